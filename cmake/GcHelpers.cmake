@@ -1,0 +1,125 @@
+# Shared build helpers.
+#
+# The client library is made of one object library per top-level folder of
+# src/gaming/client (gc_<folder>, the hub's own files are gc_hub); `gameclient`
+# is the static library of all of them. A test or benchmark links either the
+# whole `gameclient` or only the modules it names, so that work on one folder
+# does not have to wait for every other folder to compile.
+
+# Include folders and libraries that every client module sees.
+add_library(gc_deps INTERFACE)
+target_include_directories(gc_deps INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(gc_deps INTERFACE
+  Qt6::Widgets Qt6::Gui Qt6::Core Qt6::Network
+  OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB LibLZMA::LibLZMA CURL::libcurl
+  Threads::Threads)
+
+set(GC_MODULES "" CACHE INTERNAL "client modules")
+
+function(gc_add_module name)
+  set(sources ${ARGN})
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|h|qrc)$")
+  if(NOT sources)
+    return()
+  endif()
+  add_library(gc_${name} OBJECT ${sources})
+  target_link_libraries(gc_${name} PUBLIC gc_deps)
+  set(GC_MODULES ${GC_MODULES} ${name} CACHE INTERNAL "client modules")
+endfunction()
+
+# gc_link_modules(target MODULES a b ...): the objects of the named modules, or
+# the whole client library when none is named.
+function(gc_link_modules target)
+  cmake_parse_arguments(L "" "" "MODULES" ${ARGN})
+  if(L_MODULES)
+    foreach(m ${L_MODULES})
+      target_link_libraries(${target} PRIVATE gc_${m})
+      target_sources(${target} PRIVATE $<TARGET_OBJECTS:gc_${m}>)
+    endforeach()
+    target_link_libraries(${target} PRIVATE gc_deps)
+  else()
+    target_link_libraries(${target} PRIVATE gameclient)
+  endif()
+endfunction()
+
+# gc_add_test(name SOURCES ... [MODULES ...] [LIBS ...] [QT_MAIN] [OWN_MAIN]
+#             [TIMEOUT s] [LABELS ...])
+# A GoogleTest program; every test case becomes its own CTest test and runs on
+# the offscreen Qt platform. QT_MAIN gives the program a QApplication;
+# OWN_MAIN means the sources bring their own main().
+function(gc_add_test name)
+  cmake_parse_arguments(T "QT_MAIN;OWN_MAIN;REFITTER" "TIMEOUT" "SOURCES;MODULES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  if(T_REFITTER)
+    target_link_libraries(${name} PRIVATE refitter_core)
+  else()
+    gc_link_modules(${name} MODULES ${T_MODULES})
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest Threads::Threads)
+  if(T_QT_MAIN)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+  elseif(NOT T_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    GC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    GC_INSTALL_DIR="${GC_INSTALL_DIR}"
+    GC_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+endfunction()
+
+# gc_add_bench(name SOURCES ... [MODULES ...] [LIBS ...] [REFITTER])
+function(gc_add_bench name)
+  cmake_parse_arguments(B "REFITTER" "" "SOURCES;MODULES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  if(B_REFITTER)
+    target_link_libraries(${name} PRIVATE refitter_core)
+  else()
+    gc_link_modules(${name} MODULES ${B_MODULES})
+  endif()
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE
+    GC_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GC_INSTALL_DIR="${GC_INSTALL_DIR}")
+endfunction()
+
+# gc_add_fuzz(name SOURCES ... [MODULES ...] [REFITTER] CORPUS dir)
+# The target's sources define LLVMFuzzerTestOneInput. It is always built as a
+# plain program that replays every file of its corpus (a CTest test); with
+# GC_BUILD_FUZZ and clang it is also built as a libFuzzer binary.
+function(gc_add_fuzz name)
+  cmake_parse_arguments(F "REFITTER" "CORPUS" "SOURCES;MODULES" ${ARGN})
+  set(replay ${name}_replay)
+  add_executable(${replay} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+  set_target_properties(${replay} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  target_include_directories(${replay} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/fuzz)
+  if(F_REFITTER)
+    target_link_libraries(${replay} PRIVATE refitter_core)
+  else()
+    gc_link_modules(${replay} MODULES ${F_MODULES})
+  endif()
+  add_test(NAME ${name}.replay COMMAND ${replay} ${F_CORPUS})
+  set_tests_properties(${name}.replay PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  if(GC_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${name} ${F_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/fuzz)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    if(F_REFITTER)
+      target_link_libraries(${name} PRIVATE refitter_core)
+    else()
+      gc_link_modules(${name} MODULES ${F_MODULES})
+    endif()
+  endif()
+endfunction()

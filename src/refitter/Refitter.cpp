@@ -1,0 +1,7 @@
+#include "refitter/Refitter.h"
+
+namespace refitter {
+
+int Refitter::main(int, char**) { return 0; }
+
+}  // namespace refitter
