@@ -1,0 +1,98 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "gaming/client/event/ClientEvent.h"
+#include "gaming/client/event/ClientEventListener.h"
+#include "gaming/client/event/ClientEventType.h"
+
+namespace gaming::client {
+
+class GameClient;
+
+// The client's event bus: one worker thread named "ClientEventMgr" with an
+// unbounded first-in-first-out queue. Posting never waits for listeners; the
+// bus thread hands each event to the registered listeners one after another,
+// in registration order, and finishes one event before taking the next.
+//
+// Listeners are held by plain pointer: a window or panel registers itself
+// when it is built and must remove itself before it is destroyed. Once
+// removeListener has returned (on any thread but the bus thread) the listener
+// is never called again, so it may be destroyed right away.
+class ClientEventMgr {
+public:
+    // Creates and starts the single bus on the first call; later calls do nothing.
+    static void init(GameClient* parent);
+    static ClientEventMgr* getInstance();
+
+    // Post to the single bus. Without a bus (before init, after shutdown) the
+    // event is dropped.
+    static void createNewEvent(int32_t type) { createNewEvent(ClientEvent(type)); }
+    template <class T>
+    static void createNewEvent(int32_t type, T&& data, int64_t targetId = 0) {
+        createNewEvent(ClientEvent(type, std::forward<T>(data), targetId));
+    }
+    static void createNewEvent(ClientEvent event);
+
+    // A bus of its own, not yet started (the single bus comes from init).
+    ClientEventMgr();
+    ~ClientEventMgr();
+    ClientEventMgr(const ClientEventMgr&) = delete;
+    ClientEventMgr& operator=(const ClientEventMgr&) = delete;
+
+    void start();
+
+    // Appends the event to the queue; any thread, never waits.
+    void createEvent(ClientEvent event);
+    template <class T>
+    void createEvent(int32_t type, T&& data, int64_t targetId = 0) {
+        createEvent(ClientEvent(type, std::forward<T>(data), targetId));
+    }
+
+    // No duplicate check: a listener registered twice receives each event twice.
+    void registerListener(ClientEventListener* listener);
+    void addListener(ClientEventListener* listener) { registerListener(listener); }
+    // Removes the first occurrence, when present.
+    void removeListener(ClientEventListener* listener);
+
+    // Stops the bus; events still queued are never delivered. Waits for the bus
+    // thread to end unless called from it.
+    void shutdown();
+    bool isShutdown() const { return shutdown_.load(); }
+
+    // Number of events waiting (for traces and tests).
+    size_t pendingEvents() const;
+
+    // Delivers one event on the calling thread (the bus thread uses it).
+    void dispatchEvent(const ClientEvent& event);
+
+private:
+    void run(std::stop_token stop);
+    bool stillRegistered(ClientEventListener* listener);
+
+    static std::atomic<ClientEventMgr*> instance_;
+
+    std::atomic<bool> shutdown_{false};
+    mutable std::mutex queueMutex_;
+    std::condition_variable_any queueCond_;
+    std::deque<ClientEvent> eventQueue_;
+
+    std::mutex listMutex_;
+    std::vector<ClientEventListener*> eventListeners_;
+    // Held by the bus thread while a listener runs, so that removeListener can
+    // wait for a call in progress to finish.
+    std::mutex callMutex_;
+    std::atomic<std::thread::id> busThreadId_{};
+
+    std::jthread thread_;
+};
+
+}  // namespace gaming::client
