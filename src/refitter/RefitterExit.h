@@ -1,0 +1,18 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace refitter {
+
+// A step of the updater failed: the program ends at once with this code.
+class RefitterExit : public std::runtime_error {
+public:
+    RefitterExit(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+}  // namespace refitter
