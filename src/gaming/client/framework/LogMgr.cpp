@@ -1,8 +1,16 @@
 #include "gaming/client/framework/LogMgr.h"
 
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <typeinfo>
+
+#include "gaming/client/framework/Redactor.h"
 
 namespace gaming::client {
 
@@ -10,6 +18,25 @@ namespace {
 std::mutex& consoleLock() {
     static std::mutex m;
     return m;
+}
+
+// Guards the warning writer, the exception count and the file itself, so that
+// the first report of a run replaces the file before any later one appends,
+// and each report is written whole.
+std::mutex& warningLock() {
+    static std::mutex m;
+    return m;
+}
+
+LogMgr::WarningWriter& warningWriter() {
+    static LogMgr::WarningWriter w;
+    return w;
+}
+
+std::string demangle(const char* name) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    return status == 0 && d ? std::string(d.get()) : std::string(name);
 }
 }  // namespace
 
@@ -24,52 +51,92 @@ std::string LogMgr::describe(std::exception_ptr e) {
     }
 }
 
-void LogMgr::writeToLog(std::string_view text) {
-    if (!showMessages.load()) return;
-    std::lock_guard lock(consoleLock());
-    std::cout << text << std::endl;
-}
-
-void LogMgr::report(const char* text, const std::string* description, bool useWarningFile) {
-    if (showMessages.load()) {
-        std::lock_guard lock(consoleLock());
-        if (text) std::cerr << text << std::endl;
-        if (description) std::cerr << *description << std::endl;
-    } else if (description && useWarningFile) {
-        toWarningFile(*description);
+std::string LogMgr::describeWithType(std::exception_ptr e) {
+    if (!e) return "null";
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return demangle(typeid(ex).name()) + ": " + ex.what();
+    } catch (...) {
+        return "unknown exception";
     }
 }
 
+void LogMgr::printLine(bool toError, std::string_view text) {
+    try {
+        std::string line = Redactor::redact(text);
+        std::lock_guard lock(consoleLock());
+        (toError ? std::cerr : std::cout) << line << std::endl;
+    } catch (...) {
+        // Logging never throws to its caller.
+    }
+}
+
+void LogMgr::writeToLog(std::string_view text) {
+    if (!showMessages.load()) return;
+    printLine(false, text);
+}
+
+void LogMgr::report(const char* text, std::exception_ptr e, const std::string& description,
+                    bool useWarningFile) {
+    if (showMessages.load()) {
+        if (text) printLine(true, text);
+        if (e) printLine(true, description);
+    } else if (e && useWarningFile) {
+        toWarningFile(e);
+    }
+}
+
+namespace {
+// An exception given by reference cannot be captured with its dynamic type;
+// the warning file gets a copy that carries the type name in its text.
+std::exception_ptr copyOf(const std::exception& e, std::string& description) {
+    description = demangle(typeid(e).name()) + ": " + e.what();
+    return std::make_exception_ptr(std::runtime_error(description));
+}
+}  // namespace
+
 void LogMgr::writeToLog(const std::exception& e) {
-    std::string d = e.what();
-    report(nullptr, &d, true);
+    std::string d;
+    auto p = copyOf(e, d);
+    report(nullptr, p, d, true);
 }
 
 void LogMgr::writeToLog(std::exception_ptr e) {
     if (!e) return;
-    std::string d = describe(e);
-    report(nullptr, &d, true);
+    report(nullptr, e, describeWithType(e), true);
 }
 
 void LogMgr::writeToLog(std::string_view text, const std::exception& e) {
-    std::string t(text), d = e.what();
-    report(t.c_str(), &d, true);
+    std::string t(text), d;
+    auto p = copyOf(e, d);
+    report(t.c_str(), p, d, true);
 }
 
 void LogMgr::writeToLog(std::string_view text, std::exception_ptr e) {
-    std::string t(text), d = e ? describe(e) : std::string();
-    report(t.c_str(), e ? &d : nullptr, true);
+    std::string t(text);
+    report(t.c_str(), e, e ? describeWithType(e) : std::string(), true);
 }
 
 void LogMgr::writeToLog(const char* text, std::exception_ptr e, bool useWarningFile) {
-    std::string d = e ? describe(e) : std::string();
-    report(text, e ? &d : nullptr, useWarningFile);
+    report(text, e, e ? describeWithType(e) : std::string(), useWarningFile);
 }
 
-void LogMgr::toWarningFile(const std::string&) {
-    // The enciphered warning file arrives with the crash files; until then the
-    // count still rises so the first-of-session rule holds.
-    foundExceptions.fetch_add(1);
+void LogMgr::setWarningWriter(WarningWriter writer) {
+    std::lock_guard lock(warningLock());
+    warningWriter() = std::move(writer);
+}
+
+void LogMgr::toWarningFile(std::exception_ptr e) {
+    try {
+        std::lock_guard lock(warningLock());
+        // The count rises even when nothing is written; only the first
+        // exception of the run replaces the file.
+        bool append = foundExceptions.fetch_add(1) + 1 != 1;
+        if (warningWriter()) warningWriter()(e, append);
+    } catch (...) {
+        // A failing warning file must not take the caller down.
+    }
 }
 
 }  // namespace gaming::client

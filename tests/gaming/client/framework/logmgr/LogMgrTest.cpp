@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gaming/client/framework/LogMgr.h"
+
+using gaming::client::LogMgr;
+
+namespace {
+
+// Captures what LogMgr prints to standard output and error.
+class Captured {
+public:
+    Captured() : oldOut_(std::cout.rdbuf(out_.rdbuf())), oldErr_(std::cerr.rdbuf(err_.rdbuf())) {}
+    ~Captured() {
+        std::cout.rdbuf(oldOut_);
+        std::cerr.rdbuf(oldErr_);
+    }
+    std::string out() const { return out_.str(); }
+    std::string err() const { return err_.str(); }
+
+private:
+    std::ostringstream out_, err_;
+    std::streambuf* oldOut_;
+    std::streambuf* oldErr_;
+};
+
+struct WarningCall {
+    std::string what;
+    bool append;
+};
+
+class LogMgrTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LogMgr::foundExceptions = 0;
+        LogMgr::setShowMessages(false);
+        LogMgr::setWarningWriter([this](std::exception_ptr e, bool append) {
+            std::lock_guard lock(mutex);
+            calls.push_back({LogMgr::describe(e), append});
+        });
+    }
+    void TearDown() override {
+        LogMgr::setWarningWriter(nullptr);
+        LogMgr::setShowMessages(false);
+    }
+    std::mutex mutex;
+    std::vector<WarningCall> calls;
+};
+
+}  // namespace
+
+TEST_F(LogMgrTest, ConsoleOffFirstExceptionReplacesLaterOnesAppendAndTextIsSilent) {
+    Captured cap;
+    LogMgr::writeToLog("plain text");
+    LogMgr::writeToLog(std::runtime_error("first"));
+    LogMgr::writeToLog("context", std::make_exception_ptr(std::logic_error("second")));
+    LogMgr::writeToLog("ignored", std::make_exception_ptr(std::runtime_error("skipped")), false);
+    LogMgr::writeToLog(std::exception_ptr());
+
+    EXPECT_EQ(cap.out(), "");
+    EXPECT_EQ(cap.err(), "");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_NE(calls[0].what.find("first"), std::string::npos);
+    EXPECT_FALSE(calls[0].append);
+    EXPECT_EQ(calls[1].what, "second");
+    EXPECT_TRUE(calls[1].append);
+    EXPECT_EQ(LogMgr::foundExceptions.load(), 2);
+}
+
+TEST_F(LogMgrTest, ConsoleOnPrintsAndNeverWritesTheWarningFile) {
+    LogMgr::setShowMessages(true);
+    Captured cap;
+    LogMgr::writeToLog("hello");
+    LogMgr::writeToLog("while reading", std::make_exception_ptr(std::out_of_range("bad index")));
+    EXPECT_EQ(cap.out(), "hello\n");
+    EXPECT_NE(cap.err().find("while reading\n"), std::string::npos);
+    EXPECT_NE(cap.err().find("std::out_of_range: bad index"), std::string::npos);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(LogMgrTest, PlantedSecretsNeverReachTheConsole) {
+    LogMgr::setShowMessages(true);
+    Captured cap;
+    LogMgr::writeToLog(R"(Client->Server <argument name="PASSWORD" code1="DATA" value1="Pl4nted!"/>)");
+    LogMgr::writeToLog("Flash->Client system action requestLogin bob,Pl4nted!,1");
+    LogMgr::writeToLog(std::runtime_error("login failed for token=Pl4nted!"));
+    EXPECT_EQ(cap.out().find("Pl4nted!"), std::string::npos) << cap.out();
+    EXPECT_EQ(cap.err().find("Pl4nted!"), std::string::npos) << cap.err();
+    EXPECT_NE(cap.out().find("requestLogin"), std::string::npos);
+}
+
+TEST_F(LogMgrTest, ConcurrentExceptionsReplaceTheFileExactlyOnceAndFirst) {
+    constexpr int kThreads = 8, kEach = 50;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < kEach; ++i) LogMgr::writeToLog(std::runtime_error("x"));
+        });
+    for (auto& t : threads) t.join();
+    ASSERT_EQ(calls.size(), static_cast<size_t>(kThreads * kEach));
+    EXPECT_FALSE(calls[0].append);
+    for (size_t i = 1; i < calls.size(); ++i) ASSERT_TRUE(calls[i].append) << i;
+}
+
+namespace {
+struct FakeEnum {
+    std::string text;
+    std::string toString() const { return text; }
+};
+struct FakeMessage {
+    std::optional<FakeEnum> type;
+    std::optional<FakeEnum> function;
+    bool broken = false;
+    const std::optional<FakeEnum>& getType() const { return type; }
+    std::optional<FakeEnum> getFunctionName() const { return function; }
+    std::string toString() const {
+        if (broken) throw std::runtime_error("cannot print");
+        return R"(<argument name=PASSWORD code1=DATA value1=zzz />)";
+    }
+};
+}  // namespace
+
+TEST_F(LogMgrTest, IncomingMessageTrace) {
+    LogMgr::setShowMessages(true);
+    Captured cap;
+    LogMgr::outputIncomingMsg(FakeMessage{FakeEnum{"RESPONSE"}, FakeEnum{"LOGIN_USER"}});
+    LogMgr::outputIncomingMsg(FakeMessage{std::nullopt, std::nullopt, true});
+    EXPECT_NE(cap.out().find("Server->Client - RESPONSE (LOGIN_USER) : <argument name=PASSWORD"),
+              std::string::npos)
+        << cap.out();
+    EXPECT_EQ(cap.out().find("zzz"), std::string::npos);
+    EXPECT_NE(
+        cap.out().find("Server->Client - UNKNOWN (UNKNOWN) : Error interpreting message (cannot print)"),
+        std::string::npos)
+        << cap.out();
+}
