@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gaming/client/utils/CompressionException.h"
+
+namespace gaming::client {
+
+// zlib deflate/inflate with one shared compressor and one shared decompressor
+// (each reset per block and used only under its own lock), and LZMA decoding
+// and encoding of the 13-byte-header single-stream format.
+class CompressionUtils {
+public:
+    // One complete zlib stream (level 1, zlib header and Adler-32 trailer).
+    static std::vector<uint8_t> compress(std::span<const uint8_t> data);
+    static std::vector<uint8_t> compress(std::string_view data);
+
+    // The data of one zlib stream; bytes after its end are ignored. Fails with
+    // CompressionException on malformed data or data that ends before its
+    // stream does.
+    static std::vector<uint8_t> decompress(std::span<const uint8_t> data);
+    static std::vector<uint8_t> decompress(std::string_view data);
+
+    // Decodes one LZMA stream from in to out and flushes out. Fails with
+    // CompressionException: "input .lzma file is too short", "Incorrect stream
+    // properties", "Can't read stream size", "Error in data stream".
+    static void uncompressLzmaStream(std::istream& in, std::ostream& out);
+    // The same between files; out is written beside itself and renamed over
+    // the target only when the whole stream decoded. Fails with
+    // std::runtime_error carrying the same texts.
+    static void uncompressLzmaFile(const std::filesystem::path& in, const std::filesystem::path& out);
+    // Encodes a whole file: properties byte 0x5D (lc 3, lp 0, pb 2), 128 fast
+    // bytes, binary-tree match finder with 4-byte hashing, the decoded size in
+    // the header and no end marker.
+    static void lzmaCompressFile(const std::filesystem::path& in, const std::filesystem::path& out);
+
+    // The locks that guard the shared compressor and decompressor. compress()
+    // and decompress() take them; nobody else needs to.
+    static std::mutex& compresserLock();
+    static std::mutex& decompresserLock();
+
+    // The dictionary size that lzmaCompressFile writes (the smallest the
+    // encoder supports).
+    static constexpr uint32_t LZMA_DICTIONARY_SIZE = 4096;
+};
+
+}  // namespace gaming::client

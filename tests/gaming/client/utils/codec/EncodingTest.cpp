@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "CodecTestSupport.h"
+#include "gaming/client/utils/Base64Utils.h"
+#include "gaming/client/utils/ClientSettings.h"
+#include "gaming/client/utils/CompressionUtils.h"
+
+using namespace gaming::client;
+using namespace codectest;
+
+// ---- settings ----
+
+TEST(ClientSettings, EnvironmentOverridesFileWhichOverridesDefault) {
+    TempDir dir;
+    writeFile(dir / "client.settings",
+              "# comment\n! also a comment\n  demo.fromFile = file value \nnot a setting\ndemo.both=file\n"
+              "demo.number=42\ndemo.bad=4x\n");
+    ClientSettings::useSettingsFile(dir / "client.settings");
+    ::setenv("GC_DEMO_BOTH", "environment", 1);
+    EXPECT_EQ(ClientSettings::get("demo.fromFile", "d"), "file value");
+    EXPECT_EQ(ClientSettings::get("demo.both", "d"), "environment");
+    EXPECT_EQ(ClientSettings::get("demo.absent", "d"), "d");
+    EXPECT_FALSE(ClientSettings::find("demo.absent"));
+    EXPECT_EQ(ClientSettings::getInt("demo.number", 1), 42);
+    EXPECT_EQ(ClientSettings::getInt("demo.bad", 1), 1);
+    ::unsetenv("GC_DEMO_BOTH");
+    EXPECT_EQ(ClientSettings::get("demo.both", "d"), "file");
+}
+
+TEST(ClientSettings, EnvironmentNameRule) {
+    EXPECT_EQ(ClientSettings::environmentName("cipher.key.aes"), "GC_CIPHER_KEY_AES");
+    EXPECT_EQ(ClientSettings::environmentName("movie-runtime.path"), "GC_MOVIE_RUNTIME_PATH");
+}
+
+TEST(ClientSettings, KeyTextsKeepTheirDefaultsAndCanBeOverridden) {
+    TempDir dir;
+    ClientSettings::useSettingsFile(dir / "missing.settings");
+    EXPECT_EQ(ClientSettings::aesKeyText().size(), 16u);
+    EXPECT_EQ(ClientSettings::userKeyText().size(), 24u);
+    EXPECT_EQ(ClientSettings::notesKeyText().size(), 24u);
+    EXPECT_EQ(ClientSettings::checksumPassword().size(), 7u);
+    writeFile(dir / "missing.settings", "cipher.key.aes=0123456789abcdef\n");
+    ClientSettings::reload();
+    EXPECT_EQ(ClientSettings::aesKeyText(), "0123456789abcdef");
+}
+
+// ---- Base64 ----
+
+TEST(Base64Utils, EncodeTable) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {{"", ""},
+                 {"A", "QQ=="},
+                 {"AB", "QUI="},
+                 {"ABC", "QUJD"},
+                 {std::string("\xff\xfe\xfd\x00", 4), "//79AA=="}};
+    for (auto& c : cases) EXPECT_EQ(Base64Utils::encode(std::string_view(c.in)), c.out) << c.in;
+    std::string s57(57, 'x');
+    std::string e = Base64Utils::encode(std::string_view(s57));
+    EXPECT_EQ(e.size(), 76u);
+    EXPECT_EQ(e.find('\n'), std::string::npos);
+}
+
+TEST(Base64Utils, DecodeTableWithExactErrorTexts) {
+    struct Case {
+        std::string in;
+        std::string out;
+        std::string error;
+    } cases[] = {
+        {"QQ==", "A", ""},
+        {"====", "", ""},
+        {"", "", ""},
+        {"QUJD", "ABC", ""},
+        {"QQ=", "", "Length of Base64 encoded input string is not a multiple of 4."},
+        {"QQ*=", "", "Illegal character in Base64 encoded data."},
+        {"Q=Q=", "", "Illegal character in Base64 encoded data."},
+        {"QQ\xc3\xa9", "", "Illegal character in Base64 encoded data."},
+    };
+    for (auto& c : cases) {
+        if (c.error.empty()) {
+            EXPECT_EQ(Base64Utils::decodeToString(c.in), c.out) << c.in;
+        } else {
+            try {
+                Base64Utils::decode(c.in);
+                ADD_FAILURE() << "no failure for " << c.in;
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(std::string(e.what()), c.error) << c.in;
+            }
+        }
+    }
+}
+
+TEST(Base64Utils, MatchesTheBase64ToolBothWays) {
+    TempDir dir;
+    for (size_t n : {1u, 2u, 3u, 100u, 4097u}) {
+        std::string data = sampleData(n, static_cast<unsigned>(n));
+        writeFile(dir / "in.bin", data);
+        auto r = run({toolPath("base64"), "-w0", (dir / "in.bin").string()});
+        ASSERT_TRUE(r.exited && r.exitCode == 0) << r.err;
+        EXPECT_EQ(Base64Utils::encode(std::string_view(data)), r.out) << n;
+        EXPECT_EQ(Base64Utils::decodeToString(r.out), data) << n;
+    }
+}
+
+// ---- zlib ----
+
+TEST(CompressionUtils, Level1OutputEqualsPythonZlib) {
+    TempDir dir;
+    for (size_t n : {0u, 1u, 999u, 1000u, 9999u, 200000u}) {
+        std::string data = sampleData(n, static_cast<unsigned>(n + 1));
+        writeFile(dir / "in.bin", data);
+        auto r = run({toolPath("python3"), "-c",
+                      "import sys,zlib;d=open(sys.argv[1],'rb').read();"
+                      "open(sys.argv[2],'wb').write(zlib.compress(d,1))",
+                      (dir / "in.bin").string(), (dir / "out.z").string()});
+        ASSERT_TRUE(r.exited && r.exitCode == 0) << r.err;
+        EXPECT_EQ(text(CompressionUtils::compress(std::string_view(data))), readFile(dir / "out.z")) << n;
+    }
+}
+
+TEST(CompressionUtils, RoundTripIncludingEmptyInput) {
+    for (size_t n : {0u, 5u, 1000u, 70000u}) {
+        std::string data = sampleData(n, 3);
+        auto z = CompressionUtils::compress(std::string_view(data));
+        EXPECT_GE(z.size(), 6u);  // header + trailer at least
+        EXPECT_EQ(text(CompressionUtils::decompress(z)), data);
+    }
+}
+
+TEST(CompressionUtils, MalformedOrCutStreamsFailInsteadOfLooping) {
+    std::string data = sampleData(5000, 9);
+    auto z = CompressionUtils::compress(std::string_view(data));
+    std::vector<std::vector<uint8_t>> bad = {
+        {},                                                        // nothing at all
+        {z.begin(), z.begin() + 2},                                // header only
+        {z.begin(), z.begin() + static_cast<long>(z.size() / 2)},  // cut in the middle
+        {z.begin(), z.end() - 1},                                  // trailer cut
+        bytes("this is not zlib data"),                            // wrong header
+    };
+    for (size_t i = 0; i < bad.size(); ++i) {
+        EXPECT_THROW(CompressionUtils::decompress(bad[i]), CompressionException) << i;
+    }
+    // The shared decompressor is still usable after failures.
+    EXPECT_EQ(text(CompressionUtils::decompress(z)), data);
+}
+
+TEST(CompressionUtils, SharedObjectsAreSafeAcrossThreads) {
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &failures] {
+            for (int i = 0; i < 50; ++i) {
+                std::string d = sampleData(3000 + static_cast<size_t>(i), static_cast<unsigned>(t * 100 + i));
+                if (text(CompressionUtils::decompress(CompressionUtils::compress(std::string_view(d)))) !=
+                    d) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+// ---- LZMA ----
+
+namespace {
+std::string lzmaErrorOf(const std::string& input) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    try {
+        CompressionUtils::uncompressLzmaStream(in, out);
+    } catch (const CompressionException& e) {
+        return e.what();
+    }
+    return "";
+}
+}  // namespace
+
+TEST(CompressionUtils, LzmaHeaderAndDataErrors) {
+    std::string goodProps = std::string("\x5d\x00\x00\x01\x00", 5);
+    std::string sizeKnown = std::string("\x10\x00\x00\x00\x00\x00\x00\x00", 8);
+    struct Case {
+        std::string input, error;
+    } cases[] = {
+        {"abcd", "input .lzma file is too short"},
+        {"", "input .lzma file is too short"},
+        {std::string("\xe1\x00\x00\x01\x00", 5) + sizeKnown, "Incorrect stream properties"},
+        {std::string("\x5d\x00\x00\x00\x80", 5) + sizeKnown, "Incorrect stream properties"},
+        {goodProps + "\x01\x02\x03\x04", "Can't read stream size"},
+        {goodProps + sizeKnown + std::string("\xff\xff\xff\xff\xff\xff", 6), "Error in data stream"},
+        {goodProps + sizeKnown, "Error in data stream"},  // size 16 but no data
+    };
+    for (auto& c : cases) EXPECT_EQ(lzmaErrorOf(c.input), c.error) << c.input.size();
+}
+
+TEST(CompressionUtils, DecodesFilesMadeByXz) {
+    TempDir dir;
+    for (size_t n : {0u, 1u, 100000u}) {
+        std::string data = sampleData(n, static_cast<unsigned>(n + 11));
+        writeFile(dir / "plain", data);
+        auto r = run({toolPath("xz"), "--format=lzma", "-k", "-f", (dir / "plain").string()});
+        ASSERT_TRUE(r.exited && r.exitCode == 0) << r.err;
+        std::istringstream in(readFile(dir / "plain.lzma"));
+        std::ostringstream out;
+        CompressionUtils::uncompressLzmaStream(in, out);
+        EXPECT_EQ(out.str(), data) << n;
+        // The file form gives the same bytes.
+        CompressionUtils::uncompressLzmaFile(dir / "plain.lzma", dir / "decoded");
+        EXPECT_EQ(readFile(dir / "decoded"), data);
+    }
+}
+
+TEST(CompressionUtils, EncodedFilesDecodeWithXzAndCarryTheSize) {
+    TempDir dir;
+    std::string data = sampleData(150000, 5);
+    writeFile(dir / "plain", data);
+    CompressionUtils::lzmaCompressFile(dir / "plain", dir / "packed.lzma");
+    std::string packed = readFile(dir / "packed.lzma");
+    ASSERT_GE(packed.size(), 13u);
+    EXPECT_EQ(static_cast<uint8_t>(packed[0]), 0x5D);
+    uint64_t size = 0;
+    for (int i = 0; i < 8; ++i) size |= static_cast<uint64_t>(static_cast<uint8_t>(packed[5 + i])) << (8 * i);
+    EXPECT_EQ(size, data.size());
+    auto r = run({toolPath("xz"), "-d", "--format=lzma", "-c", (dir / "packed.lzma").string()});
+    ASSERT_TRUE(r.exited && r.exitCode == 0) << r.err;
+    EXPECT_EQ(r.out, data);
+}
+
+TEST(CompressionUtils, FailedFileDecodeLeavesTheTargetUntouched) {
+    TempDir dir;
+    writeFile(dir / "bad.lzma", std::string("\x5d\x00\x00\x01\x00", 5) + std::string(8, '\x10') + "junk");
+    writeFile(dir / "target", "old");
+    try {
+        CompressionUtils::uncompressLzmaFile(dir / "bad.lzma", dir / "target");
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Error in data stream");
+    }
+    EXPECT_EQ(readFile(dir / "target"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
