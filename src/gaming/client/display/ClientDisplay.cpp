@@ -1,0 +1,164 @@
+#include "gaming/client/display/ClientDisplay.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QThread>
+
+#include "gaming/client/display/AsyncProcessor.h"
+#include "gaming/client/display/DisplayDisposedException.h"
+
+namespace gaming::client {
+
+struct ClientDisplay::ProcessorRef {
+    QPointer<AsyncProcessor> ptr;
+    bool owned = false;  // created by the display itself, with no parent
+};
+
+ClientDisplay::ClientDisplay() : processor_(std::make_unique<ProcessorRef>()) {
+    deferred_.reserve(4);
+}
+
+ClientDisplay::~ClientDisplay() {
+    dispose();
+}
+
+ClientDisplay* ClientDisplay::getDefault() {
+    // Never destroyed: workers may still post while the process ends.
+    static ClientDisplay* display = new ClientDisplay();
+    return display;
+}
+
+void ClientDisplay::asyncExec(std::shared_ptr<ClientRunnable> task) {
+    if (disposed_.load()) throw DisplayDisposedException();
+    postEvent(std::move(task));
+}
+
+void ClientDisplay::postEvent(std::shared_ptr<ClientRunnable> task) {
+    std::lock_guard lock(lock_);
+    if (disposed_.load()) return;
+    // The receiver was destroyed with its window: nothing will be delivered.
+    if (processorSet_ && !processor_->ptr) return;
+    deferred_.push_back(std::move(task));
+    wakeLocked();
+}
+
+std::vector<std::shared_ptr<ClientRunnable>> ClientDisplay::getDeferredEvents() {
+    std::vector<std::shared_ptr<ClientRunnable>> taken;
+    {
+        std::lock_guard lock(lock_);
+        taken.swap(deferred_);
+        deferred_.reserve(4);
+        wakePending_ = false;
+    }
+    for (const auto& t : taken) queue_.push_back(t);
+    return taken;
+}
+
+std::size_t ClientDisplay::getDeferredCount() const {
+    std::lock_guard lock(lock_);
+    return deferred_.size();
+}
+
+bool ClientDisplay::isUIThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+bool ClientDisplay::readAndDispatch() {
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(QThread::currentThread());
+    if (!d || !QCoreApplication::instance()) return false;
+    bool handled = d->processEvents(QEventLoop::AllEvents);
+    // Outside any running QEventLoop, objects released with deleteLater() at
+    // top level would otherwise never go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return handled;
+}
+
+void ClientDisplay::sleep() {
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(QThread::currentThread());
+    if (d) d->processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void ClientDisplay::wake() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread())) d->wakeUp();
+}
+
+void ClientDisplay::dispose() {
+    QPointer<AsyncProcessor> owned;
+    {
+        std::lock_guard lock(lock_);
+        disposed_.store(true);
+        deferred_.clear();
+        if (processor_->owned) owned = processor_->ptr;
+        processor_->ptr.clear();
+        processorSet_ = true;
+    }
+    if (isUIThread()) queue_.clear();
+    if (owned) {
+        if (owned->thread() == QThread::currentThread()) {
+            delete owned.data();
+        } else {
+            owned->deleteLater();
+        }
+    }
+}
+
+AsyncProcessor* ClientDisplay::getProcessor() {
+    std::lock_guard lock(lock_);
+    return processor_->ptr.data();
+}
+
+void ClientDisplay::setProcessor(AsyncProcessor* processor) {
+    std::lock_guard lock(lock_);
+    if (disposed_.load()) return;
+    processor_->ptr = processor;
+    processor_->owned = false;
+    processorSet_ = true;
+    if (!deferred_.empty()) wakeLocked();
+}
+
+AsyncProcessor* ClientDisplay::ensureProcessorLocked() {
+    if (processor_->ptr) return processor_->ptr.data();
+    if (processorSet_) return nullptr;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return nullptr;
+    auto* p = new AsyncProcessor(this, nullptr);
+    if (p->thread() != app->thread()) p->moveToThread(app->thread());
+    processor_->ptr = p;
+    processor_->owned = true;
+    processorSet_ = true;
+    return p;
+}
+
+void ClientDisplay::wakeLocked() {
+    if (wakePending_) return;
+    AsyncProcessor* p = ensureProcessorLocked();
+    if (!p) return;
+    wakePending_ = true;
+    QCoreApplication::postEvent(p, new QEvent(static_cast<QEvent::Type>(AsyncProcessor::wakeEventType())));
+}
+
+void ClientDisplay::deliver() {
+    getDeferredEvents();
+    while (!queue_.empty()) {
+        std::shared_ptr<ClientRunnable> task = std::move(queue_.front());
+        queue_.pop_front();
+        if (!queue_.empty()) {
+            // Should this task run a nested loop (a modal dialog), that loop
+            // delivers the rest of the batch.
+            std::lock_guard lock(lock_);
+            wakeLocked();
+        }
+        AsyncProcessor::runTask(task);
+        if (disposed_.load()) {
+            queue_.clear();
+            break;
+        }
+    }
+}
+
+}  // namespace gaming::client

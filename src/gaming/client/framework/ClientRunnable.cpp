@@ -1,0 +1,23 @@
+#include "gaming/client/framework/ClientRunnable.h"
+
+namespace gaming::client {
+
+namespace {
+class FunctionRunnable final : public ClientRunnable {
+public:
+    FunctionRunnable(std::string name, std::function<void()> fn)
+        : ClientRunnable(std::move(name)), fn_(std::move(fn)) {}
+    void run() override {
+        if (fn_) fn_();
+    }
+
+private:
+    std::function<void()> fn_;
+};
+}  // namespace
+
+std::shared_ptr<ClientRunnable> ClientRunnable::make(std::string name, std::function<void()> fn) {
+    return std::make_shared<FunctionRunnable>(std::move(name), std::move(fn));
+}
+
+}  // namespace gaming::client
