@@ -112,10 +112,8 @@ void ClientEventMgr::dispatchEvent(const ClientEvent& event) {
                                    event.toString());
             }
         }
-    } catch (const std::exception& e) {
-        // The rest of this event's listeners are skipped; the bus goes on.
-        LogMgr::writeToLog(e);
     } catch (...) {
+        // The rest of this event's listeners are skipped; the bus goes on.
         LogMgr::writeToLog(std::current_exception());
     }
 }
