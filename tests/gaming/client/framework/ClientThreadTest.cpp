@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+
+#include "gaming/client/framework/BlockingQueue.h"
+#include "gaming/client/framework/ClientThread.h"
+#include "gaming/client/framework/ClientThreadGroup.h"
+#include "gaming/client/framework/InterruptedException.h"
+#include "gaming/client/framework/ThreadInterrupt.h"
+
+using namespace gaming::client;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A latch a test can wait on with a generous time-out.
+class Gate {
+public:
+    void open() {
+        std::lock_guard l(m_);
+        open_ = true;
+        cv_.notify_all();
+    }
+    bool wait(std::chrono::milliseconds t = 10s) {
+        std::unique_lock l(m_);
+        return cv_.wait_for(l, t, [this] { return open_; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool open_ = false;
+};
+
+// A long-lived worker in the usual shape: a queue loop with a stop operation.
+class QueueWorker : public ClientThread {
+public:
+    explicit QueueWorker(std::string name) : ClientThread(std::move(name), nullptr) {}
+    void stopWorker() {
+        shutdown.store(true);
+        interrupt();
+    }
+    BlockingQueue<int> queue;
+    std::atomic<int> taken{0};
+    std::atomic<bool> sawInterrupt{false};
+
+protected:
+    void run() override {
+        while (!shutdown.load()) {
+            try {
+                queue.take();
+                ++taken;
+            } catch (const InterruptedException&) {
+                sawInterrupt = true;
+            }
+        }
+    }
+};
+
+bool listed(const std::shared_ptr<ClientThread>& t) {
+    for (auto& a : ClientThreadGroup::getDefault()->getActiveThreads())
+        if (a == t) return true;
+    return false;
+}
+
+TEST(ClientThread, CreationPrintsLineOnceAndUnstartedWorkerIsNotListed) {
+    testing::internal::CaptureStdout();
+    auto t = std::make_shared<QueueWorker>("AnnouncementsMgr (init)");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Thread started: AnnouncementsMgr (init)\n");
+    EXPECT_FALSE(t->isStarted());
+    EXPECT_FALSE(t->isAlive());
+    EXPECT_FALSE(listed(t));
+    EXPECT_TRUE(t->join(0ms));  // joining a worker never started returns at once
+    EXPECT_EQ(t->getGameClient(), nullptr);
+    auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+                   .count();
+    EXPECT_LE(t->getStartTime(), now);
+    EXPECT_GT(t->getStartTime(), now - 60'000);
+}
+
+TEST(ClientThread, LiveWorkerIsListedUntilItsRunReturns) {
+    auto w = std::make_shared<QueueWorker>("SSLReader");
+    w->start();
+    EXPECT_TRUE(listed(w));
+    w->queue.put(1);
+    w->queue.put(2);
+    for (int i = 0; i < 1000 && w->taken.load() < 2; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(w->taken.load(), 2);
+    EXPECT_TRUE(w->isAlive());
+    // Blocked in take() or about to be: the stop must end it either way.
+    w->stopWorker();
+    ASSERT_TRUE(w->join(10s));
+    EXPECT_FALSE(w->isAlive());
+    EXPECT_FALSE(listed(w));
+}
+
+TEST(ClientThread, StartNeedsSharedOwnershipAndHappensOnce) {
+    QueueWorker onStack("Stack");
+    EXPECT_THROW(onStack.start(), std::logic_error);
+    auto w = std::make_shared<QueueWorker>("Twice");
+    w->start();
+    EXPECT_THROW(w->start(), std::logic_error);
+    w->stopWorker();
+    EXPECT_TRUE(w->join(10s));
+}
+
+TEST(ClientThread, ExceptionEndsOnlyThatWorker) {
+    auto survivor = std::make_shared<QueueWorker>("Survivor");
+    survivor->start();
+    auto failing = ClientThread::startNew("GameClient (failing)", nullptr,
+                                          [] { throw std::runtime_error("worker failure"); });
+    auto unknown = ClientThread::startNew("GameClient (unknown)", nullptr, [] { throw 42; });
+    ASSERT_TRUE(failing->join(10s));
+    ASSERT_TRUE(unknown->join(10s));
+    EXPECT_FALSE(listed(failing));
+    // The other worker still serves its queue.
+    survivor->queue.put(7);
+    for (int i = 0; i < 1000 && survivor->taken.load() == 0; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(survivor->taken.load(), 1);
+    EXPECT_TRUE(survivor->isAlive());
+    survivor->stopWorker();
+    EXPECT_TRUE(survivor->join(10s));
+}
+
+TEST(ClientThread, WorkerReleasedByItsOwnerRunsToItsEnd) {
+    Gate release, finished;
+    std::atomic<bool> sawSelf{false};
+    {
+        auto t = ClientThread::startNew("Detached (work)", nullptr, [&] {
+            release.wait();
+            sawSelf = ClientThread::currentThread() != nullptr;
+            finished.open();
+        });
+    }  // the owner lets go while the body still runs
+    release.open();
+    EXPECT_TRUE(finished.wait());
+    EXPECT_TRUE(sawSelf.load());
+}
+
+TEST(ClientThread, InterruptWakesSleepAndIsSticky) {
+    Gate asleep;
+    std::atomic<bool> interrupted{false};
+    auto t = ClientThread::startNew("Sleeper", nullptr, [&] {
+        asleep.open();
+        try {
+            ThreadInterrupt::sleep(60s);
+        } catch (const InterruptedException&) {
+            interrupted = true;
+        }
+    });
+    ASSERT_TRUE(asleep.wait());
+    t->interrupt();
+    ASSERT_TRUE(t->join(10s));
+    EXPECT_TRUE(interrupted.load());
+    EXPECT_TRUE(t->isInterrupted());
+}
+
+}  // namespace
