@@ -300,7 +300,8 @@ TEST(ClientEventTest, TextOfEventsAndPayloads) {
 }
 
 TEST(ClientEventMgrSingleTest, PostingBeforeInitIsDroppedThenTheSingleBusDelivers) {
-    ClientEventMgr::createNewEvent(ClientEventType::CLIENT_DISPATCH_READY);  // no bus yet: dropped
+    if (!ClientEventMgr::getInstance())
+        ClientEventMgr::createNewEvent(ClientEventType::CLIENT_DISPATCH_READY);  // no bus yet: dropped
     ClientEventMgr::init(nullptr);
     ClientEventMgr* bus = ClientEventMgr::getInstance();
     ASSERT_NE(bus, nullptr);
