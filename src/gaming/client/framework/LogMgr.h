@@ -62,13 +62,27 @@ private:
     static void printLine(bool toError, std::string_view text);
 };
 
+namespace log_detail {
+// The text of a wire-enumeration member: its toString() member, or the free
+// toString(member) of its namespace.
+template <class T>
+std::string memberText(const T& member) {
+    if constexpr (requires { member.toString(); }) {
+        return std::string(member.toString());
+    } else {
+        return std::string(toString(member));
+    }
+}
+}  // namespace log_detail
+
 template <class M>
 void LogMgr::outputIncomingMsg(const M& message) {
     if (!getShowMessages()) return;
     try {
-        std::string type = message.getType() ? std::string(message.getType()->toString()) : "UNKNOWN";
+        const auto& typeOpt = message.getType();
+        std::string type = typeOpt ? log_detail::memberText(*typeOpt) : "UNKNOWN";
         auto fn = message.getFunctionName();
-        std::string function = fn ? std::string(fn->toString()) : "UNKNOWN";
+        std::string function = fn ? log_detail::memberText(*fn) : "UNKNOWN";
         std::string text;
         try {
             text = message.toString();
