@@ -1,0 +1,122 @@
+#include "gaming/client/update/ResourceHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <exception>
+#include <memory>
+#include <mutex>
+
+#include "gaming/client/framework/InterruptedException.h"
+#include "gaming/client/update/DownloadIoException.h"
+
+namespace gaming::client {
+
+namespace {
+
+struct Transfer {
+    CURL* curl = nullptr;
+    const ResourceHttpClient::Sink* sink = nullptr;
+    std::exception_ptr sinkError;
+    long refusedCode = 0;
+    bool exactly200 = false;
+    std::stop_token stop;
+    bool stopped = false;
+};
+
+bool acceptable(long code, bool exactly200) {
+    return exactly200 ? code == 200 : (code >= 200 && code < 300);
+}
+
+size_t onData(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    // An error page must never become a file: look at the answer before the
+    // first byte of its body goes anywhere.
+    long code = 0;
+    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &code);
+    if (!acceptable(code, t->exactly200)) {
+        t->refusedCode = code;
+        return 0;
+    }
+    try {
+        (*t->sink)(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data), n));
+    } catch (...) {
+        t->sinkError = std::current_exception();
+        return 0;
+    }
+    return n;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->stop.stop_requested()) {
+        t->stopped = true;
+        return 1;
+    }
+    return 0;
+}
+
+bool retryableCode(long code) {
+    return code == 0 || code >= 500 || code == 408 || code == 429;
+}
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+void ResourceHttpClient::get(const std::string& url, const Sink& sink, bool noCache, bool exactly200,
+                             std::stop_token stop) const {
+    globalInit();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) throw DownloadIoException("Unable to start a transfer", 0, true);
+    Transfer t;
+    t.curl = curl.get();
+    t.sink = &sink;
+    t.exactly200 = exactly200;
+    t.stop = stop;
+
+    const bool secure = url.rfind("https:", 0) == 0 || url.rfind("HTTPS:", 0) == 0;
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, options_.maxRedirects);
+    // Once secure, always secure.
+    curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
+    curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, options_.lowSpeedBytes);
+    curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, options_.lowSpeedTimeSec);
+    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, onData);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
+    if (noCache) {
+        curl_slist* h = curl_slist_append(nullptr, "Cache-Control: no-cache");
+        h = curl_slist_append(h, "Pragma: no-cache");
+        headers.reset(h);
+        curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+    }
+
+    CURLcode rc = curl_easy_perform(curl.get());
+    if (t.sinkError) std::rethrow_exception(t.sinkError);
+    if (t.stopped) throw InterruptedException();
+    long code = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &code);
+    if (t.refusedCode != 0 || (rc == CURLE_OK && !acceptable(code, exactly200))) {
+        long c = t.refusedCode != 0 ? t.refusedCode : code;
+        throw DownloadIoException("Error returned loading properties: " + std::to_string(c), c,
+                                  retryableCode(c));
+    }
+    if (rc != CURLE_OK) {
+        throw DownloadIoException(
+            std::string("Transfer of ") + url + " failed: " + curl_easy_strerror(rc), 0,
+            rc != CURLE_UNSUPPORTED_PROTOCOL && rc != CURLE_TOO_MANY_REDIRECTS && rc != CURLE_URL_MALFORMAT);
+    }
+}
+
+}  // namespace gaming::client

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stop_token>
+#include <string>
+
+namespace gaming::client {
+
+// HTTP GET for the update: connect and low-speed time-outs, a few redirects
+// but never from https down to http, and only 2xx answers deliver a body.
+class ResourceHttpClient {
+public:
+    struct Options {
+        long connectTimeoutMs = 15000;
+        // Slower than lowSpeedBytes per second for lowSpeedTimeSec fails.
+        long lowSpeedBytes = 1;
+        long lowSpeedTimeSec = 30;
+        long maxRedirects = 5;
+    };
+    using Sink = std::function<void(std::span<const uint8_t>)>;
+
+    ResourceHttpClient() = default;
+    explicit ResourceHttpClient(Options options) : options_(options) {}
+
+    // Streams the body to the sink. Throws DownloadIoException for transport
+    // failures and non-2xx answers (and, with exactly200, any answer but 200);
+    // an exception from the sink ends the transfer and passes through. A stop
+    // request ends the transfer with InterruptedException.
+    void get(const std::string& url, const Sink& sink, bool noCache = false, bool exactly200 = false,
+             std::stop_token stop = {}) const;
+
+    const Options& options() const { return options_; }
+
+private:
+    Options options_;
+};
+
+}  // namespace gaming::client

@@ -1,0 +1,478 @@
+#include "gaming/client/update/UpdateMgr.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <stdexcept>
+
+#include "gaming/client/framework/InterruptedException.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/framework/ThreadInterrupt.h"
+#include "gaming/client/update/DownloadIoException.h"
+#include "gaming/client/update/FilePermissionException.h"
+#include "gaming/client/update/LzmaStreamDecoder.h"
+#include "gaming/client/update/ManifestException.h"
+#include "gaming/client/update/UpdateException.h"
+#include "gaming/client/update/UpdatePaths.h"
+#include "gaming/client/update/UpdateUtils.h"
+#include "gaming/client/utils/AtomicFileWriter.h"
+#include "refitter/WaitingFileName.h"
+
+namespace gaming::client {
+
+namespace fs = std::filesystem;
+using refitter::WaitingFileName;
+
+namespace {
+
+constexpr size_t MAX_MANIFEST_LINE = 64 * 1024;
+
+// Used until the hub hands over its own: everything is logged, nothing shown.
+class DetachedHost : public UpdateMgrHost {
+public:
+    bool isInMaintenanceMode() override { return false; }
+    int getMaintenanceModeMinutesRemaining() override { return 0; }
+    void startSSLProcessor() override { LogMgr::writeToLog("UpdateMgr: no hub to start the connection"); }
+    void restartRequired() override {}
+    void clearRestartRequired() override {}
+    void closeClient() override {}
+    void writeExceptionFile(std::exception_ptr e) override { LogMgr::writeToLog(e); }
+    void signalCheckingForUpdates() override {}
+    void signalDownloadingUpdates() override {}
+    void signalRestartRequired() override {}
+    void startMaintenanceMode(int) override {}
+    void updateStatus(int32_t, int32_t, const std::string&, int32_t, int32_t) override {}
+    void displayMessage(const std::string& title, const std::string& message, const std::string&) override {
+        LogMgr::writeToLog("UpdateMgr box " + title + "/" + message);
+    }
+    void displayError(const std::string& title, const std::string& message,
+                      const std::optional<std::string>& filename) override {
+        LogMgr::writeToLog("UpdateMgr error box " + title + "/" + message + " " + filename.value_or(""));
+    }
+};
+
+bool writable(const fs::path& p) {
+    return ::access(p.c_str(), W_OK) == 0;
+}
+
+std::string absoluteText(const fs::path& p) {
+    std::error_code ec;
+    fs::path a = fs::absolute(p, ec);
+    return ec ? p.string() : a.lexically_normal().string();
+}
+
+bool md5Matches(const fs::path& file, const std::optional<std::string>& expected) {
+    if (!expected || expected->empty()) return false;
+    try {
+        return UpdateUtils::equalsIgnoreCase(UpdateUtils::getMD5ForFile(file), *expected);
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+UpdateMgr::UpdateMgr(std::optional<std::string> primary, std::optional<std::string> backup,
+                     GameClient* client, bool local, std::shared_ptr<UpdateMgrHost> host, Options options)
+    : ClientThread(THREAD_NAME, client),
+      useLocalResources(local),
+      manifestLocation(std::move(primary)),
+      backupManifestLocation(std::move(backup)),
+      host_(host ? std::move(host) : std::make_shared<DetachedHost>()),
+      options_(std::move(options)),
+      root_(options_.installRoot.empty() ? fs::current_path() : options_.installRoot),
+      http_(options_.http) {}
+
+std::shared_ptr<UpdateMgr> UpdateMgr::init(const std::optional<std::string>& primary,
+                                           const std::optional<std::string>& backup, GameClient* client,
+                                           bool useLocalResources, std::shared_ptr<UpdateMgrHost> host,
+                                           Options options) {
+    std::shared_ptr<UpdateMgr> mgr;
+    {
+        std::lock_guard lock(instanceMutex_);
+        if (!instance_) {
+            if (!primary || primary->empty())
+                throw std::invalid_argument("Manifest location not provided to UpdateMgr");
+            instance_ = std::make_shared<UpdateMgr>(primary, backup, client, useLocalResources,
+                                                    std::move(host), std::move(options));
+        }
+        mgr = instance_;
+    }
+    mgr->deletePreviousUpdateFiles();
+    return mgr;
+}
+
+std::shared_ptr<UpdateMgr> UpdateMgr::init(const std::optional<std::string>& primary,
+                                           const std::optional<std::string>& backup, GameClient* client,
+                                           bool useLocalResources, std::shared_ptr<UpdateMgrHost> host) {
+    return init(primary, backup, client, useLocalResources, std::move(host), Options());
+}
+
+std::shared_ptr<UpdateMgr> UpdateMgr::getInstance() {
+    std::lock_guard lock(instanceMutex_);
+    return instance_;
+}
+
+void UpdateMgr::deletePreviousUpdateFiles() const {
+    std::function<void(const fs::path&)> walk = [&](const fs::path& dir) {
+        std::error_code ec;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            const fs::path& path = it->path();
+            const std::string name = path.filename().string();
+            if (WaitingFileName::isSkipped(name)) continue;
+            std::error_code sec;
+            fs::file_status st = it->symlink_status(sec);
+            if (sec) continue;
+            if (fs::is_directory(st)) {
+                walk(path);
+            } else if (WaitingFileName::startsWithIgnoreCase(name, WaitingFileName::PREFIX)) {
+                if (!writable(dir) || (!fs::is_symlink(st) && !writable(path)))
+                    throw FilePermissionException(absoluteText(path),
+                                                  "Unable to delete previous update files");
+                std::error_code rec;
+                fs::remove(path, rec);
+            }
+        }
+    };
+    walk(root_);
+}
+
+bool UpdateMgr::retrieveManifestFile(const std::optional<std::string>& primary,
+                                     const std::optional<std::string>& backup) {
+    try {
+        if (!primary) throw ManifestException("No primary manifest location");
+        retrieveManifestFile(*primary);
+        return true;
+    } catch (const InterruptedException&) {
+        throw;
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("Unable to retrieve manifest file from primary location", e);
+    }
+    try {
+        if (!backup) throw ManifestException("No backup manifest location");
+        retrieveManifestFile(*backup);
+        return true;
+    } catch (const InterruptedException&) {
+        throw;
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("Unable to retrieve manifest file from backup location", e);
+    }
+    return false;
+}
+
+void UpdateMgr::retrieveManifestFile(const std::string& url) {
+    std::string pending;
+    auto sink = [&](std::span<const uint8_t> bytes) {
+        pending.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        size_t start = 0;
+        for (size_t nl; (nl = pending.find('\n', start)) != std::string::npos; start = nl + 1)
+            parseManifestLine(pending.substr(start, nl - start));
+        pending.erase(0, start);
+        if (pending.size() > MAX_MANIFEST_LINE) throw ManifestException("Manifest line too long");
+    };
+    http_.get(url, sink, true, true, getStopToken());
+    if (!pending.empty()) parseManifestLine(pending);
+}
+
+void UpdateMgr::parseManifestLine(const std::string& line) {
+    manifest.parseLine(line);
+}
+
+fs::path UpdateMgr::resolveTarget(const Resource& r) const {
+    auto rel = r.getTargetLocation() ? UpdatePaths::toRelative(*r.getTargetLocation()) : std::nullopt;
+    if (!rel)
+        throw UpdateException(r.getTargetLocation(), "Target location outside the installation directory");
+    return root_ / *rel;
+}
+
+bool UpdateMgr::fileExistsAndCurrent(const Resource& r) const {
+    if (!r.getChecksum()) return false;
+    auto rel = r.getTargetLocation() ? UpdatePaths::toRelative(*r.getTargetLocation()) : std::nullopt;
+    if (!rel) return false;
+    return md5Matches(root_ / *rel, r.getChecksum());
+}
+
+bool UpdateMgr::processRequiredUpdates() {
+    if (manifest.empty()) return false;
+    if (!writable(root_))
+        throw FilePermissionException(absoluteText(root_), "Unable to write to installation root directory");
+    int32_t total = 0;
+    bool result = false;
+    for (const std::string& identifier : manifest.identifiers()) {
+        std::vector<DownloadResourceData> queue;
+        for (const Resource& r : manifest.resources(identifier)) {
+            if (!r.isRequiredForStartup() || fileExistsAndCurrent(r)) continue;
+            int32_t size = r.isCompressedIndicator() ? r.getCompressedSize() : r.getFileSize();
+            bool usePatch = false;
+            if (r.getPatchOriginalCRC() && r.getPatchDownloadLocation() &&
+                md5Matches(resolveTarget(r), r.getPatchOriginalCRC())) {
+                usePatch = true;
+                size = r.getPatchSize();
+            }
+            queue.emplace_back(r, size, usePatch);
+            total += size;
+            result = true;
+        }
+        if (!queue.empty()) {
+            host_->signalDownloadingUpdates();
+            downloadResources(identifier, queue, total);
+        }
+    }
+    return result;
+}
+
+void UpdateMgr::downloadResources(const std::string& identifier,
+                                  const std::vector<DownloadResourceData>& queue, int32_t totalSize) {
+    UpdateStatus status(
+        totalSize, [host = host_](int32_t total, int32_t received, const std::string& name, int32_t size,
+                                  int32_t got) { host->updateStatus(total, received, name, size, got); });
+    for (const DownloadResourceData& entry : queue) {
+        const Resource& r = entry.getResource();
+        bool patched = false;
+        if (entry.usePatch()) {
+            fs::path patchFile;
+            try {
+                patchFile = downloadPatchedResource(r, status);
+                fs::path waiting = createFile(*r.getTargetLocation(), false);
+                PatchApplier::Limits limits;
+                limits.expectedNewSize = r.getFileSize();
+                limits.maxNewSize = options_.maxPatchedSize;
+                bool applied = PatchApplier::applyPatch(resolveTarget(r), waiting, patchFile, limits);
+                patched = applied && md5Matches(waiting, r.getChecksum());
+                if (!patched) status.addToTotalDownloadSize(r.getFileSize());
+                std::error_code ec;
+                fs::remove(patchFile, ec);
+            } catch (...) {
+                std::error_code ec;
+                if (!patchFile.empty()) fs::remove(patchFile, ec);
+                try {
+                    throw;
+                } catch (const UpdateException&) {
+                    throw;
+                } catch (const InterruptedException&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    throw UpdateException("Exception downloading patched resource : " + r.description() +
+                                          ", Original Exception was " + e.what());
+                }
+            }
+        }
+        fs::path waiting;
+        try {
+            if (patched) {
+                waiting = createFile(*r.getTargetLocation(), false);
+            } else {
+                waiting = downloadResource(r, status);
+                if (!md5Matches(waiting, r.getChecksum())) {
+                    // Never leave a file behind that the updater would install.
+                    std::error_code ec;
+                    fs::remove(waiting, ec);
+                    throw UpdateException("Invalid CRC for resource : " + r.description());
+                }
+            }
+            installNewUpdater(r, waiting);
+        } catch (const UpdateException&) {
+            throw;
+        } catch (const InterruptedException&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw UpdateException("Exception downloading resource : " + r.description() +
+                                  ", Original Exception was " + e.what());
+        }
+    }
+    std::lock_guard lock(completedMutex_);
+    completedDownloads.insert(identifier);
+}
+
+bool UpdateMgr::isCompleted(const std::string& identifier) const {
+    std::lock_guard lock(completedMutex_);
+    return completedDownloads.count(identifier) > 0;
+}
+
+void UpdateMgr::fetchToFile(const std::string& url, const std::string& progressName, int32_t size,
+                            bool compressed, const fs::path& file, UpdateStatus& status,
+                            const std::string& failureLog) {
+    for (int attempt = 1;; ++attempt) {
+        status.startDownload(progressName, size);
+        try {
+            // Each attempt writes the file from its start; a failed one
+            // leaves it as it was.
+            AtomicFileWriter writer(file);
+            std::ostream& out = writer.stream();
+            auto write = [&out](const uint8_t* data, size_t n) {
+                out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(n));
+                if (!out) throw std::runtime_error("Unable to write the downloaded file");
+            };
+            if (compressed) {
+                LzmaStreamDecoder decoder(write, options_.lzmaMemoryLimit);
+                http_.get(
+                    url,
+                    [&](std::span<const uint8_t> bytes) {
+                        decoder.feed(bytes);
+                        status.resourceBytesReceived(static_cast<int32_t>(bytes.size()));
+                    },
+                    false, false, getStopToken());
+                decoder.finish();
+            } else {
+                http_.get(
+                    url,
+                    [&](std::span<const uint8_t> bytes) {
+                        write(bytes.data(), bytes.size());
+                        status.resourceBytesReceived(static_cast<int32_t>(bytes.size()));
+                    },
+                    false, false, getStopToken());
+            }
+            writer.commit();
+            status.downloadComplete();
+            return;
+        } catch (const DownloadIoException& e) {
+            status.downloadFailed();
+            if (!e.isRetryable() || attempt >= options_.maxAttempts) throw;
+            LogMgr::writeToLog(failureLog, e);
+            ThreadInterrupt::sleep(options_.retryInterval);
+        } catch (...) {
+            status.downloadFailed();
+            throw;
+        }
+    }
+}
+
+fs::path UpdateMgr::downloadResource(const Resource& r, UpdateStatus& status) {
+    fs::path waiting = createFile(r.getTargetLocation().value_or(""), false);
+    if (!r.getDownloadLocation()) throw UpdateException(r.getTargetLocation(), "No download location");
+    fetchToFile(*r.getDownloadLocation(), *r.getTargetLocation(),
+                r.isCompressedIndicator() ? r.getCompressedSize() : r.getFileSize(),
+                r.isCompressedIndicator(), waiting, status,
+                "Unable to download resource : " + r.description());
+    return waiting;
+}
+
+fs::path UpdateMgr::downloadPatchedResource(const Resource& r, UpdateStatus& status) {
+    const std::string name = r.getTargetLocation().value_or("") + ".patch";
+    fs::path patchFile = createFile(name, true);
+    if (!r.getPatchDownloadLocation()) throw UpdateException(name, "No patch location");
+    fetchToFile(*r.getPatchDownloadLocation(), name, r.getPatchSize(), r.isPatchCompressedIndicator(),
+                patchFile, status, "Unable to download patched resource : " + r.description());
+    return patchFile;
+}
+
+fs::path UpdateMgr::createFile(const std::string& path, bool patch) const {
+    if (path.find('.') == std::string::npos)
+        throw UpdateException(path, "Unable to prepare a file without a '.'");
+    auto rel = UpdatePaths::toRelative(path);
+    if (!rel) throw UpdateException(path, "Target location outside the installation directory");
+    if (!UpdatePaths::noLinksOnTheWay(root_, *rel))
+        throw FilePermissionException(path, "Symbolic link on the way to the target location");
+    const fs::path dir = root_ / rel->parent_path();
+    if (rel->has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+    }
+    if (!writable(dir)) throw FilePermissionException(path, "Attempting to make required directories");
+    const std::string name = rel->filename().string();
+    const fs::path file = dir / (patch ? name : std::string(WaitingFileName::PREFIX) + name);
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ELOOP)
+            throw FilePermissionException(path, "Cannot write to file");
+        throw FilePermissionException(path, "IOException trying to create new file");
+    }
+    ::close(fd);
+    return file;
+}
+
+void UpdateMgr::copyFile(const fs::path& source, const fs::path& destination) {
+    const std::string destPath = absoluteText(destination);
+    struct stat sourceStat {};
+    const bool existed = fs::exists(fs::symlink_status(destination));
+    try {
+        std::ifstream in(source, std::ios::binary);
+        if (!in || ::stat(source.c_str(), &sourceStat) != 0) throw std::runtime_error("unreadable source");
+        AtomicFileWriter writer(destination);
+        char buffer[1 << 16];
+        while (in) {
+            in.read(buffer, sizeof buffer);
+            if (in.gcount() > 0) writer.stream().write(buffer, in.gcount());
+            if (!writer.stream()) throw std::runtime_error("unwritable destination");
+        }
+        if (in.bad()) throw std::runtime_error("unreadable source");
+        writer.commit();
+    } catch (const std::exception&) {
+        LogMgr::writeToLog("Unable to read from source or write to destination");
+        throw UpdateException(destPath, "An exception occurred copying from source file " +
+                                            absoluteText(source) + " to destination");
+    }
+    // A new file takes the source's permissions; an old one keeps its own.
+    if (!existed) ::chmod(destination.c_str(), sourceStat.st_mode & 07777);
+}
+
+void UpdateMgr::installNewUpdater(const Resource& r, const fs::path& waiting) const {
+    if (r.getResourceType() != Resource::UPDATE_EXE ||
+        !WaitingFileName::endsWithIgnoreCase(waiting.filename().string(), UPDATER_NAME))
+        return;
+    const fs::path destination = waiting.parent_path() / UPDATER_NAME;
+    const bool exists = fs::exists(fs::symlink_status(destination));
+    if (exists ? !writable(destination) : !writable(waiting.parent_path())) {
+        LogMgr::writeToLog("Unable to write to upgrade exe destination location");
+        throw FilePermissionException(absoluteText(waiting), "Unable to delete previous update files");
+    }
+    copyFile(waiting, destination);
+    // The updater must stay runnable, whatever mode the download came with.
+    struct stat st {};
+    if (::stat(destination.c_str(), &st) == 0) ::chmod(destination.c_str(), (st.st_mode & 07777) | 0100);
+}
+
+void UpdateMgr::connectOrMaintenance() {
+    if (host_->isInMaintenanceMode()) {
+        host_->startMaintenanceMode(host_->getMaintenanceModeMinutesRemaining());
+    } else {
+        host_->startSSLProcessor();
+    }
+}
+
+void UpdateMgr::buttonPressed(const std::string& callBack) {
+    if (callBack == SHUTDOWN_CALLBACK) host_->closeClient();
+}
+
+void UpdateMgr::run() {
+    if (useLocalResources) {
+        connectOrMaintenance();
+        return;
+    }
+    try {
+        host_->signalCheckingForUpdates();
+        if (!retrieveManifestFile(manifestLocation, backupManifestLocation)) {
+            host_->clearRestartRequired();
+            host_->displayMessage(NO_MANIFEST_TITLE, NO_MANIFEST_MESSAGE, SHUTDOWN_CALLBACK);
+            return;
+        }
+        if (processRequiredUpdates()) {
+            host_->restartRequired();
+            host_->signalRestartRequired();
+        } else {
+            connectOrMaintenance();
+        }
+    } catch (const InterruptedException&) {
+        // The client is closing.
+    } catch (const FilePermissionException& e) {
+        host_->clearRestartRequired();
+        LogMgr::writeToLog("Unable to write a file to the installation directory", e);
+        host_->displayError(PERMISSION_TITLE, PERMISSION_MESSAGE, e.getFilename().value_or("UNKNOWN"));
+    } catch (const UpdateException& e) {
+        host_->clearRestartRequired();
+        LogMgr::writeToLog("Error downloading a resource identified in manifest file at startup", e);
+        host_->writeExceptionFile(std::current_exception());
+        host_->displayError(DOWNLOAD_ERROR_TITLE, DOWNLOAD_ERROR_MESSAGE,
+                            e.getFilename().value_or("UNKNOWN"));
+    } catch (const std::exception& e) {
+        host_->clearRestartRequired();
+        LogMgr::writeToLog("Unable to download all files identified in manifest file at startup", e);
+        host_->writeExceptionFile(std::current_exception());
+        host_->displayError(DOWNLOAD_ERROR_TITLE, DOWNLOAD_ERROR_MESSAGE, std::nullopt);
+    }
+}
+
+}  // namespace gaming::client

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace gaming::client {
+
+// What the update manager needs of the hub, the lobby window and the message
+// boxes. The hub hands its own implementation to UpdateMgr::init; tests hand
+// a recording one.
+class UpdateMgrHost {
+public:
+    virtual ~UpdateMgrHost() = default;
+
+    // The hub.
+    virtual bool isInMaintenanceMode() = 0;
+    virtual int getMaintenanceModeMinutesRemaining() = 0;
+    virtual void startSSLProcessor() = 0;
+    virtual void restartRequired() = 0;
+    virtual void clearRestartRequired() = 0;
+    virtual void closeClient() = 0;
+    virtual void writeExceptionFile(std::exception_ptr e) = 0;
+
+    // The lobby window's status signals.
+    virtual void signalCheckingForUpdates() = 0;
+    virtual void signalDownloadingUpdates() = 0;
+    virtual void signalRestartRequired() = 0;
+    virtual void startMaintenanceMode(int minutes) = 0;
+    virtual void updateStatus(int32_t totalSize, int32_t totalReceived, const std::string& name, int32_t size,
+                              int32_t received) = 0;
+
+    // A modal message box over the lobby window with one OK button; texts
+    // are language keys. The answer is handed to UpdateMgr::buttonPressed
+    // with the callback word.
+    virtual void displayMessage(const std::string& titleKey, const std::string& messageKey,
+                                const std::string& callBack) = 0;
+    // A modal error box over the lobby window with one OK button and no
+    // callback; when filename is given it replaces "%filename%" in the
+    // message's text.
+    virtual void displayError(const std::string& titleKey, const std::string& messageKey,
+                              const std::optional<std::string>& filename) = 0;
+};
+
+}  // namespace gaming::client
