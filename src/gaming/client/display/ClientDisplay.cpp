@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QPointer>
 #include <QThread>
+#include <QVariant>
+#include <QWidget>
 
 #include "gaming/client/display/AsyncProcessor.h"
 #include "gaming/client/display/DisplayDisposedException.h"
@@ -64,6 +66,22 @@ std::size_t ClientDisplay::getDeferredCount() const {
 bool ClientDisplay::isUIThread() {
     QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
+}
+
+namespace {
+constexpr const char* movieHostProperty = "gcMovieHost";
+}
+
+void ClientDisplay::setMovieHost(QWidget* widget, bool host) {
+    if (widget) widget->setProperty(movieHostProperty, host);
+}
+
+bool ClientDisplay::isMovieHost(const QObject* object) {
+    for (const QObject* o = object; o; o = o->parent()) {
+        if (o->property(movieHostProperty).toBool()) return true;
+        if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow()) break;
+    }
+    return false;
 }
 
 bool ClientDisplay::readAndDispatch() {

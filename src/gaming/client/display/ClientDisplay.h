@@ -9,6 +9,9 @@
 
 #include "gaming/client/framework/ClientRunnable.h"
 
+class QObject;
+class QWidget;
+
 namespace gaming::client {
 
 class AsyncProcessor;
@@ -51,6 +54,12 @@ public:
 
     // True on the UI thread.
     static bool isUIThread();
+
+    // Marks a widget as the host of a movie player: a right-button press over
+    // it, or over any widget inside it, is swallowed by the application.
+    static void setMovieHost(QWidget* widget, bool host = true);
+    // The object is a movie host or lies inside one.
+    static bool isMovieHost(const QObject* object);
 
     // One turn of the UI thread's loop: handles what is waiting without
     // blocking; true when something was handled.

@@ -1,0 +1,5 @@
+gc_add_test(display_handoff_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/HandOffTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/ClientApplicationTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/DisplayTestMain.cpp
+  MODULES framework display utils OWN_MAIN)
