@@ -1,0 +1,293 @@
+#include "gaming/client/framework/BugReportSender.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+
+#include "gaming/client/framework/ExceptionFile.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/utils/Base64Utils.h"
+
+namespace gaming::client {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+bool writeWhole(const std::string& path, const std::string& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    return ::close(fd) == 0 && ok;
+}
+
+// Holds the advisory lock of an existing file while it is read or renamed,
+// so that a writer in another process cannot add half a report meanwhile.
+class FileLock {
+public:
+    explicit FileLock(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~FileLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// Moves the crash file aside (behind an earlier pending file, if an
+// interrupted run left one) and returns the pending file's bytes.
+std::optional<std::string> takeCrashFile(const std::string& crash, const std::string& pending) {
+    std::lock_guard g(ExceptionFile::lockFor(crash));
+    std::error_code ec;
+    if (fs::exists(crash, ec)) {
+        FileLock lock(crash);
+        if (fs::exists(pending, ec)) {
+            auto older = readWhole(pending);
+            auto newer = readWhole(crash);
+            if (!older || !newer) return std::nullopt;
+            std::string tmp = pending + ".tmp";
+            if (!writeWhole(tmp, *older + *newer) || ::rename(tmp.c_str(), pending.c_str()) != 0)
+                return std::nullopt;
+            ::unlink(crash.c_str());
+        } else if (::rename(crash.c_str(), pending.c_str()) != 0) {
+            return std::nullopt;
+        }
+    }
+    if (!fs::exists(pending, ec)) return std::nullopt;
+    return readWhole(pending);
+}
+
+// Puts the pending reports back in front of any written meanwhile.
+void restoreCrashFile(const std::string& crash, const std::string& pending) {
+    std::lock_guard g(ExceptionFile::lockFor(crash));
+    std::error_code ec;
+    if (!fs::exists(crash, ec)) {
+        ::rename(pending.c_str(), crash.c_str());
+        return;
+    }
+    FileLock lock(crash);
+    auto older = readWhole(pending);
+    auto newer = readWhole(crash);
+    if (!older || !newer) return;  // both stay; the next start merges them
+    std::string tmp = crash + ".tmp";
+    if (writeWhole(tmp, *older + *newer) && ::rename(tmp.c_str(), crash.c_str()) == 0)
+        ::unlink(pending.c_str());
+}
+
+std::string deflateAll(const std::string& in) {
+    z_stream z{};
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw std::runtime_error("Cannot start the compressor");
+    std::string out;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    char buf[1000];
+    int rc;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        rc = deflate(&z, Z_FINISH);
+        if (rc == Z_STREAM_ERROR) {
+            deflateEnd(&z);
+            throw std::runtime_error("Compression failed");
+        }
+        out.append(buf, sizeof buf - z.avail_out);
+    } while (rc != Z_STREAM_END);
+    deflateEnd(&z);
+    return out;
+}
+
+size_t discardBody(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+
+void initCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+}  // namespace
+
+std::string BugReportSender::pendingFileName(const std::string& crashFile) {
+    return crashFile + ".sending";
+}
+
+bool BugReportSender::isSecretKey(const std::string& key) {
+    std::string k = lower(key);
+    for (const char* word : {"password", "passwd", "token", "secret"})
+        if (k.find(word) != std::string::npos) return true;
+    return false;
+}
+
+std::string BugReportSender::buildReportText(
+    const std::string& machineSpecs, const std::vector<std::pair<std::string, std::string>>& userProperties,
+    const std::string& crashText) {
+    std::string text = machineSpecs + "\n";
+    for (const auto& [key, value] : userProperties)
+        if (!isSecretKey(key)) text += key + "=" + value + "\n";
+    text += "\n";
+    text += crashText;
+    return text;
+}
+
+std::string BugReportSender::formEncode(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3 / 2);
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '.' || c == '-' || c == '*' || c == '_') {
+            out += static_cast<char>(c);
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string BugReportSender::encodeBody(const std::string& reportText, const std::string& key) {
+    // Zero bytes up to a whole block first, then the cipher's own padding.
+    std::string data = reportText;
+    if (data.size() % 8 != 0 || data.size() < 8) data.resize((data.size() / 8 + 1) * 8, '\0');
+    std::string cipher = ExceptionFile::encipher(data, key);
+    std::string packed = deflateAll(cipher);
+    std::string base64 = Base64Utils::encode(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(packed.data()), packed.size()));
+    return "DATA=" + formEncode(base64);
+}
+
+bool BugReportSender::post(const Request& request, const std::string& body, std::string& error) {
+    if (request.url.empty()) {
+        error = "No bug-report address";
+        return false;
+    }
+    initCurl();
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) {
+        error = "Cannot start an HTTP transfer";
+        return false;
+    }
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerGuard(headers, curl_slist_free_all);
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, request.lowSpeedSeconds);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, request.totalTimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discardBody);
+    CURLcode rc = curl_easy_perform(c);
+    if (rc != CURLE_OK) {
+        error = curl_easy_strerror(rc);
+        return false;
+    }
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) {
+        error = "Server returned HTTP response code: " + std::to_string(status);
+        return false;
+    }
+    return true;
+}
+
+BugReportSender::Result BugReportSender::submit(const Request& request) {
+    const std::string& crash = request.crashFile;
+    const std::string pending = pendingFileName(crash);
+    std::string key = request.key.empty() ? ExceptionFile::getKey() : request.key;
+
+    std::optional<std::string> bytes = takeCrashFile(crash, pending);
+    if (!bytes) return Result::NothingToSend;
+    std::string crashText;
+    try {
+        crashText = ExceptionFile::normaliseLines(ExceptionFile::decipherReports(*bytes, key));
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("Error encrypting bug report", e);
+        restoreCrashFile(crash, pending);
+        return Result::NotSent;
+    }
+    if (crashText.empty()) {
+        ::unlink(pending.c_str());
+        return Result::NothingToSend;
+    }
+
+    std::string specs;
+    if (request.machineSpecs) {
+        try {
+            specs = request.machineSpecs();
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog("Error retrieving machine specs", e);
+        }
+    }
+
+    std::string body;
+    try {
+        body = encodeBody(buildReportText(specs, request.userProperties, crashText), key);
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("Error encrypting bug report", e);
+        restoreCrashFile(crash, pending);
+        return Result::NotSent;
+    }
+
+    std::string error;
+    if (!post(request, body, error)) {
+        LogMgr::writeToLog("Error sending bug report", std::runtime_error(error));
+        restoreCrashFile(crash, pending);
+        return Result::NotSent;
+    }
+    if (::unlink(pending.c_str()) != 0)
+        LogMgr::writeToLog("Error removing bug report", std::runtime_error("Cannot delete " + pending));
+    return Result::Sent;
+}
+
+}  // namespace gaming::client

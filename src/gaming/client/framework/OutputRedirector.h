@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace gaming::client {
+
+// Sends the process's standard output and standard error to a log file. The
+// file's name comes from the client properties, that is from the server, so
+// only a plain file name is taken and the file always lies in the
+// installation directory.
+class OutputRedirector {
+public:
+    // A non-empty name without folder separators, drive letters or control
+    // characters, and neither "." nor "..".
+    static bool isPlainFileName(const std::string& name);
+
+    // Appends both streams to `directory`/`fileName`. False, with the streams
+    // left as they were, when the name is not plain or the file cannot be
+    // opened as a regular file (links are not followed).
+    static bool redirect(const std::string& fileName, const std::filesystem::path& directory);
+};
+
+}  // namespace gaming::client

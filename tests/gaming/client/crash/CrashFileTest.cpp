@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <regex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "CrashTestSupport.h"
+#include "gaming/client/framework/ExceptionFile.h"
+#include "gaming/client/framework/ExceptionReport.h"
+
+using namespace gaming::client;
+using crashtest::TempDir;
+
+namespace {
+
+class ReportFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ExceptionFile::setWriteDebug(true);
+        ExceptionFile::setContextProvider(nullptr);
+    }
+    void TearDown() override {
+        ExceptionFile::setWriteDebug(false);
+        ExceptionFile::setContextProvider(nullptr);
+    }
+    static std::exception_ptr failure(const std::string& text) {
+        return std::make_exception_ptr(std::runtime_error(text));
+    }
+    TempDir dir;
+};
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + part.size())) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(ExceptionReportLayout, LinesInOrderWithHubFactsAndNestedCause) {
+    ExceptionReportContext ctx;
+    ctx.userName = "alice";
+    ctx.connected = true;
+    ctx.loggedIn = true;
+    ctx.openGames = 3;
+    ctx.threadNames = {"ClientEventMgr", "UpdateMgr"};
+    std::exception_ptr e;
+    try {
+        try {
+            throw std::logic_error("inner");
+        } catch (...) {
+            std::throw_with_nested(std::runtime_error("outer"));
+        }
+    } catch (...) {
+        e = std::current_exception();
+    }
+    std::string r = ExceptionReport::build(e, ctx, std::chrono::system_clock::now());
+    std::regex layout(
+        "Username: alice\r\n"
+        "Connected: true\r\n"
+        "Logged In: true\r\n"
+        "Logging In: false\r\n"
+        "Num Open Games: 3\r\n"
+        "Free memory: [0-9]+\r\n"
+        "Max memory: -?[0-9]+\r\n"
+        "Active threads: \r\n"
+        "Thread: ClientEventMgr\r\n"
+        "Thread: UpdateMgr\r\n"
+        "Occurred: [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [A-Za-z0-9+-]+ "
+        "[0-9]{4}\r\n"
+        "Exception: .*runtime_error.*: outer\r\n"
+        ".*runtime_error.*: outer\r\n"
+        "Caused by: std::logic_error: inner\r\n"
+        "\r\n");
+    EXPECT_TRUE(std::regex_match(r, layout)) << r;
+}
+
+TEST(ExceptionReportLayout, WithoutHubTheUserIsUnknownAndFlagsFalse) {
+    std::string r = ExceptionReport::build(std::make_exception_ptr(42), {}, std::chrono::system_clock::now());
+    EXPECT_EQ(r.rfind("Username: unknown\r\nConnected: false\r\nLogged In: false\r\nLogging In: false\r\n"
+                      "Num Open Games: 0\r\n",
+                      0),
+              0u)
+        << r;
+    EXPECT_NE(r.find("Exception: int\r\n"), std::string::npos) << r;
+}
+
+TEST_F(ReportFiles, TwoAppendedReportsAreSeparateStreamsThatOpensslReadsBack) {
+    std::string file = dir.file("poker.jex");
+    ExceptionFile::setContextProvider([] {
+        ExceptionReportContext c;
+        c.userName = "bob";
+        return c;
+    });
+    ExceptionFile::writeReport(failure("first failure"), file, true);
+    size_t firstSize = crashtest::slurp(file).size();
+    ExceptionFile::writeReport(failure("second failure"), file, true);
+    std::string bytes = crashtest::slurp(file);
+    ASSERT_EQ(firstSize % 8, 0u);
+    ASSERT_EQ(bytes.size() % 8, 0u);
+    ASSERT_GT(bytes.size(), firstSize);
+
+    // Each report alone is a complete padded stream.
+    crashtest::spit(dir.file("second.bin"), bytes.substr(firstSize));
+    auto second = crashtest::opensslDecipher(dir.file("second.bin"), ExceptionFile::getKey());
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out.rfind("Username: bob\r\n", 0), 0u);
+    EXPECT_NE(second.out.find("second failure"), std::string::npos);
+
+    // The whole file as one stream: both reports, the first one's padding between them.
+    auto whole = crashtest::opensslDecipher(file, ExceptionFile::getKey());
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    size_t firstEnd = whole.out.find("\r\n\r\n") + 4;
+    size_t secondStart = whole.out.find("Username: ", 1);
+    ASSERT_LT(firstEnd, secondStart);
+    std::string padding = whole.out.substr(firstEnd, secondStart - firstEnd);
+    EXPECT_EQ(padding, std::string(padding.size(), static_cast<char>(padding.size())));
+    EXPECT_NE(whole.out.find("first failure"), std::string::npos);
+
+    // Reading back gives both reports without the padding bytes between them.
+    auto text = ExceptionFile::read(file);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(count(*text, "Username: bob\r\n"), 2u);
+    EXPECT_NE(text->find("first failure"), std::string::npos);
+    EXPECT_NE(text->find("\r\n\r\nUsername: bob"), std::string::npos) << "padding left between reports";
+    EXPECT_EQ(text->substr(text->size() - 4), "\r\n\r\n");
+}
+
+TEST_F(ReportFiles, ReplacingStartsAfreshAndNothingIsWrittenWhileOff) {
+    std::string file = dir.file("warn.jex");
+    ExceptionFile::writeReport(failure("old one"), file, true);
+    ExceptionFile::writeReport(failure("new one"), file, false);
+    auto text = ExceptionFile::read(file);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->find("old one"), std::string::npos);
+    EXPECT_NE(text->find("new one"), std::string::npos);
+
+    ExceptionFile::setWriteDebug(false);
+    ExceptionFile::writeReport(failure("while off"), file, true);
+    EXPECT_EQ(ExceptionFile::read(file)->find("while off"), std::string::npos);
+    ExceptionFile::writeReport(failure("while off"), dir.file("none.jex"), true);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none.jex")));
+}
+
+TEST_F(ReportFiles, MissingFileReadsAsNone) {
+    EXPECT_FALSE(ExceptionFile::read(dir.file("absent.jex")));
+}
+
+TEST_F(ReportFiles, DamagedFilesKeepWhatCanBeRead) {
+    std::string file = dir.file("poker.jex");
+    ExceptionFile::writeReport(failure("before damage"), file, true);
+    std::string good = crashtest::slurp(file);
+
+    // A report cut off mid-block by a killed process: the whole blocks before
+    // it are read, and a report written afterwards is still readable.
+    crashtest::spit(file, good + good.substr(0, 13));
+    auto cut = ExceptionFile::read(file);
+    ASSERT_TRUE(cut);
+    EXPECT_NE(cut->find("before damage"), std::string::npos);
+    ExceptionFile::writeReport(failure("after damage"), file, true);
+    auto later = ExceptionFile::read(file);
+    ASSERT_TRUE(later);
+    EXPECT_NE(later->find("before damage"), std::string::npos);
+    EXPECT_NE(later->find("after damage"), std::string::npos);
+
+    // A file whose end is lost: the text before the damage comes back.
+    crashtest::spit(file, good.substr(0, good.size() - 16));
+    auto truncated = ExceptionFile::read(file);
+    ASSERT_TRUE(truncated);
+    EXPECT_EQ(truncated->rfind("Username: unknown\r\n", 0), 0u);
+}
+
+TEST_F(ReportFiles, ConcurrentWritersNeverInterleaveReports) {
+    std::string file = dir.file("warn.jex");
+    constexpr int threads = 4, each = 25;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < each; ++i)
+                ExceptionFile::writeReport(
+                    failure("writer " + std::to_string(t) + " report " + std::to_string(i)), file, true);
+        });
+    for (auto& w : writers) w.join();
+    auto text = ExceptionFile::read(file);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(count(*text, "Username: unknown\r\n"), static_cast<size_t>(threads * each));
+    for (int t = 0; t < threads; ++t)
+        for (int i = 0; i < each; ++i)
+            EXPECT_EQ(count(*text, "writer " + std::to_string(t) + " report " + std::to_string(i) + "\r\n"),
+                      2u);
+}
+
+TEST(ExceptionFileLines, LinesEndWithCrLfWhateverTheirEnding) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"", ""},
+        {"a", "a\r\n"},
+        {"a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd\r\n"},
+        {"a\r\n\r\n", "a\r\n\r\n"},
+        {"\n\n", "\r\n\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ExceptionFile::normaliseLines(c.in), c.out) << c.in;
+}
