@@ -127,9 +127,10 @@ TEST_F(BugReports, FailedUploadsKeepTheFile) {
                 EXPECT_EQ(server.requests().size(), 1u);
             }
         }
-        if (c.status == 0)
+        if (c.status == 0) {
             EXPECT_EQ(BugReportSender::submit(request(c.emptyUrl ? "" : url)),
                       BugReportSender::Result::NotSent);
+        }
         EXPECT_EQ(crashtest::slurp(crashFile), before);
         EXPECT_FALSE(std::filesystem::exists(BugReportSender::pendingFileName(crashFile)));
     }
