@@ -1,0 +1,472 @@
+#include "gaming/client/platform/movie/MovieControl.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <algorithm>
+#include <cctype>
+
+#include "gaming/client/platform/movie/MoviePlaceholder.h"
+#include "gaming/client/platform/ole/MemberTypeInfo.h"
+
+namespace gaming::client::movie {
+
+using namespace ole;
+
+namespace {
+
+std::mutex& factoryLock() {
+    static std::mutex m;
+    return m;
+}
+MovieControl::RuntimeFactory& factory() {
+    static MovieControl::RuntimeFactory f;
+    return f;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+QColor colourOf(int32_t rgb) {
+    if (rgb < 0) return QColor(194, 185, 155);
+    // The control keeps colours as 0x00BBGGRR.
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+}  // namespace
+
+void MovieControl::setRuntimeFactory(RuntimeFactory f) {
+    std::lock_guard<std::mutex> g(factoryLock());
+    factory() = std::move(f);
+}
+
+void MovieControl::registerWith(ControlRegistry& registry) {
+    registry.registerControl(PROG_ID, [] { return std::make_shared<MovieControl>(); });
+}
+
+const std::map<int32_t, MovieControl::Property>& MovieControl::properties() {
+    static const std::map<int32_t, Property> p = {
+        {ID_READYSTATE, {"ReadyState", VT_I4, true}},
+        {ID_TOTALFRAMES, {"TotalFrames", VT_I4, true}},
+        {ID_PLAYING, {"Playing", VT_BOOL, false}},
+        {ID_QUALITY, {"Quality", VT_I4, false}},
+        {ID_SCALEMODE, {"ScaleMode", VT_I4, false}},
+        {ID_ALIGNMODE, {"AlignMode", VT_I4, false}},
+        {ID_BACKGROUNDCOLOR, {"BackgroundColor", VT_I4, false}},
+        {ID_LOOP, {"Loop", VT_BOOL, false}},
+        {ID_MOVIE, {"Movie", VT_BSTR, false}},
+        {ID_FRAMENUM, {"FrameNum", VT_I4, false}},
+        {ID_WMODE, {"WMode", VT_BSTR, false}},
+        {ID_SALIGN, {"SAlign", VT_BSTR, false}},
+        {ID_MENU, {"Menu", VT_BOOL, false}},
+        {ID_BASE, {"Base", VT_BSTR, false}},
+        {ID_SCALE, {"Scale", VT_BSTR, false}},
+        {ID_DEVICEFONT, {"DeviceFont", VT_BOOL, false}},
+        {ID_EMBEDMOVIE, {"EmbedMovie", VT_BOOL, false}},
+        {ID_BGCOLOR, {"BGColor", VT_BSTR, false}},
+        {ID_QUALITY2, {"Quality2", VT_BSTR, false}},
+        {ID_SWREMOTE, {"SWRemote", VT_BSTR, false}},
+        {ID_FLASHVARS, {"FlashVars", VT_BSTR, false}},
+    };
+    return p;
+}
+
+const std::map<int32_t, MovieControl::Method>& MovieControl::methods() {
+    static const std::map<int32_t, Method> m = {
+        {109, {"SetZoomRect", {VT_I4, VT_I4, VT_I4, VT_I4}, {"left", "top", "right", "bottom"}, VT_EMPTY}},
+        {118, {"Zoom", {VT_I4}, {"factor"}, VT_EMPTY}},
+        {119, {"Pan", {VT_I4, VT_I4, VT_I4}, {"x", "y", "mode"}, VT_EMPTY}},
+        {112, {"Play", {}, {}, VT_EMPTY}},
+        {113, {"Stop", {}, {}, VT_EMPTY}},
+        {114, {"Back", {}, {}, VT_EMPTY}},
+        {115, {"Forward", {}, {}, VT_EMPTY}},
+        {116, {"Rewind", {}, {}, VT_EMPTY}},
+        {126, {"StopPlay", {}, {}, VT_EMPTY}},
+        {127, {"GotoFrame", {VT_I4}, {"FrameNum"}, VT_EMPTY}},
+        {128, {"CurrentFrame", {}, {}, VT_I4}},
+        {129, {"IsPlaying", {}, {}, VT_BOOL}},
+        {ID_PERCENTLOADED, {"PercentLoaded", {}, {}, VT_I4}},
+        {131, {"FrameLoaded", {VT_I4}, {"FrameNum"}, VT_BOOL}},
+        {ID_FLASHVERSION, {"FlashVersion", {}, {}, VT_I4}},
+        {ID_LOADMOVIE, {"LoadMovie", {VT_I4, VT_BSTR}, {"layer", "url"}, VT_EMPTY}},
+        {143, {"TGotoFrame", {VT_BSTR, VT_I4}, {"target", "FrameNum"}, VT_EMPTY}},
+        {144, {"TGotoLabel", {VT_BSTR, VT_BSTR}, {"target", "label"}, VT_EMPTY}},
+        {145, {"TCurrentFrame", {VT_BSTR}, {"target"}, VT_I4}},
+        {146, {"TCurrentLabel", {VT_BSTR}, {"target"}, VT_BSTR}},
+        {147, {"TPlay", {VT_BSTR}, {"target"}, VT_EMPTY}},
+        {148, {"TStopPlay", {VT_BSTR}, {"target"}, VT_EMPTY}},
+        {ID_SETVARIABLE, {"SetVariable", {VT_BSTR, VT_BSTR}, {"name", "value"}, VT_EMPTY}},
+        {ID_GETVARIABLE, {"GetVariable", {VT_BSTR}, {"name"}, VT_BSTR}},
+        {153, {"TSetProperty", {VT_BSTR, VT_I4, VT_BSTR}, {"target", "property", "value"}, VT_EMPTY}},
+        {154, {"TGetProperty", {VT_BSTR, VT_I4}, {"target", "property"}, VT_BSTR}},
+        {155, {"TCallFrame", {VT_BSTR, VT_I4}, {"target", "FrameNum"}, VT_EMPTY}},
+        {156, {"TCallLabel", {VT_BSTR, VT_BSTR}, {"target", "label"}, VT_EMPTY}},
+        {157, {"TSetPropertyNum", {VT_BSTR, VT_I4, VT_R4}, {"target", "property", "value"}, VT_EMPTY}},
+        {158, {"TGetPropertyNum", {VT_BSTR, VT_I4}, {"target", "property"}, VT_R4}},
+    };
+    return m;
+}
+
+MovieControl::MovieControl() {
+    values_ = {
+        {ID_READYSTATE, Variant::fromInt(0)},       {ID_TOTALFRAMES, Variant::fromInt(0)},
+        {ID_PLAYING, Variant::fromBool(true)},      {ID_QUALITY, Variant::fromInt(1)},
+        {ID_SCALEMODE, Variant::fromInt(0)},        {ID_ALIGNMODE, Variant::fromInt(0)},
+        {ID_BACKGROUNDCOLOR, Variant::fromInt(-1)}, {ID_LOOP, Variant::fromBool(true)},
+        {ID_MOVIE, Variant::fromString("")},        {ID_FRAMENUM, Variant::fromInt(-1)},
+        {ID_WMODE, Variant::fromString("Window")},  {ID_SALIGN, Variant::fromString("")},
+        {ID_MENU, Variant::fromBool(true)},         {ID_BASE, Variant::fromString("")},
+        {ID_SCALE, Variant::fromString("ShowAll")}, {ID_DEVICEFONT, Variant::fromBool(false)},
+        {ID_EMBEDMOVIE, Variant::fromBool(false)},  {ID_BGCOLOR, Variant::fromString("")},
+        {ID_QUALITY2, Variant::fromString("High")}, {ID_SWREMOTE, Variant::fromString("")},
+        {ID_FLASHVARS, Variant::fromString("")},
+    };
+}
+
+MovieControl::~MovieControl() {
+    std::shared_ptr<MovieRuntime> runtime;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        runtime = std::move(runtime_);
+        view_ = nullptr;
+    }
+    if (runtime) runtime->movieUnloaded();
+}
+
+std::shared_ptr<Dispatch> MovieControl::getDispatch() {
+    return shared_from_this();
+}
+
+QWidget* MovieControl::createView(QWidget* site) {
+    auto* view = new MoviePlaceholder(site);
+    std::weak_ptr<MovieControl> weak = weak_from_this();
+    view->setOnDestroy([weak] {
+        if (auto self = weak.lock()) {
+            std::lock_guard<std::mutex> g(self->lock_);
+            self->view_ = nullptr;
+        }
+    });
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        view_ = view;
+    }
+    updateView();
+    return view;
+}
+
+HResult MovieControl::doVerb(int32_t verb) {
+    if (verb == OLEIVERB_INPLACEACTIVATE) {
+        active_ = true;
+        return S_OK;
+    }
+    return verb < 0 ? S_OK : E_NOTIMPL;
+}
+
+void MovieControl::deactivateInPlace() {
+    active_ = false;
+}
+
+void MovieControl::setEventSink(std::weak_ptr<OleControlEvents> sink) {
+    std::lock_guard<std::mutex> g(lock_);
+    sink_ = std::move(sink);
+}
+
+HResult MovieControl::getIDsOfNames(const std::vector<std::string>& names, uint32_t,
+                                    std::vector<int32_t>& ids) {
+    ids.clear();
+    HResult hr = S_OK;
+    for (const auto& n : names) {
+        std::string ln = lower(n);
+        int32_t found = DISPID_UNKNOWN;
+        for (const auto& [id, p] : properties()) {
+            if (lower(p.name) == ln) found = id;
+        }
+        for (const auto& [id, m] : methods()) {
+            if (lower(m.name) == ln) found = id;
+        }
+        if (found == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
+        ids.push_back(found);
+    }
+    return hr;
+}
+
+HResult MovieControl::getTypeInfo(uint32_t index, uint32_t, std::shared_ptr<TypeInfo>& out) {
+    if (index != 0) return DISP_E_BADINDEX;
+    static const std::shared_ptr<TypeInfo> info = [] {
+        std::vector<VarDesc> vars;
+        for (const auto& [id, p] : properties()) vars.push_back({id, p.name});
+        std::vector<FuncDesc> funcs;
+        for (const auto& [id, m] : methods()) funcs.push_back({id, m.name, m.paramNames, DISPATCH_METHOD});
+        return std::make_shared<MemberTypeInfo>(std::move(vars), std::move(funcs));
+    }();
+    out = info;
+    return S_OK;
+}
+
+HResult MovieControl::invoke(int32_t dispId, uint32_t, uint16_t flags, const DispParams& params,
+                             Variant* result) {
+    auto prop = properties().find(dispId);
+    if (prop != properties().end()) {
+        if (flags & DISPATCH_PROPERTYGET) {
+            if (!params.args.empty()) return DISP_E_BADPARAMCOUNT;
+            if (result) *result = getPropertyValue(dispId);
+            return S_OK;
+        }
+        if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+            if (params.args.size() != 1 || params.namedArgs.size() != 1 ||
+                params.namedArgs[0] != DISPID_PROPERTYPUT) {
+                return DISP_E_PARAMNOTFOUND;
+            }
+            return putProperty(dispId, params.args[0]);
+        }
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    auto method = methods().find(dispId);
+    if (method != methods().end() && (flags & DISPATCH_METHOD)) {
+        if (!params.namedArgs.empty()) return DISP_E_PARAMNOTFOUND;
+        const Method& m = method->second;
+        std::vector<Variant> args = params.positionalInOrder();
+        if (args.size() != m.params.size()) return DISP_E_BADPARAMCOUNT;
+        for (size_t i = 0; i < args.size(); ++i) {
+            Variant converted;
+            if (Variant::changeType(args[i], converted, 0, m.params[i]) != S_OK) return DISP_E_TYPEMISMATCH;
+            args[i] = converted;
+        }
+        return callMethod(dispId, args, result);
+    }
+    return DISP_E_MEMBERNOTFOUND;
+}
+
+Variant MovieControl::getPropertyValue(int32_t dispId) const {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = values_.find(dispId);
+    return it == values_.end() ? Variant() : it->second;
+}
+
+HResult MovieControl::putProperty(int32_t dispId, const Variant& value) {
+    const Property& p = properties().at(dispId);
+    if (p.readOnly) return DISP_E_MEMBERNOTFOUND;
+    Variant converted;
+    if (Variant::changeType(value, converted, 0, p.type) != S_OK) return DISP_E_TYPEMISMATCH;
+    if (dispId == ID_MOVIE) return loadMovie(converted.getString());
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        values_[dispId] = converted;
+    }
+    if (dispId == ID_BACKGROUNDCOLOR) updateView();
+    return S_OK;
+}
+
+HResult MovieControl::callMethod(int32_t dispId, const std::vector<Variant>& args, Variant* result) {
+    Variant out;
+    switch (dispId) {
+        case ID_LOADMOVIE:
+            // Layers above 0 would load into a level of the running movie; the
+            // stand-in treats every layer as the main movie.
+            return loadMovie(args[1].getString());
+        case ID_SETVARIABLE: {
+            std::shared_ptr<MovieRuntime> runtime;
+            {
+                std::lock_guard<std::mutex> g(lock_);
+                variables_[args[0].getString()] = args[1].getString();
+                runtime = runtime_;
+            }
+            if (runtime) runtime->variableSet(args[0].getString(), args[1].getString());
+            return S_OK;
+        }
+        case ID_GETVARIABLE:
+            out = Variant::fromString(getVariableValue(args[0].getString()));
+            break;
+        case ID_FLASHVERSION:
+            out = Variant::fromInt(VERSION);
+            break;
+        case ID_PERCENTLOADED: {
+            std::lock_guard<std::mutex> g(lock_);
+            out = Variant::fromInt(loaded_ ? 100 : 0);
+            break;
+        }
+        case 112:    // Play
+        case 113:    // Stop
+        case 126: {  // StopPlay
+            std::lock_guard<std::mutex> g(lock_);
+            values_[ID_PLAYING] = Variant::fromBool(dispId == 112);
+            return S_OK;
+        }
+        case 128:  // CurrentFrame
+        case 145:  // TCurrentFrame
+            out = Variant::fromInt(0);
+            break;
+        case 129:
+            out = getPropertyValue(ID_PLAYING);
+            break;   // IsPlaying
+        case 131: {  // FrameLoaded
+            std::lock_guard<std::mutex> g(lock_);
+            out = Variant::fromBool(loaded_);
+            break;
+        }
+        case 146:  // TCurrentLabel
+        case 154:  // TGetProperty
+            out = Variant::fromString("");
+            break;
+        case 158:
+            out = Variant::fromFloat(0.0f);
+            break;  // TGetPropertyNum
+        default:
+            return S_OK;  // frame navigation and target calls: nothing to play
+    }
+    if (result) *result = out;
+    return S_OK;
+}
+
+HResult MovieControl::loadMovie(const std::string& url) {
+    std::string path = url;
+    if (path.rfind("file://", 0) == 0) path = path.substr(7);
+    if (path.empty() || !QFileInfo(QString::fromStdString(path)).isFile()) return DISP_E_EXCEPTION;
+
+    RuntimeFactory f;
+    {
+        std::lock_guard<std::mutex> g(factoryLock());
+        f = factory();
+    }
+    std::shared_ptr<MovieRuntime> old;
+    uint64_t generation;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        moviePath_ = path;
+        loaded_ = false;
+        values_[ID_MOVIE] = Variant::fromString(url);
+        values_[ID_READYSTATE] = Variant::fromInt(0);
+        old = std::move(runtime_);
+        generation = ++loadGeneration_;
+    }
+    if (old) old->movieUnloaded();
+    std::shared_ptr<MovieRuntime> runtime = f ? f(path) : nullptr;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        if (generation == loadGeneration_) runtime_ = runtime;
+    }
+    updateView();
+    // The ready state climbs one step per turn of the event loop, each step
+    // announced before the next, so that listeners see every state.
+    postToUi([generation](MovieControl& self) {
+        {
+            std::lock_guard<std::mutex> g(self.lock_);
+            if (generation != self.loadGeneration_) return;
+        }
+        self.stepReadyState(1);
+    });
+    return S_OK;
+}
+
+void MovieControl::stepReadyState(int32_t state) {
+    uint64_t generation;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        generation = loadGeneration_;
+    }
+    if (state == 1) raiseProgress(0);
+    if (state == 4) {
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            loaded_ = true;
+        }
+        raiseProgress(100);
+    }
+    setReadyState(state);
+    if (state < 4) {
+        postToUi([generation, state](MovieControl& self) {
+            {
+                std::lock_guard<std::mutex> g(self.lock_);
+                if (generation != self.loadGeneration_) return;
+            }
+            self.stepReadyState(state + 1);
+        });
+        return;
+    }
+    std::shared_ptr<MovieRuntime> runtime;
+    std::string path;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        runtime = runtime_;
+        path = moviePath_;
+    }
+    if (runtime) runtime->movieLoaded(path);
+}
+
+void MovieControl::postToUi(std::function<void(MovieControl&)> task) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    std::weak_ptr<MovieControl> weak = weak_from_this();
+    QMetaObject::invokeMethod(
+        app,
+        [weak, task = std::move(task)] {
+            if (auto self = weak.lock()) task(*self);
+        },
+        Qt::QueuedConnection);
+}
+
+void MovieControl::raiseFSCommand(const std::string& command, const std::string& args) {
+    std::shared_ptr<OleControlEvents> sink;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        sink = sink_.lock();
+    }
+    if (sink) sink->controlEvent(EVENT_FSCOMMAND, {Variant::fromString(command), Variant::fromString(args)});
+}
+
+void MovieControl::raiseProgress(int32_t percent) {
+    std::shared_ptr<OleControlEvents> sink;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        sink = sink_.lock();
+    }
+    if (sink) sink->controlEvent(EVENT_PROGRESS, {Variant::fromInt(percent)});
+}
+
+void MovieControl::setReadyState(int32_t state) {
+    std::shared_ptr<OleControlEvents> sink;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        values_[ID_READYSTATE] = Variant::fromInt(state);
+        sink = sink_.lock();
+    }
+    if (sink) sink->propertyChange(EVENT_READYSTATECHANGE, false);
+}
+
+std::string MovieControl::getMoviePath() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return moviePath_;
+}
+
+std::string MovieControl::getVariableValue(const std::string& name) const {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = variables_.find(name);
+    return it == variables_.end() ? std::string() : it->second;
+}
+
+void MovieControl::updateView() {
+    std::lock_guard<std::mutex> g(lock_);
+    if (!view_) return;
+    QString name = QFileInfo(QString::fromStdString(moviePath_)).fileName();
+    QColor colour = colourOf(values_[ID_BACKGROUNDCOLOR].getInt());
+    MoviePlaceholder* view = view_;
+    QMetaObject::invokeMethod(
+        view,
+        [view, name, colour] {
+            view->setMovieName(name);
+            view->setBackground(colour);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace gaming::client::movie
+
+namespace gaming::client::ole {
+
+void registerBuiltInControls(ControlRegistry& registry) {
+    movie::MovieControl::registerWith(registry);
+}
+
+}  // namespace gaming::client::ole

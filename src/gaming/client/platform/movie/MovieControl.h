@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QPointer>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "gaming/client/platform/movie/MovieRuntime.h"
+#include "gaming/client/platform/ole/ControlRegistry.h"
+#include "gaming/client/platform/ole/Dispatch.h"
+#include "gaming/client/platform/ole/OleControl.h"
+
+namespace gaming::client::movie {
+
+class MoviePlaceholder;
+
+// The movie-player stand-in registered under the player's ProgID. It plays
+// no movie: it keeps the control's properties, answers its automation calls,
+// steps the ready state of a loaded movie to complete with progress (a
+// missing movie file fails the load), stores movie variables, raises its
+// events to the site, and shows a placeholder with the movie's name. A movie
+// runtime attached through setRuntimeFactory plays the movie's part.
+class MovieControl : public ole::OleControl,
+                     public ole::Dispatch,
+                     public std::enable_shared_from_this<MovieControl> {
+public:
+    static constexpr const char* PROG_ID = "ShockwaveFlash.ShockwaveFlash";
+    // Major version in the upper 16 bits, minor in the lower.
+    static constexpr int32_t VERSION = (9 << 16) | 45;
+
+    // Member ids of the control's automation interface.
+    static constexpr int32_t ID_READYSTATE = -525;
+    static constexpr int32_t ID_TOTALFRAMES = 124;
+    static constexpr int32_t ID_PLAYING = 125;
+    static constexpr int32_t ID_QUALITY = 105;
+    static constexpr int32_t ID_SCALEMODE = 120;
+    static constexpr int32_t ID_ALIGNMODE = 121;
+    static constexpr int32_t ID_BACKGROUNDCOLOR = 123;
+    static constexpr int32_t ID_LOOP = 106;
+    static constexpr int32_t ID_MOVIE = 102;
+    static constexpr int32_t ID_FRAMENUM = 107;
+    static constexpr int32_t ID_WMODE = 133;
+    static constexpr int32_t ID_SALIGN = 134;
+    static constexpr int32_t ID_MENU = 135;
+    static constexpr int32_t ID_BASE = 136;
+    static constexpr int32_t ID_SCALE = 137;
+    static constexpr int32_t ID_DEVICEFONT = 138;
+    static constexpr int32_t ID_EMBEDMOVIE = 139;
+    static constexpr int32_t ID_BGCOLOR = 140;
+    static constexpr int32_t ID_QUALITY2 = 141;
+    static constexpr int32_t ID_SWREMOTE = 159;
+    static constexpr int32_t ID_FLASHVARS = 170;
+    static constexpr int32_t ID_LOADMOVIE = 142;
+    static constexpr int32_t ID_SETVARIABLE = 151;
+    static constexpr int32_t ID_GETVARIABLE = 152;
+    static constexpr int32_t ID_FLASHVERSION = 132;
+    static constexpr int32_t ID_PERCENTLOADED = 130;
+    static constexpr int32_t EVENT_READYSTATECHANGE = -609;
+    static constexpr int32_t EVENT_PROGRESS = 1958;
+    static constexpr int32_t EVENT_FSCOMMAND = 150;
+
+    using RuntimeFactory = std::function<std::shared_ptr<MovieRuntime>(const std::string& moviePath)>;
+
+    // The runtime given to every movie loaded from now on (none: inert).
+    static void setRuntimeFactory(RuntimeFactory factory);
+    static void registerWith(ole::ControlRegistry& registry);
+
+    MovieControl();
+    ~MovieControl() override;
+
+    // OleControl
+    std::shared_ptr<ole::Dispatch> getDispatch() override;
+    QWidget* createView(QWidget* site) override;
+    ole::HResult doVerb(int32_t verb) override;
+    void deactivateInPlace() override;
+    void setEventSink(std::weak_ptr<ole::OleControlEvents> sink) override;
+
+    // Dispatch
+    uint32_t addRef() override { return ++refs_; }
+    uint32_t release() override { return --refs_; }
+    ole::HResult invoke(int32_t dispId, uint32_t lcid, uint16_t flags, const ole::DispParams& params,
+                        ole::Variant* result) override;
+    ole::HResult getIDsOfNames(const std::vector<std::string>& names, uint32_t lcid,
+                               std::vector<int32_t>& ids) override;
+    ole::HResult getTypeInfo(uint32_t index, uint32_t lcid, std::shared_ptr<ole::TypeInfo>& out) override;
+
+    // What a movie raises; callable from any thread.
+    void raiseFSCommand(const std::string& command, const std::string& args);
+    void raiseProgress(int32_t percent);
+    void setReadyState(int32_t state);
+
+    // Inspection, callable from any thread.
+    uint32_t getRefCount() const { return refs_.load(); }
+    bool isInPlaceActive() const { return active_.load(); }
+    std::string getMoviePath() const;
+    std::string getVariableValue(const std::string& name) const;
+    ole::Variant getPropertyValue(int32_t dispId) const;
+
+private:
+    struct Property {
+        std::string name;
+        ole::VarType type;
+        bool readOnly;
+    };
+    struct Method {
+        std::string name;
+        std::vector<ole::VarType> params;
+        std::vector<std::string> paramNames;
+        ole::VarType result;  // VT_EMPTY: no result
+    };
+    static const std::map<int32_t, Property>& properties();
+    static const std::map<int32_t, Method>& methods();
+
+    ole::HResult putProperty(int32_t dispId, const ole::Variant& value);
+    ole::HResult callMethod(int32_t dispId, const std::vector<ole::Variant>& args, ole::Variant* result);
+    ole::HResult loadMovie(const std::string& url);
+    void stepReadyState(int32_t state);
+    void updateView();
+    void postToUi(std::function<void(MovieControl&)> task);
+
+    mutable std::mutex lock_;
+    std::map<int32_t, ole::Variant> values_;
+    std::map<std::string, std::string> variables_;
+    std::string moviePath_;
+    bool loaded_ = false;
+    std::weak_ptr<ole::OleControlEvents> sink_;
+    std::shared_ptr<MovieRuntime> runtime_;
+    uint64_t loadGeneration_ = 0;
+    MoviePlaceholder* view_ = nullptr;  // guarded by lock_; cleared by the view itself
+    std::atomic<uint32_t> refs_{0};
+    std::atomic<bool> active_{false};
+};
+
+}  // namespace gaming::client::movie

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace gaming::client::movie {
+
+// Something that stands in for the content of a loaded movie: the stand-in
+// control tells it what a real player would learn, and it answers through
+// the control's raise operations (FSCommand, progress, ready state) and by
+// opening the loopback link itself, as a movie does. Calls come on the
+// thread that drove the control (UI thread or a panel's worker) and must not
+// block nor call back into the control synchronously.
+class MovieRuntime {
+public:
+    virtual ~MovieRuntime() = default;
+    // The movie file was loaded; the control has stepped its ready state.
+    virtual void movieLoaded(const std::string& path) = 0;
+    // A movie variable was set.
+    virtual void variableSet(const std::string& name, const std::string& value) = 0;
+    // The control is going away (or another movie replaced this one).
+    virtual void movieUnloaded() = 0;
+};
+
+}  // namespace gaming::client::movie

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "gaming/client/flashplayer/FlashOleControlSite.h"
+#include "gaming/client/flashplayer/FlashPlayer.h"
+#include "gaming/client/platform/movie/MovieControl.h"
+#include "gaming/client/platform/movie/MoviePlaceholder.h"
+#include "gaming/client/platform/ole/ControlRegistry.h"
+#include "gaming/client/platform/ole/OleControlSite.h"
+#include "gaming/client/platform/ole/OleError.h"
+
+using namespace gaming::client;
+using namespace gaming::client::ole;
+using gaming::client::movie::MovieControl;
+using gaming::client::movie::MovieRuntime;
+
+namespace {
+
+struct RecordingListener : FlashPlayerListener {
+    std::vector<std::string> seen;
+    void onFSCommand(const std::string& c, const std::string& a) override {
+        seen.push_back("fs " + c + "|" + a);
+    }
+    void onFocus() override {}
+    void onProgress(int32_t p) override { seen.push_back("progress " + std::to_string(p)); }
+    void onReadyStateChange(int32_t s) override { seen.push_back("ready " + std::to_string(s)); }
+};
+
+struct RecordingRuntime : MovieRuntime {
+    std::vector<std::string> seen;
+    void movieLoaded(const std::string& path) override { seen.push_back("loaded " + path); }
+    void variableSet(const std::string& n, const std::string& v) override {
+        seen.push_back("var " + n + "=" + v);
+    }
+    void movieUnloaded() override { seen.push_back("unloaded"); }
+};
+
+template <class Pred>
+bool waitFor(Pred pred) {
+    for (int i = 0; i < 2000 && !pred(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return pred();
+}
+
+struct MovieControlTest : ::testing::Test {
+    QTemporaryDir dir;
+    std::string moviePath;
+    QWidget parent;
+    std::shared_ptr<RecordingListener> listener = std::make_shared<RecordingListener>();
+
+    void SetUp() override {
+        moviePath = dir.filePath("lobby.rcs").toStdString();
+        QFile f(QString::fromStdString(moviePath));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a real movie");
+    }
+    void TearDown() override { MovieControl::setRuntimeFactory({}); }
+
+    std::shared_ptr<MovieControl> controlOf(FlashPlayer& p) {
+        return std::dynamic_pointer_cast<MovieControl>(p.getOleControlSite()->getControl());
+    }
+};
+
+TEST_F(MovieControlTest, IsTheControlBehindTheProgId) {
+    EXPECT_TRUE(ControlRegistry::getInstance().isRegistered("ShockwaveFlash.ShockwaveFlash"));
+    EXPECT_THROW(ControlRegistry::getInstance().create("No.Such.Control"), OleError);
+}
+
+TEST_F(MovieControlTest, LoadingAnExistingMovieStepsTheReadyStateWithProgress) {
+    FlashPlayer player(&parent, 0, listener);
+    player.loadMovie(0, "file://" + moviePath);
+    ASSERT_TRUE(waitFor([&] { return player.getReadyState() == 4 && listener->seen.size() >= 6; }));
+    EXPECT_EQ(listener->seen, (std::vector<std::string>{"progress 0", "ready 1", "ready 2", "ready 3",
+                                                        "progress 100", "ready 4"}));
+    EXPECT_EQ(player.getMovie(), "file://" + moviePath);
+    EXPECT_EQ(player.getPercentLoaded(), 100);
+}
+
+TEST_F(MovieControlTest, LoadingAMissingMovieFails) {
+    FlashPlayer player(&parent, 0, listener);
+    EXPECT_THROW(player.loadMovie(0, "file://" + moviePath + ".gone"), OleError);
+    QApplication::processEvents();
+    EXPECT_TRUE(listener->seen.empty());
+    EXPECT_EQ(player.getReadyState(), 0);
+}
+
+TEST_F(MovieControlTest, KeepsPropertiesAndVariablesAndAFixedVersion) {
+    FlashPlayer player(&parent, 0, listener);
+    EXPECT_TRUE(player.setQuality2("low"));
+    EXPECT_EQ(player.getQuality2(), "low");
+    EXPECT_TRUE(player.setScaleMode(2));
+    EXPECT_EQ(player.getScaleMode(), 2);
+    EXPECT_TRUE(player.setMenuEnable(false));
+    EXPECT_FALSE(player.getMenuEnable());
+    // A text that holds a number is accepted for a numeric property; letters are not.
+    auto object = player.getOleObject();
+    EXPECT_TRUE(object->setStringProperty(FlashPlayer::DISPID_ALIGNMODE, "3"));
+    EXPECT_EQ(player.getAlignMode(), 3);
+    EXPECT_FALSE(object->setStringProperty(FlashPlayer::DISPID_ALIGNMODE, "left"));
+    // The ready state is read-only.
+    EXPECT_FALSE(object->setIntegerProperty(FlashPlayer::DISPID_READYSTATE, 4));
+    player.setVariable("m_sInternalState", "-3 40000");
+    EXPECT_EQ(player.getVariable("m_sInternalState"), "-3 40000");
+    EXPECT_EQ(player.getVariable("unset"), "");
+    EXPECT_EQ(player.getFlashVersion(), MovieControl::VERSION);
+    EXPECT_EQ(object->getDispID("LoadMovie"), FlashPlayer::DISPID_LOADMOVIE);
+    EXPECT_EQ(object->getDispID("readystate"), FlashPlayer::DISPID_READYSTATE);
+    EXPECT_THROW(object->getDispID("Explode"), OleError);
+    // A method called with the wrong number of arguments is refused.
+    EXPECT_FALSE(object->invoke(FlashPlayer::DISPID_GETVARIABLE, {}).has_value());
+}
+
+TEST_F(MovieControlTest, AttachedRuntimeLearnsTheMovieAfterReadyAndEveryVariable) {
+    auto runtime = std::make_shared<RecordingRuntime>();
+    std::string factoryPath;
+    MovieControl::setRuntimeFactory([&](const std::string& path) {
+        factoryPath = path;
+        return runtime;
+    });
+    {
+        FlashPlayer player(&parent, 0, listener);
+        player.loadMovie(0, "file://" + moviePath);
+        EXPECT_EQ(factoryPath, moviePath);
+        ASSERT_TRUE(waitFor([&] { return !runtime->seen.empty(); }));
+        EXPECT_EQ(player.getReadyState(), 4);
+        player.setVariable("m_sInternalState", "12 5000");
+        // What the runtime raises reaches the listener on the UI thread.
+        controlOf(player)->raiseFSCommand("", "game ready complete");
+        ASSERT_TRUE(waitFor([&] { return listener->seen.back() == "fs |game ready complete"; }));
+    }
+    EXPECT_EQ(runtime->seen,
+              (std::vector<std::string>{"loaded " + moviePath, "var m_sInternalState=12 5000", "unloaded"}));
+}
+
+TEST_F(MovieControlTest, PlaceholderShowsTheMovieName) {
+    FlashPlayer player(&parent, 0, listener);
+    player.loadMovie(0, "file://" + moviePath);
+    auto* view = player.findChild<movie::MoviePlaceholder*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitFor([&] { return view->getMovieName() == "lobby.rcs"; }));
+    EXPECT_TRUE(player.property(FlashPlayer::MOVIE_HOST_PROPERTY).toBool());
+}
+
+struct ChangeCase {
+    Variant from;
+    VarType to;
+    HResult hr;
+    Variant expected;
+};
+
+TEST(VariantTest, ChangeTypeFollowsAutomationRules) {
+    const ChangeCase cases[] = {
+        {Variant::fromString("42"), VT_I4, S_OK, Variant::fromInt(42)},
+        {Variant::fromString("-7"), VT_I4, S_OK, Variant::fromInt(-7)},
+        {Variant::fromString("4x"), VT_I4, DISP_E_TYPEMISMATCH, Variant()},
+        {Variant::fromString(""), VT_I4, DISP_E_TYPEMISMATCH, Variant()},
+        {Variant::fromString("0x10"), VT_I4, DISP_E_TYPEMISMATCH, Variant()},
+        {Variant::fromString("3000000000"), VT_I4, DISP_E_OVERFLOW, Variant()},
+        {Variant::fromInt(5), VT_BSTR, S_OK, Variant::fromString("5")},
+        {Variant::fromBool(false), VT_BSTR, S_OK, Variant::fromString("0")},
+        {Variant::fromString("True"), VT_BOOL, S_OK, Variant::fromBool(true)},
+        {Variant::fromString("0"), VT_BOOL, S_OK, Variant::fromBool(false)},
+        {Variant::fromString("maybe"), VT_BOOL, DISP_E_TYPEMISMATCH, Variant()},
+        {Variant::fromInt(2), VT_R4, S_OK, Variant::fromFloat(2.0f)},
+        {Variant::fromFloat(2.5f), VT_BSTR, S_OK, Variant::fromString("2.5")},
+        {Variant::fromInt(1), VT_DISPATCH, DISP_E_TYPEMISMATCH, Variant()},
+        {Variant::byReference(std::make_shared<Variant>(Variant::fromString("9"))), VT_I4, S_OK,
+         Variant::fromInt(9)},
+    };
+    for (const auto& c : cases) {
+        Variant out;
+        EXPECT_EQ(Variant::changeType(c.from, out, 0, c.to), c.hr)
+            << c.from.toDebugString() << " -> " << c.to;
+        EXPECT_EQ(out, c.expected) << c.from.toDebugString() << " -> " << c.to;
+    }
+}
+
+}  // namespace
