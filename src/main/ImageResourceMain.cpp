@@ -1,0 +1,5 @@
+#include "resource/ImageResource.h"
+
+int main() {
+    return gaming::client::ImageResource::main();
+}
