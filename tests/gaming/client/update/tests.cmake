@@ -1,4 +1,9 @@
 gc_add_test(update_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PatchApplierTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PatchApplierTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ManifestTest.cpp
   MODULES update framework display utils
   TIMEOUT 300)
+
+gc_add_test(update_mgr_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/UpdateMgrTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/NginxServer.cpp
+  MODULES update framework display utils
+  TIMEOUT 600)

@@ -1,0 +1,145 @@
+#include "support/NginxServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+
+int freePort() {
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+bool accepts(int port) {
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    return ok;
+}
+
+void replaceAll(std::string& s, const std::string& from, const std::string& to) {
+    for (size_t i = 0; (i = s.find(from, i)) != std::string::npos; i += to.size())
+        s.replace(i, from.size(), to);
+}
+
+}  // namespace
+
+NginxServer::NginxServer(const std::filesystem::path& root) : root_(root) {
+    char pattern[] = "/tmp/nginx-test-XXXXXX";
+    prefix_ = ::mkdtemp(pattern);
+    for (int attempt = 0; attempt < 5 && !startOnce(); ++attempt) {
+    }
+}
+
+NginxServer::~NginxServer() {
+    stop();
+    std::error_code ec;
+    std::filesystem::remove_all(prefix_, ec);
+}
+
+bool NginxServer::startOnce() {
+    port_ = freePort();
+    std::ifstream in(std::string(GC_SOURCE_DIR) + "/tests/support/NginxUpdateServer.conf");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string conf = text.str();
+    replaceAll(conf, "@PREFIX@", prefix_.string());
+    replaceAll(conf, "@ROOT@", root_.string());
+    replaceAll(conf, "@PORT@", std::to_string(port_));
+    const std::string confPath = (prefix_ / "nginx.conf").string();
+    std::ofstream(confPath) << conf;
+
+    std::vector<std::string> args = {
+        "/usr/sbin/nginx", "-p", prefix_.string(), "-e", (prefix_ / "error.log").string(), "-c", confPath};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    int rc = ::posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (accepts(port_)) {
+            pid_ = pid;
+            return true;
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return false;  // e.g. the port was taken meanwhile
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return false;
+}
+
+void NginxServer::stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid_ = -1;
+}
+
+std::string NginxServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<std::string> NginxServer::requests() const {
+    std::vector<std::string> paths;
+    std::ifstream in(prefix_ / "access.log");
+    for (std::string line; std::getline(in, line);) {
+        size_t q = line.find('"');
+        if (q == std::string::npos) continue;
+        std::istringstream req(line.substr(q + 1));
+        std::string method, path;
+        req >> method >> path;
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+int NginxServer::closedPort() {
+    return freePort();
+}
+
+}  // namespace testsupport

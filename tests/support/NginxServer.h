@@ -1,0 +1,42 @@
+#pragma once
+// A real nginx serving a folder on 127.0.0.1 for tests, configured from
+// NginxUpdateServer.conf, running as the current user with its pid, logs and
+// temporary files in a folder of its own. Locations: /files/ (the folder's
+// "files" subfolder), /missing/ (404), /broken/ (500), /moved/ (a redirect to
+// /files/), /slow/ (/files/ at 16 bytes a second).
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class NginxServer {
+public:
+    // Serves root (root/files is what /files/ shows).
+    explicit NginxServer(const std::filesystem::path& root);
+    ~NginxServer();
+    NginxServer(const NginxServer&) = delete;
+    NginxServer& operator=(const NginxServer&) = delete;
+
+    bool isRunning() const { return pid_ > 0; }
+    int port() const { return port_; }
+    std::string url(const std::string& path) const;
+    // The request paths logged so far, in order.
+    std::vector<std::string> requests() const;
+    // A port on 127.0.0.1 that nothing listens on.
+    static int closedPort();
+
+private:
+    bool startOnce();
+    void stop();
+
+    std::filesystem::path root_;
+    std::filesystem::path prefix_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace testsupport
