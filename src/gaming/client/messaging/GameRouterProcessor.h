@@ -1,0 +1,116 @@
+#pragma once
+
+#include <openssl/ssl.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "gaming/client/framework/ClientThread.h"
+#include "gaming/client/messaging/Message.h"
+#include "gaming/client/messaging/RouterFrameCodec.h"
+
+namespace gaming::client {
+
+class RouterHub;
+class RouterSocket;
+class SSLReader;
+class SSLWriter;
+
+// The router connection thread: opens the TLS connection, writes the connection preamble,
+// starts a reader and a writer, sends a keep-alive every minute while connected and
+// reconnects when the connection is lost, giving up after three failed attempts in a row.
+// Its progress reaches the hub through the connection signals.
+class GameRouterProcessor : public ClientThread {
+public:
+    static constexpr int64_t KEEP_ALIVE_MS = 60000;
+    static constexpr int64_t POLL_MS = 100;
+    static constexpr int32_t RETRY_MAX = 3;
+    static constexpr int64_t RETRY_MS = 5000;
+    static constexpr const char* SSL_CONTEXT = "TLS";
+    static constexpr const char* TRUST_STORE = "poker.dat";
+
+    // Deployment values of the connection, read from the client settings:
+    //   router.truststore          the trust store: PEM certificates, each trusted as it is
+    //                              (default "resources/poker.dat")
+    //   router.preamble            the four preamble bytes as eight hex digits (default "52545231")
+    //   router.connecttimeout.ms   TCP connect time-out (default 10000)
+    //   router.handshaketimeout.ms TLS handshake time-out (default 15000)
+    //   router.maxmessagebytes     bound on a received message's inflated text (default 1 MiB)
+    // The timing fields default to the constants above; tests shorten them.
+    struct Settings {
+        std::string trustStore = std::string("resources/") + TRUST_STORE;
+        std::array<uint8_t, 4> preamble{0x52, 0x54, 0x52, 0x31};
+        std::chrono::milliseconds connectTimeout{10000};
+        std::chrono::milliseconds handshakeTimeout{15000};
+        std::size_t maxMessageBytes = RouterFrameCodec::DEFAULT_MAX_TEXT;
+        int64_t keepAliveMs = KEEP_ALIVE_MS;
+        int64_t pollMs = POLL_MS;
+        int32_t retryMax = RETRY_MAX;
+        int64_t retryMs = RETRY_MS;
+
+        static Settings fromClientSettings();
+        // Eight hex digits; fails with std::invalid_argument otherwise.
+        static std::array<uint8_t, 4> parsePreamble(const std::string& hex);
+    };
+
+    // Builds the TLS context that trusts exactly the trust store's certificates, TLS 1.2 or newer.
+    // Fails with std::runtime_error when the store is missing, unreadable or holds no certificate.
+    GameRouterProcessor(RouterHub& hub, std::string hostname, int port,
+                        Settings settings = Settings::fromClientSettings(), GameClient* parent = nullptr);
+    ~GameRouterProcessor() override;
+
+    // A new connection thread replacing the current one (not started). Fails as the constructor.
+    static std::shared_ptr<GameRouterProcessor> init(RouterHub& hub, const std::string& hostname, int port,
+                                                     GameClient* parent = nullptr);
+    static std::shared_ptr<GameRouterProcessor> init(std::shared_ptr<GameRouterProcessor> processor);
+    static std::shared_ptr<GameRouterProcessor> getInstance();
+
+    // The connection was lost: clears connected and signals the hub. Called by the reader or
+    // the writer when its loop ends without a stop request.
+    virtual void disconnected();
+    virtual bool isAttemptingReconnect() const { return attemptingReconnect.load(); }
+    virtual bool isConnected() const { return connected.load(); }
+    // Stops the thread; the connection is closed without signalling.
+    virtual void shutdown();
+    // No further keep-alive from this instance.
+    virtual void stopConnectionTimer() { keepAlive.store(false); }
+
+    // REQUEST, SYSTEM, id 0, session 0, function CHECK without arguments.
+    static std::shared_ptr<Message> getKeepAliveMessage();
+
+    // True until the first connection of the program succeeds.
+    static bool isFirstConnect() { return firstConnect.load(); }
+    // Starts the program's life over (tests).
+    static void resetForTests();
+
+protected:
+    void run() override;
+
+private:
+    void connectSocket();
+    void cleanupSocket();
+
+    static inline std::atomic<bool> firstConnect{true};
+    static inline std::mutex instanceLock;
+    static inline std::shared_ptr<GameRouterProcessor> instance;
+
+    std::atomic<bool> connected{false};
+    std::atomic<bool> attemptingReconnect{false};
+    std::atomic<bool> keepAlive{true};
+    const std::string hostname;
+    const int port;
+    RouterHub& hub;
+    const Settings settings;
+    SSL_CTX* sslContext = nullptr;
+    std::shared_ptr<RouterSocket> clientSocket;
+    std::shared_ptr<SSLReader> reader;
+    std::shared_ptr<SSLWriter> writer;
+    int32_t reconnectAttempts = 0;
+};
+
+}  // namespace gaming::client

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <openssl/ssl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+namespace gaming::client {
+
+// Fails a connection attempt, a read or a write on the router connection.
+class RouterSocketException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One TLS client connection to the router. OpenSSL does not allow two threads inside one SSL
+// object at once, so every TLS call is made under one lock on a non-blocking socket and the
+// waiting for readiness happens outside it: the reader waiting for data never holds up the
+// writer, and the reverse. close() wakes both.
+class RouterSocket {
+public:
+    // Connects to host:port and performs the handshake within the time-outs. The context decides
+    // what is trusted. Fails with RouterSocketException.
+    RouterSocket(SSL_CTX* context, const std::string& host, int port,
+                 std::chrono::milliseconds connectTimeout, std::chrono::milliseconds handshakeTimeout);
+    ~RouterSocket();
+    RouterSocket(const RouterSocket&) = delete;
+    RouterSocket& operator=(const RouterSocket&) = delete;
+
+    // Reads at most `size` bytes, waiting until some arrive. 0 at the end of the stream. Fails
+    // with RouterSocketException on an error or once the socket is closed.
+    std::size_t read(uint8_t* data, std::size_t size);
+    // Writes all bytes. Fails with RouterSocketException on an error or once closed.
+    void write(const void* data, std::size_t size);
+    // Writes go straight to the connection; nothing is held back.
+    void flush() {}
+    // Closes the connection and wakes a blocked read or write. Safe to call more than once.
+    void close();
+    bool isConnected() const { return !closed.load(); }
+
+private:
+    enum class Wait { Ready, Closed, TimedOut };
+    Wait waitFor(short events, int timeoutMillis);
+    std::string lastError(const char* what, int sslError);
+    void release();
+
+    int fd = -1;
+    int wakeFd = -1;
+    SSL* ssl = nullptr;
+    std::mutex sslLock;
+    std::atomic<bool> closed{false};
+};
+
+}  // namespace gaming::client
