@@ -46,7 +46,7 @@ const Vocabulary& vocabulary() {
 
 }  // namespace
 
-NC::Buttons NotificationConstants::custom(const std::vector<std::string>& labels) {
+NC::Buttons NotificationConstants::customButtons(const std::vector<std::string>& labels) {
     Buttons out;
     out.reserve(labels.size());
     for (const auto& l : labels) out.push_back(custom(l));

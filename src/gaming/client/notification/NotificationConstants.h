@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "gaming/client/notification/NotificationButton.h"
+
 namespace gaming::client {
 
 // The shared vocabulary of message, error and notification boxes: button
@@ -30,17 +32,13 @@ public:
         ID_MOREINFO,
     };
 
-    struct Button {
-        int id = CUSTOM;
-        std::string label;
-        bool operator==(const Button&) const = default;
-    };
-    using Buttons = std::vector<Button>;
+    using Button = NotificationButton;
+    using Buttons = NotificationButtons;
 
     // A button of the caller's own label.
     static Button custom(std::string label) { return Button{CUSTOM, std::move(label)}; }
     // Buttons of the caller's own labels, left to right.
-    static Buttons custom(const std::vector<std::string>& labels);
+    static Buttons customButtons(const std::vector<std::string>& labels);
 
     // Button labels.
     static const std::string& BUTTON_OK();
