@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "gaming/client/framework/ExceptionFile.h"
 #include "gaming/client/framework/Redactor.h"
 
 namespace gaming::client {
@@ -28,10 +29,16 @@ std::mutex& warningLock() {
     return m;
 }
 
+// By default the warning file is the enciphered "warn.jex", written only
+// while "gameclient.writeDebug" is on.
 LogMgr::WarningWriter& warningWriter() {
-    static LogMgr::WarningWriter w;
+    static LogMgr::WarningWriter w = LogMgr::defaultWarningWriter();
     return w;
 }
+
+// Set while this thread writes a warning, so that a failure reported from
+// inside the writer cannot come back for the same lock.
+thread_local bool writingWarning = false;
 
 std::string demangle(const char* name) {
     int status = 0;
@@ -122,14 +129,25 @@ void LogMgr::writeToLog(const char* text, std::exception_ptr e, bool useWarningF
     report(text, e, e ? describeWithType(e) : std::string(), useWarningFile);
 }
 
+LogMgr::WarningWriter LogMgr::defaultWarningWriter() {
+    return [](std::exception_ptr e, bool append) {
+        ExceptionFile::writeReport(e, ExceptionFile::POKER_WARNINGS_FILE, append);
+    };
+}
+
 void LogMgr::setWarningWriter(WarningWriter writer) {
     std::lock_guard lock(warningLock());
     warningWriter() = std::move(writer);
 }
 
 void LogMgr::toWarningFile(std::exception_ptr e) {
+    if (writingWarning) return;
     try {
         std::lock_guard lock(warningLock());
+        writingWarning = true;
+        struct Reset {
+            ~Reset() { writingWarning = false; }
+        } reset;
         // The count rises even when nothing is written; only the first
         // exception of the run replaces the file.
         bool append = foundExceptions.fetch_add(1) + 1 != 1;

@@ -46,10 +46,12 @@ public:
     // The warning file. The writer receives the exception and whether to
     // append (false for the first exception of the run, which replaces the
     // file). It is called under the warning lock, one report at a time; the
-    // hub installs GameClient's warning-file writer at start-up. Without a
-    // writer nothing is written but the count still rises.
+    // default writer is the enciphered warning file "warn.jex" (written only
+    // while "gameclient.writeDebug" is on). Without a writer nothing is
+    // written but the count still rises.
     using WarningWriter = std::function<void(std::exception_ptr e, bool append)>;
     static void setWarningWriter(WarningWriter writer);
+    static WarningWriter defaultWarningWriter();
 
     static inline std::atomic<bool> showMessages{false};
     static inline std::atomic<bool> showEventMessages{false};

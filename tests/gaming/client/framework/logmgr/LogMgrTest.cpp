@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -8,8 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "gaming/client/framework/ExceptionFile.h"
 #include "gaming/client/framework/LogMgr.h"
 
+using gaming::client::ExceptionFile;
 using gaming::client::LogMgr;
 
 namespace {
@@ -47,7 +52,7 @@ protected:
         });
     }
     void TearDown() override {
-        LogMgr::setWarningWriter(nullptr);
+        LogMgr::setWarningWriter(LogMgr::defaultWarningWriter());
         LogMgr::setShowMessages(false);
     }
     std::mutex mutex;
@@ -140,4 +145,37 @@ TEST_F(LogMgrTest, IncomingMessageTrace) {
         cap.out().find("Server->Client - UNKNOWN (UNKNOWN) : Error interpreting message (cannot print)"),
         std::string::npos)
         << cap.out();
+}
+
+TEST(LogMgrWarningFileTest, FirstReportOfTheRunReplacesTheFileAndEachReportIsWhole) {
+    namespace fs = std::filesystem;
+    char tmpl[] = "/tmp/logmgr_warn_XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    fs::path old = fs::current_path();
+    fs::current_path(dir);
+    std::ofstream("warn.jex") << "left over from an earlier run";
+    LogMgr::foundExceptions = 0;
+    LogMgr::setShowMessages(false);
+    ExceptionFile::setWriteDebug(true);
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 5; ++i)
+                LogMgr::writeToLog(
+                    std::runtime_error("failure " + std::to_string(t) + "-" + std::to_string(i)));
+        });
+    for (auto& t : threads) t.join();
+    ExceptionFile::setWriteDebug(false);
+
+    auto text = ExceptionFile::read("warn.jex");
+    fs::current_path(old);
+    fs::remove_all(dir);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->find("left over"), std::string::npos);
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NE(text->find("failure " + std::to_string(t) + "-" + std::to_string(i) + "\r\n"),
+                      std::string::npos)
+                << t << "-" << i;
 }
