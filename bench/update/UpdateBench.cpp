@@ -2,6 +2,8 @@
 // of an installation tree against md5sum.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -116,7 +118,15 @@ void BM_PatchApply(benchmark::State& state) {
         if (!PatchApplier::applyPatch(s.old, out, s.patch, limits)) state.SkipWithError("patch failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * s.newSize);
-    state.counters["peak_rss_MB"] = maxRssMB(RUSAGE_SELF);
+    // Peak memory of one application on its own, in a child process that
+    // has nothing else in memory.
+    pid_t pid = ::fork();
+    if (pid == 0) _exit(PatchApplier::applyPatch(s.old, out, s.patch, limits) ? 0 : 1);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["old_plus_new_MB"] = static_cast<double>(fs::file_size(s.old) + s.newSize) / (1 << 20);
 }
 
 void BM_Bspatch(benchmark::State& state) {

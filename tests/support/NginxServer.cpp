@@ -51,9 +51,39 @@ void replaceAll(std::string& s, const std::string& from, const std::string& to) 
 
 }  // namespace
 
-NginxServer::NginxServer(const std::filesystem::path& root) : root_(root) {
+NginxServer::NginxServer(const std::filesystem::path& root, bool https) : root_(root), https_(https) {
     char pattern[] = "/tmp/nginx-test-XXXXXX";
     prefix_ = ::mkdtemp(pattern);
+    if (https_) {
+        const std::string key = (prefix_ / "server.key").string();
+        const std::string crt = (prefix_ / "server.crt").string();
+        std::vector<std::string> args = {"/usr/bin/openssl",
+                                         "req",
+                                         "-x509",
+                                         "-newkey",
+                                         "rsa:2048",
+                                         "-nodes",
+                                         "-keyout",
+                                         key,
+                                         "-out",
+                                         crt,
+                                         "-days",
+                                         "2",
+                                         "-subj",
+                                         "/CN=127.0.0.1",
+                                         "-addext",
+                                         "subjectAltName=IP:127.0.0.1"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        if (::posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) ::waitpid(pid, nullptr, 0);
+        posix_spawn_file_actions_destroy(&fa);
+    }
     for (int attempt = 0; attempt < 5 && !startOnce(); ++attempt) {
     }
 }
@@ -66,6 +96,7 @@ NginxServer::~NginxServer() {
 
 bool NginxServer::startOnce() {
     port_ = freePort();
+    tlsPort_ = freePort();
     std::ifstream in(std::string(GC_SOURCE_DIR) + "/tests/support/NginxUpdateServer.conf");
     std::stringstream text;
     text << in.rdbuf();
@@ -73,6 +104,8 @@ bool NginxServer::startOnce() {
     replaceAll(conf, "@PREFIX@", prefix_.string());
     replaceAll(conf, "@ROOT@", root_.string());
     replaceAll(conf, "@PORT@", std::to_string(port_));
+    replaceAll(conf, "@TLSPORT@", std::to_string(tlsPort_));
+    if (https_) replaceAll(conf, "#tls ", "");
     const std::string confPath = (prefix_ / "nginx.conf").string();
     std::ofstream(confPath) << conf;
 
@@ -91,7 +124,7 @@ bool NginxServer::startOnce() {
     if (rc != 0) return false;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (accepts(port_)) {
+        if (accepts(port_) && (!https_ || accepts(tlsPort_))) {
             pid_ = pid;
             return true;
         }
@@ -122,6 +155,10 @@ void NginxServer::stop() {
 
 std::string NginxServer::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::string NginxServer::httpsUrl(const std::string& path) const {
+    return "https://127.0.0.1:" + std::to_string(tlsPort_) + path;
 }
 
 std::vector<std::string> NginxServer::requests() const {

@@ -3,7 +3,10 @@
 // NginxUpdateServer.conf, running as the current user with its pid, logs and
 // temporary files in a folder of its own. Locations: /files/ (the folder's
 // "files" subfolder), /missing/ (404), /broken/ (500), /moved/ (a redirect to
-// /files/), /slow/ (/files/ at 16 bytes a second).
+// /files/), /slow/ (/files/ at 16 bytes a second), /up/ (a redirect to
+// /files/ over https). With https on, a second server answers https on
+// tlsPort() with /files/ and /down/ (a redirect to /files/ over plain http),
+// its certificate made by openssl for 127.0.0.1 (certificateFile()).
 
 #include <sys/types.h>
 
@@ -16,7 +19,7 @@ namespace testsupport {
 class NginxServer {
 public:
     // Serves root (root/files is what /files/ shows).
-    explicit NginxServer(const std::filesystem::path& root);
+    explicit NginxServer(const std::filesystem::path& root, bool https = false);
     ~NginxServer();
     NginxServer(const NginxServer&) = delete;
     NginxServer& operator=(const NginxServer&) = delete;
@@ -24,6 +27,9 @@ public:
     bool isRunning() const { return pid_ > 0; }
     int port() const { return port_; }
     std::string url(const std::string& path) const;
+    std::string httpsUrl(const std::string& path) const;
+    int tlsPort() const { return tlsPort_; }
+    std::filesystem::path certificateFile() const { return prefix_ / "server.crt"; }
     // The request paths logged so far, in order.
     std::vector<std::string> requests() const;
     // A port on 127.0.0.1 that nothing listens on.
@@ -37,6 +43,8 @@ private:
     std::filesystem::path prefix_;
     pid_t pid_ = -1;
     int port_ = 0;
+    int tlsPort_ = 0;
+    bool https_ = false;
 };
 
 }  // namespace testsupport

@@ -89,6 +89,7 @@ void ResourceHttpClient::get(const std::string& url, const Sink& sink, bool noCa
     curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, options_.lowSpeedBytes);
     curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, options_.lowSpeedTimeSec);
     curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    if (!options_.caFile.empty()) curl_easy_setopt(curl.get(), CURLOPT_CAINFO, options_.caFile.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, onData);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, onProgress);

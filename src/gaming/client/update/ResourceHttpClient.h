@@ -18,6 +18,8 @@ public:
         long lowSpeedBytes = 1;
         long lowSpeedTimeSec = 30;
         long maxRedirects = 5;
+        // Certificate authorities to trust instead of the system's, if set.
+        std::string caFile;
     };
     using Sink = std::function<void(std::span<const uint8_t>)>;
 

@@ -385,6 +385,56 @@ TEST_F(UpdateMgrTest, RedirectsAreFollowed) {
     EXPECT_EQ("moved content", updateReadFile(install / "_tmp_a.dat"));
 }
 
+TEST(UpdateMgrHttps, RedirectsNeverGoFromHttpsDownToHttp) {
+    UpdateTempDir served;
+    UpdateTempDir install;
+    updateWriteFile(served / "files/a.dat", "secure content");
+    NginxServer server(served.path(), true);
+    ASSERT_TRUE(server.isRunning());
+    const std::string md5 = md5sumOf(served / "files/a.dat");
+    struct Case {
+        std::string name;
+        std::string url;
+        bool fetched;
+    };
+    const std::vector<Case> cases = {
+        {"https", server.httpsUrl("/files/a.dat"), true},
+        {"http up to https", server.url("/up/a.dat"), true},
+        {"https down to http", server.httpsUrl("/down/a.dat"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = std::make_shared<RecordingHost>();
+        Entry e;
+        e.url = c.url;
+        e.target = "a.dat";
+        e.checksum = md5;
+        e.size = 14;
+        updateWriteFile(served / "files/manifest.txt", e.line() + "\n");
+        UpdateMgr::Options o;
+        o.installRoot = install.path();
+        o.maxAttempts = 2;
+        o.retryInterval = std::chrono::milliseconds(10);
+        o.http.caFile = server.certificateFile().string();
+        std::error_code ec;
+        fs::remove(install / "_tmp_a.dat", ec);
+        const size_t before = server.requests().size();
+        auto mgr = std::make_shared<UpdateMgr>(server.httpsUrl("/files/manifest.txt"), std::nullopt, nullptr,
+                                               false, host, o);
+        mgr->start();
+        ASSERT_TRUE(mgr->join(std::chrono::seconds(120)));
+        EXPECT_EQ(c.fetched, host->called("restartRequired"));
+        EXPECT_EQ(c.fetched,
+                  fs::exists(install / "_tmp_a.dat") && fs::file_size(install / "_tmp_a.dat") == 14);
+        if (!c.fetched) {
+            // Refused before any plain request went out, and not retried.
+            auto requests = server.requests();
+            EXPECT_EQ((std::vector<std::string>{"/files/manifest.txt", "/down/a.dat"}),
+                      std::vector<std::string>(requests.begin() + static_cast<long>(before), requests.end()));
+        }
+    }
+}
+
 TEST_F(UpdateMgrTest, ALinkOnTheWayIsAPermissionError) {
     UpdateTempDir elsewhere;
     fs::create_directory_symlink(elsewhere.path(), install / "movies");
