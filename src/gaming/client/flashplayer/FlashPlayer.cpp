@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/flashplayer/FlashOleControlSite.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/platform/ole/OleFrame.h"
@@ -29,7 +30,8 @@ void FlashPlayer::build(int style, std::shared_ptr<FlashPlayerListener> flashLis
     // The toolkit's no-background bit is always added to the caller's style.
     style_ = style | NO_BACKGROUND;
     setAttribute(Qt::WA_NoSystemBackground);
-    QObject::setProperty(MOVIE_HOST_PROPERTY, true);
+    // A right-button press over the movie must not open the player's own menu.
+    ClientDisplay::setMovieHost(this);
     created_ = false;
     activated_ = false;
     flashListener_ = flashListener;

@@ -28,9 +28,6 @@ class FlashPlayer : public QWidget {
 public:
     // Style bit: the widget paints no background of its own.
     static constexpr int NO_BACKGROUND = 1 << 0;
-    // The property set on the host widget by which the UI hand-off knows a
-    // movie host (it swallows a right-button press over one).
-    static constexpr const char* MOVIE_HOST_PROPERTY = "movieHost";
 
     static constexpr int32_t READYSTATE_UNINITIALIZED = 0;
     static constexpr int32_t READYSTATE_LOADING = 1;

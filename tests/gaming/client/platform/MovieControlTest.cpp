@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/flashplayer/FlashOleControlSite.h"
 #include "gaming/client/flashplayer/FlashPlayer.h"
 #include "gaming/client/platform/movie/MovieControl.h"
@@ -116,7 +117,7 @@ TEST_F(MovieControlTest, KeepsPropertiesAndVariablesAndAFixedVersion) {
 TEST_F(MovieControlTest, AttachedRuntimeLearnsTheMovieAfterReadyAndEveryVariable) {
     auto runtime = std::make_shared<RecordingRuntime>();
     std::string factoryPath;
-    MovieControl::setRuntimeFactory([&](const std::string& path) {
+    MovieControl::setRuntimeFactory([&](std::weak_ptr<MovieControl>, const std::string& path) {
         factoryPath = path;
         return runtime;
     });
@@ -141,7 +142,7 @@ TEST_F(MovieControlTest, PlaceholderShowsTheMovieName) {
     auto* view = player.findChild<movie::MoviePlaceholder*>();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(waitFor([&] { return view->getMovieName() == "lobby.rcs"; }));
-    EXPECT_TRUE(player.property(FlashPlayer::MOVIE_HOST_PROPERTY).toBool());
+    EXPECT_TRUE(ClientDisplay::isMovieHost(view));
 }
 
 struct ChangeCase {

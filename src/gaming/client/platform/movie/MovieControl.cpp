@@ -342,7 +342,7 @@ HResult MovieControl::loadMovie(const std::string& url) {
         generation = ++loadGeneration_;
     }
     if (old) old->movieUnloaded();
-    std::shared_ptr<MovieRuntime> runtime = f ? f(path) : nullptr;
+    std::shared_ptr<MovieRuntime> runtime = f ? f(weak_from_this(), path) : nullptr;
     {
         std::lock_guard<std::mutex> g(lock_);
         if (generation == loadGeneration_) runtime_ = runtime;

@@ -62,7 +62,9 @@ public:
     static constexpr int32_t EVENT_PROGRESS = 1958;
     static constexpr int32_t EVENT_FSCOMMAND = 150;
 
-    using RuntimeFactory = std::function<std::shared_ptr<MovieRuntime>(const std::string& moviePath)>;
+    // Gets the control (to raise its events) and the movie file.
+    using RuntimeFactory = std::function<std::shared_ptr<MovieRuntime>(std::weak_ptr<MovieControl> control,
+                                                                       const std::string& moviePath)>;
 
     // The runtime given to every movie loaded from now on (none: inert).
     static void setRuntimeFactory(RuntimeFactory factory);

@@ -1,0 +1,121 @@
+#include "gaming/client/flash/FlashListener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iostream>
+#include <system_error>
+
+#include "gaming/client/flash/FlashProcessor.h"
+#include "gaming/client/flash/FlashSocket.h"
+#include "gaming/client/framework/LogMgr.h"
+
+namespace gaming::client {
+
+FlashListener::FlashListener(FlashHub* parent, FlashLinkLimits lim)
+    : ClientThread("FlashListener", nullptr), hub(parent), limits(lim) {
+    connected = false;
+    try {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) throw std::system_error(errno, std::generic_category(), "socket");
+        serverSocket = fd;
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = 0;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            throw std::system_error(errno, std::generic_category(), "bind");
+        }
+        if (::listen(fd, SOMAXCONN) != 0) throw std::system_error(errno, std::generic_category(), "listen");
+        socklen_t len = sizeof addr;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+            throw std::system_error(errno, std::generic_category(), "getsockname");
+        }
+        port = ntohs(addr.sin_port);
+        connected = true;
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("FlashListener unable to load", e);
+        port = 0;
+        try {
+            closeSocket();
+        } catch (...) {
+        }
+    }
+}
+
+FlashListener::~FlashListener() {
+    try {
+        closeSocket();
+    } catch (...) {
+    }
+}
+
+void FlashListener::shutdown() {
+    connected = false;
+    interrupt();
+}
+
+void FlashListener::closeSocket() {
+    std::lock_guard<std::mutex> g(socketLock);
+    if (serverSocket >= 0) {
+        if (::close(serverSocket) != 0) {
+            serverSocket = -1;
+            throw std::system_error(errno, std::generic_category(), "close");
+        }
+        serverSocket = -1;
+    }
+}
+
+void FlashListener::run() {
+    if (LogMgr::getShowMessages()) std::cout << "FlashListener started" << std::endl;
+    int fd;
+    {
+        std::lock_guard<std::mutex> g(socketLock);
+        fd = serverSocket;
+    }
+    const long ownUid = static_cast<long>(::geteuid());
+    // The loop wakes a few times a second so that shutdown() ends it without
+    // closing the socket under a thread that waits on it.
+    while (connected && fd >= 0 && !isInterrupted()) {
+        pollfd p{fd, POLLIN, 0};
+        int r = ::poll(&p, 1, 200);
+        if (r <= 0) continue;
+        int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == ECONNABORTED) continue;
+            if (connected) {
+                LogMgr::writeToLog("FlashListener unable to handle accept",
+                                   std::system_error(errno, std::generic_category(), "accept"));
+                continue;
+            }
+            break;
+        }
+        auto socket = std::make_shared<FlashSocket>(client);
+        long uid = FlashSocket::peerUid(client);
+        if (uid != ownUid) {
+            ++refused;
+            LogMgr::writeToLog("FlashListener refused a connection from another user (uid " +
+                               std::to_string(uid) + ")");
+            socket->shutdownBoth();
+            continue;
+        }
+        try {
+            auto processor = std::make_shared<FlashProcessor>(hub, socket, limits);
+            processor->start();
+        } catch (const std::exception& e) {
+            if (!connected) break;
+            LogMgr::writeToLog("FlashListener unable to handle accept", e);
+        }
+    }
+    try {
+        closeSocket();
+    } catch (...) {
+    }
+    if (LogMgr::getShowMessages()) std::cout << "FlashListener exiting!" << std::endl;
+}
+
+}  // namespace gaming::client

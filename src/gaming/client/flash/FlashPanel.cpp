@@ -1,0 +1,640 @@
+#include "gaming/client/flash/FlashPanel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLayout>
+#include <QWidget>
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+
+#include "gaming/client/event/ClientEvent.h"
+#include "gaming/client/event/ClientEventMgr.h"
+#include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/flash/FlashHub.h"
+#include "gaming/client/flash/FlashPanelRunnable.h"
+#include "gaming/client/flash/FlashProcessor.h"
+#include "gaming/client/flash/FlashWindow.h"
+#include "gaming/client/flashplayer/FlashPlayer.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/framework/Redactor.h"
+#include "gaming/client/framework/SingleThreadExecutor.h"
+#include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/messaging/Function.h"
+#include "gaming/client/messaging/Message.h"
+#include "gaming/client/notification/NotificationResponseListener.h"
+#include "gaming/client/utils/StringUtils.h"
+
+namespace gaming::client {
+
+namespace {
+
+std::string lowerCase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool equalsIgnoreCase(const std::string& a, const char* b) {
+    return lowerCase(a) == lowerCase(b);
+}
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// A NUL would end the text on the link and start another: texts for the
+// movie never carry one.
+std::string withoutNul(const std::string& text) {
+    if (text.find('\0') == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c != '\0') out.push_back(c);
+    }
+    return out;
+}
+
+// The task that runs a member of the panel on its worker, if the panel still exists.
+class PanelTask : public FlashPanelRunnable {
+public:
+    PanelTask(const std::shared_ptr<FlashPanel>& panel, std::string name, std::function<void(FlashPanel&)> fn)
+        : FlashPanelRunnable(panel, std::move(name)), fn_(std::move(fn)) {}
+    void run() override {
+        if (auto p = flashPanel.lock()) fn_(*p);
+    }
+
+private:
+    std::function<void(FlashPanel&)> fn_;
+};
+
+}  // namespace
+
+FlashPanel::FlashPanel(FlashHub* hub, FlashWindow* w, int wMode, int lMode)
+    : parent(hub),
+      window(w),
+      windowMode(wMode),
+      layoutMode(lMode),
+      messageQueue(std::make_shared<TextQueue>()),
+      workerThread(std::make_shared<std::atomic<std::thread::id>>()) {
+    if (auto* bus = ClientEventMgr::getInstance()) {
+        bus->registerListener(this);
+        listening = true;
+    }
+    worker = std::make_unique<SingleThreadExecutor>("FlashPanel");
+}
+
+FlashPanel::~FlashPanel() {
+    if (listening.exchange(false)) {
+        if (auto* bus = ClientEventMgr::getInstance()) bus->removeListener(this);
+    }
+    std::shared_ptr<FlashProcessor> link;
+    {
+        std::lock_guard<std::mutex> g(processorLock);
+        link = std::move(flashProcessor);
+    }
+    if (link) link->shutdown();
+    if (worker && workerThread->load() == std::this_thread::get_id()) {
+        // The last reference went away inside one of the panel's own tasks:
+        // the worker cannot wait for itself, so another thread lets it go.
+        worker->shutdownNow();
+        std::thread([w = std::move(worker)]() mutable { w.reset(); }).detach();
+    }
+}
+
+// --- Text queue and flow control.
+
+void FlashPanel::addMessageToList(const std::optional<std::string>& rawText, bool first) {
+    if (!rawText) return;
+    std::string text = withoutNul(*rawText);
+    std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
+    if (flashMessages.size() >= MAX_PENDING_MESSAGES) {
+        if (LogMgr::getShowMessages()) {
+            std::cout << "Message Queue lagged, clearing queue and sending update player." << std::endl;
+        }
+        flashMessages.clear();
+        lastMessageAcknowledged = true;
+        restartGame();
+    }
+    if (flashMessages.empty() && lastMessageAcknowledged) {
+        lastMessageAcknowledged = false;
+        sendMessage(text);
+    } else {
+        if (first) {
+            flashMessages.push_front(text);
+        } else {
+            flashMessages.push_back(text);
+        }
+        trace(getName() + " (" + windowDescription() + ") -> Movie Added To List : " + text);
+    }
+}
+
+void FlashPanel::addMessagesToList(const std::optional<std::vector<std::string>>& texts) {
+    if (!texts || texts->empty()) return;
+    for (const auto& t : *texts) addMessageToList(t);
+}
+
+void FlashPanel::sendMessage(const std::string& rawText) {
+    std::string text = withoutNul(rawText);
+    std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
+    if (!flashPlayer || flashPlayer->isDisposed()) return;
+    try {
+        if (initialMessage) {
+            initialMessage = false;
+            flashPlayer->setVariable(FlashConstants::FLASH_VAR, text);
+        } else {
+            messageQueue->put(text);
+        }
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+    }
+    trace(getName() + " (" + windowDescription() + ") -> Movie Sent : " + text);
+}
+
+void FlashPanel::sendNextMessage() {
+    std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
+    if (flashMessages.empty() || !lastMessageAcknowledged) return;
+    std::string next = std::move(flashMessages.front());
+    flashMessages.pop_front();
+    lastMessageAcknowledged = false;
+    sendMessage(next);
+}
+
+void FlashPanel::acknowledgeLastMessage() {
+    std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
+    lastMessageAcknowledged = true;
+}
+
+void FlashPanel::completeMessage() {
+    std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
+    acknowledgeLastMessage();
+    sendNextMessage();
+}
+
+void FlashPanel::restartGame() {
+    if (!requestsStateOnLag()) return;
+    parent->sendUpdatePlayer(getId(), getServerId(), true, std::nullopt);
+    std::string text =
+        StringUtils::replaceAll(LanguageMgr::text("00373"), std::string_view("%game_name%"),
+                                std::string_view(getName() + " (" + std::to_string(getId()) + ")"));
+    if (!parent->displayLobbyMessage("00141", text)) {
+        LogMgr::writeToLog("Unable to find active window to display notification on");
+    }
+}
+
+void FlashPanel::setFlashProcessor(const std::shared_ptr<FlashProcessor>& processor) {
+    std::shared_ptr<FlashProcessor> previous;
+    {
+        std::lock_guard<std::mutex> g(processorLock);
+        previous = std::exchange(flashProcessor, processor);
+    }
+    // One live link per panel: two writers on one queue would share its texts out between two movies.
+    if (previous && previous != processor) previous->shutdown();
+}
+
+std::shared_ptr<FlashProcessor> FlashPanel::getFlashProcessor() const {
+    std::lock_guard<std::mutex> g(processorLock);
+    return flashProcessor;
+}
+
+void FlashPanel::logFSCommand(const std::string& command, const std::string& arg) {
+    trace("Movie -> " + getName() + " (" + windowDescription() + ") : command=" + command + ", arg=" + arg);
+}
+
+std::vector<std::string> FlashPanel::getPendingMessages() const {
+    std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
+    return {flashMessages.begin(), flashMessages.end()};
+}
+
+bool FlashPanel::isLastMessageAcknowledged() const {
+    std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
+    return lastMessageAcknowledged;
+}
+
+bool FlashPanel::isInitialMessage() const {
+    std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
+    return initialMessage;
+}
+
+std::string FlashPanel::windowDescription() const {
+    FlashWindow* w = window.load();
+    if (!w) return "Unknown";
+    return w->getWindowName() + ":" + std::to_string(w->getWindowId());
+}
+
+void FlashPanel::trace(const std::string& line) const {
+    if (!logMovieMessages || !LogMgr::getShowMessages()) return;
+    std::cout << Redactor::redact(line) << std::endl;
+}
+
+// --- Life.
+
+bool FlashPanel::execute(std::shared_ptr<ClientRunnable> task) {
+    if (!task) return false;
+    try {
+        auto marker = workerThread;
+        worker->execute(ClientRunnable::make(task->getName(), [marker, task] {
+            marker->store(std::this_thread::get_id());
+            task->run();
+        }));
+        return true;
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("FlashPanel worker execute", e);
+        return false;
+    }
+}
+
+void FlashPanel::shutdown() {
+    if (worker) worker->shutdownNow();
+    if (listening.exchange(false)) {
+        if (auto* bus = ClientEventMgr::getInstance()) bus->removeListener(this);
+    }
+    std::shared_ptr<FlashProcessor> link = getFlashProcessor();
+    if (link) link->shutdown();
+}
+
+void FlashPanel::onSocketBroken() {
+    dispose();
+}
+
+void FlashPanel::onSocketCommand(const std::string&, const std::string&) {}
+
+// --- Control notifications.
+
+void FlashPanel::onFSCommand(const std::string& command, const std::string& arg) {
+    execute(std::make_shared<PanelTask>(shared_from_this(), "FlashPanel FSCommand",
+                                        [command, arg](FlashPanel& p) { p.fsCommandTask(command, arg); }));
+}
+
+void FlashPanel::fsCommandTask(const std::string& command, const std::string& arg) {
+    logFSCommand(command, arg);
+    if (gameShutdown) return;
+    if (!endsWith(lowerCase(arg), " ready complete")) {
+        if (LogMgr::getShowMessages())
+            std::cout << "ERROR onFSCommand called for " << Redactor::redact(arg) << std::endl;
+        onSocketCommand(command, arg);
+        return;
+    }
+    const std::string linkUp = std::to_string(getId()) + " " + std::to_string(parent->getFlashPort());
+    std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
+    if (initialMessage) {
+        sendMessage(linkUp);
+        completeMessage();
+        return;
+    }
+    // The movie reported ready again: it started over and learns its link
+    // through the movie variable once more. Texts still waiting for the link
+    // go back to the head of the list; whatever the old movie held in flight
+    // will never be acknowledged, so the next text goes out alone.
+    if (flashPlayer && !flashPlayer->isDisposed()) {
+        try {
+            flashPlayer->setVariable(FlashConstants::FLASH_VAR, linkUp);
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+        }
+        trace(getName() + " (" + windowDescription() + ") -> Movie Sent : " + linkUp);
+    }
+    std::vector<std::string> unsent = messageQueue->drain();
+    for (auto it = unsent.rbegin(); it != unsent.rend(); ++it) flashMessages.push_front(*it);
+    completeMessage();
+}
+
+bool FlashPanel::createFlashPlayer(QWidget* container, const std::string& movieFile, int x, int y, int width,
+                                   int height, int32_t backgroundColour) {
+    FlashPlayer* player = nullptr;
+    try {
+        player = new FlashPlayer(container, 0, shared_from_this());
+        player->setGeometry(x, y, width, height);
+        player->setBackgroundColor(backgroundColour);
+        player->setMenuEnable(false);
+        player->setScaleMode(2);
+        player->activate();
+    } catch (const std::exception& e) {
+        delete player;
+        parent->handleFlashException(window.load(), e);
+        return false;
+    }
+    setFlashPanel(player);
+    try {
+        std::string quality = parent->getMovieQuality();
+        player->setQuality2(quality.empty() ? FlashPlayer::QUALITY2_HIGH : quality);
+        QString absolute = QDir::current().absoluteFilePath(QString::fromStdString(movieFile));
+        player->loadMovie(0, "file://" + absolute.toStdString());
+    } catch (const std::exception&) {
+        parent->displayError(window.load(), "00303", "invalidVersion", LanguageMgr::text("00304"),
+                             dynamic_cast<NotificationResponseListener*>(this));
+        return false;
+    }
+    return true;
+}
+
+void FlashPanel::disposeFlashPlayer() {
+    FlashPlayer* player;
+    {
+        std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
+        player = std::exchange(flashPlayer, nullptr);
+    }
+    if (player) {
+        player->setDestroyHook({});
+        player->dispose();
+    }
+}
+
+FlashPlayer* FlashPanel::getFlashPlayer() const {
+    std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
+    return flashPlayer;
+}
+
+void FlashPanel::setFlashPanel(FlashPlayer* player) {
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    if (player) {
+        // A player destroyed with its window is forgotten before it goes.
+        player->setDestroyHook([this, weak, player] {
+            auto self = weak.lock();
+            if (!self) return;
+            std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
+            if (flashPlayer == player) flashPlayer = nullptr;
+        });
+    }
+    std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
+    flashPlayer = player;
+}
+
+void FlashPanel::pop(QWidget* container) {
+    FlashPlayer* player = getFlashPlayer();
+    if (!container || !player) return;
+    player->setParent(container);
+    if (container->layout()) container->layout()->addWidget(player);
+    player->show();
+    if (container->layout()) container->layout()->activate();
+    container->updateGeometry();
+}
+
+void FlashPanel::setMovieQuality(const std::string& quality) {
+    if (FlashPlayer* player = getFlashPlayer()) player->setQuality2(quality);
+}
+
+// --- Texts of the base.
+
+FlashData FlashPanel::decodeMessage(const std::string& text) {
+    FlashData data;
+    StringUtils::Pieces words = StringUtils::split(text, " ");
+    if (words.size() > 0) data.setTarget(words[0]);
+    if (words.size() > 1) data.setType(words[1]);
+    if (words.size() > 2) data.setTitle(words[2]);
+    if (words.size() > 3) {
+        size_t at = 0;
+        for (int i = 0; i < 3; ++i) at = text.find(' ', at) + 1;
+        data.setParam(text.substr(at));
+    }
+    return data;
+}
+
+void FlashPanel::addMovedServersMessage() {
+    addMessageToList("game state movedServers");
+}
+void FlashPanel::addMovingServersMessage() {
+    addMessageToList("game state movingServers");
+}
+
+void FlashPanel::adjustVolume(const std::optional<std::string>& volume) {
+    if (volume) addMessageToList("game state adjustVolume " + *volume);
+}
+
+void FlashPanel::displayNews(bool gameNews) {
+    std::optional<std::string> news = parent->getNewsList(gameNews);
+    if (news) addMessageToList("game state news " + *news);
+}
+
+void FlashPanel::mute(bool on) {
+    addMessageToList(on ? "game state mute" : "game state mute -1");
+}
+
+void FlashPanel::onActive(bool active) {
+    if (!active) {
+        mute(true);
+        return;
+    }
+    const int64_t id = getId();
+    if (id == FlashConstants::LOBBY_ID) {
+        if (!parent->isLobbyMute()) mute(false);
+    } else if (id == FlashConstants::CASHIER_ID || id == FlashConstants::HAND_HISTORY_ID) {
+        // The cashier and the hand-history viewer have no sound.
+    } else if (!parent->isGameMute()) {
+        mute(false);
+    }
+}
+
+// --- Requests and actions from the movie.
+
+void FlashPanel::processRequestFromMovie(const std::string& text) {
+    StringUtils::Pieces words = StringUtils::split(text, " ");
+    if (words.size() < 3) return;
+    FlashData data = decodeMessage(text);
+    const std::string title = data.getTitle().value_or("");
+    const std::optional<std::string>& param = data.getParam();
+    if (equalsIgnoreCase(title, "exit")) {
+        parent->promptLogout();
+    } else if (title.rfind("settings", 0) == 0) {
+        static const std::pair<const char*, int> tabs[] = {{"settingsGeneral", 0}, {"settingsContacts", 1},
+                                                           {"settingsGame", 2},    {"settingsGamelist", 3},
+                                                           {"settingsWindow", 4},  {"settingsPeformance", 5}};
+        int tab = 0;
+        for (const auto& [name, number] : tabs) {
+            if (equalsIgnoreCase(title, name)) tab = number;
+        }
+        parent->displayLobbyOptions(tab);
+    } else if (equalsIgnoreCase(title, "lobby")) {
+        displayLobby(param);
+    } else if (equalsIgnoreCase(title, "cashier")) {
+        displayCashier(param);
+    } else if (equalsIgnoreCase(title, "external")) {
+        openExternal(param);
+    } else if (equalsIgnoreCase(title, "message")) {
+        parent->displayMessage(nullptr, "00142", param.value_or(""), std::nullopt, false, nullptr, false);
+    }
+}
+
+void FlashPanel::displayLobby(const std::optional<std::string>& name) {
+    parent->displayLobby(name && !name->empty() ? name : std::nullopt);
+}
+
+void FlashPanel::displayCashier(const std::optional<std::string>& name) {
+    parent->displayCashier(name && !name->empty() ? name : std::nullopt);
+}
+
+void FlashPanel::openExternal(const std::optional<std::string>& url) {
+    if (!url) return;
+    std::string token = parent->getToken();
+    parent->openURL(StringUtils::replaceAll(*url, std::string_view("__TOKEN__"), std::string_view(token)));
+}
+
+void FlashPanel::openHelpURL(const std::optional<std::string>& helpPropertyName) {
+    if (!helpPropertyName) return;
+    std::optional<std::string> address = parent->getClientProperty(*helpPropertyName);
+    if (address && !address->empty()) parent->openURL(*address);
+}
+
+void FlashPanel::processActionFromMovie(const FlashData&) {
+    parent->attentionExtension(*this, false);
+}
+
+// --- Server messages and chat.
+
+void FlashPanel::processGameServerMessage(std::shared_ptr<Message> message) {
+    try {
+        parent->sendMessageToRouter(std::move(message));
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+    }
+}
+
+void FlashPanel::sendChatMsg(int32_t messageId, int64_t instanceId, int32_t serverId,
+                             const std::optional<std::string>& text) {
+    auto message = Message::create(MessageTypeEnum::REQUEST, ServiceEnum::GAME, FunctionNameEnum::CHAT);
+    message->setId(messageId);
+    message->setInstanceId(instanceId);
+    message->setServerId(serverId);
+    message->setSessionId(parent->getSessionId());
+    Argument chat(ArgumentNameEnum::CHAT_TEXT);
+    chat.setCode1(ArgumentCodeEnum::DATA);
+    if (text) {
+        std::string collapsed;
+        bool inSpace = false;
+        for (char c : *text) {
+            if (std::isspace(static_cast<unsigned char>(c))) {
+                if (!inSpace) collapsed.push_back(' ');
+                inSpace = true;
+            } else {
+                collapsed.push_back(c);
+                inSpace = false;
+            }
+        }
+        chat.setValue1(collapsed);
+    }
+    message->getFunction()->getArgument().push_back(chat);
+    processGameServerMessage(message);
+}
+
+void FlashPanel::submitChatToServer(const std::optional<std::string>& text) {
+    int32_t id = ++messageID;
+    sendChatMsg(id, getId(), getServerId(), text);
+}
+
+const Argument* FlashPanel::getArgument(const Message& message, ArgumentNameEnum name) {
+    const Function* f = message.getFunction();
+    if (!f) return nullptr;
+    for (const Argument& a : f->getArgument()) {
+        if (a.getName() == name) return &a;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> FlashPanel::getArgumentValue(const Message& message, ArgumentNameEnum name) {
+    const Argument* a = getArgument(message, name);
+    return a ? a->getValue1() : std::nullopt;
+}
+
+std::optional<ArgumentCodeEnum> FlashPanel::getArgumentCode(const Message& message, ArgumentNameEnum name,
+                                                            int k) {
+    if (k < 1 || k > Argument::PAIRS) return std::nullopt;
+    const Argument* a = getArgument(message, name);
+    return a ? a->getCode(k) : std::nullopt;
+}
+
+std::vector<Argument> FlashPanel::getArguments(const Message& message, ArgumentNameEnum name) {
+    std::vector<Argument> out;
+    if (const Function* f = message.getFunction()) {
+        for (const Argument& a : f->getArgument()) {
+            if (a.getName() == name) out.push_back(a);
+        }
+    }
+    return out;
+}
+
+bool FlashPanel::isArgumentCode1True(const Argument* argument) {
+    return argument && argument->getCode1() == ArgumentCodeEnum::TRUE;
+}
+
+void FlashPanel::processGameShutdown(const Message& message, const std::string& gameName,
+                                     NotificationResponseListener* listener, bool leave, bool lobby) {
+    std::string key = "00305";
+    bool ended = false;
+    std::optional<ArgumentCodeEnum> reason = getArgumentCode(message, ArgumentNameEnum::REASON, 1);
+    if (reason == ArgumentCodeEnum::SHUTDOWN) {
+        key = "00306";
+    } else if (reason == ArgumentCodeEnum::INACTIVE) {
+        key = "00307";
+    } else if (reason == ArgumentCodeEnum::STOPPED) {
+        key = "00308";
+    } else if (reason == ArgumentCodeEnum::END_OF_GAME) {
+        key = "00308";
+        ended = true;
+    }
+    std::string text = StringUtils::replaceAll(LanguageMgr::text(key), std::string_view("%new_line%"),
+                                               std::string_view("\n"));
+    text = StringUtils::replaceAll(text, std::string_view("%game_name%"), std::string_view(gameName));
+    if (leave && ended) {
+        if (!gameShutdown && initDone()) {
+            gameShutdown = true;
+            parent->leaveGameSilent(shared_from_this(), getId(), isRealMoney());
+        } else {
+            parent->closeContainerAsync(getId());
+        }
+    } else if (!parent->displayMessage(window.load(), "00309", text, std::string("shutdown"), false, listener,
+                                       true)) {
+        LogMgr::writeToLog("Unable to find active window to display notification on");
+    }
+    if (lobby && !leave) parent->leaveLobbyGame(getId());
+}
+
+void FlashPanel::showRemovedForInactivityNotification(const std::optional<std::string>& gameName,
+                                                      const std::shared_ptr<FlashPanel>& panel) {
+    if (!gameName || !panel) return;
+    std::string text = StringUtils::replaceAll(LanguageMgr::text("00310"), std::string_view("%new_line%"),
+                                               std::string_view("\n"));
+    text = StringUtils::replaceAll(text, std::string_view("%game_name%"), std::string_view(*gameName));
+    if (!parent->displayMessage(panel->getWindow(), "00309", text, std::string("shutdown"), false,
+                                dynamic_cast<NotificationResponseListener*>(panel.get()), true)) {
+        LogMgr::writeToLog("Unable to find active window to display notification on");
+    }
+}
+
+// --- Client events.
+
+void FlashPanel::handleEvent(const ClientEvent& event) {
+    const int32_t type = event.getClientEventType();
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    if (type == ClientEventType::FLASHPANEL_DISPOSE) {
+        bool forMe = !event.hasData();
+        if (auto* p = event.dataAs<std::shared_ptr<FlashPanel>>()) forMe = !*p || p->get() == this;
+        if (auto* p = event.dataAs<FlashPanel*>()) forMe = !*p || *p == this;
+        if (!forMe) return;
+        parent->runAsAsync(ClientRunnable::make("FlashPanel FLASHPANEL_DISPOSE", [weak] {
+            if (auto self = weak.lock()) self->dispose();
+        }));
+    } else if (type == ClientEventType::CLIENT_OPTIONS_UPDATE) {
+        std::optional<FlashSoundOptions> options = parent->soundOptionsOf(event);
+        const int64_t id = getId();
+        if (!options || (id <= FlashConstants::LOBBY_ID && id >= FlashConstants::EXTENSION_BAR_ID)) return;
+        addMessageToList("system state adjustVolume " + std::to_string(options->gameVolume));
+        if (options->gameSoundMuted) {
+            mute(true);
+        } else if (FlashWindow* active = parent->getActiveWindow();
+                   active && active->containsFlashPanel(id) && active->displaysFlashPanel(id)) {
+            mute(false);
+        }
+    } else if (type == ClientEventType::UPDATE_PLAYER) {
+        if (getId() > 0) parent->sendUpdatePlayer(getId(), getServerId(), true, getCurrentStateCode());
+    } else if (type == ClientEventType::CLOSE_CLIENT) {
+        parent->runAsAsync(ClientRunnable::make("FlashPanel CLOSE_CLIENT", [weak] {
+            if (auto self = weak.lock()) self->onCloseClient();
+        }));
+    }
+}
+
+std::string FlashPanel::toClientEventListenerString() const {
+    return getName() + ":" + std::to_string(getId()) + "(FlashPanel)";
+}
+
+}  // namespace gaming::client

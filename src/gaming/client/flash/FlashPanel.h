@@ -1,0 +1,225 @@
+#pragma once
+
+#include <QPointer>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gaming/client/event/ClientEventListener.h"
+#include "gaming/client/extensionbar/Extension.h"
+#include "gaming/client/flash/FlashData.h"
+#include "gaming/client/flashplayer/FlashPlayerListener.h"
+#include "gaming/client/framework/BlockingQueue.h"
+#include "gaming/client/framework/ClientRunnable.h"
+#include "gaming/client/messaging/Argument.h"
+#include "gaming/client/messaging/ArgumentCodeEnum.h"
+#include "gaming/client/messaging/ArgumentNameEnum.h"
+
+class QWidget;
+
+namespace gaming::client {
+
+class FlashHub;
+class FlashPlayer;
+class FlashProcessor;
+class FlashWindow;
+class Message;
+class NotificationResponseListener;
+class SingleThreadExecutor;
+
+// The base of every movie panel: one hosted movie, one link to it, a queue of
+// texts for it with at most one text in flight, and one worker thread on
+// which everything the movie sends is handled.
+//
+// Panels are shared between threads: create them with std::make_shared. The
+// link, the tasks and the UI-thread hand-offs hold them weakly, so a link or
+// a task that outlives its panel finds nothing instead of freed memory.
+class FlashPanel : public ClientEventListener,
+                   public Extension,
+                   public FlashPlayerListener,
+                   public std::enable_shared_from_this<FlashPanel> {
+public:
+    using TextQueue = BlockingQueue<std::string>;
+
+    // Past this many pending texts the movie is reset.
+    static constexpr size_t MAX_PENDING_MESSAGES = 250;
+
+    FlashPanel(FlashHub* parent, FlashWindow* window, int windowMode, int layoutMode);
+    ~FlashPanel() override;
+
+    // --- Abstract operations of a concrete panel.
+    int64_t getId() const override = 0;
+    std::string getName() const override = 0;
+    virtual int32_t getServerId() const = 0;
+    virtual void init() = 0;
+    virtual bool initDone() const = 0;
+    virtual void close() = 0;
+    // Must release the control (disposeFlashPlayer) and call shutdown().
+    virtual void dispose() = 0;
+    virtual void onTop(bool top) = 0;
+    virtual void processMessage(const std::shared_ptr<Message>& message) = 0;
+    virtual void resize(int width, int height) = 0;
+    int32_t getGameTypeId() const override = 0;
+    bool isRealMoney() const override = 0;
+
+    // Panels whose movie is reset by asking the server for the player's whole
+    // state (the poker table, blackjack and backgammon panels).
+    virtual bool requestsStateOnLag() const { return false; }
+    // The state code sent with a player update (the blackjack panel's).
+    virtual std::optional<ArgumentCodeEnum> getCurrentStateCode() const { return std::nullopt; }
+
+    // --- Text queue and flow control.
+    void addMessageToList(const std::optional<std::string>& text, bool first);
+    void addMessageToList(const std::optional<std::string>& text) { addMessageToList(text, false); }
+    void addMessagesToList(const std::optional<std::vector<std::string>>& texts);
+    void sendMessage(const std::string& text);
+    void sendNextMessage();
+    void acknowledgeLastMessage();
+    void completeMessage();
+    virtual void restartGame();
+    std::shared_ptr<TextQueue> getMessageQueue() const { return messageQueue; }
+    // Replaces the current link; an earlier link of this panel is stopped.
+    void setFlashProcessor(const std::shared_ptr<FlashProcessor>& processor);
+    std::shared_ptr<FlashProcessor> getFlashProcessor() const;
+    void logFSCommand(const std::string& command, const std::string& arg);
+
+    // Pending texts and flags, for traces and tests.
+    std::vector<std::string> getPendingMessages() const;
+    bool isLastMessageAcknowledged() const;
+    bool isInitialMessage() const;
+
+    // --- Life.
+    bool execute(std::shared_ptr<ClientRunnable> task);
+    void shutdown();
+    virtual void onSocketBroken();
+    // The link's reader hands each movie text here ("update").
+    virtual void onSocketCommand(const std::string& command, const std::string& text);
+
+    // --- Control notifications (UI thread).
+    void onFSCommand(const std::string& command, const std::string& arg) override;
+    void onProgress(int32_t) override {}
+    void onReadyStateChange(int32_t) override {}
+
+    // Creates the control on the container and loads the movie (UI thread),
+    // telling the player of a failure with the usual boxes; false then.
+    bool createFlashPlayer(QWidget* container, const std::string& movieFile, int x, int y, int width,
+                           int height, int32_t backgroundColour = 0);
+    // Forgets the control and disposes it (UI thread).
+    void disposeFlashPlayer();
+    FlashPlayer* getFlashPlayer() const;
+    void setFlashPanel(FlashPlayer* player);
+    // Moves the control into another container.
+    void pop(QWidget* container);
+    void setMovieQuality(const std::string& quality);
+
+    // --- Texts of the base.
+    static FlashData decodeMessage(const std::string& text);
+    void addMovedServersMessage();
+    void addMovingServersMessage();
+    void adjustVolume(const std::optional<std::string>& volume);
+    void displayNews(bool gameNews);
+    void mute(bool on);
+    void onActive(bool active);
+    virtual void onCloseClient() { closed = true; }
+    virtual void handleMoveGameNotify(const std::shared_ptr<Message>&) { moving = true; }
+    virtual void handleMoveGameSuccess(const std::shared_ptr<Message>&) { moving = false; }
+
+    // --- Requests and actions from the movie.
+    void processRequestFromMovie(const std::string& text);
+    void displayLobby(const std::optional<std::string>& name);
+    void displayCashier(const std::optional<std::string>& name);
+    void openExternal(const std::optional<std::string>& url);
+    // The help address of a game type, from the client property of that name.
+    void openHelpURL(const std::optional<std::string>& helpPropertyName);
+    void processActionFromMovie(const FlashData& data);
+
+    // --- Server messages and chat.
+    void processGameServerMessage(std::shared_ptr<Message> message);
+    void sendChatMsg(int32_t messageId, int64_t instanceId, int32_t serverId,
+                     const std::optional<std::string>& text);
+    void submitChatToServer(const std::optional<std::string>& text);
+    static const Argument* getArgument(const Message& message, ArgumentNameEnum name);
+    static std::optional<std::string> getArgumentValue(const Message& message, ArgumentNameEnum name);
+    static std::optional<ArgumentCodeEnum> getArgumentCode(const Message& message, ArgumentNameEnum name,
+                                                           int k);
+    static std::vector<Argument> getArguments(const Message& message, ArgumentNameEnum name);
+    static bool isArgumentCode1True(const Argument* argument);
+    void processGameShutdown(const Message& message, const std::string& gameName,
+                             NotificationResponseListener* listener, bool leave, bool lobby);
+    void showRemovedForInactivityNotification(const std::optional<std::string>& gameName,
+                                              const std::shared_ptr<FlashPanel>& panel);
+
+    // --- Client events (bus thread).
+    void handleEvent(const ClientEvent& event) override;
+    std::string toClientEventListenerString() const override;
+
+    // --- Accessors.
+    std::optional<std::string> getToolTip() const override { return std::nullopt; }
+    virtual bool isGroupMember(int32_t /*gameTypeId*/) const { return false; }
+    FlashWindow* getWindow() const { return window.load(); }
+    void setWindow(FlashWindow* w) { window = w; }
+    int getWindowMode() const { return windowMode; }
+    int getLayoutMode() const { return layoutMode; }
+    bool isChatAllowed() const { return chatAllowed; }
+    void setChatAllowed(bool v) { chatAllowed = v; }
+    bool isClosed() const { return closed; }
+    bool isDisposed() const { return disposed; }
+    bool isLargeChatEnabled() const { return largeChatEnabled; }
+    void setLargeChatEnabled(bool v) { largeChatEnabled = v; }
+    bool isMoving() const { return moving; }
+    void setMoving(bool v) { moving = v; }
+    bool isOnTop() const { return onTop_; }
+    void setOnTop(bool v) { onTop_ = v; }
+    bool isSilentStart() const { return silentStart; }
+    bool supportsLargeChat() const { return supportsLargeChat_; }
+    void setSupportsLargeChat(bool v) { supportsLargeChat_ = v; }
+    bool isGameShutdown() const { return gameShutdown; }
+    FlashHub* getHub() const { return parent; }
+
+protected:
+    // The link-up step of a FSCommand event, on the worker.
+    void fsCommandTask(const std::string& command, const std::string& arg);
+    std::string windowDescription() const;
+    void trace(const std::string& line) const;
+
+    std::atomic<int32_t> messageID{0};
+    std::unique_ptr<SingleThreadExecutor> worker;
+    FlashHub* const parent;
+    std::atomic<FlashWindow*> window;
+    // The pending list; its lock also guards the player pointer and the two
+    // flow-control flags.
+    mutable std::recursive_mutex flashMessagesLock;
+    std::deque<std::string> flashMessages;
+    FlashPlayer* flashPlayer = nullptr;
+    std::optional<std::string> lastMsg;
+    const int windowMode;
+    const int layoutMode;
+    std::shared_ptr<TextQueue> messageQueue;
+    mutable std::mutex processorLock;
+    std::shared_ptr<FlashProcessor> flashProcessor;
+    std::atomic<bool> logMovieMessages{true};
+    std::atomic<bool> onTop_{false};
+    std::atomic<bool> closed{false};
+    std::atomic<bool> moving{false};
+    bool lastMessageAcknowledged = false;
+    std::atomic<bool> disposed{false};
+    std::atomic<bool> silentStart{false};
+    std::atomic<bool> gameShutdown{false};
+    std::atomic<bool> supportsLargeChat_{false};
+    std::atomic<bool> chatAllowed{false};
+    std::atomic<bool> largeChatEnabled{false};
+    std::atomic<bool> gameCountSet{false};
+    bool initialMessage = true;
+
+private:
+    std::shared_ptr<std::atomic<std::thread::id>> workerThread;
+    std::atomic<bool> listening{false};
+};
+
+}  // namespace gaming::client
