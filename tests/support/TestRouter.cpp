@@ -5,6 +5,8 @@
 #include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -255,6 +257,12 @@ bool TestRouter::writeAll(SSL* ssl, const char* data, std::size_t size) {
 }
 
 void TestRouter::serve() {
+    // Writes to a client that has gone raise SIGPIPE on this thread only; it is held back here,
+    // so that the client's own handling of the signal stays under test.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     while (true) {
         {
             std::unique_lock lock(mutex_);
