@@ -122,6 +122,16 @@ void UpdateMgr::deletePreviousUpdateFiles() const {
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             const fs::path& path = it->path();
             const std::string name = path.filename().string();
+            std::error_code workEc;
+            // Work files of a download cut short ("." + a waiting name + a
+            // random end) would otherwise stay hidden for ever.
+            if (name.size() > 1 && name[0] == '.' &&
+                WaitingFileName::startsWithIgnoreCase(std::string_view(name).substr(1),
+                                                      WaitingFileName::PREFIX) &&
+                fs::is_regular_file(fs::symlink_status(path, workEc)) && !workEc) {
+                fs::remove(path, workEc);
+                continue;
+            }
             if (WaitingFileName::isSkipped(name)) continue;
             std::error_code sec;
             fs::file_status st = it->symlink_status(sec);

@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gaming/client/update/FilePermissionException.h"
@@ -296,6 +297,8 @@ TEST_F(UpdateMgrTest, PatchesApplyToAMatchingInstalledFileElseTheWholeFileComes)
     ASSERT_TRUE(updateRunTool({"/usr/bin/python3", CONVERTER, (served / "wrong.bsdiff").string(),
                                (served / "files/wrong.patch").string()}));
     updateWriteFile(served / "files/corrupt.patch", "BSDIFF40 and nothing else of use here at all");
+    fs::copy_file(served / "files/good.patch", served / "files/packed.patch");
+    ASSERT_TRUE(updateRunTool({"/usr/bin/xz", "--format=lzma", (served / "files/packed.patch").string()}));
 
     struct Case {
         std::string name;
@@ -308,6 +311,7 @@ TEST_F(UpdateMgrTest, PatchesApplyToAMatchingInstalledFileElseTheWholeFileComes)
         {"patch gives another file", "wrong.patch", oldContent, true},
         {"corrupt patch", "corrupt.patch", oldContent, true},
         {"installed file differs", "good.patch", "locally changed", true},
+        {"LZMA-compressed patch", "packed.patch.lzma", oldContent, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,6 +322,7 @@ TEST_F(UpdateMgrTest, PatchesApplyToAMatchingInstalledFileElseTheWholeFileComes)
         e.patchCRC = md5(oldContent);
         e.patchURL = server->url("/files/" + c.patch);
         e.patchSize = static_cast<int>(fs::file_size(served / ("files/" + c.patch)));
+        e.patchCompressed = c.patch.ends_with(".lzma");
         const int before = requestsFor("/files/table.swf");
         const int patchesBefore = requestsFor("/files/" + c.patch);
         auto o = options();
@@ -454,6 +459,7 @@ TEST(UpdateMgrLeftovers, WaitingFilesAreDeletedOutsideHistoryAndHiddenFolders) {
         {"sub/history/_tmp_h.dat", true},
         {".hidden/_tmp_x.dat", true},
         {"sub/keep_tmp_.dat", true},
+        {"sub/._tmp_d.dat.Xa12bc", false},
     };
     for (const auto& [path, kept] : files) updateWriteFile(root / path, "x");
     UpdateMgr::Options o;
@@ -478,4 +484,34 @@ TEST(UpdateMgrInit, ThePrimaryLocationIsRequiredAndTheInstanceIsKept) {
     EXPECT_EQ(first, UpdateMgr::init(std::nullopt, std::nullopt, nullptr, false, nullptr, o));
     EXPECT_FALSE(fs::exists(root / "_tmp_b.dat"));
     EXPECT_EQ(first, UpdateMgr::getInstance());
+}
+
+// The client's downloads and the updater agree on every name: what the check
+// leaves waiting, refitter.exe puts in place, and the next start cleans up.
+TEST_F(UpdateMgrTest, TheUpdaterFinishesWhatTheCheckDownloaded) {
+    fs::copy_file(std::string(GC_TEST_BIN_DIR) + "/update_fake_client", install / "client.exe");
+    fs::copy_file(std::string(GC_INSTALL_DIR) + "/refitter.exe", install / "refitter.exe");
+    updateWriteFile(install / "movies/lobby.swf", "old lobby");
+    updateWriteFile(install / "history/_tmp_hand.txt", "a hand history, never touched");
+    Entry lobby = entry("movies\\lobby.swf", "new lobby", "lobby.swf");
+    Entry fresh = entry("Data\\Cards.dat", "new cards", "cards.dat");
+    check(manifest({lobby, fresh}));
+    ASSERT_TRUE(host->called("restartRequired"));
+
+    auto r = runProcess({(install / "refitter.exe").string(), "-gr=host:1"}, install.path().string(), 120);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ("new lobby", updateReadFile(install / "movies/lobby.swf"));
+    EXPECT_EQ("new cards", updateReadFile(install / "Data/Cards.dat"));
+    EXPECT_FALSE(fs::exists(install / "movies/_tmp_lobby.swf"));
+    EXPECT_TRUE(fs::exists(install / "history/_tmp_hand.txt"));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(install / "client-args.txt") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ("previous-ended=0\n-gr=host:1\n", updateReadFile(install / "client-args.txt"));
+
+    // The restarted client's check finds everything current.
+    host = std::make_shared<RecordingHost>();
+    check(server->url("/files/manifest.txt"));
+    EXPECT_EQ((std::vector<std::string>{"signalCheckingForUpdates", "startSSLProcessor"}), host->calls());
 }

@@ -7,3 +7,4 @@ gc_add_test(update_mgr_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/UpdateMgrTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/NginxServer.cpp
   MODULES update framework display utils
   TIMEOUT 600)
+add_dependencies(update_mgr_test refitter update_fake_client)
