@@ -52,21 +52,21 @@ private:
 
 // Posting and delivering one event to ten listeners, one of which is targeted.
 void BM_EventBusRoundTrip(benchmark::State& state) {
-    ClientEventMgr bus;
-    bus.start();
+    auto bus = std::make_shared<ClientEventMgr>();
+    bus->start();
     std::vector<std::unique_ptr<Counter>> listeners;
     for (int i = 0; i < 10; ++i) {
         listeners.push_back(std::make_unique<Counter>(i));
-        bus.registerListener(listeners.back().get());
+        bus->registerListener(listeners.back().get());
     }
     int64_t posted = 0;
     for (auto _ : state) {
-        bus.createEvent(ClientEventType::ADJUST_VOLUME, 50, int64_t{3});
+        bus->createEvent(ClientEventType::ADJUST_VOLUME, 50, int64_t{3});
         ++posted;
     }
     while (listeners[3]->count.load() < posted) std::this_thread::yield();
-    for (auto& l : listeners) bus.removeListener(l.get());
-    bus.shutdown();
+    for (auto& l : listeners) bus->removeListener(l.get());
+    bus->shutdown();
     state.SetItemsProcessed(posted);
 }
 BENCHMARK(BM_EventBusRoundTrip)->UseRealTime();

@@ -1,40 +1,42 @@
 #include "gaming/client/event/ClientEventMgr.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <exception>
-#include <iostream>
 
+#include "gaming/client/framework/InterruptedException.h"
 #include "gaming/client/framework/LogMgr.h"
 
 namespace gaming::client {
-
-std::atomic<ClientEventMgr*> ClientEventMgr::instance_{nullptr};
 
 namespace {
 std::mutex& initMutex() {
     static std::mutex m;
     return m;
 }
+// The single bus lives until the process ends: listeners and posters on
+// other threads may still reach it during shut-down.
+std::shared_ptr<ClientEventMgr>& single() {
+    static auto* bus = new std::shared_ptr<ClientEventMgr>();
+    return *bus;
+}
+std::atomic<ClientEventMgr*> instance{nullptr};
 }  // namespace
 
-void ClientEventMgr::init(GameClient*) {
+void ClientEventMgr::init(GameClient* parent) {
     std::lock_guard lock(initMutex());
-    if (instance_.load()) return;
-    // The single bus lives until the process ends: listeners and posters on
-    // other threads may still reach it during shut-down.
-    auto* bus = new ClientEventMgr();
+    if (instance.load()) return;
+    auto bus = std::make_shared<ClientEventMgr>(parent);
     bus->start();
-    instance_.store(bus);
+    single() = bus;
+    instance.store(bus.get());
 }
 
 ClientEventMgr* ClientEventMgr::getInstance() {
-    return instance_.load();
+    return instance.load();
 }
 
 void ClientEventMgr::createNewEvent(ClientEvent event) {
-    ClientEventMgr* bus = instance_.load();
+    ClientEventMgr* bus = instance.load();
     if (!bus) {
         LogMgr::writeToLog("ClientEventMgr not running, event dropped: " + event.toString());
         return;
@@ -42,32 +44,19 @@ void ClientEventMgr::createNewEvent(ClientEvent event) {
     bus->createEvent(std::move(event));
 }
 
-ClientEventMgr::ClientEventMgr() {
+ClientEventMgr::ClientEventMgr(GameClient* parent) : ClientThread("ClientEventMgr", parent) {
     eventListeners_.reserve(10);
 }
 
-ClientEventMgr::~ClientEventMgr() {
-    shutdown();
-}
-
-void ClientEventMgr::start() {
-    if (thread_.joinable() || shutdown_.load()) return;
-    thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
-    std::cout << "Thread started: ClientEventMgr" << std::endl;
-}
+ClientEventMgr::~ClientEventMgr() = default;
 
 void ClientEventMgr::createEvent(ClientEvent event) {
     try {
-        {
-            std::lock_guard lock(queueMutex_);
-            eventQueue_.push_back(std::move(event));
-        }
-        queueCond_.notify_one();
+        eventQueue_.offer(std::move(event));
     } catch (...) {
-        if (!shutdown_.load()) LogMgr::writeToLog(std::current_exception());
+        if (!isShutdown()) LogMgr::writeToLog(std::current_exception());
     }
 }
-
 void ClientEventMgr::registerListener(ClientEventListener* listener) {
     if (!listener) return;
     std::lock_guard lock(listMutex_);
@@ -118,40 +107,28 @@ void ClientEventMgr::dispatchEvent(const ClientEvent& event) {
     }
 }
 
-void ClientEventMgr::run(std::stop_token stop) {
+void ClientEventMgr::run() {
     busThreadId_.store(std::this_thread::get_id());
-    pthread_setname_np(pthread_self(), "ClientEventMgr");
-    while (!shutdown_.load()) {
+    while (!isShutdown()) {
         ClientEvent event;
-        {
-            std::unique_lock lock(queueMutex_);
-            if (!queueCond_.wait(lock, stop, [this] { return !eventQueue_.empty() || shutdown_.load(); }))
-                break;
-            if (shutdown_.load()) break;
-            event = std::move(eventQueue_.front());
-            eventQueue_.pop_front();
+        try {
+            event = eventQueue_.take();
+        } catch (const InterruptedException&) {
+            if (!isShutdown()) LogMgr::writeToLog("ClientEventMgr interrupted", std::current_exception());
+            break;
+        } catch (...) {
+            if (!isShutdown()) LogMgr::writeToLog(std::current_exception());
+            break;
         }
+        if (isShutdown()) break;
         dispatchEvent(event);
     }
 }
 
 void ClientEventMgr::shutdown() {
-    shutdown_.store(true);
-    { std::lock_guard lock(queueMutex_); }
-    queueCond_.notify_all();
-    if (thread_.joinable()) {
-        thread_.request_stop();
-        if (std::this_thread::get_id() != thread_.get_id()) {
-            thread_.join();
-        } else {
-            thread_.detach();
-        }
-    }
-}
-
-size_t ClientEventMgr::pendingEvents() const {
-    std::lock_guard lock(queueMutex_);
-    return eventQueue_.size();
+    ClientThread::shutdown.store(true);
+    interrupt();
+    if (ClientThread::currentThread().get() != this) join();
 }
 
 }  // namespace gaming::client

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -13,12 +11,14 @@
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventListener.h"
 #include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/framework/BlockingQueue.h"
+#include "gaming/client/framework/ClientThread.h"
 
 namespace gaming::client {
 
 class GameClient;
 
-// The client's event bus: one worker thread named "ClientEventMgr" with an
+// The client's event bus: a worker thread named "ClientEventMgr" with an
 // unbounded first-in-first-out queue. Posting never waits for listeners; the
 // bus thread hands each event to the registered listeners one after another,
 // in registration order, and finishes one event before taking the next.
@@ -27,14 +27,13 @@ class GameClient;
 // when it is built and must remove itself before it is destroyed. Once
 // removeListener has returned (on any thread but the bus thread) the listener
 // is never called again, so it may be destroyed right away.
-class ClientEventMgr {
+class ClientEventMgr : public ClientThread {
 public:
     // Creates and starts the single bus on the first call; later calls do nothing.
     static void init(GameClient* parent);
     static ClientEventMgr* getInstance();
 
-    // Post to the single bus. Without a bus (before init, after shutdown) the
-    // event is dropped.
+    // Post to the single bus. Without a bus (before init) the event is dropped.
     static void createNewEvent(int32_t type) { createNewEvent(ClientEvent(type)); }
     template <class T>
     static void createNewEvent(int32_t type, T&& data, int64_t targetId = 0) {
@@ -42,13 +41,9 @@ public:
     }
     static void createNewEvent(ClientEvent event);
 
-    // A bus of its own, not yet started (the single bus comes from init).
-    ClientEventMgr();
-    ~ClientEventMgr();
-    ClientEventMgr(const ClientEventMgr&) = delete;
-    ClientEventMgr& operator=(const ClientEventMgr&) = delete;
-
-    void start();
+    // A bus of its own, not yet started (start() needs it owned by a shared_ptr).
+    explicit ClientEventMgr(GameClient* parent = nullptr);
+    ~ClientEventMgr() override;
 
     // Appends the event to the queue; any thread, never waits.
     void createEvent(ClientEvent event);
@@ -66,33 +61,27 @@ public:
     // Stops the bus; events still queued are never delivered. Waits for the bus
     // thread to end unless called from it.
     void shutdown();
-    bool isShutdown() const { return shutdown_.load(); }
+    bool isShutdown() const { return ClientThread::shutdown.load(); }
 
     // Number of events waiting (for traces and tests).
-    size_t pendingEvents() const;
+    size_t pendingEvents() const { return eventQueue_.size(); }
 
     // Delivers one event on the calling thread (the bus thread uses it).
     void dispatchEvent(const ClientEvent& event);
 
+protected:
+    void run() override;
+
 private:
-    void run(std::stop_token stop);
     bool stillRegistered(ClientEventListener* listener);
 
-    static std::atomic<ClientEventMgr*> instance_;
-
-    std::atomic<bool> shutdown_{false};
-    mutable std::mutex queueMutex_;
-    std::condition_variable_any queueCond_;
-    std::deque<ClientEvent> eventQueue_;
-
+    BlockingQueue<ClientEvent> eventQueue_;
     std::mutex listMutex_;
     std::vector<ClientEventListener*> eventListeners_;
     // Held by the bus thread while a listener runs, so that removeListener can
     // wait for a call in progress to finish.
     std::mutex callMutex_;
     std::atomic<std::thread::id> busThreadId_{};
-
-    std::jthread thread_;
 };
 
 }  // namespace gaming::client

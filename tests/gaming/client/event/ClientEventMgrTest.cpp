@@ -79,20 +79,20 @@ protected:
     void SetUp() override {
         LogMgr::setShowMessages(false);
         LogMgr::setShowEventMessages(false);
-        bus.start();
+        bus->start();
     }
-    void TearDown() override { bus.shutdown(); }
+    void TearDown() override { bus->shutdown(); }
 
     // Posts a fence to `fence` alone and waits until it has arrived: then
     // everything posted before has been delivered.
     void drain(Listener& fence) {
-        bus.createEvent(kFence, ++fences, fence.getId());
+        bus->createEvent(kFence, ++fences, fence.getId());
         ASSERT_TRUE(
             journal.waitFor(fence.toClientEventListenerString() + ":" + std::to_string(kFence), fences));
     }
 
     size_t fences = 0;
-    ClientEventMgr bus;
+    std::shared_ptr<ClientEventMgr> bus = std::make_shared<ClientEventMgr>();
     Journal journal;
 };
 
@@ -102,12 +102,12 @@ TEST_F(ClientEventMgrTest, DeliversInPostingAndRegistrationOrderToItsTargets) {
     Listener lobbyWindow("lobbyWindow", -1, journal), gameWindow("gameWindow", 0, journal),
         lobbyPanel("lobbyPanel", -1, journal), tablePanel("tablePanel", 1234, journal),
         fence("fence", 777, journal);
-    for (auto* l : {&lobbyWindow, &gameWindow, &lobbyPanel, &tablePanel, &fence}) bus.registerListener(l);
+    for (auto* l : {&lobbyWindow, &gameWindow, &lobbyPanel, &tablePanel, &fence}) bus->registerListener(l);
 
-    bus.createEvent(ClientEvent(ClientEventType::CLOSE_CLIENT));              // everybody
-    bus.createEvent(ClientEventType::SET_SHOW_GAME_NEWS, true, int64_t{-1});  // the lobby only
-    bus.createEvent(ClientEventType::FLASHPANEL_DISPOSE, 5, int64_t{1234});   // one panel
-    bus.createEvent(ClientEventType::ADJUST_VOLUME, 3, int64_t{4242});        // nobody
+    bus->createEvent(ClientEvent(ClientEventType::CLOSE_CLIENT));              // everybody
+    bus->createEvent(ClientEventType::SET_SHOW_GAME_NEWS, true, int64_t{-1});  // the lobby only
+    bus->createEvent(ClientEventType::FLASHPANEL_DISPOSE, 5, int64_t{1234});   // one panel
+    bus->createEvent(ClientEventType::ADJUST_VOLUME, 3, int64_t{4242});        // nobody
     drain(fence);
 
     std::vector<std::string> expected = {"lobbyWindow:18", "gameWindow:18", "lobbyPanel:18",
@@ -126,10 +126,10 @@ TEST_F(ClientEventMgrTest, ThrowingListenerStopsThatEventOnlyAndIsLogged) {
         if (e.getClientEventType() == ClientEventType::NOTES_UPDATE)
             throw std::runtime_error("listener broke");
     };
-    for (auto* l : {&first, &thrower, &after, &fence}) bus.registerListener(l);
+    for (auto* l : {&first, &thrower, &after, &fence}) bus->registerListener(l);
 
-    bus.createEvent(ClientEvent(ClientEventType::NOTES_UPDATE));
-    bus.createEvent(ClientEvent(ClientEventType::UPDATE_PLAYER));
+    bus->createEvent(ClientEvent(ClientEventType::NOTES_UPDATE));
+    bus->createEvent(ClientEvent(ClientEventType::UPDATE_PLAYER));
     drain(fence);
     LogMgr::setWarningWriter(nullptr);
 
@@ -146,16 +146,16 @@ TEST_F(ClientEventMgrTest, RemovalDuringDeliveryNeverSkipsTheOthers) {
     Listener late("late", 0, journal);
     // "self" removes itself and the listener behind it, and registers a new one.
     self.onEvent = [&](const ClientEvent&) {
-        bus.removeListener(&self);
-        bus.removeListener(&victim);
-        bus.registerListener(&late);
+        bus->removeListener(&self);
+        bus->removeListener(&victim);
+        bus->registerListener(&late);
     };
-    for (auto* l : {&self, &victim, &next, &fence}) bus.registerListener(l);
+    for (auto* l : {&self, &victim, &next, &fence}) bus->registerListener(l);
 
-    bus.createEvent(ClientEvent(ClientEventType::CLIENT_OPTIONS_UPDATE));
-    bus.createEvent(ClientEvent(ClientEventType::GAME_OPTIONS_UPDATE));
+    bus->createEvent(ClientEvent(ClientEventType::CLIENT_OPTIONS_UPDATE));
+    bus->createEvent(ClientEvent(ClientEventType::GAME_OPTIONS_UPDATE));
     drain(fence);
-    bus.removeListener(&late);
+    bus->removeListener(&late);
 
     std::vector<std::string> entries = journal.entries();
     std::vector<std::string> expected = {"self:1",  "next:1", "fence:1", "next:3",
@@ -178,27 +178,27 @@ TEST_F(ClientEventMgrTest, RemoveFromAnotherThreadWaitsForTheCallInProgress) {
         std::this_thread::sleep_for(100ms);  // a listener doing real work
         finished = true;
     };
-    bus.registerListener(&slow);
-    bus.createEvent(ClientEvent(ClientEventType::SUPPORT_SLOW_PC));
+    bus->registerListener(&slow);
+    bus->createEvent(ClientEvent(ClientEventType::SUPPORT_SLOW_PC));
     {
         std::unique_lock lock(m);
         ASSERT_TRUE(cv.wait_for(lock, 20s, [&] { return entered; }));
     }
-    bus.removeListener(&slow);
+    bus->removeListener(&slow);
     // Once removed, the listener may be destroyed: its call has ended.
     EXPECT_TRUE(finished.load());
 }
 
 TEST_F(ClientEventMgrTest, DuplicatesAndUnknownListeners) {
     Listener twice("twice", 0, journal), stranger("stranger", 0, journal), fence("fence", 777, journal);
-    bus.registerListener(&twice);
-    bus.registerListener(&twice);
-    bus.removeListener(&stranger);  // never registered: nothing happens
-    bus.registerListener(&fence);
-    bus.createEvent(ClientEvent(ClientEventType::CHANGE_TAG_OPTIONS));
+    bus->registerListener(&twice);
+    bus->registerListener(&twice);
+    bus->removeListener(&stranger);  // never registered: nothing happens
+    bus->registerListener(&fence);
+    bus->createEvent(ClientEvent(ClientEventType::CHANGE_TAG_OPTIONS));
     drain(fence);
-    bus.removeListener(&twice);  // the first of the two goes
-    bus.createEvent(ClientEvent(ClientEventType::IGNORE_USER_UPDATE));
+    bus->removeListener(&twice);  // the first of the two goes
+    bus->createEvent(ClientEvent(ClientEventType::IGNORE_USER_UPDATE));
     drain(fence);
     std::vector<std::string> expected = {"twice:21", "twice:21", "fence:21", "fence:99",
                                          "twice:20", "fence:20", "fence:99"};
@@ -217,38 +217,38 @@ TEST_F(ClientEventMgrTest, EventsQueuedAtShutdownAreNeverDelivered) {
         cv.notify_all();
         cv.wait(lock, [&] { return release; });
     };
-    bus.registerListener(&gate);
-    bus.createEvent(ClientEvent(ClientEventType::CLIENT_DISCONNECTED));
+    bus->registerListener(&gate);
+    bus->createEvent(ClientEvent(ClientEventType::CLIENT_DISCONNECTED));
     {
         std::unique_lock lock(m);
         ASSERT_TRUE(cv.wait_for(lock, 20s, [&] { return entered; }));
     }
-    bus.createEvent(ClientEvent(ClientEventType::CLOSE_CLIENT));
-    std::thread stopper([&] { bus.shutdown(); });
-    while (!bus.isShutdown()) std::this_thread::yield();
+    bus->createEvent(ClientEvent(ClientEventType::CLOSE_CLIENT));
+    std::thread stopper([&] { bus->shutdown(); });
+    while (!bus->isShutdown()) std::this_thread::yield();
     {
         std::lock_guard lock(m);
         release = true;
     }
     cv.notify_all();
     stopper.join();
-    bus.createEvent(ClientEvent(ClientEventType::CLIENT_DISPATCH_READY));
+    bus->createEvent(ClientEvent(ClientEventType::CLIENT_DISPATCH_READY));
     EXPECT_EQ(journal.entries(), std::vector<std::string>{"gate:22"});
-    EXPECT_EQ(bus.pendingEvents(), 2u);
+    EXPECT_EQ(bus->pendingEvents(), 2u);
 }
 
 TEST_F(ClientEventMgrTest, TracesEveryListenerWhenEventTracingIsOn) {
     Listener a("A : -1(Window)", -1, journal), b("B", 7, journal);
-    bus.registerListener(&a);
-    bus.registerListener(&b);
+    bus->registerListener(&a);
+    bus->registerListener(&b);
     std::ostringstream out;
     auto* old = std::cout.rdbuf(out.rdbuf());
     LogMgr::setShowMessages(true);
     LogMgr::setShowEventMessages(true);
-    bus.createEvent(ClientEventType::SET_MOVIE_QUALITY, "low", int64_t{-1});
-    bus.createEvent(kFence, 1, int64_t{7});
+    bus->createEvent(ClientEventType::SET_MOVIE_QUALITY, "low", int64_t{-1});
+    bus->createEvent(kFence, 1, int64_t{7});
     bool done = journal.waitFor("B:99");
-    bus.shutdown();  // no more lines after this point
+    bus->shutdown();  // no more lines after this point
     LogMgr::setShowEventMessages(false);
     LogMgr::setShowMessages(false);
     std::cout.rdbuf(old);
