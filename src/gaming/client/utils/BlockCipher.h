@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gaming::client {
+
+// A cipher or key that the cipher library does not accept.
+class CipherException : public std::runtime_error {
+public:
+    explicit CipherException(const std::string& message) : std::runtime_error(message) {}
+};
+
+// One AES or triple-DES cipher in ECB mode, named the way the property files
+// name it: a transformation ("AES/ECB/NoPadding", "AES", "DESede", or the
+// long forms "ALG/ECB/PKCS5Padding"), a key algorithm ("AES", "DESede") and a
+// key text whose UTF-8 bytes are the key (16, 24 or 32 bytes for AES, 24 for
+// triple DES). Set up once and reusable: every finish returns it to its start.
+// Not safe for concurrent use.
+class BlockCipher {
+public:
+    enum class Mode { Encrypt, Decrypt };
+
+    BlockCipher(std::string_view transformation, std::string_view keyAlgorithm, std::string_view key,
+                Mode mode);
+    ~BlockCipher();
+    BlockCipher(const BlockCipher&) = delete;
+    BlockCipher& operator=(const BlockCipher&) = delete;
+
+    size_t blockSize() const { return blockSize_; }
+    bool padded() const { return padded_; }
+
+    // Feeds bytes; what the cipher can already give is appended to out.
+    void update(const uint8_t* data, size_t n, std::vector<uint8_t>& out);
+    // The final step. On failure (a partial block without padding, padding
+    // that does not check out) the bytes the cipher still held are dropped and
+    // false is returned. Either way the cipher is ready for a new run.
+    bool finish(std::vector<uint8_t>& out);
+    // update and finish in one step; a failing final step throws.
+    std::vector<uint8_t> doFinal(std::span<const uint8_t> data);
+
+    // Reads the stream in 512-byte chunks through the cipher and ends with
+    // finish(), whose failure drops the held bytes without an error.
+    std::vector<uint8_t> decipherStream(std::istream& in);
+
+private:
+    void restart();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    size_t blockSize_ = 0;
+    bool padded_ = false;
+};
+
+}  // namespace gaming::client

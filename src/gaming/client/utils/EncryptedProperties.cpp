@@ -1,0 +1,115 @@
+#include "gaming/client/utils/EncryptedProperties.h"
+
+#include <ctime>
+#include <fstream>
+#include <ostream>
+#include <stdexcept>
+
+#include "gaming/client/utils/AtomicFileWriter.h"
+#include "gaming/client/utils/PropertyText.h"
+
+namespace gaming::client {
+
+EncryptedProperties::EncryptedProperties(std::string_view transformation, std::string_view keyAlgorithm,
+                                         std::string_view key)
+    : decryptCipher(transformation, keyAlgorithm, key, BlockCipher::Mode::Decrypt),
+      encryptCipher(transformation, keyAlgorithm, key, BlockCipher::Mode::Encrypt) {}
+
+void EncryptedProperties::addPropertyText(const std::vector<uint8_t>& plain) {
+    std::string_view text(reinterpret_cast<const char*>(plain.data()), plain.size());
+    std::lock_guard lock(tableLock_);
+    PropertyText::read(text, [this](std::string k, std::string v) { table_[std::move(k)] = std::move(v); });
+}
+
+void EncryptedProperties::load(std::istream& in) {
+    std::lock_guard loading(loadLock_);
+    std::vector<uint8_t> plain = decryptCipher.decipherStream(in);
+    addPropertyText(plain);
+}
+
+void EncryptedProperties::load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("Unable to read from " + file.string());
+    load(in);
+}
+
+void EncryptedProperties::store(std::ostream& out) {
+    std::lock_guard storing(storeLock_);
+    std::string text;
+    {
+        std::lock_guard lock(tableLock_);
+        text = PropertyText::write(std::map<std::string, std::string>(table_.begin(), table_.end()),
+                                   STORE_COMMENT, std::time(nullptr));
+    }
+    if (!encryptCipher.padded() && text.size() % encryptCipher.blockSize() != 0) {
+        text.append(encryptCipher.blockSize() - text.size() % encryptCipher.blockSize(), '\0');
+    }
+    std::vector<uint8_t> cipherText;
+    cipherText.reserve(text.size() + encryptCipher.blockSize());
+    encryptCipher.update(reinterpret_cast<const uint8_t*>(text.data()), text.size(), cipherText);
+    encryptCipher.finish(cipherText);
+    out.write(reinterpret_cast<const char*>(cipherText.data()),
+              static_cast<std::streamsize>(cipherText.size()));
+    out.flush();
+}
+
+void EncryptedProperties::store(const std::filesystem::path& file) {
+    AtomicFileWriter writer(file);
+    store(writer.stream());
+    writer.commit();
+}
+
+std::optional<std::string> EncryptedProperties::getProperty(std::string_view key) const {
+    std::lock_guard lock(tableLock_);
+    if (auto it = table_.find(key); it != table_.end()) return it->second;
+    return std::nullopt;
+}
+
+std::string EncryptedProperties::getProperty(std::string_view key, std::string_view defaultValue) const {
+    auto v = getProperty(key);
+    return v ? *v : std::string(defaultValue);
+}
+
+void EncryptedProperties::setProperty(std::string_view key, std::string_view value) {
+    std::lock_guard lock(tableLock_);
+    auto it = table_.find(key);
+    if (it != table_.end()) {
+        it->second = value;
+    } else {
+        table_.emplace(std::string(key), std::string(value));
+    }
+}
+
+std::optional<std::string> EncryptedProperties::remove(std::string_view key) {
+    std::lock_guard lock(tableLock_);
+    auto it = table_.find(key);
+    if (it == table_.end()) return std::nullopt;
+    std::string v = std::move(it->second);
+    table_.erase(it);
+    return v;
+}
+
+std::vector<std::string> EncryptedProperties::keys() const {
+    std::lock_guard lock(tableLock_);
+    std::vector<std::string> k;
+    k.reserve(table_.size());
+    for (const auto& e : table_) k.push_back(e.first);
+    return k;
+}
+
+size_t EncryptedProperties::size() const {
+    std::lock_guard lock(tableLock_);
+    return table_.size();
+}
+
+void EncryptedProperties::clear() {
+    std::lock_guard lock(tableLock_);
+    table_.clear();
+}
+
+std::map<std::string, std::string> EncryptedProperties::snapshot() const {
+    std::lock_guard lock(tableLock_);
+    return {table_.begin(), table_.end()};
+}
+
+}  // namespace gaming::client

@@ -1,0 +1,336 @@
+#include "gaming/client/utils/PropertyText.h"
+
+#include <stdexcept>
+
+namespace gaming::client {
+
+namespace {
+
+bool isBlank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\f';
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        // Lone surrogates from \u escapes are kept in the same 3-byte form so
+        // that writing the value again gives back the same escape.
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// UTF-16 code units to UTF-8, joining surrogate pairs.
+std::string fromUtf16(const std::u16string& units) {
+    std::string out;
+    out.reserve(units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        }
+        appendUtf8(out, u);
+    }
+    return out;
+}
+
+// UTF-8 to UTF-16 code units; a byte that does not start a valid sequence
+// stands for itself (as ISO-8859-1).
+std::u16string toUtf16(std::string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80             ? 1
+                     : (c & 0xE0) == 0xC0 ? 2
+                     : (c & 0xF0) == 0xE0 ? 3
+                     : (c & 0xF8) == 0xF0 ? 4
+                                          : 0;
+        char32_t cp = c;
+        bool ok = len > 0 && i + len <= s.size();
+        if (ok && len > 1) {
+            cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+            for (size_t k = 1; k < len && ok; ++k) {
+                unsigned char d = static_cast<unsigned char>(s[i + k]);
+                ok = (d & 0xC0) == 0x80;
+                cp = (cp << 6) | (d & 0x3F);
+            }
+            const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = ok && cp >= minimum[len] && cp <= 0x10FFFF;
+        }
+        if (!ok) {
+            out += static_cast<char16_t>(c);
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+        i += len;
+    }
+    return out;
+}
+
+int hexValue(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string unescape(std::string_view s) {
+    std::u16string units;
+    units.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c != '\\' || i + 1 >= s.size()) {
+            units += static_cast<char16_t>(c);
+            continue;
+        }
+        unsigned char e = static_cast<unsigned char>(s[++i]);
+        switch (e) {
+            case 't':
+                units += u'\t';
+                break;
+            case 'n':
+                units += u'\n';
+                break;
+            case 'r':
+                units += u'\r';
+                break;
+            case 'f':
+                units += u'\f';
+                break;
+            case 'u': {
+                if (i + 4 >= s.size()) throw std::runtime_error("Malformed \\uxxxx encoding.");
+                char16_t v = 0;
+                for (int k = 1; k <= 4; ++k) {
+                    int h = hexValue(static_cast<unsigned char>(s[i + static_cast<size_t>(k)]));
+                    if (h < 0) throw std::runtime_error("Malformed \\uxxxx encoding.");
+                    v = static_cast<char16_t>((v << 4) | h);
+                }
+                units += v;
+                i += 4;
+                break;
+            }
+            default:
+                units += static_cast<char16_t>(e);
+        }
+    }
+    return fromUtf16(units);
+}
+
+// Collects logical lines: comments and blank lines dropped, continuation
+// lines joined with their leading blanks removed.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+
+    bool next(std::string& line) {
+        line.clear();
+        bool skipBlanks = true;     // at the start of a physical line
+        bool continuation = false;  // this physical line continues a previous one
+        bool comment = false;
+        bool any = false;
+        while (pos_ < text_.size()) {
+            unsigned char c = static_cast<unsigned char>(text_[pos_++]);
+            if (skipLf_) {
+                skipLf_ = false;
+                if (c == '\n') continue;
+            }
+            if (skipBlanks) {
+                if (isBlank(c)) continue;
+                if (!continuation && (c == '\r' || c == '\n')) continue;  // empty line
+                skipBlanks = false;
+                if (!continuation && (c == '#' || c == '!')) comment = true;
+            }
+            if (c == '\r' || c == '\n') {
+                if (c == '\r') skipLf_ = true;
+                if (comment) {
+                    comment = false;
+                    skipBlanks = true;
+                    line.clear();
+                    continue;
+                }
+                size_t slashes = 0;
+                while (slashes < line.size() && line[line.size() - 1 - slashes] == '\\') ++slashes;
+                if (slashes % 2 == 1) {
+                    line.pop_back();
+                    skipBlanks = true;
+                    continuation = true;
+                    continue;
+                }
+                return true;
+            }
+            if (!comment) {
+                line += static_cast<char>(c);
+                any = true;
+            }
+        }
+        if (comment || (!any && line.empty())) return false;
+        size_t slashes = 0;
+        while (slashes < line.size() && line[line.size() - 1 - slashes] == '\\') ++slashes;
+        if (slashes % 2 == 1) line.pop_back();
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+    bool skipLf_ = false;
+};
+
+constexpr const char* DAY_NAMES[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr const char* MONTH_NAMES[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+}  // namespace
+
+void PropertyText::read(std::string_view text, const Sink& sink) {
+    if (size_t zero = text.find('\0'); zero != std::string_view::npos) text = text.substr(0, zero);
+    LineReader reader(text);
+    std::string line;
+    while (reader.next(line)) {
+        const size_t limit = line.size();
+        size_t keyLen = 0, valueStart = limit;
+        bool hasSep = false, precedingBackslash = false;
+        while (keyLen < limit) {
+            unsigned char c = static_cast<unsigned char>(line[keyLen]);
+            if ((c == '=' || c == ':') && !precedingBackslash) {
+                valueStart = keyLen + 1;
+                hasSep = true;
+                break;
+            }
+            if (isBlank(c) && !precedingBackslash) {
+                valueStart = keyLen + 1;
+                break;
+            }
+            precedingBackslash = c == '\\' ? !precedingBackslash : false;
+            ++keyLen;
+        }
+        while (valueStart < limit) {
+            unsigned char c = static_cast<unsigned char>(line[valueStart]);
+            if (!isBlank(c)) {
+                if (!hasSep && (c == '=' || c == ':')) {
+                    hasSep = true;
+                } else {
+                    break;
+                }
+            }
+            ++valueStart;
+        }
+        std::string_view view(line);
+        std::string key = unescape(view.substr(0, keyLen));
+        std::string value = unescape(view.substr(valueStart));
+        sink(std::move(key), std::move(value));
+    }
+}
+
+std::map<std::string, std::string> PropertyText::parse(std::string_view text) {
+    std::map<std::string, std::string> table;
+    read(text, [&](std::string k, std::string v) { table[std::move(k)] = std::move(v); });
+    return table;
+}
+
+std::string PropertyText::escape(std::string_view utf8, bool isKey) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::u16string units = toUtf16(utf8);
+    std::string out;
+    out.reserve(units.size() * 2);
+    for (size_t x = 0; x < units.size(); ++x) {
+        char16_t c = units[x];
+        if (c > 61 && c < 127) {
+            if (c == '\\') out += '\\';
+            out += static_cast<char>(c);
+            continue;
+        }
+        switch (c) {
+            case ' ':
+                if (x == 0 || isKey) out += '\\';
+                out += ' ';
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '=':
+            case ':':
+            case '#':
+            case '!':
+                out += '\\';
+                out += static_cast<char>(c);
+                break;
+            default:
+                if (c < 0x20 || c > 0x7E) {
+                    out += "\\u";
+                    out += HEX[(c >> 12) & 0xF];
+                    out += HEX[(c >> 8) & 0xF];
+                    out += HEX[(c >> 4) & 0xF];
+                    out += HEX[c & 0xF];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
+}
+
+std::string PropertyText::dateText(std::time_t when) {
+    std::tm tm{};
+    localtime_r(&when, &tm);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s %s %02d %02d:%02d:%02d %s %04d", DAY_NAMES[tm.tm_wday % 7],
+                  MONTH_NAMES[tm.tm_mon % 12], tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                  tm.tm_zone ? tm.tm_zone : "GMT", tm.tm_year + 1900);
+    return buf;
+}
+
+std::string PropertyText::write(const std::vector<std::pair<std::string, std::string>>& entries,
+                                std::string_view comment, std::time_t now) {
+    std::string out;
+    out += '#';
+    out += comment;
+    out += "\r\n#";
+    out += dateText(now);
+    out += "\r\n";
+    for (const auto& [k, v] : entries) {
+        out += escape(k, true);
+        out += '=';
+        out += escape(v, false);
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string PropertyText::write(const std::map<std::string, std::string>& entries, std::string_view comment,
+                                std::time_t now) {
+    return write(std::vector<std::pair<std::string, std::string>>(entries.begin(), entries.end()), comment,
+                 now);
+}
+
+}  // namespace gaming::client
