@@ -45,16 +45,32 @@ void Window::addFlashPanel(int64_t id, PanelPtr panel) {
         std::lock_guard g(panelsLock);
         panels[id] = panel;
     }
+    panel->setWindow(this);
     setInFocusPanel(panel);
     if (panel->supportsLargeChat()) addGameChat(id, panel->getName());
 }
 
 void Window::removeFlashPanel(int64_t id) {
+    PanelPtr removed;
     {
         std::lock_guard g(panelsLock);
-        panels.erase(id);
+        auto it = panels.find(id);
+        if (it != panels.end()) {
+            removed = it->second;
+            panels.erase(it);
+        }
+    }
+    if (removed && removed->getWindow() == this) removed->setWindow(nullptr);
+    {
+        std::lock_guard g(fieldLock);
+        if (inFocusPanel == removed) inFocusPanel = nullptr;
     }
     removeGameChat(id);
+}
+
+bool Window::displaysFlashPanel(int64_t panelId) const {
+    std::lock_guard g(fieldLock);
+    return inFocusPanel && inFocusPanel->getId() == panelId;
 }
 
 Window::PanelPtr Window::getFlashPanel(int64_t id) const {
@@ -152,7 +168,7 @@ void Window::showGameChat(int64_t id) {
 
 void Window::submitChat(int64_t id, const std::optional<std::string>& text) {
     if (!text) return;
-    if (auto panel = getFlashPanel(id)) panel->submitChatToServer(*text);
+    if (auto panel = getFlashPanel(id)) panel->submitChatToServer(text);
 }
 
 void Window::resizeChatWindow(QPoint size, QPoint location) {

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "gaming/client/event/ClientEventListener.h"
-#include "gaming/client/window/WindowPanel.h"
+#include "gaming/client/flash/FlashPanel.h"
+#include "gaming/client/flash/FlashWindow.h"
 
 class QWidget;
 
@@ -29,9 +30,9 @@ class GameClient;
 // showLargeChatWindow and showAboutBox may be called from any thread: they
 // post themselves to the UI thread (at once when called on it). Windows are
 // always held by std::shared_ptr; posted tasks hold a weak reference.
-class Window : public ClientEventListener, public std::enable_shared_from_this<Window> {
+class Window : public ClientEventListener, public FlashWindow, public std::enable_shared_from_this<Window> {
 public:
-    using PanelPtr = std::shared_ptr<WindowPanel>;
+    using PanelPtr = std::shared_ptr<FlashPanel>;
 
     // Registers the window on the event bus (when the bus runs).
     Window(GameClient* gameClient, int32_t windowId, std::string name);
@@ -58,11 +59,12 @@ public:
     virtual bool promptWindowClose() = 0;
     virtual void setActiveFlashPanel(int64_t id) = 0;
 
-    // Panels (any thread; the map has its own lock).
+    // Panels (any thread; the map has its own lock). A panel added here
+    // names this window as its own until it is removed.
     virtual void addFlashPanel(int64_t id, PanelPtr panel);
     virtual void removeFlashPanel(int64_t id);
     PanelPtr getFlashPanel(int64_t id) const;
-    bool containsFlashPanel(int64_t id) const;
+    bool containsFlashPanel(int64_t id) const override;
     bool containsExtension(int64_t id) const { return containsFlashPanel(id); }
     std::vector<PanelPtr> getFlashPanels() const;
     void setInFocusPanel(PanelPtr panel);
@@ -114,7 +116,10 @@ public:
     PanelPtr getExtensionBarFlashPanel() const;
     std::string getName() const;
     void setName(const std::string& name);
-    int32_t getWindowId() const { return windowId.load(); }
+    int64_t getWindowId() const override { return windowId.load(); }
+    std::string getWindowName() const override { return getName(); }
+    // Whether the panel is the one last added or brought to the front.
+    bool displaysFlashPanel(int64_t panelId) const override;
     void setWindowId(int32_t id) { windowId.store(id); }
     bool isActive() const { return active.load(); }
     void setActive(bool on) { active.store(on); }

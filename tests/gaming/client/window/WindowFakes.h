@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gaming/client/chat/ChatWindow.h"
+#include "gaming/client/flash/MovieTestHub.h"
 #include "gaming/client/window/Window.h"
 #include "gaming/client/window/WindowConstants.h"
 #include "gaming/client/window/WindowShellAdapter.h"
@@ -22,31 +23,41 @@ namespace windowtest {
 
 using namespace gaming::client;
 
-class FakePanel : public WindowPanel {
+// The hub that movie panels need; the movie tests' recording hub serves.
+inline movietest::TestHub& panelHub() {
+    static movietest::TestHub hub;
+    return hub;
+}
+
+class FakePanel : public FlashPanel {
 public:
     FakePanel(int64_t id, int32_t windowMode = WindowConstants::DEFAULT_WINDOW_MODE,
               int32_t layoutMode = WindowConstants::LAYOUT_DEFAULT, bool silent = false)
-        : id(id), windowMode(windowMode), layoutMode(layoutMode), silent(silent) {}
+        : FlashPanel(&panelHub(), nullptr, windowMode, layoutMode), id(id) {
+        silentStart = silent;
+    }
 
     int64_t getId() const override { return id; }
     std::string getName() const override { return "table " + std::to_string(id); }
-    int32_t getWindowMode() const override { return windowMode; }
-    int32_t getLayoutMode() const override { return layoutMode; }
-    bool isSilentStart() const override { return silent; }
-    bool supportsLargeChat() const override { return largeChat; }
-    void submitChatToServer(const std::string& text) override { record("chat " + text); }
+    int32_t getServerId() const override { return 3; }
+    void init() override {}
     bool initDone() const override { return started; }
-    bool isClosed() const override {
-        if (failClosedQuery) throw std::runtime_error("panel gone");
-        return closed;
-    }
     void close() override {
         closed = true;
         record("close");
     }
-    void dispose() override { record("dispose"); }
-    void setMovieQuality(const std::string& q) override { record("quality " + q); }
-    void addMessageToList(const std::string& text) override { record("message " + text); }
+    void dispose() override {
+        record("dispose");
+        shutdown();
+    }
+    void onTop(bool) override {}
+    void processMessage(const std::shared_ptr<Message>&) override {}
+    void resize(int, int) override {}
+    int32_t getGameTypeId() const override { return 1; }
+    bool isRealMoney() const override { return false; }
+    void onFocus() override {}
+
+    void setClosed(bool on) { closed = on; }
 
     std::vector<std::string> calls() {
         std::lock_guard g(m);
@@ -54,12 +65,7 @@ public:
     }
 
     int64_t id;
-    int32_t windowMode, layoutMode;
-    bool silent;
-    bool largeChat = false;
     bool started = true;
-    bool failClosedQuery = false;
-    std::atomic<bool> closed{false};
 
 private:
     void record(const std::string& s) {

@@ -233,7 +233,7 @@ TEST_F(WindowMgrFixture, DisplayLobbyBringsTheLobbyPanelForwardWithItsCommand) {
     mgr->displayCashier("game state deposit");  // no cashier window: nothing
     pump();
     EXPECT_EQ(std::count(lobby->calls.begin(), lobby->calls.end(), "front -1"), 1);
-    EXPECT_EQ(lobbyPanel->calls(), std::vector<std::string>{"message game state showNews"});
+    EXPECT_EQ(lobbyPanel->getPendingMessages(), std::vector<std::string>{"game state showNews"});
     EXPECT_TRUE(lobby->getShell()->isVisible());
 
     auto cashierWindow = TestWindow::create(9, "cashier");
@@ -243,19 +243,19 @@ TEST_F(WindowMgrFixture, DisplayLobbyBringsTheLobbyPanelForwardWithItsCommand) {
     mgr->displayCashier();
     pump();
     EXPECT_EQ(std::count(cashierWindow->calls.begin(), cashierWindow->calls.end(), "front -2"), 1);
-    EXPECT_TRUE(cashier->calls().empty());
+    EXPECT_TRUE(cashier->getPendingMessages().empty());
 }
 
 TEST_F(WindowMgrFixture, PanelsClosedAcrossWindowsAndDisposeAll) {
     start(WindowConstants::NEW_WINDOW_MODE, WindowConstants::LAYOUT_SINGLE);
     auto open = std::make_shared<FakePanel>(1);
     mgr->getNewWindow(nullptr, 1, open);
-    auto broken = std::make_shared<FakePanel>(2);
-    broken->failClosedQuery = true;
-    lobby->addFlashPanel(2, broken);
+    auto other = std::make_shared<FakePanel>(2);
+    other->setClosed(true);
+    lobby->addFlashPanel(2, other);
     EXPECT_FALSE(mgr->allPanelsClosed());
-    open->closed = true;
-    EXPECT_TRUE(mgr->allPanelsClosed()) << "a panel that cannot answer is passed over";
+    open->setClosed(true);
+    EXPECT_TRUE(mgr->allPanelsClosed());
 
     mgr->disposeAll();
     pump();

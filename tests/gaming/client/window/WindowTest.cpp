@@ -39,7 +39,7 @@ TEST(WindowChat, LargeChatPanelsJoinAndLeaveTheChatWindow) {
     auto w = TestWindow::create(2, "game");
     w->withChat();
     auto chatty = std::make_shared<FakePanel>(5);
-    chatty->largeChat = true;
+    chatty->setSupportsLargeChat(true);
     w->addFlashPanel(5, chatty);
     w->addFlashPanel(6, std::make_shared<FakePanel>(6));
     EXPECT_EQ(w->getInFocusPanel()->getId(), 6);
@@ -140,22 +140,29 @@ TEST(WindowThreads, CallsFromOtherThreadsRunOnTheUiThread) {
     pump();
 }
 
-TEST(WindowPanels, ClosingAndQualityReachOnlyStartedPanels) {
+TEST(WindowPanels, ClosingReachesOnlyStartedPanelsAndChatOnlyHeldOnes) {
     auto w = TestWindow::create(2, "game");
     auto started = std::make_shared<FakePanel>(1), starting = std::make_shared<FakePanel>(2);
     starting->started = false;
     w->addFlashPanel(1, started);
     w->addFlashPanel(2, starting);
-    w->setFlashPanelsMovieQuality("low");
+    EXPECT_EQ(started->getWindow(), w.get());
     w->closeAllPanels();
-    EXPECT_EQ(started->calls(), (std::vector<std::string>{"quality low", "close"}));
+    EXPECT_EQ(started->calls(), std::vector<std::string>{"close"});
     EXPECT_TRUE(starting->calls().empty());
     EXPECT_FALSE(w->allPanelsClosed());
 
+    size_t before = panelHub().routed.size();
     w->submitChat(1, std::nullopt);
     w->submitChat(9, "to nobody");
+    EXPECT_EQ(panelHub().routed.size(), before);
     w->submitChat(2, "hello");
-    EXPECT_EQ(starting->calls(), std::vector<std::string>{"chat hello"});
+    EXPECT_EQ(panelHub().routed.size(), before + 1);
+
+    EXPECT_TRUE(w->displaysFlashPanel(2));
+    w->removeFlashPanel(2);
+    EXPECT_EQ(starting->getWindow(), nullptr);
+    EXPECT_FALSE(w->displaysFlashPanel(2));
     EXPECT_EQ(w->toClientEventListenerString(), "game : 2(Window)");
 }
 
