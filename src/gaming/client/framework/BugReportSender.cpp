@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -20,6 +19,8 @@
 #include "gaming/client/framework/ExceptionFile.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/utils/Base64Utils.h"
+#include "gaming/client/utils/CompressionUtils.h"
+#include "gaming/client/utils/EncryptionUtilities.h"
 
 namespace gaming::client {
 
@@ -109,29 +110,6 @@ void restoreCrashFile(const std::string& crash, const std::string& pending) {
         ::unlink(pending.c_str());
 }
 
-std::string deflateAll(const std::string& in) {
-    z_stream z{};
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
-        throw std::runtime_error("Cannot start the compressor");
-    std::string out;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    z.avail_in = static_cast<uInt>(in.size());
-    char buf[1000];
-    int rc;
-    do {
-        z.next_out = reinterpret_cast<Bytef*>(buf);
-        z.avail_out = sizeof buf;
-        rc = deflate(&z, Z_FINISH);
-        if (rc == Z_STREAM_ERROR) {
-            deflateEnd(&z);
-            throw std::runtime_error("Compression failed");
-        }
-        out.append(buf, sizeof buf - z.avail_out);
-    } while (rc != Z_STREAM_END);
-    deflateEnd(&z);
-    return out;
-}
-
 size_t discardBody(char*, size_t size, size_t count, void*) {
     return size * count;
 }
@@ -191,13 +169,11 @@ std::string BugReportSender::formEncode(const std::string& text) {
 
 std::string BugReportSender::encodeBody(const std::string& reportText, const std::string& key) {
     // Zero bytes up to a whole block first, then the cipher's own padding.
-    std::string data = reportText;
-    if (data.size() % 8 != 0 || data.size() < 8) data.resize((data.size() / 8 + 1) * 8, '\0');
-    std::string cipher = ExceptionFile::encipher(data, key);
-    std::string packed = deflateAll(cipher);
-    std::string base64 = Base64Utils::encode(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(packed.data()), packed.size()));
-    return "DATA=" + formEncode(base64);
+    auto cipher = EncryptionUtilities::encrypt(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(reportText.data()), reportText.size()),
+        EncryptionUtilities::DESEDE_TRANSFORM, EncryptionUtilities::DESEDE_KEY_ALGORITHM, key);
+    std::vector<uint8_t> packed = CompressionUtils::compress(std::span<const uint8_t>(cipher));
+    return "DATA=" + formEncode(Base64Utils::encode(std::span<const uint8_t>(packed)));
 }
 
 bool BugReportSender::post(const Request& request, const std::string& body, std::string& error) {
