@@ -241,7 +241,8 @@ TEST(RefitterRun, FailuresEndTheRunWithTheirCodeAndStartNoClient) {
             std::vector<std::string> argv{"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null"};
             argv.insert(argv.end(), c.strace.begin(), c.strace.end());
             argv.push_back(REFITTER);
-            r = testsupport::runProcess(argv, inst.root().string(), 120);
+            // Leak checking cannot run under a tracer (sanitizer builds).
+            r = testsupport::runProcess(argv, inst.root().string(), 120, {"ASAN_OPTIONS=detect_leaks=0"});
         }
         ASSERT_TRUE(r.exited) << r.err;
         EXPECT_EQ(c.exitCode, r.exitCode) << r.err;
@@ -342,7 +343,8 @@ TEST(RefitterRun, KilledMidwayLeavesEachTargetOldOrNewAndASecondRunFinishes) {
                                       "-e",
                                       "inject=" + k.calls + ":signal=KILL:when=" + std::to_string(k.when),
                                       REFITTER};
-        auto killed = testsupport::runProcess(argv, inst.root().string(), 120);
+        auto killed =
+            testsupport::runProcess(argv, inst.root().string(), 120, {"ASAN_OPTIONS=detect_leaks=0"});
         // The kill point was reached: strace passes the tracee's death on.
         ASSERT_EQ(SIGKILL, killed.signal) << killed.err;
         for (const auto& f : files) {
