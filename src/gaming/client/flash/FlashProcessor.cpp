@@ -64,16 +64,20 @@ void FlashProcessor::run() {
         }
         panelId = r->getId();
         r->start();
-        auto panel = r->getPanel();
-        if (!panel) throw std::runtime_error("panel went away while linking");
-        auto w = std::make_shared<FlashWriter>(hub, self, socket, panel->getMessageQueue(), panel);
         {
-            std::lock_guard<std::mutex> g(partsLock);
-            writer = w;
+            // The panel is held only while the writer is made: the link must
+            // not keep its panel alive.
+            auto panel = r->getPanel();
+            if (!panel) throw std::runtime_error("panel went away while linking");
+            auto w = std::make_shared<FlashWriter>(hub, self, socket, panel->getMessageQueue(), panel);
+            {
+                std::lock_guard<std::mutex> g(partsLock);
+                writer = w;
+            }
+            // A link stopped while it was being set up stops its writer at once.
+            if (!connected) w->shutdown();
+            w->start();
         }
-        // A link stopped while it was being set up stops its writer at once.
-        if (!connected) w->shutdown();
-        w->start();
         if (LogMgr::getShowMessages()) std::cout << "FlashProcessor " << panelId << " started" << std::endl;
         while (true) ThreadInterrupt::sleep(std::chrono::milliseconds(10000000));
     } catch (const InterruptedException&) {

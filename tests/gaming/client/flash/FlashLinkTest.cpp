@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <filesystem>
+#include <thread>
+
+#include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/flash/FlashListener.h"
+#include "gaming/client/flash/FlashProcessor.h"
+#include "gaming/client/flash/FlashReader.h"
+#include "gaming/client/flash/MovieTestHub.h"
+#include "support/MovieLink.h"
+#include "support/Process.h"
+#include "support/ScriptedMovie.h"
+
+using namespace gaming::client;
+using namespace movietest;
+using namespace std::chrono_literals;
+using testsupport::MovieLink;
+using testsupport::ScriptedMovie;
+
+namespace {
+
+// Waits while the UI thread keeps delivering (the movie's events reach the
+// panel through it).
+template <class Pred>
+bool waitFor(Pred pred, std::chrono::milliseconds timeout = 15s) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (!pred() && std::chrono::steady_clock::now() < end) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(1ms);
+    }
+    return pred();
+}
+
+// Lets the link run for a while, to see that nothing more arrives.
+void settle(std::chrono::milliseconds d = 200ms) {
+    waitFor([] { return false; }, d);
+}
+
+struct FlashLinkTest : ::testing::Test {
+    TestHub hub;
+    TestWindow window;
+    std::shared_ptr<FlashListener> listener;
+    QTemporaryDir dir;
+    QWidget host;
+    std::string movieFile;
+    std::shared_ptr<ScriptedMovie::Stage> stage;
+
+    void startListener(FlashLinkLimits limits = {}) {
+        listener = std::make_shared<FlashListener>(&hub, limits);
+        ASSERT_TRUE(listener->isConnected());
+        ASSERT_GT(listener->getPort(), 0);
+        hub.port = listener->getPort();
+        listener->start();
+    }
+    void SetUp() override {
+        movieFile = dir.filePath("pokergame.dat").toStdString();
+        QFile f(QString::fromStdString(movieFile));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("movie");
+    }
+    void TearDown() override {
+        ScriptedMovie::detach();
+        if (listener) {
+            listener->shutdown();
+            listener->join(10s);
+        }
+    }
+    // A panel registered with the hub whose movie starts at once.
+    std::shared_ptr<TestPanel> startPanel(int64_t id, ScriptedMovie::Script script, bool lagReset = false,
+                                          const std::vector<std::string>& early = {}) {
+        stage = ScriptedMovie::attach(script);
+        auto panel = std::make_shared<TestPanel>(&hub, id, &window, lagReset);
+        hub.add(panel);
+        for (const auto& t : early) panel->addMessageToList(t);
+        EXPECT_TRUE(panel->createFlashPlayer(&host, movieFile, 0, 0, 800, 600));
+        return panel;
+    }
+    std::shared_ptr<ScriptedMovie> linkedMovie() {
+        auto movie = stage->waitForMovie(0, 10s);
+        EXPECT_TRUE(movie);
+        if (!movie) return nullptr;
+        EXPECT_TRUE(waitFor([&] { return movie->link() != nullptr; }));
+        return movie;
+    }
+};
+
+TEST_F(FlashLinkTest, LinkUpThenOneTextInFlightReleasedByEachAcknowledgement) {
+    startListener();
+    ScriptedMovie::Script script;
+    script.ack = ScriptedMovie::Ack::OnRequest;
+    auto panel = startPanel(42, script, false, {"game state one", "game state two", "game state three"});
+    auto movie = linkedMovie();
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->getInternalState(), "42 " + std::to_string(hub.port));
+    ASSERT_TRUE(waitFor([&] { return movie->received().size() == 1; }));
+    settle();
+    EXPECT_EQ(movie->received(), std::vector<std::string>{"game state one"});
+    movie->acknowledge();
+    ASSERT_TRUE(waitFor([&] { return movie->received().size() == 2; }));
+    movie->acknowledge();
+    ASSERT_TRUE(waitFor([&] { return movie->received().size() == 3; }));
+    EXPECT_EQ(movie->received(),
+              (std::vector<std::string>{"game state one", "game state two", "game state three"}));
+    EXPECT_EQ(movie->getMaxInFlight(), 1);
+    // The acknowledgements reached the panel as movie texts.
+    EXPECT_TRUE(panel->waitForCommands(2, 10s));
+    EXPECT_EQ(panel->commands().front(), "update: game state received complete");
+    panel->dispose();
+}
+
+TEST_F(FlashLinkTest, TextsFromManyThreadsArriveInOrderOneAtATime) {
+    startListener();
+    auto panel = startPanel(43, {});
+    auto movie = linkedMovie();
+    ASSERT_TRUE(movie);
+    // Below the lag bound of 250 pending texts, so that nothing is dropped.
+    constexpr int perThread = 50;
+    std::vector<std::thread> producers;
+    for (int t = 0; t < 4; ++t) {
+        producers.emplace_back([&, t] {
+            for (int i = 0; i < perThread; ++i) {
+                panel->addMessageToList("game state p" + std::to_string(t) + " " + std::to_string(i));
+            }
+        });
+    }
+    for (auto& p : producers) p.join();
+    ASSERT_TRUE(waitFor([&] { return movie->received().size() == 4 * perThread; }, 60s))
+        << movie->received().size() << " received, " << panel->getPendingMessages().size() << " pending, "
+        << panel->getMessageQueue()->size() << " queued, acknowledged " << panel->isLastMessageAcknowledged()
+        << ", commands " << panel->commands().size();
+    EXPECT_EQ(movie->getMaxInFlight(), 1);
+    std::vector<int> next(4, 0);
+    for (const auto& text : movie->received()) {
+        int t = text.size() > 12 ? text[12] - '0' : -1;
+        ASSERT_TRUE(t >= 0 && t < 4) << text;
+        EXPECT_EQ(text, "game state p" + std::to_string(t) + " " + std::to_string(next[t]));
+        ++next[t];
+    }
+    panel->dispose();
+}
+
+TEST_F(FlashLinkTest, MovieThatFallsBehindIsResetAndGetsTheNewText) {
+    startListener();
+    ScriptedMovie::Script script;
+    script.ack = ScriptedMovie::Ack::Never;
+    auto panel = startPanel(44, script, true, {"first"});
+    auto movie = linkedMovie();
+    ASSERT_TRUE(movie);
+    ASSERT_TRUE(waitFor([&] { return movie->received().size() == 1; }));
+    for (int i = 0; i < 250; ++i) panel->addMessageToList("behind " + std::to_string(i));
+    panel->addMessageToList(std::string("fresh"));
+    ASSERT_TRUE(waitFor([&] { return movie->received().size() == 2; }));
+    EXPECT_EQ(movie->received().back(), "fresh");
+    EXPECT_TRUE(panel->getPendingMessages().empty());
+    auto calls = hub.calls();
+    EXPECT_EQ(calls.at(0), "updatePlayer 44 9 watching");
+    EXPECT_EQ(calls.at(1), "lobbyMessage 00141 [00373]");
+    panel->dispose();
+}
+
+TEST_F(FlashLinkTest, SecondLinkForTheSameIdReplacesTheFirst) {
+    startListener();
+    ScriptedMovie::Script script;
+    script.ack = ScriptedMovie::Ack::Never;
+    auto panel = startPanel(45, script);
+    auto movie = linkedMovie();
+    ASSERT_TRUE(movie);
+    ASSERT_TRUE(waitFor([&] { return panel->getFlashProcessor() != nullptr; }));
+    auto first = panel->getFlashProcessor();
+
+    MovieLink second;
+    ASSERT_TRUE(second.connect(hub.port));
+    second.send("45");
+    ASSERT_TRUE(waitFor([&] { return panel->getFlashProcessor() != first; }));
+    // The earlier link's threads stop and its connection closes.
+    EXPECT_TRUE(movie->link()->waitForClosed(10s));
+    ASSERT_TRUE(first->join(10s));
+    panel->acknowledgeLastMessage();
+    panel->addMessageToList(std::string("game state after"));
+    EXPECT_TRUE(second.waitForText("^game state after$", 10s).has_value());
+    EXPECT_TRUE(movie->link()->received().empty());
+    panel->dispose();
+}
+
+TEST_F(FlashLinkTest, PeerOfAnotherUserIsRefused) {
+    if (::geteuid() != 0 || !std::filesystem::exists("/usr/bin/setpriv")) {
+        GTEST_SKIP() << "needs root and setpriv to run a peer as another user";
+    }
+    startListener();
+    auto panel = std::make_shared<TestPanel>(&hub, 46, &window);
+    hub.add(panel);
+    // The peer program must be reachable for the other user.
+    QTemporaryDir peerDir;
+    std::string peer = peerDir.filePath("movie_peer").toStdString();
+    std::filesystem::copy_file(GC_TEST_BIN_DIR "/movie_peer", peer);
+    ::chmod(peerDir.path().toStdString().c_str(), 0755);
+    ::chmod(peer.c_str(), 0755);
+
+    auto other = testsupport::runProcess({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                          "--clear-groups", peer, std::to_string(hub.port), "46"},
+                                         "/", 30);
+    EXPECT_TRUE(other.exited) << other.err;
+    EXPECT_EQ(other.exitCode, 0) << "the peer was not closed without a word";
+    EXPECT_EQ(listener->getRefusedCount(), 1u);
+    EXPECT_EQ(panel->getFlashProcessor(), nullptr);
+
+    // The same program run as ourselves is linked and left open.
+    auto same = testsupport::runProcess({peer, std::to_string(hub.port), "46", "1000"}, "/", 30);
+    EXPECT_EQ(same.exitCode, 4);
+    EXPECT_NE(panel->getFlashProcessor(), nullptr);
+    EXPECT_EQ(listener->getRefusedCount(), 1u);
+    panel->shutdown();
+}
+
+TEST_F(FlashLinkTest, OversizeTextClosesTheLinkButKeepsThePanel) {
+    FlashLinkLimits limits;
+    limits.maxTextBytes = 4096;
+    startListener(limits);
+    ScriptedMovie::Script script;
+    script.ack = ScriptedMovie::Ack::Never;
+    auto panel = startPanel(47, script);
+    auto movie = linkedMovie();
+    ASSERT_TRUE(movie);
+    // A long text within the bound arrives whole, as one command.
+    std::string big = "game state big " + std::string(4000, 'x');
+    movie->send(big);
+    ASSERT_TRUE(panel->waitForCommands(1, 10s));
+    EXPECT_EQ(panel->commands().front(), "update: " + big);
+    movie->send(std::string(5000, 'y'));
+    EXPECT_TRUE(movie->link()->waitForClosed(10s));
+    settle();
+    EXPECT_EQ(panel->commands().size(), 1u);
+    EXPECT_EQ(panel->disposeCalls, 0);
+    panel->dispose();
+}
+
+TEST_F(FlashLinkTest, ConnectionWithoutAUsableIdIsClosedWithoutAnswer) {
+    FlashLinkLimits limits;
+    limits.idTimeout = 300ms;
+    startListener(limits);
+    auto panel = std::make_shared<TestPanel>(&hub, 48, &window);
+    hub.add(panel);
+    struct Case {
+        std::optional<std::string> first;  // none: sends nothing
+    };
+    const Case cases[] = {{"letters"}, {"999"}, {"48x"}, {""}, {std::nullopt}};
+    for (const auto& c : cases) {
+        MovieLink link;
+        ASSERT_TRUE(link.connect(hub.port));
+        if (c.first) link.send(*c.first);
+        EXPECT_TRUE(link.waitForClosed(10s)) << c.first.value_or("<nothing>");
+        EXPECT_TRUE(link.received().empty());
+    }
+    EXPECT_EQ(panel->getFlashProcessor(), nullptr);
+    panel->shutdown();
+}
+
+TEST_F(FlashLinkTest, FramingOfMovieTexts) {
+    startListener();
+    auto panel = std::make_shared<TestPanel>(&hub, 49, &window);
+    hub.add(panel);
+    MovieLink link;
+    ASSERT_TRUE(link.connect(hub.port));
+    // Two NULs in a row: an empty text, only traced. U+FFFF ends a text too.
+    link.sendRaw(
+        std::string("49\0a\0\0b\xEF\xBF\xBF"
+                    "c\0",
+                    12));
+    ASSERT_TRUE(panel->waitForCommands(3, 10s));
+    // A text cut off by the end of the connection is dropped.
+    link.sendRaw("partial");
+    link.close();
+    ASSERT_TRUE(
+        waitFor([&] { return panel->getFlashProcessor() && !panel->getFlashProcessor()->isConnected(); }));
+    settle();
+    EXPECT_EQ(panel->commands(), (std::vector<std::string>{"update: a", "update: b", "update: c"}));
+    EXPECT_EQ(panel->disposeCalls, 0);
+    panel->shutdown();
+}
+
+TEST_F(FlashLinkTest, LinkThatOutlivesItsPanelTouchesNothing) {
+    startListener();
+    auto panel = std::make_shared<TestPanel>(&hub, 50, &window);
+    hub.add(panel);
+    MovieLink link;
+    ASSERT_TRUE(link.connect(hub.port));
+    link.send("50");
+    ASSERT_TRUE(waitFor([&] { return panel->getFlashProcessor() != nullptr; }));
+    auto processor = panel->getFlashProcessor();
+    // The panel goes while its movie keeps talking.
+    std::thread chatter([&] {
+        for (int i = 0; i < 200; ++i) link.send("game action x " + std::to_string(i));
+    });
+    std::weak_ptr<TestPanel> weak = panel;
+    panel.reset();
+    chatter.join();
+    EXPECT_TRUE(waitFor([&] { return weak.expired(); })) << weak.use_count();
+    EXPECT_TRUE(link.waitForClosed(10s));
+    EXPECT_TRUE(processor->join(10s));
+}
+
+TEST(FlashReaderTest, PanelIdsResolveByTheFixedTable) {
+    TestHub hub;
+    std::vector<std::shared_ptr<TestPanel>> keep;
+    auto add = [&](int64_t id) {
+        keep.push_back(std::make_shared<TestPanel>(&hub, id));
+        hub.add(keep.back());
+        return keep.back();
+    };
+    auto lobby = add(-1), cashier = add(-2), login = add(-3), notification = add(-4), history = add(-6),
+         game = add(12345);
+    auto bar0 = std::make_shared<TestPanel>(&hub, -5), bar2 = std::make_shared<TestPanel>(&hub, -7),
+         bar3 = std::make_shared<TestPanel>(&hub, -8);
+    hub.extensionBars = {{0, bar0}, {2, bar2}, {3, bar3}};
+    struct Case {
+        int64_t id;
+        std::shared_ptr<TestPanel> expected;
+    };
+    const Case cases[] = {{-1, lobby},   {-2, cashier},  {-3, login},  {-4, notification},
+                          {-6, history}, {-5, bar0},     {-7, bar2},   {-8, bar3},
+                          {12345, game}, {777, nullptr}, {-9, nullptr}};
+    for (const auto& c : cases) EXPECT_EQ(FlashReader::findPanel(hub, c.id), c.expected) << c.id;
+    EXPECT_EQ(FlashConstants::extensionBarId(3), -8);
+    for (auto& p : {bar0, bar2, bar3}) p->shutdown();
+    for (auto& p : keep) p->shutdown();
+}
+
+}  // namespace
