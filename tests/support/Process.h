@@ -20,9 +20,9 @@ extern char** environ;
 namespace testsupport {
 
 struct ProcessResult {
-    bool exited = false;    // ended on its own (not killed by the time-out)
-    int exitCode = -1;      // exit status when exited normally
-    int signal = 0;         // signal that ended it, if any
+    bool exited = false;  // ended on its own (not killed by the time-out)
+    int exitCode = -1;    // exit status when exited normally
+    int signal = 0;       // signal that ended it, if any
     std::string out;
     std::string err;
 };
@@ -63,9 +63,9 @@ inline ProcessResult runProcess(const std::vector<std::string>& argv, const std:
     char buf[4096];
     while (outOpen || errOpen) {
         pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
-        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        deadline - std::chrono::steady_clock::now())
-                                        .count());
+        int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count());
         if (left <= 0) {
             kill(pid, SIGKILL);
             killed = true;
