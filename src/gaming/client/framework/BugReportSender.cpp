@@ -21,6 +21,7 @@
 #include "gaming/client/utils/Base64Utils.h"
 #include "gaming/client/utils/CompressionUtils.h"
 #include "gaming/client/utils/EncryptionUtilities.h"
+#include "gaming/client/utils/SystemUtils.h"
 
 namespace gaming::client {
 
@@ -238,12 +239,10 @@ BugReportSender::Result BugReportSender::submit(const Request& request) {
     }
 
     std::string specs;
-    if (request.machineSpecs) {
-        try {
-            specs = request.machineSpecs();
-        } catch (const std::exception& e) {
-            LogMgr::writeToLog("Error retrieving machine specs", e);
-        }
+    try {
+        specs = request.machineSpecs ? request.machineSpecs() : SystemUtils::getMachineSpecs();
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("Error retrieving machine specs", e);
     }
 
     std::string body;

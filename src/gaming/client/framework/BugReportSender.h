@@ -20,7 +20,8 @@ public:
         // The user data, in its own order. Entries that hold a password or a
         // token never leave the machine.
         std::vector<std::pair<std::string, std::string>> userProperties;
-        // The machine-specification program's output; may throw.
+        // The machine-specification program's output; may throw. Unset: the
+        // program beside the client is run.
         std::function<std::string()> machineSpecs;
         // The key text of the report; empty means the crash file's key.
         std::string key;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/utils/ClientSettings.h"
 
 namespace gaming::client {
@@ -219,6 +220,11 @@ void ExceptionFile::writeReport(std::exception_ptr failure, const std::string& f
     } catch (...) {
         // A report that cannot be written is dropped.
     }
+}
+
+void ExceptionFile::installAsWarningWriter(const std::string& fileName) {
+    LogMgr::setWarningWriter(
+        [fileName](std::exception_ptr e, bool append) { writeReport(e, fileName, append); });
 }
 
 std::optional<std::string> ExceptionFile::read(const std::string& fileName) {

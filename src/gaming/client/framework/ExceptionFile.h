@@ -39,6 +39,10 @@ public:
     // replacing the file. Never throws; a failure inside is dropped.
     static void writeReport(std::exception_ptr failure, const std::string& fileName, bool append) noexcept;
 
+    // Sends the exceptions that the logger hands to the warning file to
+    // `fileName` (the logger decides replacing or appending).
+    static void installAsWarningWriter(const std::string& fileName = POKER_WARNINGS_FILE);
+
     // Enciphers `text` as one stream and writes it to the file under its
     // lock (in-process and an advisory file lock). False on any failure.
     static bool writeText(const std::string& fileName, const std::string& text, bool append);

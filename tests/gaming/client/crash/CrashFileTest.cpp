@@ -9,6 +9,7 @@
 #include "CrashTestSupport.h"
 #include "gaming/client/framework/ExceptionFile.h"
 #include "gaming/client/framework/ExceptionReport.h"
+#include "gaming/client/framework/LogMgr.h"
 
 using namespace gaming::client;
 using crashtest::TempDir;
@@ -203,4 +204,29 @@ TEST(ExceptionFileLines, LinesEndWithCrLfWhateverTheirEnding) {
         {"\n\n", "\r\n\r\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(ExceptionFile::normaliseLines(c.in), c.out) << c.in;
+}
+
+TEST_F(ReportFiles, LoggedWarningsReplaceTheWarningFileOncePerRun) {
+    std::string file = dir.file("warn.jex");
+    ExceptionFile::writeReport(failure("from an earlier run"), file, true);
+    ExceptionFile::installAsWarningWriter(file);
+    bool wasOn = LogMgr::getShowMessages();
+    LogMgr::setShowMessages(false);
+    LogMgr::foundExceptions = 0;
+    for (const char* text : {"warning one", "warning two", "warning three"})
+        LogMgr::writeToLog(std::runtime_error(text));
+    LogMgr::writeToLog("plain text goes nowhere");
+    LogMgr::setShowMessages(wasOn);
+    LogMgr::setWarningWriter(nullptr);
+
+    auto text = ExceptionFile::read(file);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->find("from an earlier run"), std::string::npos);
+    EXPECT_EQ(count(*text, "Username: "), 3u);
+    size_t one = text->find("warning one"), two = text->find("warning two"),
+           three = text->find("warning three");
+    EXPECT_LT(one, two);
+    EXPECT_LT(two, three);
+    EXPECT_NE(three, std::string::npos);
+    EXPECT_EQ(text->find("plain text"), std::string::npos);
 }
