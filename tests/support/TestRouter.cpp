@@ -356,6 +356,11 @@ void TestRouter::handleConnection(int fd) {
                 cut = true;
                 break;
             }
+            if (refuse_ && listenFd_ >= 0) {
+                ::close(listenFd_);
+                listenFd_ = -1;
+                changed_.notify_all();
+            }
             out.swap(outgoing_);
         }
         bool writeFailed = false;

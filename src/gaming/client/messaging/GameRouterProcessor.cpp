@@ -155,8 +155,8 @@ std::shared_ptr<Message> GameRouterProcessor::getKeepAliveMessage() {
 }
 
 void GameRouterProcessor::disconnected() {
-    connected.store(false);
-    hub.signalDisconnected();
+    // The reader and the writer may both see the same loss; the hub hears of it once.
+    if (connected.exchange(false)) hub.signalDisconnected();
 }
 
 void GameRouterProcessor::shutdown() {
@@ -263,13 +263,18 @@ void GameRouterProcessor::cleanupSocket() {
             LogMgr::writeToLog(std::string("Exception occurred closing socket: ") + e.what());
         }
     }
+    // Closed, the socket wakes both; waiting for them leaves no worker of an old connection behind.
+    if (clientSocket && clientSocket->isConnected()) clientSocket->close();
+    for (const auto& worker :
+         {std::shared_ptr<ClientThread>(reader), std::shared_ptr<ClientThread>(writer)}) {
+        if (worker && worker.get() != ClientThread::currentThread().get() &&
+            !worker->join(std::chrono::seconds(5)))
+            LogMgr::writeToLog("Router connection worker " + worker->getName() + " did not end");
+    }
     clientSocket.reset();
     reader.reset();
     writer.reset();
-    if (connected.load()) {
-        if (!ClientThread::shutdown.load()) hub.signalDisconnected();
-        connected.store(false);
-    }
+    if (connected.exchange(false) && !ClientThread::shutdown.load()) hub.signalDisconnected();
 }
 
 }  // namespace gaming::client
