@@ -77,6 +77,10 @@ void GameWindow::addFlashPanel(int64_t id, PanelPtr panel) {
     Window::addFlashPanel(id, std::move(panel));
 }
 
+void GameWindow::addExtensionBarMessageToList(const std::string& text) {
+    if (auto bar = getExtensionBarFlashPanel()) bar->addMessageToList(text);
+}
+
 void GameWindow::closeGameContainer(int64_t id) {
     for (auto& slot : occupants)
         if (slot == id) slot.reset();

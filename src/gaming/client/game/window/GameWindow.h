@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "gaming/client/extensionbar/ExtensionBarListener.h"
 #include "gaming/client/window/Window.h"
 
 namespace gaming::client {
@@ -16,7 +17,7 @@ class GameClient;
 // A game window: a top-level shell whose container layout holds one table
 // (single layout) or a grid of tables. This is what the window manager needs
 // of it; the tables' own controls come with the game subsystem.
-class GameWindow : public Window {
+class GameWindow : public Window, public ExtensionBarListener {
 public:
     // Containers of each layout.
     static constexpr int SINGLE_CONTAINERS = 1;
@@ -37,6 +38,10 @@ public:
     void updateClientTitle();
 
     void addFlashPanel(int64_t id, PanelPtr panel) override;
+
+    // The window's extension bar: texts go to its movie when it has one.
+    void addExtensionBarMessageToList(const std::string& text) override;
+    void registerExtension(Extension&, bool) override {}
 
     void activateExtension(int64_t id) override { setActiveFlashPanel(id); }
     void chatWindowClosed() override {}
