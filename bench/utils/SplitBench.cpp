@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gaming/client/utils/StringUtils.h"
 
@@ -64,7 +66,44 @@ void BM_CountSeparatorsWithMemchr(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+void BM_SplitListingIntoViews(benchmark::State& state) {
+    const std::string& text = listing();
+    for (auto _ : state) {
+        auto pieces = StringUtils::splitViews(text, "|");
+        benchmark::DoNotOptimize(pieces.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// The share of split that is owning one string per field: the same pieces
+// copied from offsets found beforehand, with no searching at all.
+void BM_CopyPiecesFoundBeforehand(benchmark::State& state) {
+    const std::string& text = listing();
+    std::vector<std::pair<size_t, size_t>> spans;
+    size_t start = 0;
+    for (size_t pos = text.find('|');; pos = text.find('|', start)) {
+        const size_t end = pos == std::string::npos ? text.size() : pos;
+        spans.emplace_back(start, end - start);
+        if (pos == std::string::npos) break;
+        start = pos + 1;
+    }
+    for (auto _ : state) {
+        StringUtils::Pieces pieces;
+        pieces.reserve(spans.size());
+        for (const auto& [offset, length] : spans) {
+            if (length == 0) {
+                pieces.emplace_back();
+            } else {
+                pieces.emplace_back(std::in_place, text.data() + offset, length);
+            }
+        }
+        benchmark::DoNotOptimize(pieces.data());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_SplitListing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SplitListingIntoViews)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountSeparatorsWithMemchr)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyPiecesFoundBeforehand)->Unit(benchmark::kMicrosecond);

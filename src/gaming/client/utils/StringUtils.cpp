@@ -138,10 +138,14 @@ std::string decodeUtf8(const uint8_t* bytes, size_t size) {
 
 }  // namespace
 
-StringUtils::Pieces StringUtils::split(std::string_view text, std::string_view delimiter) {
+namespace {
+
+// The pieces of split(), as PieceList's elements: one pass to count, one to
+// cut, so that the array is allocated once.
+template <class PieceList>
+PieceList cut(std::string_view text, std::string_view delimiter) {
     requireDelimiter(delimiter);
-    // One pass to count, one to cut, so that the array is allocated once.
-    Pieces pieces;
+    PieceList pieces;
     pieces.reserve(countOccurrences(text, delimiter) + 1);
     size_t start = 0;
     for (size_t pos = findFrom(text, delimiter, 0);; pos = findFrom(text, delimiter, start)) {
@@ -157,6 +161,16 @@ StringUtils::Pieces StringUtils::split(std::string_view text, std::string_view d
         start = pos + delimiter.size();
     }
     return pieces;
+}
+
+}  // namespace
+
+StringUtils::Pieces StringUtils::split(std::string_view text, std::string_view delimiter) {
+    return cut<Pieces>(text, delimiter);
+}
+
+StringUtils::PieceViews StringUtils::splitViews(std::string_view text, std::string_view delimiter) {
+    return cut<PieceViews>(text, delimiter);
 }
 
 std::string StringUtils::replaceAll(std::string_view text, const std::optional<std::string_view>& target,

@@ -51,6 +51,11 @@ public:
     // IllegalArgumentException for an empty delimiter.
     static Pieces split(std::string_view text, std::string_view delimiter);
 
+    // The same pieces as views into `text`, valid as long as the text is: for
+    // long listings, where copying every field would cost more than finding it.
+    using PieceViews = std::vector<std::optional<std::string_view>>;
+    static PieceViews splitViews(std::string_view text, std::string_view delimiter);
+
     // The same for a text or delimiter that may be missing: a missing text
     // gives no result, a missing delimiter gives the text alone.
     template <class Text, class Delimiter>

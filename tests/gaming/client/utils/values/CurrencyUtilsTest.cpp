@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/utils/NumberFormatException.h"
+#include "support/Process.h"
 
 using gaming::client::ArithmeticException;
 using gaming::client::CurrencyUtils;
@@ -91,6 +97,85 @@ TEST(CurrencyUtilsTest, ErrorsAndMissingOperands) {
     EXPECT_FALSE(CurrencyUtils::divide(none, std::optional<Decimal>(CurrencyUtils::ZERO)));
     EXPECT_FALSE(CurrencyUtils::scale(none));
     EXPECT_EQ(CurrencyUtils::add(one, one)->toString(), "2.00");
+}
+
+// Python's decimal module as an independent judge of the value of every text
+// that has the syntax of a number: cut to two digits, or beyond the range.
+constexpr const char* PYTHON_JUDGE = R"(
+import decimal, re, sys
+syntax = re.compile(r'[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?')
+decimal.getcontext().prec = 400
+limit = decimal.Decimal(2**63 - 1).scaleb(-2)
+for line in open(sys.argv[1], encoding='latin-1').read().split('\n')[:-1]:
+    if not syntax.fullmatch(line):
+        print('malformed')
+        continue
+    d = decimal.Decimal(line)
+    if d != 0 and d.adjusted() > 30:
+        print('overflow')
+        continue
+    d = d.quantize(decimal.Decimal('0.01'), rounding=decimal.ROUND_DOWN)
+    print('overflow' if abs(d) > limit else ('0.00' if d == 0 else '{:f}'.format(d)))
+)";
+
+TEST(CurrencyUtilsTest, RandomTextsAgreeWithAnIndependentDecimalImplementation) {
+    // Texts made mostly of the characters of numbers, so that most of them
+    // are numbers and the rest are near misses.
+    const std::string alphabet = "0123456789000999.+-eE .x";
+    std::vector<std::string> texts;
+    uint64_t seed = 20070601;
+    auto next = [&seed](uint64_t bound) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (seed >> 33) % bound;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        std::string t;
+        if (next(3) == 0) {
+            t += "+-"[next(2)];
+        }
+        const auto intDigits = next(22);
+        for (uint64_t k = 0; k < intDigits; ++k) t += static_cast<char>('0' + next(10));
+        if (next(2) == 0) {
+            t += '.';
+            const auto fracDigits = next(25);
+            for (uint64_t k = 0; k < fracDigits; ++k) t += static_cast<char>('0' + next(10));
+        }
+        if (next(4) == 0) {
+            t += "eE"[next(2)];
+            if (next(2) == 0) t += "+-"[next(2)];
+            t += std::to_string(next(40));
+        }
+        if (next(10) == 0) {
+            t[next(t.size() + 1) % std::max<size_t>(t.size(), 1)] = alphabet[next(alphabet.size())];
+        }
+        texts.push_back(t);
+    }
+    const auto file = std::filesystem::temp_directory_path() / ("amounts-" + std::to_string(getpid()) + ".txt");
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (const auto& t : texts) out << t << '\n';
+    }
+    const auto judged = testsupport::runProcess({"/usr/bin/python3", "-c", PYTHON_JUDGE, file.string()}, "", 120);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(judged.exited && judged.exitCode == 0) << judged.err;
+
+    std::istringstream expected(judged.out);
+    size_t numbers = 0;
+    for (const auto& t : texts) {
+        std::string want;
+        ASSERT_TRUE(std::getline(expected, want));
+        std::string got;
+        try {
+            got = CurrencyUtils::create(t).toString();
+            ++numbers;
+        } catch (const NumberFormatException&) {
+            got = "malformed";
+        } catch (const ArithmeticException&) {
+            got = "overflow";
+        }
+        EXPECT_EQ(got, want) << "text \"" << t << "\"";
+    }
+    EXPECT_GT(numbers, texts.size() / 2);  // the texts did exercise the values
 }
 
 }  // namespace

@@ -11,10 +11,11 @@ using gaming::client::StringUtils;
 namespace {
 
 // A split result written compactly: missing pieces as "-".
-std::string show(const StringUtils::Pieces& pieces) {
+template <class PieceList>
+std::string show(const PieceList& pieces) {
     std::string out;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        out += (i ? "," : "") + (pieces[i] ? "[" + *pieces[i] + "]" : std::string("-"));
+        out += (i ? "," : "") + (pieces[i] ? "[" + std::string(*pieces[i]) + "]" : std::string("-"));
     }
     return out;
 }
@@ -49,6 +50,7 @@ TEST(StringUtilsTest, SplitCutsAtEveryOccurrenceAndMarksEmptyPiecesMissing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + c.delimiter);
         EXPECT_EQ(show(StringUtils::split(c.text, c.delimiter)), c.expected);
+        EXPECT_EQ(show(StringUtils::splitViews(c.text, c.delimiter)), c.expected);
         EXPECT_EQ(StringUtils::split(c.text, c.delimiter).size(),
                   static_cast<size_t>(std::max(1, StringUtils::countFields(c.text, c.delimiter))));
     }
@@ -74,6 +76,7 @@ TEST(StringUtilsTest, SplitOfLongTextsAgreesWithAPlainScan) {
             const auto pieces = StringUtils::split(part, d);
             ASSERT_EQ(pieces.size(), expected) << length;
             EXPECT_EQ(static_cast<size_t>(StringUtils::countFields(part, d)), expected) << length;
+            EXPECT_EQ(StringUtils::splitViews(part, d).size(), expected) << length;
             std::string joined;
             for (size_t i = 0; i < pieces.size(); ++i) {
                 joined += (i ? d : "") + pieces[i].value_or("");
@@ -90,6 +93,7 @@ TEST(StringUtilsTest, SplitOfMissingTextOrDelimiter) {
     EXPECT_EQ(show(*StringUtils::split("a|b", std::nullopt)), "[a|b]");
     EXPECT_EQ(show(*StringUtils::split(std::string("a|b"), std::optional<std::string>())), "[a|b]");
     EXPECT_THROW(StringUtils::split("abc", ""), IllegalArgumentException);
+    EXPECT_THROW(StringUtils::splitViews("abc", ""), IllegalArgumentException);
     EXPECT_THROW(StringUtils::split(std::optional<std::string>("abc"), ""), IllegalArgumentException);
 }
 

@@ -4,7 +4,8 @@ gc_add_test(utils_values_test
     ${CMAKE_CURRENT_LIST_DIR}/CurrencyUtilsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NumberUtilsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StringUtilsTest.cpp
-  MODULES utils framework display)
+  MODULES utils framework display
+  TIMEOUT 300)
 
 # Dates run in a zone with daylight time, set before the first test.
 gc_add_test(utils_dates_test
