@@ -150,12 +150,14 @@ TEST(CurrencyUtilsTest, RandomTextsAgreeWithAnIndependentDecimalImplementation) 
         }
         texts.push_back(t);
     }
-    const auto file = std::filesystem::temp_directory_path() / ("amounts-" + std::to_string(getpid()) + ".txt");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("amounts-" + std::to_string(getpid()) + ".txt");
     {
         std::ofstream out(file, std::ios::binary);
         for (const auto& t : texts) out << t << '\n';
     }
-    const auto judged = testsupport::runProcess({"/usr/bin/python3", "-c", PYTHON_JUDGE, file.string()}, "", 120);
+    const auto judged =
+        testsupport::runProcess({"/usr/bin/python3", "-c", PYTHON_JUDGE, file.string()}, "", 120);
     std::filesystem::remove(file);
     ASSERT_TRUE(judged.exited && judged.exitCode == 0) << judged.err;
 
