@@ -294,13 +294,17 @@ void WindowMgr::closeContainer(int64_t id) {
         if (window->getWindowId() == WindowConstants::LOBBY_WINDOW ||
             window->getGameContainerInUseCount() > 0)
             return;
-        window->dispose();
+        // The registry is settled before the shell goes, so that the
+        // deactivation the disposal may raise finds the lobby active already.
         WindowPtr lobby = getLobbyWindow();
-        std::lock_guard g(lock);
-        auto it = std::find(windows.begin(), windows.end(), window);
-        if (it != windows.end()) windows.erase(it);
-        if (lastDisplayedWindow == window) lastDisplayedWindow = nullptr;
-        if (activeWindow == window) activeWindow = lobby;
+        {
+            std::lock_guard g(lock);
+            auto it = std::find(windows.begin(), windows.end(), window);
+            if (it != windows.end()) windows.erase(it);
+            if (lastDisplayedWindow == window) lastDisplayedWindow = nullptr;
+            if (activeWindow == window) activeWindow = lobby;
+        }
+        window->dispose();
         return;
     }
     PanelPtr panel;

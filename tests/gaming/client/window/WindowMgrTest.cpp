@@ -158,6 +158,9 @@ TEST_F(WindowMgrFixture, ClosingTheLastContainerOfTheActiveGameWindowMakesTheLob
     EXPECT_EQ(mgr->getLastDisplayedWindow(), nullptr);
     EXPECT_EQ(w->getShell(), nullptr) << "disposed";
     EXPECT_TRUE(lobby->calls.empty()) << "the lobby is made active without being told";
+    pump();  // whatever the disposed shell raises changes nothing
+    EXPECT_EQ(mgr->getCurrentActivatedWindow(), lobby);
+    EXPECT_EQ(mgr->getLastDisplayedWindow(), nullptr);
 }
 
 TEST_F(WindowMgrFixture, ClosingAContainerOfTheLobbyNeverDisposesIt) {
