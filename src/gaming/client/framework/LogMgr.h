@@ -3,10 +3,22 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "gaming/client/messaging/ArgumentCodeEnum.h"
+#include "gaming/client/notification/NotificationButton.h"
+#include "gaming/client/notification/NotificationResponseListenerData.h"
+
+class QWidget;
+
 namespace gaming::client {
+
+class GameClient;
+class NotificationResponseListener;
+class Window;
 
 // The client's one place for error logging (and its message boxes).
 // Static operations only; callable from any thread; never throws to its caller.
@@ -32,6 +44,58 @@ public:
     // toString); a template so that logging does not depend on the message code.
     template <class M>
     static void outputIncomingMsg(const M& message);
+
+    // Message, error and notification boxes. Any thread; each returns at
+    // once and the box opens on the UI thread (before the call returns when
+    // called there) over `window`, else the active window, else the lobby
+    // window; with no window at all nothing is shown. The listener gets the
+    // answer on the UI thread, and only when the box has a callback word.
+    // These are defined with the notification windows (LogMgrBoxes.cpp): code
+    // that shows boxes links the notification and window modules, code that
+    // only logs does not.
+    using WindowPtr = std::shared_ptr<Window>;
+    using ListenerPtr = std::shared_ptr<NotificationResponseListener>;
+    using Text = std::optional<std::string>;
+
+    static void displayMessage(WindowPtr window, ListenerPtr listener, Text title, Text callBack,
+                               Text message, NotificationButtons buttonList, int defaultButton, bool modal,
+                               int timeoutInSeconds);
+    static void displayMessage(WindowPtr window, ListenerPtr listener, Text title, Text callBack,
+                               Text message, NotificationButtons buttonList, int defaultButton);
+    static void displayMessage(WindowPtr window, ListenerPtr listener, Text title, Text callBack,
+                               Text message);
+    static void displayMessage(WindowPtr window, ListenerPtr listener, Text title, Text message);
+    // Title: the text of key "00142".
+    static void displayMessage(WindowPtr window, ListenerPtr listener, Text message);
+    static void displayMessageWithTimeout(WindowPtr window, ListenerPtr listener, Text title, Text callBack,
+                                          Text message, bool modal, int timeoutInSeconds);
+    static void displayError(WindowPtr window, ListenerPtr listener, Text title, Text callBack, Text message);
+    static void displayError(WindowPtr window, ListenerPtr listener, Text title, Text message);
+    // Title: the text of key "00141".
+    static void displayError(WindowPtr window, ListenerPtr listener, Text message);
+    // A server notification's box. `buttons` is a button-set word
+    // ("OK_CANCEL", "CLOSE_CONTINUE", "OK_MOREINFO"; anything else: OK).
+    static void displayNotification(int height, int width, WindowPtr window, ListenerPtr listener,
+                                    std::optional<ArgumentCodeEnum> eventType, Text message, Text url,
+                                    Text buttons, Text additionalInfo);
+    static void displayNotification(WindowPtr window, ListenerPtr listener,
+                                    std::optional<ArgumentCodeEnum> eventType, Text message, Text url,
+                                    Text buttons, Text additionalInfo);
+    // Asks whether to leave a game, over `window` or else the active window
+    // (never the lobby by default); the answer record goes to the listener.
+    static void displayLeaveGameWindow(WindowPtr window, ListenerPtr listener);
+
+    // The leave-game dialog: runs modally over `parent` and returns its
+    // answer. The game windows install theirs; the default is a message box
+    // with the tick-box question.
+    using LeaveGameDialog = std::function<NotificationResponseListenerData(
+        QWidget* parent, const std::string& title, const std::string& message,
+        const NotificationButtons& buttons, const std::string& question)>;
+    static void setLeaveGameDialog(LeaveGameDialog dialog);
+
+    // The hub of `window`; without a window that of the active window, else
+    // of the lobby window; null when there is none.
+    static GameClient* getGameClient(const WindowPtr& window);
 
     static bool getShowMessages() { return showMessages.load(); }
     static void setShowMessages(bool on) { showMessages.store(on); }

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "gaming/client/GameClient.h"
+#include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/Timer.h"
 #include "gaming/client/image/ImageMgr.h"
@@ -19,9 +20,8 @@ namespace gaming::client {
 
 namespace {
 
-// The client's standard box colours (the same as the movies' frame).
-const QColor kBackground{194, 185, 155};
-const QColor kForeground{51, 51, 51};
+const QColor& kBackground = FlashConstants::STANDARD_BACKGROUND;
+const QColor& kForeground = FlashConstants::STANDARD_FOREGROUND;
 
 QString qs(const std::optional<std::string>& t) {
     return t ? QString::fromStdString(*t) : QString();

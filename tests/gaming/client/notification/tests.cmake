@@ -1,4 +1,6 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
+# The boxes reach the window registry, so the tests link the whole client.
 gc_add_test(notification_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/NotificationWindowTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ErrorWindowTest.cpp
-  MODULES notification image resource lang framework display utils LIBS Qt6::Test QT_MAIN)
+          ${CMAKE_CURRENT_LIST_DIR}/LogMgrBoxesTest.cpp
+  LIBS Qt6::Test QT_MAIN)

@@ -1,0 +1,251 @@
+// LogMgr's message, error and notification boxes. They live beside the
+// notification window rather than in framework/, so that code which only
+// logs does not have to link the windows.
+#include <QApplication>
+#include <QWidget>
+#include <mutex>
+
+#include "gaming/client/GameClient.h"
+#include "gaming/client/framework/ClientRunnable.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/lang/LanguageConstants.h"
+#include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/notification/NotificationWindow.h"
+#include "gaming/client/window/Window.h"
+#include "gaming/client/window/WindowMgr.h"
+
+namespace gaming::client {
+
+namespace {
+
+using NC = NotificationConstants;
+constexpr const char* kNoWindow = "Unable to find active window to display notification on";
+
+// The window a box belongs to: the given one, else the active window, else
+// the lobby window.
+LogMgr::WindowPtr resolveWindow(const LogMgr::WindowPtr& window) {
+    if (window) return window;
+    if (auto mgr = WindowMgr::getInstance()) return mgr->getActiveWindow();
+    return nullptr;
+}
+
+// Everything one box needs, carried to the UI thread.
+struct BoxSpec {
+    LogMgr::WindowPtr window;  // the caller's, may be null
+    LogMgr::ListenerPtr listener;
+    LogMgr::Text title;
+    LogMgr::Text callBack;
+    LogMgr::Text message;
+    NotificationButtons buttons;
+    int defaultButton = 0;
+    bool modal = true;
+    int timeoutInSeconds = 0;
+    int height = NotificationWindow::MIN_HEIGHT;
+    int width = NotificationWindow::MIN_WIDTH;
+    std::optional<NotificationResponseListenerData> record;  // pre-filled for notifications
+};
+
+// Runs on the UI thread.
+void loadMessage(const BoxSpec& spec) {
+    try {
+        LogMgr::WindowPtr window = resolveWindow(spec.window);
+        if (!window) {
+            LogMgr::writeToLog(kNoWindow);
+            return;
+        }
+        window->signalActive();
+        auto* box = new NotificationWindow(spec.height, spec.width, window->getShell(), spec.title,
+                                           spec.message, spec.buttons, {spec.callBack}, spec.listener,
+                                           spec.record.value_or(NotificationResponseListenerData()),
+                                           spec.defaultButton, spec.modal, spec.timeoutInSeconds);
+        box->open();  // beeps and shows
+    } catch (...) {
+        LogMgr::writeToLog("Error occurred opening notification window");
+        LogMgr::writeToLog(std::current_exception());
+    }
+}
+
+void post(const char* name, BoxSpec spec) {
+    if (!resolveWindow(spec.window)) {
+        LogMgr::writeToLog(kNoWindow);
+        return;
+    }
+    try {
+        GameClient::runAsAsync(name, [spec = std::move(spec)] { loadMessage(spec); });
+    } catch (...) {
+        LogMgr::writeToLog("Error occurred opening notification window");
+        LogMgr::writeToLog(std::current_exception());
+    }
+}
+
+std::mutex& leaveDialogLock() {
+    static std::mutex m;
+    return m;
+}
+
+LogMgr::LeaveGameDialog& leaveDialog() {
+    static LogMgr::LeaveGameDialog d;
+    return d;
+}
+
+NotificationResponseListenerData defaultLeaveGameDialog(QWidget* parent, const std::string& title,
+                                                        const std::string& message,
+                                                        const NotificationButtons& buttons,
+                                                        const std::string& question) {
+    // No listener here: the caller hands the answer on itself. Closing the
+    // box means "stay" (Cancel).
+    auto* box = new NotificationWindow(parent, title, message, buttons, {NC::CALLBACK_LEAVE_GAME}, nullptr,
+                                       std::nullopt, 1, true, 0);
+    box->setAdditionalQuestion(question);
+    return box->runModal();
+}
+
+}  // namespace
+
+void LogMgr::displayMessage(WindowPtr window, ListenerPtr listener, Text title, Text callBack, Text message,
+                            NotificationButtons buttonList, int defaultButton, bool modal,
+                            int timeoutInSeconds) {
+    BoxSpec spec;
+    spec.window = std::move(window);
+    spec.listener = std::move(listener);
+    spec.title = std::move(title);
+    spec.callBack = std::move(callBack);
+    spec.message = std::move(message);
+    spec.buttons = std::move(buttonList);
+    spec.defaultButton = defaultButton;
+    spec.modal = modal;
+    spec.timeoutInSeconds = timeoutInSeconds;
+    post("LogMgr displayMessage", std::move(spec));
+}
+
+void LogMgr::displayMessage(WindowPtr window, ListenerPtr listener, Text title, Text callBack, Text message,
+                            NotificationButtons buttonList, int defaultButton) {
+    displayMessage(std::move(window), std::move(listener), std::move(title), std::move(callBack),
+                   std::move(message), std::move(buttonList), defaultButton, true, 0);
+}
+
+void LogMgr::displayMessage(WindowPtr window, ListenerPtr listener, Text title, Text callBack, Text message) {
+    displayMessage(std::move(window), std::move(listener), std::move(title), std::move(callBack),
+                   std::move(message), NC::BUTTONS_OK(), 0, true, 0);
+}
+
+void LogMgr::displayMessage(WindowPtr window, ListenerPtr listener, Text title, Text message) {
+    displayMessage(std::move(window), std::move(listener), std::move(title), std::nullopt, std::move(message),
+                   NC::BUTTONS_OK(), 0, true, 0);
+}
+
+void LogMgr::displayMessage(WindowPtr window, ListenerPtr listener, Text message) {
+    displayMessage(std::move(window), std::move(listener), LanguageMgr::text(LanguageConstants::MSG_00142),
+                   std::nullopt, std::move(message), NC::BUTTONS_OK(), 0, true, 0);
+}
+
+void LogMgr::displayMessageWithTimeout(WindowPtr window, ListenerPtr listener, Text title, Text callBack,
+                                       Text message, bool modal, int timeoutInSeconds) {
+    displayMessage(std::move(window), std::move(listener), std::move(title), std::move(callBack),
+                   std::move(message), NC::BUTTONS_OK(), 0, modal, timeoutInSeconds);
+}
+
+void LogMgr::displayError(WindowPtr window, ListenerPtr listener, Text title, Text callBack, Text message) {
+    displayMessage(std::move(window), std::move(listener), std::move(title), std::move(callBack),
+                   std::move(message), NC::BUTTONS_OK(), 0, true, 0);
+}
+
+void LogMgr::displayError(WindowPtr window, ListenerPtr listener, Text title, Text message) {
+    displayMessage(std::move(window), std::move(listener), std::move(title), std::nullopt, std::move(message),
+                   NC::BUTTONS_OK(), 0, true, 0);
+}
+
+void LogMgr::displayError(WindowPtr window, ListenerPtr listener, Text message) {
+    displayMessage(std::move(window), std::move(listener), LanguageMgr::text(LanguageConstants::MSG_00141),
+                   std::nullopt, std::move(message), NC::BUTTONS_OK(), 0, true, 0);
+}
+
+void LogMgr::displayNotification(int height, int width, WindowPtr window, ListenerPtr listener,
+                                 std::optional<ArgumentCodeEnum> eventType, Text message, Text url,
+                                 Text buttons, Text additionalInfo) {
+    BoxSpec spec;
+    spec.window = std::move(window);
+    spec.listener = std::move(listener);
+    spec.title = NC::NOTIFICATION_TITLE();
+    spec.callBack = NC::NOTIFICATION_CALLBACK;
+    spec.message = std::move(message);
+    spec.height = height;
+    spec.width = width;
+    spec.buttons = NC::BUTTONS_OK();
+    if (buttons == NC::BUTTON_OK_CANCEL) {
+        spec.buttons = NC::BUTTONS_OK_CANCEL();
+        spec.defaultButton = 1;
+    } else if (buttons == NC::BUTTON_CLOSE_CONTINUE) {
+        spec.buttons = NC::BUTTONS_CLOSE_CONTINUE();
+    } else if (buttons == NC::BUTTON_OK_MOREINFO) {
+        spec.buttons = NC::BUTTONS_OK_MOREINFO();
+    }
+    NotificationResponseListenerData record;
+    record.setCallBack(NC::NOTIFICATION_CALLBACK);
+    record.setUrl(std::move(url));
+    record.setAdditionalInfo(std::move(additionalInfo));
+    record.setEventType(eventType);
+    spec.record = std::move(record);
+    post("LogMgr displayNotification", std::move(spec));
+}
+
+void LogMgr::displayNotification(WindowPtr window, ListenerPtr listener,
+                                 std::optional<ArgumentCodeEnum> eventType, Text message, Text url,
+                                 Text buttons, Text additionalInfo) {
+    displayNotification(NotificationWindow::MIN_HEIGHT, NotificationWindow::MIN_WIDTH, std::move(window),
+                        std::move(listener), eventType, std::move(message), std::move(url),
+                        std::move(buttons), std::move(additionalInfo));
+}
+
+void LogMgr::setLeaveGameDialog(LeaveGameDialog dialog) {
+    std::lock_guard lock(leaveDialogLock());
+    leaveDialog() = std::move(dialog);
+}
+
+void LogMgr::displayLeaveGameWindow(WindowPtr window, ListenerPtr listener) {
+    // Over the given or the active window only: the lobby is not asked.
+    auto over = [](const WindowPtr& w) -> WindowPtr {
+        if (w) return w;
+        auto mgr = WindowMgr::getInstance();
+        return mgr ? mgr->getCurrentActivatedWindow() : nullptr;
+    };
+    if (!over(window)) {
+        writeToLog(kNoWindow);
+        return;
+    }
+    try {
+        GameClient::runAsAsync("LogMgr displayLeaveGameWindow", [window, listener, over] {
+            try {
+                WindowPtr w = over(window);
+                if (!w) {
+                    writeToLog(kNoWindow);
+                    return;
+                }
+                LeaveGameDialog dialog;
+                {
+                    std::lock_guard lock(leaveDialogLock());
+                    dialog = leaveDialog();
+                }
+                if (!dialog) dialog = defaultLeaveGameDialog;
+                NotificationResponseListenerData answer =
+                    dialog(w->getShell(), LanguageMgr::text(LanguageConstants::MSG_00143),
+                           LanguageMgr::text(LanguageConstants::MSG_00144), NC::BUTTONS_OK_CANCEL(),
+                           LanguageMgr::text(LanguageConstants::MSG_00145));
+                if (listener) listener->buttonPressed(answer);
+            } catch (...) {
+                writeToLog("Error occurred opening notification window");
+                writeToLog(std::current_exception());
+            }
+        });
+    } catch (...) {
+        writeToLog(std::current_exception());
+    }
+}
+
+GameClient* LogMgr::getGameClient(const WindowPtr& window) {
+    WindowPtr w = resolveWindow(window);
+    return w ? w->getGameClient() : nullptr;
+}
+
+}  // namespace gaming::client

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BoxTestSupport.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/notification/NotificationWindow.h"
+#include "gaming/client/window/Window.h"
+#include "gaming/client/window/WindowMgr.h"
+
+using namespace gaming::client;
+using box_test::RecordingListener;
+using NC = NotificationConstants;
+
+namespace {
+
+// A window with a real shell and nothing else.
+class ShellWindow : public Window {
+public:
+    ShellWindow(int32_t id, const std::string& name) : Window(nullptr, id, name), shell_(new QWidget) {
+        shell_->setWindowTitle(QString::fromStdString(name));
+        shell_->setGeometry(50, 50, 900, 700);
+        shell_->show();
+    }
+    ~ShellWindow() override { delete shell_.data(); }
+    int64_t getId() const override { return getWindowId() == 0 ? -1 : 0; }
+    void activateExtension(int64_t) override {}
+    void chatWindowClosed() override {}
+    void closeGameContainer(int64_t) override {}
+    void dispose() override {}
+    PanelPtr getCurrentlyDisplayedPanel() override { return nullptr; }
+    int getGameContainerInUseCount() override { return 0; }
+    PanelPtr getLastDisplayedPanel() override { return nullptr; }
+    int getMaximumContainersCount() override { return 1; }
+    QWidget* getNewGameContainer(int64_t) override { return nullptr; }
+    QWidget* getShell() const override { return shell_; }
+    bool isCurrentlyDisplayedPanel(int64_t) override { return false; }
+    void onActive(bool) override {}
+    bool promptWindowClose() override { return true; }
+    void setActiveFlashPanel(int64_t) override {}
+
+private:
+    QPointer<QWidget> shell_;
+};
+
+std::vector<NotificationWindow*> openBoxes() {
+    std::vector<NotificationWindow*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = dynamic_cast<NotificationWindow*>(w); box && !box->isDisposed() && box->isVisible())
+            out.push_back(box);
+    return out;
+}
+
+NotificationWindow* waitForBox() {
+    NotificationWindow* found = nullptr;
+    box_test::processUntil([&] {
+        auto boxes = openBoxes();
+        found = boxes.empty() ? nullptr : boxes.front();
+        return found != nullptr;
+    });
+    return found;
+}
+
+std::vector<std::string> labels(NotificationWindow* box) {
+    std::vector<std::string> out;
+    for (int i = 0; box->buttonWidget(i); ++i) out.push_back(box->buttonWidget(i)->text().toStdString());
+    return out;
+}
+
+class LogMgrBoxesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        box_test::useInstallation();
+        WindowMgr::init(nullptr, 1024, 768, 0, 0);
+        lobby = std::make_shared<ShellWindow>(0, "lobby");
+        game = std::make_shared<ShellWindow>(2, "game");
+        WindowMgr::getInstance()->addWindow(lobby);
+        WindowMgr::getInstance()->addWindow(game);
+    }
+    void TearDown() override {
+        for (auto* box : openBoxes()) box->dispose();
+        box_test::processUntil([] { return openBoxes().empty(); });
+        // A fresh registry lets go of these windows while the application lives.
+        WindowMgr::init(nullptr, 1024, 768, 0, 0);
+    }
+    std::shared_ptr<ShellWindow> lobby, game;
+};
+
+}  // namespace
+
+TEST_F(LogMgrBoxesTest, EachVariantOpensItsBoxAndReportsThePressedButton) {
+    WindowMgr::getInstance()->setActiveWindow(game);
+    struct Case {
+        const char* what;
+        std::function<void(LogMgr::ListenerPtr)> show;
+        QWidget* parent;
+        std::string title;
+        std::vector<std::string> buttons;
+        int defaultIndex;
+        int press;
+        std::optional<std::string> callBack;  // none: the listener is not called
+    };
+    const std::string error = "Error", message = "Message", ok = NC::BUTTON_OK(),
+                      cancel = NC::BUTTON_CANCEL();
+    const std::vector<Case> cases = {
+        {"error over the active game window",
+         [](auto l) { LogMgr::displayError(nullptr, l, "Bad things"); },
+         game->getShell(),
+         error,
+         {ok},
+         0,
+         0,
+         std::nullopt},
+        {"message with its own title key",
+         [](auto l) { LogMgr::displayMessage(nullptr, l, "Hello"); },
+         game->getShell(),
+         message,
+         {ok},
+         0,
+         0,
+         std::nullopt},
+        {"error with a callback word, over a given window",
+         [this](auto l) { LogMgr::displayError(lobby, l, "Oops", "invalidVersion", "Old version"); },
+         lobby->getShell(),
+         "Oops",
+         {ok},
+         0,
+         0,
+         "invalidVersion"},
+        {"message with buttons and default",
+         [](auto l) {
+             LogMgr::displayMessage(nullptr, l, "Connection", NC::CALLBACK_CONNECT_FAIL, "Retry?",
+                                    NC::BUTTONS_RETRY_EXIT(), 1);
+         },
+         game->getShell(),
+         "Connection",
+         {NC::BUTTON_RETRY(), NC::BUTTON_EXIT()},
+         1,
+         1,
+         "connectFail"},
+        {"notification OK_CANCEL has Cancel as default",
+         [](auto l) {
+             LogMgr::displayNotification(nullptr, l, std::nullopt, "n", std::nullopt, "OK_CANCEL",
+                                         std::nullopt);
+         },
+         game->getShell(),
+         NC::NOTIFICATION_TITLE(),
+         {ok, cancel},
+         1,
+         0,
+         "NOTIFICATION_CALLBACK"},
+        {"notification CLOSE_CONTINUE",
+         [](auto l) {
+             LogMgr::displayNotification(nullptr, l, std::nullopt, "n", std::nullopt, "CLOSE_CONTINUE",
+                                         std::nullopt);
+         },
+         game->getShell(),
+         NC::NOTIFICATION_TITLE(),
+         {NC::BUTTON_CLOSE(), NC::BUTTON_CONTINUE()},
+         0,
+         1,
+         "NOTIFICATION_CALLBACK"},
+        {"notification YES_NO is OK only",
+         [](auto l) {
+             LogMgr::displayNotification(nullptr, l, std::nullopt, "n", std::nullopt, "YES_NO", std::nullopt);
+         },
+         game->getShell(),
+         NC::NOTIFICATION_TITLE(),
+         {ok},
+         0,
+         0,
+         "NOTIFICATION_CALLBACK"},
+        {"notification without a buttons word is OK only",
+         [](auto l) {
+             LogMgr::displayNotification(nullptr, l, std::nullopt, "n", std::nullopt, std::nullopt,
+                                         std::nullopt);
+         },
+         game->getShell(),
+         NC::NOTIFICATION_TITLE(),
+         {ok},
+         0,
+         0,
+         "NOTIFICATION_CALLBACK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto listener = std::make_shared<RecordingListener>();
+        c.show(listener);
+        NotificationWindow* box = waitForBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->parentWidget(), c.parent);
+        EXPECT_EQ(box->windowTitle().toStdString(), c.title);
+        EXPECT_EQ(labels(box), c.buttons);
+        EXPECT_EQ(box->getDefaultButtonIndex(), c.defaultIndex);
+        EXPECT_TRUE(box->isModal());
+        QTest::mouseClick(box->buttonWidget(c.press), Qt::LeftButton);
+        if (c.callBack) {
+            ASSERT_EQ(listener->answers.size(), 1u);
+            EXPECT_EQ(listener->answers[0].getCallBack(), c.callBack);
+            EXPECT_EQ(listener->answers[0].getButton(), c.buttons[c.press]);
+        } else {
+            EXPECT_TRUE(listener->answers.empty());
+        }
+        ASSERT_TRUE(box_test::processUntil([] { return openBoxes().empty(); }));
+    }
+}
+
+TEST_F(LogMgrBoxesTest, NotificationAnswerCarriesItsExtras) {
+    WindowMgr::getInstance()->setActiveWindow(game);
+    auto listener = std::make_shared<RecordingListener>();
+    LogMgr::displayNotification(300, 400, nullptr, listener, ArgumentCodeEnum::PLAYER_NOTIFICATION, "Hi",
+                                "https://example.test/?t=%token%", "OK_MOREINFO", "extra");
+    NotificationWindow* box = waitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->size(), QSize(400, 300));
+    QTest::mouseClick(box->buttonWidget(1), Qt::LeftButton);
+    ASSERT_EQ(listener->answers.size(), 1u);
+    const auto& a = listener->answers[0];
+    EXPECT_EQ(a.getButton(), NC::BUTTON_MOREINFO());
+    EXPECT_EQ(a.getUrl(), "https://example.test/?t=%token%");
+    EXPECT_EQ(a.getAdditionalInfo(), "extra");
+    EXPECT_EQ(a.getEventType(), ArgumentCodeEnum::PLAYER_NOTIFICATION);
+}
+
+TEST_F(LogMgrBoxesTest, BoxWithTimeOutClosesItselfAndBoxFromAnotherThreadOpensOnTheUiThread) {
+    auto listener = std::make_shared<RecordingListener>();
+    std::thread poster([&] {
+        LogMgr::displayMessageWithTimeout(lobby, listener, "Restart", "restart", "Restarting soon", true, 1);
+    });
+    poster.join();
+    ASSERT_NE(waitForBox(), nullptr);
+    ASSERT_TRUE(box_test::processUntil([&] { return !listener->answers.empty(); }));
+    EXPECT_EQ(listener->answers[0].getCallBack(), "restart");
+    EXPECT_EQ(listener->answers[0].getButton(), NC::BUTTON_OK());
+    ASSERT_TRUE(box_test::processUntil([] { return openBoxes().empty(); }));
+}
+
+TEST_F(LogMgrBoxesTest, LeaveGameQuestionReportsTheTickAndNeedsAnActiveWindow) {
+    auto listener = std::make_shared<RecordingListener>();
+    // The lobby is registered but nothing is active: the lobby is not asked.
+    LogMgr::displayLeaveGameWindow(nullptr, listener);
+    box_test::processFor(200);
+    EXPECT_TRUE(openBoxes().empty());
+    EXPECT_TRUE(listener->answers.empty());
+
+    WindowMgr::getInstance()->setActiveWindow(game);
+    QTimer::singleShot(0, [] {
+        NotificationWindow* box = waitForBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle().toStdString(), "Leave game");
+        ASSERT_NE(box->questionWidget(), nullptr);
+        box->questionWidget()->setChecked(true);
+        QTest::mouseClick(box->buttonWidget(0), Qt::LeftButton);
+    });
+    LogMgr::displayLeaveGameWindow(nullptr, listener);  // on the UI thread: runs before it returns
+    ASSERT_EQ(listener->answers.size(), 1u);
+    EXPECT_EQ(listener->answers[0].getButton(), NC::BUTTON_OK());
+    EXPECT_TRUE(listener->answers[0].isAdditionalQuestionSelected());
+}
+
+TEST(LogMgrBoxesNoWindowTest, BoxBeforeAnyWindowShowsNothing) {
+    WindowMgr::init(nullptr, 1024, 768, 0, 0);  // an empty registry
+    LogMgr::setShowMessages(true);
+    std::ostringstream out;
+    auto* old = std::cout.rdbuf(out.rdbuf());
+    auto listener = std::make_shared<RecordingListener>();
+    LogMgr::displayError(nullptr, listener, "nobody sees this");
+    LogMgr::displayLeaveGameWindow(nullptr, listener);
+    std::cout.rdbuf(old);
+    LogMgr::setShowMessages(false);
+    box_test::processFor(100);
+    EXPECT_TRUE(openBoxes().empty());
+    EXPECT_TRUE(listener->answers.empty());
+    EXPECT_NE(out.str().find("Unable to find active window to display notification on"), std::string::npos);
+}
