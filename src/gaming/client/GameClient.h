@@ -4,13 +4,19 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/framework/ClientRunnable.h"
 #include "gaming/client/framework/ClientThreadGroup.h"
 
+class QWidget;
+
 namespace gaming::client {
+
+class LobbyWindow;
 
 // The client hub.
 //
@@ -20,8 +26,30 @@ namespace gaming::client {
 // start-up code.
 class GameClient {
 public:
-    // The process entry point; the process always ends with exit code 0.
-    static int main(int argc, char** argv);
+    // The start-up values taken from the command line; absent values as given.
+    struct StartupArguments {
+        std::optional<std::string> affiliateId;
+        std::optional<std::string> routerHostname;
+        std::optional<std::string> gameListHostname;
+        int width = -1;
+        int height = -1;
+        std::optional<std::string> macAddress;
+        int casinoId = -1;
+        int environmentId = -1;
+        std::optional<std::string> propertiesURL;
+        std::optional<std::string> backupPropertiesURL;
+        bool useLocalResources = false;
+        bool updateMode = false;
+    };
+
+    // The title of the hidden window that marks a running client.
+    static constexpr const char* UNIQUE_SHELL_ID = "{457E02F3-AD33-420c-A0CC-D55BC3AD018B}";
+    static constexpr const char* UPDATE_EXECUTABLE = "refitter.exe";
+    static constexpr const char* UPDATE_TEMP_PREFIX = "_tmp_";
+
+    // The process entry point. Never returns: the process ends with exit
+    // code 0 on every path.
+    [[noreturn]] static int main(int argc, char** argv);
 
     // The one hub; null until its construction has returned.
     static GameClient* getInstance() { return client.load(); }
@@ -29,6 +57,7 @@ public:
     static std::shared_ptr<ClientThreadGroup> getClientThreadGroup() {
         return ClientThreadGroup::getDefault();
     }
+    static bool getUseLocalResources() { return useLocalResources.load(); }
 
     // On the UI thread: runs the task at once, on the caller's stack (its
     // exception reaches the caller). On any other thread: posts it as
@@ -53,8 +82,44 @@ public:
         forceRunAsAsync(ClientRunnable::make(std::move(name), std::move(fn)));
     }
 
+    // Parses the command line; an option that fails to parse stays absent.
+    static StartupArguments parseArguments(const std::vector<std::string>& args);
+    // The plain text of an enciphered option value: Base64, then AES/ECB
+    // without padding, cut at the first zero byte. Throws on bad input.
+    static std::string decrypt(const std::string& value);
+
     // Writes a failure to the crash file.
     static void writeExceptionFile(std::exception_ptr e);
+    // Sends the crash file of earlier runs to the bug-report server.
+    static void submitBugReports();
+
+    // Update mode: puts a downloaded updater in place and starts the updater.
+    static void update(const std::vector<std::string>& args);
+    // Starts the updater with the start arguments less "-u" and "-su"; throws
+    // UpdateException when its file is missing.
+    static void runUpdate(const std::vector<std::string>& args);
+
+    // Built on the UI thread by main().
+    GameClient(ClientDisplay* display, std::optional<std::string> affiliateId,
+               std::optional<std::string> routerHostname, std::optional<std::string> gameListHostname,
+               int width, int height, std::optional<std::string> macAddress, int casinoId, int environmentId,
+               std::optional<std::string> propertiesURL, std::optional<std::string> backupPropertiesURL,
+               bool useLocalResources, std::vector<std::string> args);
+    virtual ~GameClient();
+    GameClient(const GameClient&) = delete;
+    GameClient& operator=(const GameClient&) = delete;
+
+    // Opens the lobby window (UI thread).
+    void open();
+    // Starts a closing thread and returns at once.
+    void closeClient();
+    // Stops what construction started and disposes the windows (UI thread,
+    // after the loop).
+    void shutdown();
+
+    void restartRequired() { restart.store(true); }
+    void clearRestartRequired() { restart.store(false); }
+    bool isRestartRequired() const { return restart.load(); }
 
     bool isDisposed() const { return disposed.load(); }
     // Marks the hub disposed and wakes the UI thread so that its loop ends.
@@ -63,14 +128,39 @@ public:
         ClientDisplay::getDefault()->wake();
     }
 
+    LobbyWindow* getLobbyWindow() const { return lobbyWindow.get(); }
+    const std::vector<std::string>& getStartArgs() const { return startArgs; }
+
 protected:
-    GameClient() = default;
+    // For test doubles: a hub that built nothing.
+    GameClient();
 
     // Read by the UI thread's loop on every turn, written by the closing thread.
     std::atomic<bool> disposed{false};
+    std::atomic<bool> restart{false};
 
 private:
+    // The start-up failure window: blocks until the player closes it.
+    static void showErrorWindow(ClientDisplay* display, const std::string& title, const std::string& message,
+                                int width, int height);
+
+    ClientDisplay* display = nullptr;
+    std::optional<std::string> affiliateId;
+    std::optional<std::string> routerHostname;
+    std::optional<std::string> gameListHostname;
+    int width = -1;
+    int height = -1;
+    std::optional<std::string> macAddress;
+    int casinoId = -1;
+    int environmentId = -1;
+    std::optional<std::string> getPropertiesURL;
+    std::optional<std::string> getPropertiesBackupURL;
+    std::vector<std::string> startArgs;
+    QWidget* idShell = nullptr;
+    std::unique_ptr<LobbyWindow> lobbyWindow;
+
     static inline std::atomic<GameClient*> client{nullptr};
+    static inline std::atomic<bool> useLocalResources{false};
 };
 
 }  // namespace gaming::client

@@ -1,7 +1,16 @@
 #include "gaming/client/display/ClientApplication.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+#include <atomic>
 #include <mutex>
 
 #include "gaming/client/display/ClientDisplay.h"
@@ -15,9 +24,81 @@ std::function<void(std::exception_ptr)>& writer() {
     static std::function<void(std::exception_ptr)> w;
     return w;
 }
+int terminationPipe[2] = {-1, -1};
+std::atomic<bool> terminationRequested{false};
+std::function<void()>& terminationListener() {
+    static std::function<void()> l;
+    return l;
+}
+
+void onSignal(int) {
+    terminationRequested.store(true);
+    if (terminationPipe[1] >= 0) {
+        char c = 1;
+        [[maybe_unused]] ssize_t n = ::write(terminationPipe[1], &c, 1);
+    }
+}
 }  // namespace
 
-ClientApplication::ClientApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+ClientApplication::ClientApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    if (terminationPipe[0] >= 0) {
+        auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this] {
+            char buf[16];
+            while (::read(terminationPipe[0], buf, sizeof buf) > 0) {
+            }
+            onTerminationSignal();
+        });
+        // A signal that came before the application object existed.
+        if (terminationRequested.load()) QTimer::singleShot(0, this, [this] { onTerminationSignal(); });
+    }
+}
+
+void ClientApplication::installTerminationHandler() {
+    if (terminationPipe[0] < 0 && ::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+bool ClientApplication::isTerminationRequested() {
+    return terminationRequested.load();
+}
+
+void ClientApplication::setTerminationListener(std::function<void()> listener) {
+    std::lock_guard lock(writerMutex);
+    terminationListener() = std::move(listener);
+}
+
+void ClientApplication::onTerminationSignal() {
+    static bool handled = false;
+    if (handled) return;
+    handled = true;
+    std::function<void()> listener;
+    {
+        std::lock_guard lock(writerMutex);
+        listener = terminationListener();
+    }
+    try {
+        if (listener) listener();
+    } catch (...) {
+        reportException(std::current_exception());
+    }
+    // Windows that run their own loop (error windows, modal dialogs) would
+    // hold the client open: close whatever shows, now and as long as we run.
+    // A main window whose close box closes the client is left to the
+    // listener, which closes the client already.
+    auto closeAll = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !w->property(CLOSES_CLIENT_PROPERTY).toBool()) w->close();
+    };
+    closeAll();
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, closeAll);
+    timer->start(100);
+}
 
 void ClientApplication::setExceptionFileWriter(std::function<void(std::exception_ptr)> w) {
     std::lock_guard lock(writerMutex);
