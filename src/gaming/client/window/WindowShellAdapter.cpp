@@ -23,7 +23,9 @@ WindowShellAdapter* WindowShellAdapter::install(Window* window) {
 bool WindowShellAdapter::eventFilter(QObject* watched, QEvent* event) {
     if (watched != parent()) return false;
     std::shared_ptr<Window> w = window.lock();
-    if (!w) return false;
+    // A disposed window gives up its shell; what the shell still raises on
+    // its way out is not the window's business any more.
+    if (!w || w->getShell() != watched) return false;
     auto mgr = WindowMgr::getInstance();
     switch (event->type()) {
         case QEvent::WindowActivate:
