@@ -70,6 +70,9 @@ TEST(DateUtilsTest, ServerTimesParseAsLocalTimeWithRollOver) {
         }
     }
     EXPECT_EQ(DateUtils::convertForXML(std::string_view("20070601030000")), JUNE_FIRST);
+    // A wall time that the spring change skips moves forward by the gap.
+    EXPECT_EQ(DateUtils::convertForXML(std::string_view("20070311023000")),
+              DateUtils::convertForXML(std::string_view("20070311033000")));
 }
 
 TEST(DateUtilsTest, CashierTimesParseLeniently) {
