@@ -1,0 +1,3 @@
+gc_add_bench(flash_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FlashLinkBench.cpp ${PROJECT_SOURCE_DIR}/tests/support/MovieLink.cpp
+  MODULES flash flashplayer platform framework display utils event lang messaging xml)
