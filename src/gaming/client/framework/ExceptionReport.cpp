@@ -12,6 +12,8 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "gaming/client/framework/Redactor.h"
+
 namespace gaming::client {
 
 namespace {
@@ -34,7 +36,9 @@ std::string describeOne(std::exception_ptr failure, std::exception_ptr* cause) {
         if (cause) {
             if (auto* nested = dynamic_cast<const std::nested_exception*>(&e)) *cause = nested->nested_ptr();
         }
-        std::string what = e.what() ? e.what() : "";
+        // Exception texts may quote messages or movie texts: no secret
+        // reaches a report.
+        std::string what = Redactor::redact(e.what() ? e.what() : "");
         return what.empty() ? type : type + ": " + what;
     } catch (...) {
         std::type_info* t = abi::__cxa_current_exception_type();

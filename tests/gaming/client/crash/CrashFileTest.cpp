@@ -88,6 +88,13 @@ TEST(ExceptionReportLayout, WithoutHubTheUserIsUnknownAndFlagsFalse) {
     EXPECT_NE(r.find("Exception: int\r\n"), std::string::npos) << r;
 }
 
+TEST(ExceptionReportLayout, SecretsInExceptionTextsAreHidden) {
+    auto e = std::make_exception_ptr(std::runtime_error("login refused: password=hunter2"));
+    std::string r = ExceptionReport::build(e, {}, std::chrono::system_clock::now());
+    EXPECT_EQ(r.find("hunter2"), std::string::npos) << r;
+    EXPECT_NE(r.find("login refused"), std::string::npos) << r;
+}
+
 TEST_F(ReportFiles, TwoAppendedReportsAreSeparateStreamsThatOpensslReadsBack) {
     std::string file = dir.file("poker.jex");
     ExceptionFile::setContextProvider([] {
