@@ -67,7 +67,7 @@ void globalInit() {
 
 }  // namespace
 
-void ResourceHttpClient::get(const std::string& url, const Sink& sink, bool noCache, bool exactly200,
+void ResourceHttpClient::get(const std::string& url, const Sink& sink, bool exactly200,
                              std::stop_token stop) const {
     globalInit();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
@@ -95,14 +95,6 @@ void ResourceHttpClient::get(const std::string& url, const Sink& sink, bool noCa
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
-    if (noCache) {
-        curl_slist* h = curl_slist_append(nullptr, "Cache-Control: no-cache");
-        h = curl_slist_append(h, "Pragma: no-cache");
-        headers.reset(h);
-        curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
-    }
-
     CURLcode rc = curl_easy_perform(curl.get());
     if (t.sinkError) std::rethrow_exception(t.sinkError);
     if (t.stopped) throw InterruptedException();

@@ -30,7 +30,7 @@ public:
     // failures and non-2xx answers (and, with exactly200, any answer but 200);
     // an exception from the sink ends the transfer and passes through. A stop
     // request ends the transfer with InterruptedException.
-    void get(const std::string& url, const Sink& sink, bool noCache = false, bool exactly200 = false,
+    void get(const std::string& url, const Sink& sink, bool exactly200 = false,
              std::stop_token stop = {}) const;
 
     const Options& options() const { return options_; }

@@ -183,7 +183,7 @@ void UpdateMgr::retrieveManifestFile(const std::string& url) {
         pending.erase(0, start);
         if (pending.size() > MAX_MANIFEST_LINE) throw ManifestException("Manifest line too long");
     };
-    http_.get(url, sink, true, true, getStopToken());
+    http_.get(url, sink, true, getStopToken());
     if (!pending.empty()) parseManifestLine(pending);
 }
 
@@ -324,7 +324,7 @@ void UpdateMgr::fetchToFile(const std::string& url, const std::string& progressN
                         decoder.feed(bytes);
                         status.resourceBytesReceived(static_cast<int32_t>(bytes.size()));
                     },
-                    false, false, getStopToken());
+                    false, getStopToken());
                 decoder.finish();
             } else {
                 http_.get(
@@ -333,7 +333,7 @@ void UpdateMgr::fetchToFile(const std::string& url, const std::string& progressN
                         write(bytes.data(), bytes.size());
                         status.resourceBytesReceived(static_cast<int32_t>(bytes.size()));
                     },
-                    false, false, getStopToken());
+                    false, getStopToken());
             }
             writer.commit();
             status.downloadComplete();
