@@ -1,3 +1,5 @@
 #include "refitter/Refitter.h"
 
-int main(int argc, char** argv) { return refitter::Refitter::main(argc, argv); }
+int main(int argc, char** argv) {
+    return refitter::Refitter::main(argc, argv);
+}
