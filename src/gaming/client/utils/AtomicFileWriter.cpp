@@ -26,7 +26,10 @@ mode_t creationMode(const std::filesystem::path& target) {
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)) {
     std::filesystem::path dir = target_.parent_path();
-    std::string pattern = (dir / ("." + target_.filename().string() + ".XXXXXX")).string();
+    std::string tempName = ".";
+    tempName.append(target_.filename().string());
+    tempName.append(".XXXXXX");
+    std::string pattern = (dir / tempName).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());

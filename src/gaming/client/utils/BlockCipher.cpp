@@ -3,8 +3,10 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <istream>
+#include <thread>
 
 namespace gaming::client {
 
@@ -133,11 +135,77 @@ bool BlockCipher::finish(std::vector<uint8_t>& out) {
     return ok;
 }
 
+void BlockCipher::bulk(const uint8_t* data, size_t n, std::vector<uint8_t>& out) {
+    if (n == 0) return;
+    const size_t at = out.size();
+    out.resize(at + n);
+    constexpr size_t PARALLEL_FROM = 64 * 1024;
+    size_t parts = 1;
+    if (n >= PARALLEL_FROM) {
+        parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+        parts = std::min(parts, n / (PARALLEL_FROM / 4));
+    }
+    const size_t blocks = n / blockSize_;
+    std::vector<std::thread> threads;
+    std::atomic<bool> failed{false};
+    auto work = [&](size_t from, size_t to) {
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        int written = 0;
+        bool ok = ctx &&
+                  EVP_CipherInit_ex(ctx, impl_->cipher, nullptr, impl_->key.data(), nullptr, impl_->enc) == 1;
+        if (ok) EVP_CIPHER_CTX_set_padding(ctx, 0);
+        ok = ok && EVP_CipherUpdate(ctx, out.data() + at + from, &written, data + from,
+                                    static_cast<int>(to - from)) == 1;
+        if (!ok || static_cast<size_t>(written) != to - from) failed = true;
+        if (ctx) EVP_CIPHER_CTX_free(ctx);
+    };
+    size_t from = 0;
+    for (size_t p = 0; p < parts; ++p) {
+        size_t to = p + 1 == parts ? n : (blocks * (p + 1) / parts) * blockSize_;
+        if (p + 1 == parts) {
+            work(from, to);
+        } else {
+            threads.emplace_back(work, from, to);
+        }
+        from = to;
+    }
+    for (auto& t : threads) t.join();
+    if (failed) {
+        out.resize(at);
+        throw CipherException("Cipher failure");
+    }
+}
+
+bool BlockCipher::process(const uint8_t* data, size_t n, std::vector<uint8_t>& out) {
+    const size_t bs = blockSize_;
+    if (impl_->enc) {
+        const size_t whole = n / bs * bs;
+        bulk(data, whole, out);
+        update(data + whole, n - whole, out);
+        return finish(out);
+    }
+    if (!padded_) {
+        const size_t whole = n / bs * bs;
+        bulk(data, whole, out);
+        return whole == n;
+    }
+    if (n == 0) return true;
+    if (n % bs != 0) {
+        // The cipher holds back its last whole block for unpadding; with a
+        // partial block after it the final step fails, and both are lost.
+        const size_t whole = n / bs * bs;
+        bulk(data, whole >= bs ? whole - bs : 0, out);
+        return false;
+    }
+    bulk(data, n - bs, out);
+    update(data + n - bs, bs, out);
+    return finish(out);
+}
+
 std::vector<uint8_t> BlockCipher::doFinal(std::span<const uint8_t> data) {
     std::vector<uint8_t> out;
     out.reserve(data.size() + blockSize_);
-    update(data.data(), data.size(), out);
-    if (!finish(out)) {
+    if (!process(data.data(), data.size(), out)) {
         throw CipherException(padded_
                                   ? "Given final block not properly padded"
                                   : "Input length not multiple of " + std::to_string(blockSize_) + " bytes");
@@ -155,19 +223,8 @@ std::vector<uint8_t> BlockCipher::decipherStream(std::istream& in) {
         input.insert(input.end(), buf, buf + n);
     }
     std::vector<uint8_t> out;
-    out.reserve(input.size());
-    if (padded_ && input.size() % blockSize_ != 0) {
-        // A padded cipher holds back its last whole block for unpadding; with a
-        // partial block after it the final step fails, and both are lost.
-        size_t usable = input.size() / blockSize_ * blockSize_;
-        usable = usable >= blockSize_ ? usable - blockSize_ : 0;
-        EVP_CIPHER_CTX_set_padding(impl_->ctx, 0);
-        update(input.data(), usable, out);
-        finish(out);
-        return out;
-    }
-    update(input.data(), input.size(), out);
-    finish(out);  // a failing final step drops what the cipher held
+    out.reserve(input.size() + blockSize_);
+    process(input.data(), input.size(), out);  // a failing final step drops what the cipher held
     return out;
 }
 

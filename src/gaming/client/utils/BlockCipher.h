@@ -42,7 +42,12 @@ public:
     // that does not check out) the bytes the cipher still held are dropped and
     // false is returned. Either way the cipher is ready for a new run.
     bool finish(std::vector<uint8_t>& out);
-    // update and finish in one step; a failing final step throws.
+    // update and finish in one step over a whole buffer, appending to out.
+    // Large buffers are split over a few threads (ECB blocks are independent).
+    // Returns false when the final step failed; what the cipher held then is
+    // dropped, as with finish().
+    bool process(const uint8_t* data, size_t n, std::vector<uint8_t>& out);
+    // process, where a failing final step throws.
     std::vector<uint8_t> doFinal(std::span<const uint8_t> data);
 
     // Reads the stream in 512-byte chunks through the cipher and ends with
@@ -51,6 +56,8 @@ public:
 
 private:
     void restart();
+    // Whole blocks through fresh contexts without padding, in parallel.
+    void bulk(const uint8_t* data, size_t n, std::vector<uint8_t>& out);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

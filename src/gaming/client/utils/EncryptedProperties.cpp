@@ -35,19 +35,18 @@ void EncryptedProperties::load(const std::filesystem::path& file) {
 
 void EncryptedProperties::store(std::ostream& out) {
     std::lock_guard storing(storeLock_);
-    std::string text;
+    std::string text = PropertyText::header(STORE_COMMENT, std::time(nullptr));
     {
         std::lock_guard lock(tableLock_);
-        text = PropertyText::write(std::map<std::string, std::string>(table_.begin(), table_.end()),
-                                   STORE_COMMENT, std::time(nullptr));
+        text.reserve(text.size() + table_.size() * 32);
+        for (const auto& [k, v] : table_) PropertyText::appendEntry(text, k, v);
     }
     if (!encryptCipher.padded() && text.size() % encryptCipher.blockSize() != 0) {
         text.append(encryptCipher.blockSize() - text.size() % encryptCipher.blockSize(), '\0');
     }
     std::vector<uint8_t> cipherText;
     cipherText.reserve(text.size() + encryptCipher.blockSize());
-    encryptCipher.update(reinterpret_cast<const uint8_t*>(text.data()), text.size(), cipherText);
-    encryptCipher.finish(cipherText);
+    encryptCipher.process(reinterpret_cast<const uint8_t*>(text.data()), text.size(), cipherText);
     out.write(reinterpret_cast<const char*>(cipherText.data()),
               static_cast<std::streamsize>(cipherText.size()));
     out.flush();

@@ -1,5 +1,6 @@
 #include "gaming/client/utils/PropertyText.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace gaming::client {
@@ -96,6 +97,10 @@ int hexValue(unsigned char c) {
 }
 
 std::string unescape(std::string_view s) {
+    if (std::all_of(s.begin(), s.end(),
+                    [](char c) { return c != '\\' && static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(s);
+    }
     std::u16string units;
     units.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -250,12 +255,20 @@ std::map<std::string, std::string> PropertyText::parse(std::string_view text) {
 }
 
 std::string PropertyText::escape(std::string_view utf8, bool isKey) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::u16string units = toUtf16(utf8);
     std::string out;
-    out.reserve(units.size() * 2);
-    for (size_t x = 0; x < units.size(); ++x) {
-        char16_t c = units[x];
+    appendEscaped(out, utf8, isKey);
+    return out;
+}
+
+void PropertyText::appendEscaped(std::string& out, std::string_view utf8, bool isKey) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    const bool ascii =
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::u16string wide;
+    if (!ascii) wide = toUtf16(utf8);
+    const size_t count = ascii ? utf8.size() : wide.size();
+    for (size_t x = 0; x < count; ++x) {
+        char16_t c = ascii ? static_cast<char16_t>(static_cast<unsigned char>(utf8[x])) : wide[x];
         if (c > 61 && c < 127) {
             if (c == '\\') out += '\\';
             out += static_cast<char>(c);
@@ -297,6 +310,21 @@ std::string PropertyText::escape(std::string_view utf8, bool isKey) {
                 }
         }
     }
+}
+
+void PropertyText::appendEntry(std::string& out, std::string_view key, std::string_view value) {
+    appendEscaped(out, key, true);
+    out += '=';
+    appendEscaped(out, value, false);
+    out += "\r\n";
+}
+
+std::string PropertyText::header(std::string_view comment, std::time_t now) {
+    std::string out = "#";
+    out += comment;
+    out += "\r\n#";
+    out += dateText(now);
+    out += "\r\n";
     return out;
 }
 
@@ -312,25 +340,16 @@ std::string PropertyText::dateText(std::time_t when) {
 
 std::string PropertyText::write(const std::vector<std::pair<std::string, std::string>>& entries,
                                 std::string_view comment, std::time_t now) {
-    std::string out;
-    out += '#';
-    out += comment;
-    out += "\r\n#";
-    out += dateText(now);
-    out += "\r\n";
-    for (const auto& [k, v] : entries) {
-        out += escape(k, true);
-        out += '=';
-        out += escape(v, false);
-        out += "\r\n";
-    }
+    std::string out = header(comment, now);
+    for (const auto& [k, v] : entries) appendEntry(out, k, v);
     return out;
 }
 
 std::string PropertyText::write(const std::map<std::string, std::string>& entries, std::string_view comment,
                                 std::time_t now) {
-    return write(std::vector<std::pair<std::string, std::string>>(entries.begin(), entries.end()), comment,
-                 now);
+    std::string out = header(comment, now);
+    for (const auto& [k, v] : entries) appendEntry(out, k, v);
+    return out;
 }
 
 }  // namespace gaming::client

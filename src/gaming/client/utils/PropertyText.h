@@ -34,6 +34,11 @@ public:
 
     // One key or value escaped as it is written.
     static std::string escape(std::string_view utf8, bool isKey);
+    static void appendEscaped(std::string& out, std::string_view utf8, bool isKey);
+    // The two comment lines that start a written text.
+    static std::string header(std::string_view comment, std::time_t now);
+    // Appends one "key=value" line.
+    static void appendEntry(std::string& out, std::string_view key, std::string_view value);
     // "Mon Dec 14 08:19:29 UTC 2026" in local time, English names.
     static std::string dateText(std::time_t when);
 };

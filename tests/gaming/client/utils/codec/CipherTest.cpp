@@ -171,6 +171,16 @@ TEST(EncryptionUtilities, FilesWeWriteAreReadByOpenssl) {
     EXPECT_EQ(lines[2], "affiliate.session.id=a1");
     EXPECT_EQ(lines[3], "user.name=Jo Bloggs");
 
+    // Large enough to be enciphered in parallel parts.
+    EncryptedProperties big("DESede", "DESede", DES_KEY);
+    for (int i = 0; i < 6000; ++i)
+        big.setProperty("player" + std::to_string(i) + "_windowMode", std::to_string(i));
+    big.store(dir / "big.dat");
+    std::string bigPlain =
+        openssl({"-d", "-des-ede3", "-K", hexOf(DES_KEY)}, dir / "big.dat", dir / "big.txt");
+    EXPECT_GT(bigPlain.size(), 128u * 1024);
+    EXPECT_EQ(PropertyText::parse(bigPlain), big.snapshot());
+
     EncryptionUtilities::encryptToFile("a=1\nb=2\n", dir / "v.dat", NOPAD, "AES", AES_KEY, true);
     std::string v =
         openssl({"-d", "-aes-128-ecb", "-nopad", "-K", hexOf(AES_KEY)}, dir / "v.dat", dir / "v.txt");
@@ -181,25 +191,31 @@ TEST(EncryptionUtilities, FilesWeWriteAreReadByOpenssl) {
 
 TEST(EncryptedProperties, CutOffOrWronglyKeyedFilesLoadWithoutError) {
     TempDir dir;
-    std::string props;
-    for (int i = 0; i < 20; ++i) props += "key" + std::to_string(i) + "=value" + std::to_string(i) + "\n";
-    // Standard padding only, no zero padding: the text ends at the cipher's padding.
-    std::string full =
-        text(BlockCipher("DESede", "DESede", DES_KEY, BlockCipher::Mode::Encrypt).doFinal(bytes(props)));
-    // Cut three bytes off: the last whole block and the partial one are lost.
-    writeFile(dir / "cut.dat", full.substr(0, full.size() - 3));
-    EncryptedProperties cut("DESede", "DESede", DES_KEY);
-    EXPECT_NO_THROW(cut.load(dir / "cut.dat"));
-    const size_t kept = (full.size() - 3) / 8 * 8 - 8;
-    auto expected = PropertyText::parse(props.substr(0, kept));
-    EXPECT_EQ(cut.snapshot(), expected);
-    EXPECT_EQ(cut.getProperty("key0"), "value0");
-    EXPECT_FALSE(cut.getProperty("key19"));
+    for (int lines : {20, 8000}) {  // small, and large enough for parallel parts
+        std::string props;
+        for (int i = 0; i < lines; ++i)
+            props += "key" + std::to_string(i) + "=value" + std::to_string(i) + "\n";
+        // Standard padding only, no zero padding: the text ends at the cipher's padding.
+        std::string full =
+            text(BlockCipher("DESede", "DESede", DES_KEY, BlockCipher::Mode::Encrypt).doFinal(bytes(props)));
+        // Cut three bytes off: the last whole block and the partial one are lost.
+        writeFile(dir / "cut.dat", full.substr(0, full.size() - 3));
+        EncryptedProperties cut("DESede", "DESede", DES_KEY);
+        EXPECT_NO_THROW(cut.load(dir / "cut.dat"));
+        const size_t kept = (full.size() - 3) / 8 * 8 - 8;
+        auto expected = PropertyText::parse(props.substr(0, kept));
+        EXPECT_EQ(cut.snapshot(), expected);
+        EXPECT_EQ(cut.getProperty("key0"), "value0");
+        EXPECT_FALSE(cut.getProperty("key" + std::to_string(lines - 1)));
 
-    writeFile(dir / "full.dat", full);
-    EncryptedProperties wrongKey("DESede", "DESede", "zyxwvutsrqponmlkjihgfedc");
-    EXPECT_NO_THROW(wrongKey.load(dir / "full.dat"));
-    EXPECT_FALSE(wrongKey.getProperty("key0"));
+        writeFile(dir / "full.dat", full);
+        EncryptedProperties whole("DESede", "DESede", DES_KEY);
+        whole.load(dir / "full.dat");
+        EXPECT_EQ(whole.snapshot(), PropertyText::parse(props));
+        EncryptedProperties wrongKey("DESede", "DESede", "zyxwvutsrqponmlkjihgfedc");
+        EXPECT_NO_THROW(wrongKey.load(dir / "full.dat"));
+        EXPECT_FALSE(wrongKey.getProperty("key0"));
+    }
 }
 
 TEST(EncryptedProperties, StoreLoadRoundTripAndMerge) {

@@ -1,0 +1,193 @@
+// Benchmarks of the codec utilities:
+//  - LZMA decoding of a 20 MB file, beside `xz -d --format=lzma` on the same file;
+//  - storing and loading an enciphered user file of 10,000 entries;
+//  - zlib level-1 compression of 9,999-byte frames, beside Python's zlib.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <streambuf>
+
+#include "gaming/client/utils/CompressionUtils.h"
+#include "gaming/client/utils/EncryptedProperties.h"
+#include "support/Process.h"
+
+using namespace gaming::client;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Workspace {
+    fs::path dir;
+    Workspace() {
+        std::string pattern = (fs::temp_directory_path() / "codec-bench-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        dir = ::mkdtemp(name.data());
+    }
+    ~Workspace() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+Workspace& workspace() {
+    static Workspace w;
+    return w;
+}
+
+// Text-like data that compresses about as well as the client's resources.
+std::string sampleData(size_t n) {
+    std::mt19937 rng(42);
+    static const char* words[] = {"game",  "table", "seat",   "player", "stake", "<Message>", "</Argument>",
+                                  "value", "poker", "casino", "=",      "\n",    "1000",      "lobby"};
+    std::string s;
+    s.reserve(n);
+    while (s.size() < n) {
+        if (rng() % 8 == 0) {
+            s.push_back(static_cast<char>(rng()));
+        } else {
+            s += words[rng() % std::size(words)];
+            s += ' ';
+        }
+    }
+    s.resize(n);
+    return s;
+}
+
+const fs::path& lzmaFile() {
+    static fs::path file = [] {
+        fs::path plain = workspace().dir / "resource.bin";
+        std::ofstream(plain, std::ios::binary) << sampleData(20 << 20);
+        auto r =
+            testsupport::runProcess({"/usr/bin/xz", "--format=lzma", "-k", "-f", plain.string()}, "", 300);
+        if (!r.exited || r.exitCode != 0) throw std::runtime_error("xz failed: " + r.err);
+        return fs::path(plain.string() + ".lzma");
+    }();
+    return file;
+}
+
+class NullBuffer : public std::streambuf {
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    int overflow(int c) override { return c; }
+};
+
+void BM_LzmaDecode20MB(benchmark::State& state) {
+    const fs::path& file = lzmaFile();
+    for (auto _ : state) {
+        std::ifstream in(file, std::ios::binary);
+        NullBuffer nb;
+        std::ostream out(&nb);
+        CompressionUtils::uncompressLzmaStream(in, out);
+    }
+    state.SetBytesProcessed(state.iterations() * (20 << 20));
+}
+BENCHMARK(BM_LzmaDecode20MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_XzDecode20MB(benchmark::State& state) {
+    const fs::path& file = lzmaFile();
+    // xz writes to a pipe that the runner drains; the same work as ours plus a process start.
+    fs::path script = workspace().dir / "xz.sh";
+    std::ofstream(script) << "#!/bin/sh\nexec /usr/bin/xz -d --format=lzma -c \"$1\" > /dev/null\n";
+    fs::permissions(script, fs::perms::owner_all);
+    for (auto _ : state) {
+        auto r = testsupport::runProcess({script.string(), file.string()}, "", 300);
+        if (r.exitCode != 0) state.SkipWithError("xz failed");
+    }
+    state.SetBytesProcessed(state.iterations() * (20 << 20));
+}
+BENCHMARK(BM_XzDecode20MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const std::string DES_KEY = "abcdefghijklmnopqrstuvwx";
+
+void fillUserFile(EncryptedProperties& p) {
+    for (int i = 0; i < 10000; ++i) {
+        p.setProperty("player" + std::to_string(i) + "_notes",
+                      "Plays tight, raises from the button " + std::to_string(i));
+    }
+}
+
+void BM_UserFileStore10k(benchmark::State& state) {
+    EncryptedProperties p(state.range(0) ? "AES" : "DESede", state.range(0) ? "AES" : "DESede",
+                          state.range(0) ? DES_KEY.substr(0, 16) : DES_KEY);
+    fillUserFile(p);
+    fs::path file = workspace().dir / "user.dat";
+    for (auto _ : state) p.store(file);
+}
+// The same without the file: building, escaping and enciphering only.
+void BM_UserTextStoreInMemory10k(benchmark::State& state) {
+    EncryptedProperties p("DESede", "DESede", DES_KEY);
+    fillUserFile(p);
+    for (auto _ : state) {
+        std::ostringstream out;
+        p.store(out);
+        benchmark::DoNotOptimize(out.tellp());
+    }
+}
+BENCHMARK(BM_UserTextStoreInMemory10k)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_UserFileStore10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_UserFileLoad10k(benchmark::State& state) {
+    EncryptedProperties p("DESede", "DESede", DES_KEY);
+    fillUserFile(p);
+    fs::path file = workspace().dir / "user-load.dat";
+    p.store(file);
+    for (auto _ : state) {
+        EncryptedProperties q("DESede", "DESede", DES_KEY);
+        q.load(file);
+        benchmark::DoNotOptimize(q.size());
+    }
+}
+BENCHMARK(BM_UserFileLoad10k)->Unit(benchmark::kMillisecond);
+
+std::vector<std::string> frames() {
+    std::vector<std::string> f;
+    std::string data = sampleData(9999 * 100);
+    for (size_t i = 0; i < 100; ++i) f.push_back(data.substr(i * 9999, 9999));
+    return f;
+}
+
+void BM_ZlibLevel1Frames(benchmark::State& state) {
+    static const std::vector<std::string> f = frames();
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CompressionUtils::compress(std::string_view(f[i++ % f.size()])));
+    }
+    state.SetBytesProcessed(state.iterations() * 9999);
+}
+BENCHMARK(BM_ZlibLevel1Frames);
+
+// Python's zlib on the same frames, timed inside Python: reported as MB/s.
+void BM_PythonZlibLevel1Frames(benchmark::State& state) {
+    static const std::vector<std::string> f = frames();
+    fs::path file = workspace().dir / "frames.bin";
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (auto& x : f) out << x;
+    }
+    double mbps = 0;
+    for (auto _ : state) {
+        auto r = testsupport::runProcess(
+            {"/usr/bin/python3", "-c",
+             "import sys,time,zlib\n"
+             "d=open(sys.argv[1],'rb').read();fr=[d[i:i+9999] for i in range(0,len(d),9999)]\n"
+             "n=0;t=time.perf_counter()\n"
+             "while time.perf_counter()-t<1.0:\n"
+             "  for x in fr: zlib.compress(x,1)\n"
+             "  n+=len(fr)\n"
+             "print(n*9999/(time.perf_counter()-t)/1e6)\n",
+             file.string()},
+            "", 120);
+        mbps = std::stod(r.out.empty() ? "0" : r.out);
+    }
+    state.counters["python_MB_per_s"] = mbps;
+}
+BENCHMARK(BM_PythonZlibLevel1Frames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

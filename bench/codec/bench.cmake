@@ -1,0 +1,3 @@
+gc_add_bench(codec_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CodecBench.cpp
+  MODULES utils framework display)
