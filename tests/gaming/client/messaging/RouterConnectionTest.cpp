@@ -259,6 +259,40 @@ TEST_F(RouterConnection, LostRouterEndsAfterThreeAttempts) {
               (std::vector<std::string>{"signalDisconnected", "signalReconnecting", "signalReconnecting",
                                         "signalReconnecting", "signalMaxRetries", "signalDisconnected"}));
     EXPECT_FALSE(processor->isAttemptingReconnect());
+
+    // The player's retry starts a new connection thread, which speaks of reconnecting because the
+    // program has been connected before.
+    hub.clear();
+    router->refuseConnections(false);
+    start(*router);
+    ASSERT_TRUE(hub.waitForCount("signalReconnected", 1));
+    auto names = hub.names();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 2),
+              (std::vector<std::string>{"signalReconnecting", "signalReconnected"}));
+}
+
+TEST_F(RouterConnection, LogTextsTellWhatHappened) {
+    TestRouter router;
+    LogMgr::setShowMessages(true);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    start(router);
+    bool connected = router.waitForConnections(1) && hub.waitForCount("sendSessionCheck", 1);
+    router.sendTexts({"no message here"});
+    router.sendRaw("00x9");
+    bool reconnected = hub.waitForCount("signalReconnected", 1);
+    processor->shutdown();
+    bool ended = processor->join(20s);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    LogMgr::setShowMessages(false);
+    ASSERT_TRUE(connected && reconnected && ended);
+    for (const char* text :
+         {"GameRouter Processor started!!", "Thread started: SSLReader", "Thread started: SSLWriter",
+          "Unable to parse message: no message here", "GameRouter Processor exiting!!"})
+        EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
+    EXPECT_NE((out + err).find("SSL Connection failed on read"), std::string::npos) << out << err;
 }
 
 TEST_F(RouterConnection, UntrustedCertificateIsRefused) {
