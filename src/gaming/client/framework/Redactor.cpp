@@ -292,11 +292,27 @@ std::string maskNumbers(std::string_view t) {
 
 }  // namespace
 
-std::string Redactor::redact(std::string_view text) {
+namespace {
+std::string onePass(std::string_view text) {
     std::string s = maskArguments(text);
     s = maskMovieTexts(s);
     s = maskKeyValues(s);
     return maskNumbers(s);
+}
+}  // namespace
+
+std::string Redactor::redact(std::string_view text) {
+    // A mask can take away the context that kept another rule from matching
+    // (a quote, a line end), so the passes run again until nothing changes;
+    // that also makes redacting twice give the same text.
+    std::string current = onePass(text);
+    if (current == text) return current;
+    for (int round = 0; round < 16; ++round) {
+        std::string next = onePass(current);
+        if (next == current) break;
+        current = std::move(next);
+    }
+    return current;
 }
 
 }  // namespace gaming::client
