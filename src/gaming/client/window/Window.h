@@ -40,6 +40,11 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // The event-bus id: a game window answers 0, the lobby window -1. The
+    // window registers on the bus while it is being built, so the bus may ask
+    // before a subclass is complete; the base answers rather than fail.
+    int64_t getId() const override { return 0; }
+
     // What each kind of window supplies.
     virtual void activateExtension(int64_t id) = 0;
     virtual void chatWindowClosed() = 0;
