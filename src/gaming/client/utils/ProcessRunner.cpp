@@ -32,6 +32,8 @@ ProcessRunner::Result ProcessRunner::run(const std::filesystem::path& program,
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     }
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // The child gets none of the client's sockets or files.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     std::string path = program.string();
     std::vector<char*> argv;

@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 #include <sstream>
@@ -60,6 +62,12 @@ TEST(SystemUtils, MachineSpecsAreBoundedAndTimed) {
     EXPECT_EQ(flood.size(), SystemUtils::MAX_OUTPUT);
     writeScript(dir / "machine.dat", "printf 'partial'; sleep 30");
     EXPECT_EQ(SystemUtils::getMachineSpecs(), "partial");
+    // The client's open files and sockets are not handed to the program.
+    int fd = ::dup2(::open("/dev/null", O_RDONLY), 50);
+    ASSERT_EQ(fd, 50);
+    writeScript(dir / "machine.dat", "[ -e /proc/$$/fd/50 ] && printf leaked || printf clean");
+    EXPECT_EQ(SystemUtils::getMachineSpecs(), "clean");
+    ::close(fd);
     fs::remove(dir / "machine.dat");
     EXPECT_EQ(SystemUtils::getMachineSpecs(), "");
     ::unsetenv("GC_AUXILIARY_TIMEOUTMS");
