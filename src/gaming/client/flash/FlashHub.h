@@ -77,7 +77,8 @@ public:
 
     // Boxes. The title is a language key; the message is the text shown.
     // `window` null: over the active window, else the lobby window. False
-    // when no window can show it.
+    // when no window can show it. A null listener makes the hub the listener
+    // of an error box.
     virtual bool displayMessage(FlashWindow* window, const std::string& titleKey, const std::string& message,
                                 const std::optional<std::string>& callBack, bool okCancel,
                                 NotificationResponseListener* listener, bool modal) = 0;

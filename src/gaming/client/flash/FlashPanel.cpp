@@ -321,8 +321,7 @@ bool FlashPanel::createFlashPlayer(QWidget* container, const std::string& movieF
         QString absolute = QDir::current().absoluteFilePath(QString::fromStdString(movieFile));
         player->loadMovie(0, "file://" + absolute.toStdString());
     } catch (const std::exception&) {
-        parent->displayError(window.load(), "00303", "invalidVersion", LanguageMgr::text("00304"),
-                             dynamic_cast<NotificationResponseListener*>(this));
+        parent->displayError(window.load(), "00303", "invalidVersion", LanguageMgr::text("00304"), nullptr);
         return false;
     }
     return true;

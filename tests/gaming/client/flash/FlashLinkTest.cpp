@@ -14,6 +14,7 @@
 #include "gaming/client/flash/FlashProcessor.h"
 #include "gaming/client/flash/FlashReader.h"
 #include "gaming/client/flash/MovieTestHub.h"
+#include "gaming/client/platform/movie/MovieControl.h"
 #include "support/MovieLink.h"
 #include "support/Process.h"
 #include "support/ScriptedMovie.h"
@@ -304,6 +305,24 @@ TEST_F(FlashLinkTest, LinkThatOutlivesItsPanelTouchesNothing) {
     EXPECT_TRUE(waitFor([&] { return weak.expired(); })) << weak.use_count();
     EXPECT_TRUE(link.waitForClosed(10s));
     EXPECT_TRUE(processor->join(10s));
+}
+
+TEST_F(FlashLinkTest, MovieRuntimeProgramPlaysTheMovieEndToEnd) {
+    startListener();
+    movie::MovieControl::setExternalRuntime(GC_TEST_BIN_DIR "/scripted_movie");
+    auto panel = std::make_shared<TestPanel>(&hub, 51, &window);
+    hub.add(panel);
+    panel->addMessageToList(std::string("game state first"));
+    panel->addMessageToList(std::string("game state second"));
+    ASSERT_TRUE(panel->createFlashPlayer(&host, movieFile, 0, 0, 800, 600));
+    // Each acknowledgement from the program releases the next text.
+    EXPECT_TRUE(waitFor([&] { return panel->commands().size() == 2; }));
+    panel->addMessageToList(std::string("game state third"));
+    EXPECT_TRUE(waitFor([&] { return panel->commands().size() == 3; }));
+    EXPECT_TRUE(panel->getPendingMessages().empty());
+    movie::MovieControl::setExternalRuntime("");
+    panel->dispose();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(FlashReaderTest, PanelIdsResolveByTheFixedTable) {

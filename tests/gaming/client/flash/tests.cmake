@@ -1,7 +1,13 @@
-set(GC_MOVIE_TEST_MODULES flash flashplayer platform framework display utils event lang messaging xml)
+# The panels need only the message model of the messaging folder; its
+# sources are taken alone so that the rest of that folder stays out.
+set(GC_MOVIE_TEST_MODULES flash flashplayer platform framework display utils event lang)
+set(GC_MOVIE_MESSAGE_MODEL
+  ${PROJECT_SOURCE_DIR}/src/gaming/client/messaging/Message.cpp
+  ${PROJECT_SOURCE_DIR}/src/gaming/client/messaging/Function.cpp
+  ${PROJECT_SOURCE_DIR}/src/gaming/client/messaging/Argument.cpp)
 
 gc_add_test(flash_panel_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FlashPanelTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FlashPanelTest.cpp ${GC_MOVIE_MESSAGE_MODEL}
   MODULES ${GC_MOVIE_TEST_MODULES}
   QT_MAIN)
 
@@ -12,7 +18,15 @@ gc_add_test(flash_link_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/FlashLinkTest.cpp
           ${PROJECT_SOURCE_DIR}/tests/support/ScriptedMovie.cpp
           ${PROJECT_SOURCE_DIR}/tests/support/MovieLink.cpp
+          ${GC_MOVIE_MESSAGE_MODEL}
   MODULES ${GC_MOVIE_TEST_MODULES}
   QT_MAIN
   TIMEOUT 180)
 add_dependencies(flash_link_test movie_peer)
+
+add_executable(scripted_movie ${PROJECT_SOURCE_DIR}/tests/support/ScriptedMovieMain.cpp
+                              ${PROJECT_SOURCE_DIR}/tests/support/MovieLink.cpp)
+target_include_directories(scripted_movie PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(scripted_movie PRIVATE Threads::Threads)
+set_target_properties(scripted_movie PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC OFF)
+add_dependencies(flash_link_test scripted_movie)

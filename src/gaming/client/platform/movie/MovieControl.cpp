@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "gaming/client/platform/movie/ExternalMovieRuntime.h"
 #include "gaming/client/platform/movie/MoviePlaceholder.h"
 #include "gaming/client/platform/ole/MemberTypeInfo.h"
 
@@ -22,6 +23,10 @@ std::mutex& factoryLock() {
 MovieControl::RuntimeFactory& factory() {
     static MovieControl::RuntimeFactory f;
     return f;
+}
+std::string& externalProgram() {
+    static std::string p;
+    return p;
 }
 
 std::string lower(std::string s) {
@@ -40,6 +45,11 @@ QColor colourOf(int32_t rgb) {
 void MovieControl::setRuntimeFactory(RuntimeFactory f) {
     std::lock_guard<std::mutex> g(factoryLock());
     factory() = std::move(f);
+}
+
+void MovieControl::setExternalRuntime(std::string program) {
+    std::lock_guard<std::mutex> g(factoryLock());
+    externalProgram() = std::move(program);
 }
 
 void MovieControl::registerWith(ControlRegistry& registry) {
@@ -326,9 +336,11 @@ HResult MovieControl::loadMovie(const std::string& url) {
     if (path.empty() || !QFileInfo(QString::fromStdString(path)).isFile()) return DISP_E_EXCEPTION;
 
     RuntimeFactory f;
+    std::string program;
     {
         std::lock_guard<std::mutex> g(factoryLock());
         f = factory();
+        program = externalProgram();
     }
     std::shared_ptr<MovieRuntime> old;
     uint64_t generation;
@@ -342,7 +354,12 @@ HResult MovieControl::loadMovie(const std::string& url) {
         generation = ++loadGeneration_;
     }
     if (old) old->movieUnloaded();
-    std::shared_ptr<MovieRuntime> runtime = f ? f(weak_from_this(), path) : nullptr;
+    std::shared_ptr<MovieRuntime> runtime;
+    if (f) {
+        runtime = f(weak_from_this(), path);
+    } else if (!program.empty()) {
+        runtime = ExternalMovieRuntime::start(program, weak_from_this());
+    }
     {
         std::lock_guard<std::mutex> g(lock_);
         if (generation == loadGeneration_) runtime_ = runtime;

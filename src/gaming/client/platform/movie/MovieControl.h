@@ -68,6 +68,9 @@ public:
 
     // The runtime given to every movie loaded from now on (none: inert).
     static void setRuntimeFactory(RuntimeFactory factory);
+    // A movie-runtime program (ExternalMovieRuntime) for every movie loaded
+    // while no runtime factory is set; empty: none.
+    static void setExternalRuntime(std::string program);
     static void registerWith(ole::ControlRegistry& registry);
 
     MovieControl();
