@@ -602,8 +602,12 @@ void FlashPanel::showRemovedForInactivityNotification(const std::optional<std::s
 // --- Client events.
 
 void FlashPanel::handleEvent(const ClientEvent& event) {
+    // The bus may call a panel that is being destroyed on another thread;
+    // holding it for the call settles that.
+    std::shared_ptr<FlashPanel> self = weak_from_this().lock();
+    if (!self) return;
     const int32_t type = event.getClientEventType();
-    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    std::weak_ptr<FlashPanel> weak = self;
     if (type == ClientEventType::FLASHPANEL_DISPOSE) {
         bool forMe = !event.hasData();
         if (auto* p = event.dataAs<std::shared_ptr<FlashPanel>>()) forMe = !*p || p->get() == this;

@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <iostream>
+#include <sstream>
 
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/flash/FlashPanel.h"
 #include "gaming/client/flash/MovieTestHub.h"
 #include "gaming/client/flashplayer/FlashPlayer.h"
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/messaging/Function.h"
 
 using namespace gaming::client;
@@ -204,6 +207,19 @@ TEST_F(FlashPanelTest, GameShutdownNoticeByReason) {
     panel->processGameShutdown(*shutdownMessage(ArgumentCodeEnum::END_OF_GAME), "T", nullptr, true, false);
     EXPECT_EQ(hub.calls(), (std::vector<std::string>{"leaveGameSilent 42", "closeContainer 42"}));
     EXPECT_TRUE(panel->isGameShutdown());
+}
+
+TEST_F(FlashPanelTest, TracesHideCredentialsInMovieTexts) {
+    std::ostringstream captured;
+    std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+    LogMgr::setShowMessages(true);
+    panel->logFSCommand("movie", "system request requestLogin bob,s3cr3t");
+    panel->addMessageToList(std::string("game state stateUserProfiles bob,s3cr3t"));
+    LogMgr::setShowMessages(false);
+    std::cout.rdbuf(old);
+    EXPECT_NE(captured.str().find("Movie Added To List"), std::string::npos) << captured.str();
+    EXPECT_NE(captured.str().find("command=movie"), std::string::npos) << captured.str();
+    EXPECT_EQ(captured.str().find("s3cr3t"), std::string::npos) << captured.str();
 }
 
 TEST_F(FlashPanelTest, ChatRequestCollapsesWhiteSpace) {
