@@ -8,14 +8,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <thread>
 
+#include "gaming/client/ClientCommandLine.h"
+#include "gaming/client/GameClientConstants.h"
 #include "gaming/client/display/AsyncProcessor.h"
 #include "gaming/client/display/ClientApplication.h"
 #include "gaming/client/event/ClientEventMgr.h"
@@ -33,9 +33,7 @@
 #include "gaming/client/update/FilePermissionException.h"
 #include "gaming/client/update/UpdateException.h"
 #include "gaming/client/update/UpdateMgr.h"
-#include "gaming/client/utils/Base64Utils.h"
-#include "gaming/client/utils/ClientSettings.h"
-#include "gaming/client/utils/EncryptionUtilities.h"
+#include "gaming/client/utils/AffiliateIdUtils.h"
 #include "gaming/client/utils/StringUtils.h"
 
 extern char** environ;
@@ -45,23 +43,6 @@ namespace gaming::client {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool equalsIgnoreCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-// A whole decimal integer of int range ("+5", "-3", "42"); throws otherwise.
-int parseDecimal(const std::string& text) {
-    std::size_t used = 0;
-    long v = std::stol(text, &used, 10);
-    if (used != text.size() || v < INT32_MIN || v > INT32_MAX || text.empty() ||
-        std::isspace(static_cast<unsigned char>(text[0])))
-        throw std::invalid_argument("not a decimal integer: " + text);
-    return static_cast<int>(v);
-}
 
 // Every file name of the client is relative to the installation directory,
 // the folder of the executable.
@@ -121,7 +102,9 @@ GameClient::GameClient(ClientDisplay* display, std::optional<std::string> affili
     // The hidden window that marks the running client and holds the UI
     // thread's hand-off receiver.
     idShell = new QWidget(nullptr, Qt::Window);
-    idShell->setWindowTitle(UNIQUE_SHELL_ID);
+    idShell->setWindowTitle(
+        QString::fromUtf8(GameClientConstants::UNIQUE_SHELL_ID.data(),
+                          static_cast<qsizetype>(GameClientConstants::UNIQUE_SHELL_ID.size())));
     idShell->setVisible(false);
     AsyncProcessor::init(idShell);
 
@@ -166,62 +149,8 @@ void GameClient::shutdown() {
     if (ImageMgr* images = ImageMgr::getInstance()) images->dispose();
 }
 
-GameClient::StartupArguments GameClient::parseArguments(const std::vector<std::string>& args) {
-    StartupArguments a;
-    // Enciphered options: a failure is logged and the option stays absent.
-    auto enciphered = [](const std::function<void()>& parse) {
-        try {
-            parse();
-        } catch (const std::exception& e) {
-            LogMgr::writeToLog(e);
-        }
-    };
-    for (const std::string& arg : args) {
-        auto value = [&arg](std::string_view prefix) { return arg.substr(prefix.size()); };
-        auto is = [&arg](std::string_view prefix) { return arg.rfind(prefix, 0) == 0; };
-        if (is("-a=")) {
-            a.affiliateId = value("-a=");
-        } else if (is("-gr=")) {
-            a.routerHostname = value("-gr=");
-        } else if (is("-gl=")) {
-            a.gameListHostname = value("-gl=");
-        } else if (is("-d=")) {
-            // Width, then height; a part that is missing or not a number
-            // leaves that dimension as it was.
-            std::string v = value("-d=");
-            std::size_t comma = v.find(',');
-            try {
-                a.width = parseDecimal(v.substr(0, comma));
-                if (comma != std::string::npos) a.height = parseDecimal(v.substr(comma + 1));
-            } catch (const std::exception&) {
-            }
-        } else if (is("-m=")) {
-            std::string v = value("-m=");
-            a.macAddress = v.size() == 17 ? v : std::string();
-        } else if (is("-c=")) {
-            enciphered([&] { a.casinoId = parseDecimal(decrypt(value("-c="))); });
-        } else if (is("-e=")) {
-            enciphered([&] { a.environmentId = parseDecimal(decrypt(value("-e="))); });
-        } else if (is("-p=")) {
-            enciphered([&] { a.propertiesURL = decrypt(value("-p=")); });
-        } else if (is("-bp=")) {
-            enciphered([&] { a.backupPropertiesURL = decrypt(value("-bp=")); });
-        } else if (is("-r=")) {
-            enciphered([&] { a.useLocalResources = equalsIgnoreCase(decrypt(value("-r=")), "true"); });
-        } else if (equalsIgnoreCase(arg, "-u")) {
-            a.updateMode = true;
-        }
-    }
-    return a;
-}
-
 std::string GameClient::decrypt(const std::string& value) {
-    std::vector<uint8_t> bytes = Base64Utils::decode(value);
-    std::vector<uint8_t> plain =
-        EncryptionUtilities::decrypt(bytes, EncryptionUtilities::AES_ECB_NOPADDING,
-                                     EncryptionUtilities::AES_KEY_ALGORITHM, ClientSettings::aesKeyText());
-    auto zero = std::find(plain.begin(), plain.end(), uint8_t{0});
-    return std::string(plain.begin(), zero);
+    return ClientCommandLine::decrypt(value);
 }
 
 void GameClient::writeExceptionFile(std::exception_ptr e) {
@@ -237,7 +166,8 @@ void GameClient::submitBugReports() {
 void GameClient::update(const std::vector<std::string>& args) {
     LogMgr::writeToLog("Running in update mode");
     fs::path dir = fs::current_path();
-    fs::path downloaded = dir / (std::string(UPDATE_TEMP_PREFIX) + UPDATE_EXECUTABLE);
+    fs::path downloaded = dir / (std::string(GameClientConstants::UPDATE_TEMP_PREFIX) +
+                                 std::string(GameClientConstants::UPDATE_EXECUTABLE));
     if (!fs::exists(downloaded)) {
         LogMgr::writeToLog("No new upgrade exe exists");
     } else {
@@ -247,7 +177,7 @@ void GameClient::update(const std::vector<std::string>& args) {
             LogMgr::writeToLog("Unable to rename upgrade exe");
             throw FilePermissionException(source, "Unable to rename upgrade exe from temp location");
         }
-        fs::path target = dir / UPDATE_EXECUTABLE;
+        fs::path target = dir / GameClientConstants::UPDATE_EXECUTABLE;
         bool writable =
             fs::exists(target) ? ::access(target.c_str(), W_OK) == 0 : ::access(dir.c_str(), W_OK) == 0;
         if (!writable) {
@@ -260,14 +190,13 @@ void GameClient::update(const std::vector<std::string>& args) {
 }
 
 void GameClient::runUpdate(const std::vector<std::string>& args) {
-    fs::path exe = fs::current_path() / UPDATE_EXECUTABLE;
+    fs::path exe = fs::current_path() / GameClientConstants::UPDATE_EXECUTABLE;
     if (!fs::exists(exe)) {
         LogMgr::writeToLog("Upgrade exe does not exist when trying to execute: " + exe.string());
         throw UpdateException(exe.string(), "Upgrade exe does not exist when trying to execute");
     }
     std::vector<std::string> argv{exe.string()};
-    for (const auto& a : args)
-        if (!equalsIgnoreCase(a, "-u") && !equalsIgnoreCase(a, "-su")) argv.push_back(a);
+    for (auto& a : ClientCommandLine::updaterArguments(args)) argv.push_back(std::move(a));
     std::string line;
     for (const auto& a : argv) line += (line.empty() ? "" : " ") + a;
     LogMgr::writeToLog("About to execute " + line);
@@ -292,7 +221,7 @@ int GameClient::main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         if (argv[i]) args.emplace_back(argv[i]);
-    StartupArguments a = parseArguments(args);
+    ClientCommandLine a = ClientCommandLine::parse(args);
     useLocalResources.store(a.useLocalResources);
 
     // Qt sees only the program name: the client's options are its own.
@@ -331,6 +260,9 @@ int GameClient::main(int argc, char** argv) {
         });
         bool started = true;
         try {
+            if (!a.affiliateId)
+                a.affiliateId =
+                    AffiliateIdUtils::extractAffiliateId(GameClientConstants::SETUP_PROGRAM, true);
             try {
                 ImageMgr::init(display);
             } catch (const ResourceException& e) {
@@ -341,9 +273,9 @@ int GameClient::main(int argc, char** argv) {
                 started = false;
             }
             if (started) {
-                auto* hub = new GameClient(display, a.affiliateId, a.routerHostname, a.gameListHostname,
-                                           a.width, a.height, a.macAddress, a.casinoId, a.environmentId,
-                                           a.propertiesURL, a.backupPropertiesURL, a.useLocalResources, args);
+                auto* hub = new GameClient(display, a.affiliateId, a.routerHost, a.gameListHost, a.width,
+                                           a.height, a.macAddress, a.casinoId, a.environmentId,
+                                           a.propertiesUrl, a.backupPropertiesUrl, a.useLocalResources, args);
                 client.store(hub);
                 if (!hub->isDisposed()) hub->open();
             }

@@ -26,27 +26,6 @@ class LobbyWindow;
 // start-up code.
 class GameClient {
 public:
-    // The start-up values taken from the command line; absent values as given.
-    struct StartupArguments {
-        std::optional<std::string> affiliateId;
-        std::optional<std::string> routerHostname;
-        std::optional<std::string> gameListHostname;
-        int width = -1;
-        int height = -1;
-        std::optional<std::string> macAddress;
-        int casinoId = -1;
-        int environmentId = -1;
-        std::optional<std::string> propertiesURL;
-        std::optional<std::string> backupPropertiesURL;
-        bool useLocalResources = false;
-        bool updateMode = false;
-    };
-
-    // The title of the hidden window that marks a running client.
-    static constexpr const char* UNIQUE_SHELL_ID = "{457E02F3-AD33-420c-A0CC-D55BC3AD018B}";
-    static constexpr const char* UPDATE_EXECUTABLE = "refitter.exe";
-    static constexpr const char* UPDATE_TEMP_PREFIX = "_tmp_";
-
     // The process entry point. Never returns: the process ends with exit
     // code 0 on every path.
     [[noreturn]] static int main(int argc, char** argv);
@@ -82,10 +61,7 @@ public:
         forceRunAsAsync(ClientRunnable::make(std::move(name), std::move(fn)));
     }
 
-    // Parses the command line; an option that fails to parse stays absent.
-    static StartupArguments parseArguments(const std::vector<std::string>& args);
-    // The plain text of an enciphered option value: Base64, then AES/ECB
-    // without padding, cut at the first zero byte. Throws on bad input.
+    // The plain text of an enciphered option value (see ClientCommandLine).
     static std::string decrypt(const std::string& value);
 
     // Writes a failure to the crash file.

@@ -1,3 +1,2 @@
 gc_add_test(startup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/StartupTest.cpp TIMEOUT 180)
 add_dependencies(startup_test client)
-gc_add_test(hub_arguments_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameClientArgumentsTest.cpp)

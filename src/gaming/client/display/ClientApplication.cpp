@@ -41,6 +41,7 @@ void onSignal(int) {
 }  // namespace
 
 ClientApplication::ClientApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    ClientDisplay::getDefault()->deliverWaiting();
     if (terminationPipe[0] >= 0) {
         auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, [this] {

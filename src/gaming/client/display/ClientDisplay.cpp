@@ -105,6 +105,11 @@ void ClientDisplay::wake() {
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread())) d->wakeUp();
 }
 
+void ClientDisplay::deliverWaiting() {
+    std::lock_guard lock(lock_);
+    if (!deferred_.empty()) wakeLocked();
+}
+
 void ClientDisplay::dispose() {
     QPointer<AsyncProcessor> owned;
     {

@@ -68,6 +68,8 @@ public:
     void sleep();
     // Wakes the UI thread from sleep(); from any thread.
     void wake();
+    // Has the tasks posted before the application object existed delivered.
+    void deliverWaiting();
 
     // Disposes the display: posting fails from now on; undelivered tasks are
     // dropped.
