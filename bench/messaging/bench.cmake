@@ -1,2 +1,2 @@
 gc_add_bench(router_codec_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/RouterCodecBench.cpp
-  MODULES messaging xml framework utils display LIBS expat)
+  LIBS expat)

@@ -1,2 +1,2 @@
 gc_add_fuzz(router_frame_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/RouterFrameFuzz.cpp
-  MODULES messaging xml framework utils display CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus)
+  CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus)

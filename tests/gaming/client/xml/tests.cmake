@@ -1,1 +1,1 @@
-gc_add_test(xml_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/XMLParserTest.cpp MODULES xml messaging framework utils display LIBS expat)
+gc_add_test(xml_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/XMLParserTest.cpp LIBS expat)
