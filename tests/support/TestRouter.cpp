@@ -303,6 +303,19 @@ void TestRouter::handleConnection(int fd) {
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (options_.silent) {
+        // Holds the connection open, unanswered, until the client gives up on it.
+        pollfd p{fd, POLLIN, 0};
+        char byte;
+        while (::poll(&p, 1, 10000) > 0 && ::recv(fd, &byte, 1, 0) > 0) {
+        }
+        ::close(fd);
+        std::lock_guard lock(mutex_);
+        ++handshakesFailed_;
+        connectionOpen_ = false;
+        changed_.notify_all();
+        return;
+    }
     SSL* ssl = SSL_new(ctx);
     SSL_set_fd(ssl, fd);
     bool cut = false;

@@ -38,6 +38,8 @@ public:
         bool compress = true;
         std::array<uint8_t, 4> preamble{0x52, 0x54, 0x52, 0x31};
         bool untrustedCertificate = false;
+        // Accepts connections and never answers the handshake.
+        bool silent = false;
     };
 
     // One message received, with the connection it came on (1 for the first).

@@ -1,5 +1,6 @@
 #include "gaming/client/messaging/RouterSocket.h"
 
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <openssl/err.h>
 #include <poll.h>
@@ -118,7 +119,10 @@ RouterSocket::RouterSocket(SSL_CTX* context, const std::string& host, int port,
     }
     SSL_set_fd(ssl, fd);
     SSL_set_connect_state(ssl);
-    SSL_set_tlsext_host_name(ssl, host.c_str());
+    in6_addr literal{};
+    bool isAddress =
+        inet_pton(AF_INET, host.c_str(), &literal) == 1 || inet_pton(AF_INET6, host.c_str(), &literal) == 1;
+    if (!isAddress) SSL_set_tlsext_host_name(ssl, host.c_str());  // server names only, never addresses
     const auto deadline = Clock::now() + handshakeTimeout;
     while (true) {
         int r, err;

@@ -308,6 +308,18 @@ TEST_F(RouterConnection, UntrustedCertificateIsRefused) {
     EXPECT_TRUE(GameRouterProcessor::isFirstConnect());
 }
 
+TEST_F(RouterConnection, SilentRouterTimesOutInTheHandshake) {
+    TestRouter router({.silent = true});
+    auto s = settings();
+    s.handshakeTimeout = 400ms;
+    auto begin = std::chrono::steady_clock::now();
+    start(router.port(), s);
+    ASSERT_TRUE(processor->join(30s));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 15s);
+    EXPECT_EQ(router.connectionCount(), 3);
+    EXPECT_EQ(hub.count("signalInitialConnectFailed"), 1);
+}
+
 TEST_F(RouterConnection, UnreachableRouterIsTriedThreeTimesFiveSecondsApart) {
     int port;
     {
