@@ -1,0 +1,220 @@
+#include "gaming/client/authentication/LoginFlashPanel.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "gaming/client/authentication/AuthenticationHub.h"
+#include "gaming/client/authentication/AuthenticationMessageUtils.h"
+#include "gaming/client/authentication/AuthenticationProcessor.h"
+#include "gaming/client/authentication/User.h"
+#include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/flash/FlashHub.h"
+#include "gaming/client/flash/FlashPanelRunnable.h"
+#include "gaming/client/flashplayer/FlashPlayer.h"
+#include "gaming/client/utils/StringUtils.h"
+
+namespace gaming::client {
+
+namespace {
+
+bool startsWith(const std::string& s, std::string_view prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool endsWithComplete(const std::string& s) {
+    static constexpr std::string_view kComplete = "complete";
+    if (s.size() < kComplete.size()) return false;
+    return std::equal(kComplete.begin(), kComplete.end(), s.end() - kComplete.size(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+class SocketCommandTask : public FlashPanelRunnable {
+public:
+    SocketCommandTask(const std::shared_ptr<FlashPanel>& panel, std::string command, std::string text)
+        : FlashPanelRunnable(panel, "Login SocketCommand"),
+          command(std::move(command)),
+          text(std::move(text)) {}
+    void run() override {
+        if (auto p = std::static_pointer_cast<LoginFlashPanel>(flashPanel.lock()))
+            p->handleSocketCommand(command, text);
+    }
+
+private:
+    const std::string command;
+    const std::string text;
+};
+
+}  // namespace
+
+std::shared_ptr<LoginFlashPanel> LoginFlashPanel::create(FlashHub* parent, AuthenticationHub* hub,
+                                                         FlashWindow* window, QWidget* container) {
+    auto panel = std::make_shared<LoginFlashPanel>(parent, hub, window);
+    if (panel->createFlashPlayer(container, FlashConstants::LOGIN_MOVIE, 0, 0, FlashConstants::MOVIE_WIDTH,
+                                 MOVIE_HEIGHT)) {
+        if (FlashPlayer* player = panel->getFlashPlayer()) player->setEnabled(true);
+    }
+    return panel;
+}
+
+LoginFlashPanel::LoginFlashPanel(FlashHub* parent, AuthenticationHub* hub, FlashWindow* window)
+    : FlashPanel(parent, window, -1, -1), hub(hub), id(FlashConstants::LOGIN_ID) {}
+
+void LoginFlashPanel::init() {
+    FlashPlayer* player = getFlashPlayer();
+    if (!player) return;
+    player->setFocus();
+    std::shared_ptr<User> user = hub->getUser();
+    if (user && user->isAutoLogin()) {
+        addMessageToList("game state loggingIn");
+        if (AuthenticationProcessor* auth = hub->getAuthProcessor()) auth->login(*user);
+    } else {
+        sendStateInit(false);
+    }
+}
+
+bool LoginFlashPanel::userIsNewWithoutName() const {
+    if (!hub->isNewUser()) return false;
+    std::shared_ptr<User> user = hub->getUser();
+    return !user || user->getUsername().value_or("").empty();
+}
+
+void LoginFlashPanel::sendStateInit(bool checking) {
+    const char* mode = checking ? MODE_CHECKING : userIsNewWithoutName() ? MODE_CREATE : MODE_LOGIN;
+    addMessageToList(std::string("game state stateInit ") + mode + "|" +
+                     parent->getClientProperty("login.disableCreateUser").value_or("false"));
+    const std::pair<const char*, const char*> urls[] = {
+        {"url.login.forgotPassword", "ForgotPassword"},
+        {"url.login.termsAndConditions", "TermsAndConditions"},
+        {"url.login.liveSupport", "LiveSupport"},
+    };
+    for (const auto& [property, name] : urls) {
+        if (auto address = parent->getClientProperty(property))
+            addMessageToList(std::string("game state url ") + name + " " + *address);
+    }
+    if (!checking) stateInitSent = true;
+}
+
+void LoginFlashPanel::onTop(bool top) {
+    addMessageToList(top ? "game state mute -1" : "game state mute");
+}
+
+void LoginFlashPanel::dispose() {
+    disposed = true;
+    shutdown();
+    disposeFlashPlayer();
+}
+
+void LoginFlashPanel::onSocketCommand(const std::string& command, const std::string& text) {
+    if (disposed) return;
+    execute(std::make_shared<SocketCommandTask>(shared_from_this(), command, text));
+}
+
+std::string LoginFlashPanel::profileText() const {
+    std::shared_ptr<User> user = hub->getUser();
+    std::string name = user ? user->getUsername().value_or("") : "";
+    std::string password = user ? user->getPassword().value_or("") : "";
+    const bool autoLogin = user && user->isAutoLogin();
+    return "game state stateUserProfiles 1,%" + name + "%,%" + password + "%," + (autoLogin ? "1" : "0") +
+           "," + (hub->isNewUser() ? "1" : "0");
+}
+
+void LoginFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
+    logFSCommand(command, text);
+    const bool complete = endsWithComplete(text);
+    if (complete) acknowledgeLastMessage();
+    if (command == "update") {
+        if (startsWith(text, "system state stateInit Complete")) {
+            if (!userIsNewWithoutName()) addMessageToList(profileText());
+        } else if (startsWith(text, "system state stateUserProfiles Complete")) {
+            std::shared_ptr<User> user = hub->getUser();
+            addMessageToList("game state stateCurrentProfile " +
+                             (user ? user->getUsername().value_or("") : std::string()));
+        } else if (complete) {
+            // Only an acknowledgement.
+        } else if (startsWith(text, "system action requestQuit")) {
+            parent->promptLogout();
+        } else if (startsWith(text, "system action requestPassword")) {
+            // The movie shows the address itself.
+        } else if (startsWith(text, "system action requestLogin")) {
+            requestLogin(text);
+        } else if (startsWith(text, "system state about")) {
+            if (getWindow()) hub->showAboutBox();
+        } else if (startsWith(text, "system action requestCreate")) {
+            requestCreate(text);
+        } else if (startsWith(text, "system action restart")) {
+            hub->closeClient();
+        } else if (startsWith(text, "system action maintenanceRemaining")) {
+            if (hub->isInMaintenanceMode()) {
+                hub->startMaintenanceMode(hub->getMaintenanceModeMinutesRemaining());
+            } else {
+                hub->startSSLProcessor();
+            }
+        }
+    }
+    sendNextMessage();
+}
+
+void LoginFlashPanel::requestLogin(const std::string& text) {
+    const FlashData data = decodeMessage(text);
+    if (!data.getParam()) {
+        const std::string message =
+            AuthenticationMessageUtils::formatLoginResponse(std::nullopt).value_or("");
+        hub->showError(message);
+        if (auto panel = hub->findLoginPanel())
+            panel->addMessageToList("system error invalidMessage " + message);
+        return;
+    }
+    // "user,password,flag": the user name ends at the first comma and the
+    // flag follows the last one, so a password may itself hold commas.
+    const std::string& param = *data.getParam();
+    const size_t first = param.find(',');
+    const size_t last = param.rfind(',');
+    if (first == std::string::npos || first == last) return;
+    const std::string username = param.substr(0, first);
+    if (username.empty()) return;
+    const std::string password = param.substr(first + 1, last - first - 1);
+    const bool autoLogin = param.substr(last + 1) == "1";
+
+    std::shared_ptr<User> user = hub->getUser();
+    if (!user) return;
+    user->setUsername(username);
+    user->setPassword(password);
+    hub->setUserLoginProperties(*user, autoLogin, false);
+    if (AuthenticationProcessor* auth = hub->getAuthProcessor()) auth->login(*user);
+}
+
+void LoginFlashPanel::requestCreate(const std::string& text) {
+    const FlashData data = decodeMessage(text);
+    if (!data.getParam()) {
+        hub->showError(AuthenticationMessageUtils::formatCreateUserResponse(std::nullopt).value_or(""));
+        if (auto panel = hub->findLoginPanel()) panel->addMessageToList("system error invalidMessage create");
+        return;
+    }
+    const StringUtils::Pieces fields = StringUtils::split(*data.getParam(), "|");
+    if (fields.size() < 3 || (fields.size() > 3 && fields.size() < 16)) return;
+    std::shared_ptr<User> user = hub->getUser();
+    if (!user) return;
+    auto field = [&](size_t i) -> std::optional<std::string> { return fields[i]; };
+    user->setPassword(field(0));
+    user->setNickName(field(1));
+    user->setEmailAddress(field(2));
+    user->setUsername(field(2));
+    if (fields.size() >= 16) {
+        user->setGender(field(3));
+        user->setTitle(field(4));
+        user->setFirstName(field(5));
+        user->setLastName(field(6));
+        user->setAddress(field(7));
+        user->setCity(field(8));
+        user->setStateCode(field(9));
+        user->setStateDesc(field(10));
+        user->setCountry(field(11));
+        user->setPostCode(field(12));
+        user->setPhoneNumber(field(13));
+        user->setPhoneNumber2(field(14));
+        user->setDob(field(15));
+    }
+    if (AuthenticationProcessor* auth = hub->getAuthProcessor()) auth->createUser(*user);
+}
+
+}  // namespace gaming::client

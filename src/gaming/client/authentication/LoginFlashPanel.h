@@ -1,0 +1,75 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "gaming/client/flash/FlashPanel.h"
+
+class QWidget;
+
+namespace gaming::client {
+
+class AuthenticationHub;
+
+// The login movie's panel in the lobby window, shown until the player has
+// logged in: it tells the movie which mode to show (log in, create an
+// account, checking for updates), fills in the stored user name and password
+// and turns the movie's requests into a login, an account creation, quitting,
+// the about box, a restart or the maintenance check.
+class LoginFlashPanel : public FlashPanel {
+public:
+    static constexpr int MOVIE_HEIGHT = 572;
+    // Modes of the login state.
+    static constexpr const char* MODE_LOGIN = "1";
+    static constexpr const char* MODE_CREATE = "3";
+    static constexpr const char* MODE_CHECKING = "4";
+
+    // Builds the panel and starts its movie (UI thread). A control that
+    // cannot be made or a movie that cannot be loaded is told to the player;
+    // the panel then exists without a working movie.
+    static std::shared_ptr<LoginFlashPanel> create(FlashHub* parent, AuthenticationHub* hub,
+                                                   FlashWindow* window, QWidget* container);
+
+    LoginFlashPanel(FlashHub* parent, AuthenticationHub* hub, FlashWindow* window);
+    ~LoginFlashPanel() override = default;
+
+    int64_t getId() const override { return id; }
+    int32_t getServerId() const override { return static_cast<int32_t>(id); }
+    std::string getName() const override { return "Login"; }
+    int32_t getGameTypeId() const override { return -1; }
+    bool isRealMoney() const override { return false; }
+    bool initDone() const override { return true; }
+    void close() override {}
+    void onFocus() override {}
+    void processMessage(const std::shared_ptr<Message>&) override {}
+    void resize(int, int) override {}
+
+    // Focuses the movie, then logs in at once when the player chose to, or
+    // sends the login state (UI thread).
+    void init() override;
+    void onTop(bool top) override;
+    void dispose() override;
+    void onSocketCommand(const std::string& command, const std::string& text) override;
+
+    virtual bool isStateInitSent() const { return stateInitSent.load(); }
+    // Queues the login state: mode, whether accounts may be created, and the
+    // help addresses. Any thread.
+    virtual void sendStateInit(bool checking);
+
+    // One movie text, on the panel's worker.
+    void handleSocketCommand(const std::string& command, const std::string& text);
+
+private:
+    std::string profileText() const;
+    bool userIsNewWithoutName() const;
+    void requestLogin(const std::string& text);
+    void requestCreate(const std::string& text);
+
+    AuthenticationHub* const hub;
+    std::atomic<bool> stateInitSent{false};
+    const int64_t id;
+};
+
+}  // namespace gaming::client
