@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -95,6 +96,9 @@ void FlashListener::run() {
             break;
         }
         auto socket = std::make_shared<FlashSocket>(client);
+        // Texts are small and each waits for its answer: send them at once.
+        int one = 1;
+        ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         long uid = FlashSocket::peerUid(client);
         if (uid != ownUid) {
             ++refused;
