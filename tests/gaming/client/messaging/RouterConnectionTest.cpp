@@ -120,6 +120,10 @@ TEST_F(RouterConnection, ConnectsWithPreambleAndKeepsAlive) {
 
 TEST_F(RouterConnection, SendGateHoldsBackMessagesWithoutSession) {
     TestRouter router;
+    auto created =
+        Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, FunctionNameEnum::CREATE_USER);
+    created->setId(31);
+    router.setCannedAnswer(FunctionNameEnum::CREATE_USER, XMLParser::marshal(*created));
     start(router);
     ASSERT_TRUE(router.waitForConnections(1));
     hub.requests.put(request(FunctionNameEnum::GET_USER));
@@ -129,8 +133,13 @@ TEST_F(RouterConnection, SendGateHoldsBackMessagesWithoutSession) {
     EXPECT_FALSE(hasFunction(router.received(), FunctionNameEnum::GET_USER));
     EXPECT_TRUE(hasFunction(router.received(), FunctionNameEnum::CREATE_USER));
 
-    // A refusal comes back as the router wrote it.
+    // The answers come back in order: the canned one, then the refusal as the router wrote it.
     std::shared_ptr<Message> answer;
+    while ((answer = nextResponse()) && answer->getFunctionName() == FunctionNameEnum::EXPIRE_SESSION) {
+    }
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->getFunctionName(), FunctionNameEnum::CREATE_USER);
+    EXPECT_EQ(answer->getId(), 31);
     while ((answer = nextResponse()) && answer->getFunctionName() != FunctionNameEnum::LOGIN_USER) {
     }
     ASSERT_TRUE(answer);
