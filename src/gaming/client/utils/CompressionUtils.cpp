@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 
@@ -103,6 +104,10 @@ std::vector<uint8_t> CompressionUtils::compress(std::string_view data) {
 }
 
 std::vector<uint8_t> CompressionUtils::decompress(std::span<const uint8_t> data) {
+    return decompress(data, std::numeric_limits<size_t>::max());
+}
+
+std::vector<uint8_t> CompressionUtils::decompress(std::span<const uint8_t> data, size_t maxSize) {
     std::lock_guard lock(decompresserLock());
     z_stream& zs = inflater().zs;
     inflateReset(&zs);
@@ -124,6 +129,7 @@ std::vector<uint8_t> CompressionUtils::decompress(std::span<const uint8_t> data)
         zs.avail_out = static_cast<uInt>(buf.size());
         int rc = inflate(&zs, Z_NO_FLUSH);
         size_t produced = buf.size() - zs.avail_out;
+        if (produced > maxSize - out.size()) throw CompressionException("Inflated data exceeds its limit");
         append(out, buf.data(), produced);
         if (rc == Z_STREAM_END) break;
         if (rc == Z_NEED_DICT) throw CompressionException("Compressed data needs a preset dictionary");

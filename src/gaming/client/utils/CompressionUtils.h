@@ -27,6 +27,9 @@ public:
     // stream does.
     static std::vector<uint8_t> decompress(std::span<const uint8_t> data);
     static std::vector<uint8_t> decompress(std::string_view data);
+    // The same, failing with CompressionException as soon as the data would
+    // inflate to more than maxSize bytes (answers from the network).
+    static std::vector<uint8_t> decompress(std::span<const uint8_t> data, size_t maxSize);
 
     // Decodes one LZMA stream from in to out and flushes out. Fails with
     // CompressionException: "input .lzma file is too short", "Incorrect stream

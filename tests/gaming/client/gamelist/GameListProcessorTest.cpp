@@ -1,0 +1,148 @@
+// One exchange with a game-list server: the request text and its frame, values that would add
+// fields, and a server that misbehaves.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "gaming/client/messaging/GameListException.h"
+#include "gaming/client/messaging/GameListProcessor.h"
+#include "support/GameListServer.h"
+
+using gaming::client::GameListException;
+using gaming::client::GameListProcessor;
+using testsupport::GameListServer;
+
+namespace {
+
+using Items = GameListProcessor::Items;
+
+struct RequestCase {
+    const char* name;
+    int32_t id;
+    const char* code;
+    int64_t session;
+    std::vector<std::string> params;
+    Items items;
+    const char* text;
+};
+
+TEST(GameListRequest, TextAndFrame) {
+    const RequestCase cases[] = {
+        {"params and items", 7, "P", 12, {"1", "2"}, std::vector<std::string>{"3", "4"}, "Q|7|P|12|1|2|3,4"},
+        {"no items", 0, "Y", 0, {}, std::nullopt, "Q|0|Y|0"},
+        {"empty items leave a trailing bar", 3, "P", 5, {"1"}, std::vector<std::string>{}, "Q|3|P|5|1|"},
+        {"empty param kept as an empty field", 1, "V", 2, {"", "9"}, std::nullopt, "Q|1|V|2||9"},
+        {"utf-8 value", 2, "T", 2, {"J\xc3\xb6rg"}, std::nullopt, "Q|2|T|2|J\xc3\xb6rg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = GameListProcessor::buildRequest(c.id, c.code, c.session, c.params, c.items);
+        EXPECT_EQ(text, c.text);
+        const std::string framed = GameListProcessor::frame(text);
+        const std::string length = std::to_string(text.size() + 6);
+        EXPECT_EQ(framed, std::string(6 - length.size(), '0') + length + text);
+    }
+    EXPECT_EQ(GameListProcessor::frame("Q|7|P|12|1|2|3,4"), "000022Q|7|P|12|1|2|3,4");
+    EXPECT_THROW(GameListProcessor::frame(std::string(999994, 'x')), GameListException);
+    EXPECT_NO_THROW(GameListProcessor::frame(std::string(999993, 'x')));
+}
+
+TEST(GameListRequest, ValueHoldingADelimiterIsRefused) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> params;
+        Items items;
+    };
+    const Case cases[] = {
+        {"bar in a parameter", {"bob|1"}, std::nullopt},
+        {"bar in an item", {"1"}, std::vector<std::string>{"a|b"}},
+        {"comma in an item", {"1"}, std::vector<std::string>{"a,b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(GameListProcessor::buildRequest(1, "T", 1, c.params, c.items), GameListException);
+    }
+    // A comma is an ordinary character of a parameter.
+    EXPECT_EQ(GameListProcessor::buildRequest(1, "AC", 1, {"1,2"}, std::nullopt), "Q|1|AC|1|1,2");
+}
+
+TEST(GameListExchange, ServerReceivesTheFrameAndTheAnswerFollowsTheLength) {
+    GameListServer server;
+    GameListServer::Reply reply;
+    reply.data = "listing";
+    server.setReply(reply);
+    GameListProcessor processor(std::string("127.0.0.1"), server.port());
+    auto answer =
+        processor.sendMessageToGameListServer(7, "P", 12, {"1", "2"}, std::vector<std::string>{"3", "4"});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(std::string(answer->begin(), answer->end()), "A|7|P|0|U|0|listing");
+    auto got = server.requests();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].lengthField, "000022");
+    EXPECT_EQ(got[0].text, "Q|7|P|12|1|2|3,4");
+}
+
+TEST(GameListExchange, MissingHostMeansLoopback) {
+    GameListServer server;
+    GameListProcessor processor(std::nullopt, server.port());
+    EXPECT_TRUE(processor.sendMessageToGameListServer(0, "Y", 0, {}, std::nullopt));
+}
+
+TEST(GameListExchange, Misbehaviour) {
+    using B = GameListServer::Behaviour;
+    struct Case {
+        const char* name;
+        B behaviour;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"length split across reads", B::SplitLength, true},
+        {"hang until the read time-out", B::Hang, false},
+        {"close without answer", B::CloseWithoutAnswer, false},
+        {"length over 100000", B::OverLimit, false},
+        {"truncated body", B::TruncatedBody, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameListServer server;
+        GameListServer::Reply reply;
+        reply.data = "rows";
+        server.setReply(reply);
+        server.setBehaviour(c.behaviour);
+        GameListProcessor processor(std::string("127.0.0.1"), server.port());
+        processor.setReadTimeoutMillis(500);
+        const auto started = std::chrono::steady_clock::now();
+        auto answer = processor.sendMessageToGameListServer(1, "D", 1, {"5"}, std::nullopt);
+        EXPECT_EQ(answer.has_value(), c.answered);
+        if (answer) {
+            EXPECT_EQ(std::string(answer->begin(), answer->end()), "A|1|D|0|U|0|rows");
+        }
+        // Each exchange ends by itself, the hang within its read time-out.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+        EXPECT_EQ(server.requestCount(), 1);
+    }
+}
+
+TEST(GameListExchange, RefusedConnectionGivesNone) {
+    int port;
+    {
+        GameListServer server;
+        port = server.port();
+    }
+    GameListProcessor processor(std::string("127.0.0.1"), port);
+    EXPECT_FALSE(processor.sendMessageToGameListServer(1, "Y", 1, {}, std::nullopt));
+}
+
+TEST(GameListExchange, AnswerOfExactlyTheLimitIsRead) {
+    GameListServer server;
+    GameListServer::Reply reply;
+    const std::string header = "A|1|P|0|U|0|";
+    reply.data = std::string(100000 - 6 - header.size(), 'r');
+    server.setReply(reply);
+    GameListProcessor processor(std::string("127.0.0.1"), server.port());
+    auto answer = processor.sendMessageToGameListServer(1, "P", 1, {}, std::nullopt);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->size(), 100000u - 6);
+}
+
+}  // namespace
