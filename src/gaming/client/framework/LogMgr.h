@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "gaming/client/messaging/ArgumentCodeEnum.h"
 #include "gaming/client/notification/NotificationButton.h"
 #include "gaming/client/notification/NotificationResponseListenerData.h"
 

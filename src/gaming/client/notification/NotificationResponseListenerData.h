@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "gaming/client/messaging/ArgumentCodeEnum.h"
-
 namespace gaming::client {
+
+// The wire enumeration of argument codes (messaging/ArgumentCodeEnum.h); its
+// members are only carried here.
+enum class ArgumentCodeEnum : std::uint16_t;
 
 // The answer of a message, error or notification box: which box (its
 // callback word), which button, and the extras that came with the box.

@@ -14,6 +14,7 @@
 
 #include "BoxTestSupport.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/messaging/ArgumentCodeEnum.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationWindow.h"
 #include "gaming/client/window/Window.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BoxTestSupport.h"
+#include "gaming/client/messaging/ArgumentCodeEnum.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationWindow.h"
 
