@@ -190,6 +190,11 @@ bool TestRouter::waitForConnections(int count, std::chrono::milliseconds timeout
     return changed_.wait_for(lock, timeout, [&] { return connections_ >= count && !preambles_.empty(); });
 }
 
+bool TestRouter::waitForAccepted(int count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return connections_ >= count; });
+}
+
 bool TestRouter::waitForHandshakesFailed(int count, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, [&] { return handshakesFailed_ >= count; });

@@ -95,6 +95,8 @@ public:
     bool waitFor(const std::function<bool(const std::vector<Received>&)>& pred,
                  std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
     bool waitForConnections(int count, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+    // Waits until `count` TCP connections have been accepted, whatever became of them.
+    bool waitForAccepted(int count, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
     bool waitForHandshakesFailed(int count,
                                  std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
     // Waits until the current connection has ended (the peer closed it or it was cut).

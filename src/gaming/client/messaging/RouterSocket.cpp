@@ -10,9 +10,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+
+#include "gaming/client/framework/ThreadInterrupt.h"
 
 namespace gaming::client {
 
@@ -53,6 +56,7 @@ private:
 };
 
 using Clock = std::chrono::steady_clock;
+constexpr int kSliceMillis = 100;
 
 int millisLeft(Clock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -78,8 +82,13 @@ int connectWithTimeout(const std::string& host, int port, std::chrono::milliseco
             pollfd p{s, POLLOUT, 0};
             int ready;
             do {
-                ready = ::poll(&p, 1, millisLeft(deadline));
-            } while (ready < 0 && errno == EINTR);
+                if (ThreadInterrupt::isInterrupted()) {
+                    ::close(s);
+                    freeaddrinfo(list);
+                    throw RouterSocketException("Connection attempt interrupted");
+                }
+                ready = ::poll(&p, 1, std::min(kSliceMillis, millisLeft(deadline)));
+            } while ((ready < 0 && errno == EINTR) || (ready == 0 && millisLeft(deadline) > 0));
             if (ready == 0) {
                 failure = "Connect timed out";
                 errno = ETIMEDOUT;
@@ -134,10 +143,16 @@ RouterSocket::RouterSocket(SSL_CTX* context, const std::string& host, int port,
         }
         if (r == 1) break;
         Wait w = Wait::Ready;
-        if (err == SSL_ERROR_WANT_READ) {
-            w = waitFor(POLLIN, millisLeft(deadline));
-        } else if (err == SSL_ERROR_WANT_WRITE) {
-            w = waitFor(POLLOUT, millisLeft(deadline));
+        if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
+            // Waits in slices so that a stop request does not wait for the whole time-out.
+            do {
+                if (ThreadInterrupt::isInterrupted()) {
+                    release();
+                    throw RouterSocketException("TLS handshake interrupted");
+                }
+                w = waitFor(err == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT,
+                            std::min(kSliceMillis, millisLeft(deadline)));
+            } while (w == Wait::TimedOut && millisLeft(deadline) > 0);
         } else {
             std::string text = lastError("TLS handshake failed", err);
             release();

@@ -329,6 +329,19 @@ TEST_F(RouterConnection, SilentRouterTimesOutInTheHandshake) {
     EXPECT_EQ(hub.count("signalInitialConnectFailed"), 1);
 }
 
+TEST_F(RouterConnection, StopDuringAHangingHandshakeEndsPromptly) {
+    TestRouter router({.silent = true});
+    auto s = settings();
+    s.handshakeTimeout = 60s;
+    start(router.port(), s);
+    ASSERT_TRUE(router.waitForAccepted(1));
+    auto begin = std::chrono::steady_clock::now();
+    processor->shutdown();
+    ASSERT_TRUE(processor->join(20s));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+    EXPECT_EQ(hub.count("signalMaxRetries"), 0);
+}
+
 TEST_F(RouterConnection, UnreachableRouterIsTriedThreeTimesFiveSecondsApart) {
     int port;
     {
