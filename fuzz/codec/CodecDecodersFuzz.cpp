@@ -26,8 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (PropertyText::parse(PropertyText::write(plain, "c", 0)) != plain) __builtin_trap();
                 break;
             }
-            case 1: Base64Utils::decode(input); break;
-            case 2: CompressionUtils::decompress(std::string_view(input)); break;
+            case 1:
+                Base64Utils::decode(input);
+                break;
+            case 2:
+                CompressionUtils::decompress(std::string_view(input));
+                break;
             case 3: {
                 std::istringstream in(input);
                 std::ostringstream out;
