@@ -70,10 +70,12 @@ void ClientEventMgr::removeListener(ClientEventListener* listener) {
         if (it == eventListeners_.end()) return;
         eventListeners_.erase(it);
     }
-    // Wait for a call to this (or any) listener in progress on the bus thread;
-    // every later call checks the list first and skips a removed listener.
+    // Wait while the bus thread is inside this listener; every later call
+    // checks the list first and skips a removed listener. (On the bus thread
+    // itself the call in progress is the caller's own.)
     if (busThreadId_.load() != std::this_thread::get_id()) {
-        std::lock_guard wait(callMutex_);
+        std::unique_lock wait(callMutex_);
+        callDone_.wait(wait, [&] { return inCall_ != listener; });
     }
 }
 
@@ -90,10 +92,23 @@ void ClientEventMgr::dispatchEvent(const ClientEvent& event) {
     }
     try {
         for (ClientEventListener* listener : snapshot) {
-            std::unique_lock call(callMutex_);
-            // A listener removed since the snapshot was taken is skipped; the
-            // others keep their turn.
-            if (!stillRegistered(listener)) continue;
+            {
+                std::lock_guard call(callMutex_);
+                // A listener removed since the snapshot was taken is skipped;
+                // the others keep their turn.
+                if (!stillRegistered(listener)) continue;
+                inCall_ = listener;
+            }
+            struct EndCall {
+                ClientEventMgr& bus;
+                ~EndCall() {
+                    {
+                        std::lock_guard call(bus.callMutex_);
+                        bus.inCall_ = nullptr;
+                    }
+                    bus.callDone_.notify_all();
+                }
+            } endCall{*this};
             const int64_t target = event.getTargetId();
             if (target == 0 || target == listener->getId()) listener->handleEvent(event);
             if (LogMgr::getShowEventMessages() && LogMgr::getShowMessages()) {

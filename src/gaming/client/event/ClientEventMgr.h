@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -78,9 +79,11 @@ private:
     BlockingQueue<ClientEvent> eventQueue_;
     std::mutex listMutex_;
     std::vector<ClientEventListener*> eventListeners_;
-    // Held by the bus thread while a listener runs, so that removeListener can
-    // wait for a call in progress to finish.
+    // The listener the bus thread is calling, so that removeListener can wait
+    // for that call to finish (and only for a call to the listener it removes).
     std::mutex callMutex_;
+    std::condition_variable callDone_;
+    ClientEventListener* inCall_ = nullptr;
     std::atomic<std::thread::id> busThreadId_{};
 };
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -187,6 +188,27 @@ TEST_F(ClientEventMgrTest, RemoveFromAnotherThreadWaitsForTheCallInProgress) {
     bus->removeListener(&slow);
     // Once removed, the listener may be destroyed: its call has ended.
     EXPECT_TRUE(finished.load());
+}
+
+TEST_F(ClientEventMgrTest, RemovingAnotherListenerDoesNotWaitForTheCallInProgress) {
+    // The bus is inside "busy", which waits for the UI thread; the UI thread
+    // meanwhile removes "other". Waiting for "busy" there would deadlock.
+    std::promise<void> entered, removed;
+    Listener busy("busy", 0, journal), other("other", 0, journal);
+    busy.onEvent = [&](const ClientEvent&) {
+        entered.set_value();
+        removed.get_future().wait_for(20s);
+    };
+    bus->registerListener(&busy);
+    bus->registerListener(&other);
+    bus->createEvent(ClientEvent(ClientEventType::CLOSE_CLIENT));
+    ASSERT_EQ(entered.get_future().wait_for(20s), std::future_status::ready);
+    auto removal = std::async(std::launch::async, [&] { bus->removeListener(&other); });
+    EXPECT_EQ(removal.wait_for(10s), std::future_status::ready);
+    removed.set_value();
+    removal.wait();
+    bus->removeListener(&busy);
+    EXPECT_EQ(journal.entries(), std::vector<std::string>{"busy:18"});  // "other" was removed in time
 }
 
 TEST_F(ClientEventMgrTest, DuplicatesAndUnknownListeners) {
