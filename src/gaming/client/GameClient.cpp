@@ -29,6 +29,7 @@
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyWindow.h"
+#include "gaming/client/messaging/GameRouterProcessor.h"
 #include "gaming/client/notification/ErrorWindow.h"
 #include "gaming/client/update/FilePermissionException.h"
 #include "gaming/client/update/UpdateException.h"
@@ -336,6 +337,13 @@ int GameClient::main(int argc, char** argv) {
         printToStandardError(std::current_exception());
     }
     endProcess();
+}
+
+// ---- The router conversation (messaging/) ----
+
+bool GameClient::isConnected() const {
+    auto processor = GameRouterProcessor::getInstance();
+    return processor && processor->isConnected();
 }
 
 }  // namespace gaming::client

@@ -11,6 +11,7 @@
 #include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/framework/ClientRunnable.h"
 #include "gaming/client/framework/ClientThreadGroup.h"
+#include "gaming/client/messaging/ClientRouterHub.h"
 
 class QWidget;
 
@@ -107,6 +108,19 @@ public:
     LobbyWindow* getLobbyWindow() const { return lobbyWindow.get(); }
     const std::vector<std::string>& getStartArgs() const { return startArgs; }
 
+    // ---- The router conversation (messaging/) ----
+    // The request and response queues, the login state and the connection signals that the
+    // router connection and the response dispatcher share with the rest of the client.
+    ClientRouterHub& getRouterHub() { return routerHub; }
+    // The one way any part of the client sends a message to the servers; never blocks.
+    void sendMessageToRouter(std::shared_ptr<Message> message) {
+        routerHub.sendMessageToRouter(std::move(message));
+    }
+    // False while no router connection exists.
+    bool isConnected() const;
+    bool isLoggedIn() const { return routerHub.isLoggedIn(); }
+    int64_t getSessionID() const { return routerHub.getSessionID(); }
+
 protected:
     // For test doubles: a hub that built nothing.
     GameClient();
@@ -134,6 +148,7 @@ private:
     std::vector<std::string> startArgs;
     QWidget* idShell = nullptr;
     std::unique_ptr<LobbyWindow> lobbyWindow;
+    ClientRouterHub routerHub;
 
     static inline std::atomic<GameClient*> client{nullptr};
     static inline std::atomic<bool> useLocalResources{false};

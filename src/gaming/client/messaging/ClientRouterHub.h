@@ -45,6 +45,9 @@ public:
 
     explicit ClientRouterHub(bool compressData = true) : compress(compressData) {}
 
+    // Set from the client properties before the router connection starts.
+    void setCompressData(bool on) { compress.store(on); }
+
     void setDestinations(Destinations d) { destinations = std::move(d); }
     // Called on the router connection's thread after the hub's own part of each signal.
     void setSignalListener(std::function<void(ConnectionSignal)> listener) {
@@ -73,7 +76,7 @@ public:
     // RouterHub
     MessageQueue& getRequestQueue() override { return requestQueue; }
     MessageQueue& getResponseQueue() override { return responseQueue; }
-    bool compressData() const override { return compress; }
+    bool compressData() const override { return compress.load(); }
     bool isLoggedIn() const override { return loggedIn.load(); }
     void sendSessionCheck(MessagePtr message) override;
     void signalConnecting() override { signal(ConnectionSignal::Connecting); }
@@ -101,7 +104,7 @@ public:
 private:
     void signal(ConnectionSignal s);
 
-    const bool compress;
+    std::atomic<bool> compress;
     MessageQueue requestQueue;
     MessageQueue responseQueue;
     std::atomic<bool> attemptingLogIn{false};
