@@ -52,7 +52,7 @@ std::vector<std::shared_ptr<ClientRunnable>> ClientDisplay::getDeferredEvents() 
         std::lock_guard lock(lock_);
         taken.swap(deferred_);
         deferred_.reserve(4);
-        wakePending_ = false;
+        wakePending_.store(false);
     }
     for (const auto& t : taken) queue_.push_back(t);
     return taken;
@@ -158,10 +158,10 @@ AsyncProcessor* ClientDisplay::ensureProcessorLocked() {
 }
 
 void ClientDisplay::wakeLocked() {
-    if (wakePending_) return;
+    if (wakePending_.load()) return;
     AsyncProcessor* p = ensureProcessorLocked();
     if (!p) return;
-    wakePending_ = true;
+    wakePending_.store(true);
     QCoreApplication::postEvent(p, new QEvent(static_cast<QEvent::Type>(AsyncProcessor::wakeEventType())));
 }
 
@@ -170,7 +170,7 @@ void ClientDisplay::deliver() {
     while (!queue_.empty()) {
         std::shared_ptr<ClientRunnable> task = std::move(queue_.front());
         queue_.pop_front();
-        if (!queue_.empty()) {
+        if (!queue_.empty() && !wakePending_.load()) {
             // Should this task run a nested loop (a modal dialog), that loop
             // delivers the rest of the batch.
             std::lock_guard lock(lock_);

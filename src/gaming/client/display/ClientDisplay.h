@@ -91,7 +91,8 @@ private:
 
     mutable std::mutex lock_;
     std::vector<std::shared_ptr<ClientRunnable>> deferred_;
-    bool wakePending_ = false;
+    // Set under lock_; read without it where a stale true only costs a turn.
+    std::atomic<bool> wakePending_{false};
     bool processorSet_ = false;
     struct ProcessorRef;
     std::unique_ptr<ProcessorRef> processor_;
