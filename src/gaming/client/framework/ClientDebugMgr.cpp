@@ -44,8 +44,10 @@ ClientDebugMgr::~ClientDebugMgr() {
 
 void ClientDebugMgr::debugThread(const ClientThread* thread) {
     {
+        // One write per line, so that lines of threads starting together stay whole.
+        std::string line = "Thread started: " + thread->getName() + "\n";
         std::lock_guard lock(consoleMutex());
-        std::cout << "Thread started: " << thread->getName() << std::endl;
+        std::cout << line << std::flush;
     }
     if (!active.load()) return;
     if (ClientDebugMgr* mgr = getInstance()) mgr->debugThreadInternal(thread);
