@@ -28,8 +28,10 @@ void Casino::init(const std::optional<std::string>& roomName, const std::optiona
                   const std::optional<std::string>& realMoney, const std::optional<std::string>& showAll) {
     {
         std::lock_guard<std::mutex> g(lock);
-        if (roomName && !roomName->empty()) CASINO_ROOM_NAME = trimmed(*roomName);
-        if (email && !email->empty()) CASINO_SUPPORT_EMAIL = trimmed(*email);
+        // A value of blanks alone would leave texts without a room or an
+        // address: it keeps the current one.
+        if (roomName && !trimmed(*roomName).empty()) CASINO_ROOM_NAME = trimmed(*roomName);
+        if (email && !trimmed(*email).empty()) CASINO_SUPPORT_EMAIL = trimmed(*email);
     }
     if (equalsIgnoreCase(realMoney, "true")) CASINO_REAL_MONEY = true;
     if (equalsIgnoreCase(showAll, "false")) CASINO_SHOW_ALLGROUP_GAMES = false;

@@ -20,9 +20,9 @@ public:
     static constexpr const char* DEFAULT_SUPPORT_EMAIL = "support@example.com";
 
     // From "casino.name", "casino.email", "casino.realMoney" and
-    // "casino.showAllGroupGames", in this order. A name or address that is
-    // none or empty keeps the current value; the others are trimmed of blanks
-    // and control characters. Real money becomes true only for "true" (any
+    // "casino.showAllGroupGames", in this order. A name or address is trimmed
+    // of blanks and control characters; none, or nothing left, keeps the
+    // current value. Real money becomes true only for "true" (any
     // case); showing all group games becomes false only for "false".
     static void init(const std::optional<std::string>& roomName, const std::optional<std::string>& email,
                      const std::optional<std::string>& realMoney, const std::optional<std::string>& showAll);
