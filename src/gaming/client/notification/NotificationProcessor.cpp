@@ -1,8 +1,56 @@
 #include "gaming/client/notification/NotificationProcessor.h"
 
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/lang/LanguageConstants.h"
+#include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/notification/NotificationHub.h"
+#include "gaming/client/notification/NotificationMgr.h"
+#include "gaming/client/utils/NumberUtils.h"
+#include "gaming/client/utils/StringUtils.h"
+#include "gaming/client/xml/XMLParser.h"
+
 namespace gaming::client {
 
-void NotificationProcessor::init(GameClient* hub) {
+namespace {
+
+using K = ArgumentCodeEnum;
+
+bool isTournamentEnd(K k) {
+    switch (k) {
+        case K::TOURNAMENT_POSITION:
+        case K::TOURNAMENT_POSITION_COUPON:
+        case K::TOURNAMENT_POSITION_COUPON_AMOUNT:
+        case K::TOURNAMENT_POSITION_MONEY:
+        case K::TOURNAMENT_POSITION_MONEY_COUPON:
+        case K::TOURNAMENT_POSITION_MONEY_COUPON_AMOUNT:
+        case K::TOURNAMENT_SHUTDOWN:
+        case K::TOURNAMENT_SHUTDOWN_INSUFFICIENT_PLAYERS:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isCashierEvent(K k) {
+    switch (k) {
+        case K::TRANSACTION_APPROVED:
+        case K::TRANSACTION_APPROVED_WITH_DESC:
+        case K::TRANSACTION_DENIED:
+        case K::TRANSACTION_DENIED_OPTION_HELD:
+        case K::TRANSACTION_DENIED_NETELLER:
+        case K::TRANSFER_APPROVED:
+        case K::TRANSFER_APPROVED_RECIPIENT:
+        case K::TRANSFER_DENIED:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void NotificationProcessor::init(NotificationHub* hub) {
     std::lock_guard lock(instanceLock);
     if (!instance) instance = std::make_shared<NotificationProcessor>(hub);
 }
@@ -12,6 +60,148 @@ std::shared_ptr<NotificationProcessor> NotificationProcessor::getInstance() {
     return instance;
 }
 
-void NotificationProcessor::processMessage(const std::shared_ptr<Message>&) {}
+void NotificationProcessor::processMessage(const std::shared_ptr<Message>& message) {
+    if (!message || !message->getFunction()) return;
+    try {
+        processNotification(XMLParser::getArgument(*message, ArgumentNameEnum::EVENT));
+    } catch (...) {
+        LogMgr::writeToLog("Unable to process notification", std::current_exception());
+    }
+}
+
+void NotificationProcessor::processNotification(const Argument* event) {
+    if (!event || !parent) return;
+    // The dispatcher ends for good on an escaped failure: none leaves here.
+    try {
+        const auto kind = event->getCode1();
+        if (kind == K::USER_TAG) {
+            userTag(*event);
+        } else if (kind == K::PLAYER_NOTIFICATION || kind == K::TICKET_NOTIFICATION) {
+            balloonNotice(*kind, *event);
+        } else {
+            serverEvent(*event);
+        }
+    } catch (...) {
+        LogMgr::writeToLog("Unable to process notification", std::current_exception());
+    }
+}
+
+void NotificationProcessor::userTag(const Argument& event) {
+    const auto& nickname = event.getValue1();
+    if (!nickname) return;
+    const bool online = event.getCode2() == K::TRUE;
+    if (parent->hasLobbyPanel()) parent->refreshTaggedPlayer(*nickname, online);
+    if (parent->showSystemTray() && online && parent->hasLobbyPanel() &&
+        parent->notifyWhenTaggedPlayerLogin(*nickname)) {
+        std::string title;
+        if (auto tag = parent->getTagName(*nickname)) title = *tag + " ";
+        const std::string loggedIn = LanguageMgr::text(LanguageConstants::MSG_00736);
+        title += LanguageMgr::text(LanguageConstants::MSG_00776) + " " + loggedIn;
+        showTrayNotification(true, title, *nickname + " " + loggedIn, std::nullopt);
+    }
+}
+
+void NotificationProcessor::balloonNotice(ArgumentCodeEnum kind, const Argument& event) {
+    const bool ticket = kind == K::TICKET_NOTIFICATION;
+    Text title = LanguageMgr::text(ticket ? LanguageConstants::MSG_00777 : LanguageConstants::MSG_00778);
+    Text message = event.getValue3();
+    Text additionalInfo;
+    if (auto pieces = StringUtils::split(event.getValue3(), "|"); pieces && pieces->size() >= 2) {
+        title = (*pieces)[0];
+        message = (*pieces)[1];
+        if (ticket && pieces->size() == 3) additionalInfo = (*pieces)[2];
+    }
+    NotificationResponseListenerData record;
+    record.setUrl(event.getValue4());
+    record.setEventType(kind);
+    record.setAdditionalInfo(additionalInfo);
+    showTrayNotification(!ticket, title, message, record);
+}
+
+void NotificationProcessor::serverEvent(const Argument& event) {
+    const auto kind = event.getCode1();
+    // Balances and details change with most events.
+    parent->getUserFromAuthServer();
+    const Text& value3 = event.getValue3();
+    if (!value3 || value3->empty()) return;
+
+    const std::optional<int64_t> id =
+        event.getValue2() ? NumberUtils::tryParseLong(*event.getValue2()) : std::nullopt;
+    if (id) {
+        if (*id <= parent->getLastNotificationId()) return;  // shown before
+        parent->setLastNotificationId(*id);
+    } else {
+        // Without an id it cannot be matched with an earlier copy: it is shown
+        // as it comes and leaves the last id as it is.
+        LogMgr::writeToLog("Notification without a valid id: " + event.getValue2().value_or("null"));
+    }
+    if (kind == K::LEAVE_GAME) return;
+
+    Text message = value3;
+    Text link = event.getValue4();
+    Text buttons = event.getValue5();
+    Text additionalInfo;
+    const StringUtils::Pieces pieces = StringUtils::split(*value3, "|");
+    if (kind && isTournamentEnd(*kind)) {
+        if (pieces.size() >= 3 && pieces[0]) {
+            try {
+                const int64_t tournamentId = NumberUtils::parseLong(pieces[1].value_or(""));
+                const int64_t secondId = NumberUtils::parseLong(pieces[2].value_or(""));
+                if (parent->hasLobbyPanel()) {
+                    parent->endTournament(tournamentId, secondId);
+                    parent->refreshMyGames();
+                }
+            } catch (const std::exception& e) {
+                LogMgr::writeToLog(e);
+            }
+            message = pieces[0];
+        }
+    } else if (kind == K::OPERATOR_CHAT) {
+        if (pieces.size() >= 2 && pieces[0]) {
+            message = pieces[0];
+            additionalInfo = pieces[1];
+        }
+    } else if (kind == K::TRANSACTION_DENIED_NETELLER) {
+        if (pieces.size() == 4) {
+            link = pieces[0];
+            std::string text;
+            for (size_t i : {3u, 1u, 2u}) {
+                if (!pieces[i]) continue;
+                if (!text.empty()) text += " ";
+                text += *pieces[i];
+            }
+            message = text;
+            buttons = NotificationConstants::BUTTON_CLOSE_CONTINUE;
+        } else {
+            message = std::nullopt;
+        }
+    } else if (kind == K::VBV_REQUIRED) {
+        if (pieces.size() == 2) {
+            message = pieces[0];
+            if (pieces[1]) link = pieces[1];
+        } else {
+            message = std::nullopt;
+        }
+    }
+    showNotificationWindow(kind, message, link, buttons, additionalInfo);
+    if (kind && isCashierEvent(*kind)) parent->refreshCashier();
+}
+
+void NotificationProcessor::showTrayNotification(bool autohide, Text title, Text message,
+                                                 std::optional<NotificationResponseListenerData> record) {
+    auto tray = NotificationMgr::getInstance();
+    if (!tray) {
+        LogMgr::writeToLog("No tray manager to show a notification");
+        return;
+    }
+    tray->notification(autohide, std::move(title), std::move(message), tray, std::move(record));
+}
+
+void NotificationProcessor::showNotificationWindow(std::optional<ArgumentCodeEnum> kind, Text message,
+                                                   Text url, Text buttons, Text additionalInfo) {
+    LogMgr::displayNotification(NOTIFICATION_HEIGHT, NOTIFICATION_WIDTH, nullptr, parent->getLobbyListener(),
+                                kind, std::move(message), std::move(url), std::move(buttons),
+                                std::move(additionalInfo));
+}
 
 }  // namespace gaming::client

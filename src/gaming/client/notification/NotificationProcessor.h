@@ -2,31 +2,56 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
+#include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Message.h"
+#include "gaming/client/notification/NotificationResponseListenerData.h"
 
 namespace gaming::client {
 
-class GameClient;
+class NotificationHub;
 
-// Handles the server's NOTIFY messages. For now only the entries that the response dispatcher
-// calls exist; the notices are not shown yet.
+// Shows the server's events to the player: tagged players coming online,
+// player and support-ticket notices as tray balloons, every other kind as a
+// notification window over the active window. Events other than the three
+// balloon kinds refresh the user's details and are shown once each, by their
+// increasing id. Runs on the response dispatcher's thread and never throws.
 class NotificationProcessor {
 public:
-    explicit NotificationProcessor(GameClient* hub) : hub(hub) {}
+    using Text = std::optional<std::string>;
+
+    static constexpr int NOTIFICATION_HEIGHT = 240;
+    static constexpr int NOTIFICATION_WIDTH = 320;
+
+    explicit NotificationProcessor(NotificationHub* hub) : parent(hub) {}
     virtual ~NotificationProcessor() = default;
 
     // Creates the one processor when there is none.
-    static void init(GameClient* hub);
+    static void init(NotificationHub* hub);
     static std::shared_ptr<NotificationProcessor> getInstance();
 
-    // A NOTIFY message, on the dispatcher's thread.
+    // A NOTIFY message: its first EVENT argument, if any.
     virtual void processMessage(const std::shared_ptr<Message>& message);
+    // One event; nothing for none.
+    virtual void processNotification(const Argument* event);
 
 protected:
-    GameClient* const hub;
+    // Where the event goes: a tray balloon (the tray manager falls back to a
+    // box without a tray) or a notification window. Overridable for tests.
+    virtual void showTrayNotification(bool autohide, Text title, Text message,
+                                      std::optional<NotificationResponseListenerData> record);
+    virtual void showNotificationWindow(std::optional<ArgumentCodeEnum> kind, Text message, Text url,
+                                        Text buttons, Text additionalInfo);
+
+    NotificationHub* const parent;
 
 private:
+    void userTag(const Argument& event);
+    void balloonNotice(ArgumentCodeEnum kind, const Argument& event);
+    void serverEvent(const Argument& event);
+
     static inline std::mutex instanceLock;
     static inline std::shared_ptr<NotificationProcessor> instance;
 };
