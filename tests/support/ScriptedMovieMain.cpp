@@ -3,10 +3,31 @@
 // the client can be run end to end without the site's movies. It reports
 // ready once loaded, links up when it learns its panel id and port, and
 // acknowledges every text at once.
+//
+// A movie can follow a script instead: the file "<movie>.script" (the movie
+// file's name without its extension) in the folder named by MOVIE_SCRIPT_DIR,
+// or else in "movie-scripts" under the working folder. One step a line, run in
+// order once the link is up; "#" starts a comment line:
+//   expect <pattern>       waits for a client text matching the pattern (a
+//                          regular expression, searched); texts before it are
+//                          acknowledged; the matching one is left to the steps
+//                          that follow
+//   send <text>            sends a text to the client
+//   ack                    sends the usual acknowledgement
+//   wait <milliseconds>    pauses
+//   fscommand <command> <args>   raises an FSCommand
+// Once the steps are done, every further text is acknowledged.
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/MovieLink.h"
@@ -29,26 +50,137 @@ std::vector<std::string> fields(const std::string& line) {
     return out;
 }
 
+std::string escape(const std::string& field) {
+    std::string out;
+    for (char c : field) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+std::mutex outputLock;
+
+void emit(const std::string& line) {
+    std::lock_guard<std::mutex> g(outputLock);
+    std::cout << line << std::endl;
+}
+
+const char* const ACK_TEXT = "game state received complete";
+
+struct Step {
+    std::string op;
+    std::string arg;
+};
+
+std::vector<Step> readScript(const std::string& moviePath) {
+    std::string name = moviePath.substr(moviePath.find_last_of('/') + 1);
+    name = name.substr(0, name.find_last_of('.'));
+    const char* dir = std::getenv("MOVIE_SCRIPT_DIR");
+    std::ifstream in(std::string(dir && *dir ? dir : "movie-scripts") + "/" + name + ".script");
+    std::vector<Step> steps;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        size_t space = line.find(' ');
+        steps.push_back({line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1)});
+    }
+    return steps;
+}
+
+// Plays the steps against the link on a thread of its own; stops when told to
+// or when the client closes the link.
+class ScriptRunner {
+public:
+    ScriptRunner(testsupport::MovieLink& link, std::vector<Step> steps)
+        : link_(link), steps_(std::move(steps)), thread_([this] { run(); }) {}
+    ~ScriptRunner() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    bool nextText(std::string& text) {
+        while (!stop_) {
+            if (link_.waitForCount(next_ + 1, std::chrono::milliseconds(200))) {
+                text = link_.received()[next_++];
+                return true;
+            }
+            if (link_.isClosedByPeer()) return false;
+        }
+        return false;
+    }
+
+    void run() {
+        std::string text;
+        for (const Step& step : steps_) {
+            if (step.op == "expect") {
+                std::regex pattern;
+                try {
+                    pattern = std::regex(step.arg);
+                } catch (const std::regex_error&) {
+                    std::cerr << "scripted movie: bad pattern " << step.arg << std::endl;
+                    break;
+                }
+                bool found = false;
+                while (!found && nextText(text)) {
+                    found = std::regex_search(text, pattern);
+                    if (!found) link_.send(ACK_TEXT);
+                }
+                if (!found) return;
+            } else if (step.op == "send") {
+                link_.send(step.arg);
+            } else if (step.op == "ack") {
+                link_.send(ACK_TEXT);
+            } else if (step.op == "wait") {
+                auto end =
+                    std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atol(step.arg.c_str()));
+                while (!stop_ && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            } else if (step.op == "fscommand") {
+                size_t space = step.arg.find(' ');
+                std::string args = space == std::string::npos ? "" : step.arg.substr(space + 1);
+                emit("fscommand\t" + escape(step.arg.substr(0, space)) + "\t" + escape(args));
+            }
+        }
+        while (nextText(text)) link_.send(ACK_TEXT);
+    }
+
+    testsupport::MovieLink& link_;
+    const std::vector<Step> steps_;
+    std::atomic<bool> stop_{false};
+    size_t next_ = 0;
+    std::thread thread_;
+};
+
 }  // namespace
 
 int main() {
     std::unique_ptr<testsupport::MovieLink> link;
+    std::unique_ptr<ScriptRunner> runner;
+    std::vector<Step> steps;
     std::string line;
     while (std::getline(std::cin, line)) {
         std::vector<std::string> f = fields(line);
         if (f[0] == "load" && f.size() >= 2) {
             std::string name = f[1].substr(f[1].find_last_of('/') + 1);
-            std::cout << "fscommand\tmovie\t" << name << " ready complete" << std::endl;
+            steps = readScript(f[1]);
+            emit("fscommand\tmovie\t" + escape(name) + " ready complete");
         } else if (f[0] == "var" && f.size() >= 3 && f[1] == "m_sInternalState" && !link) {
             std::istringstream in(f[2]);
             std::string id;
             int port = 0;
             in >> id >> port;
             link = std::make_unique<testsupport::MovieLink>();
-            testsupport::MovieLink* l = link.get();
-            link->setOnText([l](const std::string&) { l->send("game state received complete"); });
             if (!link->connect(port)) return 2;
             link->send(id);
+            runner = std::make_unique<ScriptRunner>(*link, steps);
         } else if (f[0] == "unload") {
             break;
         }

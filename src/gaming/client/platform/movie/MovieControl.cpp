@@ -9,6 +9,7 @@
 #include "gaming/client/platform/movie/ExternalMovieRuntime.h"
 #include "gaming/client/platform/movie/MoviePlaceholder.h"
 #include "gaming/client/platform/ole/MemberTypeInfo.h"
+#include "gaming/client/utils/ClientSettings.h"
 
 namespace gaming::client::movie {
 
@@ -24,8 +25,10 @@ MovieControl::RuntimeFactory& factory() {
     static MovieControl::RuntimeFactory f;
     return f;
 }
+// The setting "movie.runtime" names the program for a deployment without a
+// movie player; setExternalRuntime overrides it.
 std::string& externalProgram() {
-    static std::string p;
+    static std::string p = ClientSettings::get(MovieControl::RUNTIME_SETTING, "");
     return p;
 }
 

@@ -71,6 +71,8 @@ public:
     // A movie-runtime program (ExternalMovieRuntime) for every movie loaded
     // while no runtime factory is set; empty: none.
     static void setExternalRuntime(std::string program);
+    // The setting that names that program when none was set in code.
+    static constexpr const char* RUNTIME_SETTING = "movie.runtime";
     static void registerWith(ole::ControlRegistry& registry);
 
     MovieControl();

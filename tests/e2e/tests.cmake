@@ -1,0 +1,1 @@
+include(${PROJECT_SOURCE_DIR}/tools/sandbox/sandbox.cmake)

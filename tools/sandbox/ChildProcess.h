@@ -1,0 +1,43 @@
+#pragma once
+// A program started in the background (argument vector, no shell) that can be waited for with
+// a time-out and ended by its id. Its output goes where ours goes, or to a file.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+class ChildProcess {
+public:
+    struct Status {
+        bool exited = false;  // false: ended by a signal
+        int code = -1;        // exit code, or the signal
+    };
+
+    // Throws std::runtime_error when the program cannot be started. extraEnv adds
+    // "NAME=value" entries to our environment; output, when set, receives standard output and
+    // error.
+    ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& workDir,
+                 const std::vector<std::string>& extraEnv = {}, const std::filesystem::path& output = {});
+    // Kills a child that is still running and reaps it.
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The status once the child has ended; none when it still runs after the time-out.
+    std::optional<Status> wait(std::chrono::milliseconds timeout);
+    bool running();
+    void signal(int sig);
+
+private:
+    pid_t pid_ = -1;
+    std::optional<Status> status_;
+};
+
+}  // namespace sandbox

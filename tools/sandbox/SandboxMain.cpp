@@ -1,0 +1,166 @@
+// Starts the sandbox site and, with --run-client, the client copy that points at it.
+//
+//   sandbox_site [--site DIR] [--install DIR] [--runtime PROGRAM] [--scripts DIR]
+//                [--password TEXT] [--run-client] [-- client arguments]
+//
+// Without --run-client the site runs until the program gets SIGINT or SIGTERM. With it, the
+// site stops when the client ends, and the client's exit code is ours. The functions the
+// router receives are listed as they arrive (names only: the texts carry passwords).
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "SandboxSite.h"
+#include "gaming/client/messaging/FunctionNameEnum.h"
+#include "gaming/client/messaging/WireEnum.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void usage() {
+    std::cerr << "usage: sandbox_site [--site DIR] [--install DIR] [--runtime PROGRAM] [--scripts DIR]\n"
+                 "                    [--password TEXT] [--run-client] [-- client arguments]\n";
+}
+
+// Lists the router's functions until told to stop.
+class TrafficPrinter {
+public:
+    explicit TrafficPrinter(testsupport::TestRouter& router)
+        : thread_([this, &router] {
+              size_t printed = 0;
+              std::unique_lock lock(mutex_);
+              while (!stop_) {
+                  lock.unlock();
+                  auto received = router.received();
+                  for (; printed < received.size(); ++printed) {
+                      auto name = received[printed].message ? received[printed].message->getFunctionName()
+                                                            : std::nullopt;
+                      std::cout << "router <- " << (name ? gaming::client::toString(*name) : "(unreadable)")
+                                << std::endl;
+                  }
+                  lock.lock();
+                  changed_.wait_for(lock, std::chrono::milliseconds(250));
+              }
+          }) {}
+    ~TrafficPrinter() {
+        {
+            std::lock_guard g(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sandbox::SandboxSite::Options options;
+    options.installDir = GC_INSTALL_DIR;
+    options.siteDir = GC_SANDBOX_DIR;
+    options.movieRuntime = GC_SANDBOX_RUNTIME;
+    options.movieScripts = GC_SANDBOX_SCRIPTS;
+    bool runClient = false;
+    std::vector<std::string> clientArgs;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                usage();
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--site") {
+            options.siteDir = value();
+        } else if (a == "--install") {
+            options.installDir = value();
+        } else if (a == "--runtime") {
+            options.movieRuntime = value();
+        } else if (a == "--scripts") {
+            options.movieScripts = value();
+        } else if (a == "--password") {
+            options.password = value();
+        } else if (a == "--run-client") {
+            runClient = true;
+        } else if (a == "--") {
+            for (++i; i < argc; ++i) clientArgs.emplace_back(argv[i]);
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (!options.movieRuntime.empty() && !fs::exists(options.movieRuntime)) {
+        std::cerr << "sandbox: no movie runtime at " << options.movieRuntime
+                  << "; movies stay placeholders\n";
+        options.movieRuntime.clear();
+    }
+
+    // The signals are taken by sigwait below, on this thread only.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    try {
+        sandbox::SandboxSite site(options);
+        std::cout << "sandbox: client copy   " << site.clientDir().string() << "\n"
+                  << "sandbox: properties    " << site.propertiesUrl() << "\n"
+                  << "sandbox: manifest      " << site.manifestUrl() << "\n"
+                  << "sandbox: router        127.0.0.1:" << site.router().port() << " (TLS)\n"
+                  << "sandbox: game lists    127.0.0.1:" << site.gameListMaster().port()
+                  << ", 127.0.0.1:" << site.gameListBackup().port() << "\n"
+                  << "sandbox: any user name, password \"" << options.password << "\"" << std::endl;
+        TrafficPrinter printer(site.router());
+
+        if (!runClient) {
+            std::cout << "sandbox: running; stop with Ctrl+C" << std::endl;
+            int sig = 0;
+            sigwait(&signals, &sig);
+            return 0;
+        }
+
+        std::vector<std::string> argvClient{site.clientProgram().string()};
+        argvClient.insert(argvClient.end(), clientArgs.begin(), clientArgs.end());
+        sandbox::ChildProcess client(argvClient, site.clientDir());
+        std::atomic<bool> done{false};
+        std::thread forward([&] {
+            // Ctrl+C asks the client to close, as closing its window would.
+            while (!done) {
+                timespec wait{0, 200 * 1000 * 1000};
+                int sig = sigtimedwait(&signals, nullptr, &wait);
+                if (sig > 0) client.signal(SIGTERM);
+            }
+        });
+        std::optional<sandbox::ChildProcess::Status> status;
+        while (!(status = client.wait(std::chrono::seconds(1)))) {
+        }
+        done = true;
+        forward.join();
+        std::cout << "sandbox: client ended, " << (status->exited ? "exit code " : "signal ") << status->code
+                  << std::endl;
+        return status->exited ? status->code : 128 + status->code;
+    } catch (const std::exception& e) {
+        std::cerr << "sandbox: " << e.what() << std::endl;
+        return 1;
+    }
+}

@@ -1,0 +1,213 @@
+#include "SandboxSite.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "SandboxLobby.h"
+#include "gaming/client/GameClientConstants.h"
+#include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/platform/movie/MovieControl.h"
+#include "gaming/client/update/UpdateUtils.h"
+#include "gaming/client/utils/EncryptedProperties.h"
+
+namespace sandbox {
+
+namespace fs = std::filesystem;
+using gaming::client::GameClientConstants;
+
+namespace {
+
+constexpr const char* TRUST_STORE = "resources/poker.dat";
+constexpr const char* SCRIPT_FOLDER = "movie-scripts";
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush()) throw std::runtime_error("Unable to write " + file.string());
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool isProgram(const fs::path& file) {
+    fs::perms p = fs::status(file).permissions();
+    return (p & fs::perms::owner_exec) != fs::perms::none;
+}
+
+}  // namespace
+
+const std::vector<std::string>& SandboxSite::movieFiles() {
+    using gaming::client::FlashConstants;
+    static const std::vector<std::string> files{
+        FlashConstants::LOGIN_MOVIE,         FlashConstants::LOBBY_MOVIE,
+        FlashConstants::CASHIER_MOVIE,       FlashConstants::HAND_HISTORY_MOVIE,
+        FlashConstants::EXTENSION_BAR_MOVIE, FlashConstants::POKER_MOVIE,
+        FlashConstants::BACKGAMMON_MOVIE,    FlashConstants::BLACKJACK_MOVIE,
+        FlashConstants::CARRIBBEAN_MOVIE,    FlashConstants::ROULETTE_MOVIE};
+    return files;
+}
+
+std::string SandboxSite::encipher(const std::map<std::string, std::string>& properties) {
+    gaming::client::EncryptedProperties p("AES/ECB/NoPadding", "AES",
+                                          GameClientConstants::STARTUP_PROPS_KEY());
+    for (const auto& [key, value] : properties) p.setProperty(key, value);
+    std::ostringstream out;
+    p.store(out);
+    return out.str();
+}
+
+SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
+    if (!fs::exists(options_.installDir / "client.exe"))
+        throw std::runtime_error("No client.exe in " + options_.installDir.string());
+    fs::create_directories(options_.siteDir);
+
+    router_ = std::make_unique<testsupport::TestRouter>();
+    router_->setPassword(options_.password);
+    master_ = std::make_unique<testsupport::GameListServer>();
+    backup_ = std::make_unique<testsupport::GameListServer>();
+    master_->setResponder(&SandboxLobby::answer);
+    backup_->setResponder(&SandboxLobby::answer);
+
+    fs::path updateRoot = options_.siteDir / "update";
+    fs::create_directories(updateRoot / "files");
+    updateServer_ = std::make_unique<testsupport::NginxServer>(updateRoot);
+    if (!updateServer_->isRunning()) throw std::runtime_error("The update server did not start");
+
+    const std::string loopback = "127.0.0.1";
+    properties_ = {
+        {"casino.name", "Sandbox"},
+        {"casino.email", "support@sandbox.invalid"},
+        {"casino.realMoney", "true"},
+        {"casino.showAllGroupGames", "true"},
+        {"router.hostname", loopback},
+        {"router.port", std::to_string(router_->port())},
+        {"router.compressdata", "true"},
+        {"gamelist.hostname", loopback},
+        {"gamelist.port", std::to_string(master_->port())},
+        {"gamelist.backup.hostname", loopback},
+        {"gamelist.backup.port", std::to_string(backup_->port())},
+        {"gamelist.refreshInterval", "15000"},
+        {"fileserver.url", updateServer_->url("/files/")},
+        {"gameclient.systemtray", "true"},
+        {"update.manifest.location", manifestUrl()},
+        {"update.manifest.location.backup", manifestUrl()},
+    };
+    propertiesServer_ = std::make_unique<testsupport::ScriptedHttpServer>(
+        std::vector<testsupport::ScriptedHttpServer::Answer>{},
+        testsupport::ScriptedHttpServer::Answer::respond(200, encipher(properties_)));
+
+    copyClient();
+    writeMovieSettings();
+    writeManifest();
+    writeStartupFile();
+}
+
+SandboxSite::~SandboxSite() = default;
+
+std::string SandboxSite::propertiesUrl() const {
+    return propertiesServer_->url("/properties");
+}
+
+std::string SandboxSite::manifestUrl() const {
+    return updateServer_->url("/files/manifest.txt");
+}
+
+void SandboxSite::copyClient() {
+    const fs::path to = clientDir();
+    fs::create_directories(to);
+    // A real copy, not links: the client works in the folder its executable lies in.
+    fs::copy(options_.installDir, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (const std::string& movie : movieFiles()) {
+        fs::path file = to / movie;
+        if (!fs::exists(file))
+            writeFile(file, "placeholder movie " + fs::path(movie).filename().string() + "\n");
+    }
+    writeFile(to / TRUST_STORE, readFile(testsupport::TestRouter::trustStore()));
+}
+
+void SandboxSite::writeMovieSettings() {
+    const fs::path settings = clientDir() / "client.settings";
+    // Keep what the installation's own settings say, less what the site decides.
+    std::string kept;
+    {
+        std::ifstream in(options_.installDir / "client.settings");
+        for (std::string line; std::getline(in, line);) {
+            std::string key = line.substr(0, line.find('='));
+            key.erase(key.find_last_not_of(" \t") + 1);
+            key.erase(0, key.find_first_not_of(" \t"));
+            if (key == gaming::client::movie::MovieControl::RUNTIME_SETTING || key == "router.truststore")
+                continue;
+            kept += line + "\n";
+        }
+    }
+    std::string text = kept + "router.truststore=" + std::string(TRUST_STORE) + "\n";
+    if (!options_.movieRuntime.empty()) {
+        text += std::string(gaming::client::movie::MovieControl::RUNTIME_SETTING) + "=" +
+                fs::absolute(options_.movieRuntime).string() + "\n";
+    }
+    writeFile(settings, text);
+
+    const fs::path scripts = clientDir() / SCRIPT_FOLDER;
+    fs::remove_all(scripts);
+    fs::create_directories(scripts);
+    if (!options_.movieScripts.empty() && fs::is_directory(options_.movieScripts)) {
+        for (const auto& entry : fs::directory_iterator(options_.movieScripts))
+            if (entry.path().extension() == ".script")
+                fs::copy_file(entry.path(), scripts / entry.path().filename());
+    }
+}
+
+void SandboxSite::writeManifest() {
+    // Every data file of the copy, each already current, so the start-up check downloads
+    // nothing and goes on to the router.
+    const fs::path root = clientDir();
+    const fs::path served = options_.siteDir / "update" / "files";
+    std::string manifest;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        fs::path rel = fs::relative(entry.path(), root);
+        const std::string first = rel.begin()->string();
+        if (isProgram(entry.path()) || rel == "client.settings" || first == SCRIPT_FOLDER ||
+            rel.string() == TRUST_STORE || rel.extension() == ".log" || rel.extension() == ".jex" ||
+            rel.filename() == "user.dat" || rel.filename() == "notes.dat")
+            continue;
+        fs::create_directories((served / "client" / rel).parent_path());
+        fs::copy_file(entry.path(), served / "client" / rel, fs::copy_options::overwrite_existing);
+        // identifier, required, type, address, target, checksum, size, patch, patch checksum,
+        // patch compressed, patch address, patch size, compressed, compressed size
+        const std::vector<std::string> fields{"core",
+                                              "1",
+                                              "file",
+                                              updateServer_->url("/files/client/" + rel.generic_string()),
+                                              rel.generic_string(),
+                                              gaming::client::UpdateUtils::getMD5ForFile(entry.path()),
+                                              std::to_string(fs::file_size(entry.path())),
+                                              "0",
+                                              "",
+                                              "0",
+                                              "",
+                                              "",
+                                              "0",
+                                              ""};
+        std::string line;
+        for (const std::string& f : fields) line += (line.empty() ? "" : "|") + f;
+        manifest += line + "\n";
+    }
+    writeFile(served / "manifest.txt", manifest);
+}
+
+void SandboxSite::writeStartupFile() {
+    writeFile(clientDir() / std::string(GameClientConstants::STARTUP_PROPS),
+              encipher({{"casino.id", std::to_string(options_.casinoId)},
+                        {"environment.id", std::to_string(options_.environmentId)},
+                        {"properties.url", propertiesUrl()},
+                        {"properties.url.backup", propertiesUrl()}}));
+}
+
+}  // namespace sandbox

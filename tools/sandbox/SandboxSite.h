@@ -1,0 +1,83 @@
+#pragma once
+// A whole site on 127.0.0.1, each server on a free port: the client-properties server, the
+// update server (nginx), the router over TLS and the master and backup game-list servers. It
+// prepares a copy of the installed client that points at them: the start-up file, the trust
+// store of the router's certificate, placeholder movie files, and the settings that hand every
+// movie to the scripted movie runtime with its per-movie scripts. Everything stops when the
+// object goes away.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/GameListServer.h"
+#include "support/NginxServer.h"
+#include "support/ScriptedHttpServer.h"
+#include "support/TestRouter.h"
+
+namespace sandbox {
+
+class SandboxSite {
+public:
+    struct Options {
+        // The installed client the copy is made from (client.exe and the files beside it).
+        std::filesystem::path installDir;
+        // Where the site keeps its files; the client copy is its "client" folder.
+        std::filesystem::path siteDir;
+        // The movie-runtime program and the folder of its "<movie>.script" files; an empty
+        // runtime leaves the movies inert placeholders.
+        std::filesystem::path movieRuntime;
+        std::filesystem::path movieScripts;
+        // The account the router accepts.
+        std::string password = "sandbox";
+        int casinoId = 1;
+        int environmentId = 1;
+    };
+
+    // Starts every server and prepares the client copy; throws std::runtime_error when a
+    // server cannot start or a file cannot be written.
+    explicit SandboxSite(Options options);
+    ~SandboxSite();
+    SandboxSite(const SandboxSite&) = delete;
+    SandboxSite& operator=(const SandboxSite&) = delete;
+
+    std::filesystem::path clientDir() const { return options_.siteDir / "client"; }
+    std::filesystem::path clientProgram() const { return clientDir() / "client.exe"; }
+    std::string propertiesUrl() const;
+    std::string manifestUrl() const;
+
+    // The client properties the properties server hands out (plain text).
+    const std::map<std::string, std::string>& clientProperties() const { return properties_; }
+
+    testsupport::TestRouter& router() { return *router_; }
+    testsupport::GameListServer& gameListMaster() { return *master_; }
+    testsupport::GameListServer& gameListBackup() { return *backup_; }
+    testsupport::ScriptedHttpServer& propertiesServer() { return *propertiesServer_; }
+    testsupport::NginxServer& updateServer() { return *updateServer_; }
+
+    // The movie files the client loads; the copy gets a placeholder for each one missing.
+    static const std::vector<std::string>& movieFiles();
+
+    // One enciphered property text, as the client reads "startup.dat" and its properties.
+    static std::string encipher(const std::map<std::string, std::string>& properties);
+
+private:
+    void copyClient();
+    void writeMovieSettings();
+    void writeManifest();
+    void writeStartupFile();
+
+    Options options_;
+    std::map<std::string, std::string> properties_;
+    std::unique_ptr<testsupport::TestRouter> router_;
+    std::unique_ptr<testsupport::GameListServer> master_;
+    std::unique_ptr<testsupport::GameListServer> backup_;
+    std::unique_ptr<testsupport::NginxServer> updateServer_;
+    std::unique_ptr<testsupport::ScriptedHttpServer> propertiesServer_;
+};
+
+}  // namespace sandbox

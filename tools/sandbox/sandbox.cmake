@@ -1,0 +1,26 @@
+# The sandbox site: a library that the end-to-end test links, and the program that
+# scripts/run starts. Both build only with the tests, whose fixtures they reuse.
+add_library(sandbox_site_core STATIC
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxSite.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxLobby.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/ChildProcess.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/TestRouter.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/GameListServer.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/NginxServer.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/ScriptedHttpServer.cpp)
+target_include_directories(sandbox_site_core PUBLIC
+  ${PROJECT_SOURCE_DIR}/tools/sandbox ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(sandbox_site_core PRIVATE GC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_link_libraries(sandbox_site_core PUBLIC gameclient Threads::Threads)
+set_target_properties(sandbox_site_core PROPERTIES AUTOMOC OFF)
+
+add_executable(sandbox_site ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxMain.cpp)
+target_link_libraries(sandbox_site PRIVATE sandbox_site_core)
+target_compile_definitions(sandbox_site PRIVATE
+  GC_INSTALL_DIR="${GC_INSTALL_DIR}"
+  GC_SANDBOX_DIR="${CMAKE_BINARY_DIR}/sandbox"
+  GC_SANDBOX_RUNTIME="${CMAKE_BINARY_DIR}/tests/scripted_movie"
+  GC_SANDBOX_SCRIPTS="${PROJECT_SOURCE_DIR}/tools/sandbox/movies")
+set_target_properties(sandbox_site PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools AUTOMOC OFF)
+# The site hands out a copy of these.
+add_dependencies(sandbox_site client scripted_movie)
