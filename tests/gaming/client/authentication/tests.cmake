@@ -18,6 +18,7 @@ gc_add_test(authentication_test
           ${CMAKE_CURRENT_LIST_DIR}/AuthenticationProcessorTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/AuthenticationMessageUtilsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/LoginFlashPanelTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/LocalAddressTest.cpp
           ${GC_AUTH_ROUTER_SOURCES}
   MODULES ${GC_AUTH_TEST_MODULES}
   OWN_MAIN)
