@@ -224,9 +224,10 @@ TEST_F(ProcessorTest, MachineIdentityFallsBackToThePlatformThenToUnknown) {
         EXPECT_EQ(a[5], "MAC_ADDRESS " + c.sentMac) << c.mac.value_or("-") << "/" << c.serial.value_or("-");
         EXPECT_EQ(a[6], "GUID " + c.sentGuid);
         EXPECT_EQ(processor.lookups > 0, c.looked);
-        if (c.looked && c.platform)
+        if (c.looked && c.platform) {
             EXPECT_EQ(hub.user->getSession()->getGuids(),
                       (std::vector<std::string>{(*c.platform)[0], (*c.platform)[1]}));
+        }
     }
 }
 

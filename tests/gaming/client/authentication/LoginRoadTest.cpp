@@ -89,9 +89,11 @@ protected:
         hub.user->setCasinoId(5);
         hub.mac = "02:00:00:00:00:01";
         hub.serial = "SERIAL1";
-        routerHub.setDestinations({.authentication = [this](const std::shared_ptr<Message>& m) {
+        ClientRouterHub::Destinations destinations;
+        destinations.authentication = [this](const std::shared_ptr<Message>& m) {
             processor.processAuthenticationResponse(m);
-        }});
+        };
+        routerHub.setDestinations(std::move(destinations));
 
         GameRouterProcessor::Settings s;
         s.trustStore = TestRouter::trustStore();
@@ -204,9 +206,11 @@ TEST_F(LoginRoad, MovieLogsInWithAPasswordHoldingCommas) {
         router.waitFor([](const auto& r) { return received(r, FunctionNameEnum::GET_NOTIFICATIONS); }));
     EXPECT_TRUE(routerHub.isLoggedIn());
     EXPECT_EQ(routerHub.getSessionID(), TestRouter::SESSION_ID);
-    for (const auto& r : router.received())
-        if (r.message && r.message->getFunctionName() == FunctionNameEnum::GET_NOTIFICATIONS)
+    for (const auto& r : router.received()) {
+        if (r.message && r.message->getFunctionName() == FunctionNameEnum::GET_NOTIFICATIONS) {
             EXPECT_EQ(r.message->getSessionId(), TestRouter::SESSION_ID);
+        }
+    }
     EXPECT_TRUE(hub.waitForLine("loadLobby", 1s));
     EXPECT_TRUE(hub.waitForLine("loginProperties bob manual nosave", 1s));
 }
