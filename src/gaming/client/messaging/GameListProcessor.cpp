@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "gaming/client/framework/LogMgr.h"
@@ -56,14 +57,15 @@ int connectTo(const std::optional<std::string>& host, int32_t port, int timeoutM
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
+    addrinfo* list = nullptr;
     const std::string service = std::to_string(port);
     // A null node gives the loopback addresses.
-    int rc = ::getaddrinfo(host ? host->c_str() : nullptr, service.c_str(), &hints, &found);
+    int rc = ::getaddrinfo(host ? host->c_str() : nullptr, service.c_str(), &hints, &list);
     if (rc != 0) throw std::runtime_error(std::string("Unknown game list host: ") + ::gai_strerror(rc));
+    std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> found(list, &::freeaddrinfo);
     std::string lastError = "Connection refused";
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMillis);
-    for (addrinfo* a = found; a; a = a->ai_next) {
+    for (addrinfo* a = found.get(); a; a = a->ai_next) {
         int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
         if (fd < 0) continue;
         Socket s(fd);
@@ -84,11 +86,9 @@ int connectTo(const std::optional<std::string>& host, int32_t port, int timeoutM
                 continue;
             }
         }
-        ::freeaddrinfo(found);
         s.fd = -1;
         return fd;
     }
-    ::freeaddrinfo(found);
     throw std::runtime_error("Unable to connect to game list server: " + lastError);
 }
 

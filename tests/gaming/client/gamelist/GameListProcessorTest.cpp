@@ -1,6 +1,10 @@
 // One exchange with a game-list server: the request text and its frame, values that would add
 // fields, and a server that misbehaves.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -131,6 +135,34 @@ TEST(GameListExchange, RefusedConnectionGivesNone) {
     }
     GameListProcessor processor(std::string("127.0.0.1"), port);
     EXPECT_FALSE(processor.sendMessageToGameListServer(1, "Y", 1, {}, std::nullopt));
+}
+
+// A server whose accept queue is full never completes the handshake: the connect time-out ends
+// the wait long before the read time-out would.
+TEST(GameListExchange, ConnectTimeOut) {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t len = sizeof(addr);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    // Fill the queue with connections nobody accepts.
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        fillers.push_back(fd);
+    }
+    GameListProcessor processor(std::string("127.0.0.1"), ntohs(addr.sin_port));
+    processor.setConnectTimeoutMillis(300);
+    processor.setReadTimeoutMillis(60000);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(processor.sendMessageToGameListServer(1, "Y", 1, {}, std::nullopt));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    for (int fd : fillers) ::close(fd);
+    ::close(listener);
 }
 
 TEST(GameListExchange, AnswerOfExactlyTheLimitIsRead) {

@@ -1,0 +1,2 @@
+gc_add_fuzz(gamelist_answer_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameListAnswerFuzz.cpp
+  CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus)
