@@ -153,6 +153,24 @@ TEST_F(NotificationMgrTest, MenuItemsAndTheirActions) {
     EXPECT_EQ(hub.calls(), (std::vector<std::string>{"displayLobbyOptions 0", "promptWindowClose"}));
 }
 
+TEST_F(NotificationMgrTest, IconClickAndFirstItemBringTheClientForward) {
+    make();
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"click on the icon", [&] { emit mgr->getTrayItem()->activated(QSystemTrayIcon::Trigger); }},
+        {"first menu item", [&] { actionWithText(mgr->getMenu(), LC::MSG_00153)->trigger(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lobby->getShell()->hide();
+        c.act();
+        EXPECT_TRUE(box_test::processUntil([&] { return lobby->getShell()->isVisible(); }));
+    }
+}
+
 TEST_F(NotificationMgrTest, CheckItemsFollowAndSetTheHubOptions) {
     make();
     mgr->prepareMenu();
