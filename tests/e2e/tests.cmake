@@ -1,1 +1,12 @@
 include(${PROJECT_SOURCE_DIR}/tools/sandbox/sandbox.cmake)
+
+# The runtime program alone: no client code needed.
+add_executable(scripted_runtime_test ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp
+                                     ${PROJECT_SOURCE_DIR}/tools/sandbox/ChildProcess.cpp)
+set_target_properties(scripted_runtime_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC OFF)
+target_include_directories(scripted_runtime_test PRIVATE ${PROJECT_SOURCE_DIR}/tools/sandbox)
+target_link_libraries(scripted_runtime_test PRIVATE GTest::gtest GTest::gtest_main Threads::Threads)
+target_compile_definitions(scripted_runtime_test PRIVATE
+  GC_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GC_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests")
+add_dependencies(scripted_runtime_test scripted_movie)
+gtest_discover_tests(scripted_runtime_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)

@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,11 +15,17 @@ extern char** environ;
 namespace sandbox {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& workDir,
-                           const std::vector<std::string>& extraEnv, const std::filesystem::path& output) {
+                           const std::vector<std::string>& extraEnv, const std::filesystem::path& output,
+                           bool pipeInput) {
     if (argv.empty()) throw std::runtime_error("No program to start");
+    int in[2] = {-1, -1};
+    if (pipeInput && ::pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("No pipe for " + argv[0]);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    if (pipeInput)
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    else
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     if (!output.empty()) {
         posix_spawn_file_actions_addopen(&fa, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         posix_spawn_file_actions_adddup2(&fa, 1, 2);
@@ -45,10 +52,18 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::file
     int rc = posix_spawn(&pid_, args[0], &fa, &attr, args.data(), env.data());
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) throw std::runtime_error("Unable to start " + argv[0]);
+    if (pipeInput) {
+        ::close(in[0]);
+        input_ = in[1];
+    }
+    if (rc != 0) {
+        closeInput();
+        throw std::runtime_error("Unable to start " + argv[0]);
+    }
 }
 
 ChildProcess::~ChildProcess() {
+    closeInput();
     if (running()) {
         ::kill(pid_, SIGKILL);
         wait(std::chrono::seconds(30));
@@ -79,6 +94,22 @@ std::optional<ChildProcess::Status> ChildProcess::wait(std::chrono::milliseconds
 
 bool ChildProcess::running() {
     return !wait(std::chrono::milliseconds(0));
+}
+
+bool ChildProcess::writeInput(const std::string& text) {
+    size_t done = 0;
+    while (input_ >= 0 && done < text.size()) {
+        ssize_t n = ::write(input_, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return input_ >= 0;
+}
+
+void ChildProcess::closeInput() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
 }
 
 void ChildProcess::signal(int sig) {

@@ -21,9 +21,10 @@ public:
 
     // Throws std::runtime_error when the program cannot be started. extraEnv adds
     // "NAME=value" entries to our environment; output, when set, receives standard output and
-    // error.
+    // error. With pipeInput the child reads what writeInput sends; otherwise nothing.
     ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& workDir,
-                 const std::vector<std::string>& extraEnv = {}, const std::filesystem::path& output = {});
+                 const std::vector<std::string>& extraEnv = {}, const std::filesystem::path& output = {},
+                 bool pipeInput = false);
     // Kills a child that is still running and reaps it.
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
@@ -34,9 +35,13 @@ public:
     std::optional<Status> wait(std::chrono::milliseconds timeout);
     bool running();
     void signal(int sig);
+    bool writeInput(const std::string& text);
+    // The child sees the end of its input.
+    void closeInput();
 
 private:
     pid_t pid_ = -1;
+    int input_ = -1;
     std::optional<Status> status_;
 };
 
