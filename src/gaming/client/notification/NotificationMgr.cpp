@@ -130,6 +130,7 @@ NotificationMgr::NotificationMgr(NotificationHub* client, QWidget* shell) : clie
     buildMenu();
     trayItem->setContextMenu(menu);
     trayItem->show();
+    trayShown = true;
 }
 
 NotificationMgr::~NotificationMgr() {
@@ -249,7 +250,7 @@ void NotificationMgr::goToTable(const std::optional<MyGamesKeyData>& key) {
 
 void NotificationMgr::notification(bool autohide, Text title, Text message, ListenerPtr listener,
                                    std::optional<NotificationResponseListenerData> record) {
-    if (!trayItem) {
+    if (!trayShown.load()) {
         // No tray: a message box over the active or the lobby window.
         LogMgr::displayMessage(nullptr, std::move(listener), std::move(title), std::move(message));
         return;
@@ -315,6 +316,7 @@ void NotificationMgr::buttonPressed(NotificationResponseListenerData& data) {
 void NotificationMgr::dispose() {
     if (disposed) return;
     disposed = true;
+    trayShown = false;
     if (trayItem) {
         trayItem->hide();
         trayItem->setContextMenu(nullptr);

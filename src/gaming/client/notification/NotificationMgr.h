@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -85,7 +86,7 @@ public:
     // A click on the balloon on show.
     void balloonClicked();
 
-    bool hasTray() const { return trayItem != nullptr; }
+    bool hasTray() const { return trayShown.load(); }
     QSystemTrayIcon* getTrayItem() const { return trayItem; }
     QMenu* getMenu() const { return menu; }
     QAction* getOpenGamesItem() const { return openGamesItem; }
@@ -107,6 +108,8 @@ private:
     QAction* bringToFrontItem = nullptr;
     QAction* notifyContactItem = nullptr;
     bool disposed = false;
+    // Read by notification() on any thread; the tray item itself is the UI thread's.
+    std::atomic<bool> trayShown{false};
     mutable std::mutex balloonLock;
     std::optional<Balloon> balloon;
 
