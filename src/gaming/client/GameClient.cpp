@@ -1,5 +1,7 @@
 #include "gaming/client/GameClient.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,34 +10,65 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "gaming/client/ClientCommandLine.h"
 #include "gaming/client/GameClientConstants.h"
+#include "gaming/client/GameClientFlashHub.h"
+#include "gaming/client/GameClientUpdateHost.h"
+#include "gaming/client/SingleInstanceLock.h"
+#include "gaming/client/authentication/AuthenticationProcessor.h"
+#include "gaming/client/authentication/Casino.h"
+#include "gaming/client/authentication/LoginFlashPanel.h"
+#include "gaming/client/authentication/User.h"
+#include "gaming/client/authentication/UserSession.h"
 #include "gaming/client/display/AsyncProcessor.h"
 #include "gaming/client/display/ClientApplication.h"
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/flash/FlashListener.h"
 #include "gaming/client/framework/BugReportSender.h"
 #include "gaming/client/framework/ClientDebugMgr.h"
 #include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/ExceptionFile.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/framework/OutputRedirector.h"
 #include "gaming/client/framework/ResourceException.h"
+#include "gaming/client/framework/ThreadInterrupt.h"
+#include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyWindow.h"
+#include "gaming/client/lobby/contact/UpdateIgnoreUserData.h"
+#include "gaming/client/lobby/contact/UpdatePlayerNoteData.h"
+#include "gaming/client/lobby/contact/UpdateSelfAccoladeData.h"
+#include "gaming/client/lobby/options/ClientOptionsData.h"
+#include "gaming/client/messaging/Argument.h"
+#include "gaming/client/messaging/GameListMgr.h"
+#include "gaming/client/messaging/GameListProcessor.h"
 #include "gaming/client/messaging/GameRouterProcessor.h"
+#include "gaming/client/messaging/MessageResponseProcessor.h"
 #include "gaming/client/notification/ErrorWindow.h"
+#include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/notification/NotificationResponseListenerData.h"
 #include "gaming/client/update/FilePermissionException.h"
 #include "gaming/client/update/UpdateException.h"
 #include "gaming/client/update/UpdateMgr.h"
 #include "gaming/client/utils/AffiliateIdUtils.h"
+#include "gaming/client/utils/AtomicFileWriter.h"
+#include "gaming/client/utils/EncryptedProperties.h"
+#include "gaming/client/utils/RemoteEncryptedProperties.h"
 #include "gaming/client/utils/StringUtils.h"
+#include "gaming/client/utils/SystemUtils.h"
+#include "gaming/client/window/AboutBox.h"
+#include "gaming/client/window/WindowMgr.h"
 
 extern char** environ;
 
@@ -51,6 +84,25 @@ void enterInstallationDirectory() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec && exe.has_parent_path()) fs::current_path(exe.parent_path(), ec);
+}
+
+// The dotted address the host name resolves to; the loopback address when it
+// resolves to none.
+std::string localHostAddress() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) == 0) {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        addrinfo* found = nullptr;
+        if (::getaddrinfo(name, nullptr, &hints, &found) == 0 && found) {
+            char text[INET_ADDRSTRLEN] = {};
+            auto* a = reinterpret_cast<sockaddr_in*>(found->ai_addr);
+            std::string result = ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text) ? text : "127.0.0.1";
+            ::freeaddrinfo(found);
+            return result;
+        }
+    }
+    return "127.0.0.1";
 }
 
 void printToStandardError(std::exception_ptr e) {
@@ -79,7 +131,12 @@ void logAndWrite(std::exception_ptr e) {
 
 }  // namespace
 
-GameClient::GameClient() = default;
+GameClient::GameClient(std::filesystem::path directory) : dataDirectory(std::move(directory)) {
+    createContainers();
+    user = std::make_shared<User>();
+    optionsData = std::make_shared<ClientOptionsData>();
+    optionsData->setClientDefaults();
+}
 
 GameClient::GameClient(ClientDisplay* display, std::optional<std::string> affiliateId,
                        std::optional<std::string> routerHostname, std::optional<std::string> gameListHostname,
@@ -89,64 +146,385 @@ GameClient::GameClient(ClientDisplay* display, std::optional<std::string> affili
                        std::vector<std::string> args)
     : display(display),
       affiliateId(std::move(affiliateId)),
-      routerHostname(std::move(routerHostname)),
-      gameListHostname(std::move(gameListHostname)),
+      commandLineRouterHost(std::move(routerHostname)),
+      commandLineGameListHost(std::move(gameListHostname)),
       width(width),
       height(height),
-      macAddress(std::move(macAddress)),
       casinoId(casinoId),
       environmentId(environmentId),
       getPropertiesURL(std::move(propertiesURL)),
       getPropertiesBackupURL(std::move(backupPropertiesURL)),
-      startArgs(std::move(args)) {
-    GameClient::useLocalResources.store(useLocalResources);
-    // The hidden window that marks the running client and holds the UI
-    // thread's hand-off receiver.
+      startArgs(std::move(args)),
+      macAddress(std::move(macAddress)) {
+    construct(useLocalResources);
+}
+
+void GameClient::createContainers() {
+    using C = GameClientConstants;
+    userProps = std::make_unique<EncryptedProperties>("DESede", "DESede", C::USER_PROPS_KEY());
+    startupProps = std::make_unique<EncryptedProperties>("AES/ECB/NoPadding", "AES", C::STARTUP_PROPS_KEY());
+    clientProps =
+        std::make_unique<RemoteEncryptedProperties>("AES/ECB/NoPadding", "AES", C::CLIENT_PROPS_KEY());
+    notes = std::make_unique<EncryptedProperties>("DESede", "DESede", C::NOTES_KEY());
+}
+
+void GameClient::construct(bool useLocal) {
+    using C = GameClientConstants;
+    GameClient::useLocalResources.store(useLocal);
+    std::error_code ec;
+    dataDirectory = fs::current_path(ec);
+    if (ec) dataDirectory = ".";
+    createContainers();
+
+    try {
+        loadStartupProperties(casinoId, environmentId, getPropertiesURL, getPropertiesBackupURL);
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+        showErrorWindow(display, LanguageMgr::text("00099"), LanguageMgr::text("00100"), width, height);
+        setDisposed();
+        return;
+    }
+
+    instanceLock = std::make_unique<SingleInstanceLock>();
+    if (!instanceLock->tryAcquire(dataDirectory / C::UNIQUE_SHELL_ID)) {
+        showErrorWindow(display, LanguageMgr::text("00861"), LanguageMgr::text("00862"), width, height);
+        setDisposed();
+        return;
+    }
+
+    // The hidden window that carries the UI thread's hand-off receiver.
     idShell = new QWidget(nullptr, Qt::Window);
     idShell->setWindowTitle(
-        QString::fromUtf8(GameClientConstants::UNIQUE_SHELL_ID.data(),
-                          static_cast<qsizetype>(GameClientConstants::UNIQUE_SHELL_ID.size())));
+        QString::fromUtf8(C::UNIQUE_SHELL_ID.data(), static_cast<qsizetype>(C::UNIQUE_SHELL_ID.size())));
     idShell->setVisible(false);
     AsyncProcessor::init(idShell);
 
-    ClientEventMgr::init(this);
+    try {
+        loadClientProperties();
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+        showErrorWindow(display, LanguageMgr::text("00097"), LanguageMgr::text("00098"), width, height);
+        setDisposed();
+        return;
+    }
 
-    lobbyWindow = std::make_unique<LobbyWindow>(this, width, height);
+    if (auto file = getClientProperty("gameclient.redirectoutput")) {
+        if (OutputRedirector::redirect(*file, dataDirectory))
+            LogMgr::writeToLog("*** New log session started *** ");
+    }
+
+    loadUserProperties();
+    flashHub = std::make_unique<GameClientFlashHub>(this);
+    flashListener = std::make_shared<FlashListener>(flashHub.get());
+    flashListener->start();
+    Casino::init(getClientProperty("casino.name"), getClientProperty("casino.email"),
+                 getClientProperty("casino.realMoney"), getClientProperty("casino.showAllGroupGames"));
+    if (getClientProperty("gameclient.showmessages") == "true") LogMgr::setShowMessages(true);
+    if (getClientProperty("gameclient.writeDebug") == "true") ExceptionFile::setWriteDebug(true);
+    if (getClientProperty("gameclient.showeventmessages") == "true") LogMgr::setShowEventMessages(true);
+
+    readSettings();
+
+    wireRouterHub();
+    ClientEventMgr::init(this);
+    WindowMgr::init(this, height, width, 1, 0);
+
+    updateHost = std::make_shared<GameClientUpdateHost>(this);
+    try {
+        UpdateMgr::init(getClientProperty("update.manifest.location"),
+                        getClientProperty("update.manifest.location.backup"), this, useLocal, updateHost);
+    } catch (const UpdateException& e) {
+        LogMgr::writeToLog(e);
+        std::string message =
+            StringUtils::replaceAll(LanguageMgr::text("00869"), "%filename%", e.getFilename());
+        showErrorWindow(display, LanguageMgr::text("00868"), message, width, height);
+        setDisposed();
+        return;
+    }
+
+    authProcessor = std::make_unique<AuthenticationProcessor>(this);
+    GameProcessor::setInstance(std::make_shared<GameProcessor>());
+    GameListMgr::init(this, std::make_shared<GameListProcessor>(gameListHost, gameListPort),
+                      std::make_shared<GameListProcessor>(gameListBackupHost, gameListBackupPort));
+
+    user = std::make_shared<User>();
+    user->setCasinoId(casinoId);
+    if (auto created = getCreateUserProperties()) {
+        auto name = user->getUsername();
+        if (!name || name->empty()) {
+            auto u = created->find("username");
+            auto pw = created->find("password");
+            if (u != created->end() && pw != created->end()) {
+                user->setUsername(u->second);
+                user->setPassword(pw->second);
+                setUserLoginProperties(*user, false, true);
+                loadUserProperties();
+            }
+        }
+    }
+    setUserFromProperties(*user);
+    if (user->isSavePassword()) user->setAutoLogin(true);
+
+    if (affiliateId) {
+        storeAffiliateSessionId(*affiliateId);
+    } else {
+        setAffiliateSessionId(userProps->getProperty("affiliate.session.id"));
+    }
+
+    optionsData = std::make_shared<ClientOptionsData>();
+    optionsData->setClientDefaults();
+
+    ExceptionFile::setContextProvider([this] {
+        ExceptionReportContext c;
+        if (auto name = user ? user->getUsername() : std::nullopt) c.userName = *name;
+        c.connected = isConnected();
+        c.loggedIn = isLoggedIn();
+        c.loggingIn = isAttemptingLogin();
+        c.openGames = getOpenGames();
+        return c;
+    });
+    ExceptionFile::installAsWarningWriter();
+    AboutBox::setDetails(Casino::getRoomName(), Casino::getSupportEmail(), GAME_CLIENT_VERSION);
+
+    {
+        auto lobby = LobbyWindow::create(this, flashHub.get(), this, width, height);
+        std::lock_guard g(lobbyLock);
+        lobbyWindow = std::move(lobby);
+    }
+
+    startResponseProcessor();
+    initSSLProcessor();
+    loadNotes();
 }
 
-GameClient::~GameClient() = default;
+namespace {
+// A required text setting: absent or empty throws.
+std::string requiredText(const std::optional<std::string>& value, const char* failure) {
+    if (!value || value->empty()) throw std::runtime_error(failure);
+    return *value;
+}
+
+std::optional<int64_t> parseDecimal(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    try {
+        size_t used = 0;
+        long long v = std::stoll(*text, &used, 10);
+        if (used != text->size()) return std::nullopt;
+        return v;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// A required port: absent, not a number, 0 or negative throw.
+int requiredPort(const std::optional<std::string>& value, const char* missing, const char* invalid) {
+    if (!value) throw std::runtime_error(missing);
+    auto v = parseDecimal(value);
+    if (!v || *v <= 0 || *v > 65535) throw std::runtime_error(invalid);
+    return static_cast<int>(*v);
+}
+
+bool equalsIgnoreCase(const std::optional<std::string>& text, std::string_view word) {
+    if (!text || text->size() != word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>((*text)[i])) !=
+            std::tolower(static_cast<unsigned char>(word[i])))
+            return false;
+    return true;
+}
+}  // namespace
+
+void GameClient::readSettings() {
+    if (commandLineRouterHost && !commandLineRouterHost->empty()) {
+        routerHostname_ = *commandLineRouterHost;
+    } else {
+        routerHostname_ = requiredText(getClientProperty("router.hostname"),
+                                       "Router Hostname must be supplied when using SSL");
+    }
+    routerPort = requiredPort(getClientProperty("router.port"), "Router Port must be supplied when using SSL",
+                              "Router Port must be a valid number greater than zero");
+    auto compress = getClientProperty("router.compressdata");
+    if (!compress || compress->empty())
+        throw std::runtime_error("Router Compression must be supplied when using SSL");
+    routerHub.setCompressData(equalsIgnoreCase(compress, "true"));
+
+    if (commandLineGameListHost && !commandLineGameListHost->empty()) {
+        gameListHost = *commandLineGameListHost;
+    } else {
+        gameListHost = requiredText(getClientProperty("gamelist.hostname"),
+                                    "Game List Hostname must be supplied when using SSL");
+    }
+    gameListPort =
+        requiredPort(getClientProperty("gamelist.port"), "Game List Port must be supplied when using SSL",
+                     "Game List Port must be a valid number greater than zero");
+    gamelistRefreshInterval = parseDecimal(getClientProperty("gamelist.refreshInterval")).value_or(15000);
+    gameListBackupHost = requiredText(getClientProperty("gamelist.backup.hostname"),
+                                      "Game List Backup Hostname must be supplied when using SSL");
+    gameListBackupPort = requiredPort(getClientProperty("gamelist.backup.port"),
+                                      "Game List Backup Port must be supplied when using SSL",
+                                      "Game List Backup Port must be a valid number greater than zero");
+    auto delay = getClientProperty("animation.disable.delay");
+    if (delay && !delay->empty()) {
+        auto v = parseDecimal(delay);
+        if (!v || *v <= 0)
+            throw std::runtime_error("Animation Disable Delay must be a valid number greater than zero");
+        animationDisableDelay = *v;
+    }
+    fileServerURL = requiredText(getClientProperty("fileserver.url"), "File Server URL must be supplied");
+    if (auto v = parseDecimal(getClientProperty("max.open.games")); v && *v >= INT32_MIN && *v <= INT32_MAX)
+        maxOpenGames = static_cast<int>(*v);
+    showSideGames = equalsIgnoreCase(getClientProperty("gameclient.showSideGames"), "true");
+    showSystemTray = equalsIgnoreCase(getClientProperty("gameclient.systemtray"), "true");
+    showMyContacts = getClientProperty("gameclient.showMyContacts") != "false";
+}
+
+void GameClient::loadStartupProperties(int casino, int environment, const std::optional<std::string>& url,
+                                       const std::optional<std::string>& backupUrl) {
+    try {
+        startupProps->load(dataFile(GameClientConstants::STARTUP_PROPS));
+    } catch (...) {
+        // A missing or unreadable start-up file leaves every value to the
+        // command line; what is missing then is reported below.
+    }
+    if (casino > 0) {
+        casinoId = casino;
+    } else {
+        auto text = startupProps->getProperty("casino.id");
+        if (!text) throw std::runtime_error("Casino Id not found or invalid in startup properties");
+        auto v = parseDecimal(text);
+        if (!v || *v < INT32_MIN || *v > INT32_MAX)
+            throw std::runtime_error("Casin Id not found or invalid in startup properties");
+        casinoId = static_cast<int>(*v);
+    }
+    if (environment > 0) {
+        environmentId = environment;
+    } else {
+        auto text = startupProps->getProperty("environment.id");
+        if (!text) throw std::runtime_error("Environment Id not found or invalid in startup properties");
+        auto v = parseDecimal(text);
+        environmentId = (v && *v >= INT32_MIN && *v <= INT32_MAX) ? static_cast<int>(*v) : -1;
+    }
+    if (url) {
+        getPropertiesURL = url;
+    } else {
+        getPropertiesURL = startupProps->getProperty("properties.url");
+        if (!getPropertiesURL) throw std::runtime_error("Properties URL not found in startup properties");
+    }
+    getPropertiesBackupURL = backupUrl ? backupUrl : startupProps->getProperty("properties.url.backup");
+}
+
+void GameClient::loadClientProperties() {
+    clientProps->load(casinoId, environmentId, getPropertiesURL, getPropertiesBackupURL);
+}
+
+std::optional<std::string> GameClient::getClientProperty(const std::string& key) const {
+    return clientProps ? clientProps->getProperty(key) : std::nullopt;
+}
+
+void GameClient::initSSLProcessor() {
+    try {
+        GameRouterProcessor::init(routerHub, routerHostname_, routerPort, this);
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("Unable to init SSL Processor", e);
+    }
+}
+
+void GameClient::startSSLProcessor() {
+    try {
+        if (auto processor = GameRouterProcessor::getInstance()) processor->start();
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("Unable to start SSL Processor", e);
+    }
+}
+
+void GameClient::startResponseProcessor() {
+    try {
+        if (MessageResponseProcessor::init(routerHub, this)) MessageResponseProcessor::getInstance()->start();
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("Unable to start Response Processor", e);
+    }
+}
+
+GameClient::~GameClient() {
+    if (client.load() == this) client.store(nullptr);
+}
+
+std::shared_ptr<LobbyWindow> GameClient::getLobby() const {
+    std::lock_guard g(lobbyLock);
+    return lobbyWindow;
+}
+
+FlashHub* GameClient::getFlashHub() const {
+    return flashHub.get();
+}
+
+int32_t GameClient::getFlashPort() const {
+    return flashListener ? flashListener->getPort() : 0;
+}
 
 void GameClient::open() {
-    if (lobbyWindow) lobbyWindow->open();
+    if (auto lobby = getLobby()) lobby->open();
 }
 
 void GameClient::closeClient() {
-    ClientThread::startNew("GameClient (closeClient)", this, [this] {
-        try {
-            if (restart.load()) runUpdate(startArgs);
-        } catch (const std::exception& e) {
-            LogMgr::writeToLog(e);
+    // One closing: a second request (a second press, the tray and the
+    // lobby at once) must not run the steps again or start a second updater.
+    if (closing.exchange(true)) return;
+    closingThread = ClientThread::startNew("GameClient (closeClient)", this, [this] { runClosing(); });
+}
+
+void GameClient::runClosing() {
+    try {
+        if (restart.load()) runUpdate(startArgs);
+        auto mgr = WindowMgr::getInstance();
+        if (mgr) mgr->setAllWindowsVisible(false);
+        auto router = GameRouterProcessor::getInstance();
+        if (router && router->isConnected()) {
+            router->stopConnectionTimer();
+            if (auto* bus = ClientEventMgr::getInstance())
+                bus->createEvent(ClientEventType::CLOSE_CLIENT, nullptr, 0);
+            for (int i = 0; i < CLOSE_WAIT_TESTS; ++i) {
+                if (!mgr || mgr->allPanelsClosed()) break;
+                if (i + 1 < CLOSE_WAIT_TESTS) ThreadInterrupt::sleep(closeWaitStep);
+            }
+            if (isLoggedIn() && authProcessor) authProcessor->logout();
+            for (int i = 0; i < CLOSE_WAIT_TESTS; ++i) {
+                if (!isLoggedIn()) break;
+                if (i + 1 < CLOSE_WAIT_TESTS) ThreadInterrupt::sleep(closeWaitStep);
+            }
         }
-        try {
-            runAsAsync("GameClient disposeAll", [this] {
-                if (lobbyWindow) lobbyWindow->dispose();
-            });
-        } catch (...) {
-        }
-        setDisposed();
-    });
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+    } catch (...) {
+        LogMgr::writeToLog(std::current_exception());
+    }
+    try {
+        if (auto mgr = WindowMgr::getInstance()) mgr->disposeAll();
+    } catch (...) {
+    }
+    setDisposed();
 }
 
 void GameClient::shutdown() {
-    if (ClientEventMgr* bus = ClientEventMgr::getInstance()) bus->shutdown();
-    if (lobbyWindow) {
-        lobbyWindow->dispose();
-        lobbyWindow.reset();
+    if (auto dispatcher = MessageResponseProcessor::getInstance()) dispatcher->shutdown();
+    if (auto router = GameRouterProcessor::getInstance()) {
+        router->stopConnectionTimer();
+        router->shutdown();
     }
+    if (flashListener) flashListener->shutdown();
+    if (ClientEventMgr* bus = ClientEventMgr::getInstance()) bus->shutdown();
+    std::shared_ptr<LobbyWindow> lobby;
+    {
+        std::lock_guard g(lobbyLock);
+        lobby = std::move(lobbyWindow);
+    }
+    if (lobby && !lobby->isDisposed()) lobby->dispose();
+    lobby.reset();
     if (idShell) {
         delete idShell;
         idShell = nullptr;
     }
+    if (instanceLock) instanceLock->release();
     if (ImageMgr* images = ImageMgr::getInstance()) images->dispose();
 }
 
@@ -344,6 +722,716 @@ int GameClient::main(int argc, char** argv) {
 bool GameClient::isConnected() const {
     auto processor = GameRouterProcessor::getInstance();
     return processor && processor->isConnected();
+}
+
+void GameClient::processCreditMessage(std::shared_ptr<Message> message) {
+    try {
+        sendMessageToRouter(std::move(message));
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+    }
+}
+
+void GameClient::joinClosing() {
+    if (closingThread) closingThread->join();
+}
+
+std::shared_ptr<NotificationResponseListener> GameClient::asListener() {
+    // The hub lives until the process ends; boxes never own it.
+    return std::shared_ptr<NotificationResponseListener>(static_cast<NotificationResponseListener*>(this),
+                                                         [](NotificationResponseListener*) {});
+}
+
+// ---- Router wiring and connection signals ----
+
+void GameClient::wireRouterHub() {
+    ClientRouterHub::Destinations d;
+    d.gameAdmin = [](const ClientRouterHub::MessagePtr& m) {
+        if (auto p = GameProcessor::getInstance()) p->processGameAdminResponse(m);
+    };
+    d.authentication = [this](const ClientRouterHub::MessagePtr& m) {
+        if (authProcessor) authProcessor->processAuthenticationResponse(m);
+    };
+    d.game = [](const ClientRouterHub::MessagePtr& m) {
+        if (auto p = GameProcessor::getInstance()) p->processGameMessage(m);
+    };
+    d.serverTime = [this](const Argument& a) { updateServerTime(a); };
+    d.closingMessage = [this](const char* titleKey, const char* callBack, const char* messageKey) {
+        LogMgr::displayMessage(boxWindow(), getLobby(), LanguageMgr::text(titleKey), std::string(callBack),
+                               LanguageMgr::text(messageKey), NotificationConstants::BUTTONS_OK(), 0, true,
+                               0);
+    };
+    d.sessionCheck = [this](int64_t) {
+        if (auto lobby = getLobby()) lobby->updateClientTitle();
+    };
+    routerHub.setDestinations(std::move(d));
+    routerHub.setSignalListener([this](ClientRouterHub::ConnectionSignal s) { onConnectionSignal(s); });
+}
+
+void GameClient::onConnectionSignal(ClientRouterHub::ConnectionSignal s) {
+    using S = ClientRouterHub::ConnectionSignal;
+    auto lobby = getLobby();
+    switch (s) {
+        case S::Connecting:
+            if (lobby) lobby->setTitle(LanguageMgr::text("00101") + "...");
+            break;
+        case S::InitialConnectFailed:
+            if (lobby) lobby->setTitle(LanguageMgr::text("00104"));
+            break;
+        case S::Connected:
+            if (lobby) {
+                lobby->initLogin();
+                lobby->updateClientTitle();
+            }
+            break;
+        case S::Disconnected:
+            // The router hub has already cleared the login.
+            if (auto* bus = ClientEventMgr::getInstance())
+                bus->createEvent(ClientEventType::CLIENT_DISCONNECTED, nullptr, 0);
+            if (lobby) lobby->updateClientTitle();
+            break;
+        case S::Reconnecting:
+            if (lobby) lobby->updateClientTitle();
+            break;
+        case S::Reconnected:
+            if (lobby) lobby->updateClientTitle();
+            if (lobby && lobby->isLobbyInitialised() && authProcessor && user) authProcessor->login(*user);
+            break;
+        case S::MaxRetries: {
+            auto window = boxWindow();
+            if (!window) {
+                LogMgr::writeToLog("Unable to find active window to display notification on");
+                break;
+            }
+            LogMgr::displayMessage(window, lobby, LanguageMgr::text("00102"),
+                                   std::string(NotificationConstants::CALLBACK_CONNECT_FAIL),
+                                   LanguageMgr::text("00103"), NotificationConstants::BUTTONS_RETRY_EXIT(), 0,
+                                   true, 0);
+            break;
+        }
+    }
+}
+
+std::shared_ptr<Window> GameClient::boxWindow() const {
+    if (auto mgr = WindowMgr::getInstance())
+        if (auto w = mgr->getActiveWindow()) return w;
+    return getLobby();
+}
+
+// ---- Login state ----
+
+void GameClient::setLoggedIn() {
+    routerHub.setLoggedIn();
+    if (auto lobby = getLobby()) lobby->updateClientTitle();
+}
+
+std::string GameClient::getToken() const {
+    std::lock_guard g(stateLock);
+    return token.value_or("");
+}
+
+void GameClient::setToken(const std::optional<std::string>& t) {
+    std::lock_guard g(stateLock);
+    token = t;
+}
+
+std::optional<std::string> GameClient::getAffiliateSessionId() const {
+    std::lock_guard g(stateLock);
+    return affiliateSessionId;
+}
+
+void GameClient::setAffiliateSessionId(std::optional<std::string> id) {
+    std::lock_guard g(stateLock);
+    affiliateSessionId = std::move(id);
+}
+
+void GameClient::setOperatorChatNickName(const std::string& nickName) {
+    std::lock_guard g(stateLock);
+    operatorChatNickName = nickName;
+}
+
+void GameClient::setOperatorChatHash(const std::string& hash) {
+    std::lock_guard g(stateLock);
+    operatorChatHash = hash;
+}
+
+std::optional<std::string> GameClient::getOperatorChatNickName() const {
+    std::lock_guard g(stateLock);
+    return operatorChatNickName;
+}
+
+std::optional<std::string> GameClient::getOperatorChatHash() const {
+    std::lock_guard g(stateLock);
+    return operatorChatHash;
+}
+
+std::optional<std::string> GameClient::getMacAddress() const {
+    std::lock_guard g(stateLock);
+    return macAddress;
+}
+
+std::optional<std::string> GameClient::getVolumeSerialNumber() const {
+    std::lock_guard g(stateLock);
+    return volumeSerialNumber;
+}
+
+std::optional<std::string> GameClient::getRouterLocalAddress() const {
+    auto processor = GameRouterProcessor::getInstance();
+    if (!processor || !processor->isConnected()) return std::nullopt;
+    return localHostAddress();
+}
+
+std::optional<std::string> GameClient::getNickName() const {
+    return user ? user->getNickName() : std::nullopt;
+}
+
+void GameClient::setNickName(const std::optional<std::string>& nickName) {
+    if (user) user->setNickName(nickName);
+}
+
+int32_t GameClient::getClassId() const {
+    return user ? user->getClassId() : 0;
+}
+
+void GameClient::setClassId(int32_t classId) {
+    if (user) user->setClassId(classId);
+}
+
+bool GameClient::isRealMoneyPlayer() const {
+    return user && user->isRealMoneyPlayer();
+}
+
+void GameClient::setRealMoneyPlayer(bool realMoney) {
+    if (user) user->setRealMoneyPlayer(realMoney);
+}
+
+// ---- Server time and maintenance ----
+
+namespace {
+std::mutex serverTimeLock;
+std::optional<DateUtils::Date> clientServerTime;
+std::optional<std::string> clientServerTimeText;
+
+int64_t nowMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+std::optional<DateUtils::Date> GameClient::getServerTime() {
+    std::lock_guard g(serverTimeLock);
+    return clientServerTime;
+}
+
+std::optional<std::string> GameClient::getServerTimeText() {
+    std::lock_guard g(serverTimeLock);
+    return clientServerTimeText;
+}
+
+void GameClient::setServerTime(const std::optional<DateUtils::Date>& date,
+                               const std::optional<std::string>& text) {
+    std::lock_guard g(serverTimeLock);
+    clientServerTime = date;
+    clientServerTimeText = text;
+}
+
+void GameClient::updateServerTime(const Argument& argument) {
+    const auto& text = argument.getValue1();
+    std::optional<DateUtils::Date> date;
+    if (text) {
+        try {
+            date = DateUtils::convertForXML(std::optional<std::string_view>(*text));
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+        }
+    }
+    setServerTime(date, text);
+    // The lobby movie shows the time once the lobby has its movie.
+}
+
+bool GameClient::isInMaintenanceMode() const {
+    try {
+        clientProps->load(casinoId, environmentId, getPropertiesURL, getPropertiesBackupURL);
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("Error occurred loading client properties", e);
+    }
+    return getClientProperty("gameclient.maintenanceMode") == "true";
+}
+
+int32_t GameClient::maintenanceMinutesRemaining(const std::optional<std::string>& endTime, int64_t now) {
+    std::optional<DateUtils::Date> end;
+    try {
+        if (endTime)
+            end = DateUtils::convertServerMaintTimeToLocalTime(std::optional<std::string_view>(*endTime));
+    } catch (...) {
+    }
+    if (!end) return 1;
+    // Whole minutes, cut toward zero; far-off ends are held at the largest
+    // count rather than wrapping into a negative one.
+    int64_t millis = end->time_since_epoch().count() - now;
+    int64_t minutes = millis / 60000;
+    if (minutes > INT32_MAX) minutes = INT32_MAX;
+    return minutes <= 0 ? 1 : static_cast<int32_t>(minutes);
+}
+
+int32_t GameClient::getMaintenanceModeMinutesRemaining() const {
+    try {
+        return maintenanceMinutesRemaining(getClientProperty("gameclient.maintenanceEndTime"), nowMillis());
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("Error occurred determining maintenance mode time remaining", e);
+        return 1;
+    }
+}
+
+void GameClient::startMaintenanceMode(int32_t minutesRemaining) {
+    if (auto lobby = getLobby()) lobby->startMaintenanceMode(minutesRemaining);
+}
+
+// ---- Open tables ----
+
+int GameClient::incrementGameCount() {
+    std::lock_guard g(gameCountLock);
+    return ++gameCount;
+}
+
+int GameClient::incrementTournamentCount() {
+    std::lock_guard g(gameCountLock);
+    return ++gameTournamentCount;
+}
+
+void GameClient::decrementGameCount() {
+    std::lock_guard g(gameCountLock);
+    --gameCount;
+}
+
+void GameClient::decrementGameTournamentCount() {
+    std::lock_guard g(gameCountLock);
+    --gameTournamentCount;
+}
+
+bool GameClient::tryIncrementGameCount(bool tournament) {
+    std::lock_guard g(gameCountLock);
+    if (maxOpenGames <= gameCount + gameTournamentCount) return false;
+    ++(tournament ? gameTournamentCount : gameCount);
+    return true;
+}
+
+int GameClient::getOpenGames() const {
+    std::lock_guard g(gameCountLock);
+    return gameCount + gameTournamentCount;
+}
+
+bool GameClient::isMaxGamesOpen() const {
+    return maxOpenGames <= getOpenGames();
+}
+
+void GameClient::showMaxGamesReachedError(const std::shared_ptr<Window>& window) {
+    std::string message =
+        StringUtils::replaceAll(LanguageMgr::text("00109"), "%num_games%", std::to_string(maxOpenGames));
+    LogMgr::displayError(window ? window : boxWindow(), nullptr, LanguageMgr::text("00141"), message);
+    clearJoining();
+}
+
+// ---- Players online ----
+
+void GameClient::setOnlineUserCount(int32_t count) {
+    if (count == -1) return;
+    onlineUserCount.store(count);
+}
+
+void GameClient::refreshOnlineUserCount() {
+    ClientThread::startNew("GameClient (refreshOnlineUserCount)", this, [] {
+        if (auto mgr = GameListMgr::getInstance()) mgr->refreshOnlineUserCount();
+    });
+}
+
+// ---- Prompts and answers ----
+
+void GameClient::promptLogout() {
+    auto lobby = getLobby();
+    std::shared_ptr<Window> window = lobby;
+    if (!window) window = boxWindow();
+    if (!window) {
+        LogMgr::writeToLog("Unable to find active window to display notification on");
+        return;
+    }
+    using C = NotificationConstants;
+    if (restart.load()) {
+        LogMgr::displayMessage(window, lobby, LanguageMgr::text("00864"), std::string(C::CALLBACK_RESTART),
+                               LanguageMgr::text("00865"), C::BUTTONS_OK(), 0, true, 0);
+    } else if (isLoggedIn()) {
+        LogMgr::displayMessage(window, lobby, LanguageMgr::text("00105"), std::string(C::CALLBACK_LOGOUT),
+                               LanguageMgr::text("00106"), C::BUTTONS_OK_CANCEL(), 1, true, 0);
+    } else {
+        LogMgr::displayMessage(window, lobby, LanguageMgr::text("00107"), std::string(C::CALLBACK_LOGOUT),
+                               LanguageMgr::text("00108"), C::BUTTONS_OK_CANCEL(), 1, true, 0);
+    }
+}
+
+void GameClient::buttonPressed(NotificationResponseListenerData& data) {
+    const auto& callBack = data.getCallBack();
+    if (!callBack) return;
+    using C = NotificationConstants;
+    if (*callBack == C::CALLBACK_INVALID_VERSION) {
+        closeClient();
+    } else if (*callBack == C::CALLBACK_FLASH_ERROR && data.getButton() == C::BUTTON_OK()) {
+        try {
+            SystemUtils::detectFlash();
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog("Error running flash detect", e);
+        }
+        restartRequired();
+        closeClient();
+    }
+}
+
+void GameClient::clearJoining() {
+    // The lobby's joining indication comes with the lobby movie.
+}
+
+void GameClient::clearCreating() {
+    if (auto lobby = getLobby())
+        if (auto login = lobby->getLoginFlashPanel()) login->addMessageToList("system error create", false);
+}
+
+void GameClient::loadLobby() {
+    if (auto lobby = getLobby()) lobby->loadLobby();
+}
+
+// ---- What the login and its panel ask ----
+
+void GameClient::setOptionsFromProperties() {
+    auto name = user ? user->getUsername() : std::nullopt;
+    ClientOptionsData::LoadHooks hooks;
+    hooks.windowModeLoaded = [](int32_t mode) {
+        if (auto mgr = WindowMgr::getInstance()) mgr->setWindowMode(mode);
+    };
+    hooks.layoutModeLoaded = [](int32_t mode) {
+        if (auto mgr = WindowMgr::getInstance()) mgr->setLayoutMode(mode);
+    };
+    if (optionsData) optionsData->loadFromProperties(name.value_or(""), *userProps, hooks);
+}
+
+void GameClient::setPlayerHistorySessionDetails(int64_t, const std::optional<DateUtils::Date>&,
+                                                const std::optional<std::string>&) {}
+
+bool GameClient::isLobbyInitialised() const {
+    auto lobby = getLobby();
+    return lobby && lobby->isLobbyInitialised();
+}
+
+void GameClient::recoverUserSessions() {}
+
+void GameClient::processNotificationEvent(const Argument&) {}
+
+void GameClient::removeTaggedPlayer(const std::string&) {}
+
+void GameClient::addTag(const std::string&, const std::string&, bool) {}
+
+void GameClient::updateTaggedPlayer(const std::string&, const std::string&) {}
+
+void GameClient::showError(const std::string& text) {
+    LogMgr::displayError(nullptr, nullptr, text);
+}
+
+void GameClient::showMessage(const std::string& text) {
+    LogMgr::displayMessage(nullptr, nullptr, text);
+}
+
+std::shared_ptr<LoginFlashPanel> GameClient::findLoginPanel() {
+    auto lobby = getLobby();
+    return lobby ? lobby->getLoginFlashPanel() : nullptr;
+}
+
+void GameClient::showAboutBox() {
+    if (auto lobby = getLobby()) lobby->showAboutBox();
+}
+
+// ---- User data and player notes ----
+
+std::filesystem::path GameClient::dataFile(std::string_view name) const {
+    return dataDirectory / std::string(name);
+}
+
+void GameClient::loadUserProperties() {
+    try {
+        userProps->load(dataFile(GameClientConstants::USER_PROPS));
+    } catch (const std::exception& e) {
+        newUser.store(true);
+        LogMgr::writeToLog(e);
+    }
+}
+
+void GameClient::storeUserProperties() {
+    try {
+        userProps->store(dataFile(GameClientConstants::USER_PROPS));
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+    }
+}
+
+void GameClient::loadNotes() {
+    fs::path file = dataFile(GameClientConstants::NOTES);
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return;
+    try {
+        notes->load(file);
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+    }
+}
+
+void GameClient::storeNotes() {
+    try {
+        notes->store(dataFile(GameClientConstants::NOTES));
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+    }
+}
+
+std::optional<std::map<std::string, std::string>> GameClient::getCreateUserProperties() {
+    fs::path file = dataFile(GameClientConstants::CREATE_USER_PROPS);
+    {
+        std::ifstream probe(file, std::ios::binary);
+        if (!probe) return std::nullopt;
+    }
+    std::optional<std::map<std::string, std::string>> result;
+    try {
+        EncryptedProperties created("AES/ECB/NoPadding", "AES", GameClientConstants::CREATE_USER_KEY());
+        created.load(file);
+        result = created.snapshot();
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+    }
+    std::error_code ec;
+    fs::remove(file, ec);
+    return result;
+}
+
+namespace {
+bool isTrue(const std::optional<std::string>& text) {
+    if (!text || text->size() != 4) return false;
+    std::string lower;
+    for (char c : *text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "true";
+}
+}  // namespace
+
+void GameClient::setUserFromProperties(User& u) {
+    u.setUsername(userProps->getProperty("username"));
+    std::string name = u.getUsername().value_or("");
+    auto value = [&](const std::string& suffix, const std::string& bare) {
+        auto perUser = userProps->getProperty(name + suffix);
+        return perUser ? perUser : userProps->getProperty(bare);
+    };
+    if (auto pw = value("_password", "password")) u.setPassword(pw);
+    if (auto save = value("_savePassword", "savePassword")) u.setSavePassword(isTrue(save));
+    if (auto autoLogin = value("_autoLogin", "autoLogin")) u.setAutoLogin(isTrue(autoLogin));
+
+    if (!u.getSession()) {
+        auto session = std::make_shared<UserSession>();
+        session->setLocalIpAddress(localHostAddress());
+        auto mac = getMacAddress();
+        auto serial = getVolumeSerialNumber();
+        if (mac && !mac->empty() && serial && !serial->empty()) {
+            session->setGUIDs(*mac, *serial);
+        } else {
+            try {
+                auto guids = SystemUtils::getGUIDs(session->getLocalIpAddress().value_or(""));
+                session->setGUIDs(guids[0], guids[1]);
+                std::lock_guard g(stateLock);
+                macAddress = guids[0];
+                volumeSerialNumber = guids[1];
+            } catch (const std::exception& e) {
+                LogMgr::writeToLog(e);
+            }
+        }
+        u.setSession(session);
+    }
+}
+
+void GameClient::setUserLoginProperties(const User& u, bool autoLogin, bool savePassword) {
+    // The record passed in may be a copy's view of the hub's own.
+    if (user && &u == user.get()) user->setAutoLogin(autoLogin);
+    std::string name = u.getUsername().value_or("");
+    userProps->setProperty("username", name);
+    userProps->setProperty(name + "_autoLogin", autoLogin ? "true" : "false");
+    userProps->setProperty(name + "_savePassword", "false");
+    userProps->setProperty(name + "_password",
+                           (autoLogin || savePassword) ? u.getPassword().value_or("") : "");
+    storeUserProperties();
+}
+
+void GameClient::loginAfterCreate() {
+    newUser.store(false);
+    if (!user) return;
+    setUserLoginProperties(*user, false, false);
+    if (authProcessor) authProcessor->login(*user);
+}
+
+void GameClient::updateUsername() {
+    if (!user) return;
+    auto name = user->getUsername();
+    auto email = user->getEmailAddress();
+    if (!name || !email) return;
+    auto at = name->find('@');
+    if (at == std::string::npos || at == 0 || *name == *email) return;
+    user->setUsername(email);
+    setUserLoginProperties(*user, user->isAutoLogin(), false);
+}
+
+bool GameClient::userDetailsSupplied() const {
+    if (!user) return false;
+    auto filled = [](const std::optional<std::string>& t) { return t && !t->empty(); };
+    return filled(user->getTitle()) && filled(user->getFirstName()) && filled(user->getAddress()) &&
+           filled(user->getCity()) && filled(user->getStateCode()) && filled(user->getCountry()) &&
+           filled(user->getPostCode()) && filled(user->getPhoneNumber()) && filled(user->getEmailAddress()) &&
+           filled(user->getGender()) && user->getDob().has_value();
+}
+
+bool GameClient::isAutoLoginMode() const {
+    return user && user->isAutoLogin();
+}
+
+void GameClient::storeAffiliateSessionId(const std::string& id) {
+    setAffiliateSessionId(id);
+    userProps->setProperty("affiliate.session.id", id);
+    storeUserProperties();
+}
+
+std::optional<std::string> GameClient::nickKey() const {
+    auto nick = getNickName();
+    if (!nick || nick->empty()) return std::nullopt;
+    return nick;
+}
+
+std::optional<std::string> GameClient::loadPlayerBlackjackOptions() {
+    loadUserProperties();
+    return userProps->getProperty(getNickName().value_or("") + "blackJackSinglePlayerOptions");
+}
+
+std::optional<std::string> GameClient::loadPlayerBlackjackStrategy() {
+    loadUserProperties();
+    return userProps->getProperty(getNickName().value_or("") + "blackJackSinglePlayerStrategy");
+}
+
+void GameClient::saveBlackjackOptions(const std::string& text) {
+    userProps->setProperty(getNickName().value_or("") + "blackJackSinglePlayerOptions", text);
+    storeUserProperties();
+}
+
+void GameClient::saveBlackjackStrategy(const std::string& text) {
+    userProps->setProperty(getNickName().value_or("") + "blackJackSinglePlayerStrategy", text);
+    storeUserProperties();
+}
+
+std::optional<std::string> GameClient::loadPlayerNotes(const std::string& nickname) const {
+    auto own = nickKey();
+    if (!own) return std::nullopt;
+    return notes->getProperty(*own + nickname);
+}
+
+bool GameClient::isPlayerIgnored(const std::string& nickname) const {
+    auto own = nickKey();
+    if (!own) return false;
+    return notes->getProperty(*own + nickname + std::string(GameClientConstants::IGNORE_PLAYER)) == "true";
+}
+
+void GameClient::savePlayerNotes(const std::string& nickname, const std::optional<std::string>& tag,
+                                 const std::optional<std::string>& note,
+                                 const std::optional<std::string>& ignored) {
+    auto own = nickKey();
+    bool changed = false;
+    if (own) {
+        const std::string key = *own + nickname;
+        auto stored = notes->getProperty(key);
+        if (note && note != stored) {
+            notes->setProperty(key, *note);
+            broadcastPlayerNotes(nickname, note);
+            changed = true;
+        } else if (!note && stored) {
+            notes->remove(key);
+            broadcastPlayerNotes(nickname, std::nullopt);
+            changed = true;
+        }
+        if (ignored) {
+            bool wish = *ignored == "true";
+            const std::string ignoreKey = key + std::string(GameClientConstants::IGNORE_PLAYER);
+            bool now = isPlayerIgnored(nickname);
+            if (now && !wish) {
+                notes->remove(ignoreKey);
+                broadcastIgnoreUser(nickname, false);
+                changed = true;
+            } else if (!now && wish) {
+                notes->setProperty(ignoreKey, "true");
+                broadcastIgnoreUser(nickname, true);
+                changed = true;
+            }
+        }
+        if (changed) storeNotes();
+    }
+
+    if (!tag || *tag == "undefined") return;
+    if (*tag == "none") {
+        // Which players carry a tag is the lobby movie's list; without it
+        // there is no tag known to delete.
+        return;
+    }
+    bool blank =
+        std::all_of(nickname.begin(), nickname.end(), [](unsigned char c) { return std::isspace(c); });
+    if (blank) {
+        LogMgr::displayMessage(nullptr, nullptr, LanguageMgr::text("00142"), LanguageMgr::text("00112"));
+        return;
+    }
+    if (tag->size() <= 3) return;
+    int32_t number = 0;
+    try {
+        number = std::stoi(tag->substr(3));
+    } catch (...) {
+        return;
+    }
+    if (authProcessor) authProcessor->addTag(nickname, number);
+}
+
+void GameClient::broadcastPlayerNotes(const std::string& nickname, const std::optional<std::string>& note) {
+    ClientEventMgr::createNewEvent(ClientEventType::NOTES_UPDATE, UpdatePlayerNoteData(nickname, note));
+}
+
+void GameClient::broadcastIgnoreUser(const std::string& nickname, bool ignore) {
+    ClientEventMgr::createNewEvent(ClientEventType::IGNORE_USER_UPDATE,
+                                   UpdateIgnoreUserData(nickname, ignore));
+}
+
+void GameClient::ignoreUser(const std::optional<std::string>& nickname) {
+    if (!nickname) return;
+    std::lock_guard g(chatIgnoreLock);
+    chatIgnoreList.emplace(*nickname, *nickname);
+}
+
+void GameClient::unignoreUser(const std::optional<std::string>& nickname) {
+    if (!nickname) return;
+    std::lock_guard g(chatIgnoreLock);
+    chatIgnoreList.erase(*nickname);
+}
+
+bool GameClient::isIgnoredUser(const std::optional<std::string>& nickname) const {
+    if (!nickname) return false;
+    std::lock_guard g(chatIgnoreLock);
+    return chatIgnoreList.count(*nickname) > 0;
+}
+
+void GameClient::updateSelfAccolade(const std::string& accoladeId, bool realMoney) {
+    ClientEventMgr::createNewEvent(ClientEventType::SET_PREFERRED_ACCOLADE,
+                                   UpdateSelfAccoladeData(accoladeId, realMoney));
+}
+
+void GameClient::writeLastNickNameFile(const std::optional<std::string>& nickname) {
+    try {
+        AtomicFileWriter::writeFile(dataFile("ln.dat"), nickname.value_or(""));
+    } catch (...) {
+        // Nothing reads the file; a failure to write it changes nothing.
+    }
 }
 
 }  // namespace gaming::client

@@ -1,23 +1,40 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <exception>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "gaming/client/authentication/AuthenticationHub.h"
 #include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/framework/ClientRunnable.h"
 #include "gaming/client/framework/ClientThreadGroup.h"
 #include "gaming/client/messaging/ClientRouterHub.h"
+#include "gaming/client/messaging/GameListHub.h"
+#include "gaming/client/notification/NotificationResponseListener.h"
 
 class QWidget;
 
 namespace gaming::client {
 
+class EncryptedProperties;
+class FlashHub;
+class FlashListener;
+class GameClientFlashHub;
 class LobbyWindow;
+class ClientOptionsData;
+class NotificationResponseListener;
+class RemoteEncryptedProperties;
+class SingleInstanceLock;
+class UpdateMgrHost;
+class Window;
 
 // The client hub.
 //
@@ -25,7 +42,7 @@ class LobbyWindow;
 // accessors are defined here, inline, so that code which only hands work to
 // the UI thread needs the framework and display modules and not the hub's
 // start-up code.
-class GameClient {
+class GameClient : public AuthenticationHub, public GameListHub, public NotificationResponseListener {
 public:
     // The process entry point. Never returns: the process ends with exit
     // code 0 on every path.
@@ -76,20 +93,42 @@ public:
     // UpdateException when its file is missing.
     static void runUpdate(const std::vector<std::string>& args);
 
-    // Built on the UI thread by main().
+    // The client's version, sent at login.
+    static constexpr const char* GAME_CLIENT_VERSION = "4.2.0";
+    static std::string getClientVersion() { return GAME_CLIENT_VERSION; }
+    // The last server time and its text as received (none until known).
+    static std::optional<DateUtils::Date> getServerTime();
+    static std::optional<std::string> getServerTimeText();
+
+    // Built on the UI thread by main(). A failure the player can act on shows
+    // an error window and leaves the hub disposed; a missing or invalid server
+    // setting throws.
     GameClient(ClientDisplay* display, std::optional<std::string> affiliateId,
                std::optional<std::string> routerHostname, std::optional<std::string> gameListHostname,
                int width, int height, std::optional<std::string> macAddress, int casinoId, int environmentId,
                std::optional<std::string> propertiesURL, std::optional<std::string> backupPropertiesURL,
                bool useLocalResources, std::vector<std::string> args);
-    virtual ~GameClient();
+    ~GameClient() override;
     GameClient(const GameClient&) = delete;
     GameClient& operator=(const GameClient&) = delete;
 
+    // ---- Construction and client properties ----
+    // Reads the start-up file and settles casino, environment and the two
+    // properties addresses; command-line values win. Throws when one cannot be
+    // settled.
+    void loadStartupProperties(int casinoId, int environmentId, const std::optional<std::string>& url,
+                               const std::optional<std::string>& backupUrl);
+    void loadClientProperties();
+    std::optional<std::string> getClientProperty(const std::string& key) const override;
+    // A new router connection, not started; failures are logged.
+    void initSSLProcessor();
+    void startSSLProcessor() override;
+    void startResponseProcessor();
+
     // Opens the lobby window (UI thread).
     void open();
-    // Starts a closing thread and returns at once.
-    void closeClient();
+    // Starts the closing (once; later calls return at once).
+    void closeClient() override;
     // Stops what construction started and disposes the windows (UI thread,
     // after the loop).
     void shutdown();
@@ -102,52 +141,259 @@ public:
     // Marks the hub disposed and wakes the UI thread so that its loop ends.
     void setDisposed() {
         disposed.store(true);
-        ClientDisplay::getDefault()->wake();
+        if (auto* d = ClientDisplay::getDefault()) d->wake();
     }
 
-    LobbyWindow* getLobbyWindow() const { return lobbyWindow.get(); }
+    std::shared_ptr<LobbyWindow> getLobby() const;
+    LobbyWindow* getLobbyWindow() const { return getLobby().get(); }
     const std::vector<std::string>& getStartArgs() const { return startArgs; }
+    ClientDisplay* getDisplay() const { return display; }
+    FlashHub* getFlashHub() const;
+    int32_t getFlashPort() const;
 
-    // ---- The router conversation (messaging/) ----
-    // The request and response queues, the login state and the connection signals that the
-    // router connection and the response dispatcher share with the rest of the client.
+    // ---- Settings from the client properties ----
+    int getCasinoId() const { return casinoId; }
+    int getEnvironmentId() const { return environmentId; }
+    const std::string& getRouterHostname() const { return routerHostname_; }
+    int getRouterPort() const { return routerPort; }
+    bool compressData() const { return routerHub.compressData(); }
+    int64_t getGameListRefreshInterval() const { return gamelistRefreshInterval; }
+    int64_t getAnimationDisableDelay() const { return animationDisableDelay; }
+    std::string getFileServerURL() const { return fileServerURL; }
+    int getMaxOpenGames() const { return maxOpenGames; }
+    bool isShowSideGames() const { return showSideGames; }
+    bool isShowSystemTray() const { return showSystemTray; }
+    bool isShowMyContacts() const { return showMyContacts; }
+    std::shared_ptr<ClientOptionsData> getOptionsData() const { return optionsData; }
+
+    // ---- The router conversation ----
     ClientRouterHub& getRouterHub() { return routerHub; }
-    // The one way any part of the client sends a message to the servers; never blocks.
-    void sendMessageToRouter(std::shared_ptr<Message> message) {
+    void sendMessageToRouter(std::shared_ptr<Message> message) override {
         routerHub.sendMessageToRouter(std::move(message));
     }
+    // sendMessageToRouter with its failure logged and swallowed (cashier).
+    void processCreditMessage(std::shared_ptr<Message> message);
     // False while no router connection exists.
-    bool isConnected() const;
-    bool isLoggedIn() const { return routerHub.isLoggedIn(); }
-    int64_t getSessionID() const { return routerHub.getSessionID(); }
+    bool isConnected() const override;
+
+    // ---- Login state ----
+    bool isLoggedIn() const override { return routerHub.isLoggedIn(); }
+    bool isAttemptingLogin() const override { return routerHub.isAttemptingLogIn(); }
+    bool isAttemptingLogIn() const { return routerHub.isAttemptingLogIn(); }
+    void setAttemptingLogIn(bool on) override { routerHub.setAttemptingLogIn(on); }
+    void clearAttemptingLogin() override { routerHub.clearAttemptingLogin(); }
+    void setLoggedIn() override;
+    void setLoggedOut() override { routerHub.setLoggedOut(); }
+    int64_t getSessionID() const override { return routerHub.getSessionID(); }
+    void setSessionID(int64_t id) override { routerHub.setSessionID(id); }
+    std::string getToken() const;
+    void setToken(const std::optional<std::string>& token) override;
+    std::shared_ptr<User> getUser() override { return user; }
+    std::shared_ptr<const User> getUser() const { return user; }
+    void setUser(std::shared_ptr<User> u) { user = std::move(u); }
+    std::optional<std::string> getAffiliateSessionId() const override;
+    void setAffiliateSessionId(std::optional<std::string> id);
+    int64_t getLastNotificationId() const override { return lastNotificationId.load(); }
+    void setLastNotificationId(int64_t id) override { lastNotificationId.store(id); }
+    void setOperatorChatNickName(const std::string& nickName) override;
+    void setOperatorChatHash(const std::string& hash) override;
+    std::optional<std::string> getOperatorChatNickName() const;
+    std::optional<std::string> getOperatorChatHash() const;
+    std::optional<std::string> getMacAddress() const override;
+    std::optional<std::string> getVolumeSerialNumber() const override;
+    std::optional<std::string> getRouterLocalAddress() const override;
+    std::optional<std::string> getNickName() const;
+    void setNickName(const std::optional<std::string>& nickName) override;
+    int32_t getClassId() const;
+    void setClassId(int32_t classId) override;
+    bool isRealMoneyPlayer() const;
+    void setRealMoneyPlayer(bool realMoney) override;
+
+    // ---- Server time and maintenance ----
+    void updateServerTime(const Argument& argument);
+    void setServerTime(const std::optional<DateUtils::Date>& date,
+                       const std::optional<std::string>& text) override;
+    // Fetches the client properties again; "gameclient.maintenanceMode" is "true".
+    bool isInMaintenanceMode() const override;
+    // Minutes to "gameclient.maintenanceEndTime" (Jamaica wall time), at least 1.
+    int32_t getMaintenanceModeMinutesRemaining() const override;
+    static int32_t maintenanceMinutesRemaining(const std::optional<std::string>& endTime, int64_t nowMillis);
+
+    // ---- Open tables ----
+    int incrementGameCount();
+    int incrementTournamentCount();
+    void decrementGameCount();
+    void decrementGameTournamentCount();
+    // One step: counts the table only while the limit is not reached; false
+    // when it is (nothing counted then).
+    bool tryIncrementGameCount(bool tournament);
+    int getOpenGames() const;
+    bool isMaxGamesOpen() const;
+    void showMaxGamesReachedError(const std::shared_ptr<Window>& window);
+
+    // ---- Players online ----
+    void setOnlineUserCount(int32_t count) override;
+    int32_t getOnlineUserCount() const { return onlineUserCount.load(); }
+    void refreshOnlineUserCount();
+
+    // ---- Prompts and answers ----
+    void promptLogout();
+    void buttonPressed(NotificationResponseListenerData& data) override;
+    void clearJoining();
+    void clearCreating() override;
+    void loadLobby() override;
+
+    // ---- User data and player notes ----
+    // Where "user.dat", "notes.dat", "cu.dat" and "ln.dat" live (the
+    // installation directory).
+    const std::filesystem::path& getDataDirectory() const { return dataDirectory; }
+    EncryptedProperties& getUserProperties() { return *userProps; }
+    EncryptedProperties& getNotes() { return *notes; }
+    void setUserLoginProperties(const User& user, bool autoLogin, bool savePassword) override;
+    void loginAfterCreate() override;
+    void updateUsername() override;
+    bool userDetailsSupplied() const;
+    bool isAutoLoginMode() const;
+    bool isNewUser() const override { return newUser.load(); }
+    void storeAffiliateSessionId(const std::string& id);
+    std::optional<std::string> loadPlayerBlackjackOptions();
+    std::optional<std::string> loadPlayerBlackjackStrategy();
+    void saveBlackjackOptions(const std::string& text);
+    void saveBlackjackStrategy(const std::string& text);
+    std::optional<std::string> loadPlayerNotes(const std::string& nickname) const;
+    bool isPlayerIgnored(const std::string& nickname) const;
+    void savePlayerNotes(const std::string& nickname, const std::optional<std::string>& tag,
+                         const std::optional<std::string>& note, const std::optional<std::string>& ignored);
+    void broadcastPlayerNotes(const std::string& nickname, const std::optional<std::string>& note);
+    void broadcastIgnoreUser(const std::string& nickname, bool ignore);
+    void ignoreUser(const std::optional<std::string>& nickname);
+    void unignoreUser(const std::optional<std::string>& nickname);
+    bool isIgnoredUser(const std::optional<std::string>& nickname) const;
+    void updateSelfAccolade(const std::string& accoladeId, bool realMoney) override;
+    void writeLastNickNameFile(const std::optional<std::string>& nickname) override;
+
+    // ---- What the login and its panel ask (AuthenticationHub) ----
+    void setOptionsFromProperties() override;
+    void setPlayerHistorySessionDetails(int64_t sessionId, const std::optional<DateUtils::Date>& date,
+                                        const std::optional<std::string>& nickName) override;
+    bool isLobbyInitialised() const override;
+    void recoverUserSessions() override;
+    void processNotificationEvent(const Argument& event) override;
+    void removeTaggedPlayer(const std::string& nickName) override;
+    void addTag(const std::string& nickName, const std::string& tagId, bool online) override;
+    void updateTaggedPlayer(const std::string& nickName, const std::string& tagId) override;
+    void disableCashierUserDetails() override {}
+    void updateCashierUserDetails(const User&) override {}
+    void updateCashierWalletBalance(const std::optional<std::string>&, bool) override {}
+    void updateExtensionBalance(const std::optional<Decimal>&, bool) override {}
+    void showError(const std::string& text) override;
+    void showMessage(const std::string& text) override;
+    AuthenticationProcessor* getAuthProcessor() override { return authProcessor.get(); }
+    std::shared_ptr<LoginFlashPanel> findLoginPanel() override;
+    void startMaintenanceMode(int32_t minutesRemaining) override;
+    void showAboutBox() override;
+
+    // The closing's two waits: at most this many tests, one step apart.
+    static constexpr int CLOSE_WAIT_TESTS = 10;
+    void setCloseWaitStep(std::chrono::milliseconds step) { closeWaitStep = step; }
+    // Waits until the closing thread has ended (tests, shut-down).
+    void joinClosing();
+
+    // The hub as the listener of its own boxes.
+    std::shared_ptr<NotificationResponseListener> asListener();
 
 protected:
-    // For test doubles: a hub that built nothing.
-    GameClient();
+    // For test doubles: a hub that built nothing but its property containers,
+    // its player record and its options, keeping its files in `directory`.
+    explicit GameClient(std::filesystem::path directory = ".");
+
+    void loadUserProperties();
+    void storeUserProperties();
+    void loadNotes();
+    void storeNotes();
+    std::optional<std::map<std::string, std::string>> getCreateUserProperties();
+    void setUserFromProperties(User& user);
 
     // Read by the UI thread's loop on every turn, written by the closing thread.
     std::atomic<bool> disposed{false};
     std::atomic<bool> restart{false};
+    std::atomic<bool> newUser{false};
 
 private:
     // The start-up failure window: blocks until the player closes it.
     static void showErrorWindow(ClientDisplay* display, const std::string& title, const std::string& message,
                                 int width, int height);
+    void createContainers();
+    void construct(bool useLocalResources);
+    void readSettings();
+    void wireRouterHub();
+    void onConnectionSignal(ClientRouterHub::ConnectionSignal s);
+    void runClosing();
+    std::shared_ptr<Window> boxWindow() const;
+    std::optional<std::string> nickKey() const;
+    std::filesystem::path dataFile(std::string_view name) const;
 
     ClientDisplay* display = nullptr;
     std::optional<std::string> affiliateId;
-    std::optional<std::string> routerHostname;
-    std::optional<std::string> gameListHostname;
+    std::optional<std::string> commandLineRouterHost;
+    std::optional<std::string> commandLineGameListHost;
     int width = -1;
     int height = -1;
-    std::optional<std::string> macAddress;
     int casinoId = -1;
     int environmentId = -1;
     std::optional<std::string> getPropertiesURL;
     std::optional<std::string> getPropertiesBackupURL;
     std::vector<std::string> startArgs;
+    std::filesystem::path dataDirectory{"."};
+
+    // Settings.
+    std::string routerHostname_;
+    int routerPort = -1;
+    std::string gameListHost;
+    int gameListPort = -1;
+    std::string gameListBackupHost;
+    int gameListBackupPort = -1;
+    int64_t gamelistRefreshInterval = 15000;
+    int64_t animationDisableDelay = 3000;
+    std::string fileServerURL;
+    int maxOpenGames = 8;
+    bool showSideGames = true;
+    bool showSystemTray = true;
+    bool showMyContacts = true;
+
+    // State shared across threads.
+    mutable std::mutex stateLock;  // the texts below
+    std::optional<std::string> token;
+    std::optional<std::string> affiliateSessionId;
+    std::optional<std::string> operatorChatNickName;
+    std::optional<std::string> operatorChatHash;
+    std::optional<std::string> macAddress;
+    std::optional<std::string> volumeSerialNumber;
+    std::atomic<int64_t> lastNotificationId{0};
+    std::atomic<int32_t> onlineUserCount{-1};
+    mutable std::mutex gameCountLock;  // both counters: the limit spans their sum
+    int gameCount = 0;
+    int gameTournamentCount = 0;
+    std::atomic<bool> closing{false};
+    mutable std::mutex chatIgnoreLock;
+    std::map<std::string, std::string> chatIgnoreList;
+
+    std::unique_ptr<EncryptedProperties> userProps;
+    std::unique_ptr<EncryptedProperties> startupProps;
+    std::unique_ptr<RemoteEncryptedProperties> clientProps;
+    std::unique_ptr<EncryptedProperties> notes;
+    std::shared_ptr<User> user;
+    std::shared_ptr<ClientOptionsData> optionsData;
+    std::unique_ptr<AuthenticationProcessor> authProcessor;
+    std::unique_ptr<SingleInstanceLock> instanceLock;
+    std::unique_ptr<GameClientFlashHub> flashHub;
+    std::shared_ptr<UpdateMgrHost> updateHost;
+    std::shared_ptr<FlashListener> flashListener;
     QWidget* idShell = nullptr;
-    std::unique_ptr<LobbyWindow> lobbyWindow;
+    mutable std::mutex lobbyLock;
+    std::shared_ptr<LobbyWindow> lobbyWindow;
+    std::shared_ptr<ClientThread> closingThread;
+    std::chrono::milliseconds closeWaitStep{1000};
     ClientRouterHub routerHub;
 
     static inline std::atomic<GameClient*> client{nullptr};

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/ClientPropertiesFiles.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/Process.h"
 
 namespace fs = std::filesystem;
@@ -182,6 +184,12 @@ TEST_F(Startup, ClientWithNoFilesEndsWithExitCodeZero) {
 // goes through the closing thread and ends with exit code 0.
 TEST_F(Startup, InstalledClientRunsUntilClosed) {
     install();
+    std::string properties = testsupport::encipheredProperties(testsupport::validClientProperties());
+    testsupport::LoopbackHttpServer server([&](const testsupport::HttpRequest&) {
+        return testsupport::HttpAnswer{200, properties};
+    });
+    testsupport::writeStartupFile(
+        dir_, {{"casino.id", "3"}, {"environment.id", "1"}, {"properties.url", server.url("/p")}});
     ClientProcess p(dir_ / "client.exe", {}, environment());
     ASSERT_TRUE(p.started());
     ASSERT_TRUE(p.waitForTerminationHandler(60s));

@@ -1,0 +1,148 @@
+#include "gaming/client/GameClientFlashHub.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "gaming/client/GameClient.h"
+#include "gaming/client/authentication/LoginFlashPanel.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/LobbyWindow.h"
+#include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/window/WindowMgr.h"
+
+namespace gaming::client {
+
+int32_t GameClientFlashHub::getFlashPort() const {
+    return hub->getFlashPort();
+}
+
+std::string GameClientFlashHub::getToken() const {
+    return hub->getToken();
+}
+
+int64_t GameClientFlashHub::getSessionId() const {
+    return hub->getSessionID();
+}
+
+std::optional<std::string> GameClientFlashHub::getClientProperty(const std::string& name) const {
+    return hub->getClientProperty(name);
+}
+
+void GameClientFlashHub::promptLogout() {
+    hub->promptLogout();
+}
+
+void GameClientFlashHub::sendMessageToRouter(std::shared_ptr<Message> message) {
+    hub->sendMessageToRouter(std::move(message));
+}
+
+void GameClientFlashHub::handleFlashException(FlashWindow* window, const std::exception& e) {
+    LogMgr::writeToLog(e);
+    LogMgr::displayError(windowFor(window), hub->asListener(), LanguageMgr::text("00141"),
+                         std::string(NotificationConstants::CALLBACK_FLASH_ERROR),
+                         LanguageMgr::text("00373"));
+}
+
+void GameClientFlashHub::runAsAsync(std::shared_ptr<ClientRunnable> task) {
+    GameClient::runAsAsync(std::move(task));
+}
+
+std::shared_ptr<FlashPanel> GameClientFlashHub::getLobbyFlashPanel() {
+    auto lobby = hub->getLobby();
+    return lobby ? lobby->getLobbyFlashPanel() : nullptr;
+}
+
+std::shared_ptr<FlashPanel> GameClientFlashHub::getCashierFlashPanel() {
+    auto lobby = hub->getLobby();
+    return lobby ? lobby->getCashierFlashPanel() : nullptr;
+}
+
+std::shared_ptr<FlashPanel> GameClientFlashHub::getLoginFlashPanel() {
+    auto lobby = hub->getLobby();
+    return lobby ? lobby->getLoginFlashPanel() : nullptr;
+}
+
+std::shared_ptr<FlashPanel> GameClientFlashHub::findFlashPanel(int64_t id) {
+    auto mgr = WindowMgr::getInstance();
+    return mgr ? mgr->findFlashPanel(id) : nullptr;
+}
+
+std::shared_ptr<FlashPanel> GameClientFlashHub::getExtensionBarFlashPanel(int64_t windowId) {
+    auto mgr = WindowMgr::getInstance();
+    auto window = mgr ? mgr->getWindow(windowId) : nullptr;
+    return window ? window->getExtensionBarFlashPanel() : nullptr;
+}
+
+FlashWindow* GameClientFlashHub::getActiveWindow() {
+    auto mgr = WindowMgr::getInstance();
+    return mgr ? mgr->getActiveWindow().get() : nullptr;
+}
+
+void GameClientFlashHub::displayLobby(const std::optional<std::string>& name) {
+    if (auto mgr = WindowMgr::getInstance()) mgr->displayLobby(name);
+}
+
+void GameClientFlashHub::displayCashier(const std::optional<std::string>& name) {
+    if (auto mgr = WindowMgr::getInstance()) mgr->displayCashier(name);
+}
+
+void GameClientFlashHub::openURL(const std::string& url) {
+    QUrl address(QString::fromStdString(url), QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != "http" && scheme != "https")) {
+        LogMgr::writeToLog("Address refused: not an http or https address");
+        return;
+    }
+    GameClient::runAsAsync("GameClient openURL", [address] { QDesktopServices::openUrl(address); });
+}
+
+void GameClientFlashHub::closeContainerAsync(int64_t panelId) {
+    if (auto mgr = WindowMgr::getInstance()) mgr->closeContainerAsync(panelId);
+}
+
+std::shared_ptr<Window> GameClientFlashHub::windowFor(FlashWindow* window) const {
+    auto mgr = WindowMgr::getInstance();
+    if (!mgr) return nullptr;
+    if (window) {
+        for (const auto& w : mgr->getWindows())
+            if (static_cast<FlashWindow*>(w.get()) == window) return w;
+    }
+    return mgr->getActiveWindow();
+}
+
+std::shared_ptr<NotificationResponseListener> GameClientFlashHub::listenerFor(
+    NotificationResponseListener* listener) const {
+    if (!listener) return nullptr;
+    // The listener outlives the box: windows and panels stay until the
+    // client ends, and the box holds no ownership of them.
+    return std::shared_ptr<NotificationResponseListener>(listener, [](NotificationResponseListener*) {});
+}
+
+bool GameClientFlashHub::displayMessage(FlashWindow* window, const std::string& titleKey,
+                                        const std::string& message,
+                                        const std::optional<std::string>& callBack, bool okCancel,
+                                        NotificationResponseListener* listener, bool modal) {
+    auto w = windowFor(window);
+    if (!w) return false;
+    using C = NotificationConstants;
+    LogMgr::displayMessage(w, listenerFor(listener), LanguageMgr::text(titleKey), callBack, message,
+                           okCancel ? C::BUTTONS_OK_CANCEL() : C::BUTTONS_OK(), 0, modal, 0);
+    return true;
+}
+
+void GameClientFlashHub::displayError(FlashWindow* window, const std::string& titleKey,
+                                      const std::string& callBack, const std::string& message,
+                                      NotificationResponseListener* listener) {
+    auto l = listener ? listenerFor(listener) : hub->asListener();
+    LogMgr::displayError(windowFor(window), l, LanguageMgr::text(titleKey), callBack, message);
+}
+
+bool GameClientFlashHub::displayLobbyMessage(const std::string& titleKey, const std::string& message) {
+    auto lobby = hub->getLobby();
+    if (!lobby) return false;
+    LogMgr::displayMessage(lobby, nullptr, LanguageMgr::text(titleKey), message);
+    return true;
+}
+
+}  // namespace gaming::client

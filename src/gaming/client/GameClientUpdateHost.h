@@ -1,0 +1,37 @@
+#pragma once
+
+#include "gaming/client/update/UpdateMgrHost.h"
+
+namespace gaming::client {
+
+class GameClient;
+
+// The hub and its lobby window as the update worker sees them.
+class GameClientUpdateHost : public UpdateMgrHost {
+public:
+    explicit GameClientUpdateHost(GameClient* hub) : hub(hub) {}
+
+    bool isInMaintenanceMode() override;
+    int getMaintenanceModeMinutesRemaining() override;
+    void startSSLProcessor() override;
+    void restartRequired() override;
+    void clearRestartRequired() override;
+    void closeClient() override;
+    void writeExceptionFile(std::exception_ptr e) override;
+
+    void signalCheckingForUpdates() override;
+    void signalDownloadingUpdates() override;
+    void signalRestartRequired() override;
+    void startMaintenanceMode(int minutes) override;
+    void updateStatus(int32_t totalSize, int32_t totalReceived, const std::string& name, int32_t size,
+                      int32_t received) override;
+    void displayMessage(const std::string& titleKey, const std::string& messageKey,
+                        const std::string& callBack) override;
+    void displayError(const std::string& titleKey, const std::string& messageKey,
+                      const std::optional<std::string>& filename) override;
+
+private:
+    GameClient* const hub;
+};
+
+}  // namespace gaming::client

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gaming/client/GameClient.h"
+#include "gaming/client/GameClientConstants.h"
+#include "gaming/client/SingleInstanceLock.h"
+#include "gaming/client/lang/LanguageMgr.h"
+#include "support/ClientPropertiesFiles.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/Process.h"
+
+namespace fs = std::filesystem;
+using namespace gaming::client;
+using testsupport::PropertyMap;
+
+namespace {
+
+// A folder holding a client installation: the program, its texts and images.
+class Installation {
+public:
+    explicit Installation(const std::string& name) {
+        dir = fs::temp_directory_path() / ("gc_hub_" + std::to_string(::getpid()) + "_" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const char* f : {"client.exe", "language.dat", "extension"})
+            fs::copy(fs::path(GC_INSTALL_DIR) / f, dir / f, fs::copy_options::recursive);
+    }
+    ~Installation() { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+// Serves the enciphered client properties to every request.
+class PropertiesServer {
+public:
+    explicit PropertiesServer(const PropertyMap& entries)
+        : body(testsupport::encipheredProperties(entries)), server([this](const testsupport::HttpRequest&) {
+              return testsupport::HttpAnswer{200, body};
+          }) {}
+    std::string url() const { return server.url("/properties"); }
+    std::string body;
+    testsupport::LoopbackHttpServer server;
+};
+
+// The title and message of the first top-level window that shows up while
+// `action` runs; the window is closed so that the action can return.
+struct ShownWindow {
+    std::string title;
+    std::string message;
+};
+
+ShownWindow captureWindow(const std::function<void()>& action) {
+    ShownWindow shown;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !shown.title.empty()) continue;
+            shown.title = w->windowTitle().toStdString();
+            for (QLabel* l : w->findChildren<QLabel*>()) shown.message += l->text().toStdString();
+            w->close();
+        }
+    });
+    timer.start();
+    action();
+    timer.stop();
+    return shown;
+}
+
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const fs::path& dir) : old(fs::current_path()) { fs::current_path(dir); }
+    ~CurrentDirectory() { fs::current_path(old); }
+    fs::path old;
+};
+
+struct WindowCase {
+    const char* name;
+    // Prepares the installation; may hand back an object to keep alive.
+    std::function<std::shared_ptr<void>(const fs::path& dir)> prepare;
+    const char* titleKey;
+    const char* messageKey;
+};
+
+// Failures the player can act on: a window with their texts, a disposed hub
+// and nothing left running for the loop.
+TEST(HubConstruction, FailuresThePlayerCanActOnShowTheirWindowAndDisposeTheHub) {
+    const std::vector<WindowCase> cases = {
+        {"no start-up file", [](const fs::path&) { return std::shared_ptr<void>(); }, "00099", "00100"},
+        {"casino id not a number",
+         [](const fs::path& d) {
+             testsupport::writeStartupFile(
+                 d, {{"casino.id", "x"}, {"environment.id", "1"}, {"properties.url", "u"}});
+             return std::shared_ptr<void>();
+         },
+         "00099", "00100"},
+        {"no properties address",
+         [](const fs::path& d) {
+             testsupport::writeStartupFile(d, {{"casino.id", "3"}, {"environment.id", "1"}});
+             return std::shared_ptr<void>();
+         },
+         "00099", "00100"},
+        {"second instance",
+         [](const fs::path& d) {
+             auto server = std::make_shared<PropertiesServer>(testsupport::validClientProperties());
+             testsupport::writeStartupFile(
+                 d, {{"casino.id", "3"}, {"environment.id", "1"}, {"properties.url", server->url()}});
+             auto lock = std::make_shared<SingleInstanceLock>();
+             EXPECT_TRUE(lock->tryAcquire(d / std::string(GameClientConstants::UNIQUE_SHELL_ID)));
+             return std::shared_ptr<void>(
+                 std::make_shared<std::pair<decltype(server), decltype(lock)>>(server, lock));
+         },
+         "00861", "00862"},
+        {"properties server unreachable",
+         [](const fs::path& d) {
+             testsupport::writeStartupFile(d, {{"casino.id", "3"},
+                                               {"environment.id", "1"},
+                                               {"properties.url", "http://127.0.0.1:1/p"},
+                                               {"properties.url.backup", "http://127.0.0.1:1/b"}});
+             return std::shared_ptr<void>();
+         },
+         "00097", "00098"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation install(std::string("window_") + std::to_string(&c - cases.data()));
+        auto keep = c.prepare(install.dir);
+        CurrentDirectory cd(install.dir);
+        std::unique_ptr<GameClient> hub;
+        ShownWindow shown = captureWindow([&] {
+            hub = std::make_unique<GameClient>(ClientDisplay::getDefault(), std::nullopt, std::nullopt,
+                                               std::nullopt, 800, 600, std::nullopt, -1, -1, std::nullopt,
+                                               std::nullopt, false, std::vector<std::string>{});
+        });
+        EXPECT_TRUE(hub->isDisposed());
+        EXPECT_EQ(shown.title, LanguageMgr::text(c.titleKey));
+        EXPECT_EQ(shown.message, LanguageMgr::text(c.messageKey));
+        hub->shutdown();
+    }
+}
+
+struct SettingCase {
+    const char* name;
+    PropertyMap changes;
+    const char* text;
+};
+
+// A missing or invalid server setting ends the client without a window, with
+// its text in the log, and exit code 0.
+TEST(HubConstruction, MissingOrInvalidSettingsEndTheClientWithTheirText) {
+    const std::vector<SettingCase> cases = {
+        {"router host missing",
+         {{"router.hostname", std::nullopt}},
+         "Router Hostname must be supplied when using SSL"},
+        {"router port missing",
+         {{"router.port", std::nullopt}},
+         "Router Port must be supplied when using SSL"},
+        {"router port zero", {{"router.port", "0"}}, "Router Port must be a valid number greater than zero"},
+        {"router port text", {{"router.port", "x"}}, "Router Port must be a valid number greater than zero"},
+        {"compression empty",
+         {{"router.compressdata", ""}},
+         "Router Compression must be supplied when using SSL"},
+        {"game list host empty",
+         {{"gamelist.hostname", ""}},
+         "Game List Hostname must be supplied when using SSL"},
+        {"game list port missing",
+         {{"gamelist.port", std::nullopt}},
+         "Game List Port must be supplied when using SSL"},
+        {"game list port negative",
+         {{"gamelist.port", "-4"}},
+         "Game List Port must be a valid number greater than zero"},
+        {"backup host missing",
+         {{"gamelist.backup.hostname", std::nullopt}},
+         "Game List Backup Hostname must be supplied when using SSL"},
+        {"backup port missing",
+         {{"gamelist.backup.port", std::nullopt}},
+         "Game List Backup Port must be supplied when using SSL"},
+        {"backup port zero",
+         {{"gamelist.backup.port", "0"}},
+         "Game List Backup Port must be a valid number greater than zero"},
+        {"animation delay zero",
+         {{"animation.disable.delay", "0"}},
+         "Animation Disable Delay must be a valid number greater than zero"},
+        {"file server missing", {{"fileserver.url", std::nullopt}}, "File Server URL must be supplied"},
+        {"manifest missing",
+         {{"update.manifest.location", std::nullopt}},
+         "Manifest location not provided to UpdateMgr"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation install(std::string("setting_") + std::to_string(&c - cases.data()));
+        PropertyMap props = testsupport::validClientProperties();
+        props["gameclient.showmessages"] = "true";
+        for (const auto& [k, v] : c.changes) props[k] = v;
+        PropertiesServer server(props);
+        testsupport::writeStartupFile(
+            install.dir, {{"casino.id", "3"}, {"environment.id", "1"}, {"properties.url", server.url()}});
+        auto r = testsupport::runProcess({(install.dir / "client.exe").string()}, install.dir.string(), 120,
+                                         {"QT_QPA_PLATFORM=offscreen"});
+        ASSERT_TRUE(r.exited) << r.out << r.err;
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_NE((r.out + r.err).find(c.text), std::string::npos) << r.out << r.err;
+        // The hub never got as far as its windows.
+        EXPECT_EQ((r.out + r.err).find("Thread started: GameClient (closeClient)"), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+gc_add_test(hub_construction_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/HubConstructionTest.cpp QT_MAIN TIMEOUT 600)
+add_dependencies(hub_construction_test client)
