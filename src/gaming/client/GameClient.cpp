@@ -136,6 +136,7 @@ GameClient::GameClient(std::filesystem::path directory) : dataDirectory(std::mov
     user = std::make_shared<User>();
     optionsData = std::make_shared<ClientOptionsData>();
     optionsData->setClientDefaults();
+    wireRouterHub();
 }
 
 GameClient::GameClient(ClientDisplay* display, std::optional<std::string> affiliateId,

@@ -307,6 +307,9 @@ protected:
     // its player record and its options, keeping its files in `directory`.
     explicit GameClient(std::filesystem::path directory = ".");
 
+    void setStartArgs(std::vector<std::string> args) { startArgs = std::move(args); }
+    void setMaxOpenGames(int max) { maxOpenGames = max; }
+
     void loadUserProperties();
     void storeUserProperties();
     void loadNotes();

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "HubTestClient.h"
+#include "gaming/client/event/ClientEventMgr.h"
+#include "gaming/client/event/ClientEventType.h"
+
+namespace fs = std::filesystem;
+using namespace gaming::client;
+using hubtest::TempDir;
+using hubtest::TestHub;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Many joins at once never open more tables than the limit allows, whichever
+// counter they take.
+TEST(HubState, CheckAndCountOfOpenTablesIsOneStep) {
+    TempDir dir("counters");
+    TestHub hub(dir.path);
+    hub.setMaxOpenGames(8);
+    std::atomic<int> admitted{0};
+    std::vector<std::thread> joins;
+    for (int i = 0; i < 32; ++i)
+        joins.emplace_back([&, i] {
+            if (hub.tryIncrementGameCount(i % 2 == 0)) ++admitted;
+        });
+    for (auto& t : joins) t.join();
+    EXPECT_EQ(admitted.load(), 8);
+    EXPECT_EQ(hub.getOpenGames(), 8);
+    EXPECT_TRUE(hub.isMaxGamesOpen());
+    hub.decrementGameCount();
+    EXPECT_FALSE(hub.isMaxGamesOpen());
+    EXPECT_TRUE(hub.tryIncrementGameCount(true));
+    EXPECT_FALSE(hub.tryIncrementGameCount(false));
+}
+
+// "Jamaica" keeps UTC-5 all year: 2030/01/01 12:00 there is 17:00 UTC.
+TEST(HubState, MaintenanceMinutesRemaining) {
+    const int64_t end = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::sys_days(std::chrono::year(2030) / 1 / 1).time_since_epoch() + 17h)
+                            .count();
+    struct Case {
+        const char* name;
+        std::optional<std::string> text;
+        int64_t millisBefore;
+        int32_t minutes;
+    } cases[] = {
+        {"two hours ahead", "2030/01/01 12:00", 2 * 3600000, 120},
+        {"119.5 minutes ahead", "2030/01/01 12:00", 119 * 60000 + 30000, 119},
+        {"90 seconds ahead", "2030/01/01 12:00", 90000, 1},
+        {"30 seconds ahead", "2030/01/01 12:00", 30000, 1},
+        {"in the past", "2030/01/01 12:00", -60000, 1},
+        {"absent", std::nullopt, 0, 1},
+        {"not a time", "soon", 0, 1},
+        {"centuries ahead", "2030/01/01 12:00", 4'000'000'000'000'000LL, INT32_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GameClient::maintenanceMinutesRemaining(c.text, end - c.millisBefore), c.minutes);
+    }
+}
+
+class EventRecorder : public ClientEventListener {
+public:
+    int64_t getId() const override { return 0; }
+    void handleEvent(const ClientEvent& event) override {
+        std::lock_guard g(lock);
+        types.push_back(event.getClientEventType());
+        changed.notify_all();
+    }
+    std::string toClientEventListenerString() const override { return "EventRecorder"; }
+    bool waitFor(int32_t type) {
+        std::unique_lock g(lock);
+        return changed.wait_for(g, 30s,
+                                [&] { return std::find(types.begin(), types.end(), type) != types.end(); });
+    }
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int32_t> types;
+};
+
+// The router connection's signals reach the hub through its router share; a
+// lost connection ends the login and tells every listener.
+TEST(HubState, LostConnectionEndsTheLoginAndIsAnnounced) {
+    TempDir dir("signals");
+    TestHub hub(dir.path);
+    ClientEventMgr::init(&hub);
+    EventRecorder recorder;
+    ClientEventMgr::getInstance()->addListener(&recorder);
+
+    hub.setAttemptingLogIn(true);
+    hub.setSessionID(77);
+    hub.setLoggedIn();
+    EXPECT_FALSE(hub.isAttemptingLogin());
+    EXPECT_TRUE(hub.isLoggedIn());
+
+    RouterHub& router = hub.getRouterHub();
+    router.signalConnecting();
+    router.signalReconnecting();
+    router.signalDisconnected();
+    EXPECT_FALSE(hub.isLoggedIn());
+    EXPECT_EQ(hub.getSessionID(), 0);
+    EXPECT_TRUE(recorder.waitFor(ClientEventType::CLIENT_DISCONNECTED));
+    // Without a lobby that had been loaded, a reconnection sends nothing.
+    router.signalReconnected();
+    router.signalMaxRetries();
+    EXPECT_FALSE(hub.getRouterHub().getRequestQueue().poll().has_value());
+    ClientEventMgr::getInstance()->removeListener(&recorder);
+}
+
+TEST(HubState, OnlineCountIgnoresTheUnknownMarker) {
+    TempDir dir("online");
+    TestHub hub(dir.path);
+    EXPECT_EQ(hub.getOnlineUserCount(), -1);
+    hub.setOnlineUserCount(0);
+    EXPECT_EQ(hub.getOnlineUserCount(), 0);
+    hub.setOnlineUserCount(-1);
+    EXPECT_EQ(hub.getOnlineUserCount(), 0);
+}
+
+// The stand-in updater appends its working folder and each argument to
+// "ran.txt", one run per line.
+void writeStandInUpdater(const fs::path& dir) {
+    std::ofstream(dir / "refitter.exe")
+        << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '[%s]' \"$a\"; done; echo; } >> ran.txt\n";
+    fs::permissions(dir / "refitter.exe", fs::perms::owner_all);
+}
+
+std::string waitForFile(const fs::path& file, size_t lines) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        std::ifstream f(file);
+        text.assign(std::istreambuf_iterator<char>(f), {});
+        if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) break;
+        std::this_thread::sleep_for(10ms);
+    }
+    return text;
+}
+
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const fs::path& dir) : old(fs::current_path()) { fs::current_path(dir); }
+    ~CurrentDirectory() { fs::current_path(old); }
+    fs::path old;
+};
+
+// Closing with an update waiting starts the updater once, by its absolute
+// path, with the client's arguments less the update switches, even when
+// closing is asked for twice; the hub ends disposed.
+TEST(HubClosing, TwoClosesStartOneUpdaterWithTheClientArguments) {
+    TempDir dir("closing");
+    writeStandInUpdater(dir.path);
+    CurrentDirectory cd(dir.path);
+    TestHub hub(dir.path);
+    hub.setStartArgs({"-U", "-a=7 x", "-su", "-d=800,600", "-Su"});
+    hub.restartRequired();
+    hub.closeClient();
+    hub.closeClient();
+    hub.joinClosing();
+    EXPECT_TRUE(hub.isDisposed());
+    std::string ran = waitForFile(dir.path / "ran.txt", 1);
+    EXPECT_EQ(ran, fs::canonical(dir.path).string() + "\n[-a=7 x][-d=800,600]\n");
+    // Give a second updater, if one were started, the time to write.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(waitForFile(dir.path / "ran.txt", 1), ran);
+}
+
+// A missing updater is logged; the hub still ends disposed.
+TEST(HubClosing, MissingUpdaterStillEndsTheClient) {
+    TempDir dir("closing_missing");
+    CurrentDirectory cd(dir.path);
+    TestHub hub(dir.path);
+    hub.restartRequired();
+    hub.closeClient();
+    hub.joinClosing();
+    EXPECT_TRUE(hub.isDisposed());
+    EXPECT_THROW(GameClient::runUpdate({}), std::exception);
+}
+
+}  // namespace

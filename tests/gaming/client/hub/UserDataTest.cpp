@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "HubTestClient.h"
+#include "gaming/client/GameClientConstants.h"
+#include "gaming/client/authentication/User.h"
+#include "gaming/client/utils/EncryptedProperties.h"
+
+namespace fs = std::filesystem;
+using namespace gaming::client;
+using hubtest::TempDir;
+using hubtest::TestHub;
+
+namespace {
+
+std::unique_ptr<TestHub> hubFor(const fs::path& dir, const std::optional<std::string>& nick) {
+    auto hub = std::make_unique<TestHub>(dir);
+    hub->getUser()->setNickName(nick);
+    return hub;
+}
+
+// Names that would add or overwrite entries if written into the property
+// text as they stand.
+const std::vector<std::string> HOSTILE = {"a=b",    "x:y",   "#c",          "!d",          "line\nbreak=true",
+                                          "cr\rlf", " lead", "back\\slash", "uni\xc3\xa9", "mekIGNORED"};
+
+// Notes and ignore markers written for awkward nicknames read back the same
+// in a new hub, and the file holds exactly the entries written.
+TEST(UserData, NotesAndIgnoreMarkersRoundTripForHostileNicknames) {
+    TempDir dir("notes");
+    {
+        auto hub = hubFor(dir.path, "me");
+        for (size_t i = 0; i < HOSTILE.size(); ++i)
+            hub->savePlayerNotes(HOSTILE[i], "undefined", "note " + std::to_string(i) + "\n=x",
+                                 i % 2 ? "true" : "false");
+    }
+    auto hub = hubFor(dir.path, "me");
+    hub->loadNotes();
+    size_t ignored = 0;
+    for (size_t i = 0; i < HOSTILE.size(); ++i) {
+        SCOPED_TRACE(HOSTILE[i]);
+        EXPECT_EQ(hub->loadPlayerNotes(HOSTILE[i]), "note " + std::to_string(i) + "\n=x");
+        EXPECT_EQ(hub->isPlayerIgnored(HOSTILE[i]), i % 2 == 1);
+        ignored += i % 2;
+    }
+    EXPECT_EQ(hub->getNotes().size(), HOSTILE.size() + ignored);
+    // Another player's view shares nothing.
+    auto other = hubFor(dir.path, "you");
+    other->loadNotes();
+    EXPECT_FALSE(other->loadPlayerNotes(HOSTILE[0]).has_value());
+
+    // Removing a note and an ignore marker writes the file again.
+    hub->savePlayerNotes(HOSTILE[1], std::nullopt, std::nullopt, "false");
+    auto again = hubFor(dir.path, "me");
+    again->loadNotes();
+    EXPECT_FALSE(again->loadPlayerNotes(HOSTILE[1]).has_value());
+    EXPECT_FALSE(again->isPlayerIgnored(HOSTILE[1]));
+}
+
+TEST(UserData, UnchangedNotesWriteNothing) {
+    TempDir dir("notes_unchanged");
+    auto hub = hubFor(dir.path, "me");
+    hub->savePlayerNotes("p", "undefined", std::nullopt, std::nullopt);
+    EXPECT_FALSE(fs::exists(dir.path / "notes.dat"));
+    hub->savePlayerNotes("p", std::nullopt, "n", std::nullopt);
+    fs::remove(dir.path / "notes.dat");
+    hub->savePlayerNotes("p", "undefined", "n", "false");
+    EXPECT_FALSE(fs::exists(dir.path / "notes.dat"));
+}
+
+// The login choices as stored and as read at the next start.
+TEST(UserData, LoginChoicesStoredAndReadBack) {
+    struct Case {
+        bool autoLogin;
+        bool savePassword;
+        std::string storedPassword;
+        bool autoLoginNextStart;
+    } cases[] = {{false, false, "", false}, {false, true, "s3cret", false}, {true, false, "s3cret", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.autoLogin) + std::to_string(c.savePassword));
+        TempDir dir("login");
+        {
+            TestHub hub(dir.path);
+            User u;
+            u.setUsername("pat");
+            u.setPassword("s3cret");
+            hub.setUserLoginProperties(u, c.autoLogin, c.savePassword);
+        }
+        TestHub next(dir.path);
+        next.loadUserProperties();
+        EXPECT_FALSE(next.isNewUser());
+        auto& props = next.getUserProperties();
+        EXPECT_EQ(props.getProperty("username"), "pat");
+        EXPECT_EQ(props.getProperty("pat_password"), c.storedPassword);
+        EXPECT_EQ(props.getProperty("pat_savePassword"), "false");
+        User u;
+        next.setUserFromProperties(u);
+        EXPECT_EQ(u.getUsername(), "pat");
+        EXPECT_EQ(u.isAutoLogin(), c.autoLoginNextStart);
+        EXPECT_FALSE(u.isSavePassword());
+    }
+}
+
+// A user name built to smuggle entries into the user file stays one name.
+TEST(UserData, HostileUserNameAddsNoEntries) {
+    TempDir dir("hostile_user");
+    {
+        TestHub hub(dir.path);
+        User u;
+        u.setUsername("eve\nadmin_password=x\nusername=root");
+        u.setPassword("p");
+        hub.setUserLoginProperties(u, true, false);
+    }
+    TestHub next(dir.path);
+    next.loadUserProperties();
+    EXPECT_EQ(next.getUserProperties().size(), 4u);
+    EXPECT_EQ(next.getUserProperties().getProperty("username"), "eve\nadmin_password=x\nusername=root");
+    EXPECT_FALSE(next.getUserProperties().getProperty("admin_password").has_value());
+}
+
+TEST(UserData, NoUserFileMeansNewUser) {
+    TempDir dir("new_user");
+    TestHub hub(dir.path);
+    hub.loadUserProperties();
+    EXPECT_TRUE(hub.isNewUser());
+}
+
+void writeCreatedAccount(const fs::path& dir, const std::string& text) {
+    EncryptedProperties p("AES/ECB/NoPadding", "AES", GameClientConstants::CREATE_USER_KEY());
+    p.setProperty("username", text);
+    p.setProperty("password", "pw");
+    p.store(dir / "cu.dat");
+}
+
+// The created-account record is read once and deleted; a damaged one is
+// deleted too and gives nothing.
+TEST(UserData, CreatedAccountReadOnceAndDeleted) {
+    TempDir dir("created");
+    writeCreatedAccount(dir.path, "newbie");
+    TestHub hub(dir.path);
+    auto created = hub.getCreateUserProperties();
+    ASSERT_TRUE(created.has_value());
+    EXPECT_EQ(created->at("username"), "newbie");
+    EXPECT_EQ(created->at("password"), "pw");
+    EXPECT_FALSE(fs::exists(dir.path / "cu.dat"));
+    EXPECT_FALSE(hub.getCreateUserProperties().has_value());
+
+    std::ofstream(dir.path / "cu.dat") << "not a cipher text";
+    auto damaged = hub.getCreateUserProperties();
+    // Bytes that are not the record decipher to noise: never to an account.
+    EXPECT_TRUE(!damaged || (!damaged->count("username") && !damaged->count("password")));
+    EXPECT_FALSE(fs::exists(dir.path / "cu.dat"));
+}
+
+TEST(UserData, LastNickNameFileHoldsTheNameOnly) {
+    TempDir dir("last_nick");
+    TestHub hub(dir.path);
+    hub.writeLastNickNameFile("Ann\xc3\xa9");
+    std::ifstream f(dir.path / "ln.dat", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(f)), {});
+    EXPECT_EQ(text, "Ann\xc3\xa9");
+}
+
+TEST(UserData, ChatIgnoreList) {
+    TempDir dir("chat_ignore");
+    TestHub hub(dir.path);
+    hub.ignoreUser("bob");
+    hub.ignoreUser("bob");
+    hub.ignoreUser(std::nullopt);
+    EXPECT_TRUE(hub.isIgnoredUser("bob"));
+    EXPECT_FALSE(hub.isIgnoredUser(std::nullopt));
+    hub.unignoreUser("bob");
+    EXPECT_FALSE(hub.isIgnoredUser("bob"));
+}
+
+}  // namespace
