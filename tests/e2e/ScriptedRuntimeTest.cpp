@@ -75,7 +75,7 @@ private:
     std::string buffer_;
 };
 
-TEST(ScriptedRuntime, LoginScriptAnswersEachStateTextThenLogsInAndAcknowledgesTheRest) {
+TEST(ScriptedRuntime, LoginScriptAnswersTheLoginStateThenLogsInAndAcknowledgesTheRest) {
     char tmpl[] = "/tmp/gc-runtime-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const fs::path dir = tmpl;
@@ -97,14 +97,13 @@ TEST(ScriptedRuntime, LoginScriptAnswersEachStateTextThenLogsInAndAcknowledgesTh
         const std::vector<Exchange> exchanges{
             // Texts before the one a step waits for get the plain acknowledgement, the
             // checking-for-updates state among them.
-            {"game state mute", {"game state received complete"}},
+            {"game state mute -1", {"game state received complete"}},
             {"game state stateInit 4|false", {"game state received complete"}},
-            {"game state stateInit 1|false", {"system state stateInit Complete"}},
-            {"game state stateUserProfiles 1,%%,%%,0,0", {"system state stateUserProfiles Complete"}},
-            {"game state stateCurrentProfile ",
-             {"game state received complete", "system action requestLogin sandbox,sandbox,0"}},
+            {"game state stateInit 3|false",
+             {"system state stateInit Complete", "system action requestLogin sandbox,sandbox,0"}},
             // After the steps, everything is acknowledged.
-            {"game state loginOK", {"game state received complete"}},
+            {"game state stateUserProfiles 1,%%,%%,0,0", {"game state received complete"}},
+            {"game state loggingIn", {"game state received complete"}},
         };
         for (const auto& e : exchanges) {
             client.send(e.sent);

@@ -1,5 +1,11 @@
 include(${PROJECT_SOURCE_DIR}/tools/sandbox/sandbox.cmake)
 
+gc_add_test(e2e_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/EndToEndTest.cpp
+  LIBS sandbox_site_core
+  TIMEOUT 300)
+add_dependencies(e2e_test client scripted_movie)
+
 # The runtime program alone: no client code needed.
 add_executable(scripted_runtime_test ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp
                                      ${PROJECT_SOURCE_DIR}/tools/sandbox/ChildProcess.cpp)

@@ -1,0 +1,198 @@
+// The real client.exe against the sandbox site: start-up, update check, router connection, login
+// through the scripted login movie, and a clean close.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "ChildProcess.h"
+#include "SandboxLobby.h"
+#include "SandboxSite.h"
+#include "gaming/client/GameClientConstants.h"
+#include "gaming/client/messaging/FunctionNameEnum.h"
+#include "gaming/client/messaging/GameListProcessor.h"
+#include "gaming/client/update/Manifest.h"
+#include "gaming/client/update/UpdatePaths.h"
+#include "gaming/client/update/UpdateUtils.h"
+#include "gaming/client/utils/EncryptedProperties.h"
+#include "gaming/client/utils/RemoteEncryptedProperties.h"
+#include "support/Process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using gaming::client::FunctionNameEnum;
+using gaming::client::GameClientConstants;
+
+class SiteFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/gc-sandbox-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        sandbox::SandboxSite::Options o;
+        o.installDir = GC_INSTALL_DIR;
+        o.siteDir = dir_;
+        o.movieRuntime = std::string(GC_TEST_BIN_DIR) + "/scripted_movie";
+        o.movieScripts = std::string(GC_SOURCE_DIR) + "/tools/sandbox/movies";
+        site_ = std::make_unique<sandbox::SandboxSite>(o);
+    }
+    void TearDown() override {
+        site_.reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string clientOutput() const {
+        std::ifstream in(dir_ / "client.out");
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir_;
+    std::unique_ptr<sandbox::SandboxSite> site_;
+};
+
+bool hasFunction(const std::vector<testsupport::TestRouter::Received>& received, FunctionNameEnum f) {
+    for (const auto& r : received)
+        if (r.message && r.message->getFunctionName() == f) return true;
+    return false;
+}
+
+// Every process whose parent is `parent`, read from /proc.
+std::set<pid_t> childrenOf(pid_t parent) {
+    std::set<pid_t> out;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (comm) state ppid ...: the name may hold spaces, so read after the last ")".
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent) out.insert(static_cast<pid_t>(std::stol(name)));
+    }
+    return out;
+}
+
+// Alive: present and not a zombie.
+bool alive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    rest >> state;
+    return state != 'Z' && state != 'X';
+}
+
+TEST_F(SiteFixture, ClientCopyAndServersAgreeOnWhereEverythingIs) {
+    // The start-up file deciphers with the client's own key to the live properties server.
+    gaming::client::EncryptedProperties startup("AES/ECB/NoPadding", "AES",
+                                                GameClientConstants::STARTUP_PROPS_KEY());
+    startup.load(site_->clientDir() / std::string(GameClientConstants::STARTUP_PROPS));
+    ASSERT_TRUE(startup.getProperty("properties.url"));
+    EXPECT_EQ(*startup.getProperty("properties.url"), site_->propertiesUrl());
+    EXPECT_EQ(startup.getProperty("casino.id").value_or(""), "1");
+
+    // The properties server answers the client's own request with the site's servers.
+    gaming::client::RemoteEncryptedProperties props("AES/ECB/NoPadding", "AES",
+                                                    GameClientConstants::CLIENT_PROPS_KEY());
+    props.load(1, 1, startup.getProperty("properties.url"), std::nullopt);
+    EXPECT_EQ(props.getProperty("router.port").value_or(""), std::to_string(site_->router().port()));
+    EXPECT_EQ(props.getProperty("gamelist.backup.port").value_or(""),
+              std::to_string(site_->gameListBackup().port()));
+    EXPECT_EQ(props.getProperty("update.manifest.location").value_or(""), site_->manifestUrl());
+
+    // The router's certificate is the copy's trust store.
+    std::ifstream trusted(testsupport::TestRouter::trustStore()),
+        copy(site_->clientDir() / "resources/poker.dat");
+    std::stringstream a, b;
+    a << trusted.rdbuf();
+    b << copy.rdbuf();
+    EXPECT_FALSE(a.str().empty());
+    EXPECT_EQ(a.str(), b.str());
+
+    // The manifest, fetched over HTTP by another client, lists files that are all current in the
+    // copy, the movies among them.
+    auto fetched = testsupport::runProcess(
+        {"/usr/bin/python3", "-c",
+         "import sys,urllib.request;sys.stdout.write(urllib.request.urlopen(sys.argv[1]).read().decode())",
+         site_->manifestUrl()},
+        "", 60);
+    ASSERT_TRUE(fetched.exited && fetched.exitCode == 0) << fetched.err;
+    gaming::client::Manifest manifest;
+    std::istringstream lines(fetched.out);
+    for (std::string line; std::getline(lines, line);) manifest.parseLine(line);
+    ASSERT_FALSE(manifest.empty());
+    std::set<std::string> targets;
+    for (const auto& id : manifest.identifiers()) {
+        for (const auto& r : manifest.resources(id)) {
+            auto rel = gaming::client::UpdatePaths::toRelative(r.getTargetLocation().value_or(""));
+            ASSERT_TRUE(rel);
+            targets.insert(rel->generic_string());
+            EXPECT_EQ(gaming::client::UpdateUtils::getMD5ForFile(site_->clientDir() / *rel),
+                      r.getChecksum().value_or(""))
+                << rel->generic_string();
+        }
+    }
+    for (const std::string& movie : sandbox::SandboxSite::movieFiles())
+        EXPECT_TRUE(targets.count(movie)) << movie;
+
+    // Both game-list servers answer the lobby's ring-game request with a listing.
+    for (int port : {site_->gameListMaster().port(), site_->gameListBackup().port()}) {
+        gaming::client::GameListProcessor endpoint(std::string("127.0.0.1"), port);
+        auto answer = endpoint.sendMessageToGameListServer(0, "P", 0, {"1", "1"},
+                                                           std::vector<std::string>{"Texas Holdem No Limit"});
+        ASSERT_TRUE(answer) << port;
+        std::string text(answer->begin(), answer->end());
+        EXPECT_EQ(text.rfind("A|0|P|0|", 0), 0u) << text.substr(0, 40);
+    }
+}
+
+TEST_F(SiteFixture, ClientLogsInThroughTheLoginMovieAndClosesCleanly) {
+    sandbox::ChildProcess client({site_->clientProgram().string()}, site_->clientDir(),
+                                 {"QT_QPA_PLATFORM=offscreen"}, dir_ / "client.out");
+
+    // Watch the client's children (the movie runtimes) while it runs.
+    std::set<pid_t> children;
+    auto loggedIn = [&](const std::vector<testsupport::TestRouter::Received>& r) {
+        for (pid_t p : childrenOf(client.pid())) children.insert(p);
+        return hasFunction(r, FunctionNameEnum::LOGIN_USER) &&
+               hasFunction(r, FunctionNameEnum::GET_NOTIFICATIONS);
+    };
+    ASSERT_TRUE(site_->router().waitFor(loggedIn, 120s))
+        << "the router never saw the login and the notification request\n"
+        << clientOutput();
+    EXPECT_FALSE(children.empty()) << "no movie runtime was started";
+
+    // The close the desktop asks for: the client logs out and ends.
+    client.signal(SIGTERM);
+    EXPECT_TRUE(site_->router().waitFor(
+        [](const auto& r) { return hasFunction(r, FunctionNameEnum::LOGOUT_USER); }, 60s))
+        << clientOutput();
+    auto status = client.wait(90s);
+    ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0) << clientOutput();
+
+    // No movie runtime outlives the client.
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    for (pid_t p : children) {
+        while (alive(p) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(50ms);
+        EXPECT_FALSE(alive(p)) << "process " << p << " outlived the client";
+    }
+}
+
+}  // namespace
