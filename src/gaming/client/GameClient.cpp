@@ -540,6 +540,10 @@ void GameClient::writeExceptionFile(std::exception_ptr e) {
 void GameClient::submitBugReports() {
     BugReportSender::Request request;
     request.crashFile = ExceptionFile::POKER_EXCEPTIONS_FILE;
+    if (GameClient* hub = getInstance()) {
+        request.url = hub->getClientProperty("url.bugReport").value_or("");
+        for (auto& entry : hub->getUserProperties().snapshot()) request.userProperties.push_back(entry);
+    }
     BugReportSender::submit(request);
 }
 
