@@ -22,6 +22,7 @@
 #include "gaming/client/ClientCommandLine.h"
 #include "gaming/client/GameClientConstants.h"
 #include "gaming/client/GameClientFlashHub.h"
+#include "gaming/client/GameClientNotificationHub.h"
 #include "gaming/client/GameClientUpdateHost.h"
 #include "gaming/client/SingleInstanceLock.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
@@ -57,6 +58,8 @@
 #include "gaming/client/messaging/MessageResponseProcessor.h"
 #include "gaming/client/notification/ErrorWindow.h"
 #include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/notification/NotificationMgr.h"
+#include "gaming/client/notification/NotificationProcessor.h"
 #include "gaming/client/notification/NotificationResponseListenerData.h"
 #include "gaming/client/update/FilePermissionException.h"
 #include "gaming/client/update/UpdateException.h"
@@ -216,6 +219,7 @@ void GameClient::construct(bool useLocal) {
 
     loadUserProperties();
     flashHub = std::make_unique<GameClientFlashHub>(this);
+    notificationHub = std::make_unique<GameClientNotificationHub>(this);
     flashListener = std::make_shared<FlashListener>(flashHub.get());
     flashListener->start();
     Casino::init(getClientProperty("casino.name"), getClientProperty("casino.email"),
@@ -288,7 +292,7 @@ void GameClient::construct(bool useLocal) {
     AboutBox::setDetails(Casino::getRoomName(), Casino::getSupportEmail(), GAME_CLIENT_VERSION);
 
     {
-        auto lobby = LobbyWindow::create(this, flashHub.get(), this, width, height);
+        auto lobby = LobbyWindow::create(this, flashHub.get(), this, notificationHub.get(), width, height);
         std::lock_guard g(lobbyLock);
         lobbyWindow = std::move(lobby);
     }
@@ -459,6 +463,10 @@ FlashHub* GameClient::getFlashHub() const {
     return flashHub.get();
 }
 
+NotificationHub* GameClient::getNotificationHub() const {
+    return notificationHub.get();
+}
+
 int32_t GameClient::getFlashPort() const {
     return flashListener ? flashListener->getPort() : 0;
 }
@@ -525,6 +533,7 @@ void GameClient::shutdown() {
         delete idShell;
         idShell = nullptr;
     }
+    NotificationMgr::reset();
     if (instanceLock) instanceLock->release();
     if (ImageMgr* images = ImageMgr::getInstance()) images->dispose();
 }
@@ -751,6 +760,12 @@ std::shared_ptr<NotificationResponseListener> GameClient::asListener() {
 
 void GameClient::wireRouterHub() {
     ClientRouterHub::Destinations d;
+    d.initNotificationProcessor = [this] {
+        if (notificationHub) NotificationProcessor::init(notificationHub.get());
+    };
+    d.notification = [](const ClientRouterHub::MessagePtr& m) {
+        if (auto p = NotificationProcessor::getInstance()) p->processMessage(m);
+    };
     d.gameAdmin = [](const ClientRouterHub::MessagePtr& m) {
         if (auto p = GameProcessor::getInstance()) p->processGameAdminResponse(m);
     };

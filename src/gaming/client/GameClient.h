@@ -28,6 +28,8 @@ class EncryptedProperties;
 class FlashHub;
 class FlashListener;
 class GameClientFlashHub;
+class GameClientNotificationHub;
+class NotificationHub;
 class LobbyWindow;
 class ClientOptionsData;
 class NotificationResponseListener;
@@ -149,6 +151,7 @@ public:
     const std::vector<std::string>& getStartArgs() const { return startArgs; }
     ClientDisplay* getDisplay() const { return display; }
     FlashHub* getFlashHub() const;
+    NotificationHub* getNotificationHub() const;
     int32_t getFlashPort() const;
 
     // ---- Settings from the client properties ----
@@ -390,6 +393,7 @@ private:
     std::unique_ptr<AuthenticationProcessor> authProcessor;
     std::unique_ptr<SingleInstanceLock> instanceLock;
     std::unique_ptr<GameClientFlashHub> flashHub;
+    std::unique_ptr<GameClientNotificationHub> notificationHub;
     std::shared_ptr<UpdateMgrHost> updateHost;
     std::shared_ptr<FlashListener> flashListener;
     QWidget* idShell = nullptr;

@@ -10,6 +10,7 @@
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/notification/NotificationMgr.h"
 #include "gaming/client/notification/NotificationResponseListenerData.h"
 #include "gaming/client/window/WindowMgr.h"
 #include "gaming/client/window/WindowShellAdapter.h"
@@ -17,11 +18,13 @@
 namespace gaming::client {
 
 std::shared_ptr<LobbyWindow> LobbyWindow::create(GameClient* hub, FlashHub* flashHub,
-                                                 AuthenticationHub* authHub, int width, int height) {
+                                                 AuthenticationHub* authHub, NotificationHub* notificationHub,
+                                                 int width, int height) {
     auto window = std::make_shared<LobbyWindow>(hub, width, height);
     WindowShellAdapter::install(window.get());
     if (auto mgr = WindowMgr::getInstance()) mgr->addWindow(window);
     if (flashHub && authHub) window->createLoginPanel(flashHub, authHub);
+    if (notificationHub) NotificationMgr::init(notificationHub, window->getShell());
     return window;
 }
 

@@ -18,6 +18,7 @@ class AuthenticationHub;
 class FlashHub;
 class GameClient;
 class LoginFlashPanel;
+class NotificationHub;
 
 // The lobby window: the client's main window. It shows the login movie until
 // the player has logged in, then the lobby. Its close box asks the hub about
@@ -31,9 +32,10 @@ public:
     static constexpr int32_t WINDOW_ID = 0;
 
     // Builds the window (not shown), connects its shell to the window manager,
-    // registers it there and creates the login panel. UI thread.
+    // registers it there, creates the login panel and the tray icon. UI thread.
     static std::shared_ptr<LobbyWindow> create(GameClient* hub, FlashHub* flashHub,
-                                               AuthenticationHub* authHub, int width, int height);
+                                               AuthenticationHub* authHub, NotificationHub* notificationHub,
+                                               int width, int height);
 
     LobbyWindow(GameClient* hub, int width, int height);
     ~LobbyWindow() override;
