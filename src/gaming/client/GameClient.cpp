@@ -34,6 +34,7 @@
 #include "gaming/client/display/ClientApplication.h"
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashListener.h"
 #include "gaming/client/framework/BugReportSender.h"
 #include "gaming/client/framework/ClientDebugMgr.h"
@@ -50,6 +51,7 @@
 #include "gaming/client/lobby/contact/UpdateIgnoreUserData.h"
 #include "gaming/client/lobby/contact/UpdatePlayerNoteData.h"
 #include "gaming/client/lobby/contact/UpdateSelfAccoladeData.h"
+#include "gaming/client/lobby/news/AnnouncementsMgr.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/GameListMgr.h"
@@ -233,6 +235,7 @@ void GameClient::construct(bool useLocal) {
     wireRouterHub();
     ClientEventMgr::init(this);
     WindowMgr::init(this, height, width, 1, 0);
+    ExtensionBarMgr::init(this);
 
     updateHost = std::make_shared<GameClientUpdateHost>(this);
     try {
@@ -781,8 +784,12 @@ void GameClient::wireRouterHub() {
                                LanguageMgr::text(messageKey), NotificationConstants::BUTTONS_OK(), 0, true,
                                0);
     };
-    d.sessionCheck = [this](int64_t) {
+    d.sessionCheck = [this](int64_t roundTrip) {
         if (auto lobby = getLobby()) lobby->updateClientTitle();
+        if (auto bar = ExtensionBarMgr::getInstance()) {
+            bar->setSessionCheckTime(roundTrip);
+            bar->signal();
+        }
     };
     routerHub.setDestinations(std::move(d));
     routerHub.setSignalListener([this](ClientRouterHub::ConnectionSignal s) { onConnectionSignal(s); });
@@ -803,6 +810,8 @@ void GameClient::onConnectionSignal(ClientRouterHub::ConnectionSignal s) {
                 lobby->initLogin();
                 lobby->updateClientTitle();
             }
+            if (auto bar = ExtensionBarMgr::getInstance()) bar->signal();
+            AnnouncementsMgr::setInstance(AnnouncementsMgr::create(this));
             break;
         case S::Disconnected:
             // The router hub has already cleared the login.
@@ -811,22 +820,28 @@ void GameClient::onConnectionSignal(ClientRouterHub::ConnectionSignal s) {
             if (lobby) lobby->updateClientTitle();
             break;
         case S::Reconnecting:
+            if (auto bar = ExtensionBarMgr::getInstance()) bar->signalBreak();
             if (lobby) lobby->updateClientTitle();
             break;
         case S::Reconnected:
             if (lobby) lobby->updateClientTitle();
+            if (auto bar = ExtensionBarMgr::getInstance()) bar->signal();
+            if (auto announcements = AnnouncementsMgr::getInstance();
+                announcements && !announcements->isLoaded())
+                announcements->loadAnnouncements();
             if (lobby && lobby->isLobbyInitialised() && authProcessor && user) authProcessor->login(*user);
             break;
         case S::MaxRetries: {
             auto window = boxWindow();
             if (!window) {
                 LogMgr::writeToLog("Unable to find active window to display notification on");
-                break;
+            } else {
+                LogMgr::displayMessage(window, lobby, LanguageMgr::text("00102"),
+                                       std::string(NotificationConstants::CALLBACK_CONNECT_FAIL),
+                                       LanguageMgr::text("00103"),
+                                       NotificationConstants::BUTTONS_RETRY_EXIT(), 0, true, 0);
             }
-            LogMgr::displayMessage(window, lobby, LanguageMgr::text("00102"),
-                                   std::string(NotificationConstants::CALLBACK_CONNECT_FAIL),
-                                   LanguageMgr::text("00103"), NotificationConstants::BUTTONS_RETRY_EXIT(), 0,
-                                   true, 0);
+            if (auto bar = ExtensionBarMgr::getInstance()) bar->signalBreak();
             break;
         }
     }

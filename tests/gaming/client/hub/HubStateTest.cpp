@@ -11,6 +11,8 @@
 #include "HubTestClient.h"
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/extensionbar/ExtensionBarListener.h"
+#include "gaming/client/extensionbar/ExtensionBarMgr.h"
 
 namespace fs = std::filesystem;
 using namespace gaming::client;
@@ -114,6 +116,40 @@ TEST(HubState, LostConnectionEndsTheLoginAndIsAnnounced) {
     router.signalMaxRetries();
     EXPECT_FALSE(hub.getRouterHub().getRequestQueue().poll().has_value());
     ClientEventMgr::getInstance()->removeListener(&recorder);
+}
+
+class BarRecorder : public ExtensionBarListener {
+public:
+    void addExtensionBarMessageToList(const std::string& text) override {
+        std::lock_guard g(lock);
+        texts.push_back(text);
+    }
+    void registerExtension(Extension&, bool) override {}
+    std::vector<std::string> take() {
+        std::lock_guard g(lock);
+        return std::exchange(texts, {});
+    }
+    std::mutex lock;
+    std::vector<std::string> texts;
+};
+
+// The extension bars show a break while the connection is re-established and
+// the signal level again once it is back and after each keep-alive echo.
+TEST(HubState, ExtensionBarsFollowTheConnection) {
+    TempDir dir("bars");
+    TestHub hub(dir.path);
+    ExtensionBarMgr::init(&hub);
+    BarRecorder bar;
+    ExtensionBarMgr::getInstance()->addListener(&bar);
+    RouterHub& router = hub.getRouterHub();
+    router.signalReconnecting();
+    EXPECT_EQ(bar.take(), std::vector<std::string>{"game state break"});
+    router.sendSessionCheck(nullptr);
+    router.sessionCheckReceived();
+    EXPECT_EQ(bar.take(), std::vector<std::string>{"game state signal 100"});
+    router.signalMaxRetries();
+    EXPECT_EQ(bar.take(), std::vector<std::string>{"game state break"});
+    ExtensionBarMgr::getInstance()->removeListener(&bar);
 }
 
 TEST(HubState, OnlineCountIgnoresTheUnknownMarker) {
