@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -27,6 +28,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+std::atomic<int> stopSignal{0};
 
 void usage() {
     std::cerr << "usage: sandbox_site [--site DIR] [--install DIR] [--runtime PROGRAM] [--scripts DIR]\n"
@@ -113,13 +116,12 @@ int main(int argc, char** argv) {
         options.movieRuntime.clear();
     }
 
-    // The signals are taken by sigwait below, on this thread only.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // A handler rather than a blocked mask: the servers' own programs (nginx) inherit the mask,
+    // and must still stop when asked to.
+    struct sigaction sa {};
+    sa.sa_handler = [](int sig) { stopSignal = sig; };
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
 
     try {
         sandbox::SandboxSite site(options);
@@ -134,28 +136,18 @@ int main(int argc, char** argv) {
 
         if (!runClient) {
             std::cout << "sandbox: running; stop with Ctrl+C" << std::endl;
-            int sig = 0;
-            sigwait(&signals, &sig);
+            while (stopSignal == 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
             return 0;
         }
 
         std::vector<std::string> argvClient{site.clientProgram().string()};
         argvClient.insert(argvClient.end(), clientArgs.begin(), clientArgs.end());
         sandbox::ChildProcess client(argvClient, site.clientDir());
-        std::atomic<bool> done{false};
-        std::thread forward([&] {
-            // Ctrl+C asks the client to close, as closing its window would.
-            while (!done) {
-                timespec wait{0, 200 * 1000 * 1000};
-                int sig = sigtimedwait(&signals, nullptr, &wait);
-                if (sig > 0) client.signal(SIGTERM);
-            }
-        });
         std::optional<sandbox::ChildProcess::Status> status;
-        while (!(status = client.wait(std::chrono::seconds(1)))) {
+        while (!(status = client.wait(std::chrono::milliseconds(200)))) {
+            // Ctrl+C asks the client to close, as closing its window would.
+            if (stopSignal.exchange(0) != 0) client.signal(SIGTERM);
         }
-        done = true;
-        forward.join();
         std::cout << "sandbox: client ended, " << (status->exited ? "exit code " : "signal ") << status->code
                   << std::endl;
         return status->exited ? status->code : 128 + status->code;
