@@ -181,12 +181,7 @@ std::string waitForFile(const fs::path& file, size_t lines) {
     return text;
 }
 
-class CurrentDirectory {
-public:
-    explicit CurrentDirectory(const fs::path& dir) : old(fs::current_path()) { fs::current_path(dir); }
-    ~CurrentDirectory() { fs::current_path(old); }
-    fs::path old;
-};
+using hubtest::CurrentDirectory;
 
 // Closing with an update waiting starts the updater once, by its absolute
 // path, with the client's arguments less the update switches, even when

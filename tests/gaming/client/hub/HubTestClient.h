@@ -35,4 +35,15 @@ public:
     std::filesystem::path path;
 };
 
+// Enters a folder for the scope: the hub looks for the updater in the
+// current folder.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const std::filesystem::path& dir) : old(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~CurrentDirectory() { std::filesystem::current_path(old); }
+    std::filesystem::path old;
+};
+
 }  // namespace hubtest
