@@ -5,7 +5,8 @@
 //
 // Without --run-client the site runs until the program gets SIGINT or SIGTERM. With it, the
 // site stops when the client ends, and the client's exit code is ours. The functions the
-// router receives are listed as they arrive (names only: the texts carry passwords).
+// router receives and the game-list requests are listed as they arrive (names only: the texts
+// carry passwords).
 #include <signal.h>
 
 #include <atomic>
@@ -36,22 +37,31 @@ void usage() {
                  "                    [--password TEXT] [--run-client] [-- client arguments]\n";
 }
 
-// Lists the router's functions until told to stop.
+// Lists the router's functions and the game-list requests until told to stop.
 class TrafficPrinter {
 public:
-    explicit TrafficPrinter(testsupport::TestRouter& router)
-        : thread_([this, &router] {
-              size_t printed = 0;
+    explicit TrafficPrinter(sandbox::SandboxSite& site)
+        : thread_([this, &site] {
+              size_t routerSeen = 0, masterSeen = 0, backupSeen = 0;
+              auto gameLists = [](testsupport::GameListServer& server, size_t& seen, const char* name) {
+                  auto requests = server.requests();
+                  for (; seen < requests.size(); ++seen) {
+                      const auto& f = requests[seen].fields;
+                      std::cout << name << " <- " << (f.size() > 2 ? f[2] : "?") << std::endl;
+                  }
+              };
               std::unique_lock lock(mutex_);
               while (!stop_) {
                   lock.unlock();
-                  auto received = router.received();
-                  for (; printed < received.size(); ++printed) {
-                      auto name = received[printed].message ? received[printed].message->getFunctionName()
-                                                            : std::nullopt;
+                  auto received = site.router().received();
+                  for (; routerSeen < received.size(); ++routerSeen) {
+                      const auto& r = received[routerSeen];
+                      auto name = r.message ? r.message->getFunctionName() : std::nullopt;
                       std::cout << "router <- " << (name ? gaming::client::toString(*name) : "(unreadable)")
                                 << std::endl;
                   }
+                  gameLists(site.gameListMaster(), masterSeen, "game list (master)");
+                  gameLists(site.gameListBackup(), backupSeen, "game list (backup)");
                   lock.lock();
                   changed_.wait_for(lock, std::chrono::milliseconds(250));
               }
@@ -132,7 +142,7 @@ int main(int argc, char** argv) {
                   << "sandbox: game lists    127.0.0.1:" << site.gameListMaster().port()
                   << ", 127.0.0.1:" << site.gameListBackup().port() << "\n"
                   << "sandbox: any user name, password \"" << options.password << "\"" << std::endl;
-        TrafficPrinter printer(site.router());
+        TrafficPrinter printer(site);
 
         if (!runClient) {
             std::cout << "sandbox: running; stop with Ctrl+C" << std::endl;
