@@ -7,9 +7,11 @@
 #include "SandboxLobby.h"
 #include "gaming/client/GameClientConstants.h"
 #include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/messaging/Message.h"
 #include "gaming/client/platform/movie/MovieControl.h"
 #include "gaming/client/update/UpdateUtils.h"
 #include "gaming/client/utils/EncryptedProperties.h"
+#include "gaming/client/xml/XMLParser.h"
 
 namespace sandbox {
 
@@ -33,6 +35,17 @@ std::string readFile(const fs::path& file) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A plain successful answer to one of the player's requests.
+std::string success(gaming::client::FunctionNameEnum function) {
+    using namespace gaming::client;
+    auto r = Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, function);
+    r->setSessionId(testsupport::TestRouter::SESSION_ID);
+    Argument result(ArgumentNameEnum::RESULT);
+    result.setCode1(ArgumentCodeEnum::SUCCESS);
+    r->getFunction()->getArgument().push_back(result);
+    return XMLParser::marshal(*r);
 }
 
 bool isProgram(const fs::path& file) {
@@ -69,6 +82,11 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
 
     router_ = std::make_unique<testsupport::TestRouter>();
     router_->setPassword(options_.password);
+    // No notifications are waiting, and a logout is confirmed at once, so closing does not wait.
+    router_->setCannedAnswer(gaming::client::FunctionNameEnum::GET_NOTIFICATIONS,
+                             success(gaming::client::FunctionNameEnum::GET_NOTIFICATIONS));
+    router_->setCannedAnswer(gaming::client::FunctionNameEnum::LOGOUT_USER,
+                             success(gaming::client::FunctionNameEnum::LOGOUT_USER));
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
     master_->setResponder(&SandboxLobby::answer);
