@@ -52,6 +52,7 @@
 #include "gaming/client/lobby/contact/UpdatePlayerNoteData.h"
 #include "gaming/client/lobby/contact/UpdateSelfAccoladeData.h"
 #include "gaming/client/lobby/news/AnnouncementsMgr.h"
+#include "gaming/client/lobby/news/NewsProcessor.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/GameListMgr.h"
@@ -494,7 +495,7 @@ void GameClient::runClosing() {
         if (router && router->isConnected()) {
             router->stopConnectionTimer();
             if (auto* bus = ClientEventMgr::getInstance())
-                bus->createEvent(ClientEventType::CLOSE_CLIENT, nullptr, 0);
+                bus->createEvent(ClientEvent(ClientEventType::CLOSE_CLIENT));
             for (int i = 0; i < CLOSE_WAIT_TESTS; ++i) {
                 if (!mgr || mgr->allPanelsClosed()) break;
                 if (i + 1 < CLOSE_WAIT_TESTS) ThreadInterrupt::sleep(closeWaitStep);
@@ -524,6 +525,7 @@ void GameClient::shutdown() {
         router->shutdown();
     }
     if (flashListener) flashListener->shutdown();
+    if (auto news = getNewsTicker()) news->shutdown();
     if (ClientEventMgr* bus = ClientEventMgr::getInstance()) bus->shutdown();
     std::shared_ptr<LobbyWindow> lobby;
     {
@@ -816,7 +818,7 @@ void GameClient::onConnectionSignal(ClientRouterHub::ConnectionSignal s) {
         case S::Disconnected:
             // The router hub has already cleared the login.
             if (auto* bus = ClientEventMgr::getInstance())
-                bus->createEvent(ClientEventType::CLIENT_DISCONNECTED, nullptr, 0);
+                bus->createEvent(ClientEvent(ClientEventType::CLIENT_DISCONNECTED));
             if (lobby) lobby->updateClientTitle();
             break;
         case S::Reconnecting:
@@ -1128,6 +1130,20 @@ void GameClient::clearJoining() {
 void GameClient::clearCreating() {
     if (auto lobby = getLobby())
         if (auto login = lobby->getLoginFlashPanel()) login->addMessageToList("system error create", false);
+}
+
+void GameClient::startNewsTicker() {
+    auto news = std::make_shared<NewsProcessor>("NewsTicker", this);
+    news->enabled.store(true);
+    news->newsInterval.store(300000);
+    news->start();
+    std::lock_guard g(lobbyLock);
+    ticker = std::move(news);
+}
+
+std::shared_ptr<NewsProcessor> GameClient::getNewsTicker() const {
+    std::lock_guard g(lobbyLock);
+    return ticker;
 }
 
 void GameClient::loadLobby() {

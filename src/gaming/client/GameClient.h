@@ -30,6 +30,7 @@ class FlashListener;
 class GameClientFlashHub;
 class GameClientNotificationHub;
 class NotificationHub;
+class NewsProcessor;
 class LobbyWindow;
 class ClientOptionsData;
 class NotificationResponseListener;
@@ -245,6 +246,9 @@ public:
     void clearJoining();
     void clearCreating() override;
     void loadLobby() override;
+    // A new news ticker, started; each call starts another.
+    void startNewsTicker();
+    std::shared_ptr<NewsProcessor> getNewsTicker() const;
 
     // ---- User data and player notes ----
     // Where "user.dat", "notes.dat", "cu.dat" and "ln.dat" live (the
@@ -400,6 +404,7 @@ private:
     mutable std::mutex lobbyLock;
     std::shared_ptr<LobbyWindow> lobbyWindow;
     std::shared_ptr<ClientThread> closingThread;
+    std::shared_ptr<NewsProcessor> ticker;  // under lobbyLock
     std::chrono::milliseconds closeWaitStep{1000};
     ClientRouterHub routerHub;
 

@@ -13,6 +13,7 @@
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/extensionbar/ExtensionBarListener.h"
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
+#include "gaming/client/lobby/news/NewsProcessor.h"
 
 namespace fs = std::filesystem;
 using namespace gaming::client;
@@ -150,6 +151,29 @@ TEST(HubState, ExtensionBarsFollowTheConnection) {
     router.signalMaxRetries();
     EXPECT_EQ(bar.take(), std::vector<std::string>{"game state break"});
     ExtensionBarMgr::getInstance()->removeListener(&bar);
+}
+
+NewsData news(const char* type, const char* text) {
+    NewsData n;
+    n.newsType = type;
+    n.newsText = text;
+    return n;
+}
+
+// The ticker's text leaves game news out unless asked for, and the ticker
+// ends promptly when the hub stops it.
+TEST(HubState, NewsTickerListAndStop) {
+    TempDir dir("news");
+    TestHub hub(dir.path);
+    hub.startNewsTicker();
+    auto ticker = hub.getNewsTicker();
+    ASSERT_TRUE(ticker);
+    EXPECT_EQ(ticker->getName(), "NewsTicker");
+    ticker->setNewsItems({news("N", "one"), news("G", "game"), news("N", "two")});
+    EXPECT_EQ(ticker->getNewsList(false), "one~two");
+    EXPECT_EQ(ticker->getNewsList(true), "one~game~two");
+    ticker->shutdown();
+    EXPECT_TRUE(ticker->join(10s));
 }
 
 TEST(HubState, OnlineCountIgnoresTheUnknownMarker) {
