@@ -161,6 +161,32 @@ TEST_F(SiteFixture, ClientCopyAndServersAgreeOnWhereEverythingIs) {
     }
 }
 
+TEST(SandboxSite, EnciphersWithTheKeyOfTheInstallationsSettings) {
+    char tmpl[] = "/tmp/gc-sandbox-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path dir = tmpl;
+    const std::string key = "Zp4nQw8rTy2uXc6V";
+    fs::copy(GC_INSTALL_DIR, dir / "install", fs::copy_options::recursive);
+    std::ofstream(dir / "install" / "client.settings") << "cipher.key.aes=" << key << "\n";
+    {
+        sandbox::SandboxSite::Options o;
+        o.installDir = dir / "install";
+        o.siteDir = dir / "site";
+        sandbox::SandboxSite site(o);
+        gaming::client::EncryptedProperties startup("AES/ECB/NoPadding", "AES", key);
+        startup.load(site.clientDir() / std::string(GameClientConstants::STARTUP_PROPS));
+        EXPECT_EQ(startup.getProperty("properties.url").value_or(""), site.propertiesUrl());
+        // The copy keeps the installation's settings beside its own.
+        std::ifstream in(site.clientDir() / "client.settings");
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("cipher.key.aes=" + key), std::string::npos);
+        EXPECT_NE(text.str().find("router.truststore="), std::string::npos);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 TEST_F(SiteFixture, ClientLogsInThroughTheLoginMovieAndClosesCleanly) {
     sandbox::ChildProcess client({site_->clientProgram().string()}, site_->clientDir(),
                                  {"QT_QPA_PLATFORM=offscreen"}, dir_ / "client.out");

@@ -1,5 +1,6 @@
 #include "SandboxSite.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/platform/movie/MovieControl.h"
 #include "gaming/client/update/UpdateUtils.h"
+#include "gaming/client/utils/ClientSettings.h"
 #include "gaming/client/utils/EncryptedProperties.h"
 #include "gaming/client/xml/XMLParser.h"
 
@@ -97,6 +99,14 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     updateServer_ = std::make_unique<testsupport::NginxServer>(updateRoot);
     if (!updateServer_->isRunning()) throw std::runtime_error("The update server did not start");
 
+    copyClient();
+    writeMovieSettings();
+    // The files are enciphered with the keys the copy will read them with: its settings file,
+    // unless the environment names another one (which the client then inherits).
+    const char* named =
+        std::getenv(std::string(gaming::client::ClientSettings::SETTINGS_FILE_VARIABLE).c_str());
+    if (!named || !*named) gaming::client::ClientSettings::useSettingsFile(clientDir() / "client.settings");
+
     const std::string loopback = "127.0.0.1";
     properties_ = {
         {"casino.name", "Sandbox"},
@@ -120,8 +130,6 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
         std::vector<testsupport::ScriptedHttpServer::Answer>{},
         testsupport::ScriptedHttpServer::Answer::respond(200, encipher(properties_)));
 
-    copyClient();
-    writeMovieSettings();
     writeManifest();
     writeStartupFile();
 }
