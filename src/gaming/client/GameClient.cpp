@@ -24,6 +24,7 @@
 #include "gaming/client/GameClientFlashHub.h"
 #include "gaming/client/GameClientNotificationHub.h"
 #include "gaming/client/GameClientUpdateHost.h"
+#include "gaming/client/SecretStore.h"
 #include "gaming/client/SingleInstanceLock.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/authentication/Casino.h"
@@ -1269,6 +1270,10 @@ bool isTrue(const std::optional<std::string>& text) {
 }
 }  // namespace
 
+std::string GameClient::secretKey(const std::string& userName) {
+    return "password/" + userName;
+}
+
 void GameClient::setUserFromProperties(User& u) {
     u.setUsername(userProps->getProperty("username"));
     std::string name = u.getUsername().value_or("");
@@ -1276,7 +1281,17 @@ void GameClient::setUserFromProperties(User& u) {
         auto perUser = userProps->getProperty(name + suffix);
         return perUser ? perUser : userProps->getProperty(bare);
     };
-    if (auto pw = value("_password", "password")) u.setPassword(pw);
+    auto pw = value("_password", "password");
+    if (SecretStore::isAvailable() && !name.empty()) {
+        // A password left in the file by an earlier version moves to the
+        // desktop's secret store once.
+        if (pw && !pw->empty() && SecretStore::write(secretKey(name), *pw)) {
+            userProps->setProperty(name + "_password", "");
+            storeUserProperties();
+        }
+        if (auto secret = SecretStore::read(secretKey(name))) pw = secret;
+    }
+    if (pw) u.setPassword(pw);
     if (auto save = value("_savePassword", "savePassword")) u.setSavePassword(isTrue(save));
     if (auto autoLogin = value("_autoLogin", "autoLogin")) u.setAutoLogin(isTrue(autoLogin));
 
@@ -1309,8 +1324,14 @@ void GameClient::setUserLoginProperties(const User& u, bool autoLogin, bool save
     userProps->setProperty("username", name);
     userProps->setProperty(name + "_autoLogin", autoLogin ? "true" : "false");
     userProps->setProperty(name + "_savePassword", "false");
-    userProps->setProperty(name + "_password",
-                           (autoLogin || savePassword) ? u.getPassword().value_or("") : "");
+    std::string password = (autoLogin || savePassword) ? u.getPassword().value_or("") : "";
+    if (SecretStore::isAvailable() && !name.empty()) {
+        bool kept = password.empty() ? SecretStore::remove(secretKey(name))
+                                     : SecretStore::write(secretKey(name), password);
+        // Where the store refuses, the file keeps the password as before.
+        if (kept) password.clear();
+    }
+    userProps->setProperty(name + "_password", password);
     storeUserProperties();
 }
 

@@ -342,6 +342,8 @@ private:
     std::shared_ptr<Window> boxWindow() const;
     std::optional<std::string> nickKey() const;
     std::filesystem::path dataFile(std::string_view name) const;
+    // The secret-store entry of a user's remembered password.
+    static std::string secretKey(const std::string& userName);
 
     ClientDisplay* display = nullptr;
     std::optional<std::string> affiliateId;

@@ -4,6 +4,7 @@
 
 #include "HubTestClient.h"
 #include "gaming/client/GameClientConstants.h"
+#include "gaming/client/SecretStore.h"
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/utils/EncryptedProperties.h"
 
@@ -77,6 +78,8 @@ TEST(UserData, LoginChoicesStoredAndReadBack) {
         std::string storedPassword;
         bool autoLoginNextStart;
     } cases[] = {{false, false, "", false}, {false, true, "s3cret", false}, {true, false, "s3cret", true}};
+    // Without a secret service the file keeps the password, as it always did.
+    SecretStore::setAvailableForTests(false);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.autoLogin) + std::to_string(c.savePassword));
         TempDir dir("login");
