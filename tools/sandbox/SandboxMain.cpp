@@ -82,6 +82,9 @@ private:
     std::thread thread_;
 };
 
+int runSite(const sandbox::SandboxSite::Options& options, bool runClient,
+            const std::vector<std::string>& clientArgs);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,6 +136,20 @@ int main(int argc, char** argv) {
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
 
+    int rc = runSite(options, runClient, clientArgs);
+    // The router's certificate was made for this run only; the client copy keeps its own copy.
+    try {
+        std::error_code ec;
+        fs::remove_all(testsupport::RouterCertificates::get().dir, ec);
+    } catch (...) {
+    }
+    return rc;
+}
+
+namespace {
+
+int runSite(const sandbox::SandboxSite::Options& options, bool runClient,
+            const std::vector<std::string>& clientArgs) {
     try {
         sandbox::SandboxSite site(options);
         std::cout << "sandbox: client copy   " << site.clientDir().string() << "\n"
@@ -166,3 +183,5 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace
