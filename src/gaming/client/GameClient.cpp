@@ -46,6 +46,8 @@
 #include "gaming/client/framework/ResourceException.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
 #include "gaming/client/game/GameProcessor.h"
+#include "gaming/client/game/GameStakesMgr.h"
+#include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyWindow.h"
@@ -55,6 +57,8 @@
 #include "gaming/client/lobby/news/AnnouncementsMgr.h"
 #include "gaming/client/lobby/news/NewsProcessor.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
+#include "gaming/client/lobby/reservation/SeatReservationMgr.h"
+#include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/GameListMgr.h"
 #include "gaming/client/messaging/GameListProcessor.h"
@@ -252,6 +256,8 @@ void GameClient::construct(bool useLocal) {
         return;
     }
 
+    SeatReservationMgr::init(this);
+    WaitingListMgr::init(this);
     authProcessor = std::make_unique<AuthenticationProcessor>(this);
     GameProcessor::setInstance(std::make_shared<GameProcessor>());
     GameListMgr::init(this, std::make_shared<GameListProcessor>(gameListHost, gameListPort),
@@ -301,6 +307,9 @@ void GameClient::construct(bool useLocal) {
         std::lock_guard g(lobbyLock);
         lobbyWindow = std::move(lobby);
     }
+
+    PlayerHistoryMgr::init(this);
+    GameStakesMgr::init(this);
 
     startResponseProcessor();
     initSSLProcessor();
@@ -527,6 +536,9 @@ void GameClient::shutdown() {
     }
     if (flashListener) flashListener->shutdown();
     if (auto news = getNewsTicker()) news->shutdown();
+    // The request managers wait for work until the client ends.
+    if (auto seats = SeatReservationMgr::getInstance()) seats->shutdown();
+    if (auto waiting = WaitingListMgr::getInstance()) waiting->shutdown();
     if (ClientEventMgr* bus = ClientEventMgr::getInstance()) bus->shutdown();
     std::shared_ptr<LobbyWindow> lobby;
     {
@@ -1165,8 +1177,10 @@ void GameClient::setOptionsFromProperties() {
     if (optionsData) optionsData->loadFromProperties(name.value_or(""), *userProps, hooks);
 }
 
-void GameClient::setPlayerHistorySessionDetails(int64_t, const std::optional<DateUtils::Date>&,
-                                                const std::optional<std::string>&) {}
+void GameClient::setPlayerHistorySessionDetails(int64_t sessionId, const std::optional<DateUtils::Date>& date,
+                                                const std::optional<std::string>& nickName) {
+    if (auto history = PlayerHistoryMgr::getInstance()) history->setSessionDetails(sessionId, date, nickName);
+}
 
 bool GameClient::isLobbyInitialised() const {
     auto lobby = getLobby();
