@@ -165,6 +165,33 @@ TEST(UserData, LastNickNameFileHoldsTheNameOnly) {
     EXPECT_EQ(text, "Ann\xc3\xa9");
 }
 
+// A user name that looks like an address becomes the account's e-mail
+// address when they differ.
+TEST(UserData, UserNameFollowsTheEmailAddress) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> email;
+        const char* expected;
+    } cases[] = {
+        {"pat@old.example", "pat@new.example", "pat@new.example"},
+        {"@pat", "pat@new.example", "@pat"},
+        {"pat", "pat@new.example", "pat"},
+        {"pat@old.example", std::nullopt, "pat@old.example"},
+    };
+    SecretStore::setAvailableForTests(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir("username");
+        TestHub hub(dir.path);
+        hub.getUser()->setUsername(c.name);
+        hub.getUser()->setEmailAddress(c.email);
+        hub.updateUsername();
+        EXPECT_EQ(hub.getUser()->getUsername(), c.expected);
+        bool changed = std::string(c.name) != c.expected;
+        EXPECT_EQ(fs::exists(dir.path / "user.dat"), changed);
+    }
+}
+
 TEST(UserData, ChatIgnoreList) {
     TempDir dir("chat_ignore");
     TestHub hub(dir.path);
