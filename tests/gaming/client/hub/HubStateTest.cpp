@@ -14,6 +14,8 @@
 #include "gaming/client/extensionbar/ExtensionBarListener.h"
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/lobby/news/NewsProcessor.h"
+#include "gaming/client/messaging/Argument.h"
+#include "gaming/client/messaging/ArgumentNameEnum.h"
 
 namespace fs = std::filesystem;
 using namespace gaming::client;
@@ -174,6 +176,25 @@ TEST(HubState, NewsTickerListAndStop) {
     EXPECT_EQ(ticker->getNewsList(true), "one~game~two");
     ticker->shutdown();
     EXPECT_TRUE(ticker->join(10s));
+}
+
+// The server's time is kept with its text; a text that is not a time keeps
+// the text and gives no date.
+TEST(HubState, ServerTimeKeepsTheServersText) {
+    TempDir dir("server_time");
+    TestHub hub(dir.path);
+    Argument good(ArgumentNameEnum::SERVER_TIME);
+    good.setValue(1, std::string("20300102030405"));
+    hub.updateServerTime(good);
+    EXPECT_EQ(GameClient::getServerTimeText(), "20300102030405");
+    ASSERT_TRUE(GameClient::getServerTime().has_value());
+    EXPECT_EQ(DateUtils::convertForXML(*GameClient::getServerTime()), "20300102030405");
+
+    Argument bad(ArgumentNameEnum::SERVER_TIME);
+    bad.setValue(1, std::string("abc"));
+    hub.updateServerTime(bad);
+    EXPECT_EQ(GameClient::getServerTimeText(), "abc");
+    EXPECT_FALSE(GameClient::getServerTime().has_value());
 }
 
 TEST(HubState, OnlineCountIgnoresTheUnknownMarker) {
