@@ -764,6 +764,10 @@ void GameClient::processCreditMessage(std::shared_ptr<Message> message) {
     }
 }
 
+void GameClient::setAuthProcessor(std::unique_ptr<AuthenticationProcessor> processor) {
+    authProcessor = std::move(processor);
+}
+
 void GameClient::joinClosing() {
     if (closingThread) closingThread->join();
 }

@@ -316,6 +316,7 @@ protected:
 
     void setStartArgs(std::vector<std::string> args) { startArgs = std::move(args); }
     void setMaxOpenGames(int max) { maxOpenGames = max; }
+    void setAuthProcessor(std::unique_ptr<AuthenticationProcessor> processor);
 
     void loadUserProperties();
     void storeUserProperties();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HubTestClient.h"
+#include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/extensionbar/ExtensionBarListener.h"
@@ -16,6 +17,9 @@
 #include "gaming/client/lobby/news/NewsProcessor.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/ArgumentNameEnum.h"
+#include "gaming/client/messaging/FunctionNameEnum.h"
+#include "gaming/client/messaging/GameRouterProcessor.h"
+#include "support/TestRouter.h"
 
 namespace fs = std::filesystem;
 using namespace gaming::client;
@@ -247,6 +251,54 @@ TEST(HubClosing, TwoClosesStartOneUpdaterWithTheClientArguments) {
     // Give a second updater, if one were started, the time to write.
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(waitForFile(dir.path / "ran.txt", 1), ran);
+}
+
+// A router connection that says it is up and never is: closing waits on it
+// without a real server.
+class UpRouter : public GameRouterProcessor {
+public:
+    UpRouter(RouterHub& hub, Settings settings)
+        : GameRouterProcessor(hub, "127.0.0.1", 1, std::move(settings)) {}
+    bool isConnected() const override { return true; }
+    void stopConnectionTimer() override { keepAliveStopped = true; }
+    std::atomic<bool> keepAliveStopped{false};
+};
+
+// Closing while connected and logged in stops the keep-alive, sends the
+// logout and waits for its answer at most ten tests with nine pauses; an
+// answer ends the wait at once.
+TEST(HubClosing, LogoutIsSentAndItsWaitIsBounded) {
+    for (bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "answered" : "never answered");
+        TempDir dir(answered ? "logout_answered" : "logout_silent");
+        CurrentDirectory cd(dir.path);
+        TestHub hub(dir.path);
+        hub.setAuthProcessor(std::make_unique<AuthenticationProcessor>(&hub));
+        GameRouterProcessor::Settings settings;
+        settings.trustStore = testsupport::TestRouter::trustStore();
+        auto router = std::make_shared<UpRouter>(hub.getRouterHub(), settings);
+        GameRouterProcessor::init(router);
+        hub.setSessionID(42);
+        hub.setLoggedIn();
+        hub.setCloseWaitStep(100ms);
+
+        auto start = std::chrono::steady_clock::now();
+        hub.closeClient();
+        auto logout = hub.getRouterHub().getRequestQueue().poll(30s);
+        ASSERT_TRUE(logout && *logout);
+        EXPECT_EQ((*logout)->getFunctionName(), FunctionNameEnum::LOGOUT_USER);
+        if (answered) hub.setLoggedOut();
+        hub.joinClosing();
+        auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(hub.isDisposed());
+        EXPECT_TRUE(router->keepAliveStopped.load());
+        if (answered) {
+            EXPECT_LT(took, 800ms);
+        } else {
+            EXPECT_GE(took, 900ms);
+        }
+        GameRouterProcessor::init(std::shared_ptr<GameRouterProcessor>());
+    }
 }
 
 // A missing updater is logged; the hub still ends disposed.

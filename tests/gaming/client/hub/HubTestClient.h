@@ -17,6 +17,7 @@ public:
     using GameClient::getCreateUserProperties;
     using GameClient::loadNotes;
     using GameClient::loadUserProperties;
+    using GameClient::setAuthProcessor;
     using GameClient::setMaxOpenGames;
     using GameClient::setStartArgs;
     using GameClient::setUserFromProperties;

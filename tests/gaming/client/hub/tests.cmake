@@ -2,4 +2,5 @@ gc_add_test(hub_construction_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/HubConstruct
 add_dependencies(hub_construction_test client)
 gc_add_test(hub_state_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/HubStateTest.cpp ${CMAKE_CURRENT_LIST_DIR}/UserDataTest.cpp ${CMAKE_CURRENT_LIST_DIR}/PromptAnswerTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/TestRouter.cpp
   QT_MAIN TIMEOUT 300)
