@@ -58,8 +58,11 @@ public:
         : name_(std::move(name)), id_(id), journal_(journal) {}
     int64_t getId() const override { return id_; }
     void handleEvent(const ClientEvent& event) override {
+        // Once the entry is in the journal the test may end and destroy this
+        // listener, so nothing of it is read after that.
+        auto hook = onEvent;
         journal_.add(name_ + ":" + std::to_string(event.getClientEventType()));
-        if (onEvent) onEvent(event);
+        if (hook) hook(event);
     }
     std::string toClientEventListenerString() const override { return name_; }
 

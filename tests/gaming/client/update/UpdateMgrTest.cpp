@@ -378,6 +378,10 @@ TEST_F(UpdateMgrTest, DownloadFailuresShowTheDownloadErrorBox) {
         EXPECT_FALSE(host->called("startSSLProcessor"));
         // Nothing is left that the updater would install.
         EXPECT_FALSE(fs::exists(install / "res/_tmp_a.dat") && fs::file_size(install / "res/_tmp_a.dat") > 0);
+        // The server logs a request only once it has finished with it, which
+        // for a body cut short by the low-speed limit can be a little later.
+        for (int i = 0; i < 200 && requestsFor(c.path) < c.attempts; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(c.attempts, requestsFor(c.path));
     }
 }
