@@ -436,7 +436,10 @@ TEST(UpdateMgrHttps, RedirectsNeverGoFromHttpsDownToHttp) {
         EXPECT_EQ(c.fetched,
                   fs::exists(install / "_tmp_a.dat") && fs::file_size(install / "_tmp_a.dat") == 14);
         if (!c.fetched) {
-            // Refused before any plain request went out, and not retried.
+            // Refused before any plain request went out, and not retried. The
+            // server logs a request once it has finished with it: give it a moment.
+            for (int i = 0; i < 100 && server.requests().size() < before + 2; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             auto requests = server.requests();
             EXPECT_EQ((std::vector<std::string>{"/files/manifest.txt", "/down/a.dat"}),
                       std::vector<std::string>(requests.begin() + static_cast<long>(before), requests.end()));
