@@ -41,6 +41,14 @@ const char* reason(int status) {
 
 ScriptedHttpServer::ScriptedHttpServer(std::vector<Answer> script, Answer fallback)
     : script_(script.begin(), script.end()), fallback_(std::move(fallback)) {
+    start();
+}
+
+ScriptedHttpServer::ScriptedHttpServer(Handler handler) : handler_(std::move(handler)) {
+    start();
+}
+
+void ScriptedHttpServer::start() {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int one = 1;
     ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -87,20 +95,24 @@ void ScriptedHttpServer::serve() {
         int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
         Answer answer;
-        {
-            std::lock_guard l(lock_);
-            if (!script_.empty()) {
-                answer = script_.front();
-                script_.pop_front();
-            } else {
-                answer = fallback_;
+        if (handler_) {
+            answer = handler_(handle(fd));
+        } else {
+            {
+                std::lock_guard l(lock_);
+                if (!script_.empty()) {
+                    answer = script_.front();
+                    script_.pop_front();
+                } else {
+                    answer = fallback_;
+                }
             }
+            if (answer.kind != Answer::Kind::Close) handle(fd);
         }
         if (answer.kind == Answer::Kind::Close) {
             ::close(fd);
             continue;
         }
-        handle(fd);
         if (answer.kind == Answer::Kind::Hang) {
             held.push_back(fd);
             continue;
@@ -122,7 +134,7 @@ void ScriptedHttpServer::serve() {
     for (int fd : held) ::close(fd);
 }
 
-void ScriptedHttpServer::handle(int fd) {
+ScriptedHttpServer::Request ScriptedHttpServer::handle(int fd) {
     // Reads one request (head and a Content-Length body), bounded in size and time.
     std::string data;
     char buf[4096];
@@ -130,7 +142,7 @@ void ScriptedHttpServer::handle(int fd) {
     for (int rounds = 0; rounds < 200; ++rounds) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0) {
-            if (stopping_) return;
+            if (stopping_) return {};
             continue;
         }
         ssize_t n = ::recv(fd, buf, sizeof buf, 0);
@@ -147,8 +159,8 @@ void ScriptedHttpServer::handle(int fd) {
         if (headEnd != std::string::npos && data.size() >= headEnd + 4 + need) break;
         if (data.size() > (1 << 20)) break;
     }
-    if (headEnd == std::string::npos) return;
     Request r;
+    if (headEnd == std::string::npos) return r;
     std::string head = data.substr(0, headEnd);
     size_t lineEnd = head.find("\r\n");
     std::string first = head.substr(0, lineEnd);
@@ -170,7 +182,8 @@ void ScriptedHttpServer::handle(int fd) {
     }
     r.body = data.substr(headEnd + 4, need);
     std::lock_guard l(lock_);
-    requests_.push_back(std::move(r));
+    requests_.push_back(r);
+    return r;
 }
 
 }  // namespace testsupport

@@ -1,13 +1,15 @@
 #pragma once
 // A tiny HTTP/1.1 server on 127.0.0.1 for tests: each request gets the next
-// scripted answer (status and body), or the connection is held open without
-// an answer (to test time-outs), or closed at once. Requests are recorded.
-// One connection at a time; the server stops in its destructor.
+// scripted answer (status and body), or the answer a handler makes from the
+// request, or the connection is held open without an answer (to test
+// time-outs), or closed at once. Requests are recorded. One connection at a
+// time; the server stops in its destructor.
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -49,8 +51,12 @@ public:
         std::string body;
     };
 
+    using Handler = std::function<Answer(const Request&)>;
+
     // fallback answers every request once the script is used up.
     explicit ScriptedHttpServer(std::vector<Answer> script, Answer fallback = Answer::respond(404, ""));
+    // Every answer is made by the handler, on the server's thread, from the request.
+    explicit ScriptedHttpServer(Handler handler);
     ~ScriptedHttpServer();
     ScriptedHttpServer(const ScriptedHttpServer&) = delete;
     ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
@@ -60,8 +66,9 @@ public:
     std::vector<Request> requests() const;
 
 private:
+    void start();
     void serve();
-    void handle(int fd);
+    Request handle(int fd);
 
     int listenFd_ = -1;
     int wakeFds_[2] = {-1, -1};
@@ -70,6 +77,7 @@ private:
     mutable std::mutex lock_;
     std::deque<Answer> script_;
     Answer fallback_;
+    Handler handler_;
     std::vector<Request> requests_;
     std::thread thread_;
 };

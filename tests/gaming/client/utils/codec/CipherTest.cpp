@@ -345,7 +345,7 @@ struct FetchCase {
 
 std::string deadAddress() {
     // A port that was just free: nothing listens there.
-    ScriptedHttpServer s({});
+    ScriptedHttpServer s(std::vector<ScriptedHttpServer::Answer>{});
     return s.url("/props");
 }
 
