@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BoxTestSupport.h"
+#include "ShellWindow.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/messaging/ArgumentCodeEnum.h"
 #include "gaming/client/notification/NotificationConstants.h"
@@ -21,47 +22,12 @@
 #include "gaming/client/window/WindowMgr.h"
 
 using namespace gaming::client;
+using box_test::openBoxes;
 using box_test::RecordingListener;
+using box_test::ShellWindow;
 using NC = NotificationConstants;
 
 namespace {
-
-// A window with a real shell and nothing else.
-class ShellWindow : public Window {
-public:
-    ShellWindow(int32_t id, const std::string& name) : Window(nullptr, id, name), shell_(new QWidget) {
-        shell_->setWindowTitle(QString::fromStdString(name));
-        shell_->setGeometry(50, 50, 900, 700);
-        shell_->show();
-    }
-    ~ShellWindow() override { delete shell_.data(); }
-    int64_t getId() const override { return getWindowId() == 0 ? -1 : 0; }
-    void activateExtension(int64_t) override {}
-    void chatWindowClosed() override {}
-    void closeGameContainer(int64_t) override {}
-    void dispose() override {}
-    PanelPtr getCurrentlyDisplayedPanel() override { return nullptr; }
-    int getGameContainerInUseCount() override { return 0; }
-    PanelPtr getLastDisplayedPanel() override { return nullptr; }
-    int getMaximumContainersCount() override { return 1; }
-    QWidget* getNewGameContainer(int64_t) override { return nullptr; }
-    QWidget* getShell() const override { return shell_; }
-    bool isCurrentlyDisplayedPanel(int64_t) override { return false; }
-    void onActive(bool) override {}
-    bool promptWindowClose() override { return true; }
-    void setActiveFlashPanel(int64_t) override {}
-
-private:
-    QPointer<QWidget> shell_;
-};
-
-std::vector<NotificationWindow*> openBoxes() {
-    std::vector<NotificationWindow*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = dynamic_cast<NotificationWindow*>(w); box && !box->isDisposed() && box->isVisible())
-            out.push_back(box);
-    return out;
-}
 
 NotificationWindow* waitForBox() {
     NotificationWindow* found = nullptr;
