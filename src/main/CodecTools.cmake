@@ -7,7 +7,7 @@ foreach(tool EncryptionUtilities MD5Utils ClientArgumentUtils AffiliateIdUtils L
   target_link_libraries(${tool} PRIVATE gameclient)
 endforeach()
 
-# The machine-identity program and the machine-specification program keep the
+# The machine-identity program and the machine-description program keep the
 # file names under which the client runs them.
 add_executable(MachineIdentity ${CMAKE_CURRENT_SOURCE_DIR}/main/MachineIdentityMain.cpp)
 set_target_properties(MachineIdentity PROPERTIES OUTPUT_NAME "poker" SUFFIX ".dat" AUTOMOC OFF)

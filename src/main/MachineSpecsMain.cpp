@@ -1,4 +1,4 @@
-// The machine-specification program run by the client as "machine.dat <folder>":
+// The machine-description program run by the client as "machine.dat <folder>":
 // prints a short description of the machine for bug reports: system, processor,
 // memory and the installation folder's free space.
 #include <sys/statvfs.h>

@@ -20,7 +20,7 @@ public:
         // The user data, in its own order. Entries that hold a password or a
         // token never leave the machine.
         std::vector<std::pair<std::string, std::string>> userProperties;
-        // The machine-specification program's output; may throw. Unset: the
+        // The machine-description program's output; may throw. Unset: the
         // program beside the client is run.
         std::function<std::string()> machineSpecs;
         // The key text of the report; empty means the crash file's key.
@@ -39,7 +39,7 @@ public:
     // The name the crash file has while it is being sent.
     static std::string pendingFileName(const std::string& crashFile);
 
-    // Machine specification, "\n", "key=value\n" per user-data entry, "\n",
+    // Machine description, "\n", "key=value\n" per user-data entry, "\n",
     // the deciphered crash file.
     static std::string buildReportText(const std::string& machineSpecs,
                                        const std::vector<std::pair<std::string, std::string>>& userProperties,

@@ -103,8 +103,8 @@ QStringList ClientDebugMgrWindow::systemInfo() {
     lines << "runtime.version: " + QString(qVersion());
     lines << "runtime.vendor: Qt";
     lines << "runtime.home: " + QCoreApplication::applicationDirPath();
-    lines << "runtime.specification.version: " + QString::number(__cplusplus);
-    lines << "runtime.specification.vendor: ISO C++";
+    lines << "runtime.standard.version: " + QString::number(__cplusplus);
+    lines << "runtime.standard.vendor: ISO C++";
     lines << "compiler.version: " + QString(__VERSION__);
     lines << "runtime.abi: " + QSysInfo::buildAbi();
     lines << "runtime.path: " + QCoreApplication::applicationFilePath();

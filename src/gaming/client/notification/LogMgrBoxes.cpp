@@ -31,7 +31,7 @@ LogMgr::WindowPtr resolveWindow(const LogMgr::WindowPtr& window) {
 }
 
 // Everything one box needs, carried to the UI thread.
-struct BoxSpec {
+struct BoxRequest {
     LogMgr::WindowPtr window;  // the caller's, may be null
     LogMgr::ListenerPtr listener;
     LogMgr::Text title;
@@ -47,18 +47,19 @@ struct BoxSpec {
 };
 
 // Runs on the UI thread.
-void loadMessage(const BoxSpec& spec) {
+void loadMessage(const BoxRequest& request) {
     try {
-        LogMgr::WindowPtr window = resolveWindow(spec.window);
+        LogMgr::WindowPtr window = resolveWindow(request.window);
         if (!window) {
             LogMgr::writeToLog(kNoWindow);
             return;
         }
         window->signalActive();
-        auto* box = new NotificationWindow(spec.height, spec.width, window->getShell(), spec.title,
-                                           spec.message, spec.buttons, {spec.callBack}, spec.listener,
-                                           spec.record.value_or(NotificationResponseListenerData()),
-                                           spec.defaultButton, spec.modal, spec.timeoutInSeconds);
+        auto* box =
+            new NotificationWindow(request.height, request.width, window->getShell(), request.title,
+                                   request.message, request.buttons, {request.callBack}, request.listener,
+                                   request.record.value_or(NotificationResponseListenerData()),
+                                   request.defaultButton, request.modal, request.timeoutInSeconds);
         box->open();  // beeps and shows
     } catch (...) {
         LogMgr::writeToLog("Error occurred opening notification window");
@@ -66,13 +67,13 @@ void loadMessage(const BoxSpec& spec) {
     }
 }
 
-void post(const char* name, BoxSpec spec) {
-    if (!resolveWindow(spec.window)) {
+void post(const char* name, BoxRequest request) {
+    if (!resolveWindow(request.window)) {
         LogMgr::writeToLog(kNoWindow);
         return;
     }
     try {
-        GameClient::runAsAsync(name, [spec = std::move(spec)] { loadMessage(spec); });
+        GameClient::runAsAsync(name, [request = std::move(request)] { loadMessage(request); });
     } catch (...) {
         LogMgr::writeToLog("Error occurred opening notification window");
         LogMgr::writeToLog(std::current_exception());
@@ -106,17 +107,17 @@ NotificationResponseListenerData defaultLeaveGameDialog(QWidget* parent, const s
 void LogMgr::displayMessage(WindowPtr window, ListenerPtr listener, Text title, Text callBack, Text message,
                             NotificationButtons buttonList, int defaultButton, bool modal,
                             int timeoutInSeconds) {
-    BoxSpec spec;
-    spec.window = std::move(window);
-    spec.listener = std::move(listener);
-    spec.title = std::move(title);
-    spec.callBack = std::move(callBack);
-    spec.message = std::move(message);
-    spec.buttons = std::move(buttonList);
-    spec.defaultButton = defaultButton;
-    spec.modal = modal;
-    spec.timeoutInSeconds = timeoutInSeconds;
-    post("LogMgr displayMessage", std::move(spec));
+    BoxRequest request;
+    request.window = std::move(window);
+    request.listener = std::move(listener);
+    request.title = std::move(title);
+    request.callBack = std::move(callBack);
+    request.message = std::move(message);
+    request.buttons = std::move(buttonList);
+    request.defaultButton = defaultButton;
+    request.modal = modal;
+    request.timeoutInSeconds = timeoutInSeconds;
+    post("LogMgr displayMessage", std::move(request));
 }
 
 void LogMgr::displayMessage(WindowPtr window, ListenerPtr listener, Text title, Text callBack, Text message,
@@ -164,30 +165,30 @@ void LogMgr::displayError(WindowPtr window, ListenerPtr listener, Text message) 
 void LogMgr::displayNotification(int height, int width, WindowPtr window, ListenerPtr listener,
                                  std::optional<ArgumentCodeEnum> eventType, Text message, Text url,
                                  Text buttons, Text additionalInfo) {
-    BoxSpec spec;
-    spec.window = std::move(window);
-    spec.listener = std::move(listener);
-    spec.title = NC::NOTIFICATION_TITLE();
-    spec.callBack = NC::NOTIFICATION_CALLBACK;
-    spec.message = std::move(message);
-    spec.height = height;
-    spec.width = width;
-    spec.buttons = NC::BUTTONS_OK();
+    BoxRequest request;
+    request.window = std::move(window);
+    request.listener = std::move(listener);
+    request.title = NC::NOTIFICATION_TITLE();
+    request.callBack = NC::NOTIFICATION_CALLBACK;
+    request.message = std::move(message);
+    request.height = height;
+    request.width = width;
+    request.buttons = NC::BUTTONS_OK();
     if (buttons == NC::BUTTON_OK_CANCEL) {
-        spec.buttons = NC::BUTTONS_OK_CANCEL();
-        spec.defaultButton = 1;
+        request.buttons = NC::BUTTONS_OK_CANCEL();
+        request.defaultButton = 1;
     } else if (buttons == NC::BUTTON_CLOSE_CONTINUE) {
-        spec.buttons = NC::BUTTONS_CLOSE_CONTINUE();
+        request.buttons = NC::BUTTONS_CLOSE_CONTINUE();
     } else if (buttons == NC::BUTTON_OK_MOREINFO) {
-        spec.buttons = NC::BUTTONS_OK_MOREINFO();
+        request.buttons = NC::BUTTONS_OK_MOREINFO();
     }
     NotificationResponseListenerData record;
     record.setCallBack(NC::NOTIFICATION_CALLBACK);
     record.setUrl(std::move(url));
     record.setAdditionalInfo(std::move(additionalInfo));
     record.setEventType(eventType);
-    spec.record = std::move(record);
-    post("LogMgr displayNotification", std::move(spec));
+    request.record = std::move(record);
+    post("LogMgr displayNotification", std::move(request));
 }
 
 void LogMgr::displayNotification(WindowPtr window, ListenerPtr listener,

@@ -81,7 +81,7 @@ std::string SystemUtils::getMachineSpecs() {
         auto r = runAuxiliary(GameClientConstants::MACHINE_SPECS_EXE, {installDirectory().string()}, true);
         if (r.timedOut) {
             LogMgr::writeToLog("Error retrieving machine specs",
-                               std::runtime_error("Machine-specification program did not finish in time"));
+                               std::runtime_error("Machine-description program did not finish in time"));
         }
         return latin1ToUtf8(r.output);
     } catch (const std::exception& e) {

@@ -7,7 +7,7 @@
 namespace gaming::client {
 
 // The auxiliary programs beside the client: the machine-identity program
-// ("poker.dat", prints MAC address ";" serial), the machine-specification
+// ("poker.dat", prints MAC address ";" serial), the machine-description
 // program ("machine.dat") and the movie-player detector, which does not exist
 // on this platform. Programs are looked up in the installation folder (the
 // working directory unless set), started with an argument vector, bounded by
@@ -18,7 +18,7 @@ public:
     // MAC address and volume serial number; "00:00:00:00:00:00" and
     // "00000000" when the program cannot be run.
     static std::array<std::string, 2> getGUIDs(const std::string& argument);
-    // The specification program's output; what was read before a failure.
+    // The description program's output; what was read before a failure.
     static std::string getMachineSpecs();
     // Logged only: there is no movie-player detector here.
     static void detectFlash();

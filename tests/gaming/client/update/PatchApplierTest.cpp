@@ -41,8 +41,8 @@ struct Triple {
 };
 
 // A container built by hand. Lengths can be overridden to make it lie.
-struct PatchSpec {
-    PatchSpec(std::vector<Triple> t, std::string d, std::string e, int64_t n)
+struct PatchLayout {
+    PatchLayout(std::vector<Triple> t, std::string d, std::string e, int64_t n)
         : triples(std::move(t)), diff(std::move(d)), extra(std::move(e)), newSize(n) {}
 
     std::vector<Triple> triples;
@@ -131,7 +131,7 @@ TEST(PatchApplier, ContainerCasesOfTheFormat) {
     struct Case {
         std::string name;
         std::string old;
-        PatchSpec spec;
+        PatchLayout layout;
         std::string expected;
     };
     const std::vector<Case> cases = {
@@ -155,7 +155,7 @@ TEST(PatchApplier, ContainerCasesOfTheFormat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool ok = false;
-        std::string out = applyInMemory(c.old, c.spec.build(), &ok);
+        std::string out = applyInMemory(c.old, c.layout.build(), &ok);
         EXPECT_TRUE(ok);
         EXPECT_EQ(c.expected, out);
     }
@@ -167,8 +167,8 @@ TEST(PatchApplier, CorruptPatchesWriteNothing) {
         std::string patch;
         PatchApplier::Limits limits;
     };
-    auto spec = [](auto change) {
-        PatchSpec s{{{2, 2, 0}}, "\x01\x01", "zz", 4};
+    auto layout = [](auto change) {
+        PatchLayout s{{{2, 2, 0}}, "\x01\x01", "zz", 4};
         change(s);
         return s.build();
     };
@@ -179,39 +179,39 @@ TEST(PatchApplier, CorruptPatchesWriteNothing) {
     PatchApplier::Limits tiny;
     tiny.maxNewSize = 3;
     const std::vector<Case> cases = {
-        {"another magic", spec([](PatchSpec& s) { s.magic = "BSDIFF40"; }), expect4},
+        {"another magic", layout([](PatchLayout& s) { s.magic = "BSDIFF40"; }), expect4},
         {"shorter than a header", "jbdiff40\0\0", expect4},
-        {"negative control length", spec([](PatchSpec& s) { s.controlLength = -12; }), expect4},
-        {"negative difference length", spec([](PatchSpec& s) { s.diffLength = -1; }), expect4},
-        {"negative new size", spec([](PatchSpec& s) { s.newSize = -4; }), {}},
-        {"control block past the end", spec([](PatchSpec& s) { s.controlLength = 1 << 20; }), expect4},
-        {"difference block past the end", spec([](PatchSpec& s) { s.diffLength = 1 << 20; }), expect4},
-        {"new size other than expected", spec([](PatchSpec&) {}), expect5},
-        {"new size above the bound", spec([](PatchSpec&) {}), tiny},
-        {"x past the new size", spec([](PatchSpec& s) {
+        {"negative control length", layout([](PatchLayout& s) { s.controlLength = -12; }), expect4},
+        {"negative difference length", layout([](PatchLayout& s) { s.diffLength = -1; }), expect4},
+        {"negative new size", layout([](PatchLayout& s) { s.newSize = -4; }), {}},
+        {"control block past the end", layout([](PatchLayout& s) { s.controlLength = 1 << 20; }), expect4},
+        {"difference block past the end", layout([](PatchLayout& s) { s.diffLength = 1 << 20; }), expect4},
+        {"new size other than expected", layout([](PatchLayout&) {}), expect5},
+        {"new size above the bound", layout([](PatchLayout&) {}), tiny},
+        {"x past the new size", layout([](PatchLayout& s) {
              s.triples = {{5, 0, 0}};
          }),
          expect4},
-        {"y past the new size", spec([](PatchSpec& s) {
+        {"y past the new size", layout([](PatchLayout& s) {
              s.triples = {{2, 3, 0}};
          }),
          expect4},
-        {"negative x", spec([](PatchSpec& s) {
+        {"negative x", layout([](PatchLayout& s) {
              s.triples = {{-2, 2, 0}, {2, 2, 0}};
          }),
          expect4},
-        {"negative y", spec([](PatchSpec& s) {
+        {"negative y", layout([](PatchLayout& s) {
              s.triples = {{2, -1, 0}, {0, 3, 0}};
          }),
          expect4},
-        {"triples run out before the new size", spec([](PatchSpec& s) {
+        {"triples run out before the new size", layout([](PatchLayout& s) {
              s.triples = {{1, 1, 0}};
          }),
          expect4},
-        {"triples past the control block", spec([](PatchSpec& s) { s.controlLength = 6; }), expect4},
-        {"difference stream ends early", spec([](PatchSpec& s) { s.diff = "\x01"; }), expect4},
-        {"difference stream cut off", spec([](PatchSpec& s) { s.truncateDiffStream = true; }), expect4},
-        {"extra stream ends early", spec([](PatchSpec& s) { s.extra = "z"; }), expect4},
+        {"triples past the control block", layout([](PatchLayout& s) { s.controlLength = 6; }), expect4},
+        {"difference stream ends early", layout([](PatchLayout& s) { s.diff = "\x01"; }), expect4},
+        {"difference stream cut off", layout([](PatchLayout& s) { s.truncateDiffStream = true; }), expect4},
+        {"extra stream ends early", layout([](PatchLayout& s) { s.extra = "z"; }), expect4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +229,7 @@ TEST(PatchApplier, CorruptPatchesWriteNothing) {
     }
     // The sound patch of the table applies.
     bool ok = false;
-    EXPECT_EQ("bczz", applyInMemory("ab", spec([](PatchSpec&) {}), &ok, expect4));
+    EXPECT_EQ("bczz", applyInMemory("ab", layout([](PatchLayout&) {}), &ok, expect4));
     EXPECT_TRUE(ok);
 }
 

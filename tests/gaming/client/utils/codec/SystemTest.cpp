@@ -57,7 +57,7 @@ TEST(SystemUtils, MachineSpecsAreBoundedAndTimed) {
     ::setenv("GC_AUXILIARY_TIMEOUTMS", "2000", 1);
     writeScript(dir / "machine.dat", "printf 'folder=%s' \"$1\"");
     EXPECT_EQ(SystemUtils::getMachineSpecs(), "folder=" + dir.path().string());
-    writeScript(dir / "machine.dat", "yes specification");
+    writeScript(dir / "machine.dat", "yes description");
     std::string flood = SystemUtils::getMachineSpecs();
     EXPECT_EQ(flood.size(), SystemUtils::MAX_OUTPUT);
     writeScript(dir / "machine.dat", "printf 'partial'; sleep 30");
