@@ -317,6 +317,7 @@ protected:
     void setStartArgs(std::vector<std::string> args) { startArgs = std::move(args); }
     void setMaxOpenGames(int max) { maxOpenGames = max; }
     void setAuthProcessor(std::unique_ptr<AuthenticationProcessor> processor);
+    void setLobbyWindow(std::shared_ptr<LobbyWindow> lobby) { lobbyWindow = std::move(lobby); }
 
     void loadUserProperties();
     void storeUserProperties();

@@ -10,10 +10,12 @@
 
 #include "HubTestClient.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
+#include "gaming/client/authentication/User.h"
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/extensionbar/ExtensionBarListener.h"
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
+#include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/news/NewsProcessor.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/ArgumentNameEnum.h"
@@ -123,6 +125,42 @@ TEST(HubState, LostConnectionEndsTheLoginAndIsAnnounced) {
     router.signalMaxRetries();
     EXPECT_FALSE(hub.getRouterHub().getRequestQueue().poll().has_value());
     ClientEventMgr::getInstance()->removeListener(&recorder);
+}
+
+// Counts the logins the hub asks for instead of sending them.
+class CountingLogin : public AuthenticationProcessor {
+public:
+    explicit CountingLogin(AuthenticationHub* hub) : AuthenticationProcessor(hub) {}
+    void login(User&) override { ++logins; }
+    std::atomic<int> logins{0};
+};
+
+// After a reconnection the player is logged in again, but only once the lobby
+// had been loaded: before that the login screen is still where the player
+// logs in.
+TEST(HubState, ReconnectionLogsInAgainOnceTheLobbyWasLoaded) {
+    TempDir dir("relogin");
+    TestHub hub(dir.path);
+    auto processor = std::make_unique<CountingLogin>(&hub);
+    CountingLogin* counting = processor.get();
+    hub.setAuthProcessor(std::move(processor));
+    hub.setUser(std::make_shared<User>());
+    auto lobby = std::make_shared<LobbyWindow>(&hub, 800, 600);
+    hub.setLobbyWindow(lobby);
+    RouterHub& router = hub.getRouterHub();
+
+    router.signalReconnecting();
+    router.signalReconnected();
+    EXPECT_EQ(counting->logins.load(), 0);
+
+    lobby->loadLobby();  // on the UI thread: runs at once
+    ASSERT_TRUE(lobby->isLobbyInitialised());
+    router.signalReconnecting();
+    router.signalReconnected();
+    EXPECT_EQ(counting->logins.load(), 1);
+
+    hub.setLobbyWindow(nullptr);
+    lobby->dispose();
 }
 
 class BarRecorder : public ExtensionBarListener {

@@ -18,6 +18,7 @@ public:
     using GameClient::loadNotes;
     using GameClient::loadUserProperties;
     using GameClient::setAuthProcessor;
+    using GameClient::setLobbyWindow;
     using GameClient::setMaxOpenGames;
     using GameClient::setStartArgs;
     using GameClient::setUserFromProperties;
