@@ -48,7 +48,12 @@ void FlashWriter::run() {
         while (connected) {
             try {
                 std::string text = queue->take(getStopToken());
-                if (!connected) break;
+                if (!connected) {
+                    // This link was replaced or closed while the text came in:
+                    // it belongs to whichever link writes for the panel next.
+                    queue->putBack(std::move(text));
+                    break;
+                }
                 write(text);
             } catch (const InterruptedException&) {
                 continue;

@@ -91,6 +91,16 @@ public:
         notFull_.notify_all();
     }
 
+    // Gives back an item that was taken but not used, ahead of the others and
+    // whatever the capacity: a consumer that stops after taking must not lose it.
+    void putBack(T value) {
+        {
+            std::lock_guard lock(mutex_);
+            items_.push_front(std::move(value));
+        }
+        notEmpty_.notify_one();
+    }
+
     // Removes and returns everything, in queue order.
     std::vector<T> drain() {
         std::lock_guard lock(mutex_);
