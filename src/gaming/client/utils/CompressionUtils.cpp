@@ -156,6 +156,32 @@ size_t readSome(std::istream& in, uint8_t* buf, size_t n) {
     return static_cast<size_t>(in.gcount());
 }
 
+// Runs a liblzma coder that is set up from `in` to `out` until its stream
+// ends; a coding failure is reported with `codingError`.
+void pumpLzma(lzma_stream& strm, std::istream& in, std::ostream& out, size_t bufferSize,
+              const char* codingError) {
+    std::vector<uint8_t> inBuf(bufferSize), outBuf(bufferSize);
+    bool inputDone = false;
+    while (true) {
+        if (strm.avail_in == 0 && !inputDone) {
+            size_t n = readSome(in, inBuf.data(), inBuf.size());
+            if (n == 0) inputDone = true;
+            strm.next_in = inBuf.data();
+            strm.avail_in = n;
+        }
+        strm.next_out = outBuf.data();
+        strm.avail_out = outBuf.size();
+        lzma_ret rc = lzma_code(&strm, inputDone ? LZMA_FINISH : LZMA_RUN);
+        size_t produced = outBuf.size() - strm.avail_out;
+        if (produced > 0) {
+            out.write(reinterpret_cast<const char*>(outBuf.data()), static_cast<std::streamsize>(produced));
+            if (!out) throw CompressionException("Unable to write the decoded data");
+        }
+        if (rc == LZMA_STREAM_END) return;
+        if (rc != LZMA_OK) throw CompressionException(codingError);
+    }
+}
+
 }  // namespace
 
 void CompressionUtils::uncompressLzmaStream(std::istream& in, std::ostream& out) {
@@ -191,26 +217,7 @@ void CompressionUtils::uncompressLzmaStream(std::istream& in, std::ostream& out)
         ~Ender() { lzma_end(s); }
     } ender{&strm};
 
-    std::vector<uint8_t> inBuf(1 << 16), outBuf(1 << 16);
-    bool inputDone = false;
-    while (true) {
-        if (strm.avail_in == 0 && !inputDone) {
-            size_t n = readSome(in, inBuf.data(), inBuf.size());
-            if (n == 0) inputDone = true;
-            strm.next_in = inBuf.data();
-            strm.avail_in = n;
-        }
-        strm.next_out = outBuf.data();
-        strm.avail_out = outBuf.size();
-        lzma_ret rc = lzma_code(&strm, inputDone ? LZMA_FINISH : LZMA_RUN);
-        size_t produced = outBuf.size() - strm.avail_out;
-        if (produced > 0) {
-            out.write(reinterpret_cast<const char*>(outBuf.data()), static_cast<std::streamsize>(produced));
-            if (!out) throw CompressionException("Unable to write the decoded data");
-        }
-        if (rc == LZMA_STREAM_END) break;
-        if (rc != LZMA_OK) throw CompressionException("Error in data stream");
-    }
+    pumpLzma(strm, in, out, 1 << 16, "Error in data stream");
     out.flush();
     if (!out) throw CompressionException("Unable to write the decoded data");
 }
@@ -258,23 +265,7 @@ void CompressionUtils::lzmaCompressFile(const std::filesystem::path& in, const s
     for (int i = 0; i < 8; ++i) header[5 + i] = static_cast<uint8_t>(size >> (8 * i));
     os.write(reinterpret_cast<const char*>(header), sizeof header);
 
-    std::vector<uint8_t> inBuf(8192), outBuf(8192);
-    bool inputDone = false;
-    while (true) {
-        if (strm.avail_in == 0 && !inputDone) {
-            size_t n = readSome(input, inBuf.data(), inBuf.size());
-            if (n == 0) inputDone = true;
-            strm.next_in = inBuf.data();
-            strm.avail_in = n;
-        }
-        strm.next_out = outBuf.data();
-        strm.avail_out = outBuf.size();
-        lzma_ret rc = lzma_code(&strm, inputDone ? LZMA_FINISH : LZMA_RUN);
-        os.write(reinterpret_cast<const char*>(outBuf.data()),
-                 static_cast<std::streamsize>(outBuf.size() - strm.avail_out));
-        if (rc == LZMA_STREAM_END) break;
-        if (rc != LZMA_OK) throw std::runtime_error("LZMA encoder failure");
-    }
+    pumpLzma(strm, input, os, 8192, "LZMA encoder failure");
     writer.commit();
 }
 
