@@ -215,19 +215,17 @@ void AuthenticationProcessor::getNotifications(int64_t sessionId) {
 }
 
 void AuthenticationProcessor::addTag(const std::string& nickName, int32_t tagId) {
-    try {
-        auto m = request(Fn::ADD_TAG, parent->getSessionID());
-        add(*m, data(Name::NICK_NAME, nickName));
-        add(*m, data(Name::TAG_ID, std::to_string(tagId)));
-        parent->sendMessageToRouter(m);
-    } catch (...) {
-        LogMgr::writeToLog(std::current_exception());
-    }
+    sendTagRequest(Fn::ADD_TAG, nickName, tagId);
 }
 
 void AuthenticationProcessor::updateTag(const std::string& nickName, int32_t tagId) {
+    sendTagRequest(Fn::UPDATE_TAG, nickName, tagId);
+}
+
+void AuthenticationProcessor::sendTagRequest(FunctionNameEnum function, const std::string& nickName,
+                                             int32_t tagId) {
     try {
-        auto m = request(Fn::UPDATE_TAG, parent->getSessionID());
+        auto m = request(function, parent->getSessionID());
         add(*m, data(Name::NICK_NAME, nickName));
         add(*m, data(Name::TAG_ID, std::to_string(tagId)));
         parent->sendMessageToRouter(m);

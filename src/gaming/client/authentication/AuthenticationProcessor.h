@@ -78,6 +78,8 @@ protected:
     virtual std::optional<std::array<std::string, 2>> lookupGUIDs();
 
 private:
+    // ADD_TAG and UPDATE_TAG carry the same two arguments.
+    void sendTagRequest(FunctionNameEnum function, const std::string& nickName, int32_t tagId);
     std::shared_ptr<Message> request(FunctionNameEnum function, int64_t sessionId);
     // Fills MAC_ADDRESS and GUID; the user's session keeps what the platform gave.
     void addMachineIdentity(Message& message, const User& user);
