@@ -1,5 +1,6 @@
 // The real client.exe against the sandbox site: start-up, update check, router connection, login
-// through the scripted login movie, and a clean close.
+// through the scripted login movie, the lobby's first requests, a notification from the router,
+// and a clean close.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -10,18 +11,25 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "SandboxLobby.h"
 #include "SandboxSite.h"
 #include "gaming/client/GameClientConstants.h"
+#include "gaming/client/messaging/Argument.h"
+#include "gaming/client/messaging/ArgumentCodeEnum.h"
+#include "gaming/client/messaging/ArgumentNameEnum.h"
 #include "gaming/client/messaging/FunctionNameEnum.h"
 #include "gaming/client/messaging/GameListProcessor.h"
+#include "gaming/client/messaging/Message.h"
 #include "gaming/client/update/Manifest.h"
 #include "gaming/client/update/UpdatePaths.h"
 #include "gaming/client/update/UpdateUtils.h"
 #include "gaming/client/utils/EncryptedProperties.h"
 #include "gaming/client/utils/RemoteEncryptedProperties.h"
+#include "gaming/client/xml/XMLParser.h"
 #include "support/Process.h"
 
 namespace {
@@ -42,6 +50,8 @@ protected:
         o.siteDir = dir_;
         o.movieRuntime = std::string(GC_TEST_BIN_DIR) + "/scripted_movie";
         o.movieScripts = std::string(GC_SOURCE_DIR) + "/tools/sandbox/movies";
+        // The client's traces show the pop-ups it opens and the workers it leaves behind.
+        o.extraProperties["gameclient.showmessages"] = "true";
         site_ = std::make_unique<sandbox::SandboxSite>(o);
     }
     void TearDown() override {
@@ -57,9 +67,84 @@ protected:
         return s.str();
     }
 
+    // What the scripted runtime of one movie was told, a text a line.
+    std::vector<std::string> transcript(const std::string& movie) const {
+        std::ifstream in(dir_ / "transcripts" / (movie + ".transcript"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    // Waits (bounded) until the movie has been told a text.
+    bool waitForTranscript(const std::string& movie, const std::string& text,
+                           std::chrono::seconds timeout) const {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        do {
+            for (const auto& line : transcript(movie))
+                if (line == text) return true;
+            std::this_thread::sleep_for(100ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
+    // Waits (bounded) until the client's output holds a text.
+    bool waitForOutput(const std::string& text, std::chrono::seconds timeout) const {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        do {
+            if (clientOutput().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(100ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
     fs::path dir_;
     std::unique_ptr<sandbox::SandboxSite> site_;
 };
+
+// The request codes that both game-list servers have received so far.
+std::multiset<std::string> gameListCodes(sandbox::SandboxSite& site) {
+    std::multiset<std::string> codes;
+    for (auto* server : {&site.gameListMaster(), &site.gameListBackup()})
+        for (const auto& r : server->requests())
+            if (r.fields.size() > 2) codes.insert(r.fields[2]);
+    return codes;
+}
+
+bool waitForGameListCodes(sandbox::SandboxSite& site, const std::vector<std::string>& wanted,
+                          std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        auto codes = gameListCodes(site);
+        bool all = true;
+        for (const auto& code : wanted) all = all && codes.count(code) > 0;
+        if (all) return true;
+        std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+// A server event as the router pushes it: one EVENT argument of the given kind.
+std::string notifyText(gaming::client::ArgumentCodeEnum kind, const std::string& id,
+                       const std::string& text) {
+    using namespace gaming::client;
+    auto m = Message::create(MessageTypeEnum::NOTIFY, ServiceEnum::CLIENT, FunctionNameEnum::NOTIFY);
+    m->setSessionId(testsupport::TestRouter::SESSION_ID);
+    Argument event(ArgumentNameEnum::EVENT);
+    event.setCode1(kind);
+    // A value travels only beside a code.
+    event.setCode2(ArgumentCodeEnum::DATA);
+    event.setValue2(id);
+    event.setCode3(ArgumentCodeEnum::DATA);
+    event.setValue3(text);
+    m->getFunction()->getArgument().push_back(event);
+    return XMLParser::marshal(*m);
+}
+
+int countOf(const std::string& haystack, const std::string& needle) {
+    int n = 0;
+    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+    return n;
+}
 
 bool hasFunction(const std::vector<testsupport::TestRouter::Received>& received, FunctionNameEnum f) {
     for (const auto& r : received)
@@ -188,8 +273,11 @@ TEST(SandboxSite, EnciphersWithTheKeyOfTheInstallationsSettings) {
 }
 
 TEST_F(SiteFixture, ClientLogsInThroughTheLoginMovieAndClosesCleanly) {
-    sandbox::ChildProcess client({site_->clientProgram().string()}, site_->clientDir(),
-                                 {"QT_QPA_PLATFORM=offscreen"}, dir_ / "client.out");
+    fs::create_directories(dir_ / "transcripts");
+    sandbox::ChildProcess client(
+        {site_->clientProgram().string()}, site_->clientDir(),
+        {"QT_QPA_PLATFORM=offscreen", "MOVIE_TRANSCRIPT_DIR=" + (dir_ / "transcripts").string()},
+        dir_ / "client.out");
 
     // Watch the client's children (the movie runtimes) while it runs.
     std::set<pid_t> children;
@@ -203,6 +291,31 @@ TEST_F(SiteFixture, ClientLogsInThroughTheLoginMovieAndClosesCleanly) {
         << clientOutput();
     EXPECT_FALSE(children.empty()) << "no movie runtime was started";
 
+    // The lobby loads: it asks the game-list servers for the players online and the player's own
+    // games, and its movie starts up and shows the count.
+    EXPECT_TRUE(waitForGameListCodes(*site_, {"Y", "C"}, 60s))
+        << "game-list requests seen: " << gameListCodes(*site_).size() << "\n"
+        << clientOutput();
+    EXPECT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << clientOutput();
+    EXPECT_TRUE(waitForTranscript(
+        "lobby", "game state usersOnline " + std::to_string(sandbox::SandboxLobby::ONLINE_PLAYERS), 60s))
+        << clientOutput();
+
+    // A server event reaches the player as a pop-up, and the client asks for his details again.
+    const std::string eventText = "Your deposit of 25.00 has been approved";
+    auto userRequests = [](const std::vector<testsupport::TestRouter::Received>& r) {
+        int n = 0;
+        for (const auto& m : r)
+            if (m.message && m.message->getFunctionName() == FunctionNameEnum::GET_USER) ++n;
+        return n;
+    };
+    const int usersBefore = userRequests(site_->router().received());
+    site_->router().sendTexts(
+        {notifyText(gaming::client::ArgumentCodeEnum::TRANSACTION_APPROVED, "9001", eventText)});
+    EXPECT_TRUE(waitForOutput("Notification window opened: ", 60s) && waitForOutput(eventText, 5s))
+        << clientOutput();
+    EXPECT_TRUE(site_->router().waitFor([&](const auto& r) { return userRequests(r) > usersBefore; }, 60s));
+
     // The close the desktop asks for: the client logs out and ends.
     client.signal(SIGTERM);
     EXPECT_TRUE(site_->router().waitFor(
@@ -212,6 +325,12 @@ TEST_F(SiteFixture, ClientLogsInThroughTheLoginMovieAndClosesCleanly) {
     ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
     EXPECT_TRUE(status->exited);
     EXPECT_EQ(status->code, 0) << clientOutput();
+
+    // Every worker the client started had ended by the time it exited.
+    const std::string output = clientOutput();
+    EXPECT_GT(countOf(output, "Thread started: "), 10) << output;
+    EXPECT_EQ(countOf(output, "Thread still running at exit: "), 0) << output;
+    EXPECT_NE(output.find("LobbyRefreshThread exiting!!"), std::string::npos) << output;
 
     // No movie runtime outlives the client.
     const auto end = std::chrono::steady_clock::now() + 30s;

@@ -17,6 +17,10 @@
 //   wait <milliseconds>    pauses
 //   fscommand <command> <args>   raises an FSCommand
 // Once the steps are done, every further text is acknowledged.
+//
+// With MOVIE_TRANSCRIPT_DIR set, every client text is also appended, one a
+// line, to "<movie>.transcript" in that folder, so that a test can read what
+// the client told each movie.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -79,9 +83,19 @@ struct Step {
     std::string arg;
 };
 
-std::vector<Step> readScript(const std::string& moviePath) {
+// The movie file's name without folder and extension.
+std::string movieName(const std::string& moviePath) {
     std::string name = moviePath.substr(moviePath.find_last_of('/') + 1);
-    name = name.substr(0, name.find_last_of('.'));
+    return name.substr(0, name.find_last_of('.'));
+}
+
+std::string transcriptPath(const std::string& moviePath) {
+    const char* dir = std::getenv("MOVIE_TRANSCRIPT_DIR");
+    return dir && *dir ? std::string(dir) + "/" + movieName(moviePath) + ".transcript" : std::string();
+}
+
+std::vector<Step> readScript(const std::string& moviePath) {
+    const std::string name = movieName(moviePath);
     const char* dir = std::getenv("MOVIE_SCRIPT_DIR");
     std::ifstream in(std::string(dir && *dir ? dir : "movie-scripts") + "/" + name + ".script");
     std::vector<Step> steps;
@@ -98,8 +112,11 @@ std::vector<Step> readScript(const std::string& moviePath) {
 // or when the client closes the link.
 class ScriptRunner {
 public:
-    ScriptRunner(testsupport::MovieLink& link, std::vector<Step> steps)
-        : link_(link), steps_(std::move(steps)), thread_([this] { run(); }) {}
+    ScriptRunner(testsupport::MovieLink& link, std::vector<Step> steps, std::string transcript)
+        : link_(link),
+          steps_(std::move(steps)),
+          transcript_(std::move(transcript)),
+          thread_([this] { run(); }) {}
     ~ScriptRunner() {
         stop_ = true;
         thread_.join();
@@ -110,6 +127,7 @@ private:
         while (!stop_) {
             if (link_.waitForCount(next_ + 1, std::chrono::milliseconds(200))) {
                 text = link_.received()[next_++];
+                if (!transcript_.empty()) std::ofstream(transcript_, std::ios::app) << text << std::endl;
                 return true;
             }
             if (link_.isClosedByPeer()) return false;
@@ -154,6 +172,7 @@ private:
 
     testsupport::MovieLink& link_;
     const std::vector<Step> steps_;
+    const std::string transcript_;
     std::atomic<bool> stop_{false};
     size_t next_ = 0;
     std::thread thread_;
@@ -165,12 +184,14 @@ int main() {
     std::unique_ptr<testsupport::MovieLink> link;
     std::unique_ptr<ScriptRunner> runner;
     std::vector<Step> steps;
+    std::string transcript;
     std::string line;
     while (std::getline(std::cin, line)) {
         std::vector<std::string> f = fields(line);
         if (f[0] == "load" && f.size() >= 2) {
             std::string name = f[1].substr(f[1].find_last_of('/') + 1);
             steps = readScript(f[1]);
+            transcript = transcriptPath(f[1]);
             emit("fscommand\tmovie\t" + escape(name) + " ready complete");
         } else if (f[0] == "var" && f.size() >= 3 && f[1] == "m_sInternalState" && !link) {
             std::istringstream in(f[2]);
@@ -180,7 +201,7 @@ int main() {
             link = std::make_unique<testsupport::MovieLink>();
             if (!link->connect(port)) return 2;
             link->send(id);
-            runner = std::make_unique<ScriptRunner>(*link, steps);
+            runner = std::make_unique<ScriptRunner>(*link, steps, transcript);
         } else if (f[0] == "unload") {
             break;
         }

@@ -82,7 +82,9 @@ testsupport::GameListServer::Reply SandboxLobby::answer(const testsupport::GameL
     if (code == "D") return withData(players());
     if (code == "Y") return withData(std::to_string(ONLINE_PLAYERS));
     if (code == "O") return withData("1|1|ticker|Welcome to the sandbox site|0||5000|1");
-    if (code == "C" || code == "AC" || code == "AD") return withData("0");
+    // The player's games: one tournament he is registered for, not yet at a table.
+    if (code == "C") return withData("1|0|4|1|Sunday Sandbox|Registering|77001|2001");
+    if (code == "AC" || code == "AD") return withData("0");
     return nothingToList();
 }
 

@@ -126,6 +126,7 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
         {"update.manifest.location", manifestUrl()},
         {"update.manifest.location.backup", manifestUrl()},
     };
+    for (const auto& [key, value] : options_.extraProperties) properties_[key] = value;
     propertiesServer_ = std::make_unique<testsupport::ScriptedHttpServer>(
         std::vector<testsupport::ScriptedHttpServer::Answer>{},
         testsupport::ScriptedHttpServer::Answer::respond(200, encipher(properties_)));

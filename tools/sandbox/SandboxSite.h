@@ -36,6 +36,8 @@ public:
         std::string password = "sandbox";
         int casinoId = 1;
         int environmentId = 1;
+        // Client properties added to (or replacing) the site's own.
+        std::map<std::string, std::string> extraProperties;
     };
 
     // Starts every server and prepares the client copy; throws std::runtime_error when a

@@ -50,6 +50,7 @@
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/contact/UpdateIgnoreUserData.h"
 #include "gaming/client/lobby/contact/UpdatePlayerNoteData.h"
@@ -259,7 +260,7 @@ void GameClient::construct(bool useLocal) {
     SeatReservationMgr::init(this);
     WaitingListMgr::init(this);
     authProcessor = std::make_unique<AuthenticationProcessor>(this);
-    GameProcessor::setInstance(std::make_shared<GameProcessor>());
+    GameProcessor::setInstance(std::make_shared<GameProcessor>(this));
     GameListMgr::init(this, std::make_shared<GameListProcessor>(gameListHost, gameListPort),
                       std::make_shared<GameListProcessor>(gameListBackupHost, gameListBackupPort));
 
@@ -743,10 +744,23 @@ int GameClient::main(int argc, char** argv) {
             if (display) display->dispose();
         } catch (...) {
         }
+        awaitClientThreads();
     } catch (...) {
         printToStandardError(std::current_exception());
     }
     endProcess();
+}
+
+void GameClient::awaitClientThreads() {
+    // The stopped workers end on their own; the process end would cut off
+    // one that is still finishing a write, so they get a moment, and any
+    // that outlives it is named.
+    std::shared_ptr<ClientThreadGroup> group = getClientThreadGroup();
+    const auto deadline = std::chrono::steady_clock::now() + EXIT_WAIT_FOR_THREADS;
+    while (group->activeCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (const auto& thread : group->getActiveThreads())
+        LogMgr::writeToLog("Thread still running at exit: " + thread->getName());
 }
 
 // ---- The router conversation (messaging/) ----
@@ -1001,7 +1015,9 @@ void GameClient::updateServerTime(const Argument& argument) {
         }
     }
     setServerTime(date, text);
-    // The lobby movie shows the time once the lobby has its movie.
+    auto lobby = getLobby();
+    auto panel = lobby ? lobby->getLobbyFlashPanel() : nullptr;
+    if (panel && panel->initDone()) panel->setTime();
 }
 
 bool GameClient::isInMaintenanceMode() const {
@@ -1092,6 +1108,7 @@ void GameClient::showMaxGamesReachedError(const std::shared_ptr<Window>& window)
 void GameClient::setOnlineUserCount(int32_t count) {
     if (count == -1) return;
     onlineUserCount.store(count);
+    if (auto lobby = getLobby()) lobby->setOnlineUserCount(count);
 }
 
 void GameClient::refreshOnlineUserCount() {
@@ -1191,7 +1208,9 @@ bool GameClient::isLobbyInitialised() const {
     return lobby && lobby->isLobbyInitialised();
 }
 
-void GameClient::recoverUserSessions() {}
+void GameClient::recoverUserSessions() {
+    if (auto games = GameProcessor::getInstance()) games->recoverUserSessions();
+}
 
 void GameClient::processNotificationEvent(const Argument&) {}
 

@@ -7,6 +7,7 @@
 #include "gaming/client/authentication/LoginFlashPanel.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/window/WindowMgr.h"

@@ -21,13 +21,6 @@ bool startsWith(const std::string& s, std::string_view prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool endsWithComplete(const std::string& s) {
-    static constexpr std::string_view kComplete = "complete";
-    if (s.size() < kComplete.size()) return false;
-    return std::equal(kComplete.begin(), kComplete.end(), s.end() - kComplete.size(),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
-
 class SocketCommandTask : public FlashPanelRunnable {
 public:
     SocketCommandTask(const std::shared_ptr<FlashPanel>& panel, std::string command, std::string text)
@@ -125,7 +118,7 @@ std::string LoginFlashPanel::profileText() const {
 
 void LoginFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
     logFSCommand(command, text);
-    const bool complete = endsWithComplete(text);
+    const bool complete = isCompleteText(text);
     if (complete) acknowledgeLastMessage();
     if (command == "update") {
         if (startsWith(text, "system state stateInit Complete")) {

@@ -375,6 +375,10 @@ void FlashPanel::setMovieQuality(const std::string& quality) {
 
 // --- Texts of the base.
 
+bool FlashPanel::isCompleteText(const std::string& text) {
+    return endsWith(lowerCase(text), "complete");
+}
+
 FlashData FlashPanel::decodeMessage(const std::string& text) {
     FlashData data;
     StringUtils::Pieces words = StringUtils::split(text, " ");

@@ -120,6 +120,8 @@ public:
 
     // --- Texts of the base.
     static FlashData decodeMessage(const std::string& text);
+    // A movie's acknowledgement: a text ending in "complete", in any case.
+    static bool isCompleteText(const std::string& text);
     void addMovedServersMessage();
     void addMovingServersMessage();
     void adjustVolume(const std::optional<std::string>& volume);

@@ -8,7 +8,13 @@
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/display/ClientApplication.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/LobbyFlashPanel.h"
+#include "gaming/client/lobby/LobbyRefreshProcessor.h"
+#include "gaming/client/lobby/news/AnnouncementsMgr.h"
+#include "gaming/client/lobby/options/ClientOptionsData.h"
+#include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationMgr.h"
 #include "gaming/client/notification/NotificationResponseListenerData.h"
@@ -23,8 +29,11 @@ std::shared_ptr<LobbyWindow> LobbyWindow::create(GameClient* hub, FlashHub* flas
     auto window = std::make_shared<LobbyWindow>(hub, width, height);
     WindowShellAdapter::install(window.get());
     if (auto mgr = WindowMgr::getInstance()) mgr->addWindow(window);
+    window->flashHub = flashHub;
     if (flashHub && authHub) window->createLoginPanel(flashHub, authHub);
     if (notificationHub) NotificationMgr::init(notificationHub, window->getShell());
+    window->refreshThread = std::make_shared<LobbyRefreshProcessor>(
+        hub ? hub->getGameListRefreshInterval() : LobbyRefreshProcessor::DEFAULT_INTERVAL, hub, window);
     return window;
 }
 
@@ -36,9 +45,12 @@ LobbyWindow::LobbyWindow(GameClient* hub, int width, int height)
     stack = new QStackedLayout(shell);
     loginContainer = new QWidget(shell);
     loginContainer->setObjectName("loginContainer");
+    lobbyContainer = new QWidget(shell);
+    lobbyContainer->setObjectName("lobbyContainer");
     gameContainer = new QWidget(shell);
     gameContainer->setObjectName("gameContainer");
     stack->addWidget(loginContainer);
+    stack->addWidget(lobbyContainer);
     stack->addWidget(gameContainer);
     if (width > 0 && height > 0) shell->resize(width * 3 / 4, height * 3 / 4);
     shell->setWindowTitle(QString::fromStdString(Casino::getRoomName()));
@@ -50,18 +62,26 @@ LobbyWindow::~LobbyWindow() {
 
 void LobbyWindow::createLoginPanel(FlashHub* flashHub, AuthenticationHub* authHub) {
     try {
-        login = LoginFlashPanel::create(flashHub, authHub, this, loginContainer.data());
-        if (login) {
-            addFlashPanel(login->getId(), login);
-            setInFocusPanel(login);
+        auto panel = LoginFlashPanel::create(flashHub, authHub, this, loginContainer.data());
+        if (panel) {
+            addFlashPanel(panel->getId(), panel);
+            setInFocusPanel(panel);
         }
+        std::lock_guard g(panelLock);
+        login = std::move(panel);
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
     }
 }
 
 std::shared_ptr<LoginFlashPanel> LobbyWindow::getLoginFlashPanel() const {
+    std::lock_guard g(panelLock);
     return login;
+}
+
+std::shared_ptr<LobbyFlashPanel> LobbyWindow::getLobbyFlashPanel() const {
+    std::lock_guard g(panelLock);
+    return lobbyFlashPanel;
 }
 
 void LobbyWindow::open() {
@@ -72,9 +92,17 @@ void LobbyWindow::open() {
 void LobbyWindow::dispose() {
     if (disposed.exchange(true)) return;
     unregisterListener();
-    if (login) {
+    if (refreshThread && refreshThread->isAlive()) refreshThread->shutdown();
+    std::shared_ptr<FlashPanel> panels[2];
+    {
+        std::lock_guard g(panelLock);
+        panels[0] = login;
+        panels[1] = lobbyFlashPanel;
+    }
+    for (const auto& panel : panels) {
+        if (!panel) continue;
         try {
-            login->dispose();
+            panel->dispose();
         } catch (const std::exception& e) {
             LogMgr::writeToLog(e);
         }
@@ -89,9 +117,10 @@ void LobbyWindow::initLogin() {
     std::weak_ptr<Window> self = weak_from_this();
     GameClient::runAsAsync("LobbyWindow initLogin", [self] {
         auto w = std::static_pointer_cast<LobbyWindow>(self.lock());
-        if (!w || !w->login) return;
+        auto panel = w ? w->getLoginFlashPanel() : nullptr;
+        if (!panel) return;
         try {
-            w->login->init();
+            panel->init();
         } catch (const std::exception& e) {
             LogMgr::writeToLog(e);
         }
@@ -99,20 +128,63 @@ void LobbyWindow::initLogin() {
 }
 
 void LobbyWindow::loadLobby() {
+    // A login after a reconnection finds the lobby in place.
+    if (lobbyInitialised.load()) return;
     std::weak_ptr<Window> self = weak_from_this();
     try {
         GameClient::runAsAsync("LobbyWindow loadLobby", [self] {
             auto w = std::static_pointer_cast<LobbyWindow>(self.lock());
-            if (!w || w->disposed.load()) return;
-            // The lobby's own movies come with the lobby; until then the
-            // window leaves the login movie for the lobby's place.
-            if (w->stack && w->gameContainer) w->stack->setCurrentWidget(w->gameContainer);
-            w->lobbyInitialised.store(true);
-            w->updateClientTitle();
+            if (!w || w->disposed.load() || w->lobbyInitialised.load()) return;
+            try {
+                w->showLobby();
+            } catch (const std::exception& e) {
+                LogMgr::writeToLog(e);
+            }
         });
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
     }
+}
+
+void LobbyWindow::showLobby() {
+    std::shared_ptr<LoginFlashPanel> oldLogin;
+    {
+        std::lock_guard g(panelLock);
+        oldLogin = std::move(login);
+    }
+    if (oldLogin) {
+        removeFlashPanel(oldLogin->getId());
+        oldLogin->dispose();
+    }
+    if (hub) hub->startNewsTicker();
+
+    std::shared_ptr<LobbyFlashPanel> panel;
+    if (flashHub) {
+        panel = LobbyFlashPanel::create(flashHub, hub, this, lobbyContainer.data());
+        addFlashPanel(panel->getId(), panel);
+        {
+            std::lock_guard g(panelLock);
+            lobbyFlashPanel = panel;
+        }
+        panel->init();
+        std::shared_ptr<ClientOptionsData> options = hub ? hub->getOptionsData() : nullptr;
+        std::shared_ptr<LobbyOptionsData> lobbyOptions = options ? options->getLobbyOptions() : nullptr;
+        if (lobbyOptions) {
+            panel->addMessageToList(std::string("system state animateLobby ") +
+                                    (options->isSupportSlowPC() ? "0" : "1"));
+            panel->mute(lobbyOptions->getLobbyMute());
+            panel->addMessageToList("system state adjustVolume " +
+                                    std::to_string(lobbyOptions->getLobbyVolume()));
+        }
+    }
+    if (refreshThread && !refreshThread->isStarted()) refreshThread->start();
+    if (auto games = GameProcessor::getInstance()) games->recoverUserSessions();
+
+    lobbyInitialised.store(true);
+    if (stack && lobbyContainer) stack->setCurrentWidget(lobbyContainer);
+    if (panel) setInFocusPanel(panel);
+    if (hub) hub->refreshOnlineUserCount();
+    updateClientTitle();
 }
 
 void LobbyWindow::updateClientTitle() {
@@ -130,11 +202,44 @@ void LobbyWindow::updateClientTitle() {
 }
 
 void LobbyWindow::signalCheckingForUpdates() {
-    if (login && !login->isDisposed()) login->sendStateInit(true);
+    auto panel = getLoginFlashPanel();
+    if (panel && !panel->isDisposed()) panel->sendStateInit(true);
 }
 
 void LobbyWindow::startMaintenanceMode(int minutes) {
-    if (login) login->addMessageToList("game state maintenance " + std::to_string(minutes), false);
+    if (auto panel = getLoginFlashPanel())
+        panel->addMessageToList("game state maintenance " + std::to_string(minutes), false);
+}
+
+void LobbyWindow::setOnlineUserCount(int32_t count) {
+    if (auto panel = getLobbyFlashPanel()) panel->setOnlineUserCount(count);
+}
+
+bool LobbyWindow::isLobbyShown() {
+    auto mgr = WindowMgr::getInstance();
+    std::shared_ptr<Window> shown = mgr ? mgr->getLobbyWindow() : nullptr;
+    if (!shown || shown->getWindowId() != WINDOW_ID || !shown->isActive()) return false;
+    auto panel = getLobbyFlashPanel();
+    return panel && panel->initDone();
+}
+
+void LobbyWindow::refreshOnlineUserCount() {
+    if (hub) hub->refreshOnlineUserCount();
+}
+
+bool LobbyWindow::isAnnouncementsLoaded() {
+    // Without a manager there is nothing to wait for.
+    auto mgr = AnnouncementsMgr::getInstance();
+    return !mgr || mgr->isLoaded();
+}
+
+bool LobbyWindow::loadAnnouncements() {
+    auto mgr = AnnouncementsMgr::getInstance();
+    return mgr && mgr->loadAnnouncements();
+}
+
+void LobbyWindow::sendAnnouncements() {
+    if (auto panel = getLobbyFlashPanel()) panel->sendAnnouncements();
 }
 
 void LobbyWindow::buttonPressed(NotificationResponseListenerData& data) {

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
+#include "gaming/client/lobby/LobbyRefreshHost.h"
 #include "gaming/client/notification/NotificationResponseListener.h"
 #include "gaming/client/window/Window.h"
 
@@ -17,22 +19,27 @@ namespace gaming::client {
 class AuthenticationHub;
 class FlashHub;
 class GameClient;
+class LobbyFlashPanel;
+class LobbyRefreshProcessor;
 class LoginFlashPanel;
 class NotificationHub;
 
 // The lobby window: the client's main window. It shows the login movie until
-// the player has logged in, then the lobby. Its close box asks the hub about
-// leaving, and it answers the hub's connection and leave boxes.
+// the player has logged in, then the lobby movie, which its refresh thread
+// keeps current. Its close box asks the hub about leaving, and it answers the
+// hub's connection and leave boxes.
 //
 // Shell work runs on the UI thread; initLogin, loadLobby, updateClientTitle,
-// signalCheckingForUpdates and startMaintenanceMode may be called from any
-// thread and post themselves there.
-class LobbyWindow : public Window, public NotificationResponseListener {
+// signalCheckingForUpdates, startMaintenanceMode and setOnlineUserCount may be
+// called from any thread and post themselves there or go through the panels'
+// queues.
+class LobbyWindow : public Window, public NotificationResponseListener, public LobbyRefreshHost {
 public:
     static constexpr int32_t WINDOW_ID = 0;
 
     // Builds the window (not shown), connects its shell to the window manager,
-    // registers it there, creates the login panel and the tray icon. UI thread.
+    // registers it there, creates the login panel, the tray icon and the
+    // refresh thread (not started). UI thread.
     static std::shared_ptr<LobbyWindow> create(GameClient* hub, FlashHub* flashHub,
                                                AuthenticationHub* authHub, NotificationHub* notificationHub,
                                                int width, int height);
@@ -49,10 +56,12 @@ public:
     bool isDisposed() const { return disposed.load(); }
     QWidget* getShell() const override { return disposed.load() ? nullptr : shell.data(); }
 
+    // The login panel until the lobby is loaded; the lobby panel after it.
     std::shared_ptr<LoginFlashPanel> getLoginFlashPanel() const;
-    PanelPtr getLobbyFlashPanel() const { return nullptr; }
+    std::shared_ptr<LobbyFlashPanel> getLobbyFlashPanel() const;
     PanelPtr getCashierFlashPanel() const { return nullptr; }
     bool isLobbyInitialised() const { return lobbyInitialised.load(); }
+    std::shared_ptr<LobbyRefreshProcessor> getRefreshThread() const { return refreshThread; }
 
     // Any thread.
     void initLogin();
@@ -60,6 +69,7 @@ public:
     void updateClientTitle();
     void signalCheckingForUpdates();
     void startMaintenanceMode(int minutes);
+    void setOnlineUserCount(int32_t count);
 
     // The answers of the hub's connection, leave and restart boxes.
     void buttonPressed(NotificationResponseListenerData& data) override;
@@ -79,15 +89,37 @@ public:
     bool promptWindowClose() override;
     void setActiveFlashPanel(int64_t id) override;
 
+    // LobbyRefreshHost
+    bool isLobbyShown() override;
+    void refreshCurrentTable() override {}
+    bool isTournamentDetailsDisplayed() override { return false; }
+    void refreshTournamentDetails() override {}
+    void refreshOnlineUserCount() override;
+    bool isAnnouncementsLoaded() override;
+    bool loadAnnouncements() override;
+    void sendAnnouncements() override;
+    // The lobby movie is given no side-game stakes, so there is nothing to
+    // wait for.
+    bool isSideGameInfoLoaded() override { return true; }
+    void sendSideGameInfoToLobby() override {}
+
 private:
     void createLoginPanel(FlashHub* flashHub, AuthenticationHub* authHub);
+    // The load task's steps, on the UI thread.
+    void showLobby();
 
     GameClient* const hub;
+    FlashHub* flashHub = nullptr;
     QPointer<QWidget> shell;
     QStackedLayout* stack = nullptr;
     QPointer<QWidget> loginContainer;
+    QPointer<QWidget> lobbyContainer;
     QPointer<QWidget> gameContainer;
+    // Guards the two panel pointers, which other threads read.
+    mutable std::mutex panelLock;
     std::shared_ptr<LoginFlashPanel> login;
+    std::shared_ptr<LobbyFlashPanel> lobbyFlashPanel;
+    std::shared_ptr<LobbyRefreshProcessor> refreshThread;
     std::atomic<bool> lobbyInitialised{false};
     std::atomic<bool> disposed{false};
 };

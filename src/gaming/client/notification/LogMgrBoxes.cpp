@@ -61,6 +61,9 @@ void loadMessage(const BoxRequest& request) {
                                    request.record.value_or(NotificationResponseListenerData()),
                                    request.defaultButton, request.modal, request.timeoutInSeconds);
         box->open();  // beeps and shows
+        // Traced so that a run without a screen shows what the player was told.
+        LogMgr::writeToLog("Notification window opened: " + request.title.value_or("") + ": " +
+                           request.message.value_or(""));
     } catch (...) {
         LogMgr::writeToLog("Error occurred opening notification window");
         LogMgr::writeToLog(std::current_exception());

@@ -1,0 +1,172 @@
+#include "gaming/client/lobby/LobbyFlashPanel.h"
+
+#include <string_view>
+
+#include "gaming/client/GameClient.h"
+#include "gaming/client/authentication/User.h"
+#include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/flash/FlashHub.h"
+#include "gaming/client/flashplayer/FlashPlayer.h"
+#include "gaming/client/framework/ClientRunnable.h"
+#include "gaming/client/framework/ClientThread.h"
+#include "gaming/client/framework/InterruptedException.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/framework/ThreadInterrupt.h"
+#include "gaming/client/lobby/news/AnnouncementsMgr.h"
+#include "gaming/client/lobby/options/ClientOptionsData.h"
+#include "gaming/client/lobby/options/LobbyOptionsData.h"
+
+namespace gaming::client {
+
+namespace {
+
+const char* flag(bool on) {
+    return on ? "1" : "0";
+}
+
+// How long the announcements thread waits for them to load.
+constexpr int ANNOUNCEMENT_WAITS = 5;
+constexpr std::chrono::milliseconds ANNOUNCEMENT_WAIT{1000};
+
+}  // namespace
+
+std::shared_ptr<LobbyFlashPanel> LobbyFlashPanel::create(FlashHub* parent, GameClient* hub,
+                                                         FlashWindow* window, QWidget* container) {
+    auto panel = std::make_shared<LobbyFlashPanel>(parent, hub, window);
+    if (panel->createFlashPlayer(container, FlashConstants::LOBBY_MOVIE, 0, 0, FlashConstants::MOVIE_WIDTH,
+                                 MOVIE_HEIGHT)) {
+        if (FlashPlayer* player = panel->getFlashPlayer()) player->setEnabled(true);
+    }
+    return panel;
+}
+
+LobbyFlashPanel::LobbyFlashPanel(FlashHub* parent, GameClient* hub, FlashWindow* window)
+    : FlashPanel(parent, window, -1, -1), hub(hub), id(FlashConstants::LOBBY_ID) {}
+
+std::string LobbyFlashPanel::stateInitText() const {
+    std::shared_ptr<ClientOptionsData> options = hub ? hub->getOptionsData() : nullptr;
+    std::shared_ptr<const User> user = hub ? hub->getUser() : nullptr;
+    const bool slowPC = options && options->isSupportSlowPC();
+    const bool playMoney = options && options->showPlayMoney();
+    const bool fullTables = options && options->showFullTables();
+    const bool endedTournaments = options && options->isShowEndedStatus();
+    std::string text = "game state stateInit ";
+    text += flag(!slowPC);
+    text += ",";
+    text += flag(playMoney);
+    text += ",";
+    text += flag(!fullTables);
+    text += ",";
+    text += flag(!endedTournaments);
+    text += "," + (user ? user->getNickName().value_or("") : std::string());
+    text += "," + (options ? options->getActiveLobbyPokerTab() : std::string());
+    text += "," + (options ? options->getActiveLobbyTournamentTab() : std::string());
+    text += ",";
+    text += flag(user && user->isRealMoneyPlayer());
+    return text;
+}
+
+void LobbyFlashPanel::init() {
+    addMessageToList(stateInitText());
+    setTime();
+    sendAnnouncements();
+    std::shared_ptr<ClientOptionsData> options = hub ? hub->getOptionsData() : nullptr;
+    std::shared_ptr<LobbyOptionsData> lobbyOptions = options ? options->getLobbyOptions() : nullptr;
+    displayNews(lobbyOptions ? lobbyOptions->showGameNews() : true);
+    addMessageToList("game state initdone");
+    initDone_.store(true);
+}
+
+void LobbyFlashPanel::setTime() {
+    addMessageToList("game state setTime " + GameClient::getServerTimeText().value_or("null"), false);
+}
+
+void LobbyFlashPanel::setOnlineUserCount(int32_t count) {
+    addMessageToList("game state usersOnline " + std::to_string(count));
+}
+
+void LobbyFlashPanel::showGameNews(bool show) {
+    addMessageToList(std::string("game state gameTickerNews ") + (show ? "true" : "false"));
+}
+
+std::string LobbyFlashPanel::announcementText() const {
+    std::shared_ptr<AnnouncementsMgr> mgr = AnnouncementsMgr::getInstance();
+    if (!mgr || !mgr->isLoaded()) return "";
+    const AnnouncementsMgr::Announcements all = mgr->getAnnouncements();
+    std::string text;
+    auto append = [&](const std::string& key) {
+        auto found = all.find(key);
+        if (found == all.end()) return;
+        for (const std::string& item : found->second) {
+            if (!text.empty()) text += "~";
+            text += item;
+        }
+    };
+    append(std::to_string(hub ? hub->getClassId() : 0));
+    append("0");
+    return text;
+}
+
+void LobbyFlashPanel::sendAnnouncements() {
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    ClientThread::startNew("LobbyFlashPanel (sendAnnouncements)", hub, [weak] {
+        try {
+            for (int waits = 0; waits < ANNOUNCEMENT_WAITS; ++waits) {
+                std::shared_ptr<AnnouncementsMgr> mgr = AnnouncementsMgr::getInstance();
+                if (mgr && mgr->isLoaded()) break;
+                ThreadInterrupt::sleep(ANNOUNCEMENT_WAIT);
+            }
+            if (auto self = std::static_pointer_cast<LobbyFlashPanel>(weak.lock()))
+                self->addMessageToList("game state lobbyAnnouncement " + self->announcementText());
+        } catch (const InterruptedException&) {
+            // The client is closing.
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+        }
+    });
+}
+
+void LobbyFlashPanel::registerTournament(int64_t, int64_t, int32_t, const std::optional<std::string>&) {}
+
+void LobbyFlashPanel::playTournament(int64_t, int64_t, int32_t, const std::optional<std::string>&) {}
+
+void LobbyFlashPanel::refreshMyGames() {}
+
+void LobbyFlashPanel::onTop(bool top) {
+    setOnTop(top);
+    if (top) {
+        if (!parent->isLobbyMute()) mute(false);
+    } else {
+        mute(true);
+    }
+}
+
+void LobbyFlashPanel::dispose() {
+    disposed = true;
+    shutdown();
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    parent->runAsAsync(ClientRunnable::make("Lobby dispose", [weak] {
+        if (auto self = weak.lock()) self->disposeFlashPlayer();
+    }));
+}
+
+void LobbyFlashPanel::onSocketCommand(const std::string& command, const std::string& text) {
+    if (disposed) return;
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    execute(ClientRunnable::make("Lobby SocketCommand", [weak, command, text] {
+        if (auto self = std::static_pointer_cast<LobbyFlashPanel>(weak.lock()))
+            self->handleSocketCommand(command, text);
+    }));
+}
+
+void LobbyFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
+    logFSCommand(command, text);
+    if (isCompleteText(text)) {
+        acknowledgeLastMessage();
+    } else if (command == "update") {
+        processRequestFromMovie(text);
+    }
+    sendNextMessage();
+}
+
+}  // namespace gaming::client
