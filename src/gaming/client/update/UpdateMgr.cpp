@@ -13,12 +13,12 @@
 #include "gaming/client/framework/ThreadInterrupt.h"
 #include "gaming/client/update/DownloadIoException.h"
 #include "gaming/client/update/FilePermissionException.h"
-#include "gaming/client/update/LzmaStreamDecoder.h"
 #include "gaming/client/update/ManifestException.h"
 #include "gaming/client/update/UpdateException.h"
 #include "gaming/client/update/UpdatePaths.h"
 #include "gaming/client/update/UpdateUtils.h"
 #include "gaming/client/utils/AtomicFileWriter.h"
+#include "gaming/client/utils/LzmaStreamDecoder.h"
 #include "refitter/WaitingFileName.h"
 
 namespace gaming::client {

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "gaming/client/utils/AtomicFileWriter.h"
+#include "gaming/client/utils/LzmaStreamDecoder.h"
 
 namespace gaming::client {
 
@@ -151,73 +152,42 @@ std::vector<uint8_t> CompressionUtils::decompress(std::string_view data) {
 
 namespace {
 
-size_t readSome(std::istream& in, uint8_t* buf, size_t n) {
-    in.read(reinterpret_cast<char*>(buf), static_cast<std::streamsize>(n));
-    return static_cast<size_t>(in.gcount());
+// Hands the bytes of `in` to `take` in pieces of up to bufferSize bytes until
+// the input ends or `take` answers false.
+template <class Take>
+void readPieces(std::istream& in, size_t bufferSize, Take take) {
+    std::vector<uint8_t> buf(bufferSize);
+    while (true) {
+        in.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(buf.size()));
+        const size_t n = static_cast<size_t>(in.gcount());
+        if (n == 0 || !take(std::span<const uint8_t>(buf.data(), n))) return;
+    }
 }
 
-// Runs a liblzma coder that is set up from `in` to `out` until its stream
-// ends; a coding failure is reported with `codingError`.
-void pumpLzma(lzma_stream& strm, std::istream& in, std::ostream& out, size_t bufferSize,
-              const char* codingError) {
-    std::vector<uint8_t> inBuf(bufferSize), outBuf(bufferSize);
-    bool inputDone = false;
-    while (true) {
-        if (strm.avail_in == 0 && !inputDone) {
-            size_t n = readSome(in, inBuf.data(), inBuf.size());
-            if (n == 0) inputDone = true;
-            strm.next_in = inBuf.data();
-            strm.avail_in = n;
-        }
-        strm.next_out = outBuf.data();
-        strm.avail_out = outBuf.size();
-        lzma_ret rc = lzma_code(&strm, inputDone ? LZMA_FINISH : LZMA_RUN);
-        size_t produced = outBuf.size() - strm.avail_out;
-        if (produced > 0) {
-            out.write(reinterpret_cast<const char*>(outBuf.data()), static_cast<std::streamsize>(produced));
-            if (!out) throw CompressionException("Unable to write the decoded data");
-        }
-        if (rc == LZMA_STREAM_END) return;
-        if (rc != LZMA_OK) throw CompressionException(codingError);
-    }
+LzmaStreamDecoder::Sink writerTo(std::ostream& out) {
+    return [&out](const uint8_t* data, size_t n) {
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(n));
+        if (!out) throw CompressionException("Unable to write the decoded data");
+    };
 }
 
 }  // namespace
 
 void CompressionUtils::uncompressLzmaStream(std::istream& in, std::ostream& out) {
-    uint8_t header[5];
-    if (readSome(in, header, 5) < 5) throw CompressionException("input .lzma file is too short");
-    const unsigned p = header[0];
-    if (p >= 9 * 5 * 5) throw CompressionException("Incorrect stream properties");
-    const uint32_t dict = static_cast<uint32_t>(header[1]) | static_cast<uint32_t>(header[2]) << 8 |
-                          static_cast<uint32_t>(header[3]) << 16 | static_cast<uint32_t>(header[4]) << 24;
-    if (dict >= 0x80000000u) throw CompressionException("Incorrect stream properties");
-
-    uint64_t size = 0;
-    for (int i = 0; i < 8; ++i) {
-        int c = in.get();
-        if (c == std::char_traits<char>::eof()) throw CompressionException("Can't read stream size");
-        size |= static_cast<uint64_t>(static_cast<uint8_t>(c)) << (8 * i);
+    // This form has no memory limit of its own: the dictionary size, below
+    // 2 GiB, bounds what a stream may ask for.
+    LzmaStreamDecoder decoder(writerTo(out), LzmaStreamDecoder::NO_MEMORY_LIMIT);
+    uint64_t received = 0;
+    readPieces(in, 1 << 16, [&](std::span<const uint8_t> piece) {
+        decoder.feed(piece);
+        received += piece.size();
+        return !decoder.isFinished();
+    });
+    // The properties arrived but the size field did not.
+    if (received >= LzmaStreamDecoder::PROPERTIES_SIZE && received < LzmaStreamDecoder::HEADER_SIZE) {
+        throw CompressionException("Can't read stream size");
     }
-
-    lzma_options_lzma opt{};
-    opt.dict_size = std::max<uint32_t>(dict, 4096);
-    opt.lc = p % 9;
-    opt.lp = (p / 9) % 5;
-    opt.pb = p / 45;
-    opt.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
-    opt.ext_size_low = static_cast<uint32_t>(size);
-    opt.ext_size_high = static_cast<uint32_t>(size >> 32);
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
-
-    lzma_stream strm = LZMA_STREAM_INIT;
-    if (lzma_raw_decoder(&strm, filters) != LZMA_OK) throw CompressionException("Error in data stream");
-    struct Ender {
-        lzma_stream* s;
-        ~Ender() { lzma_end(s); }
-    } ender{&strm};
-
-    pumpLzma(strm, in, out, 1 << 16, "Error in data stream");
+    decoder.finish();
     out.flush();
     if (!out) throw CompressionException("Unable to write the decoded data");
 }
@@ -259,13 +229,24 @@ void CompressionUtils::lzmaCompressFile(const std::filesystem::path& in, const s
 
     AtomicFileWriter writer(out);
     std::ostream& os = writer.stream();
-    uint8_t header[13];
+    uint8_t header[LzmaStreamDecoder::HEADER_SIZE];
     header[0] = 0x5D;
     for (int i = 0; i < 4; ++i) header[1 + i] = static_cast<uint8_t>(LZMA_DICTIONARY_SIZE >> (8 * i));
     for (int i = 0; i < 8; ++i) header[5 + i] = static_cast<uint8_t>(size >> (8 * i));
     os.write(reinterpret_cast<const char*>(header), sizeof header);
 
-    pumpLzma(strm, input, os, 8192, "LZMA encoder failure");
+    const LzmaStreamDecoder::Sink write = writerTo(os);
+    readPieces(input, 8192, [&](std::span<const uint8_t> piece) {
+        strm.next_in = piece.data();
+        strm.avail_in = piece.size();
+        if (LzmaStreamDecoder::pump(strm, LZMA_RUN, write) != LZMA_OK) {
+            throw CompressionException("LZMA encoder failure");
+        }
+        return true;
+    });
+    if (LzmaStreamDecoder::pump(strm, LZMA_FINISH, write) != LZMA_STREAM_END) {
+        throw CompressionException("LZMA encoder failure");
+    }
     writer.commit();
 }
 

@@ -31,9 +31,11 @@ public:
     // inflate to more than maxSize bytes (answers from the network).
     static std::vector<uint8_t> decompress(std::span<const uint8_t> data, size_t maxSize);
 
-    // Decodes one LZMA stream from in to out and flushes out. Fails with
-    // CompressionException: "input .lzma file is too short", "Incorrect stream
-    // properties", "Can't read stream size", "Error in data stream".
+    // Decodes one LZMA stream from in to out and flushes out, through an
+    // LzmaStreamDecoder without a memory limit; bytes after the stream are
+    // ignored. Fails with CompressionException: "input .lzma file is too
+    // short", "Incorrect stream properties", "Can't read stream size", "Error
+    // in data stream".
     static void uncompressLzmaStream(std::istream& in, std::ostream& out);
     // The same between files; out is written beside itself and renamed over
     // the target only when the whole stream decoded. Fails with

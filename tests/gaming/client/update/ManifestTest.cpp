@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "gaming/client/update/LzmaStreamDecoder.h"
 #include "gaming/client/update/Manifest.h"
 #include "gaming/client/update/ManifestException.h"
 #include "gaming/client/update/UpdatePaths.h"
 #include "gaming/client/update/UpdateStatus.h"
 #include "gaming/client/update/UpdateUtils.h"
 #include "gaming/client/utils/CompressionException.h"
+#include "gaming/client/utils/LzmaStreamDecoder.h"
 #include "support/UpdateTestFiles.h"
 
 using namespace gaming::client;
@@ -208,7 +208,7 @@ TEST(LzmaStreamDecoder, DecodesXzMadeStreamsFedInPieces) {
         updateWriteFile(dir / name, content);
         ASSERT_TRUE(updateRunTool({"/usr/bin/xz", "--format=lzma", "-k", "-f", (dir / name).string()}));
         std::string packed = updateReadFile(dir / (name + ".lzma"));
-        for (size_t piece : {size_t{1} << 20, size_t{7}}) {
+        for (size_t piece : {size_t{1} << 20, size_t{7}, size_t{1}}) {
             std::string out;
             LzmaStreamDecoder d(
                 [&](const uint8_t* p, size_t n) { out.append(reinterpret_cast<const char*>(p), n); });
@@ -229,6 +229,8 @@ TEST(LzmaStreamDecoder, BadStreamsFail) {
     const std::string good = updateReadFile(dir / "f.lzma");
     std::string hugeDictionary = good;
     hugeDictionary[4] = 0x40;  // 1 GiB dictionary
+    std::string twoGiBDictionary = good;
+    twoGiBDictionary[4] = '\x80';
     std::string damaged = good;
     for (size_t i = 100; i < 200; ++i) damaged[i] = static_cast<char>(~damaged[i]);
     struct Case {
@@ -242,6 +244,7 @@ TEST(LzmaStreamDecoder, BadStreamsFail) {
         {"damaged", damaged, "Error in data stream"},
         {"bad properties", std::string(1, '\xff') + good.substr(1), "Incorrect stream properties"},
         {"dictionary above the memory limit", hugeDictionary, "LZMA stream needs more memory than allowed"},
+        {"dictionary of 2 GiB", twoGiBDictionary, "Incorrect stream properties"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -191,7 +191,10 @@ TEST(CompressionUtils, LzmaHeaderAndDataErrors) {
         {"", "input .lzma file is too short"},
         {std::string("\xe1\x00\x00\x01\x00", 5) + sizeKnown, "Incorrect stream properties"},
         {std::string("\x5d\x00\x00\x00\x80", 5) + sizeKnown, "Incorrect stream properties"},
+        {std::string("\xff\x00", 2), "input .lzma file is too short"},
+        {goodProps, "Can't read stream size"},
         {goodProps + "\x01\x02\x03\x04", "Can't read stream size"},
+        {goodProps + sizeKnown.substr(0, 7), "Can't read stream size"},
         {goodProps + sizeKnown + std::string("\xff\xff\xff\xff\xff\xff", 6), "Error in data stream"},
         {goodProps + sizeKnown, "Error in data stream"},  // size 16 but no data
     };
@@ -213,6 +216,23 @@ TEST(CompressionUtils, DecodesFilesMadeByXz) {
         CompressionUtils::uncompressLzmaFile(dir / "plain.lzma", dir / "decoded");
         EXPECT_EQ(readFile(dir / "decoded"), data);
     }
+}
+
+TEST(CompressionUtils, WholeStreamsHaveNoMemoryLimitAndIgnoreTrailingBytes) {
+    TempDir dir;
+    std::string data = sampleData(5000, 3);
+    writeFile(dir / "plain", data);
+    auto r = run({toolPath("xz"), "--format=lzma", "-c", (dir / "plain").string()});
+    ASSERT_TRUE(r.exited && r.exitCode == 0) << r.err;
+    // A window far larger than the data needs, and than a download may ask for.
+    std::string packed = r.out;
+    const uint32_t dictionary = 300u << 20;
+    for (int i = 0; i < 4; ++i) packed[1 + i] = static_cast<char>(dictionary >> (8 * i));
+    std::istringstream in(packed + "trailing bytes");
+    std::ostringstream out;
+    CompressionUtils::uncompressLzmaStream(in, out);
+    EXPECT_EQ(out.str(), data);
+    EXPECT_EQ(lzmaErrorOf(packed.substr(0, packed.size() - 1)), "Error in data stream");
 }
 
 TEST(CompressionUtils, EncodedFilesDecodeWithXzAndCarryTheSize) {
