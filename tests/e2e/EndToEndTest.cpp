@@ -340,4 +340,41 @@ TEST_F(SiteFixture, ClientLogsInThroughTheLoginMovieAndClosesCleanly) {
     }
 }
 
+TEST_F(SiteFixture, ANewerFileMakesClosingHandOverToTheUpdaterWithTheClientsArguments) {
+    // The site has a newer lobby movie; the copy's updater is a stand-in that notes its arguments.
+    site_->publishNewerFile("extension/lobby.rcs", "the lobby movie, next release\n");
+    const fs::path argsFile = dir_ / "updater.args";
+    const fs::path updater = site_->clientDir() / "refitter.exe";
+    {
+        std::ofstream script(updater, std::ios::trunc);
+        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << argsFile.string() << ".part'\nmv '"
+               << argsFile.string() << ".part' '" << argsFile.string() << "'\n";
+    }
+    fs::permissions(updater, fs::perms::owner_all, fs::perm_options::replace);
+
+    sandbox::ChildProcess client({site_->clientProgram().string(), "-SU", "-a=sandbox7", "-su"},
+                                 site_->clientDir(), {"QT_QPA_PLATFORM=offscreen"}, dir_ / "client.out");
+    const fs::path downloaded = site_->clientDir() / "extension" / "_tmp_lobby.rcs";
+    const auto end = std::chrono::steady_clock::now() + 120s;
+    while (!fs::exists(downloaded) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(fs::exists(downloaded)) << clientOutput();
+    // A restart is due, so the client does not connect.
+    EXPECT_FALSE(site_->router().waitForConnections(1, 2s));
+
+    client.signal(SIGTERM);
+    auto status = client.wait(90s);
+    ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0) << clientOutput();
+
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (!fs::exists(argsFile) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(50ms);
+    std::ifstream in(argsFile);
+    std::vector<std::string> args;
+    for (std::string line; std::getline(in, line);) args.push_back(line);
+    EXPECT_EQ(args, std::vector<std::string>{"-a=sandbox7"}) << clientOutput();
+}
+
 }  // namespace

@@ -194,8 +194,6 @@ void SandboxSite::writeManifest() {
     // Every data file of the copy, each already current, so the start-up check downloads
     // nothing and goes on to the router.
     const fs::path root = clientDir();
-    const fs::path served = options_.siteDir / "update" / "files";
-    std::string manifest;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file()) continue;
         fs::path rel = fs::relative(entry.path(), root);
@@ -204,28 +202,40 @@ void SandboxSite::writeManifest() {
             rel.string() == TRUST_STORE || rel.extension() == ".log" || rel.extension() == ".jex" ||
             rel.filename() == "user.dat" || rel.filename() == "notes.dat")
             continue;
-        fs::create_directories((served / "client" / rel).parent_path());
-        fs::copy_file(entry.path(), served / "client" / rel, fs::copy_options::overwrite_existing);
-        // identifier, required, type, address, target, checksum, size, patch, patch checksum,
-        // patch compressed, patch address, patch size, compressed, compressed size
-        const std::vector<std::string> fields{"core",
-                                              "1",
-                                              "file",
-                                              updateServer_->url("/files/client/" + rel.generic_string()),
-                                              rel.generic_string(),
-                                              gaming::client::UpdateUtils::getMD5ForFile(entry.path()),
-                                              std::to_string(fs::file_size(entry.path())),
-                                              "0",
-                                              "",
-                                              "0",
-                                              "",
-                                              "",
-                                              "0",
-                                              ""};
-        std::string line;
-        for (const std::string& f : fields) line += (line.empty() ? "" : "|") + f;
-        manifest += line + "\n";
+        serve(rel, readFile(entry.path()));
     }
+}
+
+void SandboxSite::publishNewerFile(const std::string& relative, const std::string& content) {
+    serve(relative, content);
+}
+
+void SandboxSite::serve(const fs::path& rel, const std::string& content) {
+    const fs::path served = options_.siteDir / "update" / "files";
+    const fs::path file = served / "client" / rel;
+    fs::create_directories(file.parent_path());
+    writeFile(file, content);
+    // identifier, required, type, address, target, checksum, size, patch, patch checksum,
+    // patch compressed, patch address, patch size, compressed, compressed size
+    const std::vector<std::string> fields{"core",
+                                          "1",
+                                          "file",
+                                          updateServer_->url("/files/client/" + rel.generic_string()),
+                                          rel.generic_string(),
+                                          gaming::client::UpdateUtils::getMD5ForFile(file),
+                                          std::to_string(content.size()),
+                                          "0",
+                                          "",
+                                          "0",
+                                          "",
+                                          "",
+                                          "0",
+                                          ""};
+    std::string line;
+    for (const std::string& f : fields) line += (line.empty() ? "" : "|") + f;
+    manifestLines_[rel.generic_string()] = line;
+    std::string manifest;
+    for (const auto& [target, entry] : manifestLines_) manifest += entry + "\n";
     writeFile(served / "manifest.txt", manifest);
 }
 

@@ -61,6 +61,10 @@ public:
     testsupport::ScriptedHttpServer& propertiesServer() { return *propertiesServer_; }
     testsupport::NginxServer& updateServer() { return *updateServer_; }
 
+    // Puts a new version of one of the client's data files (a path relative to the client's
+    // folder) on the update server and lists it in the manifest; the copy keeps its old one.
+    void publishNewerFile(const std::string& relative, const std::string& content);
+
     // The movie files the client loads; the copy gets a placeholder for each one missing.
     static const std::vector<std::string>& movieFiles();
 
@@ -72,9 +76,13 @@ private:
     void writeMovieSettings();
     void writeManifest();
     void writeStartupFile();
+    // Serves one file and lists it in the manifest.
+    void serve(const std::filesystem::path& relative, const std::string& content);
 
     Options options_;
     std::map<std::string, std::string> properties_;
+    // The manifest's line for each target, in target order.
+    std::map<std::string, std::string> manifestLines_;
     std::unique_ptr<testsupport::TestRouter> router_;
     std::unique_ptr<testsupport::GameListServer> master_;
     std::unique_ptr<testsupport::GameListServer> backup_;
