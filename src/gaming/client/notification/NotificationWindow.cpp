@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "gaming/client/GameClient.h"
+#include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/Timer.h"
@@ -57,6 +58,7 @@ NotificationWindow::NotificationWindow(int height, int width, QWidget* parent, T
                                        std::optional<NotificationResponseListenerData> data,
                                        int defaultButton, bool modal, int timeout)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ClientWindow(ClientDisplay::getDefault(), parent),
       buttons_(std::move(buttons)),
       callbacks_(std::move(callbacks)),
       listener_(std::move(listener)),

@@ -12,6 +12,7 @@
 #include "gaming/client/notification/NotificationButton.h"
 #include "gaming/client/notification/NotificationResponseListener.h"
 #include "gaming/client/notification/NotificationResponseListenerData.h"
+#include "gaming/client/window/ClientWindow.h"
 
 class QCheckBox;
 class QPushButton;
@@ -29,7 +30,7 @@ class ScheduledTask;
 // Built, shown and disposed on the UI thread; only the time-out runs on a
 // timer thread, and it reaches the window by posting to the UI thread.
 // Windows are made with new; once answered a window deletes itself.
-class NotificationWindow : public QDialog {
+class NotificationWindow : public QDialog, public ClientWindow {
 public:
     using Text = std::optional<std::string>;
     using ListenerPtr = std::shared_ptr<NotificationResponseListener>;
@@ -61,6 +62,8 @@ public:
     // answer record (the leave-game question uses it).
     NotificationResponseListenerData runModal();
     void playSound();
+    // A message box has no grids.
+    void tableItemDoubleClicked(int32_t, const std::shared_ptr<TableKeyData>&) override {}
 
     // Reports button `index` to the listener and disposes the window.
     void buttonSelected(int index);
