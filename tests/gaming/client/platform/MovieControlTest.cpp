@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/flashplayer/FlashOleControlSite.h"
 #include "gaming/client/flashplayer/FlashPlayer.h"
+#include "gaming/client/platform/movie/ExternalMovieRuntime.h"
 #include "gaming/client/platform/movie/MovieControl.h"
 #include "gaming/client/platform/movie/MoviePlaceholder.h"
 #include "gaming/client/platform/ole/ControlRegistry.h"
@@ -180,3 +182,36 @@ TEST(VariantTest, ChangeTypeFollowsAutomationRules) {
 }
 
 }  // namespace
+
+TEST(ExternalRuntimeTest, RunsInItsOwnProcessGroupAndItsEndDoesNotEndTheClient) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string report = dir.filePath("group").toStdString();
+    const std::string program = dir.filePath("runtime.sh").toStdString();
+    {
+        QFile script(QString::fromStdString(program));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        // Notes its pid and process group, then ends at once without reading its input.
+        script.write(("#!/bin/sh\necho $$ $(cut -d' ' -f5 /proc/$$/stat) > '" + report + ".part'\nmv '" +
+                      report + ".part' '" + report + "'\n")
+                         .c_str());
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    auto runtime = gaming::client::movie::ExternalMovieRuntime::start(program, {});
+    ASSERT_TRUE(runtime);
+    QFile group(QString::fromStdString(report));
+    for (int i = 0; i < 500 && !group.exists(); ++i) QThread::msleep(10);
+    ASSERT_TRUE(group.open(QIODevice::ReadOnly));
+    const QStringList ids = QString::fromUtf8(group.readAll()).split(' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(ids[0].trimmed(), ids[1].trimmed()) << "the runtime leads a process group of its own";
+
+    // The runtime has ended: writing to it fails quietly instead of raising SIGPIPE here.
+    for (int i = 0; i < 50; ++i) {
+        runtime->variableSet("m_sInternalState", "-3 4000");
+        QThread::msleep(10);
+    }
+    runtime->movieUnloaded();
+    SUCCEED();
+}

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <vector>
 
+#include "gaming/client/framework/SigpipeGuard.h"
 #include "gaming/client/platform/movie/MovieControl.h"
 
 extern char** environ;
@@ -74,9 +75,16 @@ std::shared_ptr<ExternalMovieRuntime> ExternalMovieRuntime::start(const std::str
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, in[0], 0);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    // A process group of its own: a Ctrl+C at the terminal reaches the client, which then closes
+    // its movies, and not the movies under it.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
     std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, program.c_str(), &fa, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
     ::close(in[0]);
     ::close(out[1]);
@@ -132,6 +140,8 @@ void ExternalMovieRuntime::writeLine(const std::string& line) {
     std::lock_guard<std::mutex> g(writeLock_);
     if (toProgram_ < 0) return;
     std::string data = line + "\n";
+    // A runtime that has ended must not take the client with it.
+    SigpipeGuard noSigpipe;
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::write(toProgram_, data.data() + done, data.size() - done);
