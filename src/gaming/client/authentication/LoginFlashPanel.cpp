@@ -92,14 +92,7 @@ void LoginFlashPanel::onTop(bool top) {
 }
 
 void LoginFlashPanel::dispose() {
-    disposed = true;
-    shutdown();
-    // A broken link disposes the panel from the link's thread; the control
-    // is a widget and goes on the UI thread.
-    std::weak_ptr<FlashPanel> weak = weak_from_this();
-    parent->runAsAsync(ClientRunnable::make("Login dispose", [weak] {
-        if (auto self = weak.lock()) self->disposeFlashPlayer();
-    }));
+    disposeFromAnyThread("Login dispose");
 }
 
 void LoginFlashPanel::onSocketCommand(const std::string& command, const std::string& text) {

@@ -327,6 +327,15 @@ bool FlashPanel::createFlashPlayer(QWidget* container, const std::string& movieF
     return true;
 }
 
+void FlashPanel::disposeFromAnyThread(const std::string& taskName) {
+    disposed = true;
+    shutdown();
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    parent->runAsAsync(ClientRunnable::make(taskName, [weak] {
+        if (auto self = weak.lock()) self->disposeFlashPlayer();
+    }));
+}
+
 void FlashPanel::disposeFlashPlayer() {
     FlashPlayer* player;
     {

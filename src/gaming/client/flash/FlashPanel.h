@@ -112,6 +112,10 @@ public:
                            int height, int32_t backgroundColour = 0);
     // Forgets the control and disposes it (UI thread).
     void disposeFlashPlayer();
+    // Marks the panel disposed, stops its worker and hands the control's
+    // disposal to the UI thread under the task name given: a broken link
+    // disposes its panel from the link's thread. Any thread.
+    void disposeFromAnyThread(const std::string& taskName);
     FlashPlayer* getFlashPlayer() const;
     void setFlashPanel(FlashPlayer* player);
     // Moves the control into another container.

@@ -142,12 +142,7 @@ void LobbyFlashPanel::onTop(bool top) {
 }
 
 void LobbyFlashPanel::dispose() {
-    disposed = true;
-    shutdown();
-    std::weak_ptr<FlashPanel> weak = weak_from_this();
-    parent->runAsAsync(ClientRunnable::make("Lobby dispose", [weak] {
-        if (auto self = weak.lock()) self->disposeFlashPlayer();
-    }));
+    disposeFromAnyThread("Lobby dispose");
 }
 
 void LobbyFlashPanel::onSocketCommand(const std::string& command, const std::string& text) {
