@@ -3,6 +3,7 @@
 //  - storing and loading an enciphered user file of 10,000 entries;
 //  - zlib level-1 compression of 9,999-byte frames, beside Python's zlib.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -105,6 +106,28 @@ BENCHMARK(BM_XzDecode20MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const std::string DES_KEY = "abcdefghijklmnopqrstuvwx";
 
+// First touches of fresh memory pages by the process: costly on some virtual
+// machines, so they explain much of the spread between machines.
+long minorFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Reports the page faults per iteration of the loop that follows.
+class FaultCounter {
+public:
+    explicit FaultCounter(benchmark::State& state) : state_(state), start_(minorFaults()) {}
+    ~FaultCounter() {
+        state_.counters["faults"] = benchmark::Counter(static_cast<double>(minorFaults() - start_),
+                                                       benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State& state_;
+    long start_;
+};
+
 void fillUserFile(EncryptedProperties& p) {
     for (int i = 0; i < 10000; ++i) {
         p.setProperty("player" + std::to_string(i) + "_notes",
@@ -117,12 +140,14 @@ void BM_UserFileStore10k(benchmark::State& state) {
                           state.range(0) ? DES_KEY.substr(0, 16) : DES_KEY);
     fillUserFile(p);
     fs::path file = workspace().dir / "user.dat";
+    FaultCounter faults(state);
     for (auto _ : state) p.store(file);
 }
 // The same without the file: building, escaping and enciphering only.
 void BM_UserTextStoreInMemory10k(benchmark::State& state) {
     EncryptedProperties p("DESede", "DESede", DES_KEY);
     fillUserFile(p);
+    FaultCounter faults(state);
     for (auto _ : state) {
         std::ostringstream out;
         p.store(out);
@@ -138,6 +163,7 @@ void BM_UserFileLoad10k(benchmark::State& state) {
     fillUserFile(p);
     fs::path file = workspace().dir / "user-load.dat";
     p.store(file);
+    FaultCounter faults(state);
     for (auto _ : state) {
         EncryptedProperties q("DESede", "DESede", DES_KEY);
         q.load(file);

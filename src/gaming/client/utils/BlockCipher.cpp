@@ -1,11 +1,17 @@
 #include "gaming/client/utils/BlockCipher.h"
 
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <istream>
+#include <mutex>
 #include <thread>
 
 namespace gaming::client {
@@ -33,6 +39,97 @@ bool parseAlgorithm(std::string_view name, Algorithm& alg) {
     return false;
 }
 
+// Helper threads for enciphering large buffers in parts. Started once and
+// kept: starting threads for every file costs more than the parts save.
+// Never destroyed, so that a cipher used while the process ends finds it.
+class CipherWorkers {
+public:
+    // None in a forked child: its copy of the pool has no threads, and its
+    // lock may have been taken by a helper at the moment of the fork.
+    static CipherWorkers* instance(size_t threads) {
+        static CipherWorkers* workers = new CipherWorkers(threads);
+        return workers->pid_ == ::getpid() ? workers : nullptr;
+    }
+
+    // Runs task(0) .. task(count - 1) on the helpers and the calling thread,
+    // and returns when all have finished. The caller takes parts itself, so
+    // the work finishes even when every helper is busy elsewhere.
+    void run(size_t count, const std::function<void(size_t)>& task) {
+        Batch batch;
+        batch.task = &task;
+        batch.count = count;
+        {
+            std::lock_guard lock(mutex_);
+            batches_.push_back(&batch);
+        }
+        work_.notify_all();
+        while (true) {
+            size_t index = 0;
+            {
+                std::lock_guard lock(mutex_);
+                if (!claim(batch, index)) break;
+            }
+            runPart(batch, index);
+        }
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return batch.done == batch.count; });
+        if (batch.error) std::rethrow_exception(batch.error);
+    }
+
+private:
+    struct Batch {
+        const std::function<void(size_t)>* task = nullptr;
+        size_t count = 0;
+        size_t next = 0;  // the next part to hand out
+        size_t done = 0;
+        std::exception_ptr error;
+    };
+
+    explicit CipherWorkers(size_t threads) : pid_(::getpid()) {
+        for (size_t i = 0; i < threads; ++i) std::thread([this] { loop(); }).detach();
+    }
+
+    // Under the lock: hands out the next part; the batch leaves the queue with its last part.
+    bool claim(Batch& batch, size_t& index) {
+        if (batch.next >= batch.count) return false;
+        index = batch.next++;
+        if (batch.next == batch.count) batches_.erase(std::find(batches_.begin(), batches_.end(), &batch));
+        return true;
+    }
+
+    void runPart(Batch& batch, size_t index) {
+        std::exception_ptr error;
+        try {
+            (*batch.task)(index);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard lock(mutex_);
+        if (error && !batch.error) batch.error = error;
+        if (++batch.done == batch.count) finished_.notify_all();
+    }
+
+    void loop() {
+        while (true) {
+            Batch* batch = nullptr;
+            size_t index = 0;
+            {
+                std::unique_lock lock(mutex_);
+                work_.wait(lock, [&] { return !batches_.empty(); });
+                batch = batches_.front();
+                claim(*batch, index);
+            }
+            runPart(*batch, index);
+        }
+    }
+
+    const pid_t pid_;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable finished_;
+    std::deque<Batch*> batches_;
+};
+
 }  // namespace
 
 struct BlockCipher::Impl {
@@ -40,6 +137,7 @@ struct BlockCipher::Impl {
     const EVP_CIPHER* cipher = nullptr;
     std::vector<unsigned char> key;
     int enc = 1;
+    bool slow = false;  // a cipher slow enough to split over threads early
     ~Impl() {
         if (ctx) EVP_CIPHER_CTX_free(ctx);
         std::fill(key.begin(), key.end(), 0);
@@ -89,6 +187,7 @@ BlockCipher::BlockCipher(std::string_view transformation, std::string_view keyAl
     } else {
         blockSize_ = 8;
         if (keyLength == 24) impl_->cipher = EVP_des_ede3_ecb();
+        impl_->slow = true;
     }
     // The key itself is never part of a message.
     if (!impl_->cipher) throw CipherException("Invalid key length: " + std::to_string(keyLength) + " bytes");
@@ -135,58 +234,72 @@ bool BlockCipher::finish(std::vector<uint8_t>& out) {
     return ok;
 }
 
-void BlockCipher::bulk(const uint8_t* data, size_t n, std::vector<uint8_t>& out) {
+void BlockCipher::bulk(const uint8_t* data, size_t n, uint8_t* out) {
     if (n == 0) return;
-    const size_t at = out.size();
-    out.resize(at + n);
-    constexpr size_t PARALLEL_FROM = 64 * 1024;
-    size_t parts = 1;
-    if (n >= PARALLEL_FROM) {
-        parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-        parts = std::min(parts, n / (PARALLEL_FROM / 4));
-    }
+    // Triple DES runs at some 30 MB/s a core, so a part of 16 KB is already
+    // worth a thread; AES is a hundred times faster and only gains from
+    // threads on very large inputs.
+    const size_t minPart = impl_->slow ? 16 * 1024 : 4 * 1024 * 1024;
+    static const size_t maxParts = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    size_t parts = std::clamp<size_t>(n / minPart, 1, maxParts);
     const size_t blocks = n / blockSize_;
-    std::vector<std::thread> threads;
     std::atomic<bool> failed{false};
-    auto work = [&](size_t from, size_t to) {
+    auto work = [&](size_t part) {
+        const size_t from = blocks * part / parts * blockSize_;
+        const size_t to = part + 1 == parts ? n : blocks * (part + 1) / parts * blockSize_;
         EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
         int written = 0;
         bool ok = ctx &&
                   EVP_CipherInit_ex(ctx, impl_->cipher, nullptr, impl_->key.data(), nullptr, impl_->enc) == 1;
         if (ok) EVP_CIPHER_CTX_set_padding(ctx, 0);
-        ok = ok && EVP_CipherUpdate(ctx, out.data() + at + from, &written, data + from,
-                                    static_cast<int>(to - from)) == 1;
-        if (!ok || static_cast<size_t>(written) != to - from) failed = true;
+        for (size_t at = from; ok && at < to;) {
+            const size_t chunk = std::min<size_t>(to - at, size_t{1} << 30);
+            ok = EVP_CipherUpdate(ctx, out + at, &written, data + at, static_cast<int>(chunk)) == 1 &&
+                 static_cast<size_t>(written) == chunk;
+            at += chunk;
+        }
+        if (!ok) failed = true;
         if (ctx) EVP_CIPHER_CTX_free(ctx);
     };
-    size_t from = 0;
-    for (size_t p = 0; p < parts; ++p) {
-        size_t to = p + 1 == parts ? n : (blocks * (p + 1) / parts) * blockSize_;
-        if (p + 1 == parts) {
-            work(from, to);
-        } else {
-            threads.emplace_back(work, from, to);
-        }
-        from = to;
+    CipherWorkers* workers = parts > 1 ? CipherWorkers::instance(maxParts - 1) : nullptr;
+    if (workers) {
+        workers->run(parts, work);
+    } else {
+        parts = 1;
+        work(0);
     }
-    for (auto& t : threads) t.join();
-    if (failed) {
-        out.resize(at);
-        throw CipherException("Cipher failure");
-    }
+    if (failed) throw CipherException("Cipher failure");
 }
 
-bool BlockCipher::process(const uint8_t* data, size_t n, std::vector<uint8_t>& out) {
+size_t BlockCipher::tail(const uint8_t* data, size_t n, uint8_t* out, bool& ok) {
+    // At most one block and a bit: copied first, as out may overlap it.
+    uint8_t held[64];
+    std::copy(data, data + n, held);
+    int written = 0;
+    if (n > 0 && EVP_CipherUpdate(impl_->ctx, out, &written, held, static_cast<int>(n)) != 1) {
+        restart();
+        throw CipherException("Cipher failure");
+    }
+    int last = 0;
+    ok = EVP_CipherFinal_ex(impl_->ctx, out + written, &last) == 1;
+    restart();
+    return static_cast<size_t>(written) + (ok ? static_cast<size_t>(last) : 0);
+}
+
+bool BlockCipher::processInto(const uint8_t* data, size_t n, uint8_t* out, size_t& outLength) {
     const size_t bs = blockSize_;
+    outLength = 0;
     if (impl_->enc) {
         const size_t whole = n / bs * bs;
         bulk(data, whole, out);
-        update(data + whole, n - whole, out);
-        return finish(out);
+        bool ok = false;
+        outLength = whole + tail(data + whole, n - whole, out + whole, ok);
+        return ok;
     }
     if (!padded_) {
         const size_t whole = n / bs * bs;
         bulk(data, whole, out);
+        outLength = whole;
         return whole == n;
     }
     if (n == 0) return true;
@@ -194,12 +307,59 @@ bool BlockCipher::process(const uint8_t* data, size_t n, std::vector<uint8_t>& o
         // The cipher holds back its last whole block for unpadding; with a
         // partial block after it the final step fails, and both are lost.
         const size_t whole = n / bs * bs;
-        bulk(data, whole >= bs ? whole - bs : 0, out);
+        outLength = whole >= bs ? whole - bs : 0;
+        bulk(data, outLength, out);
         return false;
     }
     bulk(data, n - bs, out);
-    update(data + n - bs, bs, out);
-    return finish(out);
+    bool ok = false;
+    outLength = n - bs + tail(data + n - bs, bs, out + n - bs, ok);
+    return ok;
+}
+
+bool BlockCipher::process(const uint8_t* data, size_t n, std::vector<uint8_t>& out) {
+    const size_t at = out.size();
+    out.resize(at + n + blockSize_);
+    size_t written = 0;
+    try {
+        const bool ok = processInto(data, n, out.data() + at, written);
+        out.resize(at + written);
+        return ok;
+    } catch (...) {
+        out.resize(at);
+        throw;
+    }
+}
+
+bool BlockCipher::processInPlace(std::string& data) {
+    const size_t n = data.size();
+    data.resize(n + blockSize_);
+    auto* bytes = reinterpret_cast<uint8_t*>(data.data());
+    size_t written = 0;
+    bool ok = false;
+    try {
+        ok = processInto(bytes, n, bytes, written);
+    } catch (...) {
+        data.clear();
+        throw;
+    }
+    data.resize(written);
+    return ok;
+}
+
+bool BlockCipher::processInPlace(std::vector<uint8_t>& data) {
+    const size_t n = data.size();
+    data.resize(n + blockSize_);
+    size_t written = 0;
+    bool ok = false;
+    try {
+        ok = processInto(data.data(), n, data.data(), written);
+    } catch (...) {
+        data.clear();
+        throw;
+    }
+    data.resize(written);
+    return ok;
 }
 
 std::vector<uint8_t> BlockCipher::doFinal(std::span<const uint8_t> data) {
@@ -214,18 +374,35 @@ std::vector<uint8_t> BlockCipher::doFinal(std::span<const uint8_t> data) {
 }
 
 std::vector<uint8_t> BlockCipher::decipherStream(std::istream& in) {
-    std::vector<uint8_t> input;
-    char buf[512];
-    while (in) {
-        in.read(buf, sizeof buf);
-        auto n = static_cast<size_t>(in.gcount());
-        if (n == 0) break;
-        input.insert(input.end(), buf, buf + n);
+    std::vector<uint8_t> data = readAll(in);
+    processInPlace(data);  // a failing final step drops what the cipher held
+    return data;
+}
+
+std::vector<uint8_t> BlockCipher::readAll(std::istream& in) {
+    std::vector<uint8_t> data;
+    if (!in) return data;
+    // One buffer of the right size when the stream can tell what is left
+    // (files, strings): no regrowing and copying of large texts.
+    const auto start = in.tellg();
+    if (start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+        const auto end = in.tellg();
+        in.seekg(start);
+        if (end != std::istream::pos_type(-1) && end >= start) {
+            data.reserve(static_cast<size_t>(end - start) + 2 * blockSize_);
+        }
     }
-    std::vector<uint8_t> out;
-    out.reserve(input.size() + blockSize_);
-    process(input.data(), input.size(), out);  // a failing final step drops what the cipher held
-    return out;
+    in.clear(in.rdstate() & ~std::ios::failbit);
+    constexpr size_t CHUNK = 64 * 1024;
+    while (in) {
+        const size_t at = data.size();
+        const size_t room = data.capacity() - at;
+        const size_t want = room > blockSize_ ? room - blockSize_ : CHUNK;
+        data.resize(at + want);
+        in.read(reinterpret_cast<char*>(data.data() + at), static_cast<std::streamsize>(want));
+        data.resize(at + static_cast<size_t>(in.gcount()));
+    }
+    return data;
 }
 
 }  // namespace gaming::client

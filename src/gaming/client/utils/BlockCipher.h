@@ -43,21 +43,36 @@ public:
     // false is returned. Either way the cipher is ready for a new run.
     bool finish(std::vector<uint8_t>& out);
     // update and finish in one step over a whole buffer, appending to out.
-    // Large buffers are split over a few threads (ECB blocks are independent).
+    // Large buffers are split over up to eight threads (ECB blocks are
+    // independent).
     // Returns false when the final step failed; what the cipher held then is
     // dropped, as with finish().
     bool process(const uint8_t* data, size_t n, std::vector<uint8_t>& out);
+    // process over the buffer itself: its contents are replaced by the
+    // cipher's output (at most one block longer). Returns false when the
+    // final step failed, as process() does.
+    bool processInPlace(std::vector<uint8_t>& data);
+    bool processInPlace(std::string& data);
     // process, where a failing final step throws.
     std::vector<uint8_t> doFinal(std::span<const uint8_t> data);
 
-    // Reads the stream in 512-byte chunks through the cipher and ends with
-    // finish(), whose failure drops the held bytes without an error.
+    // Reads the whole stream through the cipher and ends with finish(),
+    // whose failure drops the held bytes without an error.
     std::vector<uint8_t> decipherStream(std::istream& in);
 
 private:
     void restart();
-    // Whole blocks through fresh contexts without padding, in parallel.
-    void bulk(const uint8_t* data, size_t n, std::vector<uint8_t>& out);
+    // Whole blocks through fresh contexts without padding, in parallel; out
+    // may be data itself.
+    void bulk(const uint8_t* data, size_t n, uint8_t* out);
+    // The last bytes (at most one block) and the final step; out may be data
+    // itself and needs room for two blocks. Returns the bytes written.
+    size_t tail(const uint8_t* data, size_t n, uint8_t* out, bool& ok);
+    // process into out, which may be data itself and has room for n plus
+    // one block.
+    bool processInto(const uint8_t* data, size_t n, uint8_t* out, size_t& outLength);
+    // The rest of the stream, in one buffer when its length is known.
+    std::vector<uint8_t> readAll(std::istream& in);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

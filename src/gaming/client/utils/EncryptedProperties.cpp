@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <stdexcept>
 
@@ -18,7 +19,12 @@ EncryptedProperties::EncryptedProperties(std::string_view transformation, std::s
 void EncryptedProperties::addPropertyText(const std::vector<uint8_t>& plain) {
     std::string_view text(reinterpret_cast<const char*>(plain.data()), plain.size());
     std::lock_guard lock(tableLock_);
-    PropertyText::read(text, [this](std::string k, std::string v) { table_[std::move(k)] = std::move(v); });
+    // Files come sorted (they are written from the table), so the place
+    // after the last entry is nearly always right and saves the search.
+    auto hint = table_.end();
+    PropertyText::read(text, [&](std::string k, std::string v) {
+        hint = std::next(table_.insert_or_assign(hint, std::move(k), std::move(v)));
+    });
 }
 
 void EncryptedProperties::load(std::istream& in) {
@@ -35,20 +41,22 @@ void EncryptedProperties::load(const std::filesystem::path& file) {
 
 void EncryptedProperties::store(std::ostream& out) {
     std::lock_guard storing(storeLock_);
+    // The text is built in one buffer sized for the common case (nothing to
+    // escape) and enciphered where it lies: large tables cost one buffer, not
+    // three.
     std::string text = PropertyText::header(STORE_COMMENT, std::time(nullptr));
     {
         std::lock_guard lock(tableLock_);
-        text.reserve(text.size() + table_.size() * 32);
+        size_t size = text.size();
+        for (const auto& [k, v] : table_) size += k.size() + v.size() + 3;
+        text.reserve(size + 2 * encryptCipher.blockSize());
         for (const auto& [k, v] : table_) PropertyText::appendEntry(text, k, v);
     }
     if (!encryptCipher.padded() && text.size() % encryptCipher.blockSize() != 0) {
         text.append(encryptCipher.blockSize() - text.size() % encryptCipher.blockSize(), '\0');
     }
-    std::vector<uint8_t> cipherText;
-    cipherText.reserve(text.size() + encryptCipher.blockSize());
-    encryptCipher.process(reinterpret_cast<const uint8_t*>(text.data()), text.size(), cipherText);
-    out.write(reinterpret_cast<const char*>(cipherText.data()),
-              static_cast<std::streamsize>(cipherText.size()));
+    encryptCipher.processInPlace(text);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();
 }
 

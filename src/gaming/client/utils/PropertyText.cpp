@@ -1,6 +1,8 @@
 #include "gaming/client/utils/PropertyText.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <stdexcept>
 
 namespace gaming::client {
@@ -97,10 +99,15 @@ int hexValue(unsigned char c) {
 }
 
 std::string unescape(std::string_view s) {
-    if (std::all_of(s.begin(), s.end(),
-                    [](char c) { return c != '\\' && static_cast<unsigned char>(c) < 0x80; })) {
-        return std::string(s);
+    // Nearly every key and value is plain ASCII without escapes: one scan, one copy.
+    bool plain = true;
+    for (char c : s) {
+        if (c == '\\' || static_cast<unsigned char>(c) >= 0x80) {
+            plain = false;
+            break;
+        }
     }
+    if (plain) return std::string(s);
     std::u16string units;
     units.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -142,64 +149,87 @@ std::string unescape(std::string_view s) {
     return fromUtf16(units);
 }
 
+size_t trailingBackslashes(std::string_view s) {
+    size_t n = 0;
+    while (n < s.size() && s[s.size() - 1 - n] == '\\') ++n;
+    return n;
+}
+
 // Collects logical lines: comments and blank lines dropped, continuation
-// lines joined with their leading blanks removed.
+// lines joined with their leading blanks removed. A line without
+// continuation is handed out as a view into the text; only joined lines are
+// copied.
 class LineReader {
 public:
     explicit LineReader(std::string_view text) : text_(text) {}
 
-    bool next(std::string& line) {
-        line.clear();
-        bool skipBlanks = true;     // at the start of a physical line
-        bool continuation = false;  // this physical line continues a previous one
-        bool comment = false;
-        bool any = false;
-        while (pos_ < text_.size()) {
-            unsigned char c = static_cast<unsigned char>(text_[pos_++]);
-            if (skipLf_) {
-                skipLf_ = false;
-                if (c == '\n') continue;
+    bool next(std::string_view& line) {
+        const size_t n = text_.size();
+        bool continuation = false;  // the physical line continues a previous one
+        while (true) {
+            while (pos_ < n && isBlank(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+            if (pos_ >= n) {
+                if (!continuation) return false;
+                return finishJoined(line);
             }
-            if (skipBlanks) {
-                if (isBlank(c)) continue;
-                if (!continuation && (c == '\r' || c == '\n')) continue;  // empty line
-                skipBlanks = false;
-                if (!continuation && (c == '#' || c == '!')) comment = true;
-            }
-            if (c == '\r' || c == '\n') {
-                if (c == '\r') skipLf_ = true;
-                if (comment) {
-                    comment = false;
-                    skipBlanks = true;
-                    line.clear();
+            const char c = text_[pos_];
+            if (!continuation) {
+                if (c == '\r' || c == '\n') {  // empty line
+                    pos_ = afterLineEnd(pos_);
                     continue;
                 }
-                size_t slashes = 0;
-                while (slashes < line.size() && line[line.size() - 1 - slashes] == '\\') ++slashes;
-                if (slashes % 2 == 1) {
-                    line.pop_back();
-                    skipBlanks = true;
-                    continuation = true;
+                if (c == '#' || c == '!') {
+                    const size_t end = lineEnd(pos_);
+                    if (end >= n) {
+                        pos_ = n;
+                        return false;
+                    }
+                    pos_ = afterLineEnd(end);
                     continue;
                 }
-                return true;
             }
-            if (!comment) {
-                line += static_cast<char>(c);
-                any = true;
+            const size_t end = lineEnd(pos_);
+            const std::string_view segment = text_.substr(pos_, end - pos_);
+            pos_ = end >= n ? n : afterLineEnd(end);
+            if (!continuation) {
+                const bool odd = trailingBackslashes(segment) % 2 == 1;
+                if (!odd) {
+                    line = segment;
+                    return true;
+                }
+                if (end >= n) {
+                    line = segment.substr(0, segment.size() - 1);
+                    return true;
+                }
+                joined_.assign(segment.substr(0, segment.size() - 1));
+                continuation = true;
+                continue;
             }
+            joined_.append(segment);
+            if (end >= n || trailingBackslashes(joined_) % 2 == 0) return finishJoined(line);
+            joined_.pop_back();
         }
-        if (comment || (!any && line.empty())) return false;
-        size_t slashes = 0;
-        while (slashes < line.size() && line[line.size() - 1 - slashes] == '\\') ++slashes;
-        if (slashes % 2 == 1) line.pop_back();
-        return true;
     }
 
 private:
+    size_t lineEnd(size_t from) const {
+        while (from < text_.size() && text_[from] != '\r' && text_[from] != '\n') ++from;
+        return from;
+    }
+    // Past a line end at `at`; CR LF counts as one.
+    size_t afterLineEnd(size_t at) const {
+        if (text_[at] == '\r' && at + 1 < text_.size() && text_[at + 1] == '\n') return at + 2;
+        return at + 1;
+    }
+    bool finishJoined(std::string_view& line) {
+        if (trailingBackslashes(joined_) % 2 == 1) joined_.pop_back();
+        line = joined_;
+        return true;
+    }
+
     std::string_view text_;
     size_t pos_ = 0;
-    bool skipLf_ = false;
+    std::string joined_;
 };
 
 constexpr const char* DAY_NAMES[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -211,7 +241,7 @@ constexpr const char* MONTH_NAMES[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 void PropertyText::read(std::string_view text, const Sink& sink) {
     if (size_t zero = text.find('\0'); zero != std::string_view::npos) text = text.substr(0, zero);
     LineReader reader(text);
-    std::string line;
+    std::string_view line;
     while (reader.next(line)) {
         const size_t limit = line.size();
         size_t keyLen = 0, valueStart = limit;
@@ -241,16 +271,18 @@ void PropertyText::read(std::string_view text, const Sink& sink) {
             }
             ++valueStart;
         }
-        std::string_view view(line);
-        std::string key = unescape(view.substr(0, keyLen));
-        std::string value = unescape(view.substr(valueStart));
+        std::string key = unescape(line.substr(0, keyLen));
+        std::string value = unescape(line.substr(valueStart));
         sink(std::move(key), std::move(value));
     }
 }
 
 std::map<std::string, std::string> PropertyText::parse(std::string_view text) {
     std::map<std::string, std::string> table;
-    read(text, [&](std::string k, std::string v) { table[std::move(k)] = std::move(v); });
+    auto hint = table.end();  // texts written by us come sorted
+    read(text, [&](std::string k, std::string v) {
+        hint = std::next(table.insert_or_assign(hint, std::move(k), std::move(v)));
+    });
     return table;
 }
 
@@ -262,12 +294,34 @@ std::string PropertyText::escape(std::string_view utf8, bool isKey) {
 
 void PropertyText::appendEscaped(std::string& out, std::string_view utf8, bool isKey) {
     static constexpr char HEX[] = "0123456789ABCDEF";
+    // Printable ASCII that is written as it is; everything else goes through
+    // the switch below (a space only needs escaping in a key or in front).
+    static constexpr auto VERBATIM = [] {
+        std::array<bool, 128> t{};
+        for (int c = 0x21; c < 0x7F; ++c) t[static_cast<size_t>(c)] = true;
+        for (char c : {'\\', '=', ':', '#', '!'}) t[static_cast<unsigned char>(c)] = false;
+        return t;
+    }();
     const bool ascii =
         std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     std::u16string wide;
     if (!ascii) wide = toUtf16(utf8);
     const size_t count = ascii ? utf8.size() : wide.size();
     for (size_t x = 0; x < count; ++x) {
+        if (ascii) {
+            // Copy the run of characters that need no escape in one go.
+            size_t end = x;
+            while (end < count) {
+                const auto b = static_cast<unsigned char>(utf8[end]);
+                if (!VERBATIM[b] && !(b == ' ' && end > 0 && !isKey)) break;
+                ++end;
+            }
+            if (end > x) {
+                out.append(utf8.data() + x, end - x);
+                x = end;
+                if (x == count) break;
+            }
+        }
         char16_t c = ascii ? static_cast<char16_t>(static_cast<unsigned char>(utf8[x])) : wide[x];
         if (c > 61 && c < 127) {
             if (c == '\\') out += '\\';
