@@ -222,6 +222,12 @@ void GameRouterProcessor::run() {
         }
     }
     if (ClientThread::shutdown.load()) cleanupSocket();
+    // A worker cannot be started twice, so the context is of no further use. Whoever drops the
+    // last reference to this object may be this very thread, after its join has returned; the
+    // TLS library is finished with here, while the thread is still waited for.
+    SSL_CTX_free(sslContext);
+    sslContext = nullptr;
+    RouterSocket::releaseThreadState();
     LogMgr::writeToLog("GameRouter Processor exiting!!");
 }
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <poll.h>
 #include <pthread.h>
@@ -255,6 +256,10 @@ void RouterSocket::write(const void* data, std::size_t size) {
         Wait w = err == SSL_ERROR_WANT_WRITE ? waitFor(POLLOUT, -1) : waitFor(POLLIN, 50);
         if (w == Wait::Closed) throw RouterSocketException("Socket closed");
     }
+}
+
+void RouterSocket::releaseThreadState() {
+    OPENSSL_thread_stop();
 }
 
 void RouterSocket::close() {

@@ -43,6 +43,12 @@ public:
     void close();
     bool isConnected() const { return !closed.load(); }
 
+    // Frees what the TLS library keeps for the calling thread (its error queue and random
+    // generators). The library frees it only when the thread itself is gone, which is later than
+    // a join of a client worker returns; a router thread calls this as its body ends, so that a
+    // program stopping right after the join leaves nothing of it behind.
+    static void releaseThreadState();
+
 private:
     enum class Wait { Ready, Closed, TimedOut };
     Wait waitFor(short events, int timeoutMillis);

@@ -51,6 +51,10 @@ void SSLReader::run() {
     if (!ClientThread::shutdown.exchange(true)) {
         if (auto p = processor.lock()) p->disconnected();
     }
+    // The connection thread closes and frees the socket once it has joined this thread; the last
+    // share must not stay with a thread that is on its way out.
+    inputStream.reset();
+    RouterSocket::releaseThreadState();
     finished.store(true);
 }
 
