@@ -16,45 +16,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "gaming/client/framework/SigpipeGuard.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
 
 namespace gaming::client {
 
 namespace {
-
-// A write to a connection the peer has closed raises SIGPIPE, which would end the process. The
-// signal is held back on the calling thread for the length of one TLS call and a pending one is
-// consumed, so the call sees EPIPE instead.
-class SigpipeGuard {
-public:
-    SigpipeGuard() {
-        sigemptyset(&pipeSet);
-        sigaddset(&pipeSet, SIGPIPE);
-        sigset_t pending;
-        sigpending(&pending);
-        wasPending = sigismember(&pending, SIGPIPE) == 1;
-        pthread_sigmask(SIG_BLOCK, &pipeSet, &previous);
-    }
-    ~SigpipeGuard() {
-        if (!wasPending) {
-            sigset_t pending;
-            sigpending(&pending);
-            if (sigismember(&pending, SIGPIPE) == 1) {
-                timespec zero{0, 0};
-                while (sigtimedwait(&pipeSet, nullptr, &zero) == -1 && errno == EINTR) {
-                }
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    }
-    SigpipeGuard(const SigpipeGuard&) = delete;
-    SigpipeGuard& operator=(const SigpipeGuard&) = delete;
-
-private:
-    sigset_t pipeSet{};
-    sigset_t previous{};
-    bool wasPending = false;
-};
 
 using Clock = std::chrono::steady_clock;
 constexpr int kSliceMillis = 100;
