@@ -1,6 +1,7 @@
 #include "gaming/client/utils/BlockCipher.h"
 
 #include <openssl/evp.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,15 @@ bool parseAlgorithm(std::string_view name, Algorithm& alg) {
         return true;
     }
     return false;
+}
+
+// The processors this process may run on (fewer than the machine has when
+// it is pinned to some).
+size_t usableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<size_t>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
 }
 
 // Helper threads for enciphering large buffers in parts. Started once and
@@ -240,7 +250,7 @@ void BlockCipher::bulk(const uint8_t* data, size_t n, uint8_t* out) {
     // worth a thread; AES is a hundred times faster and only gains from
     // threads on very large inputs.
     const size_t minPart = impl_->slow ? 16 * 1024 : 4 * 1024 * 1024;
-    static const size_t maxParts = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    static const size_t maxParts = std::clamp<size_t>(usableProcessors(), 1, 8);
     size_t parts = std::clamp<size_t>(n / minPart, 1, maxParts);
     const size_t blocks = n / blockSize_;
     std::atomic<bool> failed{false};

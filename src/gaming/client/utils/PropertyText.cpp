@@ -292,78 +292,85 @@ std::string PropertyText::escape(std::string_view utf8, bool isKey) {
     return out;
 }
 
-void PropertyText::appendEscaped(std::string& out, std::string_view utf8, bool isKey) {
+namespace {
+
+// One UTF-16 unit escaped; a space needs escaping in a key or in front.
+void appendEscapedUnit(std::string& out, char16_t c, bool first, bool isKey) {
     static constexpr char HEX[] = "0123456789ABCDEF";
-    // Printable ASCII that is written as it is; everything else goes through
-    // the switch below (a space only needs escaping in a key or in front).
+    if (c > 61 && c < 127) {
+        if (c == '\\') out += '\\';
+        out += static_cast<char>(c);
+        return;
+    }
+    switch (c) {
+        case ' ':
+            if (first || isKey) out += '\\';
+            out += ' ';
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '=':
+        case ':':
+        case '#':
+        case '!':
+            out += '\\';
+            out += static_cast<char>(c);
+            break;
+        default:
+            if (c < 0x20 || c > 0x7E) {
+                out += "\\u";
+                out += HEX[(c >> 12) & 0xF];
+                out += HEX[(c >> 8) & 0xF];
+                out += HEX[(c >> 4) & 0xF];
+                out += HEX[c & 0xF];
+            } else {
+                out += static_cast<char>(c);
+            }
+    }
+}
+
+}  // namespace
+
+void PropertyText::appendEscaped(std::string& out, std::string_view utf8, bool isKey) {
+    // Printable ASCII written as it is (a space too, except in a key or in
+    // front); everything else goes one by one.
     static constexpr auto VERBATIM = [] {
-        std::array<bool, 128> t{};
+        std::array<bool, 256> t{};
         for (int c = 0x21; c < 0x7F; ++c) t[static_cast<size_t>(c)] = true;
         for (char c : {'\\', '=', ':', '#', '!'}) t[static_cast<unsigned char>(c)] = false;
         return t;
     }();
-    const bool ascii =
-        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    std::u16string wide;
-    if (!ascii) wide = toUtf16(utf8);
-    const size_t count = ascii ? utf8.size() : wide.size();
-    for (size_t x = 0; x < count; ++x) {
-        if (ascii) {
-            // Copy the run of characters that need no escape in one go.
-            size_t end = x;
-            while (end < count) {
-                const auto b = static_cast<unsigned char>(utf8[end]);
-                if (!VERBATIM[b] && !(b == ' ' && end > 0 && !isKey)) break;
-                ++end;
-            }
-            if (end > x) {
-                out.append(utf8.data() + x, end - x);
-                x = end;
-                if (x == count) break;
-            }
+    const size_t n = utf8.size();
+    size_t x = 0;
+    while (x < n) {
+        size_t end = x;
+        while (end < n) {
+            const auto b = static_cast<unsigned char>(utf8[end]);
+            if (!VERBATIM[b] && !(b == ' ' && end > 0 && !isKey)) break;
+            ++end;
         }
-        char16_t c = ascii ? static_cast<char16_t>(static_cast<unsigned char>(utf8[x])) : wide[x];
-        if (c > 61 && c < 127) {
-            if (c == '\\') out += '\\';
-            out += static_cast<char>(c);
-            continue;
-        }
-        switch (c) {
-            case ' ':
-                if (x == 0 || isKey) out += '\\';
-                out += ' ';
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '=':
-            case ':':
-            case '#':
-            case '!':
-                out += '\\';
-                out += static_cast<char>(c);
-                break;
-            default:
-                if (c < 0x20 || c > 0x7E) {
-                    out += "\\u";
-                    out += HEX[(c >> 12) & 0xF];
-                    out += HEX[(c >> 8) & 0xF];
-                    out += HEX[(c >> 4) & 0xF];
-                    out += HEX[c & 0xF];
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
+        out.append(utf8.data() + x, end - x);
+        x = end;
+        if (x == n) return;
+        const auto b = static_cast<unsigned char>(utf8[x]);
+        if (b >= 0x80) break;
+        appendEscapedUnit(out, b, x == 0, isKey);
+        ++x;
     }
+    // The rest holds more than ASCII: escaped by UTF-16 units. The bytes
+    // before it were whole characters, one unit each.
+    const std::u16string wide = toUtf16(utf8.substr(x));
+    for (size_t i = 0; i < wide.size(); ++i) appendEscapedUnit(out, wide[i], x + i == 0, isKey);
 }
 
 void PropertyText::appendEntry(std::string& out, std::string_view key, std::string_view value) {
