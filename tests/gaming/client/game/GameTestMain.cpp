@@ -1,11 +1,62 @@
-// main() of the game-table tests: they run in the installation folder, where
-// the language file that the tables read their display texts from lies.
+// main() of the game-table tests. They run in a folder of their own holding
+// the installed language file, followed by a few records of their own: a later
+// record wins, so these keys get texts that differ from the words they stand
+// for, which shows whether a word was translated, and which translation a
+// text went through.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr const char* TEST_TEXTS =
+    "<I>00450<I>Fixed<M>\n"
+    "<I>00533<I>NoLim<M>\n"
+    "<I>00534<I>PotLim<M>\n"
+    "<I>00738<I>nl<M>\n"
+    "<I>00739<I>pl<M>\n"
+    "<I>00263<I>Lv<M>\n"
+    // Holds a later word of the level descriptions, so the order shows.
+    "<I>00245<I>Ante-bl<M>\n"
+    "<I>00784<I>BrIn<M>\n"
+    "<I>00785<I>MinB<M>\n"
+    "<I>00786<I>Stk<M>\n"
+    "<I>00266<I>An<M>\n"
+    "<I>00162<I>FREE<M>\n"
+    "<I>00164<I>COUPON<M>\n"
+    "<I>00646<I>TP %card2% over %card1%, %card2%<M>\n"
+    "<I>00650<I>FH %card1% full of %card2%<M>\n";
+
+class LanguageFolder : public ::testing::Environment {
+public:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        dir = fs::temp_directory_path() / ("game-tables-test-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        fs::copy_file(fs::path(GC_INSTALL_DIR) / "language.dat", dir / "language.dat",
+                      fs::copy_options::overwrite_existing);
+        std::ofstream(dir / "language.dat", std::ios::app) << TEST_TEXTS;
+        old = fs::current_path();
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(old);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+private:
+    std::filesystem::path dir;
+    std::filesystem::path old;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    std::filesystem::current_path(GC_INSTALL_DIR);
+    ::testing::AddGlobalTestEnvironment(new LanguageFolder);
     return RUN_ALL_TESTS();
 }
