@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gaming/client/table/TableRow.h"
+
+namespace gaming::client {
+
+// Orders grid rows by one or more sort keys. Key k is the row position
+// columnIds[k], compared by TableUtils::compareColumns with the column type
+// columnTypes[k], descending when reverseSort[k] is true; the first key that
+// tells the rows apart decides.
+//
+// Rows that cannot be compared (a key on the row key or beyond a row, a cell
+// that cannot be read, key lists of different lengths) compare equal, so that
+// a stable sort keeps them in the order the listing gave them.
+class TableComparator {
+public:
+    TableComparator(std::vector<int32_t> columnIds, std::vector<int32_t> columnTypes,
+                    std::vector<bool> reverseSort);
+
+    // Negative, zero or positive as rowA sorts before, with or after rowB.
+    int compare(const TableRow& rowA, const TableRow& rowB) const;
+
+    // A strict "sorts before", for the standard algorithms.
+    bool operator()(const TableRow& rowA, const TableRow& rowB) const { return compare(rowA, rowB) < 0; }
+
+    // Sorts the rows in place, keeping the order of rows that compare equal.
+    void sort(std::vector<TableRow>& rows) const;
+
+private:
+    int compareKeys(const TableRow& rowA, const TableRow& rowB) const;
+
+    std::vector<int32_t> columnIds;
+    std::vector<int32_t> columnTypes;
+    std::vector<bool> reverseSort;
+};
+
+}  // namespace gaming::client

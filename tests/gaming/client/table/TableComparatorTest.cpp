@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "gaming/client/table/TableComparator.h"
+#include "gaming/client/table/TableConstants.h"
+
+namespace gaming::client {
+namespace {
+
+using T = TableConstants;
+
+class NamedKey : public TableKeyData {
+public:
+    explicit NamedKey(std::string key) : TableKeyData(std::move(key), false) {}
+    void updateKey(const std::string& text) override { setKey(text); }
+};
+
+// A row named `name` (its key) with the given cells; nullptr is a missing cell.
+TableRow row(const std::string& name, std::initializer_list<const char*> cells) {
+    TableRow r{std::make_shared<NamedKey>(name), {}};
+    for (const char* cell : cells) r.cells.push_back(cell ? std::optional<std::string>(cell) : std::nullopt);
+    return r;
+}
+
+std::vector<std::string> sortedNames(const TableComparator& comparator, std::vector<TableRow> rows) {
+    comparator.sort(rows);
+    std::vector<std::string> names;
+    for (const TableRow& r : rows) names.push_back(r.key->getKey());
+    return names;
+}
+
+using Names = std::vector<std::string>;
+
+TEST(TableComparatorTest, LaterKeysDecideTiesAndEachKeyHasItsOwnDirection) {
+    // Money kind descending, then average pot descending (the ring grids' default).
+    const TableComparator ringDefault({2, 7}, {T::COL_STRING, T::COL_DECIMAL}, {true, true});
+    const std::vector<TableRow> rows{
+        row("play5", {"t", "Play", "", "", "", "", "$5"}),
+        row("real2", {"t", "Real", "", "", "", "", "$2"}),
+        row("real10", {"t", "Real", "", "", "", "", "$10"}),
+        row("play20", {"t", "Play", "", "", "", "", "$20"}),
+    };
+    EXPECT_EQ(sortedNames(ringDefault, rows), (Names{"real10", "real2", "play20", "play5"}));
+
+    // Online flag descending, then nickname ascending (the contacts list).
+    const TableComparator contacts({1, 2}, {T::COL_STRING, T::COL_STRING}, {true, false});
+    const std::vector<TableRow> people{
+        row("bob-off", {"0", "bob"}),
+        row("zed-on", {"1", "Zed"}),
+        row("amy-off", {"0", "amy"}),
+        row("al-on", {"1", "al"}),
+    };
+    EXPECT_EQ(sortedNames(contacts, people), (Names{"al-on", "zed-on", "amy-off", "bob-off"}));
+}
+
+TEST(TableComparatorTest, EqualRowsKeepTheListingOrder) {
+    const TableComparator byName({1}, {T::COL_STRING}, {false});
+    EXPECT_EQ(sortedNames(byName, {row("first", {"ABC"}), row("second", {"abc"}), row("third", {"Abc"})}),
+              (Names{"first", "second", "third"}));
+}
+
+TEST(TableComparatorTest, EmptyStartTimesComeFirstAscendingAndLastDescending) {
+    const std::vector<TableRow> rows{
+        row("late", {"2007/01/02 10:00"}),
+        row("none", {nullptr}),
+        row("early", {"2007/01/01 10:00"}),
+        row("blank", {""}),
+    };
+    EXPECT_EQ(sortedNames(TableComparator({1}, {T::COL_TOURNAMENT_START_TIME}, {false}), rows),
+              (Names{"none", "blank", "early", "late"}));
+    EXPECT_EQ(sortedNames(TableComparator({1}, {T::COL_TOURNAMENT_START_TIME}, {true}), rows),
+              (Names{"late", "early", "none", "blank"}));
+}
+
+TEST(TableComparatorTest, SitAndGoDefaultPutsTheFullestFirst) {
+    const TableComparator sitAndGoDefault({1}, {T::COL_SITNGO_PLAYERS}, {true});
+    EXPECT_EQ(
+        sortedNames(sitAndGoDefault, {row("tenth", {"1/10"}), row("full", {"2/2"}), row("most", {"9/10"})}),
+        (Names{"full", "most", "tenth"}));
+}
+
+TEST(TableComparatorTest, RowsThatCannotBeComparedAreEqual) {
+    const TableRow a = row("a", {"1", "2007/01/01 10:00"});
+    const TableRow b = row("b", {"2", "yesterday"});
+    struct Case {
+        std::vector<int32_t> ids;
+        std::vector<int32_t> types;
+        std::vector<bool> reverse;
+        const char* why;
+    };
+    for (const Case& c : {
+             Case{{0}, {T::COL_STRING}, {false}, "the key is no text"},
+             Case{{3}, {T::COL_STRING}, {false}, "a position beyond the rows"},
+             Case{{-1}, {T::COL_STRING}, {false}, "a negative position"},
+             Case{{2, 1},
+                  {T::COL_CASHIER_DATE, T::COL_INT},
+                  {false, false},
+                  "an unreadable date ends the comparison"},
+             Case{{1}, {T::COL_INT, T::COL_INT}, {false}, "more types than keys"},
+             Case{{1, 2}, {T::COL_INT, T::COL_STRING}, {false}, "fewer reverse flags than keys"},
+         }) {
+        const TableComparator comparator(c.ids, c.types, c.reverse);
+        EXPECT_EQ(comparator.compare(a, b), 0) << c.why;
+        EXPECT_EQ(comparator.compare(b, a), 0) << c.why;
+    }
+    // A key that tells the rows apart before the unreadable one decides.
+    EXPECT_LT(TableComparator({1, 2}, {T::COL_INT, T::COL_CASHIER_DATE}, {false, false}).compare(a, b), 0);
+}
+
+TEST(TableComparatorTest, SortingWithUnreadableAndShortRowsKeepsEveryRow) {
+    // Many rows, some too short and some with cells that cannot be read: the
+    // comparison is then no strict order, and the sort must still keep every
+    // row exactly once.
+    std::vector<TableRow> rows;
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % 7 == 0) {
+            rows.push_back(row(n, {}));
+        } else if (i % 5 == 0) {
+            rows.push_back(row(n, {"/$1", ""}));
+        } else {
+            const std::string stakes = "$" + std::to_string((i * 37) % 50) + "/$" + std::to_string(i);
+            rows.push_back(row(n, {stakes.c_str(), i % 3 ? "x" : ""}));
+        }
+    }
+    const TableComparator comparator({1, 2}, {T::COL_STAKES, T::COL_STRING}, {false, true});
+    std::vector<std::string> names = sortedNames(comparator, rows);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected;
+    for (const TableRow& r : rows) expected.push_back(r.key->getKey());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+}  // namespace
+}  // namespace gaming::client
