@@ -63,27 +63,51 @@ public:
 
     // Runs task(0) .. task(count - 1) on the helpers and the calling thread,
     // and returns when all have finished. The caller takes parts itself, so
-    // the work finishes even when every helper is busy elsewhere.
-    void run(size_t count, const std::function<void(size_t)>& task) {
+    // the work finishes even when every helper is busy elsewhere. With
+    // `ready`, the caller calls ready(k) as soon as parts 0 .. k have
+    // finished, in order, and takes a part itself only when the one it waits
+    // for has not been started; an exception from `ready` stops the calls and
+    // is thrown once every part has finished.
+    void run(size_t count, const std::function<void(size_t)>& task,
+             const std::function<void(size_t)>* ready = nullptr) {
         Batch batch;
         batch.task = &task;
         batch.count = count;
+        batch.finished.assign(count, false);
         {
             std::lock_guard lock(mutex_);
             batches_.push_back(&batch);
         }
         work_.notify_all();
-        while (true) {
+        std::exception_ptr readyError;
+        for (size_t waitFor = 0; waitFor < count;) {
             size_t index = 0;
             {
-                std::lock_guard lock(mutex_);
-                if (!claim(batch, index)) break;
+                std::unique_lock lock(mutex_);
+                if (ready && batch.finished[waitFor]) {
+                    lock.unlock();
+                    if (!readyError) {
+                        try {
+                            (*ready)(waitFor);
+                        } catch (...) {
+                            readyError = std::current_exception();
+                        }
+                    }
+                    ++waitFor;
+                    continue;
+                }
+                if (!claim(batch, index)) {
+                    if (!ready) break;
+                    finished_.wait(lock, [&] { return batch.finished[waitFor]; });
+                    continue;
+                }
             }
             runPart(batch, index);
         }
         std::unique_lock lock(mutex_);
         finished_.wait(lock, [&] { return batch.done == batch.count; });
         if (batch.error) std::rethrow_exception(batch.error);
+        if (readyError) std::rethrow_exception(readyError);
     }
 
 private:
@@ -92,6 +116,7 @@ private:
         size_t count = 0;
         size_t next = 0;  // the next part to hand out
         size_t done = 0;
+        std::vector<bool> finished;
         std::exception_ptr error;
     };
 
@@ -116,7 +141,9 @@ private:
         }
         std::lock_guard lock(mutex_);
         if (error && !batch.error) batch.error = error;
-        if (++batch.done == batch.count) finished_.notify_all();
+        batch.finished[index] = true;
+        ++batch.done;
+        finished_.notify_all();
     }
 
     void loop() {
@@ -244,19 +271,23 @@ bool BlockCipher::finish(std::vector<uint8_t>& out) {
     return ok;
 }
 
-void BlockCipher::bulk(const uint8_t* data, size_t n, uint8_t* out) {
+void BlockCipher::bulk(const uint8_t* data, size_t n, uint8_t* out, const Progress* progress) {
     if (n == 0) return;
     // Triple DES runs at some 30 MB/s a core, so a part of 16 KB is already
     // worth a thread; AES is a hundred times faster and only gains from
-    // threads on very large inputs.
+    // threads on very large inputs. Someone reading along gets smaller parts,
+    // so that reading and ciphering overlap.
     const size_t minPart = impl_->slow ? 16 * 1024 : 4 * 1024 * 1024;
     static const size_t maxParts = std::clamp<size_t>(usableProcessors(), 1, 8);
-    size_t parts = std::clamp<size_t>(n / minPart, 1, maxParts);
+    const size_t parts = std::clamp<size_t>(n / minPart, 1, progress ? 4 * maxParts : maxParts);
     const size_t blocks = n / blockSize_;
+    auto partEnd = [&](size_t part) {
+        return part + 1 == parts ? n : blocks * (part + 1) / parts * blockSize_;
+    };
     std::atomic<bool> failed{false};
     auto work = [&](size_t part) {
-        const size_t from = blocks * part / parts * blockSize_;
-        const size_t to = part + 1 == parts ? n : blocks * (part + 1) / parts * blockSize_;
+        const size_t from = part == 0 ? 0 : partEnd(part - 1);
+        const size_t to = partEnd(part);
         EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
         int written = 0;
         bool ok = ctx &&
@@ -271,12 +302,17 @@ void BlockCipher::bulk(const uint8_t* data, size_t n, uint8_t* out) {
         if (!ok) failed = true;
         if (ctx) EVP_CIPHER_CTX_free(ctx);
     };
-    CipherWorkers* workers = parts > 1 ? CipherWorkers::instance(maxParts - 1) : nullptr;
+    const std::function<void(size_t)> ready = [&](size_t part) {
+        if (!failed) (*progress)(partEnd(part), false);
+    };
+    CipherWorkers* workers = parts > 1 && maxParts > 1 ? CipherWorkers::instance(maxParts - 1) : nullptr;
     if (workers) {
-        workers->run(parts, work);
+        workers->run(parts, work, progress ? &ready : nullptr);
     } else {
-        parts = 1;
-        work(0);
+        for (size_t part = 0; part < parts; ++part) {
+            work(part);
+            if (progress) ready(part);
+        }
     }
     if (failed) throw CipherException("Cipher failure");
 }
@@ -296,34 +332,32 @@ size_t BlockCipher::tail(const uint8_t* data, size_t n, uint8_t* out, bool& ok) 
     return static_cast<size_t>(written) + (ok ? static_cast<size_t>(last) : 0);
 }
 
-bool BlockCipher::processInto(const uint8_t* data, size_t n, uint8_t* out, size_t& outLength) {
+bool BlockCipher::processInto(const uint8_t* data, size_t n, uint8_t* out, size_t& outLength,
+                              const Progress* progress) {
     const size_t bs = blockSize_;
     outLength = 0;
+    bool ok = true;
     if (impl_->enc) {
         const size_t whole = n / bs * bs;
-        bulk(data, whole, out);
-        bool ok = false;
+        bulk(data, whole, out, progress);
         outLength = whole + tail(data + whole, n - whole, out + whole, ok);
-        return ok;
-    }
-    if (!padded_) {
+    } else if (!padded_) {
         const size_t whole = n / bs * bs;
-        bulk(data, whole, out);
+        bulk(data, whole, out, progress);
         outLength = whole;
-        return whole == n;
-    }
-    if (n == 0) return true;
-    if (n % bs != 0) {
+        ok = whole == n;
+    } else if (n % bs != 0) {
         // The cipher holds back its last whole block for unpadding; with a
         // partial block after it the final step fails, and both are lost.
         const size_t whole = n / bs * bs;
         outLength = whole >= bs ? whole - bs : 0;
-        bulk(data, outLength, out);
-        return false;
+        bulk(data, outLength, out, progress);
+        ok = false;
+    } else if (n > 0) {
+        bulk(data, n - bs, out, progress);
+        outLength = n - bs + tail(data + n - bs, bs, out + n - bs, ok);
     }
-    bulk(data, n - bs, out);
-    bool ok = false;
-    outLength = n - bs + tail(data + n - bs, bs, out + n - bs, ok);
+    if (progress) (*progress)(outLength, true);
     return ok;
 }
 
@@ -332,7 +366,7 @@ bool BlockCipher::process(const uint8_t* data, size_t n, std::vector<uint8_t>& o
     out.resize(at + n + blockSize_);
     size_t written = 0;
     try {
-        const bool ok = processInto(data, n, out.data() + at, written);
+        const bool ok = processInto(data, n, out.data() + at, written, nullptr);
         out.resize(at + written);
         return ok;
     } catch (...) {
@@ -348,7 +382,7 @@ bool BlockCipher::processInPlace(std::string& data) {
     size_t written = 0;
     bool ok = false;
     try {
-        ok = processInto(bytes, n, bytes, written);
+        ok = processInto(bytes, n, bytes, written, nullptr);
     } catch (...) {
         data.clear();
         throw;
@@ -357,13 +391,13 @@ bool BlockCipher::processInPlace(std::string& data) {
     return ok;
 }
 
-bool BlockCipher::processInPlace(std::vector<uint8_t>& data) {
+bool BlockCipher::processInPlace(std::vector<uint8_t>& data, const Progress& progress) {
     const size_t n = data.size();
     data.resize(n + blockSize_);
     size_t written = 0;
     bool ok = false;
     try {
-        ok = processInto(data.data(), n, data.data(), written);
+        ok = processInto(data.data(), n, data.data(), written, progress ? &progress : nullptr);
     } catch (...) {
         data.clear();
         throw;
@@ -390,6 +424,7 @@ std::vector<uint8_t> BlockCipher::decipherStream(std::istream& in) {
 }
 
 std::vector<uint8_t> BlockCipher::readAll(std::istream& in) {
+    constexpr size_t SPARE = 32;  // room for the block a cipher may add
     std::vector<uint8_t> data;
     if (!in) return data;
     // One buffer of the right size when the stream can tell what is left
@@ -399,7 +434,7 @@ std::vector<uint8_t> BlockCipher::readAll(std::istream& in) {
         const auto end = in.tellg();
         in.seekg(start);
         if (end != std::istream::pos_type(-1) && end >= start) {
-            data.reserve(static_cast<size_t>(end - start) + 2 * blockSize_);
+            data.reserve(static_cast<size_t>(end - start) + SPARE);
         }
     }
     in.clear(in.rdstate() & ~std::ios::failbit);
@@ -407,7 +442,7 @@ std::vector<uint8_t> BlockCipher::readAll(std::istream& in) {
     while (in) {
         const size_t at = data.size();
         const size_t room = data.capacity() - at;
-        const size_t want = room > blockSize_ ? room - blockSize_ : CHUNK;
+        const size_t want = room > SPARE ? room - SPARE : CHUNK;
         data.resize(at + want);
         in.read(reinterpret_cast<char*>(data.data() + at), static_cast<std::streamsize>(want));
         data.resize(at + static_cast<size_t>(in.gcount()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <span>
@@ -48,10 +49,16 @@ public:
     // Returns false when the final step failed; what the cipher held then is
     // dropped, as with finish().
     bool process(const uint8_t* data, size_t n, std::vector<uint8_t>& out);
+    // Told on the calling thread that the first `bytes` bytes of the output
+    // are final; the last call (final true) gives the whole output.
+    using Progress = std::function<void(size_t bytes, bool final)>;
+
     // process over the buffer itself: its contents are replaced by the
     // cipher's output (at most one block longer). Returns false when the
-    // final step failed, as process() does.
-    bool processInPlace(std::vector<uint8_t>& data);
+    // final step failed, as process() does. A progress function, if any, can
+    // read the output while the rest is still being worked on; what it
+    // throws is thrown once the work has stopped (the buffer is then empty).
+    bool processInPlace(std::vector<uint8_t>& data, const Progress& progress = nullptr);
     bool processInPlace(std::string& data);
     // process, where a failing final step throws.
     std::vector<uint8_t> doFinal(std::span<const uint8_t> data);
@@ -59,20 +66,21 @@ public:
     // Reads the whole stream through the cipher and ends with finish(),
     // whose failure drops the held bytes without an error.
     std::vector<uint8_t> decipherStream(std::istream& in);
+    // The rest of the stream, in one buffer when its length is known.
+    static std::vector<uint8_t> readAll(std::istream& in);
 
 private:
     void restart();
     // Whole blocks through fresh contexts without padding, in parallel; out
     // may be data itself.
-    void bulk(const uint8_t* data, size_t n, uint8_t* out);
+    void bulk(const uint8_t* data, size_t n, uint8_t* out, const Progress* progress);
     // The last bytes (at most one block) and the final step; out may be data
     // itself and needs room for two blocks. Returns the bytes written.
     size_t tail(const uint8_t* data, size_t n, uint8_t* out, bool& ok);
     // process into out, which may be data itself and has room for n plus
     // one block.
-    bool processInto(const uint8_t* data, size_t n, uint8_t* out, size_t& outLength);
-    // The rest of the stream, in one buffer when its length is known.
-    std::vector<uint8_t> readAll(std::istream& in);
+    bool processInto(const uint8_t* data, size_t n, uint8_t* out, size_t& outLength,
+                     const Progress* progress);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

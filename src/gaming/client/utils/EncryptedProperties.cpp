@@ -1,6 +1,7 @@
 #include "gaming/client/utils/EncryptedProperties.h"
 
 #include <ctime>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -29,8 +30,42 @@ void EncryptedProperties::addPropertyText(const std::vector<uint8_t>& plain) {
 
 void EncryptedProperties::load(std::istream& in) {
     std::lock_guard loading(loadLock_);
-    std::vector<uint8_t> plain = decryptCipher.decipherStream(in);
-    addPropertyText(plain);
+    std::vector<uint8_t> data = BlockCipher::readAll(in);
+    // The text is read while its later parts are still being deciphered;
+    // the entries go into the table in one step at the end.
+    std::vector<std::pair<std::string, std::string>> entries;
+    entries.reserve(data.size() / 48);
+    const PropertyText::Sink sink = [&](std::string k, std::string v) {
+        entries.emplace_back(std::move(k), std::move(v));
+    };
+    size_t read = 0;     // entries taken up to here
+    size_t scanned = 0;  // searched for a zero byte up to here
+    bool ended = false;
+    std::exception_ptr malformed;
+    decryptCipher.processInPlace(data, [&](size_t bytes, bool final) {
+        if (ended) return;
+        std::string_view text(reinterpret_cast<const char*>(data.data()), bytes);
+        // Zero bytes only pad the text: the first one ends it.
+        if (size_t zero = text.find('\0', scanned); zero != std::string_view::npos) {
+            text = text.substr(0, zero);
+            final = true;
+        }
+        scanned = bytes;
+        try {
+            read += PropertyText::readComplete(text.substr(read), final, sink);
+        } catch (...) {
+            malformed = std::current_exception();
+            final = true;
+        }
+        ended = final;
+    });
+    {
+        std::lock_guard lock(tableLock_);
+        auto hint = table_.end();
+        for (auto& [k, v] : entries)
+            hint = std::next(table_.insert_or_assign(hint, std::move(k), std::move(v)));
+    }
+    if (malformed) std::rethrow_exception(malformed);
 }
 
 void EncryptedProperties::load(const std::filesystem::path& file) {

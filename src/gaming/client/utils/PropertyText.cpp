@@ -158,17 +158,21 @@ size_t trailingBackslashes(std::string_view s) {
 // Collects logical lines: comments and blank lines dropped, continuation
 // lines joined with their leading blanks removed. A line without
 // continuation is handed out as a view into the text; only joined lines are
-// copied.
+// copied. When more text is still to come (atEnd false), a line that reaches
+// the end of the text is left for later: next() then stops, and
+// resumeAt() tells where that line starts.
 class LineReader {
 public:
-    explicit LineReader(std::string_view text) : text_(text) {}
+    LineReader(std::string_view text, bool atEnd) : text_(text), atEnd_(atEnd) {}
 
     bool next(std::string_view& line) {
         const size_t n = text_.size();
         bool continuation = false;  // the physical line continues a previous one
+        lineStart_ = pos_;
         while (true) {
             while (pos_ < n && isBlank(static_cast<unsigned char>(text_[pos_]))) ++pos_;
             if (pos_ >= n) {
+                if (!atEnd_) return stopBeforeLine();
                 if (!continuation) return false;
                 return finishJoined(line);
             }
@@ -181,6 +185,7 @@ public:
                 if (c == '#' || c == '!') {
                     const size_t end = lineEnd(pos_);
                     if (end >= n) {
+                        if (!atEnd_) return stopBeforeLine();
                         pos_ = n;
                         return false;
                     }
@@ -189,6 +194,7 @@ public:
                 }
             }
             const size_t end = lineEnd(pos_);
+            if (end >= n && !atEnd_) return stopBeforeLine();
             const std::string_view segment = text_.substr(pos_, end - pos_);
             pos_ = end >= n ? n : afterLineEnd(end);
             if (!continuation) {
@@ -211,7 +217,6 @@ public:
         }
     }
 
-private:
     size_t lineEnd(size_t from) const {
         while (from < text_.size() && text_[from] != '\r' && text_[from] != '\n') ++from;
         return from;
@@ -221,6 +226,14 @@ private:
         if (text_[at] == '\r' && at + 1 < text_.size() && text_[at + 1] == '\n') return at + 2;
         return at + 1;
     }
+    // Where reading has to go on once more text has come.
+    size_t resumeAt() const { return pos_; }
+
+private:
+    bool stopBeforeLine() {
+        pos_ = lineStart_;
+        return false;
+    }
     bool finishJoined(std::string_view& line) {
         if (trailingBackslashes(joined_) % 2 == 1) joined_.pop_back();
         line = joined_;
@@ -228,7 +241,9 @@ private:
     }
 
     std::string_view text_;
+    bool atEnd_;
     size_t pos_ = 0;
+    size_t lineStart_ = 0;
     std::string joined_;
 };
 
@@ -240,7 +255,11 @@ constexpr const char* MONTH_NAMES[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 
 void PropertyText::read(std::string_view text, const Sink& sink) {
     if (size_t zero = text.find('\0'); zero != std::string_view::npos) text = text.substr(0, zero);
-    LineReader reader(text);
+    readComplete(text, true, sink);
+}
+
+size_t PropertyText::readComplete(std::string_view text, bool atEnd, const Sink& sink) {
+    LineReader reader(text, atEnd);
     std::string_view line;
     while (reader.next(line)) {
         const size_t limit = line.size();
@@ -275,6 +294,7 @@ void PropertyText::read(std::string_view text, const Sink& sink) {
         std::string value = unescape(line.substr(valueStart));
         sink(std::move(key), std::move(value));
     }
+    return reader.resumeAt();
 }
 
 std::map<std::string, std::string> PropertyText::parse(std::string_view text) {

@@ -23,6 +23,11 @@ public:
     // "Malformed \uxxxx encoding." for a \u not followed by four hex digits;
     // the entries before it have been passed on.
     static void read(std::string_view text, const Sink& sink);
+    // read for a text that is still arriving, without its zero-byte rule:
+    // calls sink for the entries whose lines are complete and returns where
+    // reading has to go on once more of the text has come (the whole size
+    // when atEnd says that nothing more comes).
+    static size_t readComplete(std::string_view text, bool atEnd, const Sink& sink);
     // read into a table, a later key replacing an earlier one.
     static std::map<std::string, std::string> parse(std::string_view text);
 

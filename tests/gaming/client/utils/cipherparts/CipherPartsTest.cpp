@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <sstream>
 #include <streambuf>
 #include <thread>
 
 #include "../codec/CodecTestSupport.h"
 #include "gaming/client/utils/BlockCipher.h"
+#include "gaming/client/utils/EncryptedProperties.h"
 #include "gaming/client/utils/PropertyText.h"
 
 using namespace gaming::client;
@@ -95,9 +97,51 @@ TEST(BlockCipher, InPlaceAndInPartsGiveTheSerialResult) {
                 std::vector<uint8_t> inVector = bytes(input);
                 EXPECT_EQ(c.processInPlace(inVector), expected.second) << what;
                 EXPECT_TRUE(text(inVector) == expected.first) << what;
+
+                // Read along: every prefix handed out is already final.
+                std::vector<uint8_t> watched = bytes(input);
+                size_t seen = 0, calls = 0, finals = 0, wrongPrefixes = 0;
+                EXPECT_EQ(c.processInPlace(watched,
+                                           [&](size_t n, bool final) {
+                                               ++calls;
+                                               finals += final;
+                                               if (n < seen || n > expected.first.size() ||
+                                                   std::memcmp(watched.data(), expected.first.data(), n) != 0)
+                                                   ++wrongPrefixes;
+                                               seen = n;
+                                           }),
+                          expected.second)
+                    << what;
+                EXPECT_TRUE(text(watched) == expected.first) << what;
+                EXPECT_EQ(wrongPrefixes, 0u) << what;
+                EXPECT_EQ(finals, 1u) << what;
+                EXPECT_EQ(seen, expected.first.size()) << what;
+                if (input.size() >= 40000 && s.keyAlg == "DESede") {
+                    EXPECT_GT(calls, 2u) << what;
+                }
             }
         }
     }
+}
+
+TEST(BlockCipher, FailingReaderStopsOnlyOnceTheWorkHasStopped) {
+    const std::string plain = sampleData(300000);
+    const std::string cipherText = serial(SETUPS[0], BlockCipher::Mode::Encrypt, plain).first;
+    BlockCipher c(SETUPS[0].transform, SETUPS[0].keyAlg, SETUPS[0].key, BlockCipher::Mode::Decrypt);
+    std::vector<uint8_t> data = bytes(cipherText);
+    int calls = 0;
+    EXPECT_THROW(c.processInPlace(data,
+                                  [&](size_t, bool) {
+                                      ++calls;
+                                      throw std::runtime_error("reader failed");
+                                  }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(data.empty());
+    // The cipher is whole for the next run.
+    std::vector<uint8_t> again = bytes(cipherText);
+    EXPECT_TRUE(c.processInPlace(again));
+    EXPECT_TRUE(text(again) == plain);
 }
 
 TEST(BlockCipher, ConcurrentLargeJobsKeepTheirOwnParts) {
@@ -190,6 +234,49 @@ TEST(PropertyText, JoinsContinuationLinesUpToTheEndOfTheText) {
         {"\r\r\n\n k=v", {{"k", "v"}}},
         {"a\\\n=b\n", {{"a", "b"}}},
         {"a=\\\n\\\\\n", {{"a", "\\"}}},
+        {"a=1\r\nb=2\r\n# c\r\n!d\r\n\r\ne\r", {{"a", "1"}, {"b", "2"}, {"e", ""}}},
+        {"k\\ ey\\=x=v\\tw\\u0041\n  x y", {{"k ey=x", "v\twA"}, {"x", "y"}}},
     };
-    for (auto& c : cases) EXPECT_EQ(PropertyText::parse(c.text), c.expected) << c.text;
+    for (auto& c : cases) {
+        EXPECT_EQ(PropertyText::parse(c.text), c.expected) << c.text;
+        // The same text arriving in two pieces, cut anywhere.
+        for (size_t cut = 0; cut <= c.text.size(); ++cut) {
+            std::map<std::string, std::string> got;
+            const PropertyText::Sink sink = [&](std::string k, std::string v) { got[k] = v; };
+            const std::string_view text = c.text;
+            const size_t done = PropertyText::readComplete(text.substr(0, cut), false, sink);
+            EXPECT_LE(done, cut);
+            EXPECT_EQ(done + PropertyText::readComplete(text.substr(done), true, sink), text.size());
+            EXPECT_EQ(got, c.expected) << c.text << " cut at " << cut;
+        }
+    }
+}
+
+TEST(EncryptedProperties, LargeFilesEndAtAZeroOrAMalformedEscape) {
+    TempDir dir;
+    std::string props;
+    for (int i = 0; i < 8000; ++i) props += "key" + std::to_string(i) + "=value" + std::to_string(i) + "\n";
+    const size_t middle = props.find("key4000=");
+    struct Case {
+        std::string name, text;
+        bool throws;
+    } cases[] = {
+        {"zero byte", props.substr(0, middle) + std::string(1, '\0') + props.substr(middle), false},
+        {"malformed escape", props.substr(0, middle) + "bad=\\u12G4\n" + props.substr(middle), true},
+    };
+    for (const auto& c : cases) {
+        const std::string cipherText =
+            text(BlockCipher("DESede", "DESede", DES_KEY, BlockCipher::Mode::Encrypt).doFinal(bytes(c.text)));
+        writeFile(dir / "user.dat", cipherText);
+        EncryptedProperties loaded("DESede", "DESede", DES_KEY);
+        loaded.setProperty("kept", "yes");
+        if (c.throws) {
+            EXPECT_THROW(loaded.load(dir / "user.dat"), std::runtime_error) << c.name;
+        } else {
+            EXPECT_NO_THROW(loaded.load(dir / "user.dat")) << c.name;
+        }
+        auto expected = PropertyText::parse(props.substr(0, middle));
+        expected["kept"] = "yes";
+        EXPECT_EQ(loaded.snapshot(), expected) << c.name;
+    }
 }
