@@ -28,7 +28,13 @@ constexpr const char* TEST_TEXTS =
     "<I>00162<I>FREE<M>\n"
     "<I>00164<I>COUPON<M>\n"
     "<I>00646<I>TP %card2% over %card1%, %card2%<M>\n"
-    "<I>00650<I>FH %card1% full of %card2%<M>\n";
+    "<I>00650<I>FH %card1% full of %card2%<M>\n"
+    "<I>00032<I>V%new_line%%casino_name%!%new_line%<M>\n"
+    "<I>00038<I>S:%support_email%<M>\n"
+    "<I>00065<I>D:%support_email%<M>\n"
+    "<I>00660<I>O:%support_email%, %casino_name%<M>\n"
+    "<I>00054<I>G[%game_name%|%game_name%]<M>\n"
+    "<I>00055<I>P%min_players%-%max_players%<M>\n";
 
 class LanguageFolder : public ::testing::Environment {
 public:
