@@ -8,6 +8,7 @@ set(GC_GAME_TABLE_SOURCES
   ${PROJECT_SOURCE_DIR}/src/gaming/client/game/GameCardType.cpp
   ${PROJECT_SOURCE_DIR}/src/gaming/client/game/GameResultType.cpp
   ${PROJECT_SOURCE_DIR}/src/gaming/client/game/GameMessageUtils.cpp
+  ${PROJECT_SOURCE_DIR}/src/gaming/client/game/PokerStakesData.cpp
   ${PROJECT_SOURCE_DIR}/src/gaming/client/authentication/Casino.cpp)
 
 gc_add_test(game_types_test
@@ -17,6 +18,7 @@ gc_add_test(game_types_test
           ${CMAKE_CURRENT_LIST_DIR}/GameTypeUtilsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/GameStatusAndResultTypeTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/GameMessageUtilsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/GameDataTest.cpp
           ${GC_GAME_TABLE_SOURCES}
   MODULES lang framework display utils
   OWN_MAIN)
