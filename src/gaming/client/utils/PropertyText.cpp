@@ -362,23 +362,27 @@ void appendEscapedUnit(std::string& out, char16_t c, bool first, bool isKey) {
 }  // namespace
 
 void PropertyText::appendEscaped(std::string& out, std::string_view utf8, bool isKey) {
-    // Printable ASCII written as it is (a space too, except in a key or in
+    // Printable ASCII written as it is (a space too in a value, except in
     // front); everything else goes one by one.
-    static constexpr auto VERBATIM = [] {
+    static constexpr auto table = [](bool spaceToo) {
         std::array<bool, 256> t{};
         for (int c = 0x21; c < 0x7F; ++c) t[static_cast<size_t>(c)] = true;
         for (char c : {'\\', '=', ':', '#', '!'}) t[static_cast<unsigned char>(c)] = false;
+        t[' '] = spaceToo;
         return t;
-    }();
+    };
+    static constexpr auto VERBATIM_IN_KEY = table(false);
+    static constexpr auto VERBATIM_IN_VALUE = table(true);
+    const auto& verbatim = isKey ? VERBATIM_IN_KEY : VERBATIM_IN_VALUE;
     const size_t n = utf8.size();
     size_t x = 0;
+    if (!isKey && n > 0 && utf8[0] == ' ') {
+        appendEscapedUnit(out, ' ', true, isKey);
+        x = 1;
+    }
     while (x < n) {
         size_t end = x;
-        while (end < n) {
-            const auto b = static_cast<unsigned char>(utf8[end]);
-            if (!VERBATIM[b] && !(b == ' ' && end > 0 && !isKey)) break;
-            ++end;
-        }
+        while (end < n && verbatim[static_cast<unsigned char>(utf8[end])]) ++end;
         out.append(utf8.data() + x, end - x);
         x = end;
         if (x == n) return;
