@@ -275,11 +275,12 @@ void BlockCipher::bulk(const uint8_t* data, size_t n, uint8_t* out, const Progre
     if (n == 0) return;
     // Triple DES runs at some 30 MB/s a core, so a part of 16 KB is already
     // worth a thread; AES is a hundred times faster and only gains from
-    // threads on very large inputs. Someone reading along gets smaller parts,
-    // so that reading and ciphering overlap.
+    // threads on very large inputs. There are a few parts a processor: a
+    // helper that starts late then holds up little, and someone reading
+    // along can start early.
     const size_t minPart = impl_->slow ? 16 * 1024 : 4 * 1024 * 1024;
-    static const size_t maxParts = std::clamp<size_t>(usableProcessors(), 1, 8);
-    const size_t parts = std::clamp<size_t>(n / minPart, 1, progress ? 4 * maxParts : maxParts);
+    static const size_t processors = std::clamp<size_t>(usableProcessors(), 1, 8);
+    const size_t parts = std::clamp<size_t>(n / minPart, 1, 4 * processors);
     const size_t blocks = n / blockSize_;
     auto partEnd = [&](size_t part) {
         return part + 1 == parts ? n : blocks * (part + 1) / parts * blockSize_;
@@ -305,7 +306,7 @@ void BlockCipher::bulk(const uint8_t* data, size_t n, uint8_t* out, const Progre
     const std::function<void(size_t)> ready = [&](size_t part) {
         if (!failed) (*progress)(partEnd(part), false);
     };
-    CipherWorkers* workers = parts > 1 && maxParts > 1 ? CipherWorkers::instance(maxParts - 1) : nullptr;
+    CipherWorkers* workers = parts > 1 && processors > 1 ? CipherWorkers::instance(processors - 1) : nullptr;
     if (workers) {
         workers->run(parts, work, progress ? &ready : nullptr);
     } else {
