@@ -64,10 +64,10 @@ public:
     // Runs task(0) .. task(count - 1) on the helpers and the calling thread,
     // and returns when all have finished. The caller takes parts itself, so
     // the work finishes even when every helper is busy elsewhere. With
-    // `ready`, the caller calls ready(k) as soon as parts 0 .. k have
-    // finished, in order, and takes a part itself only when the one it waits
-    // for has not been started; an exception from `ready` stops the calls and
-    // is thrown once every part has finished.
+    // `ready`, the caller calls ready(k) for each part in order as soon as
+    // parts 0 .. k have finished, taking parts not yet started in between;
+    // an exception from `ready` stops the calls and is thrown once every
+    // part has finished.
     void run(size_t count, const std::function<void(size_t)>& task,
              const std::function<void(size_t)>* ready = nullptr) {
         Batch batch;
