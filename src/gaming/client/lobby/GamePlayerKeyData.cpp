@@ -1,0 +1,38 @@
+#include "gaming/client/lobby/GamePlayerKeyData.h"
+
+#include "gaming/client/lobby/LobbyPanelQueries.h"
+#include "gaming/client/utils/NumberUtils.h"
+#include "gaming/client/utils/StringUtils.h"
+
+namespace gaming::client {
+
+namespace {
+
+// A tag is written "tag" and its number.
+constexpr size_t TAG_PREFIX_LENGTH = 3;
+
+}  // namespace
+
+GamePlayerKeyData::GamePlayerKeyData(std::string key) : TableKeyData(key, false) {
+    updateKey(key);
+}
+
+void GamePlayerKeyData::updateKey(const std::string& key) {
+    setKey(key);
+    StringUtils::Pieces parts = StringUtils::split(key, "|");
+    if (parts.size() < 3) return;
+    nickName = std::move(parts[1]);
+    status = std::move(parts[2]);
+}
+
+std::shared_ptr<QPixmap> GamePlayerKeyData::getRowImage(LobbyPanelQueries* lobby) const {
+    if (!lobby || !nickName) return nullptr;
+    const std::optional<std::string> tag = lobby->getPlayerTag(*nickName);
+    if (!tag || tag->size() <= TAG_PREFIX_LENGTH) return nullptr;
+    const std::optional<int32_t> number =
+        NumberUtils::tryParseInt(std::string_view(*tag).substr(TAG_PREFIX_LENGTH));
+    if (!number) return nullptr;
+    return lobby->getTagImage(*number);
+}
+
+}  // namespace gaming::client

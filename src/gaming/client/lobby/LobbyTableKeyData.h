@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "gaming/client/table/TableKeyData.h"
+#include "gaming/client/utils/Decimal.h"
+
+namespace gaming::client {
+
+// The key of a lobby game row: a table, tournament or backgammon match, with
+// the player's own relation to it (waiting, playing, registered ...), which
+// decides the row's colours and image. The kinds of game rows take their
+// fields apart from the key text in their own updateKey; this one reads
+// nothing.
+class LobbyTableKeyData : public TableKeyData {
+public:
+    explicit LobbyTableKeyData(std::string key) : TableKeyData(std::move(key), false) {}
+
+    void updateKey(const std::string& text) override { (void)text; }
+
+    // Sticky rows stand out most; then the player's own waiting lists and
+    // registrations, then his seats, then play money.
+    std::optional<QColor> getRowBackground() const override;
+    std::optional<QColor> getRowForeground() const override;
+    std::shared_ptr<QPixmap> getRowImage(LobbyPanelQueries* lobby) const override;
+
+    int64_t getGameInstanceId() const { return gameInstanceId; }
+    const std::optional<std::string>& getGameLimitType() const { return gameLimitType; }
+    const std::optional<std::string>& getGameName() const { return gameName; }
+    int64_t getGameNumber() const { return gameNumber; }
+    int32_t getGameServerId() const { return gameServerId; }
+    int32_t getGameTypeId() const { return gameTypeId; }
+    int32_t getMaxPlayers() const { return maxPlayers; }
+    const std::optional<Decimal>& getMinBet() const { return minBet; }
+    bool isFullTable() const { return fullTable; }
+    bool isPlayMoneyGame() const { return playMoneyGame; }
+    bool isPlaying() const { return playing; }
+    bool isPrivateGame() const { return privateGame; }
+    bool isRegisterDelay() const { return registerDelay; }
+    bool isRegisterable() const { return registerable; }
+    bool isRegistered() const { return registered; }
+    bool isRegistering() const { return registering; }
+    bool isWaiting() const { return waiting; }
+
+    void setFullTable(bool value) { fullTable = value; }
+    void setGameInstanceId(int64_t value) { gameInstanceId = value; }
+    void setGameLimitType(std::optional<std::string> value) { gameLimitType = std::move(value); }
+    void setGameName(std::optional<std::string> value) { gameName = std::move(value); }
+    void setGameNumber(int64_t value) { gameNumber = value; }
+    void setGameServerId(int32_t value) { gameServerId = value; }
+    void setGameTypeId(int32_t value) { gameTypeId = value; }
+    void setMaxPlayers(int32_t value) { maxPlayers = value; }
+    void setMinBet(std::optional<Decimal> value) { minBet = value; }
+    void setPlayMoneyGame(bool value) { playMoneyGame = value; }
+    void setPlaying(bool value) { playing = value; }
+    void setPrivateGame(bool value) { privateGame = value; }
+    void setRegisterDelay(bool value) { registerDelay = value; }
+    void setRegisterable(bool value) { registerable = value; }
+    void setRegistered(bool value) { registered = value; }
+    void setRegistering(bool value) { registering = value; }
+    void setWaiting(bool value) { waiting = value; }
+
+private:
+    bool privateGame = false;
+    std::optional<std::string> gameName;
+    int64_t gameInstanceId = -1;
+    int64_t gameNumber = -1;
+    int32_t gameServerId = -1;
+    std::optional<std::string> gameLimitType;
+    int32_t gameTypeId = -1;
+    std::optional<Decimal> minBet;
+    int32_t maxPlayers = -1;
+    bool playMoneyGame = false;
+    bool waiting = false;
+    bool playing = false;
+    bool registering = false;
+    bool registerable = false;
+    bool registered = false;
+    bool registerDelay = false;
+    bool fullTable = false;
+};
+
+}  // namespace gaming::client

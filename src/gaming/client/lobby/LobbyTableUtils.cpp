@@ -1,0 +1,620 @@
+#include "gaming/client/lobby/LobbyTableUtils.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <QTimeZone>
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <initializer_list>
+
+#include "gaming/client/game/GameStakesType.h"
+#include "gaming/client/game/GameStatusType.h"
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/game/GameTypeUtils.h"
+#include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/GamePlayerKeyData.h"
+#include "gaming/client/lobby/LobbyPanelQueries.h"
+#include "gaming/client/lobby/RingGameKeyData.h"
+#include "gaming/client/lobby/backgammon/BackgammonGameKeyData.h"
+#include "gaming/client/lobby/contact/ContactGameKeyData.h"
+#include "gaming/client/lobby/contact/TaggedPlayerKeyData.h"
+#include "gaming/client/lobby/tournament/TournamentKeyData.h"
+#include "gaming/client/lobby/tournament/TournamentPlayersKeyData.h"
+#include "gaming/client/lobby/tournament/TournamentResultsKeyData.h"
+#include "gaming/client/lobby/tournament/TournamentTableListKeyData.h"
+#include "gaming/client/table/TableConstants.h"
+#include "gaming/client/utils/CurrencyUtils.h"
+#include "gaming/client/utils/IllegalArgumentException.h"
+#include "gaming/client/utils/NumberFormatException.h"
+#include "gaming/client/utils/NumberUtils.h"
+
+namespace gaming::client {
+
+namespace {
+
+using Pieces = StringUtils::Pieces;
+using Piece = StringUtils::Piece;
+using Rows = LobbyTableUtils::Rows;
+using Cell = TableRow::Cell;
+
+struct Texts {
+    std::string realMoney = LanguageMgr::text("00151");
+    std::string playMoney = LanguageMgr::text("00152");
+    std::string online = LanguageMgr::text("00154");
+    std::string offline = LanguageMgr::text("00155");
+    std::string tournament = LanguageMgr::text("00148");
+    std::string ringGame = LanguageMgr::text("00159");
+    std::string restricted = LanguageMgr::text("00161");
+    std::string free = LanguageMgr::text("00162");
+    std::string meetRequirements = LanguageMgr::text("00163");
+    std::string coupon = LanguageMgr::text("00164");
+    std::string full = LanguageMgr::text("00160");
+    std::string backgammon = LanguageMgr::text("00241");
+
+    static const Texts& get() {
+        static const Texts texts;
+        return texts;
+    }
+};
+
+constexpr const char* ANY_RANK_KEY = "00165";
+constexpr const char* AND_KEY = "00475";
+constexpr const char* OR_KEY = "00577";
+constexpr const char* YES = "Y";
+
+// A key part: a missing field is written as the word listings use for one.
+std::string keyPart(const Piece& field) {
+    return field ? *field : std::string("null");
+}
+
+std::string joinKey(const Pieces& f, size_t base, std::initializer_list<size_t> fields) {
+    std::string key;
+    bool first = true;
+    for (size_t i : fields) {
+        if (!first) key += LobbyTableUtils::ROW_KEY_DELIMITER;
+        key += keyPart(f[base + i]);
+        first = false;
+    }
+    return key;
+}
+
+std::string_view view(const Piece& field) {
+    return field ? std::string_view(*field) : std::string_view();
+}
+
+GameTypeUtils::Text asText(const Piece& field) {
+    return field ? GameTypeUtils::Text(*field) : std::nullopt;
+}
+
+// A missing field in a cell made of several fields shows as nothing.
+std::string cellText(const Piece& field) {
+    return field ? *field : std::string();
+}
+
+bool beginsWith(const Piece& field, std::string_view prefix) {
+    return field && field->starts_with(prefix);
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+bool equalsIgnoreCase(const Piece& field, std::string_view text) {
+    return field && lower(*field) == lower(text);
+}
+
+// An amount without decimals when it is whole: 12.00 as "12", 12.50 as "12.50".
+std::string shortAmount(const Decimal& amount) {
+    return NumberUtils::removeZeroDecimals(amount).toString();
+}
+
+Decimal requiredAmount(const Piece& field) {
+    if (!field) throw NumberFormatException("Amount missing");
+    return CurrencyUtils::create(*field);
+}
+
+// Calls `onRecord(i)` with the index of the first field of each whole record
+// whose first field is present.
+template <class OnRecord>
+void forEachRecord(const Pieces& f, size_t stride, OnRecord onRecord) {
+    for (size_t i = 1; i + stride <= f.size(); i += stride) {
+        if (!f[i]) continue;
+        onRecord(i);
+    }
+}
+
+TableRow makeRow(std::shared_ptr<TableKeyData> key, std::vector<Cell> cells) {
+    return TableRow{std::move(key), std::move(cells)};
+}
+
+bool isRegisteringStatus(const std::string& status) {
+    return lower(status).starts_with(LobbyTableUtils::REGISTERING_STATUS);
+}
+
+}  // namespace
+
+const std::string& LobbyTableUtils::REAL_MONEY_TEXT() {
+    return Texts::get().realMoney;
+}
+const std::string& LobbyTableUtils::PLAY_MONEY_TEXT() {
+    return Texts::get().playMoney;
+}
+const std::string& LobbyTableUtils::ONLINE_TEXT() {
+    return Texts::get().online;
+}
+const std::string& LobbyTableUtils::OFFLINE_TEXT() {
+    return Texts::get().offline;
+}
+const std::string& LobbyTableUtils::TOURNAMENT_TEXT() {
+    return Texts::get().tournament;
+}
+const std::string& LobbyTableUtils::RING_GAME_TEXT() {
+    return Texts::get().ringGame;
+}
+const std::string& LobbyTableUtils::RESTRICTED_TEXT() {
+    return Texts::get().restricted;
+}
+const std::string& LobbyTableUtils::FREE_TEXT() {
+    return Texts::get().free;
+}
+const std::string& LobbyTableUtils::MEET_REQUIREMENTS_TEXT() {
+    return Texts::get().meetRequirements;
+}
+const std::string& LobbyTableUtils::COUPON_TEXT() {
+    return Texts::get().coupon;
+}
+const std::string& LobbyTableUtils::FULL_TEXT() {
+    return Texts::get().full;
+}
+const std::string& LobbyTableUtils::BACKGAMMON_TEXT() {
+    return Texts::get().backgammon;
+}
+
+bool LobbyTableUtils::isBackgammon(int32_t gridId) {
+    return gridId == TableConstants::LOBBY_BACKGAMMON_ID;
+}
+
+bool LobbyTableUtils::isRingGameTable(int32_t gridId) {
+    return (gridId >= TableConstants::LOBBY_POKERTABLES_HOLDEM_NL_ID &&
+            gridId <= TableConstants::LOBBY_POKERTABLES_CUSTOM_FILTERED_ID) ||
+           gridId == TableConstants::LOBBY_POKERTABLES_MIXED_ID;
+}
+
+bool LobbyTableUtils::isTournamentTable(int32_t gridId) {
+    return gridId >= TableConstants::LOBBY_TOURNAMENT_SCHEDULED_ALL_ID &&
+           gridId <= TableConstants::LOBBY_TOURNAMENT_PRIVATE_FILTERED_ID;
+}
+
+std::optional<Rows> LobbyTableUtils::parseLobbyRingGameListing(const Listing& listing,
+                                                               LobbyPanelQueries* lobby) {
+    if (!listing) return std::nullopt;
+    const Pieces f = StringUtils::split(*listing, "|");
+    Rows rows;
+    forEachRecord(f, RING_GAME_STRIDE, [&](size_t i) {
+        const Piece& seated = f[i + 9];
+        const Piece& seats = f[i + 10];
+        auto key = std::make_shared<RingGameKeyData>(joinKey(f, i, {0, 1, 3, 4, 15, 16, 8, 2, 10}));
+
+        if (auto id = NumberUtils::tryParseLong(view(f[i])); id && lobby) {
+            key->setWaiting(lobby->isWaiting(*id));
+            key->setPlaying(lobby->isGamePlaying(*id));
+        }
+        const std::optional<int32_t> seatedCount = NumberUtils::tryParseInt(view(seated));
+        const std::optional<int32_t> seatCount = NumberUtils::tryParseInt(view(seats));
+        key->setFullTable(seatedCount && seatCount && *seatedCount == *seatCount);
+
+        std::string game;
+        if (auto typeId = NumberUtils::tryParseInt(view(f[i + 16]))) {
+            game = GameTypeUtils::buildGameAndLimitTypeText(GameType::fromID(*typeId),
+                                                            GameStakesType::fromLimitType(view(f[i + 15])))
+                       .value_or("");
+        }
+        const std::string stakes =
+            GameTypeUtils::buildCashGameStakes(asText(f[i + 15]), asText(f[i + 5]), asText(f[i + 6]),
+                                               asText(f[i + 7]), asText(f[i + 8]), asText(f[i + 17]), false,
+                                               false, false)
+                .value_or("");
+
+        // Read in this order; the first that does not parse leaves itself and
+        // the ones after it at zero.
+        Decimal averagePot = CurrencyUtils::ZERO;
+        Decimal playersPerFlop = CurrencyUtils::ZERO;
+        Decimal handsPerHour = CurrencyUtils::ZERO;
+        try {
+            averagePot = requiredAmount(f[i + 12]);
+            playersPerFlop = requiredAmount(f[i + 13]);
+            handsPerHour = requiredAmount(f[i + 14]);
+        } catch (const std::exception&) {
+        }
+
+        rows.push_back(makeRow(
+            key, {f[i + 2], beginsWith(f[i + 4], "R") ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT(), game, stakes,
+                  cellText(seated) + "/" + cellText(seats), f[i + 11], "$" + shortAmount(averagePot),
+                  NumberUtils::roundDecimal(playersPerFlop, 0).toString() + " %",
+                  NumberUtils::roundDecimal(handsPerHour, 0).toString()}));
+    });
+    return rows;
+}
+
+std::optional<Rows> LobbyTableUtils::parseGamePlayersListing(const Listing& listing, bool backgammon) {
+    if (!listing) return std::nullopt;
+    const Pieces f = StringUtils::split(*listing, "|");
+    Rows rows;
+    forEachRecord(f, GAME_PLAYER_STRIDE, [&](size_t i) {
+        auto key = std::make_shared<GamePlayerKeyData>(joinKey(f, i, {0, 1, 4}));
+        std::string name = cellText(f[i + 1]);
+        if (f[i + 5]) name += " (" + *f[i + 5] + ")";
+
+        const Piece& balance = f[i + 3];
+        Cell second;
+        if (f[i + 4] == "A") {
+            second = f[i + 2];
+        } else if (backgammon) {
+            // Backgammon balances are points.
+            std::string points = cellText(balance);
+            std::erase(points, '.');
+            second = points;
+        } else {
+            second = balance ? "$" + *balance : std::string();
+        }
+        rows.push_back(makeRow(key, {name, second}));
+    });
+    return rows;
+}
+
+std::optional<Rows> LobbyTableUtils::parseLobbyTaggedPlayersListing(const Listing& listing,
+                                                                    const std::optional<Rows>& rows) {
+    if (!listing) return std::nullopt;
+    const Pieces f = StringUtils::split(*listing, "|");
+    auto onlineText = [](const Piece& state) {
+        return beginsWith(state, "O") ? ONLINE_TEXT() : OFFLINE_TEXT();
+    };
+
+    if (!rows) {
+        Rows built;
+        forEachRecord(f, TAGGED_PLAYER_STRIDE, [&](size_t i) {
+            auto key = std::make_shared<TaggedPlayerKeyData>(joinKey(f, i, {0, 1, 2}));
+            built.push_back(makeRow(key, {onlineText(f[i + 2]), f[i]}));
+        });
+        return built;
+    }
+
+    Rows updated = *rows;
+    for (TableRow& row : updated) {
+        if (!row.key) continue;
+        const Pieces parts = StringUtils::split(row.key->getKey(), "|");
+        if (parts.size() < 2) continue;
+        const Piece& nickname = parts[0];
+        std::optional<size_t> match;
+        forEachRecord(f, TAGGED_PLAYER_STRIDE, [&](size_t i) {
+            if (!match && f[i] == nickname) match = i;
+        });
+        if (!match) continue;
+        const Piece& state = f[*match + 2];
+        if (!state) throw IllegalArgumentException("Contact " + *f[*match] + " has no online state");
+        const bool online = beginsWith(state, "O");
+        if (auto* key = dynamic_cast<TaggedPlayerKeyData*>(row.key.get())) key->setOnline(online);
+        if (row.cells.empty()) row.cells.resize(1);
+        row.cells[0] = onlineText(state);
+    }
+    return updated;
+}
+
+std::optional<Rows> LobbyTableUtils::parseLobbyTournamentListing(LobbyPanelQueries* lobby,
+                                                                 const Listing& listing, bool sitAndGo) {
+    if (!listing) return std::nullopt;
+    const Pieces f = StringUtils::split(*listing, "|");
+    Rows rows;
+    forEachRecord(f, TOURNAMENT_STRIDE, [&](size_t i) {
+        auto key = std::make_shared<TournamentKeyData>(joinKey(f, i, {0, 1, 2, 4, 16, 3, 18, 20}));
+        const Piece& registeredCount = f[i + 12];
+        const Piece& seats = f[i + 14];
+        const Piece& status = f[i + 15];
+        if (!status) throw IllegalArgumentException("Tournament " + *f[i] + " has no status");
+        const bool registeringStatus = isRegisteringStatus(*status);
+
+        try {
+            const int64_t registered = NumberUtils::parseLong(view(registeredCount));
+            const int64_t maximum = NumberUtils::parseLong(view(seats));
+            const bool delayed = f[i + 19] && NumberUtils::parseLong(*f[i + 19]) > 0;
+            key->setRegisterable(registeringStatus && registered < maximum);
+            key->setRegisterDelay(delayed);
+        } catch (const NumberFormatException&) {
+            // both flags stay false
+        }
+
+        const std::optional<int64_t> id = NumberUtils::tryParseLong(view(f[i]));
+        const std::optional<int64_t> number = NumberUtils::tryParseLong(view(f[i + 2]));
+        if (lobby && id && number && lobby->isTournamentPlaying(*id, *number)) {
+            if (lobby->isTournamentRegistered(*id, *number)) {
+                key->setRegistered(true);
+            } else if (registeringStatus) {
+                key->setRegistering(true);
+            } else {
+                key->setPlaying(true);
+            }
+        }
+
+        std::vector<Cell> cells;
+        if (!sitAndGo) {
+            cells.push_back(DateUtils::convertDateTimeForCashier(DateUtils::convertForXML(
+                f[i + 17] ? std::optional<std::string_view>(*f[i + 17]) : std::nullopt)));
+        }
+        cells.push_back(f[i + 3]);
+        cells.push_back(beginsWith(f[i + 16], "R") ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT());
+        cells.push_back(
+            GameTypeUtils::buildGameAndLimitTypeText(asText(f[i + 20]), asText(f[i + 18])).value_or(""));
+        cells.push_back(processBuyInEntryFeeFieldsForTournament(f[i + 5], f[i + 6], f[i + 7], f[i + 8],
+                                                                f[i + 9], f[i + 10], f[i + 11]));
+        cells.push_back(cellText(registeredCount) + "/" + cellText(seats));
+        if (registeredCount == seats && registeringStatus) {
+            cells.push_back(FULL_TEXT());
+        } else {
+            cells.push_back(GameStatusType::textFromKey(*status).value_or(""));
+        }
+        rows.push_back(makeRow(key, std::move(cells)));
+    });
+    return rows;
+}
+
+std::optional<std::string> LobbyTableUtils::processBuyInEntryFeeFieldsForTournament(
+    const Field& buyIn, const Field& entryFee, const Field&, const Field& f8, const Field& f9, const Field&,
+    const Field& f11) {
+    try {
+        const Decimal buyInAmount = buyIn ? CurrencyUtils::create(*buyIn) : CurrencyUtils::ZERO;
+        const Decimal feeAmount = entryFee ? CurrencyUtils::create(*entryFee) : CurrencyUtils::ZERO;
+        if (f9 == YES && (f8 == YES || f11 == YES)) return RESTRICTED_TEXT();
+        if (buyInAmount.signum() == 0 && feeAmount.signum() == 0) return FREE_TEXT();
+        return "$" + shortAmount(CurrencyUtils::add(buyInAmount, feeAmount));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> LobbyTableUtils::getBuyInEntryFeeText(
+    const std::optional<Decimal>& amount, const std::optional<std::string>& entryCouponDesc,
+    bool entryByCouponOnly, bool eligibilityCouponSet, bool useEligibilityAsEntryCoupon, bool couponPaysEntry,
+    bool) {
+    const std::string andText = " " + LanguageMgr::text(AND_KEY) + " ";
+    const std::string orText = " " + LanguageMgr::text(OR_KEY) + " ";
+
+    std::string text;
+    const bool priceLeftOut = entryByCouponOnly && (couponPaysEntry || useEligibilityAsEntryCoupon);
+    if (!priceLeftOut && amount) {
+        text = amount->signum() > 0 ? "$" + shortAmount(CurrencyUtils::scale(*amount)) : FREE_TEXT();
+    }
+    if (eligibilityCouponSet) {
+        if (useEligibilityAsEntryCoupon) {
+            if (!text.empty()) text += orText;
+            text += MEET_REQUIREMENTS_TEXT();
+        } else {
+            text = text.empty() ? MEET_REQUIREMENTS_TEXT() : MEET_REQUIREMENTS_TEXT() + andText + text;
+        }
+    }
+    if (entryCouponDesc) {
+        if (!text.empty()) {
+            const bool couponInstead =
+                couponPaysEntry &&
+                !(eligibilityCouponSet && !useEligibilityAsEntryCoupon && entryByCouponOnly);
+            text += couponInstead ? orText : andText;
+        }
+        text += *entryCouponDesc;
+        if (lower(*entryCouponDesc).find("coupon") == std::string::npos) text += " " + COUPON_TEXT();
+    }
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+std::optional<Rows> LobbyTableUtils::parseLobbyBackgammonListing(LobbyPanelQueries* lobby,
+                                                                 const Listing& listing) {
+    if (!listing) return std::nullopt;
+    const Pieces f = StringUtils::split(*listing, "|");
+    Rows rows;
+    forEachRecord(f, BACKGAMMON_STRIDE, [&](size_t i) {
+        try {
+            const bool realMoney = equalsIgnoreCase(f[i + 7], "true");
+            auto key = std::make_shared<BackgammonGameKeyData>(joinKey(f, i, {0, 1, 8}) + ROW_KEY_DELIMITER +
+                                                               (realMoney ? "true" : "false"));
+            if (auto id = NumberUtils::tryParseLong(view(f[i])); id && lobby) {
+                key->setPlaying(lobby->isGamePlaying(*id));
+            }
+
+            const std::string stakes =
+                "$" + shortAmount(requiredAmount(f[i + 9])) + "/$" + shortAmount(requiredAmount(f[i + 10]));
+
+            const Piece& lowRank = f[i + 11];
+            const Piece& highRank = f[i + 12];
+            std::string ranks;
+            if (lowRank == "0" && highRank == "0") {
+                ranks = LanguageMgr::text(ANY_RANK_KEY);
+            } else if (lowRank == "0") {
+                ranks = "<=" + cellText(highRank);
+            } else if (highRank == "0") {
+                ranks = ">=" + cellText(lowRank);
+            } else {
+                ranks = cellText(lowRank) + "-" + cellText(highRank);
+            }
+
+            const Piece& score1 = f[i + 4];
+            const Piece& score2 = f[i + 6];
+            const std::string score = score1 && score2 ? *score1 + "/" + *score2 : "0/0";
+            const Cell status = f[i + 14] ? GameStatusType::textFromKey(*f[i + 14]) : std::nullopt;
+
+            rows.push_back(makeRow(
+                key, {cellText(f[i + 3]), cellText(f[i + 5]), stakes,
+                      realMoney ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT(), ranks, f[i + 13], score, status}));
+        } catch (const std::exception&) {
+            // a record in error is left out; the others are shown
+        }
+    });
+    return rows;
+}
+
+std::optional<Rows> LobbyTableUtils::parseContactTablesListing(const Listing& listing) {
+    if (!listing) return std::nullopt;
+    const Pieces f = StringUtils::split(*listing, "|");
+    Rows rows;
+    forEachRecord(f, CONTACT_TABLE_STRIDE, [&](size_t i) {
+        // A contact who sits at no game is listed with zero ids.
+        if (f[i] == "0" || f[i + 1] == "0") return;
+        auto key = std::make_shared<ContactGameKeyData>(joinKey(f, i, {0, 1, 13, 2}));
+        const GameType* type = key->getGameType();
+        if (!type) throw IllegalArgumentException("Contact game " + *f[i] + " has no game type");
+
+        std::string kind = RING_GAME_TEXT();
+        if (key->isTournament()) {
+            kind = TOURNAMENT_TEXT();
+        } else if (key->isBackgammon()) {
+            kind = BACKGAMMON_TEXT();
+        }
+
+        std::string stakes;
+        try {
+            std::optional<std::string> built;
+            if (key->isBackgammon()) {
+                built = GameTypeUtils::buildBackgammonStakes(asText(f[i + 8]), asText(f[i + 9]));
+            } else if (key->isTournament()) {
+                built = GameTypeUtils::buildTournamentGameTypeAndBuyIn(asText(f[i + 2]), asText(f[i + 4]),
+                                                                       asText(f[i + 11]), asText(f[i + 12]),
+                                                                       asText(f[i + 10]));
+            } else if (const GameStakesType* limit = GameStakesType::fromLimitType(view(f[i + 4]))) {
+                const std::optional<std::string> cash = GameTypeUtils::buildCashGameStakes(
+                    asText(f[i + 4]), asText(f[i + 5]), asText(f[i + 6]), asText(f[i + 7]), asText(f[i + 8]),
+                    asText(f[i + 9]), false, false, false);
+                if (cash) built = limit->getGameListText() + " " + type->getGameListName() + " - " + *cash;
+            }
+            stakes = built.value_or("");
+        } catch (const std::exception&) {
+            stakes.clear();
+        }
+
+        rows.push_back(makeRow(
+            key, {f[i + 3], key->isPlayMoneyGame().value_or(false) ? PLAY_MONEY_TEXT() : REAL_MONEY_TEXT(),
+                  kind, stakes}));
+    });
+    return rows;
+}
+
+std::optional<Rows> LobbyTableUtils::parseTournamentPrizeListing(const Listing& listing) {
+    if (!listing) return std::nullopt;
+    Rows rows;
+    for (const Piece& line : StringUtils::split(*listing, TOURNAMENT_PRIZE_LIST_ROW_DELIMITER)) {
+        if (!line) continue;
+        const Pieces c = StringUtils::split(*line, TOURNAMENT_PRIZE_LIST_COL_DELIMITER);
+        if (c.size() < 2) throw IllegalArgumentException("Prize row without a prize: " + *line);
+        const Piece& cash = c[1];
+        const Piece& otherPrize = c.size() > 2 ? c[2] : Piece();
+        const Piece otherAmount = c.size() > 3 && c[3] ? c[3] : Piece("$0");
+        const bool hasOtherAmount = otherAmount != "$0";
+
+        Cell prize;
+        if (cash && cash != "$0") {
+            if (!otherPrize) {
+                prize = cash;
+            } else if (hasOtherAmount) {
+                prize = *cash + " + " + *otherAmount + " (" + *otherPrize + ")";
+            } else {
+                prize = *cash + " + " + *otherPrize;
+            }
+        } else if (!otherPrize) {
+            prize = cash;
+        } else if (hasOtherAmount) {
+            prize = *otherAmount + " (" + *otherPrize + ")";
+        } else {
+            prize = otherPrize;
+        }
+        rows.push_back(makeRow(std::make_shared<TournamentResultsKeyData>(keyPart(c[0])), {c[0], prize}));
+    }
+    return rows;
+}
+
+Rows LobbyTableUtils::parseTournamentPlayerListing(
+    const std::vector<TournamentPlayerOrResultListData>* players,
+    const std::vector<TournamentPlayerOrResultListData>* results) {
+    Rows rows;
+    if (players) {
+        for (size_t i = 0; i < players->size(); ++i) {
+            const TournamentPlayerOrResultListData& p = (*players)[i];
+            const Cell chips = p.chips ? Cell(shortAmount(*p.chips)) : std::nullopt;
+            rows.push_back(makeRow(std::make_shared<TournamentPlayersKeyData>(std::to_string(p.table)),
+                                   {std::to_string(i + 1), p.userNickname, chips}));
+        }
+    }
+    if (results) {
+        for (const TournamentPlayerOrResultListData& r : *results) {
+            const bool hasCoupon = r.couponDescription && !r.couponDescription->empty();
+            std::string winnings;
+            if (r.winnings) {
+                winnings = "$" + shortAmount(*r.winnings);
+                if (hasCoupon) winnings += " (" + *r.couponDescription + ")";
+            } else if (hasCoupon) {
+                winnings = *r.couponDescription;
+            }
+            rows.push_back(makeRow(std::make_shared<TournamentPlayersKeyData>("0"),
+                                   {std::to_string(r.positionFinished), r.userNickname, winnings}));
+        }
+    }
+    return rows;
+}
+
+Rows LobbyTableUtils::parseTournamentTableListing(const std::vector<TournamentMTListData>* tables,
+                                                  const GameType* gameType) {
+    Rows rows;
+    if (!tables) return rows;
+    const std::string typeName = gameType ? gameType->getGameTypeName() : std::string("null");
+    auto stack = [](const std::optional<Decimal>& amount) {
+        return amount ? Cell(shortAmount(*amount)) : std::nullopt;
+    };
+    for (const TournamentMTListData& t : *tables) {
+        auto key = std::make_shared<TournamentTableListKeyData>(
+            std::to_string(t.gameInstanceID) + ROW_KEY_DELIMITER + std::to_string(t.gameServerID) +
+            ROW_KEY_DELIMITER + typeName);
+        rows.push_back(
+            makeRow(key, {t.name, std::to_string(t.numPlayers), stack(t.highStack), stack(t.lowStack)}));
+    }
+    return rows;
+}
+
+std::optional<std::string> LobbyTableUtils::getTournamentStartTimeFromOperator(
+    const std::optional<std::string>& op, const std::optional<DateUtils::Date>& serverTime) {
+    if (!op || !serverTime) return std::nullopt;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(serverTime->time_since_epoch().count(), zone);
+    auto atEndOfDay = [&](const QDate& day) {
+        return QDateTime(day, QTime(23, 59, now.time().second()), zone);
+    };
+    auto text = [](const char* key) { return LanguageMgr::text(key); };
+
+    QDateTime start = now;
+    const std::string minutes = text("00167");
+    const std::string hours = text("00169");
+    if (*op == text("00166")) {
+        start = now;
+    } else if (*op == "5 " + minutes || *op == "10 " + minutes || *op == "20 " + minutes ||
+               *op == "30 " + minutes || *op == "45 " + minutes) {
+        start = now.addSecs(60LL * NumberUtils::parseInt(op->substr(0, op->find(' '))));
+    } else if (*op == text("00168")) {
+        start = now.addSecs(3600);
+    } else if (*op == "2 " + hours || *op == "5 " + hours || *op == "12 " + hours) {
+        start = now.addSecs(3600LL * NumberUtils::parseInt(op->substr(0, op->find(' '))));
+    } else if (*op == text("00170")) {
+        start = atEndOfDay(now.date());
+    } else if (*op == text("00171")) {
+        start = atEndOfDay(now.date().addDays(1));
+    } else if (*op == text("00172")) {
+        // The Sunday that ends the week, so that "this week" never lies behind.
+        start = atEndOfDay(now.date().addDays(7 - now.date().dayOfWeek()));
+    } else if (*op == text("00173")) {
+        start = atEndOfDay(QDate(now.date().year(), 12, 31));
+    } else if (*op == text("00174")) {
+        start = atEndOfDay(QDate(now.date().year() + 10, 12, 31));
+    }
+    return DateUtils::convertDateTimeForCashier(
+        DateUtils::Date(std::chrono::milliseconds(start.toMSecsSinceEpoch())));
+}
+
+}  // namespace gaming::client

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "gaming/client/lobby/LobbyTableKeyData.h"
+
+namespace gaming::client {
+
+// The key of a ring-game row. Its text is nine fields joined with "|":
+// instance id, server id, private flag ("P"), money flag ("P" for play
+// money), limit letter, game type id, minimum bet, table name, seats.
+class RingGameKeyData : public LobbyTableKeyData {
+public:
+    // Throws NumberFormatException when the key has nine parts and the seats
+    // are no number.
+    explicit RingGameKeyData(std::string key);
+
+    // With fewer than nine parts only the text changes. Ids, game type and
+    // minimum bet that do not parse keep their values; seats that do not
+    // parse throw NumberFormatException.
+    void updateKey(const std::string& text) override;
+};
+
+}  // namespace gaming::client

@@ -1,0 +1,46 @@
+#include "gaming/client/lobby/tournament/TournamentKeyData.h"
+
+#include "gaming/client/utils/NumberUtils.h"
+#include "gaming/client/utils/StringUtils.h"
+
+namespace gaming::client {
+
+namespace {
+
+constexpr size_t MIN_KEY_PARTS = 7;
+
+std::string_view text(const StringUtils::Piece& piece) {
+    return piece ? std::string_view(*piece) : std::string_view();
+}
+
+}  // namespace
+
+TournamentKeyData::TournamentKeyData(std::string key) : LobbyTableKeyData(key) {
+    setTournament(true);
+    updateKey(key);
+}
+
+void TournamentKeyData::updateKey(const std::string& key) {
+    setKey(key);
+    const StringUtils::Pieces k = StringUtils::split(key, "|");
+    if (k.size() < MIN_KEY_PARTS) return;
+
+    const std::optional<int64_t> instanceId = NumberUtils::tryParseLong(text(k[0]));
+    if (!instanceId) return;
+    setGameInstanceId(*instanceId);
+    const std::optional<int32_t> serverId = NumberUtils::tryParseInt(text(k[1]));
+    if (!serverId) return;
+    setGameServerId(*serverId);
+    const std::optional<int64_t> number = NumberUtils::tryParseLong(text(k[2]));
+    if (!number) return;
+    setGameNumber(*number);
+    setPrivateGame(text(k[3]) == "P");
+    setPlayMoneyGame(text(k[4]) == "P");
+    setGameName(k[5]);
+    setGameLimitType(k[6]);
+    if (k.size() > 7) {
+        if (auto typeId = NumberUtils::tryParseInt(text(k[7]))) setGameTypeId(*typeId);
+    }
+}
+
+}  // namespace gaming::client
