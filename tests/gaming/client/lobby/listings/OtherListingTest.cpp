@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <functional>
 
 #include "ListingFixtures.h"
 #include "gaming/client/game/GameStakesType.h"
@@ -297,5 +298,48 @@ TEST(TournamentStartTime, ThisWeekEndsOnTheComingSunday) {
         const DateUtils::Date server{std::chrono::milliseconds(local.toMSecsSinceEpoch())};
         EXPECT_EQ(LobbyTableUtils::getTournamentStartTimeFromOperator(t("00172"), server), "2008/03/09 23:59")
             << day;
+    }
+}
+
+TEST(ListingCells, MissingFieldsShowAsNoneCells) {
+    // parser, listing, row position that must be a none cell
+    using Parse = std::function<std::optional<LobbyTableUtils::Rows>(const std::string&)>;
+    const Parse ring = [](const std::string& t) {
+        return LobbyTableUtils::parseLobbyRingGameListing(t, nullptr);
+    };
+    const Parse tournament = [](const std::string& t) {
+        return LobbyTableUtils::parseLobbyTournamentListing(nullptr, t, false);
+    };
+    const Parse backgammon = [](const std::string& t) {
+        return LobbyTableUtils::parseLobbyBackgammonListing(nullptr, t);
+    };
+    const Parse contact = [](const std::string& t) { return LobbyTableUtils::parseContactTablesListing(t); };
+
+    Record ringRow{"1", "2", "", "",  "R", "0", "0", "0.25", "0.50",
+                   "6", "9", "", "1", "1", "1", "N", "2",    "1"};
+    Record tourney{"1", "2", "3",           "",  "",         "ten", "0", "",  "N", "N", "", "N", "1",
+                   "",  "9", "Registering", "R", "tomorrow", "N",   "0", "23"};
+    Record match = backgammonRecord();
+    match[13] = "";
+    match[14] = "";
+    Record contactRow = contactRecord("15", "2", "2");
+    contactRow[3] = "";
+
+    struct Case {
+        const char* what;
+        Parse parse;
+        std::string text;
+        std::vector<size_t> noneCells;
+    } cases[] = {
+        {"ring name and waiting", ring, listing({ringRow}), {1, 6}},
+        {"tournament start, name and entry", tournament, listing({tourney}), {1, 2, 5}},
+        {"backgammon length and status", backgammon, listing({match}), {6, 8}},
+        {"contact game name", contact, listing({contactRow}), {1}},
+    };
+    for (const Case& c : cases) {
+        auto rows = c.parse(c.text);
+        ASSERT_TRUE(rows) << c.what;
+        ASSERT_EQ(rows->size(), 1u) << c.what;
+        for (size_t p : c.noneCells) EXPECT_EQ(cell((*rows)[0], p), "<none>") << c.what << " column " << p;
     }
 }
