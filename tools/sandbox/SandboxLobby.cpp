@@ -53,11 +53,11 @@ std::string SandboxLobby::tournaments() {
     // seats, status, money, start time, limit, registration delay, game type
     return join({
         {"2001", "4", "77001", "Sunday Sandbox", "",  "10.00",          "1.00", "",  "N", "N", "", "N",
-         "58",   "",  "500",   "REGISTERING",    "R", "20261220180000", "N",    "0", "1"},
+         "58",   "",  "500",   "Registering",    "R", "20261220180000", "N",    "0", "1"},
         {"2002", "4", "77002", "Night Owl Freeroll", "",  "0.00",           "0.00", "",  "N", "N", "", "N",
-         "212",  "",  "1000",  "REGISTERING",        "P", "20261215230000", "N",    "0", "1"},
+         "212",  "",  "1000",  "Registering",        "P", "20261215230000", "N",    "0", "1"},
         {"2003", "5", "77003", "Pot Limit Turbo", "",  "5.00",           "0.50", "",  "N", "N", "", "N",
-         "9",    "",  "9",     "RUNNING",         "R", "20261214100000", "P",    "0", "2"},
+         "9",    "",  "9",     "In Progress",     "R", "20261214100000", "P",    "0", "2"},
     });
 }
 

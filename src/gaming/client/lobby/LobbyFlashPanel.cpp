@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "gaming/client/GameClient.h"
+#include "gaming/client/authentication/Casino.h"
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/flash/FlashHub.h"
@@ -12,6 +13,8 @@
 #include "gaming/client/framework/InterruptedException.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
+#include "gaming/client/game/GameStakesMgr.h"
+#include "gaming/client/game/GameType.h"
 #include "gaming/client/lobby/news/AnnouncementsMgr.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
@@ -68,6 +71,7 @@ std::string LobbyFlashPanel::stateInitText() const {
 
 void LobbyFlashPanel::init() {
     addMessageToList(stateInitText());
+    sendSideGameInfoToLobby();
     setTime();
     sendAnnouncements();
     std::shared_ptr<ClientOptionsData> options = hub ? hub->getOptionsData() : nullptr;
@@ -124,6 +128,71 @@ void LobbyFlashPanel::sendAnnouncements() {
             LogMgr::writeToLog(e);
         }
     });
+}
+
+void LobbyFlashPanel::sendSideGameInfoToLobby() {
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    ClientThread::startNew("LobbyFlashPanel (sendSideGameInfo)", hub, [weak] {
+        try {
+            auto self = std::static_pointer_cast<LobbyFlashPanel>(weak.lock());
+            if (!self) return;
+            self->sendSideGameStakes();
+            self->sendSideGameNumberOfHands();
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+        }
+    });
+}
+
+void LobbyFlashPanel::sendSideGameStakes() {
+    std::shared_ptr<GameStakesMgr> stakes = GameStakesMgr::getInstance();
+    if (!stakes) return;
+    if (!stakes->isSideGameStakesLoaded()) stakes->populateSideGameStakesFromGameList();
+    if (!stakes->isSideGameStakesLoaded()) return;
+    const bool realMoney = Casino::isRealMoney();
+    addMessageToList("game state gameStakes " +
+                     getLobbyStakesForGameTypeId("blackjack", GameType::BLACKJACK, 0, realMoney) + " " +
+                     getLobbyStakesForGameTypeId("caribbean", GameType::CARIBBEAN_STUD, 0, realMoney) + " " +
+                     getLobbyStakesForGameTypeId("roulette", GameType::ROULETTE, 0, realMoney));
+}
+
+void LobbyFlashPanel::sendSideGameNumberOfHands() {
+    std::shared_ptr<GameStakesMgr> stakes = GameStakesMgr::getInstance();
+    if (!stakes) return;
+    if (!stakes->isSideGameNumberOfHandsLoaded()) stakes->populateSideGameNumberOfHandsFromGameList();
+    if (!stakes->isSideGameNumberOfHandsLoaded()) return;
+    const bool realMoney = Casino::isRealMoney();
+    addMessageToList("game state videoPokerNumHands " +
+                     getLobbyNumberOfHandsForGameTypeId("joker", GameType::JOKER_POKER, realMoney) + " " +
+                     getLobbyNumberOfHandsForGameTypeId("jacks", GameType::JACKS_OR_BETTER, realMoney) + " " +
+                     getLobbyNumberOfHandsForGameTypeId("deuces", GameType::DEUCES_WILD, realMoney));
+}
+
+std::string LobbyFlashPanel::getLobbyStakesForGameTypeId(const std::string& name, const GameType& type,
+                                                         int32_t numberOfHands, bool realMoney) {
+    std::shared_ptr<GameStakesMgr> stakes = GameStakesMgr::getInstance();
+    const int32_t id = realMoney ? type.getRealMoneyGameTypeId() : type.getPlayMoneyGameTypeId();
+    auto levels = stakes ? stakes->getSideGameStakes(id, numberOfHands) : std::nullopt;
+    if (!levels || levels->empty()) return "";
+    std::string text = name + "#";
+    for (size_t i = 0; i < levels->size(); ++i) {
+        const GameStakesData& level = (*levels)[i];
+        if (i > 0) text += "|";
+        text += (level.getMinBet() ? level.getMinBet()->toString() : "null") + "," +
+                (level.getMaxBet() ? level.getMaxBet()->toString() : "null");
+    }
+    return text;
+}
+
+std::string LobbyFlashPanel::getLobbyNumberOfHandsForGameTypeId(const std::string& name, const GameType& type,
+                                                                bool realMoney) {
+    std::shared_ptr<GameStakesMgr> stakes = GameStakesMgr::getInstance();
+    const int32_t id = realMoney ? type.getRealMoneyGameTypeId() : type.getPlayMoneyGameTypeId();
+    auto hands = stakes ? stakes->getSideGameNumberOfHands(id) : std::nullopt;
+    if (!hands || hands->empty()) return "";
+    std::string text = name + "#";
+    for (size_t i = 0; i < hands->size(); ++i) text += (i > 0 ? "|" : "") + std::to_string((*hands)[i]);
+    return text;
 }
 
 void LobbyFlashPanel::registerTournament(int64_t, int64_t, int32_t, const std::optional<std::string>&) {}

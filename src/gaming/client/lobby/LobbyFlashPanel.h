@@ -13,6 +13,7 @@ class QWidget;
 namespace gaming::client {
 
 class GameClient;
+class GameType;
 
 // The lobby movie's panel in the lobby window, made once the player has
 // logged in. Its start-up tells the movie the player's lobby settings, the
@@ -62,6 +63,18 @@ public:
     // The announcement text for the player's class, or empty while none have
     // loaded.
     std::string announcementText() const;
+
+    // Sends the casino side games' stakes and numbers of hands on a worker,
+    // fetching them first while the stakes manager has none.
+    void sendSideGameInfoToLobby();
+    void sendSideGameStakes();
+    void sendSideGameNumberOfHands();
+    // "name#min,max|min,max..." of one game's stakes levels; empty without levels.
+    static std::string getLobbyStakesForGameTypeId(const std::string& name, const GameType& type,
+                                                   int32_t numberOfHands, bool realMoney);
+    // "name#hands|hands..." of one game's numbers of hands; empty without any.
+    static std::string getLobbyNumberOfHandsForGameTypeId(const std::string& name, const GameType& type,
+                                                          bool realMoney);
 
     // The player's games found at login. The lobby lists no games of the
     // player's own yet, so these only accept them.

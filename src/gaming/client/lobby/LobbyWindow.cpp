@@ -9,6 +9,7 @@
 #include "gaming/client/display/ClientApplication.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameProcessor.h"
+#include "gaming/client/game/GameStakesMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyRefreshProcessor.h"
@@ -236,6 +237,16 @@ bool LobbyWindow::isAnnouncementsLoaded() {
 bool LobbyWindow::loadAnnouncements() {
     auto mgr = AnnouncementsMgr::getInstance();
     return mgr && mgr->loadAnnouncements();
+}
+
+bool LobbyWindow::isSideGameInfoLoaded() {
+    // Without a stakes manager there is nothing to wait for.
+    auto stakes = GameStakesMgr::getInstance();
+    return !stakes || (stakes->isSideGameStakesLoaded() && stakes->isSideGameNumberOfHandsLoaded());
+}
+
+void LobbyWindow::sendSideGameInfoToLobby() {
+    if (auto panel = getLobbyFlashPanel()) panel->sendSideGameInfoToLobby();
 }
 
 void LobbyWindow::sendAnnouncements() {

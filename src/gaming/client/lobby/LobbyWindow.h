@@ -98,10 +98,8 @@ public:
     bool isAnnouncementsLoaded() override;
     bool loadAnnouncements() override;
     void sendAnnouncements() override;
-    // The lobby movie is given no side-game stakes, so there is nothing to
-    // wait for.
-    bool isSideGameInfoLoaded() override { return true; }
-    void sendSideGameInfoToLobby() override {}
+    bool isSideGameInfoLoaded() override;
+    void sendSideGameInfoToLobby() override;
 
 private:
     void createLoginPanel(FlashHub* flashHub, AuthenticationHub* authHub);

@@ -14,6 +14,9 @@
 #include "gaming/client/GameClientFlashHub.h"
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/game/GameStakesData.h"
+#include "gaming/client/game/GameStakesMgr.h"
+#include "gaming/client/game/GameType.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyRefreshHost.h"
 #include "gaming/client/lobby/LobbyRefreshProcessor.h"
@@ -215,6 +218,42 @@ TEST(LobbyPanel, StartUpTellsTheMovieThePlayersLobbyInOrderThenIsDone) {
     panel->setOnlineUserCount(0);
     EXPECT_EQ(panel->getPendingMessages().back(), "game state usersOnline 0");
     panel->shutdown();
+}
+
+TEST(LobbyPanel, SideGameListsForTheMovie) {
+    using gaming::client::Decimal;
+    using gaming::client::GameStakesData;
+    using gaming::client::GameType;
+    using gaming::client::LobbyFlashPanel;
+    hubtest::TempDir dir("lobby_side_games");
+    hubtest::TestHub hub(dir.path);
+    gaming::client::GameStakesMgr::init(&hub);
+    auto stakes = gaming::client::GameStakesMgr::getInstance();
+    ASSERT_TRUE(stakes);
+    auto level = [](int64_t min, int64_t max) {
+        GameStakesData d;
+        d.setMinBet(Decimal::valueOf(min, 2));
+        d.setMaxBet(Decimal::valueOf(max, 2));
+        return d;
+    };
+    stakes->setSideGameStakes(GameType::BLACKJACK.getRealMoneyGameTypeId(), 0,
+                              {level(100, 10000), level(500, 50000)});
+    stakes->setSideGameNumberOfHands(GameType::JACKS_OR_BETTER.getRealMoneyGameTypeId(), {1, 5, 10});
+
+    const struct {
+        std::string text, expected;
+    } cases[] = {
+        {LobbyFlashPanel::getLobbyStakesForGameTypeId("blackjack", GameType::BLACKJACK, 0, true),
+         "blackjack#1.00,100.00|5.00,500.00"},
+        // Only the real-money game has levels; other hands and other games have none.
+        {LobbyFlashPanel::getLobbyStakesForGameTypeId("blackjack", GameType::BLACKJACK, 0, false), ""},
+        {LobbyFlashPanel::getLobbyStakesForGameTypeId("blackjack", GameType::BLACKJACK, 5, true), ""},
+        {LobbyFlashPanel::getLobbyStakesForGameTypeId("roulette", GameType::ROULETTE, 0, true), ""},
+        {LobbyFlashPanel::getLobbyNumberOfHandsForGameTypeId("jacks", GameType::JACKS_OR_BETTER, true),
+         "jacks#1|5|10"},
+        {LobbyFlashPanel::getLobbyNumberOfHandsForGameTypeId("joker", GameType::JOKER_POKER, true), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
 }
 
 }  // namespace
