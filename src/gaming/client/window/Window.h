@@ -146,6 +146,11 @@ protected:
     void unregisterListener();
     // Runs `task` on the UI thread with this window, if it still exists.
     void post(const char* name, std::function<void(Window&)> task);
+    // The shell's normal bounds and full-screen state, kept by the kinds of
+    // window that size their shells themselves (UI thread).
+    void setLastLocation(std::optional<QPoint> location) { lastLocation = location; }
+    void setLastSize(std::optional<QSize> size) { lastSize = size; }
+    void setFullscreen(bool on) { fullScreen.store(on); }
 
     std::atomic<bool> maximised{false};
 

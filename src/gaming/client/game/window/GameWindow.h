@@ -1,30 +1,56 @@
 #pragma once
 
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <string>
 
 #include "gaming/client/extensionbar/ExtensionBarListener.h"
+#include "gaming/client/game/window/ContainerLayout.h"
+#include "gaming/client/game/window/FillContainer.h"
+#include "gaming/client/notification/NotificationResponseListener.h"
 #include "gaming/client/window/Window.h"
 
 namespace gaming::client {
 
 class GameClient;
 
-// A game window: a top-level shell whose container layout holds one table
-// (single layout) or a grid of tables. This is what the window manager needs
-// of it; the tables' own controls come with the game subsystem.
-class GameWindow : public Window, public ExtensionBarListener {
+// A top-level window for tables: the extension bar (the tabs of every open
+// game and the lobby) across the top and, below it, the containers of one
+// table or of a grid of four. The window keeps the proportions of a table
+// while the player resizes it, asks before it closes over tables in play,
+// and names its tables in its title.
+//
+// Everything runs on the UI thread except handleEvent (the event bus's
+// thread) and setActiveFlashPanel, which post their widget work.
+class GameWindow : public Window, public ExtensionBarListener, public NotificationResponseListener {
 public:
-    // Containers of each layout.
-    static constexpr int SINGLE_CONTAINERS = 1;
-    static constexpr int GRID_CONTAINERS = 4;
+    // The size of one table, which the window's proportions follow.
+    static constexpr int TABLE_WIDTH = 808;
+    static constexpr int TABLE_HEIGHT = 630;
+    static constexpr int MINIMUM_WIDTH = 404;
+    static constexpr int MINIMUM_HEIGHT = 315;
+    static constexpr int EXTENSION_BAR_WIDTH = 800;
+    static constexpr int EXTENSION_BAR_HEIGHT = 28;
 
-    // Builds the window with its shell (not shown) and connects the shell to
-    // the window manager.
+    // The size hints of the extension bar strip.
+    struct ExtensionBarLayoutData {
+        int widthHint = EXTENSION_BAR_WIDTH;
+        int heightHint = EXTENSION_BAR_HEIGHT;
+    };
+
+    // Makes the movie panel of a window's extension bar in the strip given;
+    // none leaves the strip empty. Set once by whoever owns the bar's movie.
+    using ExtensionBarFactory = std::function<PanelPtr(GameWindow& window, QWidget* strip)>;
+    static void setExtensionBarFactory(ExtensionBarFactory factory);
+
+    // Builds the window (not shown), connects its shell to the window
+    // manager and gives it its extension bar. Throws std::runtime_error
+    // "Unknown layout mode" for a mode other than single or grid.
     static std::shared_ptr<GameWindow> create(int32_t windowId, GameClient* gameClient, int32_t layoutMode,
                                               int32_t screenWidth, int32_t screenHeight);
 
@@ -32,43 +58,76 @@ public:
                int32_t screenHeight);
     ~GameWindow() override;
 
-    int32_t getLayoutMode() const { return layoutMode; }
-    bool hasFreeContainer() const;
-    // Sets the title from the names of the panels held.
-    void updateClientTitle();
-
+    // --- Window.
+    void activateExtension(int64_t id) override;
     void addFlashPanel(int64_t id, PanelPtr panel) override;
-
-    // The window's extension bar: texts go to its movie when it has one.
-    void addExtensionBarMessageToList(const std::string& text) override;
-    void registerExtension(Extension&, bool) override {}
-
-    void activateExtension(int64_t id) override { setActiveFlashPanel(id); }
-    void chatWindowClosed() override {}
+    void chatWindowClosed() override;
     void closeGameContainer(int64_t id) override;
     void dispose() override;
     PanelPtr getCurrentlyDisplayedPanel() override { return getInFocusPanel(); }
-    int getGameContainerInUseCount() override;
-    // A game window cannot be the target of a single event.
-    int64_t getId() const override { return 0; }
     PanelPtr getLastDisplayedPanel() override { return getInFocusPanel(); }
-    int getMaximumContainersCount() override { return static_cast<int>(containers.size()); }
+    int getGameContainerInUseCount() override;
+    int getMaximumContainersCount() override;
+    // The container of that table: the one it holds already, else a new one
+    // (none when the layout is full).
     QWidget* getNewGameContainer(int64_t id) override;
     QWidget* getShell() const override { return disposed ? nullptr : shell.data(); }
-    bool isCurrentlyDisplayedPanel(int64_t id) override;
-    void onActive(bool) override {}
-    bool promptWindowClose() override { return true; }
+    void handleEvent(const ClientEvent& event) override;
+    // Every table of a game window is on show.
+    bool isCurrentlyDisplayedPanel(int64_t) override { return true; }
+    void onActive(bool active) override;
+    void open() override;
+    // Shows the window directly below the other one without activating it.
+    void openBehindWindow(const std::shared_ptr<Window>& other);
+    bool promptWindowClose() override;
     void setActiveFlashPanel(int64_t id) override;
+    void shellResized() override;
+    void tile() override;
+    // A game window cannot be the target of a single event.
+    int64_t getId() const override { return 0; }
 
-    // The panel id in each container (none when free); UI thread.
-    std::vector<std::optional<int64_t>> getContainerPanels() const { return occupants; }
+    // --- Extension bar.
+    void addExtensionBarMessageToList(const std::string& text) override;
+    // Announces a table to this window's bar; `current` brings it forward.
+    void registerExtension(Extension& extension, bool current) override;
+    void setExtensionBarWeight(int width, int height);
+    const ExtensionBarLayoutData& getExtensionBarLayoutData() const { return extensionBarLayoutData; }
+    QWidget* getExtensionBarStrip() const;
+
+    // --- Answers of its boxes.
+    void buttonPressed(NotificationResponseListenerData& data) override;
+
+    // --- Own.
+    int32_t getLayoutMode() const { return layoutMode; }
+    GameWindow* getWindow() { return this; }
+    bool hasFreeContainer() const;
+    // Leaves every table of the window.
+    void leaveAllGamesAndClose();
+    void setCurrentlyDisplayedPanel(const PanelPtr&) {}
+    // The room's name and the names of the window's tables, once a player
+    // has logged in.
+    void updateClientTitle();
+    ContainerLayout* getContainerLayout() const { return containerLayout.data(); }
+    QWidget* getExtensionGroup() const;
 
 private:
-    int32_t layoutMode;
+    void buildShell(int32_t screenWidth, int32_t screenHeight);
+    void setExtensionBarHeight(int height);
+    std::shared_ptr<NotificationResponseListener> asListener();
+    // Removes or gives back the shell's frame and caption.
+    void setShellFrame(bool framed);
+
+    const int32_t layoutMode;
     QPointer<QWidget> shell;
-    std::vector<QWidget*> containers;
-    std::vector<std::optional<int64_t>> occupants;
+    QPointer<FillContainer> extensionBarStrip;
+    QPointer<FillContainer> extensionGroup;
+    QPointer<ContainerLayout> containerLayout;
+    ExtensionBarLayoutData extensionBarLayoutData;
+    // The size the shell was last given by this window (or the player), so
+    // that a resize that changes nothing is not taken for the player's.
+    QSize handledSize;
     bool disposed = false;
+    bool barListener = false;
 };
 
 }  // namespace gaming::client
