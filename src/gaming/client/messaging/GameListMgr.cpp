@@ -371,18 +371,19 @@ std::optional<std::vector<GameStakesData>> GameListMgr::getCasinoGameStakes(
         {std::to_string(casinoId), convertIntArrayToStringForGameList(gameTypeIds), nickname}, std::nullopt,
         false);
     if (!p) return std::nullopt;
-    auto n = countOf(*p, "Number of stakes is invalid : ");
+    auto n = countOf(*p, "Number of game stakes is invalid : ");
     std::vector<GameStakesData> stakes;
     if (!n) return stakes;
-    constexpr size_t RECORD = 4;
+    const size_t RECORD = GameStakesData::numberOfListFields();
     for (int r = 0; r < *n; ++r) {
-        const size_t base = 1 + r * RECORD;
-        GameStakesData s;
-        s.gameTypeId = parseIntPiece(at(*p, base));
-        s.numberOfHands = parseIntPiece(at(*p, base + 1));
-        s.minBet = CurrencyUtils::scale(CurrencyUtils::create(at(*p, base + 2)));
-        s.maxBet = CurrencyUtils::scale(CurrencyUtils::create(at(*p, base + 3)));
-        stakes.push_back(std::move(s));
+        const std::string record = joinRange(*p, 1 + r * RECORD, RECORD);
+        std::optional<GameStakesData> level;
+        try {
+            level = GameStakesData::getListData(record);
+        } catch (const std::exception&) {
+        }
+        if (!level) throw GameListException("Error creating game stakes data : " + record);
+        stakes.push_back(std::move(*level));
     }
     return stakes;
 }
@@ -409,7 +410,8 @@ std::optional<std::map<int32_t, std::vector<int32_t>>> GameListMgr::getCasinoNum
                 if (c) counts.push_back(NumberUtils::parseInt(*c));
             }
         }
-        hands[NumberUtils::parseInt(*keyAndCounts[0])] = std::move(counts);
+        // A game without numbers of hands has nothing to offer.
+        if (!counts.empty()) hands[NumberUtils::parseInt(*keyAndCounts[0])] = std::move(counts);
     }
     return hands;
 }

@@ -359,12 +359,30 @@ TEST_F(GameListMgrTest, StakesHandsAndRandomGames) {
     s = mgr->getCasinoGameStakes(1, {7}, "me");
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->empty());
+    const struct {
+        const char* answer;
+        const char* failure;
+    } badStakes[] = {
+        {"two|7|10|1|2", "Number of game stakes is invalid : two"},
+        {"1|seven|10|1|2", "Error creating game stakes data : seven|10|1|2"},
+        {"1|7|10|1.5x|2", "Error creating game stakes data : 7|10|1.5x|2"},
+    };
+    for (const auto& c : badStakes) {
+        master.setReply(plain(c.answer));
+        try {
+            mgr->getCasinoGameStakes(1, {7}, "me");
+            ADD_FAILURE() << c.answer;
+        } catch (const GameListException& e) {
+            EXPECT_EQ(std::string(e.what()), c.failure);
+        }
+    }
 
-    master.setReply(plain("2|7/1,5,10|8/3"));
-    auto h = mgr->getCasinoNumberOfHands(1, {7, 8}, "me");
+    master.setReply(plain("3|7/1,5,10|8/3|9/"));
+    auto h = mgr->getCasinoNumberOfHands(1, {7, 8, 9}, "me");
     ASSERT_TRUE(h);
     EXPECT_EQ((*h)[7], (std::vector<int32_t>{1, 5, 10}));
     EXPECT_EQ((*h)[8], (std::vector<int32_t>{3}));
+    EXPECT_FALSE(h->count(9)) << "a game without numbers of hands is not entered";
     master.setReply(plain("?|7/1"));
     EXPECT_THROW(mgr->getCasinoNumberOfHands(1, {7}, "me"), GameListException);
 
