@@ -189,28 +189,4 @@ private:
     std::vector<bool> sentWhileLoggedIn_;
 };
 
-// Runs the tests in a folder of their own holding the language file and the
-// login movie's file, as the installation folder does.
-class InstallFolder : public ::testing::Environment {
-public:
-    void SetUp() override {
-        namespace fs = std::filesystem;
-        dir = fs::temp_directory_path() / ("auth-test-" + std::to_string(::getpid()));
-        fs::create_directories(dir / "extension");
-        fs::copy_file(fs::path(GC_INSTALL_DIR) / "language.dat", dir / "language.dat",
-                      fs::copy_options::overwrite_existing);
-        std::ofstream(dir / "extension" / "login.dat") << "movie";
-        old = fs::current_path();
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
-private:
-    std::filesystem::path dir, old;
-};
-
 }  // namespace authtest

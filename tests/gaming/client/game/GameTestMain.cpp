@@ -4,11 +4,11 @@
 // for, which shows whether a word was translated, and which translation a
 // text went through.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <string>
+
+#include "support/InstallationFolder.h"
 
 namespace {
 
@@ -36,33 +36,13 @@ constexpr const char* TEST_TEXTS =
     "<I>00054<I>G[%game_name%|%game_name%]<M>\n"
     "<I>00055<I>P%min_players%-%max_players%<M>\n";
 
-class LanguageFolder : public ::testing::Environment {
-public:
-    void SetUp() override {
-        namespace fs = std::filesystem;
-        dir = fs::temp_directory_path() / ("game-tables-test-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        fs::copy_file(fs::path(GC_INSTALL_DIR) / "language.dat", dir / "language.dat",
-                      fs::copy_options::overwrite_existing);
-        std::ofstream(dir / "language.dat", std::ios::app) << TEST_TEXTS;
-        old = fs::current_path();
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
-private:
-    std::filesystem::path dir;
-    std::filesystem::path old;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new LanguageFolder);
+    ::testing::AddGlobalTestEnvironment(
+        new testsupport::InstallationFolder("game-tables-test", [](const std::filesystem::path& dir) {
+            std::ofstream(dir / "language.dat", std::ios::app) << TEST_TEXTS;
+        }));
     return RUN_ALL_TESTS();
 }

@@ -7,6 +7,7 @@
 
 #include "WindowFakes.h"
 #include "gaming/client/game/window/GameWindow.h"
+#include "gaming/client/authentication/Casino.h"
 #include "gaming/client/window/WindowMgr.h"
 
 using namespace gaming::client;
@@ -114,12 +115,14 @@ TEST_F(WindowMgrFixture, DialogAndUnknownModesFailWithTheirTexts) {
     EXPECT_EQ(mgr->getWindows().size(), 1u);
 }
 
-TEST_F(WindowMgrFixture, TitleNamesTheTablesOfTheWindow) {
+TEST_F(WindowMgrFixture, TwoTablesOfAGridShareOneWindowTitledWithTheRoomBeforeLogin) {
     start(WindowConstants::NEW_WINDOW_MODE, WindowConstants::LAYOUT_GRID);
-    mgr->getNewWindow(nullptr, 11, std::make_shared<FakePanel>(11));
+    auto first = mgr->getNewWindow(nullptr, 11, std::make_shared<FakePanel>(11));
     auto w = mgr->getNewWindow(nullptr, 12, std::make_shared<FakePanel>(12));
     pump();
-    EXPECT_EQ(w->getShell()->windowTitle().toStdString(), "table 11, table 12");
+    EXPECT_EQ(first, w);
+    // The tables' names join the title once a player has logged in.
+    EXPECT_EQ(w->getShell()->windowTitle().toStdString(), gaming::client::Casino::getRoomName());
 }
 
 TEST_F(WindowMgrFixture, SilentTableOpensBehindTheActiveWindowWithoutTakingFocus) {
