@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace gaming::client {
@@ -44,6 +46,23 @@ public:
                                                                        OPERATION_CONTAINS, OPERATION_EQUALS};
     static inline const OperationSet FILTER_AFTER_BEFORE_BETWEEN{OPERATION_AFTER, OPERATION_BEFORE,
                                                                  OPERATION_BETWEEN};
+
+    // The display text of each operation, indexed by code; read from the
+    // language texts on first use.
+    static const std::vector<std::string>& OPERATION_DESC();
+    // The display text of one operation; none for a code outside 0 to 11.
+    static std::optional<std::string> operationDesc(int32_t code);
+
+    // The choices of a start-time column, from "now" to "any time", each a
+    // moment counted from the server time (see
+    // LobbyTableUtils::getTournamentStartTimeFromOperator).
+    static const std::vector<std::string>& START_TIME_LIST();
+    // The choices of the scheduled tournaments' status column: the texts of
+    // announced, registering, finished and in progress.
+    static const std::vector<std::string>& TOURNAMENT_STATUS_LIST();
+    // The choices of the sit-and-go status column: registering, finished and
+    // in progress.
+    static const std::vector<std::string>& SITNGO_TOURNAMENT_STATUS_LIST();
 };
 
 }  // namespace gaming::client

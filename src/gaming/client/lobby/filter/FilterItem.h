@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "gaming/client/lobby/filter/FilterConstants.h"
+
 namespace gaming::client {
 
 // The filter of one column of a lobby grid: an operation code, one or two
@@ -41,6 +43,18 @@ public:
     // an operation that is not a decimal number, give none. An empty field is
     // a missing value; enabled is "true" in any case.
     static std::optional<FilterItem> fromPropertyString(std::string_view text);
+
+    // "Operation index: 1, operation name: Equals, value1: Ab, value2: null,
+    // enabled: true", for logs; a missing value or an unknown code's name is
+    // written "null". Defined here so that the stored form alone needs no
+    // language texts.
+    std::string toString() const {
+        auto orNull = [](const std::optional<std::string>& v) { return v ? *v : std::string("null"); };
+        return "Operation index: " + std::to_string(operationSelected) +
+               ", operation name: " + orNull(FilterConstants::operationDesc(operationSelected)) +
+               ", value1: " + orNull(value1) + ", value2: " + orNull(value2) +
+               ", enabled: " + (enabled ? "true" : "false");
+    }
 
     bool operator==(const FilterItem&) const = default;
 
