@@ -46,6 +46,7 @@
 #include "gaming/client/framework/ResourceException.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
 #include "gaming/client/game/GameProcessor.h"
+#include "gaming/client/game/window/LeaveGameWindow.h"
 #include "gaming/client/game/GameStakesMgr.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/image/ImageMgr.h"
@@ -242,6 +243,7 @@ void GameClient::construct(bool useLocal) {
     wireRouterHub();
     ClientEventMgr::init(this);
     WindowMgr::init(this, height, width, 1, 0);
+    LeaveGameWindow::install();
     ExtensionBarMgr::init(this);
 
     updateHost = std::make_shared<GameClientUpdateHost>(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QDialog>
 #include <QPointer>
 #include <optional>
 #include <string>
@@ -7,9 +9,6 @@
 #include "gaming/client/notification/NotificationButton.h"
 #include "gaming/client/notification/NotificationResponseListenerData.h"
 #include "gaming/client/window/ClientWindow.h"
-
-class QCheckBox;
-class QDialog;
 
 namespace gaming::client {
 
