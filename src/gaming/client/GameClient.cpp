@@ -46,8 +46,8 @@
 #include "gaming/client/framework/ResourceException.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
 #include "gaming/client/game/GameProcessor.h"
-#include "gaming/client/game/window/LeaveGameWindow.h"
 #include "gaming/client/game/GameStakesMgr.h"
+#include "gaming/client/game/window/LeaveGameWindow.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
@@ -56,6 +56,7 @@
 #include "gaming/client/lobby/contact/UpdateIgnoreUserData.h"
 #include "gaming/client/lobby/contact/UpdatePlayerNoteData.h"
 #include "gaming/client/lobby/contact/UpdateSelfAccoladeData.h"
+#include "gaming/client/lobby/filter/FilterItemOptionData.h"
 #include "gaming/client/lobby/news/AnnouncementsMgr.h"
 #include "gaming/client/lobby/news/NewsProcessor.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
@@ -1184,6 +1185,76 @@ std::shared_ptr<NewsProcessor> GameClient::getNewsTicker() const {
 
 void GameClient::loadLobby() {
     if (auto lobby = getLobby()) lobby->loadLobby();
+}
+
+// ---- The player's options ----
+
+void GameClient::setPropertiesFromOptions(const ClientOptionsData& options) {
+    auto name = user ? user->getUsername() : std::nullopt;
+    options.storeToProperties(name.value_or(""), *userProps);
+    storeUserProperties();
+}
+
+void GameClient::setPropertiesFromOptions() {
+    if (optionsData) setPropertiesFromOptions(*optionsData);
+}
+
+void GameClient::saveTableFilterValues(int32_t gridId, FilterItemOptionData filter) {
+    if (!optionsData) return;
+    optionsData->putTableFilter(gridId, std::move(filter));
+    setPropertiesFromOptions(*optionsData);
+}
+
+std::string GameClient::getActiveLobbyPokerTab() const {
+    return optionsData ? optionsData->getActiveLobbyPokerTab()
+                       : std::string(ClientOptionsData::DEFAULT_POKER_TAB);
+}
+
+std::string GameClient::getActiveLobbyTournamentTab() const {
+    return optionsData ? optionsData->getActiveLobbyTournamentTab()
+                       : std::string(ClientOptionsData::DEFAULT_TOURNAMENT_TAB);
+}
+
+void GameClient::setActiveLobbyPokerTab(const std::string& key) {
+    if (!optionsData) return;
+    optionsData->setActiveLobbyPokerTab(key);
+    setPropertiesFromOptions(*optionsData);
+}
+
+void GameClient::setActiveLobbyTournamentTab(const std::string& key) {
+    if (!optionsData) return;
+    optionsData->setActiveLobbyTournamentTab(key);
+    setPropertiesFromOptions(*optionsData);
+}
+
+void GameClient::setShowEndedStatus(bool show) {
+    if (!optionsData) return;
+    optionsData->setShowEndedStatus(show);
+    setPropertiesFromOptions(*optionsData);
+}
+
+void GameClient::setShowFullTables(bool show) {
+    if (!optionsData) return;
+    optionsData->setShowFullTables(show);
+    setPropertiesFromOptions(*optionsData);
+}
+
+void GameClient::setShowOfflineContacts(bool show) {
+    if (!optionsData) return;
+    optionsData->setShowOfflineContacts(show);
+    setPropertiesFromOptions(*optionsData);
+}
+
+void GameClient::setShowPlayMoney(bool show) {
+    if (!optionsData) return;
+    optionsData->setShowPlayMoney(show);
+    setPropertiesFromOptions(*optionsData);
+}
+
+void GameClient::setSupportSlowPC(bool support) {
+    if (!optionsData) return;
+    optionsData->setSupportSlowPC(support);
+    setPropertiesFromOptions(*optionsData);
 }
 
 // ---- What the login and its panel ask ----

@@ -33,6 +33,7 @@ class NotificationHub;
 class NewsProcessor;
 class LobbyWindow;
 class ClientOptionsData;
+class FilterItemOptionData;
 class NotificationResponseListener;
 class RemoteEncryptedProperties;
 class SingleInstanceLock;
@@ -282,6 +283,25 @@ public:
     bool isIgnoredUser(const std::optional<std::string>& nickname) const;
     void updateSelfAccolade(const std::string& accoladeId, bool realMoney) override;
     void writeLastNickNameFile(const std::optional<std::string>& nickname) override;
+
+    // ---- The player's options, written back to the user data ----
+    // Copies every stored option of the record into the user data under the
+    // logged-in user's keys and writes the user data file.
+    void setPropertiesFromOptions(const ClientOptionsData& options);
+    void setPropertiesFromOptions();
+    // The grid's filter replaces its earlier one and the options are written.
+    void saveTableFilterValues(int32_t gridId, FilterItemOptionData filter);
+    // The record's tab, or the default tab without one.
+    std::string getActiveLobbyPokerTab() const;
+    std::string getActiveLobbyTournamentTab() const;
+    // Each sets the record's field and writes the options; nothing without a record.
+    void setActiveLobbyPokerTab(const std::string& key);
+    void setActiveLobbyTournamentTab(const std::string& key);
+    void setShowEndedStatus(bool show);
+    void setShowFullTables(bool show);
+    void setShowOfflineContacts(bool show);
+    void setShowPlayMoney(bool show);
+    void setSupportSlowPC(bool support);
 
     // ---- What the login and its panel ask (AuthenticationHub) ----
     void setOptionsFromProperties() override;

@@ -6,6 +6,9 @@
 #include "gaming/client/GameClientConstants.h"
 #include "gaming/client/SecretStore.h"
 #include "gaming/client/authentication/User.h"
+#include "gaming/client/lobby/filter/FilterItem.h"
+#include "gaming/client/lobby/filter/FilterItemOptionData.h"
+#include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/utils/EncryptedProperties.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +106,45 @@ TEST(UserData, LoginChoicesStoredAndReadBack) {
         EXPECT_EQ(u.isAutoLogin(), c.autoLoginNextStart);
         EXPECT_FALSE(u.isSavePassword());
     }
+}
+
+TEST(UserData, OptionSettersAndGridFiltersAreWrittenAndReadBackForTheUser) {
+    TempDir dir("options");
+    {
+        TestHub hub(dir.path);
+        hub.getUser()->setUsername("pat");
+        EXPECT_EQ(hub.getActiveLobbyPokerTab(), "texas|all");
+        hub.setActiveLobbyPokerTab("gamelist|omaha|omaha");
+        hub.setActiveLobbyTournamentTab("tournament|sitngo|headsup");
+        hub.setShowPlayMoney(false);
+        hub.setSupportSlowPC(true);
+        gaming::client::FilterItemOptionData filter;
+        filter.setShowFixedLimit(true);
+        filter.setShowPotLimit(false);
+        filter.setShowNoLimit(true);
+        gaming::client::FilterItem item;
+        item.setOperationSelected(2);
+        item.setEnabled(true);
+        item.setValue1("10");
+        filter.setFilterItems({item});
+        hub.saveTableFilterValues(6, filter);
+    }
+    TestHub next(dir.path);
+    next.loadUserProperties();
+    auto& props = next.getUserProperties();
+    EXPECT_EQ(props.getProperty("pat_table_filters_6"), "true,false,true|2,true,10,");
+    next.getUser()->setUsername("pat");
+    next.setOptionsFromProperties();
+    EXPECT_EQ(next.getActiveLobbyPokerTab(), "gamelist|omaha|omaha");
+    EXPECT_EQ(next.getActiveLobbyTournamentTab(), "tournament|sitngo|headsup");
+    EXPECT_FALSE(next.getOptionsData()->showPlayMoney());
+    EXPECT_TRUE(next.getOptionsData()->isSupportSlowPC());
+    // Another player of the same computer keeps his own defaults.
+    TestHub other(dir.path);
+    other.loadUserProperties();
+    other.getUser()->setUsername("sam");
+    other.setOptionsFromProperties();
+    EXPECT_EQ(other.getActiveLobbyPokerTab(), "texas|all");
 }
 
 // A user name built to smuggle entries into the user file stays one name.
