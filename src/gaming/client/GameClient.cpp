@@ -757,8 +757,10 @@ int GameClient::main(int argc, char** argv) {
 void GameClient::awaitClientThreads() {
     // The stopped workers end on their own; the process end would cut off
     // one that is still finishing a write, so they get a moment, and any
-    // that outlives it is named.
+    // that outlives it is named. A short-lived worker still waiting (for
+    // announcements, say) is woken to end now.
     std::shared_ptr<ClientThreadGroup> group = getClientThreadGroup();
+    for (const auto& thread : group->getActiveThreads()) thread->interrupt();
     const auto deadline = std::chrono::steady_clock::now() + EXIT_WAIT_FOR_THREADS;
     while (group->activeCount() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -90,8 +90,8 @@ public:
     static void writeExceptionFile(std::exception_ptr e);
     // Sends the crash file of earlier runs to the bug-report server.
     static void submitBugReports();
-    // At the end of the process: waits a moment for the client's workers to
-    // end, then names each one still running.
+    // At the end of the process: wakes the client's workers from their
+    // waits, gives them a moment to end, then names each one still running.
     static void awaitClientThreads();
     static constexpr std::chrono::milliseconds EXIT_WAIT_FOR_THREADS{3000};
 
