@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "WindowFakes.h"
-#include "gaming/client/game/window/GameWindow.h"
 #include "gaming/client/authentication/Casino.h"
+#include "gaming/client/game/window/GameWindow.h"
 #include "gaming/client/window/WindowMgr.h"
 
 using namespace gaming::client;
