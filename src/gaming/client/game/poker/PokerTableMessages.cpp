@@ -1,0 +1,272 @@
+#include "gaming/client/game/poker/PokerTableMessages.h"
+
+#include <initializer_list>
+
+#include "gaming/client/game/poker/PokerCommandFormat.h"
+
+namespace gaming::client {
+
+namespace {
+
+using F = PokerCommandFormat;
+
+// "game state " + name + " " + the fields joined by ",".
+std::string state(std::string_view name, std::initializer_list<std::string_view> fields) {
+    std::string text(F::GAME_STATE);
+    text.append(name).append(" ");
+    bool first = true;
+    for (std::string_view field : fields) {
+        if (!first) text.append(",");
+        text.append(field);
+        first = false;
+    }
+    return text;
+}
+
+std::string bare(std::string_view name) {
+    return std::string(F::GAME_STATE).append(name);
+}
+
+std::string fourValues(std::string_view name, F::Text a, F::Text b, F::Text c, F::Text d) {
+    return state(name, {F::orNull(a), F::orNull(b), F::orNull(c), F::orNull(d)});
+}
+
+}  // namespace
+
+std::string PokerTableMessages::getGamePlayerSittingOutMsg(Text seat, bool flag) {
+    return state("stateGamePlayerSittingOut", {F::orNull(seat), F::oneZero(flag)});
+}
+
+std::string PokerTableMessages::getGamePlayerReturnsMsg(Text seat, Text value) {
+    return state("stateGamePlayerReturns", {F::orNull(seat), F::orNull(value)});
+}
+
+std::string PokerTableMessages::getGamePlayerQuitsMsg(Text seat, bool transferred, bool flag) {
+    return state("stateGamePlayerQuits", {F::orNull(seat), F::oneZero(transferred), F::oneZero(flag)});
+}
+
+std::string PokerTableMessages::getGameSeatReservedMsg(Text seat) {
+    return state("stateGameSeatReserved", {F::orNull(seat)});
+}
+
+std::string PokerTableMessages::getGameSeatUnreservedMsg(Text seat) {
+    return state("stateGameSeatUnreserved", {F::orNull(seat)});
+}
+
+std::string PokerTableMessages::getDisplayBuyInMsg(Text seat) {
+    return state("displayBuyIn", {F::orNull(seat)});
+}
+
+std::string PokerTableMessages::getBuyInUpdateMsg(Text minBuyIn, Text maxBuyIn) {
+    return state("buyInUpdate", {F::orNull(minBuyIn), F::orDefault(maxBuyIn, "0.00")});
+}
+
+std::string PokerTableMessages::getPlayerOwesBlindMsg(bool owes) {
+    return state("statePlayerOwesBlind", {F::oneZero(owes)});
+}
+
+std::string PokerTableMessages::getDeadSmallBlindMsg(Text seat) {
+    return state("deadSmallBlind", {F::orNull(seat)});
+}
+
+std::string PokerTableMessages::getSetSitOutAfterGameMsg() {
+    return state("setSitOutAfterGame", {});
+}
+
+std::string PokerTableMessages::getMorePlayersNeededMsg() {
+    return bare("stateMorePlayersNeeded");
+}
+
+std::string PokerTableMessages::getMorePlayersNeededMsg(Text value) {
+    return value ? state("stateMorePlayersNeeded", {*value}) : getMorePlayersNeededMsg();
+}
+
+std::string PokerTableMessages::getTransferOutMsg() {
+    return bare("transferOut");
+}
+
+std::string PokerTableMessages::getGameSmallBlindMsg(Text seat, Text balance, Text amount, Text value5) {
+    return fourValues("stateGameSmallBlind", seat, balance, amount, value5);
+}
+
+std::string PokerTableMessages::getGameBigBlindMsg(Text seat, Text balance, Text amount, Text value5) {
+    return fourValues("stateGameBigBlind", seat, balance, amount, value5);
+}
+
+std::string PokerTableMessages::getGameInitialBlindMsg(Text seat, Text balance, Text amount, Text value5) {
+    return fourValues("stateGameInitialBlind", seat, balance, amount, value5);
+}
+
+std::string PokerTableMessages::getGameReturnBlindMsg(Text seat, Text balance, Text amount, Text value5) {
+    return fourValues("stateGameReturnBlind", seat, balance, amount, value5);
+}
+
+std::string PokerTableMessages::getGamePlayerAnteMsg(Text seat, Text balance, Text amount, Text value5) {
+    return fourValues("stateGamePlayerAnte", seat, balance, amount, value5);
+}
+
+std::string PokerTableMessages::getGamePlayerBringInMsg(Text seat, Text balance, Text amount, Text value5) {
+    return fourValues("stateGamePlayerBringIn", seat, balance, amount, value5);
+}
+
+std::string PokerTableMessages::getGameRefuseBlindMsg(Text seat) {
+    return state("stateGameRefuseBlind", {F::orNull(seat)});
+}
+
+std::string PokerTableMessages::getGameAnteMsg(Text ante) {
+    return state("stateGameAnte", {F::orNull(ante)});
+}
+
+std::string PokerTableMessages::getGamePlayerBetsMsg(Text seat, Text amount, Text balance, Text value5) {
+    return fourValues("stateGamePlayerBets", seat, amount, balance, value5);
+}
+
+std::string PokerTableMessages::getGamePlayerCallsMsg(Text seat, Text balance, Text amount, Text value5) {
+    return fourValues("stateGamePlayerCalls", seat, balance, amount, value5);
+}
+
+std::string PokerTableMessages::getGamePlayerRaisesMsg(Text seat, Text value1, Text balance, Text value5) {
+    return fourValues("stateGamePlayerRaises", seat, value1, balance, value5);
+}
+
+std::string PokerTableMessages::getGamePlayerCompletesMsg(Text seat, Text value1, Text balance, Text value5) {
+    return fourValues("stateGamePlayerCompletes", seat, value1, balance, value5);
+}
+
+std::string PokerTableMessages::getGamePlayerAllInMsg(Text seat, Text balance, Text amount, Text value5,
+                                                      bool flag) {
+    return state("stateGamePlayerAllIn", {F::orNull(seat), F::orNull(balance), F::orNull(amount),
+                                          F::orNull(value5), F::oneOrEmpty(flag)});
+}
+
+std::string PokerTableMessages::getGamePlayerChecksMsg(Text seat) {
+    return state("stateGamePlayerChecks", {F::orNull(seat)});
+}
+
+std::string PokerTableMessages::getGamePlayerFoldsMsg(Text seat, Text cards) {
+    const std::optional<std::string> list = F::cardList(cards);
+    return state("stateGamePlayerFolds", {F::orNull(seat), F::orEmpty(list)});
+}
+
+std::string PokerTableMessages::getGameCurrentPlayerMsg(Text seat, Text action1, Text timer, Text action2,
+                                                        Text action3, Text action4, Text action5, bool flag1,
+                                                        bool flag2) {
+    return state("stateGameCurrentPlayer", {F::orNull(seat), F::orEmpty(action1), F::orNull(timer),
+                                            F::orEmpty(action2), F::orEmpty(action3), F::orEmpty(action4),
+                                            F::orEmpty(action5), F::trueFalse(flag1), F::trueFalse(flag2)});
+}
+
+std::string PokerTableMessages::getGameUpdateActionsMsg(Text action1, Text action2, Text action3,
+                                                        Text action4, Text action5, bool flag) {
+    return state("stateGameUpdateActions", {F::orEmpty(action1), F::orEmpty(action2), F::orEmpty(action3),
+                                            F::orEmpty(action4), F::orEmpty(action5), F::trueFalse(flag)});
+}
+
+std::string PokerTableMessages::getCurrentPotUpdateMsg(const std::vector<std::optional<std::string>>& pots) {
+    std::string text = state("stateCurrentPotUpdate", {});
+    for (size_t i = 0; i < pots.size(); ++i) {
+        if (i > 0) text.append(",");
+        text.append(std::to_string(i + 1)).append(",").append(pots[i] ? *pots[i] : std::string("null"));
+    }
+    return text;
+}
+
+std::string PokerTableMessages::getCurrentFinancesMsg(Text currentBet, Text potValue2, Text potTotal) {
+    return state("stateCurrentFinances", {F::orNull(currentBet), F::orNull(potValue2), F::orNull(potTotal)});
+}
+
+std::string PokerTableMessages::getUpdateBalanceMsg(Text balance, Text seat) {
+    return state("stateUpdateBalance", {}).append(F::orNull(balance)).append(" ").append(F::orNull(seat));
+}
+
+std::string PokerTableMessages::getUpdateWalletMsg(Text balance) {
+    return state("stateUpdateWallet", {F::orNull(balance)});
+}
+
+std::string PokerTableMessages::getGameRoundFinishedMsg(Text rake) {
+    return state("stateGameRoundFinished", {F::orNull(rake)});
+}
+
+std::string PokerTableMessages::getNewGameMsg(Text a, Text b, Text c, Text d) {
+    return state("stateNewGame", {})
+        .append(F::orNull(a))
+        .append(" ")
+        .append(F::orEmpty(b))
+        .append(" ")
+        .append(F::orEmpty(c))
+        .append(" ")
+        .append(F::orEmpty(d));
+}
+
+std::string PokerTableMessages::getGameStartingMsg(Text timer) {
+    return state("stateGameStarting", {F::orNull(timer)});
+}
+
+std::string PokerTableMessages::getEndOfGameMsg() {
+    return bare("stateEndOfGame");
+}
+
+std::string PokerTableMessages::getGameCancelledMsg(Text a, Text b) {
+    return state("stateGameCancelled", {F::orEmpty(a), F::orNull(b)});
+}
+
+std::string PokerTableMessages::getUpdateDealerMsg(Text seat, bool flag) {
+    std::string text = state("stateUpdateDealerPosition", {F::orNull(seat)});
+    if (flag) text.append(" 1");
+    return text;
+}
+
+std::string PokerTableMessages::getSetNumWatchersMsg(Text count) {
+    return state("setNumWatchers", {F::orNull(count)});
+}
+
+std::string PokerTableMessages::getSetNumWaitersMsg(Text count) {
+    return state("setNumWaiters", {F::orNull(count)});
+}
+
+std::string PokerTableMessages::getChatAllowedMsg(bool allowed) {
+    return state("setChatAllowed", {F::oneZero(allowed)});
+}
+
+std::string PokerTableMessages::getAdminWatchingMsg(bool watching) {
+    return state("setAdminWatching", {F::oneZero(watching)});
+}
+
+std::string PokerTableMessages::getChatMsg(Text nickname, Text text, bool admin) {
+    const std::string line = std::string("%").append(F::orNull(text)).append("%");
+    return state("stateChat", {admin ? std::string_view("-1") : F::orNull(nickname), line});
+}
+
+std::string PokerTableMessages::getTimeExtensionMsg(Text a, Text b) {
+    return state("timeExtension", {F::orNull(a), F::orNull(b)});
+}
+
+std::string PokerTableMessages::getDefaultAccoladeMsg(Text a, Text b) {
+    return state("defaultAccolade", {F::orNull(a), F::orNull(b)});
+}
+
+std::string PokerTableMessages::getGameErrorMsg(Text function, Text reason) {
+    return std::string(F::GAME_ERROR).append(F::orNull(function)).append(" ").append(F::orNull(reason));
+}
+
+std::string PokerTableMessages::getShowWaitlistMsg(bool show, bool listed) {
+    return state("showWaitlist", {F::trueFalse(show), F::trueFalse(listed)});
+}
+
+std::string PokerTableMessages::getWaitlistAddMsg(Text position, Text count) {
+    return state("stateWaitlistAdd", {}).append(F::orNull(position)).append(" ").append(F::orNull(count));
+}
+
+std::string PokerTableMessages::getWaitlistUpdateMsg(Text position, Text count) {
+    return state("stateWaitlistUpdate", {}).append(F::orNull(position)).append(" ").append(F::orNull(count));
+}
+
+std::string PokerTableMessages::getWaitlistRemoveMsg() {
+    return bare("stateWaitlistRemove");
+}
+
+std::string PokerTableMessages::getBooleanValue(bool value) {
+    return std::string(F::trueFalse(value));
+}
+
+}  // namespace gaming::client
