@@ -4,6 +4,24 @@
 
 namespace gaming::client {
 
+std::string PokerCommandFormat::gameState(std::string_view name,
+                                          std::initializer_list<std::string_view> fields) {
+    std::string text(GAME_STATE);
+    text.append(name).append(" ");
+    return appendFields(text, fields);
+}
+
+std::string& PokerCommandFormat::appendFields(std::string& text,
+                                              std::initializer_list<std::string_view> fields) {
+    bool first = true;
+    for (std::string_view field : fields) {
+        if (!first) text.append(FlashConstants::MSG_FIELD_DELIMITER);
+        text.append(field);
+        first = false;
+    }
+    return text;
+}
+
 std::string PokerCommandFormat::replaceEvery(std::string_view text, std::string_view from,
                                              std::string_view to) {
     if (from.empty()) return std::string(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,14 @@ public:
     static constexpr std::string_view GAME_STATE = "game state ";
     static constexpr std::string_view SYSTEM_STATE = "system state ";
     static constexpr std::string_view GAME_ERROR = "game error ";
+
+    // "game state " + name + " " + the fields joined by ",": a command with
+    // arguments (an empty list leaves the blank after the name).
+    static std::string gameState(std::string_view name, std::initializer_list<std::string_view> fields);
+    // "game state " + name: a command without arguments.
+    static std::string bareGameState(std::string_view name) { return std::string(GAME_STATE).append(name); }
+    // The fields joined by ",", appended to the text.
+    static std::string& appendFields(std::string& text, std::initializer_list<std::string_view> fields);
 
     // The value, or "null" when it is missing.
     static std::string_view orNull(Text value) { return value ? *value : std::string_view("null"); }

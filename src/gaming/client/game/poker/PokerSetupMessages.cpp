@@ -22,13 +22,7 @@ namespace {
 using F = PokerCommandFormat;
 
 std::string joinFields(std::string text, std::initializer_list<std::string_view> fields) {
-    bool first = true;
-    for (std::string_view field : fields) {
-        if (!first) text.append(",");
-        text.append(field);
-        first = false;
-    }
-    return text;
+    return std::move(F::appendFields(text, fields));
 }
 
 std::string wrapped(std::string_view text) {
@@ -83,31 +77,30 @@ std::string PokerSetupMessages::getInitMsg(PokerTableState& state, const InitRec
     const std::optional<std::string> stakes =
         r.stakesDesc ? GameStakesType::textFromKey(*r.stakesDesc) : std::nullopt;
     const std::string numCards = std::to_string(current.getNumCards());
-    return joinFields(std::string(F::GAME_STATE).append("stateInit "),
-                      {wrapped(F::orNull(view(r.gameName))),
-                       F::orNull(view(r.smallBlind)),
-                       F::orNull(view(r.minBet)),
-                       F::orNull(view(r.maxBet)),
-                       F::orNull(view(r.minBuyIn)),
-                       F::orNull(view(r.maxBuyIn)),
-                       F::orNull(view(r.limitType)),
-                       wrapped(F::orNull(view(stakes))),
-                       F::orNull(view(r.passwordProtected)),
-                       F::orNull(view(r.maxPlayers)),
-                       numCards,
-                       F::oneOrEmpty(r.realMoney),
-                       F::oneOrEmpty(r.tournament),
-                       F::oneOrEmpty(r.tournamentAgain),
-                       F::orNull(view(r.minChipValue)),
-                       F::orNull(view(r.previousBalance)),
-                       F::encodeFileName(view(r.background)),
-                       F::oneOrEmpty(r.finalTable),
-                       F::encodeFileName(view(r.background2)),
-                       F::encodeFileName(view(r.background3)),
-                       F::oneOrEmpty(r.flag),
-                       F::trueFalse(current.canDiscard()),
-                       getStreets(&current),
-                       wrapped(names)});
+    return F::gameState("stateInit", {wrapped(F::orNull(view(r.gameName))),
+                                      F::orNull(view(r.smallBlind)),
+                                      F::orNull(view(r.minBet)),
+                                      F::orNull(view(r.maxBet)),
+                                      F::orNull(view(r.minBuyIn)),
+                                      F::orNull(view(r.maxBuyIn)),
+                                      F::orNull(view(r.limitType)),
+                                      wrapped(F::orNull(view(stakes))),
+                                      F::orNull(view(r.passwordProtected)),
+                                      F::orNull(view(r.maxPlayers)),
+                                      numCards,
+                                      F::oneOrEmpty(r.realMoney),
+                                      F::oneOrEmpty(r.tournament),
+                                      F::oneOrEmpty(r.tournamentAgain),
+                                      F::orNull(view(r.minChipValue)),
+                                      F::orNull(view(r.previousBalance)),
+                                      F::encodeFileName(view(r.background)),
+                                      F::oneOrEmpty(r.finalTable),
+                                      F::encodeFileName(view(r.background2)),
+                                      F::encodeFileName(view(r.background3)),
+                                      F::oneOrEmpty(r.flag),
+                                      F::trueFalse(current.canDiscard()),
+                                      getStreets(&current),
+                                      wrapped(names)});
 }
 
 std::string PokerSetupMessages::getSetGameTypeMsg(const PokerTableState& state, bool flag) {
@@ -116,9 +109,8 @@ std::string PokerSetupMessages::getSetGameTypeMsg(const PokerTableState& state, 
     const std::string names =
         std::string(table.getGameListName()).append(" (").append(game.getGameListName()).append(")");
     const std::string numCards = std::to_string(game.getNumCards());
-    return joinFields(
-        std::string(F::GAME_STATE).append("setGameType "),
-        {names, numCards, F::trueFalse(game.canDiscard()), getStreets(&game), F::oneOrEmpty(flag)});
+    return F::gameState("setGameType", {names, numCards, F::trueFalse(game.canDiscard()), getStreets(&game),
+                                        F::oneOrEmpty(flag)});
 }
 
 std::string PokerSetupMessages::getUpdateConfigMsg(const std::array<Text, CONFIG_FIELDS>& fields) {
@@ -191,10 +183,10 @@ std::string PokerSetupMessages::getPlayerSitsMsg(Text nickname, Text chips, Text
                                                  bool flag3, Text accolade, Text freeText, bool flag4,
                                                  const PlayerMarks& marks) {
     const std::optional<std::string> tag = tagOf(marks, nickname);
-    return joinFields(std::string(F::GAME_STATE).append("statePlayerSits "),
-                      {F::orNull(nickname), F::orNull(chips), F::orNull(seat), F::oneZero(flag1),
-                       F::oneZero(flag2), F::oneZero(flag3), F::orEmpty(accolade), F::orEmpty(view(tag)),
-                       F::trueFalse(isIgnored(marks, nickname)), F::oneZero(flag4), F::freeText(freeText)});
+    return F::gameState("statePlayerSits",
+                        {F::orNull(nickname), F::orNull(chips), F::orNull(seat), F::oneZero(flag1),
+                         F::oneZero(flag2), F::oneZero(flag3), F::orEmpty(accolade), F::orEmpty(view(tag)),
+                         F::trueFalse(isIgnored(marks, nickname)), F::oneZero(flag4), F::freeText(freeText)});
 }
 
 std::string PokerSetupMessages::getPlayerDetailsString(const Argument& details, bool returnedAsIn,

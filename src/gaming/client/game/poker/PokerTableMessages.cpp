@@ -10,21 +10,12 @@ namespace {
 
 using F = PokerCommandFormat;
 
-// "game state " + name + " " + the fields joined by ",".
 std::string state(std::string_view name, std::initializer_list<std::string_view> fields) {
-    std::string text(F::GAME_STATE);
-    text.append(name).append(" ");
-    bool first = true;
-    for (std::string_view field : fields) {
-        if (!first) text.append(",");
-        text.append(field);
-        first = false;
-    }
-    return text;
+    return F::gameState(name, fields);
 }
 
 std::string bare(std::string_view name) {
-    return std::string(F::GAME_STATE).append(name);
+    return F::bareGameState(name);
 }
 
 std::string fourValues(std::string_view name, F::Text a, F::Text b, F::Text c, F::Text d) {

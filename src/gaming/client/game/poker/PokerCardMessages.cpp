@@ -1,0 +1,235 @@
+#include "gaming/client/game/poker/PokerCardMessages.h"
+
+#include <charconv>
+#include <span>
+
+#include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/game/GameCardType.h"
+#include "gaming/client/game/GameResultType.h"
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/game/poker/PokerCommandFormat.h"
+#include "gaming/client/game/poker/PokerTableState.h"
+#include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/messaging/Argument.h"
+#include "gaming/client/utils/IllegalArgumentException.h"
+#include "gaming/client/utils/StringUtils.h"
+
+namespace gaming::client {
+
+namespace {
+
+using F = PokerCommandFormat;
+
+F::Text view(const std::optional<std::string>& text) {
+    return text ? F::Text(*text) : std::nullopt;
+}
+
+std::string wrapped(std::string_view text) {
+    return std::string("%").append(text).append("%");
+}
+
+// A decimal integer with an optional sign, nothing else.
+std::optional<int32_t> parseInt(const std::optional<std::string>& text) {
+    if (!text || text->empty()) return std::nullopt;
+    std::string_view digits = *text;
+    if (digits.front() == '+' && digits.size() > 1 && digits[1] != '-') digits.remove_prefix(1);
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
+
+// Number of items of a list: none for a missing or empty list.
+int32_t countItems(F::Text list, std::string_view separator) {
+    return StringUtils::countFields(list, std::optional<std::string_view>(separator));
+}
+
+}  // namespace
+
+void PokerCardMessages::buildHandText(std::string& out, Text coded) {
+    if (!coded) return;
+    const StringUtils::Pieces fields = StringUtils::split(*coded, FlashConstants::MSG_FIELD_DELIMITER);
+    if (fields.empty()) return;
+    const std::optional<int32_t> code = parseInt(fields[0]);
+    const GameResultType* result = code ? GameResultType::fromKey(*code) : nullptr;
+    if (fields.size() == 1) {
+        out.append(result ? std::string_view(result->getText()) : *coded);
+        return;
+    }
+    if (!result) {
+        throw IllegalArgumentException("Unknown hand result in \"" + std::string(*coded) + "\"");
+    }
+    const StringUtils::Piece& second = fields[1];
+    if (fields.size() == 2 && second && (second->find('-') != std::string::npos || second->size() == 1)) {
+        // The free field stands in for the cards, so the result's card places
+        // stay empty rather than showing their placeholders (whose "%" would
+        // end the movie's text field early).
+        out.append(result->getText(std::span<const GameCardType* const>())).append(", ").append(*second);
+        return;
+    }
+    std::vector<const GameCardType*> cards;
+    cards.reserve(fields.size() - 1);
+    for (size_t i = 1; i < fields.size(); ++i) {
+        cards.push_back(fields[i] ? GameCardType::fromKey(*fields[i]) : nullptr);
+    }
+    out.append(result->getText(cards));
+}
+
+std::optional<std::string> PokerCardMessages::buildHandDescription(Text coded) {
+    if (!coded) return std::nullopt;
+    StringUtils::Piece high;
+    StringUtils::Piece low;
+    if (coded->find('^') != std::string_view::npos) {
+        const StringUtils::Pieces parts = StringUtils::split(*coded, "^");
+        high = parts[0];
+        if (parts.size() > 1) low = parts[1];
+    } else {
+        high = std::string(*coded);
+    }
+    std::string text;
+    if (high) buildHandText(text, view(high));
+    if (low) {
+        if (high) {
+            text.append(" - Lo (");
+            buildHandText(text, view(low));
+            text.append(")");
+        } else {
+            buildHandText(text, view(low));
+        }
+    }
+    return text;
+}
+
+std::optional<std::string> PokerCardMessages::getCardsDealtTextForRound(
+    std::optional<ArgumentCodeEnum> round) {
+    if (!round) return std::nullopt;
+    const char* key = nullptr;
+    switch (*round) {
+        case ArgumentCodeEnum::THIRD_STREET:
+            key = "00766";
+            break;
+        case ArgumentCodeEnum::FOURTH_STREET:
+            key = "00767";
+            break;
+        case ArgumentCodeEnum::FIFTH_STREET:
+            key = "00768";
+            break;
+        case ArgumentCodeEnum::SIXTH_STREET:
+            key = "00769";
+            break;
+        case ArgumentCodeEnum::SEVENTH_STREET:
+            key = "00770";
+            break;
+        default:
+            return std::nullopt;
+    }
+    return LanguageMgr::getInstance()->getMessage(key);
+}
+
+std::string PokerCardMessages::getCardsDealtMsg(Text roundText, Text boardCards) {
+    return F::gameState("cardsDealt", {})
+        .append(wrapped(F::orNull(roundText)))
+        .append("|")
+        .append(F::orEmpty(boardCards));
+}
+
+std::string PokerCardMessages::getGameDealMsg(const PokerTableState& state, Text seats) {
+    const GameType* game = state.currentGameType();
+    return F::gameState("stateGameDeal",
+                        {F::orEmpty(seats), F::oneOrEmpty(game && game->isShowCardBacksOnDeal())});
+}
+
+std::string PokerCardMessages::getDealOpponentCardsMsg(Text cards) {
+    return F::gameState("stateDealOpponentCards", {F::orEmpty(cards)});
+}
+
+std::string PokerCardMessages::getNumDrawingRoundsMsg(Text rounds) {
+    return F::gameState("numDrawingRounds", {F::orDefault(rounds, "0")});
+}
+
+std::string PokerCardMessages::getCommunityHandMsg(Text boardCards, Text codedHand, int k) {
+    const std::string count = std::to_string(countItems(boardCards, FlashConstants::MSG_FIELD_DELIMITER));
+    const std::optional<std::string> cards = F::cardList(boardCards);
+    const std::optional<std::string> hand = buildHandDescription(codedHand);
+    return F::gameState("stateCommunityHand",
+                        {count, F::orEmpty(view(cards)), wrapped(F::orEmpty(view(hand))), std::to_string(k)});
+}
+
+std::string PokerCardMessages::getHandDescriptionMsg(Text cards, Text codedHand, bool flag1, bool flag2) {
+    const std::optional<std::string> list = F::cardList(cards);
+    const std::optional<std::string> hand = buildHandDescription(codedHand);
+    return F::gameState("stateHandDescription", {F::orEmpty(view(list)), F::oneZero(flag1), F::oneZero(flag2),
+                                                 wrapped(F::orNull(view(hand)))});
+}
+
+std::string PokerCardMessages::getGamePlayerShowCardsMsg(Text seat, Text cards) {
+    return getGamePlayerShowCardsMsg(seat, cards, 0);
+}
+
+std::string PokerCardMessages::getGamePlayerShowCardsMsg(Text seat, Text cards, int n) {
+    const std::optional<std::string> list = F::cardList(cards);
+    return F::gameState("stateGamePlayerShowCards",
+                        {F::orNull(seat), F::orEmpty(view(list)), std::to_string(n)});
+}
+
+std::string PokerCardMessages::getPlayerMucksMsg(Text seat) {
+    return F::gameState("statePlayerMucks", {F::orNull(seat)});
+}
+
+std::string PokerCardMessages::getGamePlayerDrawsMsg(Text seat, Text count, Text cards, Text codedHand,
+                                                     bool flag1, bool flag2) {
+    if (!cards) return F::gameState("stateGamePlayerDraws", {F::orNull(seat), F::orNull(count), "", "", ""});
+    const std::optional<std::string> list = F::cardList(cards);
+    const std::optional<std::string> hand = buildHandDescription(codedHand);
+    return F::gameState("stateGamePlayerDraws", {F::orNull(seat), F::orNull(count), *list, F::oneZero(flag1),
+                                                 F::oneZero(flag2), wrapped(F::orNull(view(hand)))});
+}
+
+std::string PokerCardMessages::getGamePlayerRabbitMsg(Text seat, Text huntedCards, Text boardCards,
+                                                      Text codedHand) {
+    const std::optional<std::string> hunted = F::cardList(huntedCards);
+    const std::optional<std::string> board = F::cardList(boardCards);
+    const std::optional<std::string> hand = buildHandDescription(codedHand);
+    return F::gameState("stateRabbit", {F::orNull(seat), F::orEmpty(view(hunted)), F::orEmpty(view(board)),
+                                        wrapped(F::orEmpty(view(hand)))});
+}
+
+std::string PokerCardMessages::getGamePlayersWinMsg(Text value1, Text seats, Text balances, Text value4,
+                                                    Text codedHands, Text cards, bool returned,
+                                                    Text potLetter) {
+    std::string hands;
+    std::optional<std::string> cardText;
+    if (codedHands) {
+        bool first = true;
+        for (const StringUtils::Piece& item :
+             StringUtils::split(*codedHands, FlashConstants::MSG_LIST_SEPERATOR)) {
+            if (!first) hands.append(FlashConstants::MSG_LIST_SEPERATOR);
+            const std::optional<std::string> hand = buildHandDescription(view(item));
+            hands.append(F::orNull(view(hand)));
+            first = false;
+        }
+        cardText = F::cardList(cards);
+    }
+    const std::string count = std::to_string(countItems(seats, FlashConstants::MSG_LIST_SEPERATOR));
+    return F::gameState(
+        "stateGamePlayersWin",
+        {F::orNull(value1), count, F::orNull(seats), F::orNull(balances), F::orNull(value4), wrapped(hands),
+         F::orEmpty(view(cardText)), F::oneZero(returned), F::orEmpty(potLetter)});
+}
+
+std::string PokerCardMessages::getGamePlayerShowWinPercentMsg(Text a, Text b) {
+    return F::gameState("stateGamePlayerShowWinPercent", {F::orNull(a), F::orNull(b)});
+}
+
+std::string PokerCardMessages::getHighCardMsg(const std::vector<Argument>& cards) {
+    std::string text = F::gameState("highCard", {});
+    bool first = true;
+    for (const Argument& card : cards) {
+        if (!first) text.append(FlashConstants::MSG_FIELD_DELIMITER);
+        F::appendFields(text, {F::orNull(view(card.getValue1())), F::orNull(view(card.getValue2()))});
+        first = false;
+    }
+    return text;
+}
+
+}  // namespace gaming::client
