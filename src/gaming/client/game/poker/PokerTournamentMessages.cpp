@@ -1,0 +1,117 @@
+#include "gaming/client/game/poker/PokerTournamentMessages.h"
+
+#include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/game/GameStatusType.h"
+#include "gaming/client/game/GameTypeUtils.h"
+#include "gaming/client/game/poker/PokerCommandFormat.h"
+#include "gaming/client/game/poker/PokerTableState.h"
+
+namespace gaming::client {
+
+namespace {
+
+using F = PokerCommandFormat;
+
+std::string statusText(F::Text key) {
+    if (!key) return {};
+    return GameStatusType::textFromKey(*key).value_or(std::string());
+}
+
+}  // namespace
+
+std::string PokerTournamentMessages::getUpdateLevelMsg(const PokerTableState& state, Text status1,
+                                                       Text status2, int hands, int time, Text blindStakes,
+                                                       Text anteStakes) {
+    const std::string handsLeft = hands >= 0 ? std::to_string(hands) : std::string();
+    const std::string timeLeft = time >= 0 && hands < 0 ? std::to_string(time) : std::string();
+    const Text stakes =
+        GameTypeUtils::usesBlindsOnlyForTournaments(state.currentGameType()) ? blindStakes : anteStakes;
+    std::string text = F::gameState("updateLevel", {});
+    const std::string_view separator = FlashConstants::MSG_LIST_SEPERATOR;
+    return text.append(statusText(status1))
+        .append(separator)
+        .append(statusText(status2))
+        .append(separator)
+        .append(handsLeft)
+        .append(separator)
+        .append(timeLeft)
+        .append(separator)
+        .append(F::orEmpty(stakes));
+}
+
+std::string PokerTournamentMessages::getUpdatePrizeListMsg(Text pool, Text rows) {
+    std::string prizes;
+    if (rows) {
+        prizes = F::replaceEvery(F::replaceEvery(*rows, "^", FlashConstants::MSG_LIST_SEPERATOR), "#",
+                                 FlashConstants::MSG_STRING_DELIMITER);
+    }
+    return F::gameState("stateUpdatePrizeList", {}).append(F::orEmpty(pool)).append("#").append(prizes);
+}
+
+std::string PokerTournamentMessages::getRebuyAllowedMsg(bool allowed, Text b, Text c, Text d) {
+    if (!allowed) return F::gameState("stateRebuyAllowed", {"0", "", "", ""});
+    return F::gameState("stateRebuyAllowed", {"1", F::orEmpty(b), F::orEmpty(c), F::orEmpty(d)});
+}
+
+std::string PokerTournamentMessages::getAddonAllowedMsg(bool allowed, Text b, Text c) {
+    if (!allowed) return F::gameState("stateAddonAllowed", {"0", "", ""});
+    return F::gameState("stateAddonAllowed", {"1", F::orEmpty(b), F::orEmpty(c)});
+}
+
+std::string PokerTournamentMessages::getGamePlayerRebuyMsg(Text seat, Text balance) {
+    return F::gameState("stateGamePlayerRebuy", {F::orNull(seat), F::orNull(balance)});
+}
+
+std::string PokerTournamentMessages::getGamePlayerAddonMsg(Text seat, Text balance) {
+    return F::gameState("stateGamePlayerAddon", {F::orNull(seat), F::orNull(balance)});
+}
+
+std::string PokerTournamentMessages::getPendingRebuyMsg(bool pending) {
+    return F::gameState("pendingRebuy", {F::trueFalse(pending)});
+}
+
+std::string PokerTournamentMessages::getBreakLengthMsg(Text length) {
+    return F::gameState("setOnBreak", {F::orNull(length)});
+}
+
+std::string PokerTournamentMessages::getNextBreakMsg(Text time) {
+    return F::gameState("setNextBreak", {F::orNull(time)});
+}
+
+std::string PokerTournamentMessages::getHandForHandModeMsg(bool on) {
+    return F::gameState("handForHandMode", {F::oneZero(on)});
+}
+
+std::string PokerTournamentMessages::getTournamentStartingMsg(Text seconds) {
+    return F::gameState("startTournament", {F::orNull(seconds)});
+}
+
+std::string PokerTournamentMessages::getWaitingForTournamentStartMsg() {
+    return F::bareGameState("setWaitingForTournamentStart");
+}
+
+std::string PokerTournamentMessages::getEndOfTournamentMsg() {
+    return F::bareGameState("endTournament");
+}
+
+std::string PokerTournamentMessages::getPlayerOutMsg(Text a, Text b, Text c) {
+    return F::gameState("playerOut", {F::orNull(a), F::orEmpty(b), F::orEmpty(c)});
+}
+
+std::string PokerTournamentMessages::getJackpotBetUpdateMsg(Text seat, Text value1, Text value3) {
+    return F::gameState("stateJackpotBetUpdate", {F::orNull(seat), F::orNull(value1), F::orNull(value3)});
+}
+
+std::string PokerTournamentMessages::getJackpotBalanceUpdateMsg(Text balance) {
+    return F::gameState("stateJackpotBalanceUpdate", {F::orNull(balance)});
+}
+
+std::string PokerTournamentMessages::getJackpotWonMsg(Text a, Text b, Text c) {
+    return F::gameState("stateJackpotWon", {F::orNull(a), F::orNull(b), F::orNull(c)});
+}
+
+std::string PokerTournamentMessages::getSetCompPointsMsg(Text a, Text b, Text c) {
+    return F::gameState("setCompPoints", {F::orDefault(a, "0"), F::orDefault(b, "0"), F::orDefault(c, "0")});
+}
+
+}  // namespace gaming::client
