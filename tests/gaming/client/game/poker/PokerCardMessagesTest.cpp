@@ -25,7 +25,7 @@ std::string handText(const char* coded) {
 
 }  // namespace
 
-// The hand texts below are those of the installed language file.
+// The hand texts below are those the test program puts in its language file.
 TEST(PokerHandTextTest, CodedHandsReadAsTheirResultAndCards) {
     const std::pair<const char*, std::string> cases[] = {
         {"2,KING", "[A pair of Kings"},

@@ -23,7 +23,21 @@ constexpr const char* TEST_TEXTS =
     "<I>00593<I>7S<M>\n"
     "<I>00597<I>RZ<M>\n"
     "<I>00599<I>5S<M>\n"
-    "<I>00817<I>HRS<M>\n";
+    "<I>00817<I>HRS<M>\n"
+    // Hand results, ranks and statuses, pinned so that a reworded language
+    // file does not move the expected texts.
+    "<I>00644<I>%card1% high<M>\n"
+    "<I>00645<I>A pair of %card1%<M>\n"
+    "<I>00646<I>Two pair, %card1% and %card2%<M>\n"
+    "<I>00647<I>Three of a kind, %card1%<M>\n"
+    "<I>00654<I>A royal flush<M>\n"
+    "<I>00663<I>A badugi<M>\n"
+    "<I>00664<I>One card<M>\n"
+    "<I>00639<I>Queens<M>\n"
+    "<I>00641<I>Kings<M>\n"
+    "<I>00642<I>Ace<M>\n"
+    "<I>00150<I>Playing<M>\n"
+    "<I>00610<I>On break<M>\n";
 
 }  // namespace
 
