@@ -1,0 +1,187 @@
+#include "gaming/client/lobby/LobbyTablePanel.h"
+
+#include <QItemSelectionModel>
+#include <QTableWidget>
+
+#include "gaming/client/GameClient.h"
+#include "gaming/client/game/GameStatusType.h"
+#include "gaming/client/lobby/LobbyTableActions.h"
+#include "gaming/client/lobby/LobbyTableKeyData.h"
+#include "gaming/client/lobby/LobbyWindow.h"
+#include "gaming/client/lobby/RingGameTableControl.h"
+#include "gaming/client/table/TableConstants.h"
+#include "gaming/client/table/TableDefinitions.h"
+
+namespace gaming::client {
+
+namespace {
+
+QWidget* lobbyShell(GameClient* client, QWidget* shell) {
+    if (shell || !client) return shell;
+    auto lobby = client->getLobby();
+    return lobby ? lobby->getShell() : nullptr;
+}
+
+bool isEndedStatus(const std::string& text) {
+    const GameStatusType* status = GameStatusType::fromValue(text);
+    return status == &GameStatusType::FINISHED || status == &GameStatusType::SHUTDOWN ||
+           status == &GameStatusType::CANCELLED || status == &GameStatusType::SHUTDOWN_REFUNDED;
+}
+
+// "9/9": exactly two parts, and equal.
+bool isFull(const std::string& players) {
+    const size_t slash = players.find('/');
+    if (slash == std::string::npos || players.find('/', slash + 1) != std::string::npos) return false;
+    return players.compare(0, slash, players, slash + 1, std::string::npos) == 0;
+}
+
+}  // namespace
+
+LobbyTablePanel::LobbyTablePanel(std::shared_ptr<FlashPanel> flashPanel, GameClient* client,
+                                 QWidget* container, std::shared_ptr<TableData> data, QWidget* shell)
+    : FlashTablePanel(std::move(flashPanel), client, container, std::move(data), lobbyShell(client, shell)) {
+    if (tableData && !tableData->getTableControl() &&
+        TableDefinitions::getTableControlKind(tableData->getId()) ==
+            TableDefinitions::ControlKind::RING_GAME) {
+        control = std::make_shared<RingGameTableControl>();
+        installPopupMenu(control, lobbyShell(client, shell));
+    }
+    if (table) {
+        QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, table,
+                         [this] { onSelectionChanged(); });
+    }
+    if (tableData) {
+        const std::string& players = TableConstants::COLUMN_PLAYERS();
+        const std::string& status = TableConstants::COLUMN_STATUS();
+        for (int i = 0; i < tableData->getColumnCount(); ++i) {
+            const auto name = tableData->getColumnName(i);
+            if (name == players) {
+                playersColumn = i + 1;
+            } else if (name == status) {
+                statusColumn = i + 1;
+            }
+        }
+    }
+    if (auto filter = getFilterValues()) {
+        showLimit_ = filter->showFixedLimit();
+        showPotLimit_ = filter->showPotLimit();
+        showNoLimit_ = filter->showNoLimit();
+    }
+}
+
+void LobbyTablePanel::onSelectionChanged() {
+    if (writing || !table || !table->selectionModel()) return;
+    const auto rows = table->selectionModel()->selectedRows();
+    if (rows.size() != 1) return;
+    KeyPtr key = getCurrentlySelectedItem();
+    if (!key) return;
+    {
+        std::lock_guard guard(selectionLock);
+        currentSelection = key;
+    }
+    if (auto actions = LobbyTableActions::of(client, this)) actions->refreshGamePlayerList();
+}
+
+TablePanel::KeyPtr LobbyTablePanel::getCurrentSelection() const {
+    std::lock_guard guard(selectionLock);
+    return currentSelection;
+}
+
+void LobbyTablePanel::repopulate(RowsPtr rows, bool playMoney, bool endedStatus, bool fullTables) {
+    showPlayMoney_ = playMoney;
+    showEndedStatus_ = endedStatus;
+    showFullTables_ = fullTables;
+    repopulate(std::move(rows));
+}
+
+void LobbyTablePanel::showEndedGames(bool b) {
+    showEndedStatus_ = b;
+    repopulate(getTableRowData());
+}
+
+void LobbyTablePanel::showFullTables(bool b) {
+    showFullTables_ = b;
+    repopulate(getTableRowData());
+}
+
+void LobbyTablePanel::showPlayMoney(bool b) {
+    showPlayMoney_ = b;
+    repopulate(getTableRowData());
+}
+
+void LobbyTablePanel::repopulate(RowsPtr rows) {
+    std::lock_guard guard(lock);
+    auto sticky = std::make_shared<Rows>();
+    auto other = std::make_shared<Rows>();
+    if (rows) {
+        const bool limit = showLimit_, noLimit = showNoLimit_, potLimit = showPotLimit_;
+        for (const TableRow& row : *rows) {
+            if (!rowPassesFilter(row)) continue;
+            auto key = std::dynamic_pointer_cast<LobbyTableKeyData>(row.key);
+            if (!key) continue;
+            const auto& type = key->getGameLimitType();
+            if (type &&
+                ((*type == "F" && !limit) || (*type == "N" && !noLimit) || (*type == "P" && !potLimit))) {
+                continue;
+            }
+            (stickyRowKeys.count(key->getKey()) ? sticky : other)->push_back(row);
+        }
+        const TableComparator comparator = makeComparator();
+        comparator.sort(*sticky);
+        comparator.sort(*other);
+    }
+    postToUI("LobbyTablePanel repopulate", [rows, sticky, other](TablePanel& base) {
+        auto& self = static_cast<LobbyTablePanel&>(base);
+        self.disposeLoading();
+        if (!self.table) return;
+        self.writing = true;
+        if (!rows) {
+            self.removeAllRows();
+            self.setRowData(nullptr);
+        } else {
+            int index = self.addTableItems(*sticky, true, 0);
+            index = self.addTableItems(*other, false, index);
+            if (index != -1) self.removeRowsFrom(index);
+            self.finishRepopulate(rows);
+        }
+        self.writing = false;
+    });
+}
+
+bool LobbyTablePanel::hiddenByOptions(const TableRow& row, const LobbyTableKeyData& key) const {
+    const TableRow::Cell* money = moneyCell(row);
+    if (money) {
+        if (**money == playMoneyText() ? !showPlayMoney_ : !showRealMoney) return true;
+    } else if (!showRealMoney) {
+        return true;
+    }
+    if (statusColumn != -1) {
+        const TableRow::Cell* status = row.cellAt(static_cast<size_t>(statusColumn));
+        if (status && *status && isEndedStatus(**status) && !showEndedStatus_) return true;
+    }
+    if (playersColumn != -1) {
+        const TableRow::Cell* players = row.cellAt(static_cast<size_t>(playersColumn));
+        if (players && *players && isFull(**players)) {
+            if (key.isTournament() ? !showEndedStatus_ : !showFullTables_) return true;
+        }
+    }
+    return false;
+}
+
+int LobbyTablePanel::addTableItems(const Rows& rows, bool sticky, int index) {
+    if (!table) return index;
+    for (const TableRow& row : rows) {
+        auto key = std::dynamic_pointer_cast<LobbyTableKeyData>(row.key);
+        if (!key || hiddenByOptions(row, *key)) continue;
+        auto [r, next] = takeRowItem(index);
+        index = next;
+        key->setSticky(sticky);
+        writeRow(r, row, key);
+        if (statusColumn != -1 && key->isTournament() && key->isRegistered()) {
+            setCellText(r, statusColumn - 1, GameStatusType::REGISTERED.getText());
+        }
+    }
+    return index;
+}
+
+}  // namespace gaming::client

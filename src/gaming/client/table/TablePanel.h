@@ -1,0 +1,183 @@
+#pragma once
+
+#include <QMenu>
+#include <QPointer>
+#include <QTableWidget>
+#include <any>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gaming/client/lobby/filter/FilterItemOptionData.h"
+#include "gaming/client/table/TableComparator.h"
+#include "gaming/client/table/TableData.h"
+#include "gaming/client/table/TableRow.h"
+
+class QWidget;
+
+namespace gaming::client {
+
+class GameClient;
+class LobbyPanelQueries;
+class LobbyTableActions;
+class TableControl;
+
+// One grid definition shown as a table widget: the panel keeps the rows it
+// was last given, filters and sorts them with its own sort state, and writes
+// them into the widget on the UI thread, reusing the row items in place so
+// that a refresh does not flicker.
+//
+// Panels are shared with the UI tasks they post: create them with
+// std::make_shared (see create()). Construction, the widget accessors and
+// the header and row handlers run on the UI thread; repopulate, refresh,
+// clear, the filter and the sticky keys may be used from any thread.
+class TablePanel : public std::enable_shared_from_this<TablePanel> {
+public:
+    using Rows = std::vector<TableRow>;
+    using RowsPtr = std::shared_ptr<const Rows>;
+    using KeyPtr = std::shared_ptr<TableKeyData>;
+
+    // Language key of the placeholder row shown until the first rows arrive.
+    static constexpr const char* LOADING_TEXT_KEY = "00405";
+    // Language key of the money cell of a play-money row.
+    static constexpr const char* PLAY_MONEY_TEXT_KEY = "00152";
+
+    // Builds the hidden table in `container` (UI thread). `client` may be
+    // null (no saved filter, no lobby to ask about rows).
+    TablePanel(GameClient* client, QWidget* container, std::shared_ptr<TableData> tableData, QWidget* shell);
+    virtual ~TablePanel();
+    TablePanel(const TablePanel&) = delete;
+    TablePanel& operator=(const TablePanel&) = delete;
+
+    // Colours and first-cell image of a grid row from its key; a null key
+    // clears them (UI thread).
+    virtual void addRowDecorations(int column, int row, const KeyPtr& key);
+    // A none key is ignored. Neither call redraws.
+    virtual void addStickyRowKey(const std::optional<std::string>& key);
+    virtual void clear();
+    virtual void dispose();
+    // The key of the first selected row, or null (UI thread).
+    virtual KeyPtr getCurrentlySelectedItem() const;
+    virtual std::optional<FilterItemOptionData> getFilterValues() const;
+    // The key of the row at `index`, or null when there is no such row (UI thread).
+    virtual KeyPtr getItemAt(int index) const;
+    virtual std::set<std::string> getStickyRowKeys() const;
+    // Null once disposed.
+    virtual QTableWidget* getTable() const;
+    virtual std::shared_ptr<TableData> getTableData() const { return tableData; }
+    virtual std::any getTableGuid() const;
+    virtual int32_t getTableId() const;
+    // The rows last shown, unfiltered and in the order given; null for none.
+    virtual RowsPtr getTableRowData() const;
+    virtual bool isTableVisible() const { return tableVisible.load(); }
+    virtual void refresh();
+    virtual void removeStickyRowKey(const std::string& key);
+    // Filters and sorts the rows on the caller's thread and has the UI thread
+    // show them. Null empties the grid. Any thread.
+    virtual void repopulate(RowsPtr rows);
+    // Places the table for a window of width x height, scaling the
+    // definition's design geometry laid out for baseWidth x baseHeight.
+    virtual void resize(int baseWidth, int baseHeight, int width, int height);
+    virtual void setFilterValues(std::optional<FilterItemOptionData> filter, bool refreshNow);
+    virtual void setRowData(RowsPtr rows);
+    virtual void setTableGuid(std::any guid);
+    virtual void show(bool visible) = 0;
+    virtual void tableDoubleClicked(const KeyPtr& key) = 0;
+
+    // A header click on a row position (1 = first column): sorts by it
+    // ascending, or reverses it when it already is the first sort key
+    // (UI thread).
+    void headerClicked(int position);
+
+    std::vector<int32_t> getSortColumns() const;
+    std::vector<int32_t> getSortColumnTypes() const;
+    std::vector<bool> getReverseSort() const;
+    int getMoneyColumn() const { return moneyColumn; }
+    bool isShowRealMoney() const { return showRealMoney.load(); }
+    void setShowRealMoney(bool show) { showRealMoney.store(show); }
+    // The placeholder row is still in the grid (UI thread).
+    bool hasLoadingRow() const { return loadingShown; }
+    GameClient* getClient() const { return client; }
+    // The grid's pop-up menu, or null.
+    QMenu* getPopupMenu() const { return popupMenu.data(); }
+
+    // Where row images that depend on the player's games and contacts are
+    // looked up; without one, the client's lobby panel is asked.
+    void setLobbyQueries(std::weak_ptr<LobbyPanelQueries> queries);
+    std::shared_ptr<LobbyPanelQueries> getLobbyQueries() const { return lobbyQueries(); }
+    // The lobby panel that acts on the grid's selection (pop-up menus, the
+    // player list); without one, LobbyTableActions::of looks further.
+    void setLobbyActions(std::weak_ptr<LobbyTableActions> actions);
+    std::shared_ptr<LobbyTableActions> getLobbyActions() const;
+
+protected:
+    // Does the row pass the grid's filter (caller holds `lock`).
+    bool rowPassesFilter(const TableRow& row) const;
+    // The comparator of the current sort state (caller holds `lock`).
+    TableComparator makeComparator() const;
+    // Hands a widget task to the UI thread, holding the panel weakly.
+    void postToUI(const std::string& name, std::function<void(TablePanel&)> task);
+
+    // UI-thread steps of writing rows. Removes the placeholder row.
+    void disposeLoading();
+    // Takes the row item at `index` (or appends one when `index` is -1 or
+    // past the end, and then -1 is returned as the next index); returns the
+    // row written and the next index.
+    std::pair<int, int> takeRowItem(int index);
+    // Writes key, decorations and cells into row `r`.
+    void writeRow(int r, const TableRow& row, const KeyPtr& key);
+    void setCellText(int r, int column, const std::string& text);
+    // Removes the row items from `index` to the end.
+    void removeRowsFrom(int index);
+    void removeAllRows();
+    // Redraws and makes `rows` the panel's rows.
+    void finishRepopulate(RowsPtr rows);
+    // The money cell of a row, or null without a money column or cell.
+    const TableRow::Cell* moneyCell(const TableRow& row) const;
+    const std::string& playMoneyText() const;
+
+    void installPopupMenu(const std::shared_ptr<TableControl>& control, QWidget* shell);
+    std::shared_ptr<LobbyPanelQueries> lobbyQueries() const;
+
+    GameClient* const client;
+    const std::shared_ptr<TableData> tableData;
+    QPointer<QTableWidget> table;
+    QPointer<QMenu> popupMenu;
+
+    // Guards the filter, the sort state and the sticky keys; held for a whole
+    // filtering and sorting, and while its UI task is posted so that tasks
+    // keep the order of the calls. Recursive: on the UI thread the task runs
+    // on the caller's stack.
+    mutable std::recursive_mutex lock;
+    std::optional<FilterItemOptionData> filterValues;
+    std::vector<int32_t> sortColumns;
+    std::vector<int32_t> sortColumnTypes;
+    std::vector<bool> reverseSort;
+    std::set<std::string> stickyRowKeys;
+
+    mutable std::mutex dataLock;  // rowData
+    RowsPtr rowData;
+
+    int moneyColumn = -1;
+    std::atomic<bool> tableVisible{false};
+    std::atomic<bool> showRealMoney{false};
+
+    // UI thread only: the key of every row item, and the placeholder.
+    std::vector<KeyPtr> rowKeys;
+    bool loadingShown = false;
+
+private:
+    void onHeaderClicked(int position);
+    mutable std::mutex queriesLock;
+    std::weak_ptr<LobbyPanelQueries> queries;
+    bool hasQueries = false;
+    std::weak_ptr<LobbyTableActions> actions;
+};
+
+}  // namespace gaming::client

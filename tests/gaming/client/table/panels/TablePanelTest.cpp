@@ -1,0 +1,251 @@
+// The grid panels: filtering, money rows, header sorting, reuse of the row
+// items, the placeholder row, geometry, saved filters, double clicks and
+// repopulating from another thread, on real table widgets.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QWidget>
+#include <thread>
+
+#include "gaming/client/authentication/Casino.h"
+#include "gaming/client/hub/HubTestClient.h"
+#include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/filter/FilterConstants.h"
+#include "gaming/client/lobby/options/ClientOptionsData.h"
+#include "gaming/client/table/DialogTablePanel.h"
+#include "gaming/client/table/FlashTablePanel.h"
+#include "gaming/client/table/panels/GridFixture.h"
+#include "gaming/client/window/ClientWindow.h"
+#include "support/InstallationFolder.h"
+
+namespace {
+
+using namespace gridtest;
+using gaming::client::Casino;
+using gaming::client::DialogTablePanel;
+using gaming::client::FilterConstants;
+using gaming::client::FilterItem;
+using gaming::client::FilterItemOptionData;
+using gaming::client::FlashTablePanel;
+using gaming::client::LanguageMgr;
+
+const auto* const folder =
+    ::testing::AddGlobalTestEnvironment(new testsupport::InstallationFolder("table-panels-test"));
+
+class RecordingWindow : public gaming::client::ClientWindow {
+public:
+    RecordingWindow() : ClientWindow(nullptr, nullptr) {}
+    void tableItemDoubleClicked(int32_t id, const std::shared_ptr<TableKeyData>& key) override {
+        clicks.emplace_back(id, key);
+    }
+    std::vector<std::pair<int32_t, std::shared_ptr<TableKeyData>>> clicks;
+};
+
+class TablePanelTest : public ::testing::Test {
+protected:
+    void TearDown() override { Casino::reset(); }
+
+    std::shared_ptr<DialogTablePanel> makePanel(std::shared_ptr<TableData> grid,
+                                                gaming::client::GameClient* client = nullptr) {
+        return std::make_shared<DialogTablePanel>(&window, &container, client, std::move(grid), nullptr);
+    }
+
+    QWidget container;
+    RecordingWindow window;
+};
+
+std::shared_ptr<TableKeyData> key(const std::string& text) {
+    return std::make_shared<PlainKey>(text);
+}
+
+TEST_F(TablePanelTest, FilterDropsRowsOfAnotherShapeAndRowsThatDoNotMatch) {
+    auto grid = makeGrid(6, {{"Name"}, {"Game"}, {"Seats", TableConstants::COL_INT}});
+    auto panel = makePanel(grid);
+    FilterItemOptionData filter;
+    filter.setFilterItems({FilterItem(FilterConstants::OPERATION_EQUALS, "Holdem", std::nullopt, true),
+                           FilterItem(FilterConstants::OPERATION_EQUALS, "ignored", std::nullopt, false),
+                           FilterItem()});
+    panel->setFilterValues(filter, false);
+    panel->repopulate(rows({
+        row(key("a"), {"Holdem", "x", "9"}),
+        row(key("b"), {"Omaha", "x", "9"}),            // does not match
+        row(key("c"), {"Holdem", "x"}),                // one cell short
+        row(key("d"), {"Holdem", "x", "9", "extra"}),  // one cell over
+        row(key("e"), {"holdem", "y", "6"}),
+    }));
+    EXPECT_EQ(column(panel->getTable(), 2), (std::vector<std::string>{"9", "6"}));
+    EXPECT_EQ(panel->getItemAt(0)->getKey(), "a");
+    EXPECT_EQ(panel->getItemAt(1)->getKey(), "e");
+    // The unfiltered rows stay the panel's rows: dropping the filter shows them all.
+    panel->setFilterValues(std::nullopt, true);
+    EXPECT_EQ(panel->getTable()->rowCount(), 5);
+}
+
+TEST_F(TablePanelTest, RealMoneyRowsShowOnlyOnRealMoneySites) {
+    const std::string play = LanguageMgr::text("00152");
+    auto grid = makeGrid(2, {{"Name"}, {TableConstants::COLUMN_MONEY()}});
+    struct Case {
+        bool realMoneySite;
+        std::vector<std::string> shown;
+    };
+    for (const Case& c : {Case{false, {"none", "p", "short"}}, Case{true, {"none", "p", "r", "short"}}}) {
+        Casino::CASINO_REAL_MONEY = c.realMoneySite;
+        auto panel = makePanel(grid);
+        EXPECT_EQ(panel->getMoneyColumn(), 2);
+        panel->repopulate(rows({row(key("p"), {"p", play}), row(key("r"), {"r", "Real Money"}),
+                                row(key("none"), {"none", std::nullopt}), row(key("short"), {"short"})}));
+        EXPECT_EQ(column(panel->getTable(), 0), c.shown) << "real money site " << c.realMoneySite;
+    }
+}
+
+TEST_F(TablePanelTest, HeaderClicksSortByTheirColumnAndReverseOnTheSecondClick) {
+    // Two default sort keys: by seats descending, then by name.
+    auto grid = makeGrid(2, {{"Name"}, {"Seats", TableConstants::COL_INT}}, {2, 1}, {true, false});
+    auto panel = makePanel(grid);
+    auto other = makePanel(grid);
+    auto list = rows({row(key("b"), {"b", "10"}), row(key("a"), {"a", "9"}), row(key("c"), {"c", "9"})});
+    panel->repopulate(list);
+    other->repopulate(list);
+    EXPECT_EQ(column(panel->getTable(), 0), (std::vector<std::string>{"b", "a", "c"}));
+
+    panel->headerClicked(1);  // another column: ascending by it, one key only
+    EXPECT_EQ(column(panel->getTable(), 0), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(panel->getSortColumns(), std::vector<int32_t>{1});
+    panel->headerClicked(1);  // the same column: descending
+    EXPECT_EQ(column(panel->getTable(), 0), (std::vector<std::string>{"c", "b", "a"}));
+    panel->headerClicked(2);  // numbers compare as numbers, ascending first
+    EXPECT_EQ(column(panel->getTable(), 1), (std::vector<std::string>{"9", "9", "10"}));
+
+    // A click reaches the panel through the widget's header too.
+    emit panel->getTable()->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(column(panel->getTable(), 1), (std::vector<std::string>{"10", "9", "9"}));
+
+    // The definition and the other grid built from it keep their own order.
+    EXPECT_EQ(grid->getSortColumns(), (std::vector<int32_t>{2, 1}));
+    other->refresh();
+    EXPECT_EQ(column(other->getTable(), 0), (std::vector<std::string>{"b", "a", "c"}));
+}
+
+TEST_F(TablePanelTest, PlaceholderUntilTheFirstRowsAndClearEmptiesTheGrid) {
+    auto panel = makePanel(makeGrid(2, {{"Name"}, {"Game"}}));
+    ASSERT_TRUE(panel->hasLoadingRow());
+    EXPECT_EQ(column(panel->getTable(), 0), std::vector<std::string>{LanguageMgr::text("00405") + "..."});
+    EXPECT_EQ(panel->getItemAt(0), nullptr);
+
+    panel->repopulate(rows({row(key("a"), {"a", "x"})}));
+    EXPECT_FALSE(panel->hasLoadingRow());
+    EXPECT_EQ(column(panel->getTable(), 0), std::vector<std::string>{"a"});
+
+    panel->clear();
+    EXPECT_EQ(panel->getTable()->rowCount(), 0);
+    EXPECT_EQ(panel->getTableRowData(), nullptr);
+
+    auto fresh = makePanel(makeGrid(2, {{"Name"}}));
+    fresh->clear();  // the placeholder goes too
+    EXPECT_EQ(fresh->getTable()->rowCount(), 0);
+}
+
+TEST_F(TablePanelTest, RowItemsAreReusedAndDecorationsFollowTheKey) {
+    auto panel = makePanel(makeGrid(2, {{"Name"}, {"Game"}}));
+    const QColor red(255, 0, 0);
+    panel->repopulate(rows({row(std::make_shared<PlainKey>("a", red), {"a", "x"}), row(key("b"), {"b", "y"}),
+                            row(key("c"), {"c", std::nullopt})}));
+    QTableWidget* table = panel->getTable();
+    QTableWidgetItem* first = table->item(0, 0);
+    EXPECT_EQ(table->item(0, 1)->foreground().color(), red);
+    EXPECT_EQ(column(table, 1), (std::vector<std::string>{"x", "y", ""}));
+
+    // Fewer rows: the first item is written over, the surplus removed, and a
+    // key without colours clears the colour the row had.
+    panel->repopulate(rows({row(key("d"), {"d", "z"}), row(nullptr, {"e", std::nullopt})}));
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->item(0, 0), first);
+    EXPECT_EQ(column(table, 0), (std::vector<std::string>{"d", "e"}));
+    EXPECT_EQ(column(table, 1), (std::vector<std::string>{"z", ""}));
+    EXPECT_FALSE(table->item(0, 1)->data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(panel->getItemAt(1), nullptr);  // a row without a key is still shown
+    EXPECT_EQ(panel->getItemAt(5), nullptr);
+}
+
+TEST_F(TablePanelTest, ResizeScalesTheDesignGeometryToTheWindow) {
+    auto panel = makePanel(makeGrid(2, {{"Name", TableConstants::COL_STRING, 294}, {"Game", 1, 147}}));
+    panel->resize(800, 600, 1024, 768);
+    const QRect r = panel->getTable()->geometry();
+    EXPECT_EQ(r, QRect(266, 232, 752, 435));
+    EXPECT_EQ(panel->getTable()->columnWidth(0), 376);  // 294 / 588 of 752
+    EXPECT_EQ(panel->getTable()->columnWidth(1), 188);
+}
+
+TEST_F(TablePanelTest, SavedFilterOfTheGridIsAppliedAtConstruction) {
+    hubtest::TempDir dir("tablepanels_filter");
+    hubtest::TestHub hub(dir.path);
+    FilterItemOptionData saved;
+    saved.setFilterItems({FilterItem(FilterConstants::OPERATION_EQUALS, "a", std::nullopt, true)});
+    hub.getOptionsData()->setTableFilter({{"6", saved}});
+
+    auto filtered = makePanel(makeGrid(6, {{"Name"}}), &hub);
+    auto unfiltered = makePanel(makeGrid(7, {{"Name"}}), &hub);
+    ASSERT_TRUE(filtered->getFilterValues().has_value());
+    EXPECT_EQ(*filtered->getFilterValues(), saved);
+    EXPECT_FALSE(unfiltered->getFilterValues().has_value());
+    auto list = rows({row(key("a"), {"a"}), row(key("b"), {"b"})});
+    filtered->repopulate(list);
+    unfiltered->repopulate(list);
+    EXPECT_EQ(column(filtered->getTable(), 0), std::vector<std::string>{"a"});
+    EXPECT_EQ(unfiltered->getTable()->rowCount(), 2);
+}
+
+TEST_F(TablePanelTest, DoubleClickReportsTheSelectedRowToTheWindow) {
+    auto panel = makePanel(makeGrid(44, {{"Name"}}));
+    panel->repopulate(rows({row(key("a"), {"a"}), row(key("b"), {"b"})}));
+    emit panel->getTable()->cellDoubleClicked(0, 0);  // nothing selected yet
+    selectRow(panel->getTable(), 1);
+    EXPECT_EQ(panel->getCurrentlySelectedItem()->getKey(), "b");
+    emit panel->getTable()->cellDoubleClicked(1, 0);
+    ASSERT_EQ(window.clicks.size(), 2u);
+    EXPECT_EQ(window.clicks[0].second, nullptr);
+    EXPECT_EQ(window.clicks[1].first, 44);
+    EXPECT_EQ(window.clicks[1].second->getKey(), "b");
+}
+
+TEST_F(TablePanelTest, RepopulatesFromAnotherThreadShowTheLastRowsInOrder) {
+    auto panel = std::make_shared<FlashTablePanel>(
+        nullptr, nullptr, &container, makeGrid(2, {{"Name"}, {"N", TableConstants::COL_INT}}), nullptr);
+    constexpr int CALLS = 40;
+    std::thread refresher([&] {
+        for (int i = 1; i <= CALLS; ++i) {
+            std::vector<TableRow> list;
+            for (int k = 0; k < i % 7 + 1; ++k)
+                list.push_back(row(key(std::to_string(k)), {"r", std::to_string(i)}));
+            panel->repopulate(rows(std::move(list)));
+        }
+        panel->show(true);
+    });
+    refresher.join();
+    ASSERT_TRUE(await([&] { return panel->isTableVisible(); }));
+    EXPECT_TRUE(panel->getTable()->isVisibleTo(&container));
+    const int last = CALLS % 7 + 1;
+    EXPECT_EQ(panel->getTable()->rowCount(), last);
+    EXPECT_EQ(column(panel->getTable(), 1), std::vector<std::string>(last, std::to_string(CALLS)));
+    EXPECT_EQ(panel->getTableRowData()->size(), static_cast<size_t>(last));
+
+    panel->show(false);
+    EXPECT_FALSE(panel->isTableVisible());
+    EXPECT_FALSE(panel->getTable()->isVisibleTo(&container));
+}
+
+TEST_F(TablePanelTest, TasksOfADisposedPanelFindNothing) {
+    auto panel =
+        std::make_shared<FlashTablePanel>(nullptr, nullptr, &container, makeGrid(2, {{"Name"}}), nullptr);
+    std::thread([&] { panel->repopulate(rows({row(key("a"), {"a"})})); }).join();
+    panel->dispose();
+    EXPECT_EQ(panel->getTable(), nullptr);
+    std::weak_ptr<FlashTablePanel> weak = panel;
+    std::thread([&] { panel->repopulate(rows({row(key("b"), {"b"})})); }).join();
+    panel.reset();
+    QApplication::processEvents();
+    EXPECT_TRUE(weak.expired());
+}
+
+}  // namespace
