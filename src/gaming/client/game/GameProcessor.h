@@ -1,36 +1,140 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "gaming/client/framework/ClientRunnable.h"
+#include "gaming/client/framework/SingleThreadExecutor.h"
+#include "gaming/client/lobby/RandomGameData.h"
+#include "gaming/client/messaging/ArgumentNameEnum.h"
+#include "gaming/client/messaging/FunctionNameEnum.h"
 #include "gaming/client/messaging/Message.h"
+#include "gaming/client/notification/NotificationResponseListener.h"
 
 namespace gaming::client {
 
+class Argument;
+class ClientGameData;
 class GameClient;
+class GameType;
+class LobbyGameActions;
+class Window;
 
-// Runs the game messages on its own worker and finds each one's table. For now only the entries
-// that the response dispatcher and the lobby call exist; the messages are not acted on yet.
-class GameProcessor : public std::enable_shared_from_this<GameProcessor> {
+// The client's one object for game instances on the servers. Every game
+// message that no other handler takes comes here and is routed, on the
+// processor's single worker and in arrival order, to the movie panel of its
+// instance; what no open panel takes (creation, tournament, reservation and
+// waiting-list answers) is handled here. It also builds every request about
+// one game and creates private games in two steps (server id, then the
+// creation itself).
+class GameProcessor : public NotificationResponseListener,
+                      public std::enable_shared_from_this<GameProcessor> {
 public:
     // The state name under which the player's games list a tournament he is registering for.
     static constexpr const char* REGISTERING_STATUS = "Registering";
     static constexpr const char* RECOVERY_THREAD_NAME = "GameClient (recoverUserSessions)";
+    static constexpr const char* WORKER_NAME = "GameProcessor";
+    static constexpr const char* NO_PANEL_LOG = "No Window Object for message from Instance Id ";
+    static constexpr const char* CALLBACK_CASHIER_USER_DETAILS = "gotoCashierUserDetails";
+    static constexpr const char* CASHIER_USER_DETAILS_COMMAND = "game state stateGoToUserDetails";
+    static constexpr const char* CALLBACK_SHOW_GAME = "showGame ";
+    static constexpr const char* CALLBACK_WAITLIST_NOTIFY = "waitlistNotify ";
+    static constexpr const char* NO_PASSWORD = "undefined";
+    static constexpr int TOURNAMENT_START_BOX_SECONDS = 5;
 
-    explicit GameProcessor(GameClient* hub = nullptr) : hub(hub) {}
-    virtual ~GameProcessor() = default;
+    explicit GameProcessor(GameClient* hub = nullptr);
+    ~GameProcessor() override;
 
+    // Builds the one processor and files it as the instance.
+    static std::shared_ptr<GameProcessor> init(GameClient* hub);
     static std::shared_ptr<GameProcessor> getInstance();
     static void setInstance(std::shared_ptr<GameProcessor> processor);
 
+    // ---- Incoming ----
     // The answer of GET_SERVER_ID, on the dispatcher's thread.
     virtual void processGameAdminResponse(const std::shared_ptr<Message>& message);
     // Any other message of the client service: queued for the processor's worker.
     virtual void processGameMessage(const std::shared_ptr<Message>& message);
+    // Hands the task to the worker; false (logged) when there is no task or the worker refuses it.
+    bool execute(std::shared_ptr<ClientRunnable> task);
+    // Stops the worker at once: queued messages are dropped, the running one is interrupted.
+    void shutdown();
 
+    // Offers the player a seat that has come free at a waiting-list table (UI task).
+    virtual void displaySeatAvailable(const std::shared_ptr<Message>& message);
+    virtual void displayAddedToWaitlist(const std::shared_ptr<Message>& message);
+    virtual void displayRemovedFromWaitlist(const std::shared_ptr<Message>& message);
+    void buttonPressed(NotificationResponseListenerData& data) override;
+
+    // ---- Quick start (set by the lobby, read and cleared by the worker) ----
+    void setQuickStartActive(bool active) { quickStartActive.store(active); }
+    bool isQuickStartActive() const { return quickStartActive.load(); }
+    void setRandomGamesList(std::optional<std::vector<RandomGameData>> list);
+    std::optional<std::vector<RandomGameData>> getRandomGamesList() const;
+
+    // ---- Game types ----
+    static const GameType* getGameTypeForID(int32_t id);
+    static const GameType* getGameTypeForName(const std::optional<std::string>& name,
+                                              const std::optional<std::string>& listType = std::nullopt);
+    static bool isPokerGameType(const GameType* type) { return type && isPokerGame(*type); }
+
+    // ---- Requests about one game (caller's thread) ----
+    void sendJoinGame(int64_t instanceId, int32_t serverId, const std::optional<std::string>& password,
+                      bool transfer, int32_t seat, bool reserved);
+    void leaveGame(int64_t instanceId, int32_t serverId);
+    void addToWaitlist(int64_t instanceId, int32_t serverId, int32_t minPlayers,
+                       const std::optional<std::string>& password);
+    void removeFromWaitlist(int64_t instanceId, int32_t serverId);
+    void reserveSeat(int64_t instanceId, int32_t serverId, int32_t seat,
+                     const std::optional<std::string>& password);
+    void unreserveSeat(int64_t instanceId, int32_t serverId);
+    void sendRegisterMsg(int64_t instanceId, int32_t serverId, int64_t gameNumber,
+                         const std::optional<std::string>& password);
+    void sendDeregisterMsg(int64_t instanceId, int32_t serverId);
+    void sendUpdatePlayer(int64_t instanceId, int32_t serverId, bool watching,
+                          std::optional<ArgumentCodeEnum> stateCode);
+
+    // ---- Creating private games: each files its record and asks for a server ----
+    void createPokerGame(const GameType* gameType, const std::optional<std::string>& viewType,
+                         const std::optional<std::string>& name, const std::optional<std::string>& stakes,
+                         const std::optional<std::string>& maxPlayers, bool realMoney,
+                         const std::optional<std::string>& password);
+    void createTournament(const GameType* gameType, const std::optional<std::string>& name,
+                          const std::optional<std::string>& description,
+                          const std::optional<std::string>& stakes, int32_t payoutId, int32_t maxPlayers,
+                          int32_t startDelayMinutes, bool realMoney,
+                          const std::optional<std::string>& password);
+    // Sends the creation of the game filed under messageId to the server (UI thread).
+    void sendCreateGameToServer(int32_t messageId, int32_t serverId);
+
+    // The creation record filed under a message id, or null.
+    std::shared_ptr<ClientGameData> getCreationRecord(int32_t messageId) const;
+    int32_t getMessageID() const { return messageID.load(); }
+
+    // ---- Joining (the tables' own opening builds on these) ----
+    virtual void joinGame(int64_t instanceId, int32_t serverId, const GameType* gameType,
+                          const std::optional<std::string>& viewType,
+                          const std::optional<std::string>& password, int32_t windowMode, int32_t layoutMode);
+    // Casino tables: no view type and no password.
+    virtual void joinGame(int64_t instanceId, int32_t serverId, const GameType* gameType, int32_t windowMode,
+                          int32_t layoutMode);
+    // With a seat reserved for the player.
+    virtual void joinGame(int64_t instanceId, int32_t serverId, const GameType* gameType,
+                          const std::optional<std::string>& viewType, int32_t seat, int32_t windowMode,
+                          int32_t layoutMode);
+    // The table opens without taking the focus.
+    virtual void joinGameSilent(int64_t instanceId, int32_t serverId, const GameType* gameType,
+                                const std::optional<std::string>& viewType, int32_t windowMode,
+                                int32_t layoutMode);
+
+    // ---- Recovery after login ----
     // Asks the game-list service, on a worker of its own, for the games the player is in, and
     // takes them up again: tables are watched again and tournaments are shown in the lobby.
     // Only once the lobby panel has finished its start-up. Returns at once.
@@ -40,10 +144,63 @@ public:
                               const std::optional<std::string>& status, const std::string& viewType,
                               int32_t windowMode, int32_t layoutMode);
 
+    // Routes one message now, on the caller's thread (the worker runs this for each message).
+    void routeGameMessage(const std::shared_ptr<Message>& message);
+
+    // The lobby panel's view used by the routing; by default the lobby panel itself when it
+    // offers one. A view set here takes its place.
+    void setLobbyActions(std::shared_ptr<LobbyGameActions> actions);
+
+    // The first argument of the message's function with that name, or null.
+    static const Argument* getArgument(const Message& message, ArgumentNameEnum name);
+
+protected:
+    // Runs the task on the UI thread once the game's resources are present; true when a
+    // download of them is under way. Without a resource download service here, the
+    // resources carried in the client are used and the task runs at once.
+    virtual bool processAfterResourceUpdate(const GameType& gameType, std::shared_ptr<ClientRunnable> task);
+    // Hands a game request to the router; a failure is logged and ends the lobby's joining state.
+    virtual void processGameServerMessage(const std::shared_ptr<Message>& message);
+    virtual void processGameAdminMessage(const std::shared_ptr<Message>& message);
+
+    std::shared_ptr<LobbyGameActions> lobbyActions() const;
+    GameClient* getHub() const { return hub; }
+
 private:
+    static bool isPokerGame(const GameType& type);
     void recover();
 
+    void handleCreateGame(const Message& message);
+    void handleTournamentStart(const Message& message);
+    void handleRegister(const Message& message);
+    void handleDeregister(const Message& message);
+    void handleSeatReserved(const std::shared_ptr<Message>& message);
+    void handleReserve(const std::shared_ptr<Message>& message);
+    void handleUpdatePlayer(const Message& message);
+    void showSeatOffer(const Message& message);
+
+    std::shared_ptr<Message> newRequest(FunctionNameEnum function, int64_t instanceId, int32_t serverId);
+    void requestServerId(std::shared_ptr<ClientGameData> record);
+    void fileRecord(int32_t messageId, std::shared_ptr<ClientGameData> record);
+    std::shared_ptr<ClientGameData> takeRecord(int32_t messageId);
+    void clearJoining() const;
+    std::shared_ptr<Window> lobbyWindow() const;
+    void refreshUser() const;
+    void endQuickStart();
+
     GameClient* const hub;
+    SingleThreadExecutor worker{WORKER_NAME};
+    std::atomic<int32_t> messageID{0};
+
+    mutable std::mutex mapLock;
+    std::map<int32_t, std::shared_ptr<ClientGameData>> messageIDMap;
+
+    mutable std::mutex quickStartLock;
+    std::optional<std::vector<RandomGameData>> randomGamesList;
+    std::atomic<bool> quickStartActive{false};
+
+    mutable std::mutex lobbyLock;
+    std::shared_ptr<LobbyGameActions> lobbyOverride;
 
     static inline std::mutex instanceLock;
     static inline std::shared_ptr<GameProcessor> instance;

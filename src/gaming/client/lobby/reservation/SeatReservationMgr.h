@@ -3,7 +3,9 @@
 #include <memory>
 #include <mutex>
 
+#include "gaming/client/framework/BlockingQueue.h"
 #include "gaming/client/framework/ClientThread.h"
+#include "gaming/client/messaging/Message.h"
 
 namespace gaming::client {
 
@@ -20,10 +22,17 @@ public:
     // Ends the worker.
     void shutdown();
 
+    // Takes a seat the server has reserved for the player. With the most games open the seat
+    // is given back at once; otherwise the worker hands the reservations back to the game
+    // processor one at a time, marked as coming from here, where the player is asked.
+    void queueSeatReservedMsg(std::shared_ptr<Message> message);
+
 protected:
     void run() override;
 
 private:
+    BlockingQueue<std::shared_ptr<Message>> reservations;
+
     static inline std::mutex instanceLock;
     static inline std::shared_ptr<SeatReservationMgr> instance;
 };

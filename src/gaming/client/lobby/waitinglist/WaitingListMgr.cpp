@@ -25,6 +25,24 @@ void WaitingListMgr::shutdown() {
     interrupt();
 }
 
+void WaitingListMgr::addPrimaryInstanceId(int64_t instanceId) {
+    std::lock_guard g(primaryLock);
+    primaryInstanceIds.insert(instanceId);
+}
+
+bool WaitingListMgr::isPrimaryInstanceId(int64_t instanceId) const {
+    std::lock_guard g(primaryLock);
+    return primaryInstanceIds.count(instanceId) != 0;
+}
+
+void WaitingListMgr::notifyAddToWaitlistResponseReceived(int64_t instanceId) {
+    std::lock_guard g(primaryLock);
+    primaryInstanceIds.erase(instanceId);
+}
+
+// Requests are not queued here yet, so no sender waits for this answer.
+void WaitingListMgr::notifyRemoveFromWaitlistResponseReceived() {}
+
 void WaitingListMgr::run() {
     try {
         while (!ClientThread::shutdown.load()) ThreadInterrupt::sleep(std::chrono::milliseconds(60000));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "gaming/client/framework/ClientThread.h"
 
@@ -20,10 +22,21 @@ public:
     // Ends the worker.
     void shutdown();
 
+    // The tables the player chose himself, whose refusal he is told of; the other tables at
+    // the same stakes are asked quietly.
+    void addPrimaryInstanceId(int64_t instanceId);
+    bool isPrimaryInstanceId(int64_t instanceId) const;
+    // The answers to the requests sent: each lets the next request go.
+    void notifyAddToWaitlistResponseReceived(int64_t instanceId);
+    void notifyRemoveFromWaitlistResponseReceived();
+
 protected:
     void run() override;
 
 private:
+    mutable std::mutex primaryLock;
+    std::set<int64_t> primaryInstanceIds;
+
     static inline std::mutex instanceLock;
     static inline std::shared_ptr<WaitingListMgr> instance;
 };

@@ -1,0 +1,766 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameProcessorTestSupport.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/game/GameMessageUtils.h"
+#include "gaming/client/game/GameStakesMgr.h"
+#include "gaming/client/game/PokerGameData.h"
+#include "gaming/client/lang/LanguageConstants.h"
+#include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/reservation/SeatReservationMgr.h"
+#include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
+#include "gaming/client/utils/StringUtils.h"
+#include "gaming/client/window/WindowMgr.h"
+
+using namespace gameproc_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string text(const char* key) {
+    return LanguageMgr::text(key);
+}
+
+// A game window with a table in play.
+class BusyWindow : public box_test::ShellWindow {
+public:
+    BusyWindow() : ShellWindow(5, "game") {}
+    int getGameContainerInUseCount() override { return 1; }
+};
+
+class GameProcessorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The texts and game tables come from the installed language file.
+        [[maybe_unused]] int rc = chdir(GC_INSTALL_DIR);
+        // One hub for the program: the reservation and waiting-list workers keep it.
+        static const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("gc_gameproc_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        hub = new Hub(dir);
+        hub->setSessionID(31337);
+        GameStakesMgr::init(hub);
+        SeatReservationMgr::init(hub);
+        WaitingListMgr::init(hub);
+    }
+
+    void SetUp() override {
+        while (hub->pendingRequest()) {
+        }
+        hub->setMaxOpenGames(8);
+        WindowMgr::init(nullptr, 768, 1024, 1, 0);
+        lobbyWindow = std::make_shared<box_test::ShellWindow>(0, "lobby");
+        WindowMgr::getInstance()->addWindow(lobbyWindow);
+        processor = std::make_shared<TestProcessor>(hub);
+        processor->setLobbyActions(lobby);
+        GameProcessor::setInstance(processor);
+    }
+
+    void TearDown() override {
+        takeBoxes();
+        GameProcessor::setInstance(nullptr);
+        processor->shutdown();
+        WindowMgr::init(nullptr, 768, 1024, 1, 0);
+    }
+
+    void route(const std::shared_ptr<Message>& m) { processor->routeGameMessage(m); }
+
+    // A ring game asked for, its server found and its creation sent; returns the creation.
+    std::shared_ptr<Message> createRingGameUpToCreation(const std::string& password = "pw") {
+        auto stakes = GameStakesMgr::getInstance()->getPrivateCashGameStakes(false, false, true);
+        EXPECT_TRUE(stakes && !stakes->empty());
+        processor->createPokerGame(&GameType::TEXAS_HOLDEM, std::string("1"), std::string("My table"),
+                                   "  " + stakes->front() + " ", std::string("six"), false, password);
+        auto serverId = hub->nextRequest();
+        EXPECT_TRUE(serverId);
+        if (!serverId) return nullptr;
+        processor->processGameAdminResponse(MessageBuilder(F::GET_SERVER_ID, 0, 0, serverId->getId())
+                                                .code(N::RESULT, C::SUCCESS)
+                                                .data(N::SERVER_ID, "44"));
+        return hub->nextRequest();
+    }
+
+    static inline Hub* hub = nullptr;
+    std::shared_ptr<RecordingLobby> lobby = std::make_shared<RecordingLobby>();
+    std::shared_ptr<TestProcessor> processor;
+    std::shared_ptr<box_test::ShellWindow> lobbyWindow;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Routing
+
+TEST_F(GameProcessorTest, AnOpenTableTakesEveryMessageOfItsInstance) {
+    auto panel = std::make_shared<RecordingPanel>(900);
+    WindowMgr::getInstance()->addUnassignedFlashPanel(900, panel, 0, 0);
+    processor->setQuickStartActive(true);
+    processor->setRandomGamesList(std::vector<RandomGameData>{{7, 900, 2}});
+
+    std::vector<std::shared_ptr<Message>> sent = {
+        MessageBuilder(F::TOURNAMENT_START, 900).data(N::GAME_TYPE_ID, "2").data(N::GAME_NAME, "Cup"),
+        MessageBuilder(F::RESERVE, 900).code(N::RESULT, C::SUCCESS).data(N::SEAT, "1"),
+        MessageBuilder(F::CREATE_GAME, 900).code(N::RESULT, C::SUCCESS),
+        MessageBuilder(F::LEAVE_GAME, 900, 99)};  // another server id: only the instance counts
+    for (const auto& m : sent) route(m);
+
+    EXPECT_EQ(panel->messages(), sent);
+    EXPECT_TRUE(processor->joins().empty());
+    EXPECT_TRUE(lobby->calls().empty());
+    EXPECT_TRUE(processor->isQuickStartActive());
+    EXPECT_TRUE(takeBoxes().empty());
+    panel->dispose();
+}
+
+TEST_F(GameProcessorTest, AMessageNoOneTakesIsOnlyLogged) {
+    LogMgr::setShowMessages(true);
+    testing::internal::CaptureStdout();
+    route(MessageBuilder(F::LEAVE_GAME, 12345));
+    route(MessageBuilder(F::CHAT, 12345));
+    const std::string out = testing::internal::GetCapturedStdout();
+    LogMgr::setShowMessages(false);
+
+    EXPECT_NE(out.find("No Window Object for message from Instance Id 12345"), std::string::npos) << out;
+    EXPECT_TRUE(lobby->calls().empty());
+    EXPECT_FALSE(hub->pendingRequest());
+    EXPECT_TRUE(takeBoxes().empty());
+}
+
+// The worker handles messages one at a time in arrival order, and one that fails does not stop it.
+TEST_F(GameProcessorTest, TheWorkerKeepsArrivalOrderAndSurvivesAMalformedMessage) {
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 20; ++i) {
+        if (i == 10)
+            processor->processGameMessage(
+                MessageBuilder(F::UPDATE_PLAYER, 555).data(N::GAME_NAME, "Bad").data(N::GAME_TYPE_ID, "two"));
+        processor->processGameMessage(MessageBuilder(F::REMOVE_FROM_WAITLIST, i));
+        expected.push_back("leaveWaitingList " + std::to_string(i));
+        expected.push_back("refreshMyGames");
+    }
+    ASSERT_TRUE(processUntil([&] { return lobby->calls().size() >= expected.size(); }));
+    EXPECT_EQ(lobby->calls(), expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creating a ring game: server id, creation, answer
+
+TEST_F(GameProcessorTest, ARingGameIsCreatedInTwoStepsAndJoinedOnTheAnswer) {
+    auto stakes = GameStakesMgr::getInstance()->getPrivateCashGameStakes(false, false, true);
+    ASSERT_TRUE(stakes && !stakes->empty());
+    processor->createPokerGame(&GameType::TEXAS_HOLDEM, std::string("1"), std::string("My table"),
+                               "  " + stakes->front() + " ", std::string("six"), false, std::string("pw"));
+    auto serverId = hub->nextRequest();
+    ASSERT_TRUE(serverId);
+    EXPECT_EQ(serverId->getType(), MessageTypeEnum::REQUEST);
+    EXPECT_EQ(serverId->getService(), ServiceEnum::GAMEADMIN);
+    EXPECT_EQ(serverId->getFunctionName(), F::GET_SERVER_ID);
+    EXPECT_EQ(serverId->getSessionId(), 31337);
+    EXPECT_EQ(arguments(*serverId), std::vector<std::string>{"GAME_TYPE_ID DATA 1"});  // play money
+    ASSERT_TRUE(processor->getCreationRecord(serverId->getId()));
+
+    processor->processGameAdminResponse(MessageBuilder(F::GET_SERVER_ID, 0, 0, serverId->getId())
+                                            .code(N::RESULT, C::SUCCESS)
+                                            .data(N::SERVER_ID, "44"));
+    auto create = hub->nextRequest();
+    ASSERT_TRUE(create);
+    EXPECT_EQ(create->getFunctionName(), F::CREATE_GAME);
+    EXPECT_EQ(create->getService(), ServiceEnum::GAME);
+    EXPECT_EQ(create->getId(), 0);
+    EXPECT_EQ(create->getServerId(), 44);
+    EXPECT_EQ(create->getInstanceId(), 0);
+    EXPECT_EQ(create->getSessionId(), 31337);
+    auto args = arguments(*create);
+    ASSERT_GE(args.size(), 6u);
+    EXPECT_EQ(args[0], "GAME_TYPE_ID DATA 1");
+    EXPECT_EQ(args[1], "GAME_NAME DATA My table");
+    EXPECT_EQ(args[2], "MAX_PLAYERS DATA 10");  // "six" is no number
+    EXPECT_EQ(args[3].rfind("GAME_LIMIT_TYPE DATA ", 0), 0u);
+    EXPECT_EQ(args[4], "PRIVATE TRUE");
+    EXPECT_EQ(args[5], "PASSWORD DATA pw");
+    EXPECT_EQ(args.back(), "LIST_TYPE DATA Custom");
+    EXPECT_TRUE(std::any_of(args.begin(), args.end(),
+                            [](const std::string& a) { return a.rfind("MINBET DATA ", 0) == 0; }));
+    EXPECT_EQ(lobby->calls(), std::vector<std::string>{"finishedDownloading 2"});
+    EXPECT_FALSE(processor->getCreationRecord(serverId->getId()));
+    ASSERT_TRUE(processor->getCreationRecord(0));
+
+    auto answer = MessageBuilder(F::CREATE_GAME, 555, 44, 0).code(N::RESULT, C::SUCCESS).build();
+    route(answer);
+    route(answer);  // the record is gone: a second answer does nothing
+    EXPECT_EQ(processor->joins(), std::vector<std::string>{"join 555 44 2 1 pw"});
+    EXPECT_FALSE(processor->getCreationRecord(0));
+    EXPECT_TRUE(takeBoxes().empty());
+}
+
+TEST_F(GameProcessorTest, ARefusedCreationTellsThePlayerOnlyWhenAReasonCame) {
+    struct Case {
+        bool reason;
+        size_t boxes;
+    } cases[] = {{true, 1}, {false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ASSERT_TRUE(createRingGameUpToCreation());
+        MessageBuilder answer(F::CREATE_GAME, 555, 44, 0);
+        answer.code(N::RESULT, C::FAILED);
+        if (c.reason) answer.reason(C::GAME_ALREADY_EXISTS, std::string("My table"));
+        route(answer);
+        auto boxes = takeBoxes();
+        ASSERT_EQ(boxes.size(), c.boxes);
+        if (c.reason) {
+            EXPECT_EQ(boxes[0].title, text("00141"));
+            EXPECT_EQ(boxes[0].message, GameMessageUtils::formatCreateGameResponse(
+                                            C::GAME_ALREADY_EXISTS, std::string_view("My table")));
+        }
+        EXPECT_TRUE(processor->joins().empty());
+        EXPECT_FALSE(processor->getCreationRecord(0));
+    }
+}
+
+TEST_F(GameProcessorTest, AFailedOrUnknownServerIdAnswerShowsABoxAndSendsNothing) {
+    processor->createPokerGame(
+        &GameType::TEXAS_HOLDEM, std::nullopt, std::string("T"),
+        GameStakesMgr::getInstance()->getPrivateCashGameStakes(false, false, true)->front(), std::string("6"),
+        false, std::nullopt);
+    auto request = hub->nextRequest();
+    ASSERT_TRUE(request);
+    const int32_t id = request->getId();
+
+    struct Case {
+        const char* what;
+        std::shared_ptr<Message> answer;
+        std::optional<std::string> message;  // none: no box
+    } cases[] = {
+        {"no result", MessageBuilder(F::GET_SERVER_ID, 0, 0, id).data(N::SERVER_ID, "4"), std::nullopt},
+        {"failed", MessageBuilder(F::GET_SERVER_ID, 0, 0, id).code(N::RESULT, C::FAILED), text("00118")},
+        {"unknown id", MessageBuilder(F::GET_SERVER_ID, 0, 0, id + 100).code(N::RESULT, C::SUCCESS),
+         text("00303")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        processor->processGameAdminResponse(c.answer);
+        auto boxes = takeBoxes();
+        ASSERT_EQ(boxes.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(boxes[0].title, text("00141"));
+            EXPECT_EQ(boxes[0].message, *c.message);
+        }
+        EXPECT_FALSE(hub->pendingRequest());
+        EXPECT_TRUE(processor->getCreationRecord(id));  // the creation can still go on
+    }
+
+    // No record at all under the id: the box, and nothing sent.
+    processor->sendCreateGameToServer(id + 100, 4);
+    auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, text("00118"));
+    EXPECT_FALSE(hub->pendingRequest());
+}
+
+TEST_F(GameProcessorTest, WhileTheGamesResourcesDownloadTheCreationWaits) {
+    processor->downloading = true;
+    processor->createPokerGame(
+        &GameType::TEXAS_HOLDEM, std::nullopt, std::string("T"),
+        GameStakesMgr::getInstance()->getPrivateCashGameStakes(false, false, true)->front(), std::string("6"),
+        false, std::nullopt);
+    auto request = hub->nextRequest();
+    ASSERT_TRUE(request);
+    processor->processGameAdminResponse(MessageBuilder(F::GET_SERVER_ID, 0, 0, request->getId())
+                                            .code(N::RESULT, C::SUCCESS)
+                                            .data(N::SERVER_ID, "9"));
+    EXPECT_EQ(lobby->calls(), std::vector<std::string>{"startDownloading 2"});
+    EXPECT_FALSE(hub->pendingRequest());
+
+    ASSERT_TRUE(processor->heldTask);
+    EXPECT_EQ(processor->heldTask->getName(), "GameProcessor joinGame");
+    processor->heldTask->run();
+    EXPECT_EQ(lobby->calls(), (std::vector<std::string>{"startDownloading 2", "finishedDownloading 2"}));
+    auto create = hub->nextRequest();
+    ASSERT_TRUE(create);
+    EXPECT_EQ(create->getFunctionName(), F::CREATE_GAME);
+    EXPECT_EQ(create->getServerId(), 9);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creating a tournament
+
+TEST_F(GameProcessorTest, ATournamentIsCreatedWithItsTablesAndScheduleAndIsNotJoined) {
+    auto stakes = GameStakesMgr::getInstance()->getPrivateTournamentStakes(true);
+    ASSERT_TRUE(stakes && !stakes->empty());
+    struct Case {
+        int32_t maxPlayers;
+        int32_t delayMinutes;
+        const char* perTable;
+        const char* level;
+        bool scheduled;
+    } cases[] = {{10, 0, "10", "2", false}, {30, 15, "10", "1", true}, {6, -5, "6", "2", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxPlayers);
+        processor->createTournament(&GameType::TEXAS_HOLDEM_MTT, std::string("Cup"), std::string("ignored"),
+                                    stakes->front(), 3, c.maxPlayers, c.delayMinutes, true, std::nullopt);
+        auto serverId = hub->nextRequest();
+        ASSERT_TRUE(serverId);
+        EXPECT_EQ(arguments(*serverId), std::vector<std::string>{"GAME_TYPE_ID DATA 23"});  // real money
+        processor->processGameAdminResponse(MessageBuilder(F::GET_SERVER_ID, 0, 0, serverId->getId())
+                                                .code(N::RESULT, C::SUCCESS)
+                                                .data(N::SERVER_ID, "5"));
+        auto create = hub->nextRequest();
+        ASSERT_TRUE(create);
+        auto args = arguments(*create);
+        auto has = [&](const std::string& a) { return std::find(args.begin(), args.end(), a) != args.end(); };
+        auto startsWith = [&](const std::string& prefix) {
+            return std::any_of(args.begin(), args.end(),
+                               [&](const std::string& a) { return a.rfind(prefix, 0) == 0; });
+        };
+        EXPECT_EQ(args.front(), "GAME_TYPE_ID DATA 23");
+        EXPECT_TRUE(has("GAME_NAME DATA Cup"));
+        EXPECT_TRUE(has("DESCRIPTION DATA Cup"));
+        EXPECT_TRUE(has("MIN_PLAYERS DATA 2"));
+        EXPECT_TRUE(has("MAX_PLAYERS DATA " + std::to_string(c.maxPlayers)));
+        EXPECT_TRUE(has(std::string("MAX_PLAYERS_PER_TABLE DATA ") + c.perTable));
+        EXPECT_TRUE(has("TOURNAMENT_PAYOUT_ID DATA 3"));
+        EXPECT_TRUE(has("SCHEDULE_TYPE DATA 0"));
+        EXPECT_TRUE(has("TABLE_GAME_TYPE_ID DATA 23"));
+        EXPECT_EQ(has("REGISTRATION_REQUIRED TRUE"), c.scheduled);
+        EXPECT_EQ(has("REGISTRATION_REQUIRED FALSE"), !c.scheduled);
+        EXPECT_EQ(startsWith("START_TIME DATA "), c.scheduled);
+        EXPECT_FALSE(startsWith("PASSWORD"));
+        EXPECT_EQ(args.back(), std::string("TOURNAMENT_LEVEL_ID DATA ") + c.level);
+
+        route(MessageBuilder(F::CREATE_GAME, 800, 5, 0).code(N::RESULT, C::SUCCESS));
+        auto boxes = takeBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, text("00119"));
+        std::string expected = StringUtils::replaceAll(
+            text("00120"), std::string_view(LanguageConstants::PARAM_NEW_LINE), std::string_view("\n"));
+        expected = StringUtils::replaceAll(expected, std::string_view(LanguageConstants::PARAM_GAME_NAME),
+                                           std::string_view("Cup"));
+        EXPECT_EQ(boxes[0].message, expected);
+        EXPECT_TRUE(processor->joins().empty());
+    }
+}
+
+TEST_F(GameProcessorTest, ACreationOfTheWrongKindOfGameSendsNothing) {
+    const auto ring = GameStakesMgr::getInstance()->getPrivateCashGameStakes(false, false, true)->front();
+    const auto tournament = GameStakesMgr::getInstance()->getPrivateTournamentStakes(false)->front();
+    processor->createPokerGame(&GameType::TEXAS_HOLDEM_MTT, std::nullopt, std::string("T"), ring,
+                               std::string("6"), false, std::nullopt);
+    processor->createTournament(&GameType::TEXAS_HOLDEM, std::string("Cup"), std::nullopt, tournament, 1, 10,
+                                0, false, std::nullopt);
+    processor->createPokerGame(nullptr, std::nullopt, std::string("T"), ring, std::string("6"), false,
+                               std::nullopt);
+    EXPECT_FALSE(hub->pendingRequest());
+    EXPECT_EQ(processor->getMessageID(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests about one game
+
+TEST_F(GameProcessorTest, EachRequestCarriesItsArgumentsInOrderAndANewId) {
+    struct Case {
+        const char* what;
+        std::function<void()> send;
+        F function;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"watch without password",
+         [&] { processor->sendJoinGame(1, 2, std::string("undefined"), false, -1, false); },
+         F::JOIN_GAME,
+         {}},
+        {"join a reserved seat",
+         [&] { processor->sendJoinGame(1, 2, std::string("pw"), true, 3, true); },
+         F::JOIN_GAME,
+         {"PASSWORD DATA pw", "SEAT DATA 3 RESERVE", "TRANSFER TRUE"}},
+        {"join seat 0",
+         [&] { processor->sendJoinGame(1, 2, std::nullopt, false, 0, false); },
+         F::JOIN_GAME,
+         {"SEAT DATA 0"}},
+        {"leave", [&] { processor->leaveGame(1, 2); }, F::LEAVE_GAME, {}},
+        {"wait with undefined",
+         [&] { processor->addToWaitlist(1, 2, 4, std::string("undefined")); },
+         F::ADD_TO_WAITLIST,
+         {"MIN_PLAYERS DATA 4", "PASSWORD DATA undefined"}},
+        {"wait with empty",
+         [&] { processor->addToWaitlist(1, 2, 4, std::string()); },
+         F::ADD_TO_WAITLIST,
+         {"MIN_PLAYERS DATA 4"}},
+        {"stop waiting", [&] { processor->removeFromWaitlist(1, 2); }, F::REMOVE_FROM_WAITLIST, {}},
+        {"reserve any seat", [&] { processor->reserveSeat(1, 2, -1, std::nullopt); }, F::RESERVE, {}},
+        {"reserve seat 5",
+         [&] { processor->reserveSeat(1, 2, 5, std::string("undefined")); },
+         F::RESERVE,
+         {"SEAT DATA 5"}},
+        {"reserve with password",
+         [&] { processor->reserveSeat(1, 2, 5, std::string("x")); },
+         F::RESERVE,
+         {"SEAT DATA 5", "PASSWORD DATA x"}},
+        {"unreserve", [&] { processor->unreserveSeat(1, 2); }, F::UNRESERVE, {}},
+        {"register",
+         [&] { processor->sendRegisterMsg(1, 2, 0, std::string("undefined")); },
+         F::REGISTER,
+         {"GAME_NUMBER DATA 0"}},
+        {"register big number",
+         [&] { processor->sendRegisterMsg(1, 2, 9000000000LL, std::string("p")); },
+         F::REGISTER,
+         {"GAME_NUMBER DATA 9000000000", "PASSWORD DATA p"}},
+        {"deregister", [&] { processor->sendDeregisterMsg(1, 2); }, F::DEREGISTER, {}},
+        {"update watching",
+         [&] { processor->sendUpdatePlayer(1, 2, true, C::PLAYING); },
+         F::UPDATE_PLAYER,
+         {"PLAYER_DETAILS WATCHING", "CURRENT_STATE PLAYING"}},
+        {"update plain",
+         [&] { processor->sendUpdatePlayer(1, 2, false, std::nullopt); },
+         F::UPDATE_PLAYER,
+         {}},
+    };
+    int32_t id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.send();
+        auto m = hub->nextRequest();
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->getType(), MessageTypeEnum::REQUEST);
+        EXPECT_EQ(m->getService(), ServiceEnum::GAME);
+        EXPECT_EQ(m->getFunctionName(), c.function);
+        EXPECT_EQ(m->getInstanceId(), 1);
+        EXPECT_EQ(m->getServerId(), 2);
+        EXPECT_EQ(m->getSessionId(), 31337);
+        EXPECT_EQ(m->getId(), ++id);
+        EXPECT_EQ(arguments(*m), c.args);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tournaments
+
+TEST_F(GameProcessorTest, ATournamentTableOpensWithOrWithoutFocusAndOffersToShowIt) {
+    auto busy = std::make_shared<BusyWindow>();
+    WindowMgr::getInstance()->addWindow(busy);
+    struct Case {
+        const char* what;
+        int openGames;
+        int32_t windowMode;
+        bool busyWindowActive;
+        const char* join;
+        std::optional<std::string> callBack;
+    } cases[] = {
+        {"first table in the lobby", 0, 1, false, "join 900 7 2 0 null", std::nullopt},
+        {"another table in the lobby", 1, 1, false, "joinSilent 900 7 2 0", std::nullopt},
+        {"own window, nothing in play", 0, 0, false, "joinSilent 900 7 2 0", std::string("showGame 900")},
+        {"own window over a table in play", 1, 0, true, "joinSilent 900 7 2 0", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < c.openGames; ++i) hub->incrementGameCount();
+        WindowMgr::getInstance()->setWindowMode(c.windowMode);
+        if (c.busyWindowActive) {
+            WindowMgr::getInstance()->setActiveWindow(busy);
+        } else {
+            WindowMgr::getInstance()->setWindowInactive(busy);
+        }
+        auto before = processor->joins().size();
+        lobby->clear();
+
+        route(MessageBuilder(F::TOURNAMENT_START, 900)
+                  .data(N::GAME_TYPE_ID, "2")
+                  .data(N::GAME_NAME, "Cup")
+                  .data(N::GAME_NUMBER, "5")
+                  .data(N::TOURNAMENT_ID, "77"));
+
+        auto joins = processor->joins();
+        ASSERT_EQ(joins.size(), before + 1);
+        EXPECT_EQ(joins.back(), c.join);
+        EXPECT_EQ(lobby->calls(), (std::vector<std::string>{"playTournament 77 5 7 Cup", "refreshMyGames",
+                                                            "setTournamentActionsDisabled 77 5"}));
+        processFor(50);
+        auto open = openBoxes();
+        ASSERT_EQ(open.size(), 1u);
+        EXPECT_EQ(open[0]->windowTitle().toStdString(), "Cup");
+        EXPECT_EQ(messageOf(open[0]),
+                  StringUtils::replaceAll(text("00121"), std::string_view(LanguageConstants::PARAM_GAME_NAME),
+                                          std::string_view("Cup")));
+        open[0]->buttonSelected(0);
+        ASSERT_TRUE(open[0]->getAnswer());
+        EXPECT_EQ(open[0]->getAnswer()->getCallBack(), c.callBack);
+        takeBoxes();
+        for (int i = 0; i < c.openGames; ++i) hub->decrementGameCount();
+    }
+}
+
+TEST_F(GameProcessorTest, RegistrationAnswersUpdateTheLobbyAndTellThePlayer) {
+    struct Case {
+        const char* what;
+        std::shared_ptr<Message> answer;
+        std::vector<std::string> calls;
+        std::optional<std::string> title;
+        std::optional<std::string> message;
+    } cases[] = {
+        {"registered",
+         MessageBuilder(F::REGISTER, 900)
+             .code(N::RESULT, C::SUCCESS)
+             .data(N::GAME_NUMBER, "5")
+             .data(N::GAME_NAME, "Cup"),
+         {"hideRegistering", "setRegisteredForTournament true", "registerTournament 900 5 7 Cup",
+          "refreshMyGames", "setTournamentDeregisterable", "refreshCurrentTable"},
+         text("00122"),
+         StringUtils::replaceAll(text("00123"), std::string_view(LanguageConstants::PARAM_NEW_LINE),
+                                 std::string_view("\n"))},
+        {"registration refused",
+         MessageBuilder(F::REGISTER, 900)
+             .code(N::RESULT, C::FAILED)
+             .reason(C::TOURNAMENT_FULL)
+             .data(N::GAME_NUMBER, "5"),
+         {"hideRegistering", "endTournament 900 5", "refreshMyGames", "setTournamentRegisterable",
+          "refreshCurrentTable"},
+         text("00124"),
+         GameMessageUtils::formatTournamentRegisterResponse(C::TOURNAMENT_FULL)},
+        {"already registered",
+         MessageBuilder(F::REGISTER, 900)
+             .code(N::RESULT, C::FAILED)
+             .reason(C::USER_ALREADY_REGISTERED)
+             .data(N::GAME_NUMBER, "5"),
+         {"hideRegistering", "setTournamentRegisterable", "refreshCurrentTable"},
+         text("00124"),
+         GameMessageUtils::formatTournamentRegisterResponse(C::USER_ALREADY_REGISTERED)},
+        {"refused without reason",
+         MessageBuilder(F::REGISTER, 900).code(N::RESULT, C::FAILED),
+         {"hideRegistering"},
+         std::nullopt,
+         std::nullopt},
+        {"deregistered",
+         MessageBuilder(F::DEREGISTER, 900).code(N::RESULT, C::SUCCESS).data(N::GAME_NUMBER, "5"),
+         {"setRegisteredForTournament false", "endTournament 900 5", "refreshMyGames",
+          "setTournamentRegisterable", "refreshCurrentTable"},
+         text("00125"),
+         text("00126")},
+        {"deregistration refused",
+         MessageBuilder(F::DEREGISTER, 900)
+             .code(N::RESULT, C::FAILED)
+             .reason(C::NO_DEREGISTER)
+             .data(N::GAME_NUMBER, "5"),
+         {"setTournamentDeregisterable"},
+         text("00127"),
+         GameMessageUtils::formatTournamentDeregisterResponse(C::NO_DEREGISTER)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lobby->clear();
+        route(c.answer);
+        EXPECT_EQ(lobby->calls(), c.calls);
+        auto boxes = takeBoxes();
+        ASSERT_EQ(boxes.size(), c.title ? 1u : 0u);
+        if (c.title) {
+            EXPECT_EQ(boxes[0].title, *c.title);
+            EXPECT_EQ(boxes[0].message, *c.message);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quick start
+
+TEST_F(GameProcessorTest, QuickStartTriesTheNextCandidateNotInPlayUntilNoneIsLeft) {
+    lobby->playing = {102};
+    processor->setRandomGamesList(std::vector<RandomGameData>{{1, 101, 2}, {2, 102, 2}, {3, 103, 2}});
+    processor->setQuickStartActive(true);
+
+    route(MessageBuilder(F::RESERVE, 101, 1).code(N::RESULT, C::FAILED).reason(C::ALREADY_RESERVED));
+    auto retry = hub->nextRequest();
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(retry->getFunctionName(), F::RESERVE);
+    EXPECT_EQ(retry->getInstanceId(), 103);
+    EXPECT_EQ(retry->getServerId(), 3);
+    EXPECT_TRUE(arguments(*retry).empty());  // any seat
+    EXPECT_TRUE(takeBoxes().empty());
+    EXPECT_TRUE(processor->isQuickStartActive());
+
+    route(MessageBuilder(F::RESERVE, 103, 3).code(N::RESULT, C::FAILED));
+    EXPECT_FALSE(hub->pendingRequest());
+    EXPECT_FALSE(processor->isQuickStartActive());
+    EXPECT_FALSE(processor->getRandomGamesList());
+    auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, text("00290"));
+    EXPECT_EQ(boxes[0].message, text("00292"));
+}
+
+TEST_F(GameProcessorTest, QuickStartEndsAtOnceOnAFinalReason) {
+    struct Case {
+        C reason;
+        std::string message;
+    } cases[] = {
+        {C::NOT_ELIGIBLE, GameMessageUtils::formatReserveResponse(C::NOT_ELIGIBLE)},
+        {C::GAME_TYPE_RESTRICTION, GameMessageUtils::formatReserveResponse(C::GAME_TYPE_RESTRICTION)},
+        {C::REAL_MONEY_FIELDS_MISSING, text("00291")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toString(c.reason));
+        processor->setRandomGamesList(std::vector<RandomGameData>{{1, 101, 2}, {3, 103, 2}});
+        processor->setQuickStartActive(true);
+        route(MessageBuilder(F::RESERVE, 101, 1).code(N::RESULT, C::FAILED).reason(c.reason));
+        EXPECT_FALSE(hub->pendingRequest());
+        EXPECT_FALSE(processor->isQuickStartActive());
+        EXPECT_FALSE(processor->getRandomGamesList());
+        auto boxes = takeBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, text("00290"));
+        EXPECT_EQ(boxes[0].message, c.message);
+    }
+}
+
+TEST_F(GameProcessorTest, QuickStartSuccessJoinsTheReservedSeat) {
+    processor->setRandomGamesList(std::vector<RandomGameData>{{1, 101, 2}, {3, 103, 2}});
+    processor->setQuickStartActive(true);
+    Argument seat = Argument::data(N::SEAT, "4");
+    seat.setValue4(std::string("9"));
+    route(MessageBuilder(F::RESERVE, 101, 1).code(N::RESULT, C::SUCCESS).add(seat));
+    EXPECT_EQ(processor->joins(), std::vector<std::string>{"joinReserved 101 1 9 0 seat 4"});
+    EXPECT_FALSE(processor->isQuickStartActive());
+    EXPECT_FALSE(processor->getRandomGamesList());
+}
+
+// A reservation that is not the quick start's first candidate goes to the reservation manager,
+// which hands it back marked; the player is then offered the seat.
+TEST_F(GameProcessorTest, AnOrdinaryReservationComesBackFromTheManagerAsASeatOffer) {
+    processor->setRandomGamesList(std::vector<RandomGameData>{{1, 101, 2}});
+    processor->setQuickStartActive(true);
+
+    Argument seat = Argument::data(N::SEAT, "2");
+    seat.setValue2(std::string("Table A"));
+    seat.setValue4(std::string("2"));
+    std::string title;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        for (NotificationWindow* box : openBoxes()) {
+            title = box->windowTitle().toStdString();
+            box->buttonSelected(0);
+        }
+    });
+    answerer.start(20);
+    processor->processGameMessage(MessageBuilder(F::RESERVE, 300)
+                                      .code(N::RESULT, C::SUCCESS)
+                                      .add(seat)
+                                      .data(N::GAME_LIMIT_TYPE, "N")
+                                      .data(N::MIN_STAKE, "0.50")
+                                      .code(N::REAL_MONEY, C::TRUE));
+    ASSERT_TRUE(processUntil([&] { return !title.empty(); }));
+    answerer.stop();
+    EXPECT_EQ(title, "Table A");
+    EXPECT_EQ(lobby->calls(), (std::vector<std::string>{"leaveWaitingList 300", "refreshMyGames"}));
+    EXPECT_TRUE(processor->isQuickStartActive());  // the quick start's own candidate is still awaited
+}
+
+TEST_F(GameProcessorTest, AReservationWithTheMostGamesOpenIsGivenBack) {
+    hub->setMaxOpenGames(0);
+    route(MessageBuilder(F::RESERVE, 300).code(N::RESULT, C::SUCCESS).data(N::SEAT, "2"));
+    auto back = hub->nextRequest();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->getFunctionName(), F::UNRESERVE);
+    EXPECT_EQ(back->getInstanceId(), 300);
+    EXPECT_EQ(back->getServerId(), 7);
+    processFor(100);
+    EXPECT_TRUE(lobby->calls().empty());
+    EXPECT_TRUE(openBoxes().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Waiting lists
+
+TEST_F(GameProcessorTest, WaitingListAnswersReachTheLobbyAndRefusalsOfThePlayersOwnChoice) {
+    auto waiting = WaitingListMgr::getInstance();
+    ASSERT_TRUE(waiting);
+    struct Case {
+        const char* what;
+        bool primary;
+        std::shared_ptr<Message> answer;
+        std::vector<std::string> calls;
+        bool box;
+    } cases[] = {
+        {"added, real money",
+         false,
+         MessageBuilder(F::ADD_TO_WAITLIST, 400)
+             .code(N::RESULT, C::SUCCESS)
+             .data(N::GAME_TYPE_ID, "2")
+             .data(N::GAME_LIMIT_TYPE, "N")
+             .data(N::MIN_STAKE, "0.509")
+             .data(N::GAME_NAME, "Cup"),
+         {"joinWaitingList 400 7 2 Cup N 0.50 real", "refreshMyGames"},
+         false},
+        {"added, play money",
+         false,
+         MessageBuilder(F::ADD_TO_WAITLIST, 400)
+             .code(N::RESULT, C::SUCCESS)
+             .data(N::GAME_TYPE_ID, "1")
+             .data(N::GAME_LIMIT_TYPE, "F")
+             .data(N::MIN_STAKE, "2")
+             .data(N::GAME_NAME, "Cup"),
+         {"joinWaitingList 400 7 2 Cup F 2.00 play", "refreshMyGames"},
+         false},
+        {"added without name",
+         false,
+         MessageBuilder(F::ADD_TO_WAITLIST, 400)
+             .code(N::RESULT, C::SUCCESS)
+             .data(N::GAME_TYPE_ID, "2")
+             .data(N::GAME_LIMIT_TYPE, "N")
+             .data(N::MIN_STAKE, "1"),
+         {"refreshMyGames"},
+         false},
+        {"added without stake",
+         false,
+         MessageBuilder(F::ADD_TO_WAITLIST, 400)
+             .code(N::RESULT, C::SUCCESS)
+             .data(N::GAME_TYPE_ID, "2")
+             .data(N::GAME_LIMIT_TYPE, "N")
+             .data(N::GAME_NAME, "Cup"),
+         {},
+         false},
+        {"refused, chosen by the player",
+         true,
+         MessageBuilder(F::ADD_TO_WAITLIST, 400).code(N::RESULT, C::FAILED).reason(C::ALREADY_WAITING),
+         {},
+         true},
+        {"refused, a table at the same stakes",
+         false,
+         MessageBuilder(F::ADD_TO_WAITLIST, 400).code(N::RESULT, C::FAILED).reason(C::ALREADY_WAITING),
+         {},
+         false},
+        {"removed",
+         false,
+         MessageBuilder(F::REMOVE_FROM_WAITLIST, 400).code(N::RESULT, C::FAILED),
+         {"leaveWaitingList 400", "refreshMyGames"},
+         false},
+        {"account of a waiting-list game",
+         false,
+         MessageBuilder(F::UPDATE_PLAYER, 400)
+             .data(N::GAME_NAME, "Cup")
+             .data(N::GAME_TYPE_ID, "2")
+             .code(N::REAL_MONEY, C::TRUE),
+         {"joinWaitingList 400 7 2 Cup  0.00 real", "refreshMyGames"},
+         false},
+        {"account without name",
+         false,
+         MessageBuilder(F::UPDATE_PLAYER, 400).data(N::GAME_TYPE_ID, "2"),
+         {},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lobby->clear();
+        if (c.primary) waiting->addPrimaryInstanceId(400);
+        route(c.answer);
+        EXPECT_EQ(lobby->calls(), c.calls);
+        EXPECT_FALSE(waiting->isPrimaryInstanceId(400));
+        auto boxes = takeBoxes();
+        ASSERT_EQ(boxes.size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(boxes[0].title, text("00141"));
+            EXPECT_EQ(boxes[0].message, GameMessageUtils::formatAddToWaitList(C::ALREADY_WAITING));
+        }
+    }
+}
+
+}  // namespace
