@@ -6,6 +6,7 @@
 #include "gaming/client/GameClient.h"
 #include "gaming/client/flash/FlashPanel.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/lobby/LobbyPanelQueries.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/table/TableItemListener.h"
 
@@ -37,6 +38,10 @@ void FlashTablePanel::showNow(bool visible) {
     } catch (const std::exception& e) {
         LogMgr::writeToLog("Error occurred showing table", e);
     }
+}
+
+std::shared_ptr<LobbyPanelQueries> FlashTablePanel::ownerQueries() const {
+    return std::dynamic_pointer_cast<LobbyPanelQueries>(flashPanel.lock());
 }
 
 void FlashTablePanel::tableDoubleClicked(const KeyPtr& key) {

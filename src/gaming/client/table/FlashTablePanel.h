@@ -31,6 +31,7 @@ public:
     std::shared_ptr<FlashPanel> getFlashPanel() const { return flashPanel.lock(); }
 
 protected:
+    std::shared_ptr<LobbyPanelQueries> ownerQueries() const override;
     // The showing step of show(), on the UI thread.
     void showNow(bool visible);
 

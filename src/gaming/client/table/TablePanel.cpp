@@ -165,6 +165,7 @@ std::shared_ptr<LobbyPanelQueries> TablePanel::lobbyQueries() const {
         std::lock_guard guard(queriesLock);
         if (hasQueries) return queries.lock();
     }
+    if (auto owner = ownerQueries()) return owner;
     if (!client) return nullptr;
     auto lobby = client->getLobby();
     if (!lobby) return nullptr;

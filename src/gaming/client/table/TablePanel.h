@@ -144,6 +144,9 @@ protected:
 
     void installPopupMenu(const std::shared_ptr<TableControl>& control, QWidget* shell);
     std::shared_ptr<LobbyPanelQueries> lobbyQueries() const;
+    // The movie panel the grid belongs to, when it answers for the player's
+    // games and contacts.
+    virtual std::shared_ptr<LobbyPanelQueries> ownerQueries() const { return nullptr; }
 
     GameClient* const client;
     const std::shared_ptr<TableData> tableData;

@@ -9,12 +9,15 @@
 #include <thread>
 
 #include "gaming/client/authentication/Casino.h"
+#include "gaming/client/flash/FlashPanel.h"
 #include "gaming/client/hub/HubTestClient.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/LobbyPanelQueries.h"
 #include "gaming/client/lobby/filter/FilterConstants.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/table/DialogTablePanel.h"
 #include "gaming/client/table/FlashTablePanel.h"
+#include "gaming/client/table/TableItemListener.h"
 #include "gaming/client/table/panels/GridFixture.h"
 #include "gaming/client/window/ClientWindow.h"
 #include "support/InstallationFolder.h"
@@ -40,6 +43,41 @@ public:
         clicks.emplace_back(id, key);
     }
     std::vector<std::pair<int32_t, std::shared_ptr<TableKeyData>>> clicks;
+};
+
+// A movie panel that holds grids, as the lobby's does: it takes their double
+// clicks and answers for the rows' images.
+class GridHoldingPanel : public gaming::client::FlashPanel,
+                         public gaming::client::TableItemListener,
+                         public gaming::client::LobbyPanelQueries {
+public:
+    GridHoldingPanel() : FlashPanel(nullptr, nullptr, -1, -1) {}
+    ~GridHoldingPanel() override { shutdown(); }
+    int64_t getId() const override { return -1; }
+    std::string getName() const override { return "grids"; }
+    int32_t getServerId() const override { return -1; }
+    void init() override {}
+    bool initDone() const override { return true; }
+    void close() override {}
+    void dispose() override { shutdown(); }
+    void onTop(bool) override {}
+    void onFocus() override {}
+    void processMessage(const std::shared_ptr<gaming::client::Message>&) override {}
+    void resize(int, int) override {}
+    int32_t getGameTypeId() const override { return 0; }
+    bool isRealMoney() const override { return false; }
+
+    void tableItemDoubleClicked(int32_t id, const std::shared_ptr<TableKeyData>& key) override {
+        clicks.emplace_back(id, key ? key->getKey() : "");
+    }
+    bool isWaiting(int64_t) override { return false; }
+    bool isGamePlaying(int64_t) override { return false; }
+    bool isTournamentPlaying(int64_t, int64_t) override { return false; }
+    bool isTournamentRegistered(int64_t, int64_t) override { return false; }
+    std::optional<std::string> getPlayerTag(const std::string&) override { return std::nullopt; }
+    std::shared_ptr<QPixmap> getTagImage(int32_t) override { return nullptr; }
+
+    std::vector<std::pair<int32_t, std::string>> clicks;
 };
 
 class TablePanelTest : public ::testing::Test {
@@ -207,6 +245,17 @@ TEST_F(TablePanelTest, DoubleClickReportsTheSelectedRowToTheWindow) {
     EXPECT_EQ(window.clicks[0].second, nullptr);
     EXPECT_EQ(window.clicks[1].first, 44);
     EXPECT_EQ(window.clicks[1].second->getKey(), "b");
+}
+
+TEST_F(TablePanelTest, GridOverAMoviePanelReportsDoubleClicksToIt) {
+    auto movie = std::make_shared<GridHoldingPanel>();
+    auto panel =
+        std::make_shared<FlashTablePanel>(movie, nullptr, &container, makeGrid(5, {{"Name"}}), nullptr);
+    EXPECT_EQ(panel->getLobbyQueries(), std::static_pointer_cast<gaming::client::LobbyPanelQueries>(movie));
+    panel->repopulate(rows({row(key("a"), {"a"})}));
+    selectRow(panel->getTable(), 0);
+    emit panel->getTable()->cellDoubleClicked(0, 0);
+    EXPECT_EQ(movie->clicks, (std::vector<std::pair<int32_t, std::string>>{{5, "a"}}));
 }
 
 TEST_F(TablePanelTest, RepopulatesFromAnotherThreadShowTheLastRowsInOrder) {
