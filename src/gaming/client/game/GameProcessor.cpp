@@ -755,11 +755,21 @@ void GameProcessor::sendUpdatePlayer(int64_t instanceId, int32_t serverId, bool 
 
 void GameProcessor::fileRecord(int32_t messageId, std::shared_ptr<ClientGameData> record) {
     std::lock_guard lock(mapLock);
-    messageIDMap[messageId] = std::move(record);
+    if (messageId == 0) {
+        creationsSent.push_back(std::move(record));
+    } else {
+        messageIDMap[messageId] = std::move(record);
+    }
 }
 
 std::shared_ptr<ClientGameData> GameProcessor::takeRecord(int32_t messageId) {
     std::lock_guard lock(mapLock);
+    if (messageId == 0) {
+        if (creationsSent.empty()) return nullptr;
+        auto record = std::move(creationsSent.front());
+        creationsSent.pop_front();
+        return record;
+    }
     auto it = messageIDMap.find(messageId);
     if (it == messageIDMap.end()) return nullptr;
     auto record = std::move(it->second);
@@ -769,6 +779,7 @@ std::shared_ptr<ClientGameData> GameProcessor::takeRecord(int32_t messageId) {
 
 std::shared_ptr<ClientGameData> GameProcessor::getCreationRecord(int32_t messageId) const {
     std::lock_guard lock(mapLock);
+    if (messageId == 0) return creationsSent.empty() ? nullptr : creationsSent.front();
     auto it = messageIDMap.find(messageId);
     return it == messageIDMap.end() ? nullptr : it->second;
 }
@@ -849,7 +860,7 @@ void GameProcessor::sendCreateGameToServer(int32_t messageId, int32_t serverId) 
         return;
     }
     message->setSessionId(hub ? hub->getSessionID() : 0);
-    // The creation carries id 0, so its answer finds the record there.
+    // The creation carries id 0; its answer takes the oldest creation sent.
     fileRecord(message->getId(), std::move(record));
     processGameServerMessage(message);
 }

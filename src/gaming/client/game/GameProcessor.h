@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -114,7 +115,7 @@ public:
     // Sends the creation of the game filed under messageId to the server (UI thread).
     void sendCreateGameToServer(int32_t messageId, int32_t serverId);
 
-    // The creation record filed under a message id, or null.
+    // The creation record filed under a message id, or null; under 0, the oldest creation sent.
     std::shared_ptr<ClientGameData> getCreationRecord(int32_t messageId) const;
     int32_t getMessageID() const { return messageID.load(); }
 
@@ -194,6 +195,9 @@ private:
 
     mutable std::mutex mapLock;
     std::map<int32_t, std::shared_ptr<ClientGameData>> messageIDMap;
+    // The creations sent: their requests and answers all carry id 0, so they wait in the
+    // order they were sent rather than under one key, where a second would replace the first.
+    std::deque<std::shared_ptr<ClientGameData>> creationsSent;
 
     mutable std::mutex quickStartLock;
     std::optional<std::vector<RandomGameData>> randomGamesList;

@@ -198,6 +198,18 @@ TEST_F(GameProcessorTest, ARingGameIsCreatedInTwoStepsAndJoinedOnTheAnswer) {
     EXPECT_TRUE(takeBoxes().empty());
 }
 
+// Creations all travel under id 0: a second one sent before the first is answered must not take
+// the first one's place, or the first table would be joined with the second one's password.
+TEST_F(GameProcessorTest, CreationsSentTogetherAreEachJoinedWithTheirOwnSettings) {
+    ASSERT_TRUE(createRingGameUpToCreation("first"));
+    ASSERT_TRUE(createRingGameUpToCreation("second"));
+    route(MessageBuilder(F::CREATE_GAME, 601, 44, 0).code(N::RESULT, C::SUCCESS));
+    route(MessageBuilder(F::CREATE_GAME, 602, 44, 0).code(N::RESULT, C::SUCCESS));
+    route(MessageBuilder(F::CREATE_GAME, 603, 44, 0).code(N::RESULT, C::SUCCESS));
+    EXPECT_EQ(processor->joins(),
+              (std::vector<std::string>{"join 601 44 2 1 first", "join 602 44 2 1 second"}));
+}
+
 TEST_F(GameProcessorTest, ARefusedCreationTellsThePlayerOnlyWhenAReasonCame) {
     struct Case {
         bool reason;
