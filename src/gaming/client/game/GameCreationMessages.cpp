@@ -8,6 +8,9 @@
 #include "gaming/client/game/PokerGameData.h"
 #include "gaming/client/game/SitNGoGameData.h"
 #include "gaming/client/game/TournamentGameData.h"
+#include "gaming/client/game/casino/BackgammonGameData.h"
+#include "gaming/client/game/casino/CasinoTableGameData.h"
+#include "gaming/client/game/casino/VideoPokerGameData.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/utils/DateUtils.h"
@@ -67,6 +70,12 @@ std::shared_ptr<Message> GameCreationMessages::build(const ClientGameData& recor
         return createPokerSTTGameMsg(*sng, serverId);
     if (auto* mtt = dynamic_cast<const TournamentGameData*>(&record))
         return createPokerMTTGameMsg(*mtt, serverId);
+    if (auto* table = dynamic_cast<const CasinoTableGameData*>(&record))
+        return createCasinoTableGameMsg(*table, serverId);
+    if (auto* video = dynamic_cast<const VideoPokerGameData*>(&record))
+        return createVideoPokerGameMsg(*video, serverId);
+    if (auto* backgammon = dynamic_cast<const BackgammonGameData*>(&record))
+        return createBackgammonGameMsg(*backgammon, serverId);
     return nullptr;
 }
 
@@ -129,6 +138,42 @@ std::shared_ptr<Message> GameCreationMessages::createPokerMTTGameMsg(const Tourn
     return b.data(N::TABLE_GAME_TYPE_ID, typeId)
         .data(N::LIST_TYPE, r.getListType())
         .data(N::TOURNAMENT_LEVEL_ID, std::string(r.getMaxPlayersPerTable() < r.getMaxPlayers() ? "1" : "2"))
+        .done();
+}
+
+std::shared_ptr<Message> GameCreationMessages::createCasinoTableGameMsg(const CasinoTableGameData& r,
+                                                                        int32_t serverId) {
+    return Builder(serverId)
+        .data(N::GAME_TYPE_ID, std::to_string(gameTypeId(r)))
+        .amount(N::MINBET, r.getMinBet())
+        .amount(N::MAXBET, r.getMaxBet())
+        .amount(N::MIN_CHIP_VALUE, r.getMinChipValue())
+        .done();
+}
+
+std::shared_ptr<Message> GameCreationMessages::createVideoPokerGameMsg(const VideoPokerGameData& r,
+                                                                       int32_t serverId) {
+    return Builder(serverId)
+        .data(N::GAME_TYPE_ID, std::to_string(gameTypeId(r)))
+        .data(N::NUMBER_HANDS, std::to_string(r.getNumberHands()))
+        .done();
+}
+
+std::shared_ptr<Message> GameCreationMessages::createBackgammonGameMsg(const BackgammonGameData& r,
+                                                                       int32_t serverId) {
+    return Builder(serverId)
+        .data(N::GAME_TYPE_ID, std::to_string(gameTypeId(r)))
+        .flag(N::PRIVATE, true)
+        .data(N::PASSWORD, r.getPassword())
+        .amount(N::MIN_STAKE, r.getStake())
+        .amount(N::MAX_STAKE, r.getLimit())
+        .positive(N::MAX_LENGTH, r.getMaxLength())
+        .flag(N::DOUBLING_ALLOWED, r.isDoublingAllowed())
+        .flag(N::CRAWFORD_RULE_ENABLED, r.isCrawfordRuleEnabled())
+        .flag(N::JACOBY_RULE_ENABLED, r.isJacobyRuleEnabled())
+        .flag(N::BEAVER_ALLOWED, r.isBeaversAllowed())
+        .flag(N::AUTOMATIC_DOUBLES_ENABLED, r.isAutomaticDoublesEnabled())
+        .data(N::LIST_TYPE, std::string("Backgammon"))
         .done();
 }
 

@@ -7,8 +7,11 @@
 
 namespace gaming::client {
 
+class BackgammonGameData;
+class CasinoTableGameData;
 class ClientGameData;
 class PokerGameData;
+class VideoPokerGameData;
 class SitNGoGameData;
 class TournamentGameData;
 
@@ -26,6 +29,13 @@ public:
     static std::shared_ptr<Message> createPokerGameMsg(const PokerGameData& record, int32_t serverId);
     static std::shared_ptr<Message> createPokerSTTGameMsg(const SitNGoGameData& record, int32_t serverId);
     static std::shared_ptr<Message> createPokerMTTGameMsg(const TournamentGameData& record, int32_t serverId);
+    // Blackjack, Caribbean stud and roulette alike.
+    static std::shared_ptr<Message> createCasinoTableGameMsg(const CasinoTableGameData& record,
+                                                             int32_t serverId);
+    static std::shared_ptr<Message> createVideoPokerGameMsg(const VideoPokerGameData& record,
+                                                            int32_t serverId);
+    static std::shared_ptr<Message> createBackgammonGameMsg(const BackgammonGameData& record,
+                                                            int32_t serverId);
 
     // The id the servers know the record's game by: real-money or play-money.
     static int32_t gameTypeId(const ClientGameData& record);

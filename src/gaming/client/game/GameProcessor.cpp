@@ -20,6 +20,12 @@
 #include "gaming/client/game/PokerGameData.h"
 #include "gaming/client/game/SitNGoGameData.h"
 #include "gaming/client/game/TournamentGameData.h"
+#include "gaming/client/game/casino/BackgammonGameData.h"
+#include "gaming/client/game/casino/BlackjackGameData.h"
+#include "gaming/client/game/casino/CaribbeanStudGameData.h"
+#include "gaming/client/game/casino/CasinoTableGameData.h"
+#include "gaming/client/game/casino/RouletteGameData.h"
+#include "gaming/client/game/casino/VideoPokerGameData.h"
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
@@ -256,6 +262,20 @@ void GameProcessor::handleCreateGame(const Message& message) {
         LogMgr::displayMessage(nullptr, nullptr, text("00119"),
                                replaced(withLineBreaks(text("00120")), L::PARAM_GAME_NAME, mtt->getName()));
         clearJoining();
+    } else if (dynamic_cast<CasinoTableGameData*>(record.get()) ||
+               dynamic_cast<VideoPokerGameData*>(record.get())) {
+        if (!success) return refuse();
+        joinGame(instanceId, serverId, record->getGameType(), windowMode, layoutMode);
+    } else if (auto* backgammon = dynamic_cast<BackgammonGameData*>(record.get())) {
+        if (!success) {
+            if (!reason) return;
+            LogMgr::displayError(nullptr, nullptr,
+                                 GameMessageUtils::formatCreateBackgammonGameResponse(
+                                     reason->getCode1(), view(reason->getValue1())));
+            return clearJoining();
+        }
+        joinGame(instanceId, serverId, backgammon->getGameType(), std::string("0"), backgammon->getPassword(),
+                 windowMode, layoutMode);
     }
 }
 
@@ -849,6 +869,76 @@ void GameProcessor::createTournament(const GameType* gameType, const std::option
         record->setStartTime(now + std::chrono::minutes(startDelayMinutes));
     }
     record->setListType(std::string("Tournament SitNGo Custom"));
+    requestServerId(std::move(record));
+}
+
+namespace {
+
+template <class Record>
+std::shared_ptr<Record> casinoTable(const GameType& type, const GameProcessor::Amount& minBet,
+                                    const GameProcessor::Amount& maxBet,
+                                    const GameProcessor::Amount& minChipValue, bool realMoney) {
+    auto record = std::make_shared<Record>();
+    record->setGameType(&type);
+    record->setRealMoney(realMoney);
+    record->setMinBet(minBet);
+    record->setMaxBet(maxBet);
+    record->setMinChipValue(minChipValue);
+    return record;
+}
+
+}  // namespace
+
+void GameProcessor::createBlackjackGame(const std::shared_ptr<Window>&, const Amount& minBet,
+                                        const Amount& maxBet, const Amount& minChipValue, bool realMoney) {
+    createBlackjackGame(minBet, maxBet, minChipValue, realMoney);
+}
+
+void GameProcessor::createBlackjackGame(const Amount& minBet, const Amount& maxBet,
+                                        const Amount& minChipValue, bool realMoney) {
+    requestServerId(
+        casinoTable<BlackjackGameData>(GameType::BLACKJACK, minBet, maxBet, minChipValue, realMoney));
+}
+
+void GameProcessor::createCaribbeanStudGame(const Amount& minBet, const Amount& maxBet,
+                                            const Amount& minChipValue, bool realMoney) {
+    requestServerId(casinoTable<CaribbeanStudGameData>(GameType::CARIBBEAN_STUD, minBet, maxBet, minChipValue,
+                                                       realMoney));
+}
+
+void GameProcessor::createRouletteGame(const Amount& minBet, const Amount& maxBet, const Amount& minChipValue,
+                                       bool realMoney) {
+    requestServerId(
+        casinoTable<RouletteGameData>(GameType::ROULETTE, minBet, maxBet, minChipValue, realMoney));
+}
+
+void GameProcessor::createVideoPokerGame(const GameType* gameType, int32_t numberHands, bool realMoney) {
+    if (!gameType) return;
+    auto record = std::make_shared<VideoPokerGameData>();
+    record->setGameType(gameType);
+    record->setRealMoney(realMoney);
+    record->setNumberHands(numberHands);
+    requestServerId(std::move(record));
+}
+
+void GameProcessor::createBackgammonGame(const GameType* gameType, const Amount& stake, const Amount& limit,
+                                         int32_t maxLength, bool realMoney, bool doublingAllowed,
+                                         bool jacobyRuleEnabled, bool crawfordRuleEnabled,
+                                         bool beaversAllowed, bool automaticDoublesEnabled,
+                                         const std::optional<std::string>& password) {
+    if (gameType != &GameType::BACKGAMMON) return;
+    auto record = std::make_shared<BackgammonGameData>();
+    record->setGameType(gameType);
+    record->setRealMoney(realMoney);
+    record->setStake(stake);
+    record->setLimit(limit);
+    record->setMaxLength(maxLength);
+    record->setPassword(password);
+    record->setDoublingAllowed(doublingAllowed);
+    record->setJacobyRuleEnabled(jacobyRuleEnabled);
+    record->setCrawfordRuleEnabled(crawfordRuleEnabled);
+    record->setBeaversAllowed(beaversAllowed);
+    record->setAutomaticDoublesEnabled(automaticDoublesEnabled);
     requestServerId(std::move(record));
 }
 

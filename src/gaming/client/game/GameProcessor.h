@@ -18,6 +18,7 @@
 #include "gaming/client/messaging/FunctionNameEnum.h"
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/notification/NotificationResponseListener.h"
+#include "gaming/client/utils/Decimal.h"
 
 namespace gaming::client {
 
@@ -112,6 +113,22 @@ public:
                           const std::optional<std::string>& stakes, int32_t payoutId, int32_t maxPlayers,
                           int32_t startDelayMinutes, bool realMoney,
                           const std::optional<std::string>& password);
+    using Amount = std::optional<Decimal>;
+    // The window the lobby opened the dialog from plays no part.
+    void createBlackjackGame(const std::shared_ptr<Window>& window, const Amount& minBet,
+                             const Amount& maxBet, const Amount& minChipValue, bool realMoney);
+    void createBlackjackGame(const Amount& minBet, const Amount& maxBet, const Amount& minChipValue,
+                             bool realMoney);
+    void createCaribbeanStudGame(const Amount& minBet, const Amount& maxBet, const Amount& minChipValue,
+                                 bool realMoney);
+    void createRouletteGame(const Amount& minBet, const Amount& maxBet, const Amount& minChipValue,
+                            bool realMoney);
+    void createVideoPokerGame(const GameType* gameType, int32_t numberHands, bool realMoney);
+    // Only for backgammon.
+    void createBackgammonGame(const GameType* gameType, const Amount& stake, const Amount& limit,
+                              int32_t maxLength, bool realMoney, bool doublingAllowed, bool jacobyRuleEnabled,
+                              bool crawfordRuleEnabled, bool beaversAllowed, bool automaticDoublesEnabled,
+                              const std::optional<std::string>& password);
     // Sends the creation of the game filed under messageId to the server (UI thread).
     void sendCreateGameToServer(int32_t messageId, int32_t serverId);
 

@@ -371,6 +371,122 @@ TEST_F(GameProcessorTest, ACreationOfTheWrongKindOfGameSendsNothing) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Creating casino tables and backgammon matches
+
+TEST_F(GameProcessorTest, CasinoTablesAndBackgammonAreCreatedWithTheirSettingsAndJoined) {
+    const Decimal one = Decimal::valueOf(100, 2), hundred = Decimal::valueOf(10000, 2),
+                  chip = Decimal::valueOf(10, 2);
+    struct Case {
+        const char* what;
+        std::function<void()> create;
+        const char* typeId;
+        std::vector<std::string> args;
+        const char* join;
+        std::vector<std::string> lobbyCalls;
+    } cases[] = {
+        {"blackjack",
+         [&] { processor->createBlackjackGame(nullptr, one, hundred, chip, true); },
+         "31",
+         {"GAME_TYPE_ID DATA 31", "MINBET DATA 1.00", "MAXBET DATA 100.00", "MIN_CHIP_VALUE DATA 0.10"},
+         "join 900 7 31 null null",
+         {"finishedDownloading 31"}},
+        {"caribbean stud without a chip value",
+         [&] { processor->createCaribbeanStudGame(one, hundred, std::nullopt, false); },
+         "14",
+         {"GAME_TYPE_ID DATA 14", "MINBET DATA 1.00", "MAXBET DATA 100.00"},
+         "join 900 7 17 null null",
+         {"finishedDownloading 17"}},
+        {"roulette",
+         [&] { processor->createRouletteGame(one, std::nullopt, chip, true); },
+         "80",
+         {"GAME_TYPE_ID DATA 80", "MINBET DATA 1.00", "MIN_CHIP_VALUE DATA 0.10"},
+         "join 900 7 80 null null",
+         {"finishedDownloading 80"}},
+        {"video poker",
+         [&] { processor->createVideoPokerGame(&GameType::JACKS_OR_BETTER, 5, true); },
+         "26",
+         {"GAME_TYPE_ID DATA 26", "NUMBER_HANDS DATA 5"},
+         "join 900 7 26 null null",
+         {"finishedDownloading 26"}},
+        {"backgammon",
+         [&] {
+             processor->createBackgammonGame(&GameType::BACKGAMMON, one, hundred, 7, true, true, false, true,
+                                             false, true, std::string("pw"));
+         },
+         "33",
+         {"GAME_TYPE_ID DATA 33", "PRIVATE TRUE", "PASSWORD DATA pw", "MIN_STAKE DATA 1.00",
+          "MAX_STAKE DATA 100.00", "MAX_LENGTH DATA 7", "DOUBLING_ALLOWED TRUE", "CRAWFORD_RULE_ENABLED TRUE",
+          "JACOBY_RULE_ENABLED FALSE", "BEAVER_ALLOWED FALSE", "AUTOMATIC_DOUBLES_ENABLED TRUE",
+          "LIST_TYPE DATA Backgammon"},
+         "join 900 7 33 0 pw",
+         {"finishedDownloading 33", "setBackgammonDownloading false",
+          "showHideGrid null system action showgrid othergames,backgammon"}},
+        {"backgammon unlimited, open to all",
+         [&] {
+             processor->createBackgammonGame(&GameType::BACKGAMMON, one, std::nullopt, 0, false, false, false,
+                                             false, false, false, std::nullopt);
+         },
+         "32",
+         {"GAME_TYPE_ID DATA 32", "PRIVATE TRUE", "MIN_STAKE DATA 1.00", "DOUBLING_ALLOWED FALSE",
+          "CRAWFORD_RULE_ENABLED FALSE", "JACOBY_RULE_ENABLED FALSE", "BEAVER_ALLOWED FALSE",
+          "AUTOMATIC_DOUBLES_ENABLED FALSE", "LIST_TYPE DATA Backgammon"},
+         "join 900 7 33 0 null",
+         {"finishedDownloading 33", "setBackgammonDownloading false",
+          "showHideGrid null system action showgrid othergames,backgammon"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lobby->clear();
+        c.create();
+        auto serverId = hub->nextRequest();
+        ASSERT_TRUE(serverId);
+        EXPECT_EQ(arguments(*serverId),
+                  std::vector<std::string>{std::string("GAME_TYPE_ID DATA ") + c.typeId});
+        processor->processGameAdminResponse(MessageBuilder(F::GET_SERVER_ID, 0, 0, serverId->getId())
+                                                .code(N::RESULT, C::SUCCESS)
+                                                .data(N::SERVER_ID, "7"));
+        auto create = hub->nextRequest();
+        ASSERT_TRUE(create);
+        EXPECT_EQ(create->getFunctionName(), F::CREATE_GAME);
+        EXPECT_EQ(arguments(*create), c.args);
+        EXPECT_EQ(lobby->calls(), c.lobbyCalls);
+        route(MessageBuilder(F::CREATE_GAME, 900, 7, 0).code(N::RESULT, C::SUCCESS));
+        ASSERT_FALSE(processor->joins().empty());
+        EXPECT_EQ(processor->joins().back(), c.join);
+    }
+
+    // Only backgammon is created as backgammon.
+    processor->createBackgammonGame(&GameType::BLACKJACK, one, hundred, 7, true, true, true, true, true, true,
+                                    std::nullopt);
+    EXPECT_FALSE(hub->pendingRequest());
+}
+
+TEST_F(GameProcessorTest, ABackgammonCreationHidesTheGridWhileItsResourcesDownload) {
+    processor->downloading = true;
+    processor->createBackgammonGame(&GameType::BACKGAMMON, Decimal::valueOf(1), std::nullopt, 0, false, false,
+                                    false, false, false, false, std::nullopt);
+    auto serverId = hub->nextRequest();
+    ASSERT_TRUE(serverId);
+    processor->processGameAdminResponse(MessageBuilder(F::GET_SERVER_ID, 0, 0, serverId->getId())
+                                            .code(N::RESULT, C::SUCCESS)
+                                            .data(N::SERVER_ID, "7"));
+    EXPECT_EQ(lobby->calls(),
+              (std::vector<std::string>{"startDownloading 33", "showHideGrid null system action hidegrid",
+                                        "setBackgammonDownloading true"}));
+    EXPECT_FALSE(hub->pendingRequest());
+
+    // A refusal of the match names the backgammon reason.
+    processor->heldTask->run();
+    ASSERT_TRUE(hub->nextRequest());
+    route(
+        MessageBuilder(F::CREATE_GAME, 900, 7, 0).code(N::RESULT, C::FAILED).reason(C::INVALID_MAX_PLAYERS));
+    auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, GameMessageUtils::formatCreateBackgammonGameResponse(C::INVALID_MAX_PLAYERS));
+    EXPECT_TRUE(processor->joins().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
 // Requests about one game
 
 TEST_F(GameProcessorTest, EachRequestCarriesItsArgumentsInOrderAndANewId) {
