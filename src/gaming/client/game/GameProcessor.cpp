@@ -560,9 +560,13 @@ void GameProcessor::displaySeatAvailable(const std::shared_ptr<Message>& message
 void GameProcessor::showSeatOffer(const Message& message) {
     try {
         const Argument* seat = getArgument(message, N::SEAT);
-        const std::string seatNumber = seat ? seat->getValue1().value_or("") : "";
+        // The numbers are written back in decimal: the answer's callback is read as fields
+        // split at commas, and a server text must not add fields of its own.
+        const std::string seatNumber = std::to_string(intValue(seat));
         const std::string gameName = seat ? seat->getValue2().value_or("") : "";
-        const std::string typeId = seat ? seat->getValue4().value_or("") : "";
+        const std::string typeIdText = seat ? seat->getValue4().value_or("") : "";
+        const std::string typeId =
+            typeIdText.empty() ? "" : std::to_string(NumberUtils::parseInt(typeIdText));
         const Argument* limit = getArgument(message, N::GAME_LIMIT_TYPE);
         const Argument* minStake = getArgument(message, N::MIN_STAKE);
         std::optional<Decimal> stake;

@@ -761,11 +761,13 @@ TEST_F(GameProcessorTest, AnOrdinaryReservationComesBackFromTheManagerAsASeatOff
     seat.setValue2(std::string("Table A"));
     seat.setValue4(std::string("2"));
     std::string title;
+    std::optional<std::string> callBack;
     QTimer answerer;
     QObject::connect(&answerer, &QTimer::timeout, [&] {
         for (NotificationWindow* box : openBoxes()) {
             title = box->windowTitle().toStdString();
             box->buttonSelected(0);
+            if (box->getAnswer()) callBack = box->getAnswer()->getCallBack();
         }
     });
     answerer.start(20);
@@ -778,8 +780,18 @@ TEST_F(GameProcessorTest, AnOrdinaryReservationComesBackFromTheManagerAsASeatOff
     ASSERT_TRUE(processUntil([&] { return !title.empty(); }));
     answerer.stop();
     EXPECT_EQ(title, "Table A");
+    EXPECT_EQ(callBack, "waitlistNotify 300,7,2,0,2");  // instance, server, game type, view type, seat
     EXPECT_EQ(lobby->calls(), (std::vector<std::string>{"leaveWaitingList 300", "refreshMyGames"}));
     EXPECT_TRUE(processor->isQuickStartActive());  // the quick start's own candidate is still awaited
+}
+
+// The offer's callback is read as comma-separated fields: a seat that is no number offers nothing.
+TEST_F(GameProcessorTest, ASeatOfferWithAMalformedSeatIsNotShown) {
+    Argument seat = Argument::data(N::SEAT, "2,99");
+    seat.setValue4(std::string("2"));
+    processor->displaySeatAvailable(MessageBuilder(F::SEAT_RESERVED, 300).add(seat));
+    processFor(200);
+    EXPECT_TRUE(openBoxes().empty());
 }
 
 TEST_F(GameProcessorTest, AReservationWithTheMostGamesOpenIsGivenBack) {
