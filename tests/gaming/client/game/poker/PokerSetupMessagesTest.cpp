@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PokerTestSupport.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/poker/PokerSetupMessages.h"
 #include "gaming/client/game/poker/PokerTableState.h"
@@ -19,14 +20,8 @@ using G = GameType;
 
 namespace {
 
-constexpr std::nullopt_t NONE = std::nullopt;
-
-PokerTableState tableOf(const GameType& type, const GameType* current = nullptr) {
-    PokerTableState state;
-    state.gameType = &type;
-    state.multiGameType = current;
-    return state;
-}
+using pokertest::NONE;
+using pokertest::tableOf;
 
 S::InitRecord ringGame() {
     S::InitRecord r;

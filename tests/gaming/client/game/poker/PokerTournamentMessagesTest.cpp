@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "PokerTestSupport.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/poker/PokerTableState.h"
 #include "gaming/client/game/poker/PokerTournamentMessages.h"
@@ -12,14 +13,8 @@ using T = PokerTournamentMessages;
 
 namespace {
 
-constexpr std::nullopt_t NONE = std::nullopt;
-
-PokerTableState tableOf(const GameType& type, const GameType* current = nullptr) {
-    PokerTableState state;
-    state.gameType = &type;
-    state.multiGameType = current;
-    return state;
-}
+using pokertest::NONE;
+using pokertest::tableOf;
 
 }  // namespace
 
