@@ -3,6 +3,7 @@
 
 #include <QTimer>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,7 +45,12 @@ protected:
         // One hub for the program: the reservation and waiting-list workers keep it.
         static const std::filesystem::path dir =
             std::filesystem::temp_directory_path() / ("gc_gameproc_" + std::to_string(::getpid()));
+        if (hub) return;
         std::filesystem::create_directories(dir);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        });
         hub = new Hub(dir);
         hub->setSessionID(31337);
         GameStakesMgr::init(hub);
