@@ -538,6 +538,7 @@ void GameClient::shutdown() {
         router->stopConnectionTimer();
         router->shutdown();
     }
+    if (auto games = GameProcessor::getInstance()) games->shutdown();
     if (flashListener) flashListener->shutdown();
     if (auto news = getNewsTicker()) news->shutdown();
     // The request managers wait for work until the client ends.
