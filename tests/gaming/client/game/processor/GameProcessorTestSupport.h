@@ -26,6 +26,7 @@
 #include "gaming/client/lobby/mygames/LobbyGameActions.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
+#include "gaming/client/notification/BoxTestSupport.h"
 #include "gaming/client/notification/NotificationWindow.h"
 #include "gaming/client/notification/ShellWindow.h"
 
@@ -261,23 +262,8 @@ inline std::vector<std::string> arguments(const Message& m) {
 
 // ---- Boxes ----
 using box_test::openBoxes;
-
-inline bool processUntil(const std::function<bool()>& done, int limitMs = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
-
-inline void processFor(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using box_test::processFor;
+using box_test::processUntil;
 
 struct Box {
     std::string title;
