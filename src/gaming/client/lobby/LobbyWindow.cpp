@@ -10,6 +10,7 @@
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/game/GameStakesMgr.h"
+#include "gaming/client/game/GameType.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyRefreshProcessor.h"
@@ -19,6 +20,8 @@
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationMgr.h"
 #include "gaming/client/notification/NotificationResponseListenerData.h"
+#include "gaming/client/utils/NumberUtils.h"
+#include "gaming/client/utils/StringUtils.h"
 #include "gaming/client/window/WindowMgr.h"
 #include "gaming/client/window/WindowShellAdapter.h"
 
@@ -270,7 +273,58 @@ void LobbyWindow::buttonPressed(NotificationResponseListenerData& data) {
     } else if (*callBack == C::CALLBACK_RESTART || *callBack == C::CALLBACK_INVALID_VERSION ||
                *callBack == C::CALLBACK_INVALID_SESSION_ID) {
         hub->closeClient();
+    } else if (callBack->rfind(C::CALLBACK_SHOW_GAME, 0) == 0) {
+        showGame(*callBack);
+    } else if (callBack->rfind(C::CALLBACK_TOURNAMENT_TRANSFER, 0) == 0) {
+        joinTransferredTournament(*callBack);
     }
+}
+
+namespace {
+
+// The text after the callback word's first blank, when there is one.
+std::optional<std::string> argumentOf(const std::string& callBack) {
+    const size_t blank = callBack.find(' ');
+    if (blank == std::string::npos) return std::nullopt;
+    return callBack.substr(blank + 1);
+}
+
+}  // namespace
+
+void LobbyWindow::showGame(const std::string& callBack) {
+    auto argument = argumentOf(callBack);
+    auto id = argument ? NumberUtils::tryParseLong(*argument) : std::nullopt;
+    auto mgr = WindowMgr::getInstance();
+    if (!id || !mgr) return;
+    auto panel = mgr->findFlashPanel(*id);
+    if (!panel || !panel->initDone()) return;
+    // Brings the table's window forward with the table on top.
+    if (auto window = mgr->findFlashPanelWindow(*id)) {
+        window->activateExtension(*id);
+        window->signalActive();
+    }
+}
+
+void LobbyWindow::joinTransferredTournament(const std::string& callBack) {
+    // "tournamentTransfer <instance id>,<server id>,<game type id>,<view type>"
+    auto argument = argumentOf(callBack);
+    if (!argument) return;
+    const StringUtils::Pieces fields = StringUtils::split(*argument, ",");
+    if (fields.size() != 4 || !fields[0] || !fields[1] || !fields[2]) {
+        LogMgr::writeToLog("Invalid tournament transfer: " + callBack);
+        return;
+    }
+    auto instanceId = NumberUtils::tryParseLong(*fields[0]);
+    auto serverId = NumberUtils::tryParseInt(*fields[1]);
+    auto gameTypeId = NumberUtils::tryParseInt(*fields[2]);
+    auto games = GameProcessor::getInstance();
+    if (!instanceId || !serverId || !gameTypeId || !games) {
+        LogMgr::writeToLog("Invalid tournament transfer: " + callBack);
+        return;
+    }
+    auto mgr = WindowMgr::getInstance();
+    games->joinGame(*instanceId, *serverId, GameType::fromID(*gameTypeId), fields[3], std::nullopt,
+                    mgr ? mgr->getWindowMode() : -1, mgr ? mgr->getLayoutMode() : -1);
 }
 
 void LobbyWindow::closeGameContainer(int64_t id) {

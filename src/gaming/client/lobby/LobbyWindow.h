@@ -105,6 +105,11 @@ private:
     void createLoginPanel(FlashHub* flashHub, AuthenticationHub* authHub);
     // The load task's steps, on the UI thread.
     void showLobby();
+    // "showGame <instance id>": the started table's window comes forward.
+    void showGame(const std::string& callBack);
+    // "tournamentTransfer <instance id>,<server id>,<game type id>,<view type>":
+    // the player's tournament moved to another table, which is joined.
+    void joinTransferredTournament(const std::string& callBack);
 
     GameClient* const hub;
     FlashHub* flashHub = nullptr;

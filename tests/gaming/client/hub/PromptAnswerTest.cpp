@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "HubTestClient.h"
+#include "gaming/client/game/GameProcessor.h"
+#include "gaming/client/game/GameType.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationResponseListenerData.h"
@@ -63,6 +65,58 @@ TEST(PromptAnswers, AnswersThatCloseTheClient) {
         EXPECT_EQ(hub.isRestartRequired(), c.restart);
         lobby->dispose();
     }
+}
+
+// Notes the joins it is asked for instead of sending them.
+class JoinRecorder : public GameProcessor {
+public:
+    struct Join {
+        int64_t instanceId;
+        int32_t serverId;
+        const GameType* gameType;
+        std::optional<std::string> viewType;
+    };
+    using GameProcessor::joinGame;
+    void joinGame(int64_t instanceId, int32_t serverId, const GameType* gameType,
+                  const std::optional<std::string>& viewType, const std::optional<std::string>&, int32_t,
+                  int32_t) override {
+        joins.push_back({instanceId, serverId, gameType, viewType});
+    }
+    std::vector<Join> joins;
+};
+
+TEST(PromptAnswers, ATransferredTournamentIsJoinedAtItsNewTable) {
+    TempDir dir("transfer");
+    TestHub hub(dir.path);
+    auto lobby = std::make_shared<LobbyWindow>(&hub, 800, 600);
+    const struct {
+        std::string callBack;
+        bool joins;
+    } cases[] = {
+        {"tournamentTransfer 77,3,1,0", true}, {"tournamentTransfer 77,3", false},
+        {"tournamentTransfer x,3,1,0", false}, {"tournamentTransfer 77,3,1,0,9", false},
+        {"tournamentTransfer", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.callBack);
+        auto games = std::make_shared<JoinRecorder>();
+        GameProcessor::setInstance(games);
+        auto data = answer(c.callBack, C::BUTTON_OK());
+        lobby->buttonPressed(data);
+        ASSERT_EQ(games->joins.size(), c.joins ? 1u : 0u);
+        if (c.joins) {
+            EXPECT_EQ(games->joins[0].instanceId, 77);
+            EXPECT_EQ(games->joins[0].serverId, 3);
+            EXPECT_EQ(games->joins[0].gameType, GameType::fromID(1));
+            EXPECT_EQ(games->joins[0].viewType, "0");
+        }
+    }
+    GameProcessor::setInstance(nullptr);
+    // A table that is not open is not looked for further.
+    auto data = answer("showGame 77", C::BUTTON_OK());
+    lobby->buttonPressed(data);
+    EXPECT_FALSE(hub.isDisposed());
+    lobby->dispose();
 }
 
 }  // namespace
