@@ -109,6 +109,11 @@ void TestRouter::setScript(Script script) {
     script_ = std::move(script);
 }
 
+void TestRouter::addResponder(Responder responder) {
+    std::lock_guard lock(mutex_);
+    responders_.push_back(std::move(responder));
+}
+
 void TestRouter::setCannedAnswer(FunctionNameEnum function, std::string text) {
     std::lock_guard lock(mutex_);
     canned_[function] = std::move(text);
@@ -214,15 +219,19 @@ std::string TestRouter::expireSession(const std::string& serverTime) {
 
 std::vector<std::string> TestRouter::answer(const Message& m) {
     Script script;
+    std::vector<Responder> responders;
     std::string password;
     std::optional<std::string> canned;
     {
         std::lock_guard lock(mutex_);
         script = script_;
+        responders = responders_;
         password = password_;
         if (auto f = m.getFunctionName(); f && canned_.count(*f)) canned = canned_[*f];
     }
     if (script) return script(m);
+    for (const auto& responder : responders)
+        if (auto texts = responder(m)) return *texts;
     if (canned) return {*canned};
     auto f = m.getFunctionName();
     if (f == FunctionNameEnum::CHECK) return {expireSession()};

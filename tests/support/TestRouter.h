@@ -67,6 +67,11 @@ public:
     // with RESULT SUCCESS and a session id when the password is `password`, otherwise RESULT
     // FAILED with REASON INVALID_USER_OR_PASSWORD; a canned answer where one is set; nothing else.
     void setScript(Script script);
+    // A part of the site's play: it answers the messages it knows (a value, possibly no text)
+    // and leaves the rest (no value) to the next responder, then to the canned answers and the
+    // default script. Responders are asked in the order added, before the canned answers.
+    using Responder = std::function<std::optional<std::vector<std::string>>(const gaming::client::Message&)>;
+    void addResponder(Responder responder);
     void setCannedAnswer(gaming::client::FunctionNameEnum function, std::string text);
     void setPassword(std::string password);
     static constexpr int64_t SESSION_ID = 424242;
@@ -133,6 +138,7 @@ private:
     int connections_ = 0;
     int handshakesFailed_ = 0;
     Script script_;
+    std::vector<Responder> responders_;
     std::string password_ = "secret";
     std::map<gaming::client::FunctionNameEnum, std::string> canned_;
     std::deque<Outgoing> outgoing_;
