@@ -1,7 +1,10 @@
 include(${PROJECT_SOURCE_DIR}/tools/sandbox/sandbox.cmake)
 
+# Every *Test.cpp here but the runtime's own test drives the real client against the sandbox.
+file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp)
+list(REMOVE_ITEM e2e_sources ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp)
 gc_add_test(e2e_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/EndToEndTest.cpp
+  SOURCES ${e2e_sources}
   LIBS sandbox_site_core
   TIMEOUT 300)
 add_dependencies(e2e_test client scripted_movie)

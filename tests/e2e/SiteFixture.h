@@ -1,0 +1,204 @@
+#pragma once
+// The fixture of the end-to-end tests: a whole sandbox site on 127.0.0.1 with a copy of the
+// real client.exe, and helpers that read what the client printed, what its movies were told and
+// what the router and game-list servers received.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "SandboxLobby.h"
+#include "SandboxSite.h"
+#include "gaming/client/GameClientConstants.h"
+#include "gaming/client/messaging/Argument.h"
+#include "gaming/client/messaging/ArgumentCodeEnum.h"
+#include "gaming/client/messaging/ArgumentNameEnum.h"
+#include "gaming/client/messaging/FunctionNameEnum.h"
+#include "gaming/client/messaging/GameListProcessor.h"
+#include "gaming/client/messaging/Message.h"
+#include "gaming/client/update/Manifest.h"
+#include "gaming/client/update/UpdatePaths.h"
+#include "gaming/client/update/UpdateUtils.h"
+#include "gaming/client/utils/EncryptedProperties.h"
+#include "gaming/client/utils/RemoteEncryptedProperties.h"
+#include "gaming/client/xml/XMLParser.h"
+#include "support/Process.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using gaming::client::FunctionNameEnum;
+using gaming::client::GameClientConstants;
+
+class SiteFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/gc-sandbox-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        sandbox::SandboxSite::Options o;
+        o.installDir = GC_INSTALL_DIR;
+        o.siteDir = dir_;
+        o.movieRuntime = std::string(GC_TEST_BIN_DIR) + "/scripted_movie";
+        o.movieScripts = std::string(GC_SOURCE_DIR) + "/tools/sandbox/movies";
+        // The client's traces show the pop-ups it opens and the workers it leaves behind.
+        o.extraProperties["gameclient.showmessages"] = "true";
+        site_ = std::make_unique<sandbox::SandboxSite>(o);
+    }
+    void TearDown() override {
+        site_.reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string clientOutput() const {
+        std::ifstream in(dir_ / "client.out");
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // What the scripted runtime of one movie was told, a text a line.
+    std::vector<std::string> transcript(const std::string& movie) const {
+        std::ifstream in(dir_ / "transcripts" / (movie + ".transcript"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    // Waits (bounded) until the movie has been told a text.
+    bool waitForTranscript(const std::string& movie, const std::string& text,
+                           std::chrono::seconds timeout) const {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        do {
+            for (const auto& line : transcript(movie))
+                if (line == text) return true;
+            std::this_thread::sleep_for(100ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
+    // Waits (bounded) until the client's output holds a text.
+    bool waitForOutput(const std::string& text, std::chrono::seconds timeout) const {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        do {
+            if (clientOutput().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(100ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
+    // Starts the site's copy of client.exe on the offscreen platform, with the given arguments;
+    // its movies write their transcripts, its output goes to "client.out".
+    std::unique_ptr<sandbox::ChildProcess> startClient(std::vector<std::string> args = {}) const {
+        fs::create_directories(dir_ / "transcripts");
+        args.insert(args.begin(), site_->clientProgram().string());
+        return std::make_unique<sandbox::ChildProcess>(
+            args, site_->clientDir(),
+            std::vector<std::string>{"QT_QPA_PLATFORM=offscreen",
+                                     "MOVIE_TRANSCRIPT_DIR=" + (dir_ / "transcripts").string()},
+            dir_ / "client.out");
+    }
+
+    fs::path dir_;
+    std::unique_ptr<sandbox::SandboxSite> site_;
+};
+
+// The request codes that both game-list servers have received so far.
+inline std::multiset<std::string> gameListCodes(sandbox::SandboxSite& site) {
+    std::multiset<std::string> codes;
+    for (auto* server : {&site.gameListMaster(), &site.gameListBackup()})
+        for (const auto& r : server->requests())
+            if (r.fields.size() > 2) codes.insert(r.fields[2]);
+    return codes;
+}
+
+inline bool waitForGameListCodes(sandbox::SandboxSite& site, const std::vector<std::string>& wanted,
+                                 std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        auto codes = gameListCodes(site);
+        bool all = true;
+        for (const auto& code : wanted) all = all && codes.count(code) > 0;
+        if (all) return true;
+        std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+// A server event as the router pushes it: one EVENT argument of the given kind.
+inline std::string notifyText(gaming::client::ArgumentCodeEnum kind, const std::string& id,
+                              const std::string& text) {
+    using namespace gaming::client;
+    auto m = Message::create(MessageTypeEnum::NOTIFY, ServiceEnum::CLIENT, FunctionNameEnum::NOTIFY);
+    m->setSessionId(testsupport::TestRouter::SESSION_ID);
+    Argument event(ArgumentNameEnum::EVENT);
+    event.setCode1(kind);
+    // A value travels only beside a code.
+    event.setCode2(ArgumentCodeEnum::DATA);
+    event.setValue2(id);
+    event.setCode3(ArgumentCodeEnum::DATA);
+    event.setValue3(text);
+    m->getFunction()->getArgument().push_back(event);
+    return XMLParser::marshal(*m);
+}
+
+inline int countOf(const std::string& haystack, const std::string& needle) {
+    int n = 0;
+    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+    return n;
+}
+
+inline bool hasFunction(const std::vector<testsupport::TestRouter::Received>& received, FunctionNameEnum f) {
+    for (const auto& r : received)
+        if (r.message && r.message->getFunctionName() == f) return true;
+    return false;
+}
+
+// Every process whose parent is `parent`, read from /proc.
+inline std::set<pid_t> childrenOf(pid_t parent) {
+    std::set<pid_t> out;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (comm) state ppid ...: the name may hold spaces, so read after the last ")".
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent) out.insert(static_cast<pid_t>(std::stol(name)));
+    }
+    return out;
+}
+
+// Alive: present and not a zombie.
+inline bool alive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    rest >> state;
+    return state != 'Z' && state != 'X';
+}
+
+// Waits (bounded) until the router has received a message of the function.
+inline bool waitForFunction(sandbox::SandboxSite& site, FunctionNameEnum f,
+                            std::chrono::seconds timeout = std::chrono::seconds(60)) {
+    return site.router().waitFor([f](const auto& r) { return hasFunction(r, f); }, timeout);
+}
+
+}  // namespace e2e
