@@ -5,7 +5,9 @@
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/LoginFlashPanel.h"
+#include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyWindow.h"
@@ -144,6 +146,31 @@ bool GameClientFlashHub::displayLobbyMessage(const std::string& titleKey, const 
     if (!lobby) return false;
     LogMgr::displayMessage(lobby, nullptr, LanguageMgr::text(titleKey), message);
     return true;
+}
+
+// ---- Game processor and extension bar ----
+
+void GameClientFlashHub::sendUpdatePlayer(int64_t instanceId, int32_t serverId, bool watching,
+                                          std::optional<ArgumentCodeEnum> currentState) {
+    if (auto games = GameProcessor::getInstance())
+        games->sendUpdatePlayer(instanceId, serverId, watching, currentState);
+}
+
+void GameClientFlashHub::leaveGameSilent(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId,
+                                         bool realMoney) {
+    if (auto games = GameProcessor::getInstance()) games->leaveGameSilent(panel, instanceId, realMoney);
+}
+
+void GameClientFlashHub::leaveLobbyGame(int64_t instanceId) {
+    // The lobby forgets the table with its next refresh of the player's games.
+    LogMgr::writeToLog("Table " + std::to_string(instanceId) + " left the player's games");
+    auto lobby = hub->getLobby();
+    auto panel = lobby ? lobby->getLobbyFlashPanel() : nullptr;
+    if (panel) panel->refreshMyGames();
+}
+
+void GameClientFlashHub::attentionExtension(Extension& extension, bool attention) {
+    if (auto bar = ExtensionBarMgr::getInstance()) bar->attentionExtension(extension, attention);
 }
 
 }  // namespace gaming::client

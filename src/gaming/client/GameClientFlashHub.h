@@ -39,13 +39,15 @@ public:
     void displayLobbyOptions(int) override {}
     void openURL(const std::string& url) override;
     void closeContainerAsync(int64_t panelId) override;
-    void leaveLobbyGame(int64_t) override {}
+    void leaveLobbyGame(int64_t instanceId) override;
     std::optional<std::string> getNewsList(bool) override { return std::nullopt; }
-    void attentionExtension(Extension&, bool) override {}
+    void attentionExtension(Extension& extension, bool attention) override;
     std::optional<FlashSoundOptions> soundOptionsOf(const ClientEvent&) override { return std::nullopt; }
 
-    void sendUpdatePlayer(int64_t, int32_t, bool, std::optional<ArgumentCodeEnum>) override {}
-    void leaveGameSilent(const std::shared_ptr<FlashPanel>&, int64_t, bool) override {}
+    void sendUpdatePlayer(int64_t instanceId, int32_t serverId, bool watching,
+                          std::optional<ArgumentCodeEnum> currentState) override;
+    void leaveGameSilent(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId,
+                         bool realMoney) override;
 
     bool displayMessage(FlashWindow* window, const std::string& titleKey, const std::string& message,
                         const std::optional<std::string>& callBack, bool okCancel,

@@ -3,13 +3,28 @@
 #include <algorithm>
 #include <string>
 
+#include "gaming/client/GameClient.h"
+#include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
 #include "gaming/client/extensionbar/ExtensionBarListener.h"
+#include "gaming/client/flash/FlashPanel.h"
+#include "gaming/client/game/window/GameWindow.h"
+#include "gaming/client/window/WindowMgr.h"
 
 namespace gaming::client {
 
 void ExtensionBarMgr::init(GameClient* hub) {
-    std::lock_guard g(instanceLock);
-    if (!instance) instance = std::make_shared<ExtensionBarMgr>(hub);
+    {
+        std::lock_guard g(instanceLock);
+        if (instance) return;
+        instance = std::make_shared<ExtensionBarMgr>(hub);
+    }
+    // Every game window of the client gets its bar movie in the strip along its top.
+    if (!hub) return;
+    GameWindow::setExtensionBarFactory([hub](GameWindow& window, QWidget* strip) -> Window::PanelPtr {
+        FlashHub* flashHub = hub ? hub->getFlashHub() : nullptr;
+        if (!flashHub || !strip) return nullptr;
+        return ExtensionBarFlashPanel::create(flashHub, window, strip);
+    });
 }
 
 std::shared_ptr<ExtensionBarMgr> ExtensionBarMgr::getInstance() {
@@ -18,14 +33,28 @@ std::shared_ptr<ExtensionBarMgr> ExtensionBarMgr::getInstance() {
 }
 
 void ExtensionBarMgr::addListener(ExtensionBarListener* listener) {
-    std::lock_guard g(lock);
-    if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+    if (!listener) return;
+    std::vector<std::shared_ptr<FlashPanel>> existing;
+    {
+        std::lock_guard g(lock);
+        if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end()) return;
         listeners.push_back(listener);
+        for (const auto& entry : extensions)
+            if (auto panel = entry.panel.lock()) existing.push_back(panel);
+    }
+    for (const auto& panel : existing) listener->registerExtension(*panel, false);
 }
 
 void ExtensionBarMgr::removeListener(ExtensionBarListener* listener) {
+    removeExtensionBarListener(listener);
+}
+
+bool ExtensionBarMgr::removeExtensionBarListener(ExtensionBarListener* listener) {
     std::lock_guard g(lock);
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+    auto it = std::find(listeners.begin(), listeners.end(), listener);
+    if (it == listeners.end()) return false;
+    listeners.erase(it);
+    return true;
 }
 
 std::vector<ExtensionBarListener*> ExtensionBarMgr::listenersCopy() const {
@@ -33,7 +62,94 @@ std::vector<ExtensionBarListener*> ExtensionBarMgr::listenersCopy() const {
     return listeners;
 }
 
-int32_t ExtensionBarMgr::getSignalPercentage() const {
+void ExtensionBarMgr::sendToAll(const std::string& text) {
+    for (auto* l : listenersCopy()) l->addExtensionBarMessageToList(text);
+}
+
+void ExtensionBarMgr::addExtension(FlashPanel& panel, bool current) {
+    {
+        std::lock_guard g(lock);
+        extensions.erase(std::remove_if(extensions.begin(), extensions.end(),
+                                        [](const Entry& e) { return e.panel.expired(); }),
+                         extensions.end());
+        extensions.push_back({panel.getId(), panel.weak_from_this()});
+    }
+    for (auto* l : listenersCopy()) l->registerExtension(panel, current);
+}
+
+void ExtensionBarMgr::registerExtension(FlashPanel& panel) {
+    addExtension(panel, true);
+}
+
+void ExtensionBarMgr::registerBackgroundExtension(FlashPanel& panel) {
+    addExtension(panel, false);
+}
+
+void ExtensionBarMgr::deregisterExtension(int64_t id) {
+    {
+        std::lock_guard g(lock);
+        auto it =
+            std::find_if(extensions.begin(), extensions.end(), [id](const Entry& e) { return e.id == id; });
+        if (it != extensions.end()) extensions.erase(it);
+    }
+    sendToAll("game state closeExtension " + std::to_string(id));
+}
+
+std::vector<int64_t> ExtensionBarMgr::getExtensionIds() const {
+    std::lock_guard g(lock);
+    std::vector<int64_t> ids;
+    for (const auto& e : extensions)
+        if (!e.panel.expired()) ids.push_back(e.id);
+    return ids;
+}
+
+void ExtensionBarMgr::activateExtension(int64_t id) {
+    auto windows = WindowMgr::getInstance();
+    if (!windows) return;
+    auto active = windows->getActiveWindow();
+    if (active && active->containsFlashPanel(id)) {
+        active->setActiveFlashPanel(id);
+        return;
+    }
+    if (auto holder = windows->findFlashPanelWindow(id)) {
+        holder->setActiveFlashPanel(id);
+        holder->signalActive();
+    }
+}
+
+void ExtensionBarMgr::activateExtension(const Extension& extension) {
+    activateExtension(extension.getId());
+}
+
+void ExtensionBarMgr::attentionExtension(int64_t id, bool on) {
+    if (!on) {
+        sendToAll("game state attention " + std::to_string(id) + " 0");
+        return;
+    }
+    auto windows = WindowMgr::getInstance();
+    auto holder = windows ? windows->findFlashPanelWindow(id) : nullptr;
+    auto active = windows ? windows->getCurrentActivatedWindow() : nullptr;
+    if (!(holder && holder == active && holder->isCurrentlyDisplayedPanel(id)))
+        sendToAll("game state attention " + std::to_string(id) + " 1");
+}
+
+void ExtensionBarMgr::attentionExtension(const Extension& extension, bool on) {
+    attentionExtension(extension.getId(), on);
+}
+
+void ExtensionBarMgr::setCurrentExtension(int64_t id) {
+    sendToAll("game state currentExtension " + std::to_string(id));
+}
+
+void ExtensionBarMgr::setExtensionTooltip(int64_t id, const std::optional<std::string>& toolTip) {
+    if (toolTip) sendToAll("game state setToolTip " + std::to_string(id) + "," + *toolTip);
+}
+
+void ExtensionBarMgr::updateBalance(const std::string& amount, bool realMoney) {
+    sendToAll(std::string(realMoney ? "game state realBalance " : "game state playBalance ") + amount);
+}
+
+int32_t ExtensionBarMgr::getSignalPercentage() {
     int64_t t = sessionCheckTime.load();
     if (t <= 250) return 100;
     if (t <= 500) return 80;
@@ -48,8 +164,10 @@ void ExtensionBarMgr::signal() {
 }
 
 void ExtensionBarMgr::signal(ExtensionBarListener* window) {
-    if (window)
-        window->addExtensionBarMessageToList("game state signal " + std::to_string(getSignalPercentage()));
+    if (!window) return;
+    const auto registered = listenersCopy();
+    if (std::find(registered.begin(), registered.end(), window) == registered.end()) return;
+    window->addExtensionBarMessageToList("game state signal " + std::to_string(getSignalPercentage()));
 }
 
 void ExtensionBarMgr::signalBreak() {

@@ -4,16 +4,24 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace gaming::client {
 
+class Extension;
 class ExtensionBarListener;
+class FlashPanel;
 class GameClient;
 
-// Keeps the windows with an extension bar and tells them the connection's
-// quality: a signal level from the last keep-alive round trip, or a break
-// while the connection is being re-established.
+// The one registry of the extension bars: the windows that show a bar and the
+// panels shown on them (each open table, the lobby, the cashier). It turns
+// registrations, activations, attention marks, balances and the connection's
+// quality into texts for every bar movie.
+//
+// Panels are kept weakly: a panel that goes without being deregistered
+// simply drops out of the list.
 class ExtensionBarMgr {
 public:
     // Creates the single manager when there is none.
@@ -22,14 +30,35 @@ public:
 
     explicit ExtensionBarMgr(GameClient* hub) : hub(hub) {}
 
+    static constexpr int64_t MAX_PING_TIME_MS = 1500;
+
+    // Adds a window's bar; it is told of every panel already registered, none made current.
     void addListener(ExtensionBarListener* listener);
+    void registerExtensionBarListener(ExtensionBarListener* listener) { addListener(listener); }
     void removeListener(ExtensionBarListener* listener);
+    bool removeExtensionBarListener(ExtensionBarListener* listener);
+
+    // A new panel on every bar, made current there; in the background: not made current.
+    void registerExtension(FlashPanel& panel);
+    void registerBackgroundExtension(FlashPanel& panel);
+    // Removes the panel from every bar (the text goes out even for an unknown id).
+    void deregisterExtension(int64_t id);
+    // Brings the panel forward in its window, and its window forward when it is not the active one.
+    void activateExtension(int64_t id);
+    void activateExtension(const Extension& extension);
+    void attentionExtension(int64_t id, bool on);
+    void attentionExtension(const Extension& extension, bool on);
+    void setCurrentExtension(int64_t id);
+    void setExtensionTooltip(int64_t id, const std::optional<std::string>& toolTip);
+    void updateBalance(const std::string& amount, bool realMoney);
+    // The ids of the registered panels still alive, in order of registration.
+    std::vector<int64_t> getExtensionIds() const;
 
     void setSessionCheckTime(int64_t milliseconds) { sessionCheckTime.store(milliseconds); }
     int64_t getSessionCheckTime() const { return sessionCheckTime.load(); }
     // 100 for a quick round trip, falling in steps of 20 as it slows; 20 at
     // worst while connected.
-    int32_t getSignalPercentage() const;
+    int32_t getSignalPercentage();
 
     // "game state signal <percentage>" to every window, or to one.
     void signal();
@@ -38,12 +67,19 @@ public:
     void signalBreak();
 
 private:
+    struct Entry {
+        int64_t id;
+        std::weak_ptr<FlashPanel> panel;
+    };
     std::vector<ExtensionBarListener*> listenersCopy() const;
+    void sendToAll(const std::string& text);
+    void addExtension(FlashPanel& panel, bool current);
 
     GameClient* const hub;
     std::atomic<int64_t> sessionCheckTime{0};
     mutable std::mutex lock;
     std::vector<ExtensionBarListener*> listeners;
+    std::vector<Entry> extensions;
 
     static inline std::mutex instanceLock;
     static inline std::shared_ptr<ExtensionBarMgr> instance;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <stdexcept>
 
 #include "gaming/client/GameClient.h"
@@ -9,6 +10,8 @@
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/extensionbar/ExtensionBarMgr.h"
+#include "gaming/client/flash/FlashPanel.h"
 #include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/ClientGameData.h"
@@ -26,6 +29,10 @@
 #include "gaming/client/game/casino/CasinoTableGameData.h"
 #include "gaming/client/game/casino/RouletteGameData.h"
 #include "gaming/client/game/casino/VideoPokerGameData.h"
+#include "gaming/client/game/poker/PokerFlashPanel.h"
+#include "gaming/client/handhistory/HistoryConstants.h"
+#include "gaming/client/handhistory/HistoryController.h"
+#include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
@@ -233,7 +240,7 @@ void GameProcessor::handleCreateGame(const Message& message) {
     const Argument* result = getArgument(message, N::RESULT);
     const Argument* reason = getArgument(message, N::REASON);
     // The record goes whatever the answer: a second answer to the same request finds nothing.
-    std::shared_ptr<ClientGameData> record = takeRecord(message.getId());
+    std::shared_ptr<ClientGameData> record = takeRecord(message.getId(), message.getServerId());
     if (!record) return;
     const bool success = hasCode1(result, C::SUCCESS);
     const auto [windowMode, layoutMode] = currentModes();
@@ -777,21 +784,24 @@ void GameProcessor::sendUpdatePlayer(int64_t instanceId, int32_t serverId, bool 
 // ---------------------------------------------------------------------------------------------
 // Creation
 
-void GameProcessor::fileRecord(int32_t messageId, std::shared_ptr<ClientGameData> record) {
+void GameProcessor::fileRecord(int32_t messageId, std::shared_ptr<ClientGameData> record, int32_t serverId) {
     std::lock_guard lock(mapLock);
     if (messageId == 0) {
-        creationsSent.push_back(std::move(record));
+        creationsSent.emplace_back(serverId, std::move(record));
     } else {
         messageIDMap[messageId] = std::move(record);
     }
 }
 
-std::shared_ptr<ClientGameData> GameProcessor::takeRecord(int32_t messageId) {
+std::shared_ptr<ClientGameData> GameProcessor::takeRecord(int32_t messageId, int32_t serverId) {
     std::lock_guard lock(mapLock);
     if (messageId == 0) {
         if (creationsSent.empty()) return nullptr;
-        auto record = std::move(creationsSent.front());
-        creationsSent.pop_front();
+        auto it = std::find_if(creationsSent.begin(), creationsSent.end(),
+                               [serverId](const auto& entry) { return entry.first == serverId; });
+        if (it == creationsSent.end()) it = creationsSent.begin();
+        auto record = std::move(it->second);
+        creationsSent.erase(it);
         return record;
     }
     auto it = messageIDMap.find(messageId);
@@ -803,7 +813,7 @@ std::shared_ptr<ClientGameData> GameProcessor::takeRecord(int32_t messageId) {
 
 std::shared_ptr<ClientGameData> GameProcessor::getCreationRecord(int32_t messageId) const {
     std::lock_guard lock(mapLock);
-    if (messageId == 0) return creationsSent.empty() ? nullptr : creationsSent.front();
+    if (messageId == 0) return creationsSent.empty() ? nullptr : creationsSent.front().second;
     auto it = messageIDMap.find(messageId);
     return it == messageIDMap.end() ? nullptr : it->second;
 }
@@ -954,8 +964,8 @@ void GameProcessor::sendCreateGameToServer(int32_t messageId, int32_t serverId) 
         return;
     }
     message->setSessionId(hub ? hub->getSessionID() : 0);
-    // The creation carries id 0; its answer takes the oldest creation sent.
-    fileRecord(message->getId(), std::move(record));
+    // The creation carries id 0; its answer takes the oldest creation sent to its server.
+    fileRecord(message->getId(), std::move(record), serverId);
     processGameServerMessage(message);
 }
 
@@ -991,34 +1001,227 @@ bool GameProcessor::isPokerGame(const GameType& type) {
 // ---------------------------------------------------------------------------------------------
 // Joining
 
-void GameProcessor::joinGame(int64_t instanceId, int32_t serverId, const GameType*,
-                             const std::optional<std::string>&, const std::optional<std::string>& password,
-                             int32_t, int32_t) {
-    // The table itself opens when its panel is made; the server is asked to seat us watching.
-    sendJoinGame(instanceId, serverId, password, false, -1, false);
+void GameProcessor::joinGame(int64_t instanceId, int32_t serverId, const GameType* gameType,
+                             const std::optional<std::string>& viewType,
+                             const std::optional<std::string>& password, int32_t windowMode,
+                             int32_t layoutMode) {
+    joinGame(instanceId, serverId, gameType, viewType, password, false, -1, false, true, windowMode,
+             layoutMode);
 }
 
 void GameProcessor::joinGame(int64_t instanceId, int32_t serverId, const GameType* gameType,
                              int32_t windowMode, int32_t layoutMode) {
-    joinGame(instanceId, serverId, gameType, std::nullopt, std::nullopt, windowMode, layoutMode);
+    joinGame(instanceId, serverId, gameType, std::optional<std::string>(), std::optional<std::string>(),
+             windowMode, layoutMode);
 }
 
-void GameProcessor::joinGame(int64_t instanceId, int32_t serverId, const GameType*,
-                             const std::optional<std::string>&, int32_t seat, int32_t, int32_t) {
-    sendJoinGame(instanceId, serverId, std::nullopt, false, seat, true);
+void GameProcessor::joinGame(int64_t instanceId, int32_t serverId, const GameType* gameType,
+                             const std::optional<std::string>& viewType, int32_t seat, int32_t windowMode,
+                             int32_t layoutMode) {
+    joinGame(instanceId, serverId, gameType, viewType, std::nullopt, false, seat, true, true, windowMode,
+             layoutMode);
 }
 
 void GameProcessor::joinGameSilent(int64_t instanceId, int32_t serverId, const GameType* gameType,
                                    const std::optional<std::string>& viewType, int32_t windowMode,
                                    int32_t layoutMode) {
-    joinGame(instanceId, serverId, gameType, viewType, std::nullopt, windowMode, layoutMode);
+    joinGame(instanceId, serverId, gameType, viewType, std::nullopt, false, -1, false, false, windowMode,
+             layoutMode);
+}
+
+void GameProcessor::joinGame(int64_t instanceId, int32_t serverId, const GameType* gameType,
+                             const std::optional<std::string>& viewType,
+                             const std::optional<std::string>& password, bool transfer, int32_t seat,
+                             bool reserved, bool highlight, int32_t windowMode, int32_t layoutMode) {
+    std::weak_ptr<GameProcessor> weak = weak_from_this();
+    auto task = ClientRunnable::make("GameProcessor joinGame", [=] {
+        if (auto self = weak.lock())
+            self->joinTask(instanceId, serverId, gameType, viewType, password, transfer, seat, reserved,
+                           highlight, windowMode, layoutMode);
+    });
+    if (!gameType) {
+        // No game type, no resources to check: the server is still asked.
+        GameClient::runAsAsync(std::move(task));
+        return;
+    }
+    try {
+        if (processAfterResourceUpdate(*gameType, std::move(task))) {
+            if (auto lobby = lobbyActions()) {
+                lobby->sendStartDownloadingResourceToMovie(*gameType);
+                if (gameType == &GameType::BACKGAMMON) {
+                    lobby->showHideGrid(std::nullopt, "system action hidegrid");
+                    lobby->setBackgammonDownloading(true);
+                }
+            }
+        }
+    } catch (...) {
+        LogMgr::writeToLog(std::current_exception());
+    }
+}
+
+void GameProcessor::joinTask(int64_t instanceId, int32_t serverId, const GameType* gameType,
+                             const std::optional<std::string>& viewType,
+                             const std::optional<std::string>& password, bool transfer, int32_t seat,
+                             bool reserved, bool highlight, int32_t windowMode, int32_t layoutMode) {
+    if (auto lobby = lobbyActions(); lobby && gameType) {
+        lobby->sendFinishedDownloadingResourceToMovie(*gameType);
+        if (gameType == &GameType::BACKGAMMON) {
+            lobby->setBackgammonDownloading(false);
+            lobby->showHideGrid(std::nullopt, "system action showgrid othergames,backgammon");
+        }
+    }
+    const bool send =
+        initGameWindow(instanceId, serverId, gameType, viewType, password, highlight, windowMode, layoutMode);
+    if (send || transfer || reserved) sendJoinGame(instanceId, serverId, password, transfer, seat, reserved);
+}
+
+bool GameProcessor::initGameWindow(int64_t instanceId, int32_t serverId, const GameType* gameType,
+                                   const std::optional<std::string>& viewType,
+                                   const std::optional<std::string>& password, bool highlight,
+                                   int32_t windowMode, int32_t layoutMode) {
+    std::shared_ptr<FlashPanel> created;
+    try {
+        auto windows = WindowMgr::getInstance();
+        if (auto panel = windows ? windows->findFlashPanel(instanceId) : nullptr) {
+            // Still starting: the join goes out again and nothing else changes.
+            if (!panel->initDone()) return true;
+            if (highlight) {
+                try {
+                    if (auto bar = ExtensionBarMgr::getInstance()) bar->activateExtension(instanceId);
+                } catch (const std::exception& e) {
+                    LogMgr::writeToLog(e);
+                }
+            }
+            clearJoining();
+            return false;
+        }
+        if (!gameType || !gameType->isPokerGame()) {
+            // Casino tables open in panels of their own kind, which come with the casino games.
+            LogMgr::writeToLog("No table panel for game type " +
+                               (gameType ? gameType->getGameTypeName() : std::string("none")));
+            return true;
+        }
+        FlashHub* flashHub = hub ? hub->getFlashHub() : nullptr;
+        if (!flashHub) throw std::runtime_error("No movie hub for the table");
+        created = std::make_shared<PokerFlashPanel>(flashHub, hub, nullptr, instanceId, serverId, gameType,
+                                                    password, viewType, highlight, windowMode, layoutMode);
+        // Filed before its join goes out: the answer can come back before this task ends.
+        if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
+        return true;
+    } catch (...) {
+        LogMgr::writeToLog(std::current_exception());
+        if (created) {
+            if (auto windows = WindowMgr::getInstance()) windows->removeUnassignedFlashPanel(instanceId);
+            created->dispose();
+        }
+        return true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Leaving
+
+void GameProcessor::leaveGame(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId, bool realMoney) {
+    std::weak_ptr<GameProcessor> weak = weak_from_this();
+    GameClient::runAsAsync("GameProcessor leaveGame", [weak, panel, instanceId, realMoney] {
+        if (auto self = weak.lock()) self->closeTable(panel, instanceId, realMoney, false);
+    });
+}
+
+void GameProcessor::leaveGameSilent(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId,
+                                    bool realMoney) {
+    std::weak_ptr<GameProcessor> weak = weak_from_this();
+    GameClient::runAsAsync("GameProcessor leaveGameSilent", [weak, panel, instanceId, realMoney] {
+        if (auto self = weak.lock()) self->closeTable(panel, instanceId, realMoney, true);
+    });
+}
+
+void GameProcessor::closeTable(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId, bool,
+                               bool silent) {
+    try {
+        if (!silent) {
+            if (auto history = PlayerHistoryMgr::getInstance())
+                history->storePlayerHistory(std::make_shared<HistoryController>(
+                    std::to_string(instanceId), HistoryConstants::CONTROL_CLOSE_TABLE));
+        }
+        auto windows = WindowMgr::getInstance();
+        std::shared_ptr<Window> holder = windows ? windows->findFlashPanelWindow(instanceId) : nullptr;
+        std::shared_ptr<Window> show;
+        if (holder && holder->getGameContainerInUseCount() > 1) {
+            show = holder;
+        } else if (auto last = windows ? windows->getLastDisplayedWindow() : nullptr;
+                   last && holder && !last->containsFlashPanel(instanceId)) {
+            show = last;
+        } else {
+            show = lobbyWindow();
+        }
+        if (auto bar = ExtensionBarMgr::getInstance()) bar->deregisterExtension(instanceId);
+        if (show && (silent || show != holder)) show->signalActive();
+        if (windows) {
+            windows->removeUnassignedFlashPanel(instanceId);
+            windows->closeContainer(instanceId);
+        }
+        // The cashier's balances follow from the user record fetched again below.
+        if (!silent) refreshUser();
+        if (panel) panel->dispose();
+        if (auto lobby = lobbyActions()) lobby->refreshMyGames();
+        if (LogMgr::getShowMessages())
+            std::cout << "Table " << instanceId << " left; open games: " << (hub ? hub->getOpenGames() : 0)
+                      << std::endl;
+    } catch (...) {
+        LogMgr::writeToLog(std::current_exception());
+    }
+}
+
+void GameProcessor::leaveGame(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId, bool,
+                              int64_t newInstanceId) {
+    std::weak_ptr<GameProcessor> weak = weak_from_this();
+    GameClient::runAsAsync("GameProcessor leaveGame(Transfer)", [weak, panel, instanceId, newInstanceId] {
+        auto self = weak.lock();
+        if (!self) return;
+        try {
+            if (auto bar = ExtensionBarMgr::getInstance()) {
+                bar->activateExtension(newInstanceId);
+                bar->deregisterExtension(instanceId);
+            }
+            if (auto windows = WindowMgr::getInstance()) windows->closeContainer(instanceId);
+            self->refreshUser();
+            if (panel) panel->dispose();
+        } catch (...) {
+            LogMgr::writeToLog(std::current_exception());
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Recovery
 
-void GameProcessor::updatePlayer(int64_t, int32_t, int32_t, const std::optional<std::string>&,
-                                 const std::string&, int32_t, int32_t) {}
+void GameProcessor::updatePlayer(int64_t instanceId, int32_t serverId, int32_t gameTypeId,
+                                 const std::optional<std::string>& status, const std::string& viewType,
+                                 int32_t windowMode, int32_t layoutMode) {
+    const GameType* type = getGameTypeForID(gameTypeId);
+    std::weak_ptr<GameProcessor> weak = weak_from_this();
+    auto task = ClientRunnable::make("GameProcessor updatePlayer", [=] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (status == "A") {
+            // Only waiting for a seat: the server tells of the waiting-list entry.
+            self->sendUpdatePlayer(instanceId, serverId, false, std::nullopt);
+        } else {
+            auto windows = WindowMgr::getInstance();
+            if (!windows || !windows->findFlashPanelWindow(instanceId))
+                self->initGameWindow(instanceId, serverId, type, viewType, std::nullopt, true, windowMode,
+                                     layoutMode);
+            self->sendUpdatePlayer(instanceId, serverId, true, std::nullopt);
+        }
+        if (auto lobby = self->lobbyActions()) lobby->refreshMyGames();
+    });
+    if (!type) {
+        LogMgr::writeToLog("Recovered game of unknown type " + std::to_string(gameTypeId) + " skipped");
+        return;
+    }
+    processAfterResourceUpdate(*type, std::move(task));
+}
 
 void GameProcessor::recoverUserSessions() {
     std::weak_ptr<GameProcessor> weak = weak_from_this();

@@ -24,6 +24,7 @@ namespace gaming::client {
 
 class Argument;
 class ClientGameData;
+class FlashPanel;
 class GameClient;
 class GameType;
 class LobbyGameActions;
@@ -136,7 +137,26 @@ public:
     std::shared_ptr<ClientGameData> getCreationRecord(int32_t messageId) const;
     int32_t getMessageID() const { return messageID.load(); }
 
-    // ---- Joining (the tables' own opening builds on these) ----
+    // ---- Joining ----
+    // The full form: every other form comes here. Runs the join task on the UI thread once the
+    // game's resources are ready.
+    virtual void joinGame(int64_t instanceId, int32_t serverId, const GameType* gameType,
+                          const std::optional<std::string>& viewType,
+                          const std::optional<std::string>& password, bool transfer, int32_t seat,
+                          bool reserved, bool highlight, int32_t windowMode, int32_t layoutMode);
+    // Creates and files the table's panel (UI thread); true when the join is to be sent.
+    virtual bool initGameWindow(int64_t instanceId, int32_t serverId, const GameType* gameType,
+                                const std::optional<std::string>& viewType,
+                                const std::optional<std::string>& password, bool highlight,
+                                int32_t windowMode, int32_t layoutMode);
+    // Tears a table down after the player left it, after the game shut itself down, or after
+    // the player was moved to another table (any thread; the work runs on the UI thread).
+    virtual void leaveGame(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId, bool realMoney);
+    virtual void leaveGameSilent(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId,
+                                 bool realMoney);
+    virtual void leaveGame(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId, bool realMoney,
+                           int64_t newInstanceId);
+
     virtual void joinGame(int64_t instanceId, int32_t serverId, const GameType* gameType,
                           const std::optional<std::string>& viewType,
                           const std::optional<std::string>& password, int32_t windowMode, int32_t layoutMode);
@@ -199,12 +219,19 @@ private:
 
     std::shared_ptr<Message> newRequest(FunctionNameEnum function, int64_t instanceId, int32_t serverId);
     void requestServerId(std::shared_ptr<ClientGameData> record);
-    void fileRecord(int32_t messageId, std::shared_ptr<ClientGameData> record);
-    std::shared_ptr<ClientGameData> takeRecord(int32_t messageId);
+    void fileRecord(int32_t messageId, std::shared_ptr<ClientGameData> record, int32_t serverId = -1);
+    // Under 0: the oldest creation sent to that server, else the oldest creation sent.
+    std::shared_ptr<ClientGameData> takeRecord(int32_t messageId, int32_t serverId = -1);
     void clearJoining() const;
     std::shared_ptr<Window> lobbyWindow() const;
     void refreshUser() const;
     void endQuickStart();
+    void joinTask(int64_t instanceId, int32_t serverId, const GameType* gameType,
+                  const std::optional<std::string>& viewType, const std::optional<std::string>& password,
+                  bool transfer, int32_t seat, bool reserved, bool highlight, int32_t windowMode,
+                  int32_t layoutMode);
+    void closeTable(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId, bool realMoney,
+                    bool silent);
 
     GameClient* const hub;
     SingleThreadExecutor worker{WORKER_NAME};
@@ -214,7 +241,9 @@ private:
     std::map<int32_t, std::shared_ptr<ClientGameData>> messageIDMap;
     // The creations sent: their requests and answers all carry id 0, so they wait in the
     // order they were sent rather than under one key, where a second would replace the first.
-    std::deque<std::shared_ptr<ClientGameData>> creationsSent;
+    // Each with the server it was sent to: an answer names its server, so two creations sent to
+    // two servers cannot take each other's settings.
+    std::deque<std::pair<int32_t, std::shared_ptr<ClientGameData>>> creationsSent;
 
     mutable std::mutex quickStartLock;
     std::optional<std::vector<RandomGameData>> randomGamesList;

@@ -1,10 +1,131 @@
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <system_error>
+
+#include "gaming/client/GameClient.h"
+#include "gaming/client/framework/ClientThread.h"
+#include "gaming/client/framework/InterruptedException.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/handhistory/GameHistory.h"
+#include "gaming/client/handhistory/HistoryConstants.h"
+#include "gaming/client/handhistory/HistoryController.h"
+#include "gaming/client/lang/LanguageMgr.h"
+
 namespace gaming::client {
 
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view GAME_END = "</game>";
+constexpr size_t MAX_NAME_BYTES = 200;
+
+bool startsWith(std::string_view s, std::string_view p) {
+    return s.substr(0, p.size()) == p;
+}
+
+// The text between `key` + quote and the next quote on the line.
+std::optional<std::string> quoted(std::string_view line, std::string_view key) {
+    const std::string opener = std::string(key) + "=\"";
+    const size_t at = line.find(opener);
+    if (at == std::string_view::npos) return std::nullopt;
+    const size_t from = at + opener.size();
+    const size_t to = line.find('"', from);
+    if (to == std::string_view::npos) return std::nullopt;
+    return std::string(line.substr(from, to - from));
+}
+
+std::string unescape(std::string_view text) {
+    static const std::pair<std::string_view, char> entities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        bool done = false;
+        if (text[i] == '&') {
+            for (const auto& [entity, c] : entities) {
+                if (text.substr(i, entity.size()) == entity) {
+                    out.push_back(c);
+                    i += entity.size();
+                    done = true;
+                    break;
+                }
+            }
+        }
+        if (!done) out.push_back(text[i++]);
+    }
+    return out;
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The length of the file's whole part: up to the end of its last complete hand, or of its
+// description line when it has no hand yet.
+size_t wholeLength(const std::string& content) {
+    size_t end = content.rfind(GAME_END);
+    if (end != std::string::npos) {
+        end += GAME_END.size();
+        if (content.compare(end, 2, "\r\n") == 0)
+            end += 2;
+        else if (content.compare(end, 1, "\n") == 0)
+            end += 1;
+        return end;
+    }
+    if (startsWith(content, "<description")) {
+        const size_t close = content.find("/>");
+        if (close != std::string::npos) return close + 2;
+    }
+    return 0;
+}
+
+void trace(const std::string& line) {
+    if (LogMgr::getShowMessages()) std::cout << line << std::endl;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Life
+
 void PlayerHistoryMgr::init(GameClient* hub) {
-    std::lock_guard g(instanceLock);
-    if (!instance) instance = std::make_shared<PlayerHistoryMgr>(hub);
+    std::shared_ptr<PlayerHistoryMgr> created;
+    {
+        std::lock_guard g(instanceLock);
+        if (instance) return;
+        created = instance = std::make_shared<PlayerHistoryMgr>(hub);
+    }
+    try {
+        created->start();
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("Error occurred initialising hand histories", e);
+    }
 }
 
 std::shared_ptr<PlayerHistoryMgr> PlayerHistoryMgr::getInstance() {
@@ -12,12 +133,62 @@ std::shared_ptr<PlayerHistoryMgr> PlayerHistoryMgr::getInstance() {
     return instance;
 }
 
+void PlayerHistoryMgr::setInstance(std::shared_ptr<PlayerHistoryMgr> manager) {
+    std::lock_guard g(instanceLock);
+    instance = std::move(manager);
+}
+
+PlayerHistoryMgr::PlayerHistoryMgr(GameClient* hub, fs::path baseDirectory)
+    : hub(hub), baseDirectory(std::move(baseDirectory)) {}
+
+PlayerHistoryMgr::~PlayerHistoryMgr() {
+    stop();
+    closeAll();
+}
+
+void PlayerHistoryMgr::start() {
+    if (thread) return;
+    std::weak_ptr<PlayerHistoryMgr> weak = weak_from_this();
+    thread = ClientThread::startNew(CLASSNAME, hub, [weak] {
+        if (auto self = weak.lock()) self->run();
+    });
+}
+
+void PlayerHistoryMgr::stop() {
+    if (!thread) return;
+    thread->interrupt();
+    if (ClientThread::currentThread() != thread) thread->join(std::chrono::seconds(5));
+    thread.reset();
+}
+
+void PlayerHistoryMgr::run() {
+    const std::stop_token token =
+        ClientThread::currentThread() ? ClientThread::currentThread()->getStopToken() : std::stop_token();
+    for (;;) {
+        std::shared_ptr<GameHistory> record;
+        try {
+            record = historyQueue.take(token);
+        } catch (const InterruptedException&) {
+            // The hands already handed over are still written: a table closed at exit keeps them.
+            while (auto rest = historyQueue.poll()) processHistory(*rest);
+            closeAll();
+            return;
+        }
+        processHistory(record);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Session
+
 void PlayerHistoryMgr::setSessionDetails(int64_t id, const std::optional<DateUtils::Date>& date,
                                          const std::optional<std::string>& nick) {
     std::lock_guard g(lock);
     sessionId = id;
-    sessionDate = date;
+    sessionStartTime = date;
     nickName = nick;
+    sessionCreated = false;
+    sessionDir.reset();
 }
 
 int64_t PlayerHistoryMgr::getSessionId() const {
@@ -28,6 +199,454 @@ int64_t PlayerHistoryMgr::getSessionId() const {
 std::optional<std::string> PlayerHistoryMgr::getNickName() const {
     std::lock_guard g(lock);
     return nickName;
+}
+
+std::optional<std::string> PlayerHistoryMgr::getSessionDate() const {
+    std::lock_guard g(lock);
+    if (!sessionStartTime) return std::nullopt;
+    return DateUtils::convertForHandHistory(*sessionStartTime);
+}
+
+std::optional<fs::path> PlayerHistoryMgr::getPlayerDirectory() const {
+    auto nick = getNickName();
+    if (!nick) return std::nullopt;
+    auto folder = safeFolderName(*nick);
+    if (!folder) return std::nullopt;
+    return baseDirectory / *folder;
+}
+
+bool PlayerHistoryMgr::createSessionDirectory() {
+    auto player = getPlayerDirectory();
+    auto date = getSessionDate();
+    if (!player || !date || !isSessionName(*date)) {
+        trace("Unable to create directory for session history");
+        return false;
+    }
+    const fs::path folder = *player / *date;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder)) {
+        trace("Unable to create directory for session history");
+        return false;
+    }
+    // The player's hands are his own.
+    fs::permissions(baseDirectory, fs::perms::owner_all, fs::perm_options::replace, ec);
+    fs::permissions(*player, fs::perms::owner_all, fs::perm_options::replace, ec);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    std::lock_guard g(lock);
+    sessionDir = folder;
+    sessionCreated = true;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+void PlayerHistoryMgr::storePlayerHistory(std::shared_ptr<GameHistory> record) {
+    if (!record) return;
+    try {
+        {
+            std::lock_guard g(progressLock);
+            ++submitted;
+        }
+        historyQueue.put(std::move(record));
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("Unable to submit hand history for processing", e);
+    }
+}
+
+bool PlayerHistoryMgr::waitUntilWritten(std::chrono::milliseconds timeout) {
+    std::unique_lock g(progressLock);
+    return progressChanged.wait_for(g, timeout, [this] { return processed >= submitted; });
+}
+
+size_t PlayerHistoryMgr::getOpenFileCount() const {
+    return openGames.size();
+}
+
+void PlayerHistoryMgr::closeFile(const std::string& gameIdentifier) {
+    auto it = openGames.find(gameIdentifier);
+    if (it == openGames.end()) return;
+    if (::close(it->second.fd) != 0) LogMgr::writeToLog("Unable to close hand history file");
+    openGames.erase(it);
+    recentlyWritten.remove(gameIdentifier);
+}
+
+void PlayerHistoryMgr::closeAll() {
+    while (!openGames.empty()) closeFile(openGames.begin()->first);
+}
+
+void PlayerHistoryMgr::processHistory(const std::shared_ptr<GameHistory>& record) {
+    struct Done {
+        PlayerHistoryMgr& self;
+        ~Done() {
+            std::lock_guard g(self.progressLock);
+            ++self.processed;
+            self.progressChanged.notify_all();
+        }
+    } done{*this};
+    if (!record) return;
+    try {
+        const std::string id = record->getGameIdentifier().value_or("");
+        if (record->isControl()) {
+            auto* order = dynamic_cast<HistoryController*>(record.get());
+            if (order && order->getControlType() == HistoryConstants::CONTROL_CLOSE_TABLE) closeFile(id);
+            return;
+        }
+        OpenFile* file = openGameFile(*record);
+        if (!file) return;
+        const std::optional<std::string> text = record->toXMLString();
+        if (text && !writeAll(file->fd, *text)) {
+            LogMgr::writeToLog("Unable to write hand history to file");
+            closeFile(id);
+            return;
+        }
+        recentlyWritten.remove(id);
+        recentlyWritten.push_back(id);
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("Unable to write hand history to file", e);
+    }
+}
+
+PlayerHistoryMgr::OpenFile* PlayerHistoryMgr::openGameFile(const GameHistory& record) {
+    const std::string id = record.getGameIdentifier().value_or("");
+    if (auto it = openGames.find(id); it != openGames.end()) return &it->second;
+    bool ready;
+    {
+        std::lock_guard g(lock);
+        ready = sessionCreated && sessionDir && fs::is_directory(*sessionDir);
+    }
+    if (!ready && !createSessionDirectory()) return nullptr;
+    fs::path folder;
+    {
+        std::lock_guard g(lock);
+        if (!sessionDir) return nullptr;
+        folder = *sessionDir;
+    }
+    const bool tournament = record.getGameType() && record.getGameType()->isTournament();
+    const fs::path path =
+        folder / tableFileName(record.getGameName(), tournament, record.getGameIdentifier());
+    try {
+        // A hand cut short by a crash is cut back before this table's next hand follows it.
+        bool fresh = true;
+        std::error_code ec;
+        if (fs::exists(path, ec)) {
+            const std::string content = readFile(path);
+            const size_t whole = wholeLength(content);
+            fresh = whole == 0;
+            if (whole < content.size()) fs::resize_file(path, whole, ec);
+        }
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd < 0) throw std::system_error(errno, std::generic_category(), path.string());
+        if (fresh) {
+            std::string description = "<description";
+            const GameType* type = record.getGameType();
+            HistoryText::attribute(description, "type", type ? type->getGameTypeName() : std::string());
+            HistoryText::attributeOrNull(description, "stakes", record.getGameStakes());
+            description += "/>";
+            if (!writeAll(fd, description)) {
+                ::close(fd);
+                throw std::runtime_error("description not written");
+            }
+        }
+        if (openGames.size() >= MAX_OPEN_FILES && !recentlyWritten.empty())
+            closeFile(recentlyWritten.front());
+        auto& file = openGames[id];
+        file.fd = fd;
+        file.path = path;
+        recentlyWritten.push_back(id);
+        return &file;
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("Unable to create game history file for game: " +
+                           record.getGameName().value_or("null") + " id: " + id);
+        return nullptr;
+    }
+}
+
+std::string PlayerHistoryMgr::getGameNavigationData(const GameHistory& record) const {
+    const bool tournament = record.getGameType() && record.getGameType()->isTournament();
+    return getSessionDate().value_or("") + "|" +
+           convertTableNameToFileName(record.getGameName().value_or("")) + "|" +
+           record.getGameIdentifier().value_or("") + "|" + record.getHandIdentifier().value_or("") + "|" +
+           (tournament ? "true" : "false");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names
+
+std::string PlayerHistoryMgr::convertTableNameToFileName(std::string_view tableName) {
+    std::string out;
+    for (char c : tableName) {
+        switch (c) {
+            case '\\':
+            case '/':
+            case '<':
+            case '>':
+            case '|':
+            case '*':
+            case '"':
+                out.push_back('#');
+                break;
+            case ':':
+                out += "%3A";
+                break;
+            case '?':
+                out += "%3F";
+                break;
+            default:
+                // No control character (NUL above all) reaches a file name.
+                out.push_back(static_cast<unsigned char>(c) < 0x20 ? '#' : c);
+        }
+    }
+    return out;
+}
+
+std::string PlayerHistoryMgr::convertFileNameToTableName(std::string_view fileName) {
+    std::string out;
+    for (size_t i = 0; i < fileName.size();) {
+        if (fileName.substr(i, 3) == "%3A") {
+            out.push_back(':');
+            i += 3;
+        } else if (fileName.substr(i, 3) == "%3F") {
+            out.push_back('?');
+            i += 3;
+        } else {
+            out.push_back(fileName[i++]);
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> PlayerHistoryMgr::safeFolderName(std::string_view name) {
+    std::string out = convertTableNameToFileName(name);
+    if (out.size() > MAX_NAME_BYTES) out.resize(MAX_NAME_BYTES);
+    if (out.empty() || out == "." || out == "..") return std::nullopt;
+    return out;
+}
+
+bool PlayerHistoryMgr::isSessionName(std::string_view name) {
+    return name.size() == 8 && name.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::string PlayerHistoryMgr::tableFileName(const std::optional<std::string>& gameName, bool tournament,
+                                            const std::optional<std::string>& gameIdentifier) {
+    std::string name = convertTableNameToFileName(gameName.value_or("null"));
+    if (tournament) name += " (" + convertTableNameToFileName(gameIdentifier.value_or("null")) + ")";
+    if (name.size() > MAX_NAME_BYTES) name.resize(MAX_NAME_BYTES);
+    return name + ".xml";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Purging and sizes
+
+bool PlayerHistoryMgr::purgeHandHistory(int32_t days) {
+    if (days < 0) return true;
+    if (days == 0) return deleteAllHandHistory();
+    try {
+        const auto now = GameClient::getServerTime().value_or(
+            std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now()));
+        const std::string cutOff = DateUtils::convertForHandHistory(
+            now - std::chrono::milliseconds(int64_t(days) * DateUtils::DAY_IN_MS));
+        bool all = true;
+        // Only session folders are candidates; a failure leaves that one and the purge goes on.
+        for (const auto& session : retrievePlayerSessions())
+            if (isSessionName(session) && session <= cutOff && !deleteSessionHistory(session)) all = false;
+        return all;
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+        return false;
+    }
+}
+
+bool PlayerHistoryMgr::deleteAllHandHistory() {
+    try {
+        bool all = true;
+        for (const auto& session : retrievePlayerSessions())
+            if (isSessionName(session) && !deleteSessionHistory(session)) all = false;
+        return all;
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+        return false;
+    }
+}
+
+bool PlayerHistoryMgr::deleteSessionHistory(const std::string& session) {
+    if (!isSessionName(session)) return false;
+    auto player = getPlayerDirectory();
+    if (!player) return false;
+    const fs::path folder = *player / session;
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) return false;
+    fs::remove_all(folder, ec);
+    if (ec)
+        LogMgr::writeToLog("Unable to delete hand history folder " + folder.string() + ": " + ec.message());
+    return !ec;
+}
+
+int64_t PlayerHistoryMgr::getSessionSize(const std::string& session) {
+    auto player = getPlayerDirectory();
+    if (!player || !isSessionName(session)) return 0;
+    int64_t total = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(*player / session, ec))
+        if (entry.is_regular_file(ec)) total += static_cast<int64_t>(entry.file_size(ec));
+    return total;
+}
+
+std::string PlayerHistoryMgr::calculateHandHistorySize() {
+    try {
+        int64_t total = 0;
+        for (const auto& session : retrievePlayerSessions()) total += getSessionSize(session);
+        if (total > MEGABYTE) {
+            const int64_t hundredths = total * 100 / MEGABYTE;
+            char text[32];
+            std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(hundredths / 100),
+                          static_cast<long long>(hundredths % 100));
+            return std::string(text) + " " + LanguageMgr::text("00807");
+        }
+        if (total > KILOBYTE) return std::to_string(total / KILOBYTE) + " " + LanguageMgr::text("00808");
+        return std::to_string(total) + " " + LanguageMgr::text("00809");
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+        return LanguageMgr::text("00804");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+std::vector<std::string> PlayerHistoryMgr::retrieveDirectoryContents(
+    const fs::path& folder, const std::function<bool(const fs::path&)>& filter) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return names;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (!filter || filter(entry.path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> PlayerHistoryMgr::retrievePlayerSessions() const {
+    auto player = getPlayerDirectory();
+    if (!player) return {};
+    return retrieveDirectoryContents(*player, nullptr);
+}
+
+std::vector<GameSession> PlayerHistoryMgr::retrieveSessionGames(const std::string& session) const {
+    std::vector<GameSession> games;
+    auto player = getPlayerDirectory();
+    if (!player || !isSessionName(session)) return games;
+    const fs::path folder = *player / session;
+    for (const auto& name : retrieveDirectoryContents(folder, nullptr)) {
+        std::string filename = name;
+        if (filename.size() > 4 && filename.ends_with(".xml")) filename.resize(filename.size() - 4);
+        std::string label = convertFileNameToTableName(filename);
+        try {
+            std::ifstream in(folder / name);
+            std::string line;
+            while (std::getline(in, line)) {
+                if (!startsWith(line, "<description")) continue;
+                label += " - " + unescape(quoted(line, "type").value_or("")) + " " +
+                         unescape(quoted(line, "stakes").value_or(""));
+                break;
+            }
+        } catch (const std::exception&) {
+            LogMgr::writeToLog("Unable to read game description from game file: " + (folder / name).string());
+        }
+        if (!label.empty()) games.push_back({filename, label});
+    }
+    return games;
+}
+
+std::optional<fs::path> PlayerHistoryMgr::tableFile(const std::string& session, const std::string& table,
+                                                    const std::string& gameId, bool tournament) const {
+    auto player = getPlayerDirectory();
+    if (!player || !isSessionName(session)) return std::nullopt;
+    std::string name = convertTableNameToFileName(table);
+    if (tournament) name += " (" + convertTableNameToFileName(gameId) + ")";
+    return *player / session / (name + ".xml");
+}
+
+std::vector<std::pair<std::string, std::string>> PlayerHistoryMgr::readGames(const fs::path& file) const {
+    std::vector<std::pair<std::string, std::string>> games;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        LogMgr::writeToLog("Unable to read hand history file " + file.string());
+        return games;
+    }
+    bool inGame = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!inGame) {
+            if (line.find("<game id=\"") == std::string::npos) continue;
+            games.push_back({unescape(quoted(line, "id").value_or("")), std::string()});
+            inGame = true;
+        }
+        games.back().second += line + "\n";
+        if (line.find(GAME_END) != std::string::npos) inGame = false;
+    }
+    // A hand still being written (or cut short) is no hand yet.
+    if (inGame) games.pop_back();
+    return games;
+}
+
+std::vector<std::string> PlayerHistoryMgr::retrieveTableGames(const std::string& session,
+                                                              const std::string& table) const {
+    std::vector<std::string> ids;
+    auto file = tableFile(session, table, "", false);
+    if (!file) return ids;
+    for (auto& [id, text] : readGames(*file)) ids.push_back(id);
+    return ids;
+}
+
+std::string PlayerHistoryMgr::retrieveGameDetails(const std::string& session, const std::string& table,
+                                                  const std::string& handId) const {
+    auto file = tableFile(session, table, "", false);
+    if (!file) return {};
+    for (auto& [id, text] : readGames(*file))
+        if (id == handId) return text;
+    return {};
+}
+
+std::string PlayerHistoryMgr::retrieveLatestGameDetails(const std::string& session, const std::string& table,
+                                                        const std::string& gameId, bool tournament) const {
+    auto file = tableFile(session, table, gameId, tournament);
+    if (!file) return {};
+    auto games = readGames(*file);
+    return games.empty() ? std::string() : games.back().second;
+}
+
+std::optional<std::string> PlayerHistoryMgr::retrieveNextGameDetails(const std::string& session,
+                                                                     const std::string& table,
+                                                                     const std::string& gameId,
+                                                                     const std::string& handId,
+                                                                     bool tournament) const {
+    auto file = tableFile(session, table, gameId, tournament);
+    if (!file) return std::nullopt;
+    auto games = readGames(*file);
+    for (size_t i = 0; i + 1 < games.size(); ++i)
+        if (games[i].first == handId) return games[i + 1].second;
+    return std::nullopt;
+}
+
+std::optional<std::string> PlayerHistoryMgr::retrievePreviousGameDetails(const std::string& session,
+                                                                         const std::string& table,
+                                                                         const std::string& gameId,
+                                                                         const std::string& handId,
+                                                                         bool tournament) const {
+    auto file = tableFile(session, table, gameId, tournament);
+    if (!file) return std::nullopt;
+    auto games = readGames(*file);
+    for (size_t i = 1; i < games.size(); ++i)
+        if (games[i].first == handId) return games[i - 1].second;
+    return std::nullopt;
+}
+
+void PlayerHistoryMgr::displayHistory(const std::optional<std::string>& gameId,
+                                      const std::optional<std::string>& gameName, bool) {
+    // The viewer's panel is not part of this client yet: the request is recorded.
+    LogMgr::writeToLog("Hand history viewer requested for " + gameName.value_or("the lobby") + " (" +
+                       gameId.value_or("") + ")");
 }
 
 }  // namespace gaming::client

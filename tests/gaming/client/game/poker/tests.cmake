@@ -1,7 +1,8 @@
 # The table's command builders with the game tables and option records they
 # read, compiled by themselves so that the panels and windows stay out.
 set(GC_POKER_SRC ${PROJECT_SOURCE_DIR}/src/gaming/client)
-file(GLOB GC_POKER_BUILDERS CONFIGURE_DEPENDS ${GC_POKER_SRC}/game/poker/*.cpp)
+file(GLOB GC_POKER_BUILDERS CONFIGURE_DEPENDS ${GC_POKER_SRC}/game/poker/*Messages.cpp
+     ${GC_POKER_SRC}/game/poker/PokerCommandFormat.cpp)
 gc_add_test(poker_table_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/PokerTestMain.cpp
           ${CMAKE_CURRENT_LIST_DIR}/PokerTableMessagesTest.cpp

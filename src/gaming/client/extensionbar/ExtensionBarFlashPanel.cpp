@@ -1,0 +1,124 @@
+#include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <cctype>
+
+#include "gaming/client/extensionbar/ExtensionBarMgr.h"
+#include "gaming/client/flash/FlashHub.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/utils/NumberUtils.h"
+#include "gaming/client/utils/StringUtils.h"
+#include "gaming/client/window/Window.h"
+#include "gaming/client/window/WindowMgr.h"
+
+namespace gaming::client {
+
+namespace {
+
+bool startsWith(const std::string& s, std::string_view p) {
+    return s.compare(0, p.size(), p) == 0;
+}
+
+bool endsWithIgnoreCase(const std::string& s, std::string_view suffix) {
+    if (s.size() < suffix.size()) return false;
+    return std::equal(suffix.begin(), suffix.end(), s.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
+}  // namespace
+
+std::shared_ptr<ExtensionBarFlashPanel> ExtensionBarFlashPanel::create(FlashHub* hub, Window& window,
+                                                                       QWidget* strip) {
+    auto panel = std::make_shared<ExtensionBarFlashPanel>(hub, window);
+    panel->createFlashPlayer(strip, MOVIE_FILE, 0, 0, BAR_WIDTH, BAR_HEIGHT, 0);
+    panel->addMessageToList("game action connectedDisplay");
+    panel->addMessageToList(window.isTileAllowed() ? "game action fullScreen -1"
+                                                   : "game action fullScreenNoResize");
+    return panel;
+}
+
+ExtensionBarFlashPanel::ExtensionBarFlashPanel(FlashHub* hub, Window& w)
+    : FlashPanel(hub, &w, -1, -1), id(-5 - w.getWindowId()), window(w.weak_from_this()) {}
+
+void ExtensionBarFlashPanel::init(bool lobby) {
+    if (lobby) {
+        addMessageToList("game state newExtension -1,0,1,0,Lobby");
+        addMessageToList("game state currentExtension -1");
+    } else {
+        addMessageToList("game state newExtension -1,0,1,1,Lobby");
+        addMessageToList("game state newExtension -2,0,1,1,Cashier");
+    }
+}
+
+void ExtensionBarFlashPanel::dispose() {
+    disposed = true;
+    shutdown();
+    disposeFlashPlayer();
+}
+
+void ExtensionBarFlashPanel::onSocketCommand(const std::string& command, const std::string& text) {
+    if (disposed) return;
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    parent->runAsAsync(ClientRunnable::make("ExtensionBarFlashPanel onSocketCommand", [weak, command, text] {
+        if (auto self = std::static_pointer_cast<ExtensionBarFlashPanel>(weak.lock()))
+            self->handleSocketCommand(command, text);
+    }));
+}
+
+Window* ExtensionBarFlashPanel::ownWindow() const {
+    if (auto w = window.lock()) return w.get();
+    auto windows = WindowMgr::getInstance();
+    auto active = windows ? windows->getActiveWindow() : nullptr;
+    return active.get();
+}
+
+void ExtensionBarFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
+    logFSCommand(command, text);
+    const bool complete = endsWithIgnoreCase(text, "complete");
+    if (complete) acknowledgeLastMessage();
+    try {
+        if (command == "update") {
+            auto bar = ExtensionBarMgr::getInstance();
+            Window* w = ownWindow();
+            if (startsWith(text, "system state newExtension Complete")) {
+                // The user's details, with the balances, are asked for once the entries are drawn; the
+                // authentication processor asks for them itself after each login.
+                initialised = true;
+            } else if (complete || startsWith(text, "system action helpDisplay")) {
+                // Only an acknowledgement.
+            } else if (startsWith(text, "system action displayCashier")) {
+                if (auto windows = WindowMgr::getInstance()) windows->displayCashier();
+            } else if (startsWith(text, "system action attention ")) {
+                if (bar) {
+                    if (endsWithIgnoreCase(text, "undefined")) {
+                        bar->activateExtension(-1);
+                    } else {
+                        const auto words = StringUtils::split(text, " ");
+                        if (words.size() > 3 && words[3])
+                            if (auto target = NumberUtils::tryParseLong(*words[3]))
+                                bar->activateExtension(*target);
+                    }
+                }
+            } else if (startsWith(text, "system action fullScreen")) {
+                if (w) w->maximize(true);
+                addMessageToList("game action fullScreen");
+            } else if (startsWith(text, "system action tile")) {
+                if (w) w->tile();
+                addMessageToList("game action fullScreen -1");
+            } else if (startsWith(text, "system action minimize")) {
+                if (w) w->minimize();
+            } else if (startsWith(text, "system action close")) {
+                if (w) w->promptWindowClose();
+            }
+        }
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+    }
+    sendNextMessage();
+}
+
+}  // namespace gaming::client

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "gaming/client/flash/FlashPanel.h"
+
+class QWidget;
+
+namespace gaming::client {
+
+class Window;
+
+// The thin movie along the top of a window that shows one entry per open
+// panel, the balances and the connection's quality, with the window's
+// buttons. It is never an entry itself. Its texts are handled on the UI thread.
+class ExtensionBarFlashPanel : public FlashPanel {
+public:
+    static constexpr const char* MOVIE_FILE = "extension/extensionbar.dat";
+    static constexpr int BAR_WIDTH = 800;
+    static constexpr int BAR_HEIGHT = 28;
+
+    // Builds the panel and loads its movie in the strip (UI thread).
+    static std::shared_ptr<ExtensionBarFlashPanel> create(FlashHub* hub, Window& window, QWidget* strip);
+
+    ExtensionBarFlashPanel(FlashHub* hub, Window& window);
+
+    int64_t getId() const override { return id; }
+    std::string getName() const override { return "ExtensionBar"; }
+    int32_t getServerId() const override { return -1; }
+    int32_t getGameTypeId() const override { return -1; }
+    bool isRealMoney() const override { return true; }
+    bool initDone() const override { return true; }
+    // A game window's bar: the lobby and the cashier lie elsewhere.
+    void init() override { init(false); }
+    void init(bool lobby);
+    void close() override {}
+    void onTop(bool) override {}
+    void onFocus() override {}
+    void processMessage(const std::shared_ptr<Message>&) override {}
+    void resize(int, int) override {}
+    void dispose() override;
+    void onSocketCommand(const std::string& command, const std::string& text) override;
+    // One bar text (UI thread).
+    void handleSocketCommand(const std::string& command, const std::string& text);
+
+private:
+    Window* ownWindow() const;
+
+    const int64_t id;
+    std::weak_ptr<Window> window;
+    bool initialised = false;
+};
+
+}  // namespace gaming::client

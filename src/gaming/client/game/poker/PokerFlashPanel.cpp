@@ -1,0 +1,2033 @@
+#include "gaming/client/game/poker/PokerFlashPanel.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+
+#include "gaming/client/GameClient.h"
+#include "gaming/client/authentication/AuthenticationProcessor.h"
+#include "gaming/client/event/ClientEvent.h"
+#include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/extensionbar/ExtensionBarMgr.h"
+#include "gaming/client/flash/FlashHub.h"
+#include "gaming/client/flash/FlashPanelRunnable.h"
+#include "gaming/client/flashplayer/FlashPlayer.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/framework/Timer.h"
+#include "gaming/client/game/GameProcessor.h"
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/game/GameTypeUtils.h"
+#include "gaming/client/game/poker/PokerCardMessages.h"
+#include "gaming/client/game/poker/PokerCommandFormat.h"
+#include "gaming/client/game/poker/PokerTableMessages.h"
+#include "gaming/client/game/poker/PokerTournamentMessages.h"
+#include "gaming/client/handhistory/PlayerHistoryMgr.h"
+#include "gaming/client/lang/LanguageConstants.h"
+#include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/LobbyFlashPanel.h"
+#include "gaming/client/lobby/LobbyWindow.h"
+#include "gaming/client/lobby/mygames/LobbyGameActions.h"
+#include "gaming/client/lobby/options/ClientOptionsData.h"
+#include "gaming/client/lobby/reservation/SeatReservationMgr.h"
+#include "gaming/client/messaging/Argument.h"
+#include "gaming/client/messaging/Function.h"
+#include "gaming/client/messaging/Message.h"
+#include "gaming/client/utils/CurrencyUtils.h"
+#include "gaming/client/utils/NumberUtils.h"
+#include "gaming/client/utils/StringUtils.h"
+#include "gaming/client/window/Window.h"
+#include "gaming/client/window/WindowMgr.h"
+
+namespace gaming::client {
+
+namespace {
+
+using N = ArgumentNameEnum;
+using C = ArgumentCodeEnum;
+using F = FunctionNameEnum;
+using TM = PokerTableMessages;
+using CM = PokerCardMessages;
+using SM = PokerSetupMessages;
+using TO = PokerTournamentMessages;
+using Text = std::optional<std::string>;
+using View = std::optional<std::string_view>;
+
+View v(const Text& t) {
+    return t ? View(*t) : std::nullopt;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool startsWith(const std::string& s, std::string_view p) {
+    return s.compare(0, p.size(), p) == 0;
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+const Argument* arg(const Message& m, N name) {
+    return FlashPanel::getArgument(m, name);
+}
+
+Text val(const Argument* a, int k) {
+    return a ? a->getValue(k) : std::nullopt;
+}
+
+std::optional<C> code(const Argument* a, int k) {
+    return a ? a->getCode(k) : std::nullopt;
+}
+
+bool has(const Argument* a, int k, C c) {
+    return a && a->getCode(k) == c;
+}
+
+std::vector<std::optional<std::string>> split(const Text& text, std::string_view by) {
+    std::vector<std::optional<std::string>> out;
+    if (!text) return out;
+    for (const auto& piece : StringUtils::split(*text, by))
+        out.push_back(piece ? Text(std::string(*piece)) : Text());
+    return out;
+}
+
+int32_t parseIntOr(const Text& text, int32_t fallback) {
+    if (!text) return fallback;
+    return NumberUtils::tryParseInt(*text).value_or(fallback);
+}
+
+bool isResponse(const Message& m) {
+    return m.getType() == MessageTypeEnum::RESPONSE;
+}
+
+class PokerTask : public FlashPanelRunnable {
+public:
+    PokerTask(const std::shared_ptr<FlashPanel>& panel, std::string name,
+              std::function<void(PokerFlashPanel&)> fn)
+        : FlashPanelRunnable(panel, std::move(name)), fn(std::move(fn)) {}
+    void run() override {
+        if (auto p = std::static_pointer_cast<PokerFlashPanel>(flashPanel.lock())) fn(*p);
+    }
+
+private:
+    std::function<void(PokerFlashPanel&)> fn;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and naming
+
+PokerFlashPanel::PokerFlashPanel(FlashHub* hub, GameClient* client, FlashWindow* window, int64_t instanceID,
+                                 int32_t serverID, const GameType* gameType,
+                                 std::optional<std::string> password, std::optional<std::string> viewType,
+                                 bool foreground, int windowMode, int layoutMode)
+    : FlashPanel(hub, window, windowMode, layoutMode),
+      client(client),
+      instanceID(instanceID),
+      serverID(serverID),
+      password(std::move(password)),
+      viewType(std::move(viewType)) {
+    state.gameType = gameType;
+    silentStart = !foreground;
+    lastTimeUpdated = now();
+    if (this->viewType != "0" && this->viewType != "1")
+        LogMgr::writeToLog("View Type of " + this->viewType.value_or("null") +
+                           " is not valid. Defaulting to Top Down");
+    if (client) {
+        if (isTournament())
+            client->incrementTournamentCount();
+        else
+            client->incrementGameCount();
+        gameCountSet = true;
+    }
+    setSupportsLargeChat(true);
+}
+
+PokerFlashPanel::~PokerFlashPanel() {
+    if (heldTimer) heldTimer->cancel();
+    // A panel dropped without dispose still gives its count back.
+    if (gameCountSet.exchange(false) && client) {
+        if (isTournament())
+            client->decrementGameTournamentCount();
+        else
+            client->decrementGameCount();
+    }
+}
+
+int64_t PokerFlashPanel::now() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool PokerFlashPanel::isTournament() const {
+    return state.gameType && state.gameType->isTournament();
+}
+
+std::string PokerFlashPanel::getName() const {
+    std::lock_guard g(namesLock);
+    std::string name = gameName.value_or(state.gameType ? state.gameType->getGameTypeName() : "Poker");
+    if (state.multiGameType) name += " (" + state.multiGameType->getGameListName() + ")";
+    return name;
+}
+
+std::optional<std::string> PokerFlashPanel::getGameName() const {
+    std::lock_guard g(namesLock);
+    return gameName;
+}
+
+std::optional<std::string> PokerFlashPanel::getPlayerSeat() const {
+    std::lock_guard g(namesLock);
+    return playerSeat;
+}
+
+std::optional<ArgumentCodeEnum> PokerFlashPanel::getCurrentStateCode() const {
+    // The poker table asks for its snapshot without a state code.
+    return std::nullopt;
+}
+
+std::optional<std::string> PokerFlashPanel::getToolTip() const {
+    return state.gameType ? std::optional<std::string>(state.gameType->getGameTypeName()) : std::nullopt;
+}
+
+int32_t PokerFlashPanel::getGameTypeId() const {
+    if (!state.gameType) return 1;
+    const int32_t id =
+        realMoney ? state.gameType->getRealMoneyGameTypeId() : state.gameType->getPlayMoneyGameTypeId();
+    return id <= 0 ? 1 : id;
+}
+
+bool PokerFlashPanel::isGroupMember(int32_t gameTypeId) const {
+    const GameType* type = GameType::fromID(gameTypeId);
+    return type && type->isPokerGame();
+}
+
+std::shared_ptr<PokerPlayerHistory> PokerFlashPanel::getPlayer(const std::string& seat) const {
+    auto it = players.find(seat);
+    return it == players.end() ? nullptr : it->second;
+}
+
+std::string PokerFlashPanel::movieText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\0') continue;
+        if (c == '%')
+            out += "\xEF\xBC\x85";  // U+FF05, the full-width percent sign
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+std::optional<std::string> PokerFlashPanel::movieText(const std::optional<std::string>& text) {
+    return text ? std::optional<std::string>(movieText(*text)) : std::nullopt;
+}
+
+bool PokerFlashPanel::isGameInProgress(std::optional<ArgumentCodeEnum> c) {
+    if (!c) return false;
+    switch (*c) {
+        case C::ANTES:
+        case C::BRING_IN:
+        case C::SMALL_BLIND:
+        case C::BIG_BLIND:
+        case C::RETURN_BLIND:
+        case C::JACKPOT_BET:
+        case C::PREFLOP:
+        case C::POSTFLOP:
+        case C::POSTTURN:
+        case C::POSTRIVER:
+        case C::SECOND_STREET:
+        case C::THIRD_STREET:
+        case C::FOURTH_STREET:
+        case C::FIFTH_STREET:
+        case C::SIXTH_STREET:
+        case C::SEVENTH_STREET:
+        case C::PRE_FIRST_DRAW:
+        case C::FIRST_DRAW:
+        case C::POST_FIRST_DRAW:
+        case C::SECOND_DRAW:
+        case C::POST_SECOND_DRAW:
+        case C::THIRD_DRAW:
+        case C::POST_THIRD_DRAW:
+        case C::SHOWDOWN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool PokerFlashPanel::isBettingFunction(const Message* message) {
+    if (!message) return false;
+    switch (message->getFunctionName().value_or(F::CHAT)) {
+        case F::ANTE:
+        case F::SMALL_BLIND:
+        case F::BIG_BLIND:
+        case F::INITIAL_BLIND:
+        case F::RETURN_BLIND:
+        case F::JACKPOT_BET:
+        case F::CHECK:
+        case F::BET:
+        case F::CALL:
+        case F::RAISE:
+        case F::FOLD:
+        case F::ALL_IN:
+        case F::DRAW:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+void PokerFlashPanel::init(const std::shared_ptr<Message>& message, bool hideAccolades) {
+    // The movie is started once: a second opening message finds the start under way.
+    if (initStarted.exchange(true)) return;
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    parent->runAsAsync(ClientRunnable::make("PokerFlashPanel init", [weak, message, hideAccolades] {
+        if (auto self = std::static_pointer_cast<PokerFlashPanel>(weak.lock()))
+            self->startOnUiThread(message, hideAccolades);
+    }));
+}
+
+void PokerFlashPanel::startOnUiThread(const std::shared_ptr<Message>& message, bool hideAccolades) {
+    if (disposed || gameShutdown) return;
+    auto self = std::static_pointer_cast<PokerFlashPanel>(shared_from_this());
+    std::shared_ptr<Window> gameWindow;
+    QWidget* container = nullptr;
+    try {
+        auto windows = WindowMgr::getInstance();
+        if (!windows) throw std::runtime_error("No window manager");
+        gameWindow = windows->getNewWindow(client, instanceID, self);
+        windows->removeUnassignedFlashPanel(instanceID);
+        if (!gameWindow) throw std::runtime_error("No window for the table");
+        setWindow(gameWindow.get());
+        container = gameWindow->getNewGameContainer(instanceID);
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+        return;
+    }
+    if (!createFlashPlayer(container, MOVIE_FILE, 0, 0, MOVIE_WIDTH, MOVIE_HEIGHT, 0)) return;
+    try {
+        std::shared_ptr<ClientOptionsData> options = client ? client->getOptionsData() : nullptr;
+        std::shared_ptr<LobbyOptionsData> lobbyOptions = options ? options->getLobbyOptions() : nullptr;
+        queue(SM::getUpdateConfigMsg(state, options.get(), lobbyOptions.get(), hideAccolades));
+        sendGetAccoladesMsg();
+        const std::string nick = client ? client->getNickName().value_or("") : std::string();
+        queue("game state nickname " + movieText(nick) + " " + viewType.value_or("null"));
+        if (lobbyOptions) {
+            mute(lobbyOptions->getGameMute());
+            queue("system state adjustVolume " + std::to_string(lobbyOptions->getGameVolume()));
+        }
+        queue("game state token " + parent->getToken());
+        if (auto icons = parent->getClientProperty("url.poker.playerIcons"))
+            queue("game state url PlayerIcons " + *icons);
+        if (auto avatars = parent->getClientProperty("url.poker.avatars"))
+            queue("game state url Avatar " + *avatars);
+        if (auto bar = ExtensionBarMgr::getInstance()) {
+            if (silentStart) {
+                bar->registerBackgroundExtension(*this);
+            } else {
+                bar->registerExtension(*this);
+                bar->activateExtension(instanceID);
+            }
+        }
+        if (container) container->updateGeometry();
+        if (!options || options->isShowTickerNews()) displayNews(true);
+        if (client) client->clearJoining();
+        if (LogMgr::getShowMessages())
+            std::cout << "Poker table " << instanceID
+                      << " opened in a game window; open games: " << (client ? client->getOpenGames() : 0)
+                      << std::endl;
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+        return;
+    }
+    execute(std::make_shared<PokerTask>(self, "PokerFlashPanel init", [message](PokerFlashPanel& p) {
+        p.initDone_ = true;
+        p.intake(message);
+    }));
+}
+
+void PokerFlashPanel::sendStateInit(const Message& m, bool repeat) {
+    const Argument* name = arg(m, N::GAME_NAME);
+    const Argument* limit = arg(m, N::GAME_LIMIT_TYPE);
+    const Argument* seats = arg(m, N::MAX_PLAYERS);
+    if (!name || !limit || !seats) throw std::runtime_error("Start-up record without name, limit or seats");
+    SM::InitRecord r;
+    r.gameName = movieText(val(name, 1));
+    r.smallBlind = val(arg(m, N::SMALL_BLIND), 1).value_or("0.00");
+    if (auto bringIn = val(arg(m, N::BRING_IN), 1); bringIn && *bringIn != "0.00") r.smallBlind = bringIn;
+    r.minBet = val(arg(m, N::MINBET), 1).value_or("0.00");
+    r.minBuyIn = val(arg(m, N::MIN_BUY_IN), 1);
+    if (!r.minBuyIn) r.minBuyIn = val(arg(m, N::BUY_IN), 1).value_or("0.00");
+    r.minChipValue = val(arg(m, N::MIN_CHIP_VALUE), 1).value_or("0.01");
+    r.limitType = val(limit, 1);
+    if (const Argument* stakes = arg(m, N::STAKES_DESCRIPTION)) stakesDesc = val(stakes, 1);
+    r.stakesDesc = stakesDesc;
+    r.maxPlayers = val(seats, 1);
+    r.maxBet = val(arg(m, N::MAXBET), 1).value_or("0.00");
+    auto maxBuyIn = val(arg(m, N::MAX_BUY_IN), 1);
+    if (!maxBuyIn || *maxBuyIn == "0.00") maxBuyIn = val(arg(m, N::ENTRY_FEE), 1);
+    r.maxBuyIn = maxBuyIn.value_or("0.00");
+    r.passwordProtected = has(arg(m, N::PASSWORD), 1, C::TRUE) ? "TRUE" : "FALSE";
+    r.previousBalance = has(arg(m, N::PREVIOUS_BALANCE), 1, C::TRUE) ? "TRUE" : "FALSE";
+    // The cashier's wallet balance comes with the cashier panel; until it is part of the client the
+    // table shows no wallet.
+    if (auto tournament = val(arg(m, N::TOURNAMENT_NAME), 1))
+        queue("system state tournamentName " + movieText(*tournament));
+    bool finalTable = false;
+    if (arg(m, N::LAST_TABLE)) {
+        lastTable = true;
+        finalTable = maxPlayers < numRegistered;
+    }
+    r.realMoney = realMoney;
+    r.tournament = isTournament();
+    r.tournamentAgain = isTournament();
+    r.finalTable = finalTable;
+    r.flag = repeat;
+    queue(SM::getInitMsg(state, r));
+    stateInitSent = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Intake
+
+void PokerFlashPanel::processMessage(const std::shared_ptr<Message>& message) {
+    if (!message) return;
+    execute(std::make_shared<PokerTask>(shared_from_this(), "PokerFlashPanel processMessage",
+                                        [message](PokerFlashPanel& p) { p.intake(message); }));
+}
+
+void PokerFlashPanel::logHeldMessageInfo(const std::string& text) const {
+    if (!LogMgr::getShowMessages()) return;
+    std::cout << "(((((((((((((((((((((((((((((( " << text << " ))))))))))))))))))))))))))))))" << std::endl;
+}
+
+void PokerFlashPanel::holdMessage(const std::shared_ptr<Message>& message) {
+    heldMessages.push_back(message);
+}
+
+void PokerFlashPanel::requestSnapshot(bool tellPlayer) {
+    if (tellPlayer) {
+        LogMgr::displayMessageWithTimeout(nullptr, nullptr, getGameName().value_or(""), std::nullopt,
+                                          LanguageMgr::text("00810"), false, 5);
+    }
+    parent->sendUpdatePlayer(instanceID, getServerId(), true, std::nullopt);
+    updatePlayerExpectedTime = now() + UPDATE_PLAYER_RESEND_MS;
+    waitingForUpdatePlayer = true;
+    heldTimeout = -1;
+}
+
+void PokerFlashPanel::armHeldTimer() {
+    // A lost last message has no later message to notice it: the timer does.
+    const int64_t generation = ++heldGeneration;
+    if (heldTimer) heldTimer->cancel();
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    heldTimer = Timer::getInstance().scheduleTimer(
+        heldTimeoutMs, ClientRunnable::make("PokerFlashPanel heldTimeout", [weak, generation] {
+            auto self = std::static_pointer_cast<PokerFlashPanel>(weak.lock());
+            if (!self) return;
+            self->execute(std::make_shared<PokerTask>(
+                self, "PokerFlashPanel heldTimeout",
+                [generation](PokerFlashPanel& p) { p.onHeldTimeout(generation); }));
+        }));
+}
+
+void PokerFlashPanel::onHeldTimeout(int64_t generation) {
+    if (generation != heldGeneration || gameShutdown || heldTimeout < 0 || waitingForUpdatePlayer) return;
+    if (heldMessages.empty()) {
+        heldTimeout = -1;
+        return;
+    }
+    logHeldMessageInfo("GAP NOT FILLED, ASKING FOR THE TABLE");
+    requestSnapshot(true);
+}
+
+void PokerFlashPanel::intake(const std::shared_ptr<Message>& m) {
+    if (!m || gameShutdown) return;
+    const auto f = m->getFunctionName();
+    if (f == F::MOVE_GAME_NOTIFY) return handleMoveGameNotify(m);
+    if (f == F::MOVE_GAME_SUCCESS) return handleMoveGameSuccess(m);
+    if (f == F::GAME_INSTANCE_SHUTDOWN)
+        return processGameShutdown(*m, getGameName().value_or(getName()), this, isTournament(), true);
+
+    if (!initDone_) {
+        if (f == F::UPDATE_PLAYER || f == F::JOIN_GAME) return apply(m, true);
+        if (heldMessages.size() < MAX_HELD_MESSAGES) holdMessage(m);
+        return;
+    }
+    const int64_t number = m->getRequestTime();
+    if (f == F::UPDATE_PLAYER && playerDisconnected) {
+        lastMessageResponseId = heldTimeout = updatePlayerExpectedTime = -1;
+        waitingForUpdatePlayer = false;
+        return apply(m, false);
+    }
+    if (f == F::LEAVE_GAME) {
+        lastMessageResponseId = -1;
+        return apply(m, false);
+    }
+    if (f == F::SEAT_RESERVED) {
+        processSeatReserved(m);
+        return apply(m, false);
+    }
+    if (waitingForUpdatePlayer) {
+        if (f == F::UPDATE_PLAYER || f == F::JOIN_GAME) {
+            lastMessageResponseId = heldTimeout = updatePlayerExpectedTime = -1;
+            waitingForUpdatePlayer = false;
+            return apply(m, false);
+        }
+        if (heldMessages.size() < MAX_HELD_MESSAGES) holdMessage(m);
+        if (now() >= updatePlayerExpectedTime) requestSnapshot(false);
+        return;
+    }
+    if (number == lastMessageResponseId + 1) {
+        heldTimeout = -1;
+        return apply(m, false);
+    }
+    // A gap: wait for the missing message, but not for ever and not without bound.
+    if (heldTimeout < 0) {
+        heldTimeout = now() + heldTimeoutMs;
+        armHeldTimer();
+    }
+    holdMessage(m);
+    if (heldMessages.size() > MAX_HELD_MESSAGES) {
+        logHeldMessageInfo("TOO MANY HELD MESSAGES, ASKING FOR THE TABLE");
+        heldMessages.pop_front();
+        requestSnapshot(false);
+        return;
+    }
+    if (now() < heldTimeout) return processHeldMessages();
+    requestSnapshot(true);
+}
+
+void PokerFlashPanel::apply(const std::shared_ptr<Message>& m, bool beforeStart) {
+    const auto f = m->getFunctionName();
+    const int64_t number = m->getRequestTime();
+    const int64_t previous = lastMessageResponseId;
+    if (beforeStart) {
+        lastMessageResponseId = number - 1;
+    } else if (f != F::JOIN_GAME && f != F::UPDATE_PLAYER) {
+        lastMessageResponseId = number;
+    } else if (lastMessageResponseId == -1 || number == lastMessageResponseId + 1) {
+        lastMessageResponseId = number;
+    }
+    playerDisconnected = false;
+    try {
+        dispatch(m);
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+        // The number has moved on past a message that was not applied in full: only a
+        // snapshot puts the table back in step.
+        if (!beforeStart && lastMessageResponseId != previous && !gameShutdown) {
+            logHeldMessageInfo("MESSAGE FAILED, ASKING FOR THE TABLE");
+            requestSnapshot(false);
+        }
+        return;
+    }
+    if (!beforeStart) processHeldMessages();
+}
+
+void PokerFlashPanel::processHeldMessages() {
+    if (heldMessages.empty()) return;
+    for (auto it = heldMessages.begin(); it != heldMessages.end();) {
+        if ((*it)->getRequestTime() < lastMessageResponseId) {
+            logHeldMessageInfo("MESSAGE REMOVED = " + (*it)->toString());
+            it = heldMessages.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = heldMessages.begin(); it != heldMessages.end(); ++it) {
+        if ((*it)->getRequestTime() == lastMessageResponseId + 1) {
+            auto next = *it;
+            heldMessages.erase(it);
+            logHeldMessageInfo("PROCESSING HELD MESSAGE = " + next->toString());
+            processMessage(next);
+            return;
+        }
+    }
+}
+
+void PokerFlashPanel::dispatch(const std::shared_ptr<Message>& mp) {
+    const Message& m = *mp;
+    const auto f = m.getFunctionName();
+    const Argument* result = arg(m, N::RESULT);
+    const bool success = has(result, 1, C::SUCCESS);
+    switch (f.value_or(F::CHAT)) {
+        case F::GAME_STATUS:
+        case F::HIGH_CARD:
+        case F::START_BREAK:
+        case F::STOP_BREAK:
+        case F::PLAYER_DISCONNECTED:
+            return processStatus(mp);
+        case F::CONNECTION_CHECK:
+            testingConnectionCheck = true;
+            return sendMovieDelayCheckMsg();
+        case F::START_GAME:
+            sendMovieDelayCheckMsg();
+            return processStatus(mp);
+        case F::GAME_TYPE_CHANGE:
+            if (auto number = val(arg(m, N::MULTI_GAME_TYPE), 1))
+                if (SM::updateMultiGameType(state, v(number), {})) queue(SM::getSetGameTypeMsg(state, true));
+            return;
+        case F::BUY_IN_UPDATE:
+            if (const Argument* min = arg(m, N::MIN_BUY_IN))
+                queue(TM::getBuyInUpdateMsg(v(val(min, 1)), v(val(arg(m, N::MAX_BUY_IN), 1))));
+            return;
+        case F::TRANSFER:
+            newInstanceId = val(arg(m, N::INSTANCE_ID), 1);
+            newServerId = val(arg(m, N::SERVER_ID), 1);
+            return queue("game state transferOut");
+        case F::CHAT:
+            if (f) return processChat(m);
+            break;
+        case F::ADMIN_UPDATE:
+            return processAdminUpdate(m);
+        case F::ADD_TO_WAITLIST:
+            if (auto games = GameProcessor::getInstance()) games->displayAddedToWaitlist(mp);
+            return processStatus(mp);
+        case F::REMOVE_FROM_WAITLIST:
+            processRemoveFromWaitlist(mp);
+            return processStatus(mp);
+        case F::RESERVE:
+        case F::UNRESERVE:
+            return success ? processStatus(mp) : processGameResponse(m);
+        case F::GET_ACCOLADES:
+            // The accolades are the movie's own decoration; nothing of the table depends on them.
+            return;
+        default:
+            break;
+    }
+    const auto type = m.getType();
+    if (type == MessageTypeEnum::RESPONSE && f == F::LEAVE_GAME) {
+        leaveTable();
+        if (handHistory) {
+            handHistory->playerLeft(getPlayerSeat());
+            closeHandRecord();
+        }
+        return;
+    }
+    if (type == MessageTypeEnum::RESPONSE && f == F::UPDATE_PLAYER && success && !arg(m, N::EVENT)) {
+        if (!initDone_) leaveTable();
+        return;
+    }
+    if (type == MessageTypeEnum::RESPONSE) return success ? processStatus(mp) : processGameResponse(m);
+    if (type == MessageTypeEnum::NOTIFY && f == F::DEPOSIT)
+        return success ? processStatus(mp) : processGameResponse(m);
+    if (type == MessageTypeEnum::NOTIFY && f == F::LEAVE_GAME) {
+        showRemovedForInactivityNotification(getGameName(), shared_from_this());
+        if (!isTournament() && parent) parent->leaveLobbyGame(instanceID);
+        return;
+    }
+    LogMgr::writeToLog(
+        "Unhandled message received : " + std::string(m.getService() ? getValue(*m.getService()) : "null") +
+        "/" + std::string(type ? getValue(*type) : "null") + "/" + std::string(f ? getValue(*f) : "null"));
+}
+
+void PokerFlashPanel::leaveTable() {
+    if (gameShutdown.exchange(true)) return;
+    if (heldTimer) heldTimer->cancel();
+    if (auto games = GameProcessor::getInstance())
+        games->leaveGame(std::static_pointer_cast<FlashPanel>(shared_from_this()), instanceID, isRealMoney());
+}
+
+void PokerFlashPanel::handleMoveGameNotify(const std::shared_ptr<Message>& m) {
+    if (!m || m->getServerId() != getServerId()) return;
+    setMoving(true);
+    if (initDone_) addMovingServersMessage();
+}
+
+void PokerFlashPanel::handleMoveGameSuccess(const std::shared_ptr<Message>& m) {
+    if (!m) return;
+    serverID = m->getServerId();
+    if (initDone_ && isMoving()) addMovedServersMessage();
+    setMoving(false);
+}
+
+void PokerFlashPanel::processSeatReserved(const std::shared_ptr<Message>& mp) {
+    const Message& m = *mp;
+    bool fromManager = false;
+    if (const Function* fn = m.getFunction())
+        for (const Argument& a : fn->getArgument())
+            if (a.getName() == N::FROM_SEAT_RESERVATION_MGR && a.getCode1() == C::TRUE) fromManager = true;
+    if (!fromManager) {
+        if (auto reservations = SeatReservationMgr::getInstance()) reservations->queueSeatReservedMsg(mp);
+        return;
+    }
+    queue("game state stateWaitlistRemove");
+    auto lobby = client && client->getLobby() ? client->getLobby()->getLobbyFlashPanel() : nullptr;
+    if (auto actions = std::dynamic_pointer_cast<LobbyGameActions>(lobby)) {
+        actions->leaveWaitingList(m.getInstanceId());
+        actions->refreshMyGames();
+    }
+    if (const Argument* seat = arg(m, N::SEAT)) reservedSeat = val(seat, 1);
+    reserved = true;
+    queue(TM::getShowWaitlistMsg(false, false));
+    waitingListDisplayed = false;
+    if (auto games = GameProcessor::getInstance()) games->displaySeatAvailable(mp);
+}
+
+void PokerFlashPanel::processRemoveFromWaitlist(const std::shared_ptr<Message>& mp) {
+    if (auto games = GameProcessor::getInstance()) games->displayRemovedFromWaitlist(mp);
+    if (!has(arg(*mp, N::RESULT), 1, C::SUCCESS)) return;
+    onWaitingList = false;
+    if (static_cast<int32_t>(players.size()) != maxPlayers)
+        queue(TM::getShowWaitlistMsg(false, false));
+    else
+        queue("game state stateWaitlistRemove");
+}
+
+void PokerFlashPanel::processGameResponse(const Message& m) {
+    const Argument* reason = arg(m, N::REASON);
+    const auto f = m.getFunctionName();
+    queue(TM::getGameErrorMsg(f ? View(getValue(*f)) : std::nullopt, reason && reason->getCode1()
+                                                                         ? View(getValue(*reason->getCode1()))
+                                                                         : std::nullopt));
+    LogMgr::writeToLog("Request refused at table " + std::to_string(instanceID) + ": " +
+                       std::string(f ? getValue(*f) : "null") + " " +
+                       std::string(reason && reason->getCode1() ? getValue(*reason->getCode1()) : ""));
+}
+
+void PokerFlashPanel::processChat(const Message& m) {
+    const Argument* chat = arg(m, N::CHAT_TEXT);
+    const Text nick = movieText(val(arg(m, N::NICK_NAME), 1));
+    const Text text = movieText(val(chat, 1));
+    queue(TM::getChatMsg(v(nick), v(text), false));
+    if (handHistory) handHistory->chat(nick, text);
+}
+
+void PokerFlashPanel::processAdminUpdate(const Message& m) {
+    const Text text = movieText(val(arg(m, N::CHAT_TEXT), 1));
+    queue(TM::getChatMsg(std::nullopt, v(text), true));
+}
+
+void PokerFlashPanel::processTransferOut() {
+    if (!newInstanceId || !newServerId) return;
+    auto id = NumberUtils::tryParseLong(*newInstanceId);
+    auto server = NumberUtils::tryParseInt(*newServerId);
+    auto games = GameProcessor::getInstance();
+    if (!id || !server || !games) return;
+    auto windows = WindowMgr::getInstance();
+    games->joinGame(*id, *server, state.gameType, viewType, std::nullopt, true, -1, false, true,
+                    windows ? windows->getWindowMode() : 0, windows ? windows->getLayoutMode() : 0);
+    gameShutdown = true;
+    games->leaveGame(std::static_pointer_cast<FlashPanel>(shared_from_this()), instanceID, isRealMoney(),
+                     *id);
+}
+
+void PokerFlashPanel::processConnectionCheck() {
+    auto m = Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::GAME, F::CONNECTION_CHECK);
+    m->setId(++messageID);
+    m->setInstanceId(instanceID);
+    m->setServerId(getServerId());
+    m->setSessionId(parent->getSessionId());
+    processGameServerMessage(m);
+}
+
+void PokerFlashPanel::sendMovieDelayCheckMsg() {
+    int64_t expected = 0;
+    if (movieDelaySendTime.compare_exchange_strong(expected, now())) queue(std::string(MOVIE_DELAY_MSG));
+}
+
+void PokerFlashPanel::movieDelayChecked() {
+    if (testingConnectionCheck.exchange(false)) processConnectionCheck();
+    movieDelaySendTime = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Players and hand records
+
+bool PokerFlashPanel::isOwnSeat(const Text& seat) const {
+    auto own = getPlayerSeat();
+    return seat && own && *seat == *own;
+}
+
+void PokerFlashPanel::setPlayer(const Text& seat, const Text& nickname, const Text& balance) {
+    if (!seat) return;
+    auto& record = players[*seat];
+    if (!record) {
+        record = std::make_shared<PokerPlayerHistory>(seat, nickname, balance);
+        return;
+    }
+    if (balance) record->setBalance(balance);
+    if (nickname) record->setNickname(nickname);
+}
+
+void PokerFlashPanel::removePlayer(const Text& seat) {
+    if (seat) players.erase(*seat);
+}
+
+void PokerFlashPanel::resetPlayers() {
+    for (auto& [seat, player] : players)
+        if (player) player->setDealtIn(false);
+}
+
+void PokerFlashPanel::parsePlayerBalances(const Argument& argument) {
+    for (const auto& entry : split(argument.getValue1(), "|")) {
+        if (!entry) continue;
+        auto parts = split(entry, "^");
+        if (parts.size() == 3) setPlayer(parts[0], parts[1], parts[2]);
+    }
+}
+
+std::optional<std::string> PokerFlashPanel::gameIdentifier() const {
+    if (isTournament()) return std::to_string(tournamentId) + "-" + std::to_string(tournamentGameNumber);
+    return std::to_string(instanceID);
+}
+
+void PokerFlashPanel::openHandRecord(const Message& m) {
+    std::lock_guard g(namesLock);
+    handHistory = std::make_shared<PokerGameHistory>(gameIdentifier(), val(arg(m, N::GAME_ID), 1),
+                                                     isTournament() ? tournamentName : gameName,
+                                                     state.gameType, isRealMoney(), stakesDesc);
+    handHistory->setPlayers(players);
+}
+
+void PokerFlashPanel::closeHandRecord() {
+    if (!handHistory) return;
+    auto record = std::move(handHistory);
+    handHistory.reset();
+    record->finalise();
+}
+
+void PokerFlashPanel::setGameName(const Argument* name, const Argument* tournament) {
+    std::lock_guard g(namesLock);
+    if (tournament && tournament->getValue1()) {
+        tournamentName = tournament->getValue1();
+        gameName = *tournament->getValue1() + " " + name->getValue1().value_or("");
+    } else {
+        gameName = name->getValue1();
+    }
+}
+
+PokerSetupMessages::PlayerMarks PokerFlashPanel::playerMarks() const {
+    return {};
+}
+
+void PokerFlashPanel::tellLobbyPlaying(const Message& m) {
+    auto lobby = client && client->getLobby() ? client->getLobby()->getLobbyFlashPanel() : nullptr;
+    auto actions = std::dynamic_pointer_cast<LobbyGameActions>(lobby);
+    if (isTournament()) {
+        const Argument* id = arg(m, N::TOURNAMENT_ID);
+        const Argument* number = arg(m, N::TOURNAMENT_GAME_NUMBER);
+        const Argument* name = arg(m, N::TOURNAMENT_NAME);
+        if (!id || !number || !name) return;
+        tournamentId = NumberUtils::tryParseLong(val(id, 1).value_or("")).value_or(-1);
+        tournamentGameNumber = NumberUtils::tryParseLong(val(number, 1).value_or("")).value_or(-1);
+        if (actions) actions->playTournament(tournamentId, tournamentGameNumber, 0, val(name, 1));
+    } else if (LogMgr::getShowMessages()) {
+        // The lobby's list of the player's games learns of cash tables from its own refresh.
+        std::cout << "Playing at table " << instanceID << std::endl;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status
+
+void PokerFlashPanel::processStatus(const std::shared_ptr<Message>& mp) {
+    const Message& m = *mp;
+    if (const Argument* money = arg(m, N::REAL_MONEY)) realMoney = money->getCode1() == C::TRUE;
+    if (const Argument* name = arg(m, N::GAME_NAME)) setGameName(name, arg(m, N::TOURNAMENT_NAME));
+    if (!initDone_) {
+        std::shared_ptr<ClientOptionsData> options = client ? client->getOptionsData() : nullptr;
+        auto lobbyOptions = options ? options->getLobbyOptions() : nullptr;
+        init(mp, lobbyOptions && lobbyOptions->hideAllStars());
+        return;
+    }
+    Flags flags;
+    if (auto multi = val(arg(m, N::MULTI_GAME_TYPE), 1))
+        if (SM::updateMultiGameType(state, v(multi), {})) queue(SM::getSetGameTypeMsg(state, true));
+
+    const bool snapshot = m.getFunctionName() == F::UPDATE_PLAYER;
+    const Argument* community = arg(m, N::COMMUNITY_CARDS);
+    const Argument* cards = arg(m, N::PLAYER_CARDS);
+    const Argument* current = arg(m, N::CURRENT_STATE);
+    const auto currentCode = code(current, 1);
+    std::optional<C> lastCode;
+    {
+        std::lock_guard g(namesLock);
+        lastCode = currentStateCode;
+    }
+    if (community) {
+        flags.roundEnd = !snapshot;
+        flags.community = !GameTypeUtils::isSevenCardStud(state.currentGameType());
+    } else if (cards && cards->getValue5()) {
+        flags.roundEnd = !snapshot;
+    } else if (currentCode == C::SHOWDOWN && lastCode != C::SHOWDOWN) {
+        flags.roundEnd = !snapshot;
+    } else if (currentCode && currentCode != lastCode &&
+               (currentCode == C::FIRST_DRAW || currentCode == C::SECOND_DRAW ||
+                currentCode == C::THIRD_DRAW)) {
+        flags.roundEnd = !snapshot;
+    }
+    if (const Argument* seats = arg(m, N::MAX_PLAYERS)) maxPlayers = parseIntOr(seats->getValue1(), 10);
+    if (const Argument* counts = arg(m, N::NUMBER_PLAYERS);
+        counts && counts->getCode4() == C::REGISTERED && counts->getValue4() && numRegistered == 0)
+        numRegistered = parseIntOr(counts->getValue4(), 0);
+    if (m.getFunctionName() == F::START_GAME && getPlayerSeat()) {
+        resetPlayers();
+        if (const Argument* balances = arg(m, N::PLAYER_BALANCE)) parsePlayerBalances(*balances);
+        openHandRecord(m);
+    }
+    if (const Argument* event = arg(m, N::EVENT)) {
+        if (event->getCode1() == C::LEAVE_GAME && isOwnSeat(event->getValue2())) {
+            leaveTable();
+            return;
+        }
+        statusEvent(m, *event, flags);
+    }
+    statusTable(mp, flags);
+}
+
+void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& flags) {
+    const Text accolade = val(arg(m, N::ACCOLADE), 2);
+    const auto kind = e.getCode1();
+    const Text seat = e.getValue2();
+    const bool own = isOwnSeat(seat);
+    auto record = handHistory;
+    const bool response = isResponse(m);
+    auto refreshUser = [this] {
+        if (client && client->getAuthProcessor()) client->getAuthProcessor()->getUserFromAuthServer();
+    };
+    switch (kind.value_or(C::DATA)) {
+        case C::JOIN_GAME: {
+            if (response) {
+                lastTimeUpdated = now();
+                if (arg(m, N::GAME_NAME)) sendStateInit(m, false);
+                flags.joined = true;
+            }
+            if (seat && *seat != "-1") {
+                const bool reserve = e.getCode7() == C::RESERVE;
+                const Text nick = movieText(e.getValue3());
+                queue(SM::getPlayerSitsMsg(v(nick), v(e.getValue4()), v(seat), false, response, false,
+                                           v(accolade), v(movieText(e.getValue6())), reserve, playerMarks()));
+                setPlayer(seat, e.getValue3(), e.getValue4());
+                if (response) {
+                    playerJoinedAsReserve = reserve;
+                    {
+                        std::lock_guard g(namesLock);
+                        playerSeat = seat;
+                    }
+                    refreshUser();
+                    tellLobbyPlaying(m);
+                } else if (client && e.getValue3()) {
+                    if (auto notes = client->loadPlayerNotes(*e.getValue3()))
+                        queue(SM::getSetPlayerNotesMsg(v(nick), v(movieText(notes))));
+                }
+                sendGetAccoladesMsg();
+            }
+            if (response)
+                queue(SM::getUpdatePlayerDetailsMsg(FlashPanel::getArguments(m, N::PLAYER_DETAILS), false,
+                                                    playerMarks()));
+            flags.morePlayers = e.getCode5() == C::MORE_PLAYERS_REQUIRED;
+            break;
+        }
+        case C::TRANSFER_IN: {
+            const auto nick = client ? client->getNickName() : std::nullopt;
+            if (nick && e.getValue3() == nick) break;
+            queue(SM::getPlayerSitsMsg(v(movieText(e.getValue3())), v(e.getValue4()), v(seat), false, false,
+                                       true, v(accolade), v(movieText(e.getValue6())), false, playerMarks()));
+            setPlayer(seat, e.getValue3(), e.getValue4());
+            flags.morePlayers = has(arg(m, N::CURRENT_STATE), 1, C::WAITING_FOR_PLAYERS);
+            break;
+        }
+        case C::TRANSFER_OUT:
+            queue(TM::getGamePlayerQuitsMsg(v(seat), true, false));
+            removePlayer(seat);
+            flags.morePlayers = has(arg(m, N::CURRENT_STATE), 1, C::WAITING_FOR_PLAYERS);
+            break;
+        case C::SITTINGOUT:
+            queue(TM::getGamePlayerSittingOutMsg(v(seat), false));
+            if (isTournament()) break;
+            if (e.getCode3() == C::GAME_CANCELLED) {
+                std::lock_guard g(namesLock);
+                flags.cancelled = flags.roundEnd = true;
+            }
+            flags.morePlayers = e.getCode4() == C::MORE_PLAYERS_REQUIRED;
+            if (has(arg(m, N::CURRENT_STATE), 1, C::END_OF_GAME)) flags.handEnded = flags.roundEnd = true;
+            if (flags.cancelled) flags.handEnded = true;
+            if (record && e.getCode5() == C::TRUE) record->sitOut(seat);
+            break;
+        case C::RETURNED:
+            queue(TM::getGamePlayerReturnsMsg(v(seat), v(e.getValue3())));
+            if (!isTournament()) {
+                if (e.getCode4() == C::MORE_PLAYERS_REQUIRED) queue(TM::getMorePlayersNeededMsg());
+                if (record) record->sitIn(seat);
+            }
+            if (e.getCode5() == C::CARDS && e.getCode6() == C::HAND_DESCRIPTION)
+                queue(CM::getHandDescriptionMsg(v(e.getValue5()), v(e.getValue6()), false,
+                                                e.getCode7() == C::TRUE));
+            break;
+        case C::RESERVE:
+            queue(TM::getGameSeatReservedMsg(v(seat)));
+            if (response) queue(TM::getDisplayBuyInMsg(v(seat)));
+            break;
+        case C::UNRESERVE:
+            queue(TM::getGameSeatUnreservedMsg(v(seat)));
+            if (reserved && reservedSeat == seat) {
+                reserved = false;
+                reservedSeat.reset();
+            }
+            break;
+        case C::DEPOSIT:
+            queue(TM::getUpdateBalanceMsg(v(e.getValue3()), v(seat)));
+            if (own) {
+                refreshUser();
+                if (playerJoinedAsReserve) {
+                    sendChangeStatusMsg(C::RETURNED);
+                    playerJoinedAsReserve = false;
+                }
+            }
+            break;
+        case C::REBUY:
+        case C::ADDON:
+            if (e.getCode4() != C::TRUE) break;
+            queue(kind == C::REBUY ? TO::getGamePlayerRebuyMsg(v(seat), v(e.getValue3()))
+                                   : TO::getGamePlayerAddonMsg(v(seat), v(e.getValue3())));
+            queue(TM::getUpdateBalanceMsg(v(e.getValue3()), v(seat)));
+            refreshUser();
+            break;
+        case C::UPDATE_PLAYER: {
+            lastTimeUpdated = now();
+            if (record) record->disconnected(getPlayerSeat());
+            sendStateInit(m, stateInitSent);
+            if (seat && *seat != "-1") {
+                if (record) {
+                    const Text hand = val(arg(m, N::GAME_ID), 1);
+                    const bool inProgress = isGameInProgress(code(arg(m, N::CURRENT_STATE), 1));
+                    std::optional<std::string> name;
+                    {
+                        std::lock_guard g(namesLock);
+                        name = isTournament() ? tournamentName : gameName;
+                    }
+                    if (!record->isHistoryForId(gameIdentifier(), hand, name) || !inProgress) {
+                        closeHandRecord();
+                        record.reset();
+                        if (hand && isTournament() && inProgress) {
+                            openHandRecord(m);
+                            record = handHistory;
+                        }
+                    }
+                }
+                players.clear();
+                tellLobbyPlaying(m);
+                Text nick, balance;
+                for (const Argument& details : FlashPanel::getArguments(m, N::PLAYER_DETAILS)) {
+                    setPlayer(details.getValue1(), details.getValue2(), details.getValue3());
+                    if (details.getValue1() == seat) {
+                        nick = details.getValue2();
+                        balance = details.getValue3();
+                    }
+                }
+                {
+                    std::lock_guard g(namesLock);
+                    playerSeat = seat;
+                }
+                if (record) {
+                    if (const auto c = code(arg(m, N::CURRENT_STATE), 1))
+                        record->setCurrentRound(std::string(getValue(*c)));
+                    record->reconnected(seat);
+                    record->setPlayers(players);
+                }
+                if (nick && balance) {
+                    queue(SM::getPlayerSitsMsg(v(movieText(nick)), v(balance), v(seat), true, true, false,
+                                               v(accolade), v(movieText(e.getValue6())), false,
+                                               playerMarks()));
+                    setPlayer(seat, nick, balance);
+                } else {
+                    LogMgr::writeToLog("Unable to find name and balance for updating player");
+                }
+            }
+            sendGetAccoladesMsg();
+            queue(SM::getUpdatePlayerDetailsMsg(FlashPanel::getArguments(m, N::PLAYER_DETAILS), false,
+                                                playerMarks()));
+            flags.joined = true;
+            flags.morePlayers = has(arg(m, N::CURRENT_STATE), 1, C::WAITING_FOR_PLAYERS);
+            break;
+        }
+        case C::LEAVE_GAME: {
+            flags.cancelled = e.getCode3() == C::GAME_CANCELLED;
+            if (flags.cancelled) {
+                std::lock_guard g(namesLock);
+                currentPlayerPosition.reset();
+                flags.roundEnd = true;
+            }
+            flags.morePlayers = e.getCode4() == C::MORE_PLAYERS_REQUIRED;
+            if (has(arg(m, N::CURRENT_STATE), 1, C::END_OF_GAME)) {
+                flags.handEnded = flags.roundEnd = true;
+                currentPlayerPosition.reset();
+            } else {
+                flags.handEnded = flags.cancelled;
+            }
+            const bool inHand = e.getCode5() == C::TRUE;
+            queue(TM::getGamePlayerQuitsMsg(v(seat), false, inHand));
+            removePlayer(seat);
+            if (record && inHand) record->fold(seat, std::nullopt);
+            break;
+        }
+        case C::ANTE:
+            flags.finances = true;
+            queue(TM::getGamePlayerAnteMsg(v(seat), v(e.getValue3()), v(e.getValue4()), v(e.getValue5())));
+            if (record) record->ante(seat, e.getValue4());
+            break;
+        case C::BRING_IN:
+            queue(TM::getGamePlayerBringInMsg(v(seat), v(e.getValue3()), v(e.getValue4()), v(e.getValue5())));
+            if (record) record->bringIn(seat, e.getValue4());
+            break;
+        case C::SMALL_BLIND:
+            queue(TM::getGameSmallBlindMsg(v(seat), v(e.getValue3()), v(e.getValue4()), v(e.getValue5())));
+            if (record) record->smallBlind(seat, e.getValue4());
+            break;
+        case C::BIG_BLIND:
+            queue(TM::getGameBigBlindMsg(v(seat), v(e.getValue3()), v(e.getValue4()), v(e.getValue5())));
+            if (record) record->bigBlind(seat, e.getValue4());
+            break;
+        case C::INITIAL_BLIND:
+        case C::RETURN_BLIND: {
+            const bool posted = e.getCode6() == C::TRUE;
+            const bool initial = kind == C::INITIAL_BLIND;
+            if (posted) {
+                queue(initial ? TM::getGameInitialBlindMsg(v(seat), v(e.getValue3()), v(e.getValue4()),
+                                                           v(e.getValue5()))
+                              : TM::getGameReturnBlindMsg(v(seat), v(e.getValue3()), v(e.getValue4()),
+                                                          v(e.getValue5())));
+                if (record)
+                    initial ? record->initialBlind(seat, e.getValue4())
+                            : record->returnBlind(seat, e.getValue4());
+            } else {
+                queue(TM::getGameRefuseBlindMsg(v(seat)));
+            }
+            if (!isTournament() && e.getCode7() == C::GAME_CANCELLED) {
+                currentPlayerPosition.reset();
+                flags.handEnded = flags.cancelled = flags.roundEnd = true;
+            }
+            break;
+        }
+        case C::JACKPOT_BET:
+            queue(TO::getJackpotBetUpdateMsg(v(seat), v(e.getValue1()), v(e.getValue3())));
+            break;
+        case C::CHECK:
+            queue(TM::getGamePlayerChecksMsg(v(seat)));
+            if (own && e.getCode3() == C::SITTINGOUT) queue(TM::getGamePlayerSittingOutMsg(v(seat), true));
+            if (record) record->check(seat);
+            break;
+        case C::BET:
+            queue(TM::getGamePlayerBetsMsg(v(seat), v(e.getValue4()), v(e.getValue3()), v(e.getValue5())));
+            if (record) record->bet(seat, e.getValue4());
+            break;
+        case C::CALL:
+            queue(TM::getGamePlayerCallsMsg(v(seat), v(e.getValue3()), v(e.getValue4()), v(e.getValue5())));
+            if (record) record->call(seat, e.getValue4());
+            break;
+        case C::RAISE:
+            queue(TM::getGamePlayerRaisesMsg(v(seat), v(e.getValue1()), v(e.getValue3()), v(e.getValue5())));
+            if (record) record->raise(seat, e.getValue4());
+            break;
+        case C::COMPLETE:
+            queue(
+                TM::getGamePlayerCompletesMsg(v(seat), v(e.getValue1()), v(e.getValue3()), v(e.getValue5())));
+            if (record) record->complete(seat, e.getValue1());
+            break;
+        case C::ALL_IN:
+            queue(TM::getGamePlayerAllInMsg(v(seat), v(e.getValue3()), v(e.getValue4()), v(e.getValue5()),
+                                            e.getCode6() == C::DISCONNECTED && !isTournament()));
+            if (record) record->allIn(seat, e.getValue4());
+            break;
+        case C::FOLD:
+            queue(TM::getGamePlayerFoldsMsg(v(seat), v(e.getValue4())));
+            if (own && e.getCode3() == C::SITTINGOUT) queue(TM::getGamePlayerSittingOutMsg(v(seat), false));
+            if (record) record->fold(seat, e.getValue4());
+            if (has(arg(m, N::CURRENT_STATE), 1, C::END_OF_GAME)) {
+                currentPlayerPosition.reset();
+                flags.handEnded = flags.roundEnd = true;
+            }
+            break;
+        case C::DRAW: {
+            const bool away = e.getCode7() == C::SITTINGOUT && own;
+            queue(CM::getGamePlayerDrawsMsg(v(seat), v(e.getValue3()), v(e.getValue4()), v(e.getValue5()),
+                                            e.getCode6() == C::TRUE, away));
+            if (away) queue(TM::getGamePlayerSittingOutMsg(v(seat), true));
+            if (record) {
+                record->draw(seat, e.getValue3());
+                if (own)
+                    record->addCards(seat, "DRAW_DRAWN_CARDS", e.getValue4(),
+                                     CM::buildHandDescription(v(e.getValue5())));
+            }
+            if (e.getValue4()) flags.roundEnd = true;
+            break;
+        }
+        case C::SHOW_CARDS:
+            queue(CM::getGamePlayerShowCardsMsg(v(seat), v(e.getValue3())));
+            if (record) {
+                record->show(seat);
+                record->addCards(seat, "SHOWN", e.getValue3());
+            }
+            break;
+        case C::MUCK_CARDS:
+            queue(CM::getPlayerMucksMsg(v(seat)));
+            if (record) {
+                record->muck(seat);
+                if (e.getValue3()) record->addCards(seat, "MUCKED", e.getValue3());
+            }
+            break;
+        case C::RABBIT_HUNT: {
+            const Argument* board = arg(m, N::COMMUNITY_CARDS);
+            queue(CM::getGamePlayerRabbitMsg(v(seat), v(e.getValue3()), v(val(board, 1)), v(val(board, 2))));
+            if (record) {
+                record->rabbitHunt(seat, e.getValue3());
+                record->addCards(std::nullopt, "COMMUNITY", val(board, 1),
+                                 CM::buildHandDescription(v(val(board, 2))));
+                record->addCards(seat, "SHOWN", e.getValue3());
+            }
+            flags.roundEnd = flags.community = false;
+            break;
+        }
+        default:
+            LogMgr::writeToLog(
+                "Unknown event from server : Code 1 = " + std::string(kind ? getValue(*kind) : "null") +
+                ", Value 1 = " + e.getValue1().value_or("null"));
+    }
+}
+
+bool PokerFlashPanel::processCurrentPlayer(const Message& m) const {
+    const Argument* e = arg(m, N::EVENT);
+    const auto kind = code(e, 1);
+    const Text cp = val(arg(m, N::CURRENT_PLAYER), 1);
+    const auto f = m.getFunctionName();
+    if (f == F::JOIN_GAME && !isResponse(m)) return false;
+    if (kind == C::DEPOSIT || kind == C::WITHDRAW || kind == C::RESERVE || kind == C::UNRESERVE) return false;
+    if (kind == C::LEAVE_GAME && (!currentPlayerPosition || val(e, 2) != currentPlayerPosition)) return false;
+    if (f == F::CHANGE_STATUS && isResponse(m)) {
+        if (!e) return true;
+        if (kind == C::RETURNED && isOwnSeat(cp)) return true;
+    } else if (!e) {
+        return true;
+    }
+    std::optional<C> last;
+    {
+        std::lock_guard g(namesLock);
+        last = currentStateCode;
+    }
+    if (kind == C::SITTINGOUT && last == C::ANTES) return true;
+    if (kind == C::SITTINGOUT && (!currentPlayerPosition || val(e, 2) != currentPlayerPosition)) return false;
+    if (kind == C::RETURNED) return false;
+    return true;
+}
+
+void PokerFlashPanel::statusTable(const std::shared_ptr<Message>& mp, Flags& flags) {
+    const Message& m = *mp;
+    const auto f = m.getFunctionName();
+    const Argument* current = arg(m, N::CURRENT_STATE);
+    const auto stateCode = code(current, 1);
+    auto record = handHistory;
+    bool newTurn = false;
+    bool tournamentOver = false;
+    bool waitingListShown = false;
+    auto lobbyActions = [this]() -> std::shared_ptr<LobbyGameActions> {
+        auto lobby = client && client->getLobby() ? client->getLobby()->getLobbyFlashPanel() : nullptr;
+        return std::dynamic_pointer_cast<LobbyGameActions>(lobby);
+    };
+
+    if (const Argument* a = arg(m, N::BLINDS_OWING))
+        queue(TM::getPlayerOwesBlindMsg(a->getCode1() == C::TRUE));
+    if (const Argument* a = arg(m, N::PRIZE_POOL))
+        queue(TO::getUpdatePrizeListMsg(v(val(a, 1)), v(val(a, 2))));
+    if (stateCode == C::END_OF_GAME) {
+        currentPlayerPosition.reset();
+        flags.handEnded = true;
+    } else if (stateCode == C::END_OF_FOLDED_GAME) {
+        flags.roundEnd = true;
+    }
+    if (has(arg(m, N::TOURNAMENT_FINISHED), 1, C::TRUE)) {
+        tournamentOver = true;
+        if (tournamentId > 0 && tournamentGameNumber > 0)
+            if (auto lobby = lobbyActions()) {
+                lobby->endTournament(tournamentId, tournamentGameNumber);
+                lobby->refreshMyGames();
+            }
+    }
+    if (const Argument* level = arg(m, N::LEVEL)) {
+        auto items = split(level->getValue2(), "|");
+        if (items.size() >= 2) {
+            int hands = -1, time = -1;
+            if (level->getCode4() == C::NEXT_LEVEL_START_HANDS) hands = parseIntOr(level->getValue4(), 10);
+            if (level->getCode4() == C::NEXT_LEVEL_START_TIME) time = parseIntOr(level->getValue4(), 900);
+            queue(TO::getUpdateLevelMsg(state, v(level->getValue1()), v(level->getValue3()), hands, time,
+                                        items.size() > 2 ? v(items[2]) : std::nullopt,
+                                        items.size() > 4 ? v(items[4]) : std::nullopt));
+        }
+    }
+    if (const Argument* chat = arg(m, N::CHAT_ALLOWED)) {
+        const bool allowed = chat->getCode1() == C::TRUE;
+        if (allowed) setChatAllowed(true);
+        queue(TM::getChatAllowedMsg(allowed));
+        if (!allowed) setChatAllowed(false);
+    }
+    if (const Argument* admin = arg(m, N::ADMIN_WATCHING))
+        queue(TM::getAdminWatchingMsg(admin->getCode1() == C::TRUE));
+    if (flags.joined && current && stateCode != C::WAITING_FOR_PLAYERS && isTournament())
+        queue(TO::getTournamentStartingMsg(std::string_view("0")));
+    const bool handState = current && stateCode != C::WAITING_FOR_PLAYERS && stateCode != C::GAME_STARTING &&
+                           stateCode != C::WAITING_FOR_TOURNAMENT_START;
+    if (const Argument* game = arg(m, N::GAME_ID); game && handState)
+        queue(TM::getNewGameMsg(v(val(game, 1)), v(val(game, 2)), v(val(game, 3)), v(val(game, 4))));
+    if (auto high = FlashPanel::getArguments(m, N::PLAYER_HIGH_CARD); !high.empty())
+        queue(CM::getHighCardMsg(high));
+    if (const Argument* dealer = arg(m, N::DEALER); dealer && handState) {
+        queue(TM::getUpdateDealerMsg(v(val(dealer, 1)), flags.joined));
+        if (record) record->setDealer(val(dealer, 1));
+    }
+    if (const Argument* dead = arg(m, N::DEAD_SMALL_BLIND)) queue(TM::getDeadSmallBlindMsg(v(val(dead, 1))));
+    if (const Argument* blinds = arg(m, N::ALL_BLINDS)) processAllBlinds(m, *blinds);
+    if (const Argument* mainPot = arg(m, N::MAIN_POT)) {
+        std::vector<std::optional<std::string>> pots{mainPot->getValue1()};
+        for (const Argument& side : FlashPanel::getArguments(m, N::SIDE_POT))
+            pots.push_back(side.getValue1());
+        if (const Argument* pot = arg(m, N::CURRENT_POT)) pots.push_back(pot->getValue1());
+        queue(TM::getCurrentPotUpdateMsg(pots));
+    }
+    // The turn.
+    const Argument* cp = arg(m, N::CURRENT_PLAYER);
+    if (current && cp && processCurrentPlayer(m)) {
+        std::optional<C> last;
+        {
+            std::lock_guard g(namesLock);
+            last = currentStateCode;
+        }
+        const Argument* e = arg(m, N::EVENT);
+        if (!currentPlayerPosition || cp->getValue1() != currentPlayerPosition || stateCode != last ||
+            f == F::UPDATE_PLAYER ||
+            (f == F::CHANGE_STATUS && isResponse(m) && code(e, 1) == C::RETURNED &&
+             isOwnSeat(cp->getValue1()))) {
+            newTurn = true;
+            flags.finances = true;
+        }
+        if (stateCode != last && record) {
+            const bool blinds = stateCode == C::SMALL_BLIND || stateCode == C::BIG_BLIND ||
+                                stateCode == C::INITIAL_BLIND || stateCode == C::RETURN_BLIND ||
+                                stateCode == C::ANTES;
+            record->setCurrentRound(blinds ? std::string("BLINDS")
+                                           : std::string(stateCode ? getValue(*stateCode) : "NA"));
+        }
+        {
+            std::lock_guard g(namesLock);
+            currentStateCode = stateCode;
+        }
+        currentPlayerPosition = cp->getValue1();
+        if (f != F::JOIN_GAME && f != F::UPDATE_PLAYER && isOwnSeat(currentPlayerPosition))
+            sendMovieDelayCheckMsg();
+    }
+    const Argument* bet = arg(m, N::CURRENT_BET);
+    const Argument* pot = arg(m, N::CURRENT_POT);
+    if (bet && pot && flags.finances)
+        queue(TM::getCurrentFinancesMsg(v(val(bet, 1)), v(val(pot, 2)), v(val(pot, 1))));
+    const bool roundFinished = arg(m, N::ALL_IN_SHOWDOWN) ? true : flags.roundEnd;
+    if (auto draws = val(arg(m, N::DRAWS_REMAINING), 1)) queue(CM::getNumDrawingRoundsMsg(v(draws)));
+    if (roundFinished) queue(TM::getGameRoundFinishedMsg(v(val(arg(m, N::RAKE), 1).value_or(""))));
+    for (const Argument& seatReserved : FlashPanel::getArguments(m, N::SEAT_RESERVED))
+        queue(TM::getGameSeatReservedMsg(v(seatReserved.getValue1())));
+    // Waiting list place.
+    if (const Argument* wl = arg(m, N::WAIT_LIST_POSITION);
+        wl && wl->getValue1() && *wl->getValue1() != "0") {
+        waitingListPosition = wl->getValue1();
+        if (onWaitingList) {
+            queue(TM::getWaitlistUpdateMsg(v(waitingListPosition), v(wl->getValue2())));
+        } else {
+            queue(TM::getWaitlistAddMsg(v(waitingListPosition), v(wl->getValue2())));
+            onWaitingList = true;
+        }
+        waitingListShown = true;
+    } else if (onWaitingList && (f == F::JOIN_GAME || f == F::UPDATE_PLAYER)) {
+        onWaitingList = false;
+        if (auto lobby = lobbyActions()) {
+            lobby->leaveWaitingList(m.getInstanceId());
+            lobby->refreshMyGames();
+        }
+        queue(TM::getShowWaitlistMsg(false, false));
+    }
+    const Argument* counts = arg(m, N::NUMBER_PLAYERS);
+    if (counts && !reserved) {
+        const bool full = counts->getCode5() == C::MAXIMUM_PLAYERS_REACHED;
+        if (full && !waitingListDisplayed) {
+            queue(TM::getShowWaitlistMsg(true, onWaitingList));
+            waitingListDisplayed = true;
+        } else if (!full && waitingListDisplayed) {
+            queue(TM::getShowWaitlistMsg(false, false));
+            waitingListDisplayed = false;
+        }
+    }
+    if (f == F::ADD_TO_WAITLIST && arg(m, N::RESULT) && !has(arg(m, N::RESULT), 1, C::SUCCESS))
+        queue(TM::getShowWaitlistMsg(waitingListDisplayed, false));
+    if (current && current->getCode3()) {
+        if (auto text = CM::getCardsDealtTextForRound(current->getCode3())) {
+            const Argument* board = arg(m, N::COMMUNITY_CARDS);
+            queue(CM::getCardsDealtMsg(v(text), board && current->getCode3() == C::SEVENTH_STREET
+                                                    ? v(val(board, 1))
+                                                    : std::nullopt));
+        }
+    }
+    if (const Argument* dealt = arg(m, N::PLAYER_CARDS)) {
+        if (dealt->getValue1()) {
+            queue(CM::getGameDealMsg(state, v(dealt->getValue1())));
+            if (record)
+                for (const auto& s : split(dealt->getValue1(), "|"))
+                    if (s) record->setPlayerDealtIn(*s, true);
+        }
+        if (dealt->getCode5() && dealt->getValue5() && !dealt->getValue5()->empty()) {
+            queue(CM::getDealOpponentCardsMsg(v(dealt->getValue5())));
+            if (record) {
+                auto items = split(dealt->getValue5(), "|");
+                for (size_t i = 0; i + 1 < items.size(); i += 2) {
+                    if (!items[i] || !items[i + 1]) continue;
+                    std::string joined;
+                    for (const auto& card : split(items[i + 1], ",")) {
+                        if (!joined.empty()) joined += ",";
+                        joined += card && !card->empty() ? *card : "zz";
+                    }
+                    record->addCards(items[i], "DRAW_DRAWN_CARDS", joined);
+                }
+            }
+        }
+        if (dealt->getCode2() && dealt->getValue2() && !dealt->getValue2()->empty()) {
+            if (record && getPlayerSeat())
+                record->addCards(getPlayerSeat(), "HOLE", dealt->getValue2(),
+                                 CM::buildHandDescription(v(dealt->getValue3())));
+            queue(CM::getHandDescriptionMsg(v(dealt->getValue2()), v(dealt->getValue3()),
+                                            dealt->getCode4() == C::TRUE, dealt->getCode6() == C::TRUE));
+        }
+    }
+    if (const Argument* showdown = arg(m, N::ALL_IN_SHOWDOWN)) {
+        auto seats = split(showdown->getValue1(), "|");
+        auto hands = split(showdown->getValue2(), "|");
+        for (size_t i = 0; i < seats.size(); ++i) {
+            const Text cardsOf = i < hands.size() ? hands[i] : std::nullopt;
+            queue(CM::getGamePlayerShowCardsMsg(v(seats[i]), v(cardsOf)));
+            if (record) {
+                record->show(seats[i]);
+                record->addCards(seats[i], "SHOWN", cardsOf);
+            }
+        }
+    }
+    if (flags.community) {
+        const Argument* board = arg(m, N::COMMUNITY_CARDS);
+        queue(CM::getCommunityHandMsg(v(val(board, 1)), v(val(board, 2)), 0));
+        if (record)
+            record->addCards(std::nullopt, "COMMUNITY", val(board, 1),
+                             CM::buildHandDescription(v(val(board, 2))));
+    }
+    if (const Argument* pct = arg(m, N::ALL_IN_WIN_PCT); pct && pct->getValue1() && pct->getValue2())
+        queue(CM::getGamePlayerShowWinPercentMsg(v(pct->getValue1()), v(pct->getValue2())));
+    processWinners(m);
+    for (const Argument& jackpot : FlashPanel::getArguments(m, N::JACKPOT_WINNINGS))
+        queue(TO::getJackpotWonMsg(v(jackpot.getValue1()), v(jackpot.getValue2()), v(jackpot.getValue3())));
+    if (cp && newTurn) {
+        if (const Argument* actions = arg(m, N::ACTIONS)) {
+            const bool showMuck = actions->getCode1() == C::SHOW_MUCK && actions->getCode2() == C::TRUE;
+            const bool lastFoldShow = actions->getCode6() == C::LAST_FOLD_SHOW_ALLOWED;
+            queue(TM::getGameCurrentPlayerMsg(
+                v(cp->getValue1()), actions->getCode1() ? View(getValue(*actions->getCode1())) : std::nullopt,
+                v(cp->getValue2()), v(actions->getValue2()), v(actions->getValue3()), v(actions->getValue4()),
+                v(actions->getValue5()), showMuck, lastFoldShow));
+        } else {
+            queue(TM::getGameCurrentPlayerMsg(v(cp->getValue1()), std::nullopt, v(cp->getValue2()),
+                                              std::nullopt, std::nullopt, std::nullopt, std::nullopt, false,
+                                              false));
+        }
+    }
+    if (const Argument* jackpot = arg(m, N::JACKPOT_BALANCE))
+        queue(TO::getJackpotBalanceUpdateMsg(v(val(jackpot, 1))));
+    for (const Argument& out : FlashPanel::getArguments(m, N::PLAYER_OUT_OF_GAME)) {
+        queue(TO::getPlayerOutMsg(v(out.getValue1()), v(out.getValue2()), v(out.getValue3())));
+        if (record) record->playerOut(out.getValue1());
+        if (isOwnSeat(out.getValue1())) {
+            std::lock_guard g(namesLock);
+            playerSeat.reset();
+        }
+        removePlayer(out.getValue1());
+    }
+    if (auto eliminated = FlashPanel::getArguments(m, N::ELIMINATED_PLAYER); !eliminated.empty())
+        processEliminated(eliminated);
+    if (stateCode == C::WAITING_FOR_TOURNAMENT_START) queue(TO::getWaitingForTournamentStartMsg());
+    if (const Argument* timer = arg(m, N::TIMER_VALUE); timer && timer->getCode1() == C::GAME_TIMER)
+        queue(stateCode == C::TOURNAMENT_STARTED ? TO::getTournamentStartingMsg(v(timer->getValue1()))
+                                                 : TM::getGameStartingMsg(v(timer->getValue1())));
+    if (const Argument* t = arg(m, N::PLAYER_TIMER_DISCONNECTED))
+        queue(TM::getTimeExtensionMsg(v(t->getValue1()), v(t->getValue2())));
+    if (counts) {
+        if (counts->getCode1() == C::WATCHING && counts->getValue1() &&
+            counts->getValue1() != lastNumWatching) {
+            queue(TM::getSetNumWatchersMsg(v(counts->getValue1())));
+            lastNumWatching = counts->getValue1();
+        }
+        if (counts->getCode2() == C::WAIT_LIST_LENGTH && counts->getValue2() &&
+            counts->getValue2() != lastNumWaiting) {
+            if (!waitingListShown && onWaitingList)
+                queue(TM::getWaitlistUpdateMsg(v(waitingListPosition), v(counts->getValue2())));
+            queue(TM::getSetNumWaitersMsg(v(counts->getValue2())));
+            lastNumWaiting = counts->getValue2();
+        }
+        if (counts->getCode4() == C::REGISTERED && counts->getValue4() && counts->getCode3() == C::PLAYING &&
+            counts->getValue3() && counts->getValue3() != lastNumPlaying) {
+            queue("game state tournamentStatus " + *counts->getValue3() + "," + *counts->getValue4());
+            lastNumPlaying = counts->getValue3();
+        }
+    }
+    if (const Argument* comp = arg(m, N::COMP_POINTS_EARNED))
+        queue(TO::getSetCompPointsMsg(v(comp->getValue1()), v(comp->getValue2()), v(comp->getValue3())));
+    if (const Argument* rank = arg(m, N::PLAYER_RANK))
+        queue("game state tournamentRank " + rank->getValue1().value_or(""));
+    if (const Argument* seats = arg(m, N::MAX_PLAYERS)) maxPlayers = parseIntOr(seats->getValue1(), 10);
+    if (!lastTable && arg(m, N::LAST_TABLE)) {
+        lastTable = true;
+        // Custom final-table backgrounds come with the resource downloads; the table shows its own.
+        if (maxPlayers < numRegistered) queue(SM::getLastTableMsg(std::nullopt));
+    }
+    if (f == F::CHANGE_STATUS && isResponse(m) && !arg(m, N::EVENT) &&
+        has(arg(m, N::STATUS), 1, C::SITTINGOUT))
+        queue(TM::getSetSitOutAfterGameMsg());
+    if (flags.cancelled) {
+        auto details = FlashPanel::getArguments(m, N::PLAYER_DETAILS);
+        if (!details.empty())
+            queue(TM::getGameCancelledMsg(v(details[0].getValue1()), v(details[0].getValue3())));
+        else
+            queue(TM::getGameCancelledMsg(std::nullopt, std::nullopt));
+        if (record) record->gameCancelled();
+    }
+    if (flags.handEnded) {
+        queue(TM::getEndOfGameMsg());
+        closeHandRecord();
+    }
+    if (const Argument* hfh = arg(m, N::HAND_FOR_HAND_MODE)) {
+        const bool on = hfh->getCode1() == C::TRUE;
+        if (on != handForHandMode) {
+            handForHandMode = on;
+            queue(TO::getHandForHandModeMsg(on));
+        }
+    }
+    if (const Argument* b = arg(m, N::BREAK_LENGTH))
+        queue(TO::getBreakLengthMsg(v(b->getValue1())));
+    else if (const Argument* next = arg(m, N::NEXT_BREAK))
+        queue(TO::getNextBreakMsg(v(next->getValue1())));
+    if (tournamentOver) queue(TO::getEndOfTournamentMsg());
+    if (flags.morePlayers) queue(TM::getMorePlayersNeededMsg());
+    if (const Argument* rebuy = arg(m, N::REBUY_ALLOWED))
+        queue(TO::getRebuyAllowedMsg(rebuy->getCode1() == C::TRUE, v(rebuy->getValue2()),
+                                     v(rebuy->getValue3()), v(rebuy->getValue4())));
+    if (const Argument* addon = arg(m, N::ADDON_ALLOWED))
+        queue(TO::getAddonAllowedMsg(addon->getCode1() == C::TRUE, v(addon->getValue2()),
+                                     v(addon->getValue3())));
+    if (isResponse(m) && f == F::JOIN_GAME) {
+        const auto nick = client ? client->getNickName() : std::nullopt;
+        for (const Argument& s : FlashPanel::getArguments(m, N::SEAT_RESERVED)) {
+            if (nick && s.getValue2() == nick) {
+                queue(TM::getDisplayBuyInMsg(v(s.getValue1())));
+                return;
+            }
+        }
+    }
+    if (const Argument* seat = arg(m, N::SEAT);
+        seat && seat->getValue1() && isResponse(m) && (f == F::UPDATE_PLAYER || f == F::JOIN_GAME)) {
+        if (auto reservations = SeatReservationMgr::getInstance()) {
+            auto copy = std::make_shared<Message>(m);
+            copy->getFunction()->setName(F::SEAT_RESERVED);
+            reservations->queueSeatReservedMsg(copy);
+        }
+    }
+}
+
+void PokerFlashPanel::processAllBlinds(const Message& m, const Argument& blinds) {
+    auto record = handHistory;
+    if (record) record->setCurrentRound("BLINDS");
+    auto sb = split(blinds.getValue1(), ",");
+    auto bb = split(blinds.getValue2(), ",");
+    const Text antes = blinds.getValue3();
+    auto pots = split(blinds.getValue4(), ",");
+    if (antes && !antes->empty()) {
+        queue(TM::getGameAnteMsg(v(antes)));
+        if (record)
+            for (const auto& entry : split(antes, "|")) {
+                auto fields = split(entry, ",");
+                if (fields.size() >= 3) record->ante(fields[0], fields[2]);
+            }
+        if (!pots.empty()) {
+            queue(TM::getCurrentPotUpdateMsg(pots));
+            Decimal total = CurrencyUtils::ZERO;
+            bool any = false;
+            for (const auto& p : pots) {
+                if (!p) continue;
+                try {
+                    total = CurrencyUtils::add(total, CurrencyUtils::create(*p));
+                    any = true;
+                } catch (const std::exception&) {
+                    // An entry that is no amount is left out of the total.
+                }
+            }
+            const Argument* bet = arg(m, N::CURRENT_BET);
+            const Argument* pot = arg(m, N::CURRENT_POT);
+            if (bet && pot) {
+                const Text last = any ? Text(total.toString()) : val(pot, 1);
+                queue(TM::getCurrentFinancesMsg(v(val(bet, 1)), v(val(pot, 2)), v(last)));
+            }
+        }
+        queue(TM::getGameRoundFinishedMsg(std::string_view("")));
+    }
+    if (sb.size() >= 5) {
+        if (!sb[1] || sb[1]->empty()) {
+            queue(TM::getDeadSmallBlindMsg(v(sb[0])));
+        } else if (sb[3] == "true") {
+            queue(TM::getGamePlayerAllInMsg(v(sb[0]), v(sb[1]), v(sb[2]), v(sb[2]), false));
+            if (record) record->allIn(sb[0], sb[2]);
+        } else {
+            queue(TM::getGameSmallBlindMsg(v(sb[0]), v(sb[1]), v(sb[2]), v(sb[2])));
+            if (record) record->smallBlind(sb[0], sb[2]);
+        }
+    }
+    if (bb.size() >= 5 && bb[0] && bb[1]) {
+        if (bb[3] == "true") {
+            queue(TM::getGamePlayerAllInMsg(v(bb[0]), v(bb[1]), v(bb[2]), v(bb[2]), false));
+            if (record) record->allIn(bb[0], bb[2]);
+        } else {
+            queue(TM::getGameBigBlindMsg(v(bb[0]), v(bb[1]), v(bb[2]), v(bb[2])));
+            if (record) record->bigBlind(bb[0], bb[2]);
+        }
+    }
+}
+
+void PokerFlashPanel::processWinners(const Message& m) {
+    auto record = handHistory;
+    for (const Argument& w : FlashPanel::getArguments(m, N::WINNER)) {
+        const std::string letter = w.getCode7() == C::HI_POT ? "h" : w.getCode7() == C::LO_POT ? "l" : "n";
+        const bool returned = w.getCode7() == C::RETURNED;
+        queue(CM::getGamePlayersWinMsg(v(w.getValue1()), v(w.getValue2()), v(w.getValue3()), v(w.getValue4()),
+                                       v(w.getValue5()), v(w.getValue6()), returned,
+                                       std::string_view(letter)));
+        if (!record) continue;
+        auto seats = split(w.getValue2(), "|");
+        auto shares = split(w.getValue4(), "|");
+        auto hands = split(w.getValue5(), "|");
+        for (size_t i = 0; i < seats.size(); ++i) {
+            try {
+                const Text description =
+                    i < hands.size() ? CM::buildHandDescription(v(hands[i])) : std::nullopt;
+                record->addWinner(seats[i], i < shares.size() ? shares[i] : std::nullopt, w.getValue1(),
+                                  letter, description, returned);
+            } catch (const std::exception&) {
+                LogMgr::writeToLog("Unable to parse winner list at item " + std::to_string(i));
+            }
+        }
+    }
+}
+
+void PokerFlashPanel::processEliminated(const std::vector<Argument>& list) {
+    const auto own = client ? client->getNickName() : std::nullopt;
+    for (const Argument& entry : list) {
+        if (!entry.getValue1() || !entry.getValue2() || !entry.getValue3()) continue;
+        std::optional<Decimal> prize;
+        try {
+            prize = CurrencyUtils::create(*entry.getValue3());
+        } catch (const std::exception&) {
+            continue;
+        }
+        const std::string nick = movieText(*entry.getValue1());
+        if (prize && *prize > CurrencyUtils::ZERO) {
+            const int place = parseIntOr(entry.getValue2(), 0);
+            std::string suffix = "th";
+            if (place % 100 < 5 || place % 100 > 20) {
+                if (place % 10 == 1) suffix = "st";
+                if (place % 10 == 2) suffix = "nd";
+                if (place % 10 == 3) suffix = "rd";
+            }
+            std::string text = LanguageMgr::text("00401");
+            text = StringUtils::replaceAll(text, std::string_view(LanguageConstants::PARAM_NICKNAME),
+                                           std::string_view(nick));
+            text = StringUtils::replaceAll(text, std::string_view(LanguageConstants::PARAM_POSITION),
+                                           std::string_view(std::to_string(place) + suffix));
+            text = StringUtils::replaceAll(text, std::string_view(LanguageConstants::PARAM_AMOUNT),
+                                           std::string_view("$" + prize->toString()));
+            queue("game state stateChat ,%" + movieText(text) + "%");
+            if (place <= 3 && own && entry.getValue1() == own)
+                queue("system state tournamentWinner " + std::to_string(place) + "," + nick + ",$" +
+                      prize->toString());
+        }
+        if (own && entry.getValue1() == own) {
+            const std::string text = StringUtils::replaceAll(
+                LanguageMgr::text("00402"), std::string_view(LanguageConstants::PARAM_MINUTES),
+                std::string_view("2"));
+            queue("game state stateChat ,%" + movieText(text) + "%");
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Movie texts
+
+void PokerFlashPanel::onSocketCommand(const std::string& command, const std::string& text) {
+    if (disposed) return;
+    execute(std::make_shared<PokerTask>(
+        shared_from_this(), "PokerFlashPanel SocketCommand",
+        [command, text](PokerFlashPanel& p) { p.handleSocketCommand(command, text); }));
+}
+
+void PokerFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
+    logFSCommand(command, text);
+    if (gameShutdown) return;
+    const std::string low = lower(text);
+    try {
+        if (low.size() >= 8 && low.compare(low.size() - 8, 8, "complete") == 0) {
+            completeMessage();
+            if (low.find(MOVIE_DELAY_MSG_COMPLETE_CHECK) != std::string::npos && movieDelaySendTime > 0)
+                movieDelayChecked();
+            return;
+        }
+        if (startsWith(low, "system error")) {
+            LogMgr::writeToLog("Error occurred in movie : " + text);
+            sendNextMessage();
+            return;
+        }
+        if (startsWith(low, "system state updateconfig")) {
+            // The movie's own options live in the client's options, which the options dialog owns.
+            LogMgr::writeToLog("Table options changed in the movie: " + text);
+            return;
+        }
+        if (startsWith(low, "system action")) return processActionFromMovie(text);
+        const FlashData data = decodeMessage(text);
+        const std::string param = data.getParam().value_or("");
+        auto* w = dynamic_cast<Window*>(getWindow());
+        if (startsWith(text, "system request showChatWindow")) {
+            if (!w) return;
+            setLargeChatEnabled(true);
+            std::weak_ptr<Window> weakWindow = w->weak_from_this();
+            const int64_t id = instanceID;
+            parent->runAsAsync(
+                ClientRunnable::make("PokerFlashPanel showChatWindow", [weakWindow, id, param] {
+                    if (auto window = weakWindow.lock()) {
+                        window->setChatColors(id, param);
+                        window->showGameChat(id);
+                    }
+                }));
+            queue("game action enableChatButton");
+            return;
+        }
+        if (startsWith(text, "system request hideChatWindow")) {
+            if (!w) return;
+            setLargeChatEnabled(false);
+            std::weak_ptr<Window> weakWindow = w->weak_from_this();
+            const int64_t id = instanceID;
+            parent->runAsAsync(ClientRunnable::make("PokerFlashPanel hideChatWindow", [weakWindow, id] {
+                if (auto window = weakWindow.lock()) window->hideGameChat(id);
+            }));
+            queue("game action disableChatButton");
+            return;
+        }
+        if (startsWith(text, "system request history")) {
+            if (auto history = PlayerHistoryMgr::getInstance()) {
+                std::lock_guard g(namesLock);
+                history->displayHistory(gameIdentifier(), isTournament() ? tournamentName : gameName,
+                                        isTournament());
+            }
+            return;
+        }
+        if (startsWith(text, "system request news")) {
+            std::shared_ptr<ClientOptionsData> options = client ? client->getOptionsData() : nullptr;
+            displayNews(!options || options->isShowTickerNews());
+            return;
+        }
+        if (startsWith(low, "system request")) return processRequestFromMovie(text);
+        if (startsWith(low, "system state attention")) {
+            if (auto bar = ExtensionBarMgr::getInstance()) bar->attentionExtension(instanceID, true);
+            return;
+        }
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+    }
+}
+
+void PokerFlashPanel::processActionFromMovie(const std::string& text) {
+    const FlashData data = decodeMessage(text);
+    FlashPanel::processActionFromMovie(data);
+    const std::string title = data.getTitle().value_or("");
+    if (title.empty()) throw std::runtime_error("Movie action without a title");
+    const Text param = data.getParam();
+    auto is = [&](std::string_view name) { return equalsIgnoreCase(title, name); };
+    auto amount = [](const Text& t) -> Text {
+        if (!t) return std::nullopt;
+        return CurrencyUtils::create(*t).toString();
+    };
+    if (is("repeatLastSend")) {
+        if (lastMsg) addMessageToList(*lastMsg, true);
+    } else if (is("requestJoin")) {
+        auto items = split(param, ",");
+        if (items.size() < 2 || !items[0]) throw std::runtime_error("requestJoin without seat and buy-in");
+        auto seat = NumberUtils::tryParseInt(*items[0]);
+        if (!seat) throw std::runtime_error("requestJoin with a seat that is no number");
+        joinGame(*seat, items[1] && !items[1]->empty() ? amount(items[1]) : std::nullopt, password);
+    } else if (is("requestRebuy")) {
+        if (!param) throw std::runtime_error("requestRebuy without amount");
+        auto m = newRequest(F::DEPOSIT);
+        m->getFunction()->getArgument().push_back(Argument::data(N::AMOUNT, *amount(param)));
+        send(m);
+    } else if (is("requestTournamentRebuy") || is("refuseTournamentRebuy")) {
+        sendFlagMsg(F::REBUY, N::REBUY_CHIPS, is("requestTournamentRebuy"));
+    } else if (is("requestTournamentAddon") || is("refuseTournamentAddon")) {
+        sendFlagMsg(F::ADDON, N::ADDON_CHIPS, is("requestTournamentAddon"));
+    } else if (is("transferPlayer")) {
+        processTransferOut();
+    } else if (is("requestSitOut")) {
+        sendChangeStatusMsg(C::SITTINGOUT);
+    } else if (is("requestReturn")) {
+        sendChangeStatusMsg(C::RETURNED);
+    } else if (is("requestAnte")) {
+        sendBettingMsg(F::ANTE);
+    } else if (is("requestBringIn")) {
+        sendBettingMsg(F::BRING_IN);
+    } else if (is("requestSmallBlind")) {
+        sendBettingMsg(F::SMALL_BLIND);
+    } else if (is("requestBigBlind")) {
+        sendBettingMsg(F::BIG_BLIND);
+    } else if (is("requestInitialBlind") || is("refuseInitialBlind")) {
+        sendFlagMsg(F::INITIAL_BLIND, N::INITIAL_BLIND, is("requestInitialBlind"));
+    } else if (is("requestReturnBlind") || is("refuseReturnBlind")) {
+        sendFlagMsg(F::RETURN_BLIND, N::RETURN_BLIND, is("requestReturnBlind"));
+    } else if (is("requestJackpotBet")) {
+        sendFlagMsg(F::JACKPOT_BET, N::JACKPOT_BET, true);
+    } else if (is("requestCheck")) {
+        sendBettingMsg(F::CHECK);
+    } else if (is("requestBet")) {
+        sendBettingMsg(F::BET, param);
+    } else if (is("requestFold")) {
+        auto m = newRequest(F::FOLD);
+        if (param && !param->empty())
+            m->getFunction()->getArgument().push_back(Argument::data(N::PLAYER_CARDS, *param));
+        send(m);
+    } else if (is("requestDraw") || is("refuseDraw")) {
+        const Text cards = is("refuseDraw") ? Text(std::string()) : param;
+        auto m = newRequest(F::DRAW);
+        Argument draw(N::DRAW_CARDS);
+        draw.setCode1(C::DATA);
+        if (cards && !cards->empty()) {
+            draw.setValue1(std::to_string(std::count(cards->begin(), cards->end(), ',') + 1));
+            draw.setCode(2, C::CARDS);
+            draw.setValue(2, *cards);
+        } else {
+            draw.setValue1(std::string("0"));
+        }
+        m->getFunction()->getArgument().push_back(draw);
+        send(m);
+    } else if (is("requestCall")) {
+        sendBettingMsg(F::CALL);
+    } else if (is("requestRaise")) {
+        sendBettingMsg(F::RAISE, param);
+    } else if (is("requestRaiseComp")) {
+        sendBettingMsg(F::COMPLETE, param);
+    } else if (is("requestAllIn")) {
+        sendBettingMsg(F::ALL_IN);
+    } else if (is("requestShow")) {
+        auto m = newRequest(F::SHOW_CARDS);
+        if (param && !param->empty())
+            m->getFunction()->getArgument().push_back(Argument::data(N::PLAYER_CARDS, *param));
+        send(m);
+    } else if (is("requestMuck")) {
+        send(newRequest(F::MUCK_CARDS));
+    } else if (is("requestRabbit")) {
+        send(newRequest(F::RABBIT_HUNT));
+    } else if (is("requestChat")) {
+        sendChatMsg(++messageID, getId(), getServerId(), param);
+    } else if (is("requestHelp")) {
+        if (state.gameType)
+            if (auto help = state.gameType->getHelpPropertyName()) openHelpURL(std::string(*help));
+    } else if (is("requestHistory") || is("changeview") || is("autoact")) {
+        // The movie's own requests cover these; nothing to do here.
+    } else if (is("requestReserve")) {
+        auto games = GameProcessor::getInstance();
+        std::optional<int32_t> seat = param ? NumberUtils::tryParseInt(*param) : std::optional<int32_t>(-1);
+        if (!seat) {
+            queue(TM::getGameSeatUnreservedMsg(v(param)));
+        } else if (games) {
+            games->reserveSeat(instanceID, getServerId(), *seat, password);
+        }
+    } else if (is("requestUnreserve")) {
+        if (auto games = GameProcessor::getInstance()) games->unreserveSeat(instanceID, getServerId());
+    } else if (is("requestAddToWaitlist") || is("requestRemoveFromWaitlist")) {
+        // The waiting-list dialogs belong to the lobby's actions; the table asks for this table's list.
+        if (auto games = GameProcessor::getInstance()) {
+            if (is("requestAddToWaitlist"))
+                games->addToWaitlist(instanceID, getServerId(), 0, password);
+            else
+                games->removeFromWaitlist(instanceID, getServerId());
+        }
+    } else if (is("updatePlayerNotes")) {
+        if (!param) return;
+        auto items = StringUtils::split(*param, " ");
+        if (items.size() < 3 || !items[0]) return;
+        if (client) {
+            if (items[2] && *items[2] == "true")
+                LogMgr::writeToLog("Player notes: ignoring " + std::string(*items[0]));
+        }
+    } else if (is("requestQuit")) {
+        leaveGame();
+    } else if (is("updatePrimaryAccolade")) {
+        // Accolades are the movie's decoration; the preference is kept by the movie itself.
+    } else {
+        LogMgr::writeToLog("Unknown Movie Action : " + title);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests
+
+std::shared_ptr<Message> PokerFlashPanel::newRequest(FunctionNameEnum function) {
+    auto m = Message::create(MessageTypeEnum::REQUEST, ServiceEnum::GAME, function);
+    m->setId(++messageID);
+    m->setInstanceId(instanceID);
+    m->setServerId(getServerId());
+    m->setSessionId(parent->getSessionId());
+    return m;
+}
+
+void PokerFlashPanel::send(const std::shared_ptr<Message>& message) {
+    processGameServerMessage(message);
+}
+
+void PokerFlashPanel::joinGame(int32_t seat, const std::optional<std::string>& buyIn, const Text& pw) {
+    auto m = newRequest(F::JOIN_GAME);
+    auto& args = m->getFunction()->getArgument();
+    if (seat >= 0) {
+        args.push_back(Argument::data(N::SEAT, std::to_string(seat)));
+        if (buyIn) args.push_back(Argument::data(N::BUY_IN, *buyIn));
+    }
+    if (pw && *pw != "undefined") args.push_back(Argument::data(N::PASSWORD, *pw));
+    send(m);
+}
+
+void PokerFlashPanel::leaveGame() {
+    send(newRequest(F::LEAVE_GAME));
+}
+
+void PokerFlashPanel::sendBettingMsg(FunctionNameEnum function, const Text& amount) {
+    auto m = newRequest(function);
+    if (amount) m->getFunction()->getArgument().push_back(Argument::data(N::BET_AMOUNT, *amount));
+    send(m);
+}
+
+void PokerFlashPanel::sendChangeStatusMsg(ArgumentCodeEnum c) {
+    auto m = newRequest(F::CHANGE_STATUS);
+    Argument status(N::STATUS);
+    status.setCode1(c);
+    m->getFunction()->getArgument().push_back(status);
+    send(m);
+}
+
+void PokerFlashPanel::sendFlagMsg(FunctionNameEnum function, ArgumentNameEnum name, bool yes) {
+    auto m = newRequest(function);
+    Argument flag(name);
+    flag.setCode1(yes ? C::TRUE : C::FALSE);
+    m->getFunction()->getArgument().push_back(flag);
+    send(m);
+}
+
+void PokerFlashPanel::sendGetAccoladesMsg() {
+    send(newRequest(F::GET_ACCOLADES));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events, focus, closing
+
+void PokerFlashPanel::handleEvent(const ClientEvent& event) {
+    switch (event.getClientEventType()) {
+        case ClientEventType::CLIENT_DISCONNECTED:
+            playerDisconnected = true;
+            return;
+        case ClientEventType::ADJUST_VOLUME:
+            if (auto* text = event.dataAs<std::string>()) adjustVolume(*text);
+            return;
+        default:
+            FlashPanel::handleEvent(event);
+    }
+}
+
+void PokerFlashPanel::onTop(bool top) {
+    setOnTop(top);
+    auto* w = dynamic_cast<Window*>(getWindow());
+    if (top) {
+        if (!parent->isGameMute()) mute(false);
+        if (isLargeChatEnabled() && w) w->showGameChat(instanceID);
+        if (client) client->clearJoining();
+    } else {
+        mute(true);
+        if (isLargeChatEnabled() && w) w->hideGameChat(instanceID);
+    }
+}
+
+void PokerFlashPanel::onFocus() {
+    if (auto bar = ExtensionBarMgr::getInstance()) bar->setCurrentExtension(instanceID);
+    if (auto* w = dynamic_cast<Window*>(getWindow())) w->setInFocusPanel(shared_from_this());
+}
+
+void PokerFlashPanel::close() {
+    leaveGame();
+}
+
+void PokerFlashPanel::dispose() {
+    if (!gameShutdown.exchange(true)) {
+        if (initDone_) {
+            leaveGame();
+        } else if (auto games = GameProcessor::getInstance()) {
+            games->leaveGame(std::static_pointer_cast<FlashPanel>(shared_from_this()), instanceID,
+                             isRealMoney());
+        }
+    }
+    disposed = true;
+    if (heldTimer) heldTimer->cancel();
+    shutdown();
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    parent->runAsAsync(ClientRunnable::make("PokerFlashPanel dispose", [weak] {
+        if (auto self = weak.lock()) self->disposeFlashPlayer();
+    }));
+    if (gameCountSet.exchange(false) && client) {
+        if (isTournament())
+            client->decrementGameTournamentCount();
+        else
+            client->decrementGameCount();
+        if (LogMgr::getShowMessages())
+            std::cout << "Poker table " << instanceID << " disposed; open games: " << client->getOpenGames()
+                      << std::endl;
+    }
+}
+
+void PokerFlashPanel::onCloseClient() {
+    dispose();
+    closed = true;
+}
+
+void PokerFlashPanel::onSocketBroken() {
+    if (gameShutdown) return;
+    if (auto games = GameProcessor::getInstance()) games->leaveGame(instanceID, getServerId());
+    std::string text = StringUtils::replaceAll(
+        LanguageMgr::text("00311"), std::string_view(LanguageConstants::PARAM_GAME_NAME),
+        std::string_view(getName() + " (" + std::to_string(instanceID) + ")"));
+    if (!parent->displayLobbyMessage("00141", text))
+        LogMgr::writeToLog("Unable to find lobby window for notice");
+}
+
+void PokerFlashPanel::buttonPressed(NotificationResponseListenerData& data) {
+    const auto callBack = data.getCallBack();
+    if (!callBack) return;
+    if (*callBack == "shutdown") {
+        execute(std::make_shared<PokerTask>(shared_from_this(), "PokerFlashPanel buttonPressed",
+                                            [](PokerFlashPanel& p) {
+                                                if (p.initDone_) p.leaveTable();
+                                            }));
+    }
+}
+
+}  // namespace gaming::client

@@ -1,0 +1,243 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gaming/client/flash/FlashPanel.h"
+#include "gaming/client/game/poker/PokerSetupMessages.h"
+#include "gaming/client/game/poker/PokerTableState.h"
+#include "gaming/client/handhistory/PokerGameHistory.h"
+#include "gaming/client/handhistory/PokerPlayerHistory.h"
+#include "gaming/client/messaging/ArgumentCodeEnum.h"
+#include "gaming/client/messaging/FunctionNameEnum.h"
+#include "gaming/client/notification/NotificationResponseListener.h"
+
+namespace gaming::client {
+
+class GameClient;
+class GameType;
+class ScheduledTask;
+
+// One poker table: it hosts the table movie in a container of a game window,
+// turns the server's messages for the table into movie commands (in the
+// server's order, holding early or out-of-order ones and asking for a fresh
+// snapshot when one is lost), turns the player's actions in the movie into
+// requests, keeps the seated players and the record of the hand being played
+// for the hand-history writer.
+//
+// Server messages and movie texts are handled on the panel's single worker;
+// the movie is started and the window found on the UI thread.
+class PokerFlashPanel : public FlashPanel, public NotificationResponseListener {
+public:
+    static constexpr const char* MOVIE_FILE = "extension/pokergame.dat";
+    static constexpr const char* MOVIE_DELAY_MSG = "game state testMovieDelay";
+    static constexpr const char* MOVIE_DELAY_MSG_COMPLETE_CHECK = "testmoviedelay";
+    static constexpr int MOVIE_WIDTH = 800;
+    static constexpr int MOVIE_HEIGHT = 572;
+    // How long a gap in the server's numbering is waited for, and how often a
+    // snapshot request is repeated.
+    static constexpr int64_t HELD_TIMEOUT_MS = 5000;
+    static constexpr int64_t UPDATE_PLAYER_RESEND_MS = 5000;
+    // Past this many held messages the table is rebuilt from a snapshot.
+    static constexpr size_t MAX_HELD_MESSAGES = 200;
+
+    // `client` may be null (tests): then what only the client knows (the player's nickname and
+    // options, the open-table count) is taken as absent.
+    PokerFlashPanel(FlashHub* hub, GameClient* client, FlashWindow* window, int64_t instanceID,
+                    int32_t serverID, const GameType* gameType, std::optional<std::string> password,
+                    std::optional<std::string> viewType, bool foreground, int windowMode, int layoutMode);
+    ~PokerFlashPanel() override;
+
+    // --- FlashPanel.
+    int64_t getId() const override { return instanceID; }
+    std::string getName() const override;
+    int32_t getServerId() const override { return serverID.load(); }
+    std::optional<std::string> getToolTip() const override;
+    int32_t getGameTypeId() const override;
+    bool isRealMoney() const override { return realMoney.load(); }
+    bool isGroupMember(int32_t gameTypeId) const override;
+    void init() override {}
+    bool initDone() const override { return initDone_.load(); }
+    void close() override;
+    void dispose() override;
+    void onTop(bool top) override;
+    void onFocus() override;
+    void processMessage(const std::shared_ptr<Message>& message) override;
+    void resize(int, int) override {}
+    bool requestsStateOnLag() const override { return true; }
+    std::optional<ArgumentCodeEnum> getCurrentStateCode() const override;
+    void onSocketCommand(const std::string& command, const std::string& text) override;
+    void onSocketBroken() override;
+    void onCloseClient() override;
+    void handleEvent(const ClientEvent& event) override;
+    void handleMoveGameNotify(const std::shared_ptr<Message>& message) override;
+    void handleMoveGameSuccess(const std::shared_ptr<Message>& message) override;
+    void buttonPressed(NotificationResponseListenerData& data) override;
+
+    // Starts the movie for the message that opened the table (any thread; the work runs on
+    // the UI thread). A second call while the first is under way changes nothing.
+    void init(const std::shared_ptr<Message>& message, bool hideAccolades);
+    // The UI half of the start-up; then the worker applies the opening message.
+    void startOnUiThread(const std::shared_ptr<Message>& message, bool hideAccolades);
+
+    // --- Worker side (public for the tests that drive the panel message by message).
+    void intake(const std::shared_ptr<Message>& message);
+    void processStatus(const std::shared_ptr<Message>& message);
+    void handleSocketCommand(const std::string& command, const std::string& text);
+    void processActionFromMovie(const std::string& text);
+    // Fires when a gap has been open for the whole wait with no message after it.
+    void onHeldTimeout(int64_t generation);
+    void processConnectionCheck();
+
+    // --- Queries.
+    std::optional<std::string> getGameName() const;
+    std::optional<std::string> getPlayerSeat() const;
+    std::optional<std::string> getViewType() const { return viewType; }
+    std::shared_ptr<PokerPlayerHistory> getPlayer(const std::string& seat) const;
+    int64_t getLastMessageResponseId() const { return lastMessageResponseId; }
+    size_t getHeldMessageCount() const { return heldMessages.size(); }
+    bool isWaitingForUpdatePlayer() const { return waitingForUpdatePlayer; }
+    std::shared_ptr<PokerGameHistory> getHandHistory() const { return handHistory; }
+    // Shortens the waits of the sequence check (tests).
+    void setHeldTimeoutForTesting(int64_t ms) { heldTimeoutMs = ms; }
+
+    // A text of a player or of the server for a field the movie reads between "%" marks: the
+    // mark itself becomes its full-width form, NUL goes.
+    static std::string movieText(const std::string& text);
+    static std::optional<std::string> movieText(const std::optional<std::string>& text);
+    static bool isGameInProgress(std::optional<ArgumentCodeEnum> code);
+    static bool isBettingFunction(const Message* message);
+
+private:
+    using Text = std::optional<std::string>;
+    struct Flags {
+        bool joined = false;
+        bool morePlayers = false;
+        bool handEnded = false;
+        bool cancelled = false;
+        bool finances = false;
+        bool roundEnd = false;
+        bool community = false;
+    };
+
+    int64_t now() const;
+    void queue(const std::string& text) { addMessageToList(text); }
+    void queue(const char* text) { addMessageToList(std::string(text)); }
+    void queue(const std::optional<std::string>& text) { addMessageToList(text); }
+    void apply(const std::shared_ptr<Message>& message, bool beforeStart);
+    void dispatch(const std::shared_ptr<Message>& message);
+    void processHeldMessages();
+    void holdMessage(const std::shared_ptr<Message>& message);
+    void requestSnapshot(bool tellPlayer);
+    void armHeldTimer();
+    void logHeldMessageInfo(const std::string& text) const;
+    void processGameResponse(const Message& message);
+    void processChat(const Message& message);
+    void processAdminUpdate(const Message& message);
+    void processRemoveFromWaitlist(const std::shared_ptr<Message>& message);
+    void processSeatReserved(const std::shared_ptr<Message>& message);
+    void processTransferOut();
+
+    // Status stages.
+    void statusEvent(const Message& message, const Argument& event, Flags& flags);
+    void statusTable(const std::shared_ptr<Message>& message, Flags& flags);
+    bool processCurrentPlayer(const Message& message) const;
+    void processAllBlinds(const Message& message, const Argument& blinds);
+    void processWinners(const Message& message);
+    void processEliminated(const std::vector<Argument>& list);
+    void sendStateInit(const Message& message, bool repeat);
+    void sendMovieDelayCheckMsg();
+    void movieDelayChecked();
+    void openHandRecord(const Message& message);
+    void closeHandRecord();
+    std::optional<std::string> gameIdentifier() const;
+
+    // Players.
+    void setPlayer(const Text& seat, const Text& nickname, const Text& balance);
+    void removePlayer(const Text& seat);
+    void resetPlayers();
+    void parsePlayerBalances(const Argument& argument);
+    bool isOwnSeat(const Text& seat) const;
+    bool isTournament() const;
+
+    // Requests.
+    std::shared_ptr<Message> newRequest(FunctionNameEnum function);
+    void send(const std::shared_ptr<Message>& message);
+    void joinGame(int32_t seat, const std::optional<std::string>& buyIn, const Text& password);
+    void leaveGame();
+    void sendBettingMsg(FunctionNameEnum function, const Text& amount = std::nullopt);
+    void sendChangeStatusMsg(ArgumentCodeEnum code);
+    void sendGetAccoladesMsg();
+    void sendFlagMsg(FunctionNameEnum function, ArgumentNameEnum name, bool yes);
+
+    // Game processor calls.
+    void leaveTable();
+    PokerSetupMessages::PlayerMarks playerMarks() const;
+    void setGameName(const Argument* name, const Argument* tournament);
+    void tellLobbyPlaying(const Message& message);
+
+    GameClient* const client;
+    const int64_t instanceID;
+    std::atomic<int32_t> serverID;
+    const std::optional<std::string> password;
+    const std::optional<std::string> viewType;
+    std::atomic<bool> realMoney{false};
+    std::atomic<bool> initDone_{false};
+    std::atomic<bool> initStarted{false};
+
+    // Names and state read from other threads.
+    mutable std::mutex namesLock;
+    Text gameName;
+    Text tournamentName;
+    Text playerSeat;
+    std::optional<ArgumentCodeEnum> currentStateCode;
+
+    // Worker only.
+    PokerTableState state;
+    bool onWaitingList = false;
+    bool waitingListDisplayed = false;
+    bool reserved = false;
+    Text reservedSeat;
+    int64_t tournamentId = -1;
+    int64_t tournamentGameNumber = -1;
+    std::atomic<int64_t> movieDelaySendTime{0};
+    int64_t lastTimeUpdated;
+    int64_t lastMessageResponseId = -1;
+    int64_t heldTimeout = -1;
+    int64_t updatePlayerExpectedTime = -1;
+    int64_t heldTimeoutMs = HELD_TIMEOUT_MS;
+    std::atomic<int64_t> heldGeneration{0};
+    std::shared_ptr<ScheduledTask> heldTimer;
+    std::deque<std::shared_ptr<Message>> heldMessages;
+    Text stakesDesc = std::string();
+    Text waitingListPosition;
+    Text tournamentBuyIn;
+    Text currentPlayerPosition;
+    Text newInstanceId;
+    Text newServerId;
+    int32_t maxPlayers = 0;
+    int32_t numRegistered = 0;
+    Text lastNumWatching;
+    Text lastNumWaiting;
+    Text lastNumPlaying;
+    std::shared_ptr<PokerGameHistory> handHistory;
+    GameHistory::Players players;
+    bool handForHandMode = false;
+    bool lastTable = false;
+    std::atomic<bool> testingConnectionCheck{false};
+    bool playerJoinedAsReserve = false;
+    bool waitingForUpdatePlayer = false;
+    bool stateInitSent = false;
+    std::atomic<bool> playerDisconnected{false};
+    std::atomic<bool> leaveSent{false};
+};
+
+}  // namespace gaming::client
