@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "SandboxLobby.h"
+#include "SandboxTables.h"
 #include "gaming/client/GameClientConstants.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/messaging/Message.h"
@@ -89,6 +90,7 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
                              success(gaming::client::FunctionNameEnum::GET_NOTIFICATIONS));
     router_->setCannedAnswer(gaming::client::FunctionNameEnum::LOGOUT_USER,
                              success(gaming::client::FunctionNameEnum::LOGOUT_USER));
+    router_->addResponder(SandboxTables().responder());
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
     master_->setResponder(&SandboxLobby::answer);

@@ -345,9 +345,9 @@ void PokerFlashPanel::startOnUiThread(const std::shared_ptr<Message>& message, b
         if (!options || options->isShowTickerNews()) displayNews(true);
         if (client) client->clearJoining();
         if (LogMgr::getShowMessages())
-            std::cout << "Poker table " << instanceID
-                      << " opened in a game window; open games: " << (client ? client->getOpenGames() : 0)
-                      << std::endl;
+            std::cout << "Poker table " << instanceID << " opened in window " << gameWindow->getWindowName()
+                      << ":" << gameWindow->getWindowId()
+                      << "; open games: " << (client ? client->getOpenGames() : 0) << std::endl;
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
         return;

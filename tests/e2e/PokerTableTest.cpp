@@ -1,0 +1,234 @@
+// A poker table played through the real client against the sandbox site: the table opens in a
+// game window, the table movie takes a seat with a buy-in, acts on the player's turn, sees the
+// hand to its end and leaves; the hand is in the player's hand-history file.
+#include <algorithm>
+#include <regex>
+
+#include "SandboxTables.h"
+#include "SiteFixture.h"
+#include "gaming/client/game/GameProcessor.h"
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/handhistory/PlayerHistoryMgr.h"
+
+namespace e2e {
+namespace {
+
+using namespace gaming::client;
+using Received = testsupport::TestRouter::Received;
+using sandbox::SandboxTables;
+
+constexpr const char* NICK = "sandbox";
+
+class PokerTableTest : public SiteFixture {
+protected:
+    void SetUp() override {
+        SiteFixture::SetUp();
+        SandboxTables::setFaults({});
+        // The login answer names the player and the server time: the hand history is kept under
+        // the player's name and the session's day.
+        site_->router().addResponder([](const Message& m) -> std::optional<std::vector<std::string>> {
+            if (m.getFunctionName() != FunctionNameEnum::LOGIN_USER) return std::nullopt;
+            const Argument* pw = XMLParser::getArgument(m, ArgumentNameEnum::PASSWORD);
+            if (!pw || pw->getValue1() != "sandbox") return std::nullopt;
+            auto r =
+                Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, FunctionNameEnum::LOGIN_USER);
+            r->setId(m.getId());
+            r->setSessionId(testsupport::TestRouter::SESSION_ID);
+            Argument result(ArgumentNameEnum::RESULT);
+            result.setCode1(ArgumentCodeEnum::SUCCESS);
+            auto& args = r->getFunction()->getArgument();
+            args.push_back(result);
+            args.push_back(Argument::data(ArgumentNameEnum::SESSION_ID,
+                                          std::to_string(testsupport::TestRouter::SESSION_ID)));
+            args.push_back(Argument::data(ArgumentNameEnum::NICK_NAME, NICK));
+            args.push_back(Argument::data(ArgumentNameEnum::SERVER_TIME, "20261214120000"));
+            args.push_back(Argument::data(ArgumentNameEnum::LAST_EVENT_ID, "0"));
+            return std::vector<std::string>{XMLParser::marshal(*r)};
+        });
+    }
+    void TearDown() override {
+        SandboxTables::setFaults({});
+        SiteFixture::TearDown();
+    }
+
+    // Logs in and seats the player at the sandbox table through the game processor's join.
+    std::unique_ptr<sandbox::ChildProcess> openTable() {
+        auto client = startClient();
+        EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::GET_NOTIFICATIONS, 120s)) << clientOutput();
+        EXPECT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << clientOutput();
+        site_->router().sendTexts(
+            {SandboxTables::seatNotice(GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
+        return client;
+    }
+
+    std::vector<Received> tableRequests() const {
+        std::vector<Received> out;
+        for (const auto& r : site_->router().received())
+            if (r.message && r.message->getInstanceId() == SandboxTables::TABLE_ID) out.push_back(r);
+        return out;
+    }
+
+    static const Argument* argument(const Message& m, ArgumentNameEnum name) {
+        return XMLParser::getArgument(m, name);
+    }
+
+    bool waitForTableRequest(FunctionNameEnum f, std::chrono::seconds timeout = 60s) {
+        return site_->router().waitFor(
+            [f](const auto& received) {
+                for (const auto& r : received)
+                    if (r.message && r.message->getInstanceId() == SandboxTables::TABLE_ID &&
+                        r.message->getFunctionName() == f)
+                        return true;
+                return false;
+            },
+            timeout);
+    }
+
+    fs::path historyFile() const {
+        const fs::path player = site_->clientDir() / "history" / NICK;
+        std::error_code ec;
+        for (const auto& session : fs::directory_iterator(player, ec)) {
+            const fs::path file =
+                session.path() /
+                (PlayerHistoryMgr::convertTableNameToFileName(SandboxTables::TABLE_NAME) + ".xml");
+            if (fs::exists(file)) return file;
+        }
+        return {};
+    }
+
+    void closeClient(sandbox::ChildProcess& client) {
+        client.signal(SIGTERM);
+        auto status = client.wait(90s);
+        ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
+    }
+};
+
+TEST_F(PokerTableTest, PlayerTakesASeatPlaysAHandAndLeaves) {
+    auto client = openTable();
+    ASSERT_TRUE(waitForTableRequest(FunctionNameEnum::LEAVE_GAME, 120s)) << clientOutput();
+    ASSERT_TRUE(waitForOutput("disposed; open games: 0", 60s)) << clientOutput();
+
+    // What the router received for the table, in order, each request with its own id.
+    std::vector<std::shared_ptr<Message>> joins, calls, leaves;
+    std::vector<int32_t> panelIds;
+    for (const auto& r : tableRequests()) {
+        const auto f = r.message->getFunctionName();
+        if (f == FunctionNameEnum::JOIN_GAME) joins.push_back(r.message);
+        if (f == FunctionNameEnum::CALL) calls.push_back(r.message);
+        if (f == FunctionNameEnum::LEAVE_GAME) leaves.push_back(r.message);
+        EXPECT_EQ(r.message->getServerId(), SandboxTables::SERVER_ID);
+        EXPECT_EQ(r.message->getSessionId(), testsupport::TestRouter::SESSION_ID);
+        if (f != FunctionNameEnum::JOIN_GAME || argument(*r.message, ArgumentNameEnum::SEAT))
+            panelIds.push_back(r.message->getId());
+    }
+    ASSERT_EQ(joins.size(), 2u);
+    // The processor's join watches; the movie's join takes seat 3 with the buy-in.
+    EXPECT_EQ(argument(*joins[0], ArgumentNameEnum::SEAT), nullptr);
+    EXPECT_GT(joins[0]->getId(), 0);
+    const Argument* seat = argument(*joins[1], ArgumentNameEnum::SEAT);
+    const Argument* buyIn = argument(*joins[1], ArgumentNameEnum::BUY_IN);
+    ASSERT_TRUE(seat && buyIn);
+    EXPECT_EQ(seat->getValue1(), "3");
+    EXPECT_EQ(buyIn->getValue1(), "50.00");
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(leaves.size(), 1u);
+    // The table's own requests are numbered one after another from 1.
+    ASSERT_FALSE(panelIds.empty());
+    for (size_t i = 0; i < panelIds.size(); ++i) EXPECT_EQ(panelIds[i], static_cast<int32_t>(i + 1));
+
+    // The movie saw the table set up, the player seated, the turn, the winner and the hand end.
+    const auto movie = transcript("pokergame");
+    auto told = [&](const std::string& prefix) {
+        return std::any_of(movie.begin(), movie.end(),
+                           [&](const auto& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_TRUE(told("game state stateInit %Sandbox Hold'em <1/2> & Co%"));
+    EXPECT_TRUE(told("game state statePlayerSits"));
+    EXPECT_TRUE(told("game state stateGameCurrentPlayer 3,"));
+    EXPECT_TRUE(told("game state stateGamePlayersWin"));
+    EXPECT_TRUE(told("game state stateEndOfGame"));
+    // A chat line's percent sign cannot end the movie's text field.
+    EXPECT_TRUE(told("game state stateChat Alice,%good luck, 100\xEF\xBC\x85 fun%")) << movie.size();
+
+    const std::string output = clientOutput();
+    EXPECT_NE(output.find("Poker table 5001 opened in window "), std::string::npos) << output;
+    EXPECT_NE(output.find("Table 5001 left; open games: 0"), std::string::npos) << output;
+    EXPECT_EQ(output.find(GameProcessor::NO_PANEL_LOG), std::string::npos) << output;
+
+    // The hand is in the player's file for the table: well formed, with the player's seat and the
+    // award, the names from the server escaped.
+    fs::path file;
+    for (int i = 0; i < 100 && file.empty(); ++i) {
+        file = historyFile();
+        if (file.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(file.empty()) << output;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    const std::string text = content.str();
+    EXPECT_EQ(text.rfind("<description type=\"", 0), 0u) << text;
+    EXPECT_NE(text.find("<game id=\"1001\""), std::string::npos) << text;
+    EXPECT_NE(text.find("nickname=\"sandbox\" balance=\"$50.00\""), std::string::npos) << text;
+    EXPECT_NE(text.find("Bob &quot;the &lt;fish&gt;&quot;"), std::string::npos) << text;
+    EXPECT_NE(text.find("<winner amount=\"2.50\" uncalled=\"false\" potnumber=\"2.50\" player=\"3\""),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("type=\"CALL\" player=\"3\" amount=\"1.00\""), std::string::npos) << text;
+    // The file is a run of elements: wrapped in one root it must parse.
+    const fs::path wrapped = dir_ / "history-check.xml";
+    {
+        std::ofstream out(wrapped, std::ios::binary);
+        out << "<history>" << text << "</history>";
+    }
+    auto check = testsupport::runProcess({"/usr/bin/xmllint", "--noout", wrapped.string()}, "", 60);
+    EXPECT_TRUE(check.exited && check.exitCode == 0) << check.err << text;
+
+    closeClient(*client);
+}
+
+TEST_F(PokerTableTest, MessagesSwappedOnTheWireAreAppliedInTheServersOrder) {
+    SandboxTables::setFaults({.swapDeal = true});
+    auto client = openTable();
+    ASSERT_TRUE(waitForTableRequest(FunctionNameEnum::LEAVE_GAME, 120s)) << clientOutput();
+    // The deal, received after the chat line numbered behind it, still reached the movie first.
+    const auto movie = transcript("pokergame");
+    auto at = [&](const std::string& prefix) {
+        return std::find_if(movie.begin(), movie.end(),
+                            [&](const auto& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    ASSERT_NE(at("game state stateGameCurrentPlayer 3,"), movie.end());
+    ASSERT_NE(at("game state stateChat Alice,"), movie.end());
+    EXPECT_LT(at("game state stateGameCurrentPlayer 3,"), at("game state stateChat Alice,"));
+    EXPECT_NE(clientOutput().find("PROCESSING HELD MESSAGE"), std::string::npos);
+    closeClient(*client);
+}
+
+TEST_F(PokerTableTest, ALostMessageBringsASnapshotRequestAndTheTableGoesOnFromIt) {
+    SandboxTables::setFaults({.dropDeal = true});
+    auto client = openTable();
+    // The chat line after the lost deal waits; with nothing after it, the gap's time-out asks
+    // for the table.
+    auto snapshots = [](const std::vector<Received>& received) {
+        int n = 0;
+        for (const auto& r : received)
+            if (r.message && r.message->getInstanceId() == SandboxTables::TABLE_ID &&
+                r.message->getFunctionName() == FunctionNameEnum::UPDATE_PLAYER)
+                ++n;
+        return n;
+    };
+    ASSERT_TRUE(site_->router().waitFor([&](const auto& r) { return snapshots(r) >= 1; }, 60s))
+        << clientOutput();
+    // The snapshot brings the seated player back; the held chat line numbered before it is dropped
+    // and the table goes on: the movie is told the player's seat again.
+    EXPECT_TRUE(waitForOutput("MESSAGE REMOVED", 30s)) << clientOutput();
+    const auto movie = transcript("pokergame");
+    const int sits = static_cast<int>(std::count_if(movie.begin(), movie.end(), [](const auto& l) {
+        return l.rfind("game state statePlayerSits sandbox,", 0) == 0;
+    }));
+    EXPECT_GE(sits, 2) << clientOutput();
+    closeClient(*client);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,237 @@
+#include "SandboxTables.h"
+
+#include <mutex>
+#include <utility>
+
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/messaging/Argument.h"
+#include "gaming/client/messaging/ArgumentCodeEnum.h"
+#include "gaming/client/messaging/ArgumentNameEnum.h"
+#include "gaming/client/messaging/Function.h"
+#include "gaming/client/messaging/FunctionNameEnum.h"
+#include "gaming/client/messaging/Message.h"
+#include "gaming/client/xml/XMLParser.h"
+
+namespace sandbox {
+
+using namespace gaming::client;
+using N = ArgumentNameEnum;
+using C = ArgumentCodeEnum;
+using F = FunctionNameEnum;
+
+struct SandboxTables::State {
+    std::mutex lock;
+    int64_t sequence = 0;
+    int hand = 1000;
+    std::string nickname = "sandbox";
+    std::string balance = "50.00";
+    bool seated = false;
+};
+
+namespace {
+std::mutex faultsLock;
+SandboxTables::Faults nextFaults;
+}  // namespace
+
+namespace {
+
+// An argument whose values 1..7 are given (an empty text leaves the pair out); each value
+// travels beside a code, DATA unless given.
+Argument values(N name, std::initializer_list<std::pair<int, std::string>> items,
+                std::initializer_list<std::pair<int, C>> codes = {}) {
+    Argument a(name);
+    for (const auto& [k, value] : items) {
+        a.setCode(k, C::DATA);
+        a.setValue(k, value);
+    }
+    for (const auto& [k, code] : codes) a.setCode(k, code);
+    return a;
+}
+
+Argument flag(N name, C code) {
+    Argument a(name);
+    a.setCode1(code);
+    return a;
+}
+
+class Builder {
+public:
+    Builder(MessageTypeEnum type, F function, int64_t sequence, int32_t id = 0)
+        : m(Message::create(type, ServiceEnum::CLIENT, function)) {
+        m->setInstanceId(SandboxTables::TABLE_ID);
+        m->setServerId(SandboxTables::SERVER_ID);
+        m->setSessionId(testsupport::TestRouter::SESSION_ID);
+        m->setRequestTime(sequence);
+        m->setId(id);
+    }
+    Builder& add(Argument a) {
+        m->getFunction()->getArgument().push_back(std::move(a));
+        return *this;
+    }
+    Builder& success() { return add(flag(N::RESULT, C::SUCCESS)); }
+    // The game servers number a table's messages in the header's request time, which the
+    // client's own writer never sends.
+    std::string text() const {
+        std::string t = XMLParser::marshal(*m);
+        const std::string at = "<message ";
+        if (t.rfind(at, 0) == 0)
+            t.insert(at.size(), "requestTime=\"" + std::to_string(m->getRequestTime()) + "\" ");
+        return t;
+    }
+
+private:
+    std::shared_ptr<Message> m;
+};
+
+// The table's settings, as a status message carries them for the start-up of the movie.
+void tableArguments(Builder& b) {
+    b.add(Argument::data(N::GAME_NAME, SandboxTables::TABLE_NAME))
+        .add(Argument::data(N::GAME_LIMIT_TYPE, "N"))
+        .add(Argument::data(N::MAX_PLAYERS, "6"))
+        .add(Argument::data(N::SMALL_BLIND, "0.50"))
+        .add(Argument::data(N::MINBET, "1.00"))
+        .add(Argument::data(N::MIN_BUY_IN, "20.00"))
+        .add(Argument::data(N::MAX_BUY_IN, "100.00"))
+        .add(Argument::data(N::STAKES_DESCRIPTION, SandboxTables::STAKES))
+        .add(flag(N::REAL_MONEY, C::FALSE));
+}
+
+void seatedPlayers(Builder& b, const std::string& nick, const std::string& balance, bool withPlayer) {
+    b.add(values(N::PLAYER_DETAILS, {{1, "1"}, {2, "Alice"}, {3, "99.00"}}));
+    if (withPlayer) b.add(values(N::PLAYER_DETAILS, {{1, "3"}, {2, nick}, {3, balance}}));
+    b.add(values(N::PLAYER_DETAILS, {{1, "5"}, {2, "Bob \"the <fish>\""}, {3, "80.00"}}));
+}
+
+}  // namespace
+
+SandboxTables::SandboxTables() : state_(std::make_shared<State>()) {}
+
+void SandboxTables::setFaults(Faults faults) {
+    std::lock_guard g(faultsLock);
+    nextFaults = faults;
+}
+
+std::string SandboxTables::seatNotice(int32_t gameTypeId) {
+    auto m = Message::create(MessageTypeEnum::NOTIFY, ServiceEnum::CLIENT, F::TOURNAMENT_START);
+    m->setInstanceId(TABLE_ID);
+    m->setServerId(SERVER_ID);
+    m->setSessionId(testsupport::TestRouter::SESSION_ID);
+    m->getFunction()->getArgument().push_back(Argument::data(N::GAME_TYPE_ID, std::to_string(gameTypeId)));
+    m->getFunction()->getArgument().push_back(Argument::data(N::GAME_NAME, TABLE_NAME));
+    return XMLParser::marshal(*m);
+}
+
+testsupport::TestRouter::Responder SandboxTables::responder() {
+    std::shared_ptr<State> state = state_;
+    return [state](const Message& m) -> std::optional<std::vector<std::string>> {
+        if (m.getService() != ServiceEnum::GAME || m.getInstanceId() != TABLE_ID) return std::nullopt;
+        const auto f = m.getFunctionName();
+        std::lock_guard g(state->lock);
+        auto next = [&] { return ++state->sequence; };
+        std::vector<std::string> out;
+        const auto* seatArgument = [&]() -> const Argument* {
+            for (const Argument& a : m.getFunction()->getArgument())
+                if (a.getName() == N::SEAT) return &a;
+            return nullptr;
+        }();
+        if (f == F::GET_ACCOLADES || f == F::CHAT) return out;
+        if (f == F::UPDATE_PLAYER || (f == F::JOIN_GAME && !seatArgument)) {
+            // Watching: the whole table, as the player sees it before taking a seat.
+            Builder b(MessageTypeEnum::RESPONSE, *f, next(), m.getId());
+            b.success().add(values(N::EVENT, {{2, state->seated ? "3" : "-1"}},
+                                   {{1, *f == F::JOIN_GAME ? C::JOIN_GAME : C::UPDATE_PLAYER}}));
+            tableArguments(b);
+            seatedPlayers(b, state->nickname, state->balance, state->seated);
+            b.add(values(N::NUMBER_PLAYERS, {{1, "1"}}, {{1, C::WATCHING}}))
+                .add(flag(N::CURRENT_STATE, C::WAITING_FOR_PLAYERS));
+            out.push_back(b.text());
+            return out;
+        }
+        if (f == F::JOIN_GAME) {
+            state->seated = true;
+            for (const Argument& a : m.getFunction()->getArgument())
+                if (a.getName() == N::BUY_IN && a.getValue1()) state->balance = *a.getValue1();
+            Builder join(MessageTypeEnum::RESPONSE, F::JOIN_GAME, next(), m.getId());
+            join.success().add(
+                values(N::EVENT, {{2, "3"}, {3, state->nickname}, {4, state->balance}}, {{1, C::JOIN_GAME}}));
+            tableArguments(join);
+            seatedPlayers(join, state->nickname, state->balance, true);
+            out.push_back(join.text());
+
+            // The hand: the button on seat 1, blinds from seats 5 and 1, cards, the player to act.
+            const std::string hand = std::to_string(++state->hand);
+            Builder start(MessageTypeEnum::NOTIFY, F::START_GAME, next());
+            start.add(Argument::data(N::GAME_ID, hand))
+                .add(Argument::data(N::PLAYER_BALANCE, "1^Alice^99.00|3^" + state->nickname + "^" +
+                                                           state->balance + "|5^Bob \"the <fish>\"^80.00"))
+                .add(flag(N::CURRENT_STATE, C::SMALL_BLIND))
+                .add(Argument::data(N::DEALER, "1"));
+            out.push_back(start.text());
+            Builder small(MessageTypeEnum::NOTIFY, F::GAME_STATUS, next());
+            small.add(values(N::EVENT, {{2, "5"}, {3, "79.50"}, {4, "0.50"}}, {{1, C::SMALL_BLIND}}))
+                .add(flag(N::CURRENT_STATE, C::SMALL_BLIND));
+            out.push_back(small.text());
+            Builder big(MessageTypeEnum::NOTIFY, F::GAME_STATUS, next());
+            big.add(values(N::EVENT, {{2, "1"}, {3, "98.00"}, {4, "1.00"}}, {{1, C::BIG_BLIND}}))
+                .add(flag(N::CURRENT_STATE, C::BIG_BLIND));
+            out.push_back(big.text());
+            Builder deal(MessageTypeEnum::NOTIFY, F::GAME_STATUS, next());
+            deal.add(Argument::data(N::GAME_ID, hand))
+                .add(values(N::PLAYER_CARDS, {{1, "1|3|5"}, {2, "As,Kd"}}))
+                .add(flag(N::CURRENT_STATE, C::PREFLOP))
+                .add(values(N::CURRENT_PLAYER, {{1, "3"}, {2, "15"}}))
+                .add(values(N::ACTIONS, {{2, "1.00"}, {3, "2.00"}, {4, "50.00"}}, {{1, C::CALL}}))
+                .add(Argument::data(N::MAIN_POT, "1.50"));
+            Builder chat(MessageTypeEnum::NOTIFY, F::CHAT, next());
+            chat.add(Argument::data(N::NICK_NAME, "Alice"))
+                .add(Argument::data(N::CHAT_TEXT, "good luck, 100% fun"));
+            Faults faults;
+            {
+                std::lock_guard fg(faultsLock);
+                faults = std::exchange(nextFaults, Faults{});
+            }
+            if (faults.dropDeal) {
+                out.push_back(chat.text());
+            } else if (faults.swapDeal) {
+                out.push_back(chat.text());
+                out.push_back(deal.text());
+            } else {
+                out.push_back(deal.text());
+                out.push_back(chat.text());
+            }
+            return out;
+        }
+        if (f == F::CALL || f == F::CHECK || f == F::BET || f == F::RAISE || f == F::ALL_IN) {
+            Builder act(MessageTypeEnum::RESPONSE, *f, next(), m.getId());
+            act.success().add(values(N::EVENT, {{2, "3"}, {3, "49.00"}, {4, "1.00"}}, {{1, C::CALL}}));
+            out.push_back(act.text());
+            Builder fold(MessageTypeEnum::NOTIFY, F::GAME_STATUS, next());
+            fold.add(values(N::EVENT, {{2, "5"}, {4, ""}}, {{1, C::FOLD}}))
+                .add(flag(N::CURRENT_STATE, C::PREFLOP));
+            out.push_back(fold.text());
+            Builder board(MessageTypeEnum::NOTIFY, F::GAME_STATUS, next());
+            board.add(values(N::EVENT, {{2, "1"}}, {{1, C::CHECK}}))
+                .add(values(N::COMMUNITY_CARDS, {{1, "2h,7d,Tc,Js,Qh"}}))
+                .add(flag(N::CURRENT_STATE, C::SHOWDOWN));
+            out.push_back(board.text());
+            Builder win(MessageTypeEnum::NOTIFY, F::GAME_STATUS, next());
+            state->balance = "51.50";
+            win.add(values(N::EVENT, {{2, "1"}, {3, "Ah,2c"}}, {{1, C::SHOW_CARDS}}))
+                .add(values(N::WINNER, {{1, "2.50"}, {2, "3"}, {3, "51.50"}, {4, "2.50"}, {6, "As,Kd"}},
+                            {{7, C::HI_POT}}))
+                .add(flag(N::CURRENT_STATE, C::END_OF_GAME));
+            out.push_back(win.text());
+            return out;
+        }
+        if (f == F::LEAVE_GAME) {
+            state->seated = false;
+            Builder leave(MessageTypeEnum::RESPONSE, F::LEAVE_GAME, next(), m.getId());
+            leave.success();
+            out.push_back(leave.text());
+            return out;
+        }
+        return out;
+    };
+}
+
+}  // namespace sandbox
