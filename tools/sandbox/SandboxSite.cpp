@@ -168,12 +168,15 @@ void SandboxSite::writeMovieSettings() {
             std::string key = line.substr(0, line.find('='));
             key.erase(key.find_last_not_of(" \t") + 1);
             key.erase(0, key.find_first_not_of(" \t"));
-            if (key == gaming::client::movie::MovieControl::RUNTIME_SETTING || key == "router.truststore")
+            if (key == gaming::client::movie::MovieControl::RUNTIME_SETTING || key == "router.truststore" ||
+                key == gaming::client::UpdateUtils::ALLOW_PLAIN_HTTP_SETTING)
                 continue;
             kept += line + "\n";
         }
     }
-    std::string text = kept + "router.truststore=" + std::string(TRUST_STORE) + "\n";
+    // The site's properties and update servers speak plain http on 127.0.0.1.
+    std::string text = kept + "router.truststore=" + std::string(TRUST_STORE) + "\n" +
+                       std::string(gaming::client::UpdateUtils::ALLOW_PLAIN_HTTP_SETTING) + "=true\n";
     if (!options_.movieRuntime.empty()) {
         text += std::string(gaming::client::movie::MovieControl::RUNTIME_SETTING) + "=" +
                 fs::absolute(options_.movieRuntime).string() + "\n";
