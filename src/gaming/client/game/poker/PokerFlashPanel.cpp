@@ -352,10 +352,14 @@ void PokerFlashPanel::startOnUiThread(const std::shared_ptr<Message>& message, b
         LogMgr::writeToLog(e);
         return;
     }
-    execute(std::make_shared<PokerTask>(self, "PokerFlashPanel init", [message](PokerFlashPanel& p) {
-        p.initDone_ = true;
-        p.intake(message);
-    }));
+    execute(std::make_shared<PokerTask>(self, "PokerFlashPanel init",
+                                        [message](PokerFlashPanel& p) { p.onMovieStarted(message); }));
+}
+
+void PokerFlashPanel::onMovieStarted(const std::shared_ptr<Message>& message) {
+    initStarted = true;
+    initDone_ = true;
+    intake(message);
 }
 
 void PokerFlashPanel::sendStateInit(const Message& m, bool repeat) {

@@ -88,6 +88,9 @@ public:
     // The UI half of the start-up; then the worker applies the opening message.
     void startOnUiThread(const std::shared_ptr<Message>& message, bool hideAccolades);
 
+    // The movie is linked: the opening message is applied, then what was held (worker).
+    void onMovieStarted(const std::shared_ptr<Message>& message);
+
     // --- Worker side (public for the tests that drive the panel message by message).
     void intake(const std::shared_ptr<Message>& message);
     void processStatus(const std::shared_ptr<Message>& message);

@@ -1,0 +1,242 @@
+// The poker table's intake and hand record, driven message by message through the panel's
+// worker with a recording hub in place of the client.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+
+#include "gaming/client/flash/MovieTestHub.h"
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/game/poker/PokerFlashPanel.h"
+#include "gaming/client/handhistory/PlayerHistoryMgr.h"
+#include "gaming/client/messaging/Argument.h"
+#include "gaming/client/messaging/Function.h"
+#include "gaming/client/messaging/Message.h"
+
+namespace {
+
+using namespace gaming::client;
+using namespace std::chrono_literals;
+using N = ArgumentNameEnum;
+using C = ArgumentCodeEnum;
+using F = FunctionNameEnum;
+namespace fs = std::filesystem;
+
+class Msg {
+public:
+    Msg(MessageTypeEnum type, F function, int64_t number)
+        : m(Message::create(type, ServiceEnum::CLIENT, function)) {
+        m->setInstanceId(5001);
+        m->setServerId(7);
+        m->setRequestTime(number);
+    }
+    Msg& data(N name, std::string value) {
+        m->getFunction()->getArgument().push_back(Argument::data(name, std::move(value)));
+        return *this;
+    }
+    Msg& code(N name, C c) {
+        Argument a(name);
+        a.setCode1(c);
+        m->getFunction()->getArgument().push_back(a);
+        return *this;
+    }
+    Msg& event(C kind, std::initializer_list<std::pair<int, std::string>> values) {
+        Argument a(N::EVENT);
+        a.setCode1(kind);
+        for (const auto& [k, v] : values) {
+            a.setCode(k, C::DATA);
+            a.setValue(k, v);
+        }
+        m->getFunction()->getArgument().push_back(a);
+        return *this;
+    }
+    Msg& success() { return code(N::RESULT, C::SUCCESS); }
+    // The table's settings, as the answers to joins and snapshots carry them.
+    Msg& table() { return data(N::GAME_NAME, "T1").data(N::GAME_LIMIT_TYPE, "N").data(N::MAX_PLAYERS, "6"); }
+    operator std::shared_ptr<Message>() const { return m; }
+
+private:
+    std::shared_ptr<Message> m;
+};
+
+std::shared_ptr<Message> chat(int64_t number, const std::string& text) {
+    return Msg(MessageTypeEnum::NOTIFY, F::CHAT, number).data(N::NICK_NAME, "Ann").data(N::CHAT_TEXT, text);
+}
+
+class PokerTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        panel = std::make_shared<PokerFlashPanel>(&hub, nullptr, nullptr, 5001, 7, &GameType::TEXAS_HOLDEM,
+                                                  std::nullopt, std::string("0"), true, -1, -1);
+        hub.add(panel);
+    }
+    void TearDown() override {
+        panel->shutdown();
+        PlayerHistoryMgr::setInstance(nullptr);
+    }
+    // Runs a step on the panel's worker and waits for it, so that what it posted has run too.
+    void onWorker(std::function<void(PokerFlashPanel&)> fn = {}) {
+        auto done = std::make_shared<std::promise<void>>();
+        auto f = done->get_future();
+        panel->execute(ClientRunnable::make("test", [this, fn, done] {
+            if (fn) fn(*panel);
+            done->set_value();
+        }));
+        ASSERT_EQ(f.wait_for(10s), std::future_status::ready);
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i) onWorker();
+    }
+    // The table started with the watch answer numbered `first`.
+    // As the client does: the answer arrives before the movie, starts it, and is applied again
+    // once the movie is linked.
+    void start(int64_t first) {
+        std::shared_ptr<Message> opening = Msg(MessageTypeEnum::RESPONSE, F::JOIN_GAME, first)
+                                               .success()
+                                               .event(C::JOIN_GAME, {{2, "-1"}})
+                                               .table();
+        send(opening);
+        onWorker([opening](PokerFlashPanel& p) { p.onMovieStarted(opening); });
+        settle();
+    }
+    void send(const std::shared_ptr<Message>& m) {
+        panel->processMessage(m);
+        settle();
+    }
+    std::vector<std::string> chats() const {
+        std::vector<std::string> out;
+        for (const auto& t : panel->getPendingMessages())
+            if (t.rfind("game state stateChat ", 0) == 0) out.push_back(t.substr(21));
+        return out;
+    }
+    int snapshots() const {
+        int n = 0;
+        for (const auto& c : hub.calls())
+            if (c == "updatePlayer 5001 7 watching") ++n;
+        return n;
+    }
+
+    movietest::TestHub hub;
+    std::shared_ptr<PokerFlashPanel> panel;
+};
+
+TEST_F(PokerTable, MessagesAreAppliedInTheServersOrderWhateverTheOrderOnTheWire) {
+    start(6);
+    for (int64_t n : {7, 9, 8, 11, 10}) send(chat(n, "m" + std::to_string(n)));
+    EXPECT_EQ(chats(),
+              (std::vector<std::string>{"Ann,%m7%", "Ann,%m8%", "Ann,%m9%", "Ann,%m10%", "Ann,%m11%"}));
+    EXPECT_EQ(panel->getHeldMessageCount(), 0u);
+    EXPECT_EQ(snapshots(), 0);
+}
+
+TEST_F(PokerTable, MessagesBeforeTheStartWaitForTheOpeningMessage) {
+    send(chat(6, "early"));
+    EXPECT_EQ(panel->getHeldMessageCount(), 1u);
+    EXPECT_TRUE(chats().empty());
+    start(5);
+    EXPECT_EQ(chats(), std::vector<std::string>{"Ann,%early%"});
+}
+
+TEST_F(PokerTable, ALostLastMessageIsNoticedByTheTimerAndTheTableAskedFor) {
+    panel->setHeldTimeoutForTesting(100);
+    start(1);
+    send(chat(3, "after the gap"));
+    EXPECT_EQ(snapshots(), 0);
+    // Nothing else arrives: the wait ends by itself.
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (snapshots() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(snapshots(), 1);
+    settle();
+    EXPECT_TRUE(panel->isWaitingForUpdatePlayer());
+    // The snapshot ends the wait; what was held before it is dropped, the table goes on after it.
+    send(Msg(MessageTypeEnum::RESPONSE, F::UPDATE_PLAYER, 5)
+             .success()
+             .event(C::UPDATE_PLAYER, {{2, "-1"}})
+             .table());
+    EXPECT_FALSE(panel->isWaitingForUpdatePlayer());
+    EXPECT_EQ(panel->getHeldMessageCount(), 0u);
+    send(chat(6, "next"));
+    EXPECT_EQ(chats(), std::vector<std::string>{"Ann,%next%"});
+}
+
+TEST_F(PokerTable, TooManyHeldMessagesAskForTheTableInsteadOfGrowing) {
+    start(1);
+    for (int64_t n = 3; n < 3 + static_cast<int64_t>(PokerFlashPanel::MAX_HELD_MESSAGES) + 5; ++n)
+        panel->processMessage(chat(n, "x"));
+    settle();
+    EXPECT_LE(panel->getHeldMessageCount(), PokerFlashPanel::MAX_HELD_MESSAGES);
+    EXPECT_GE(snapshots(), 1);
+}
+
+TEST_F(PokerTable, AMessageThatFailsAfterTheNumberMovedOnAsksForTheTable) {
+    start(1);
+    // The player's own join answer without the table's seats cannot set the movie up.
+    send(Msg(MessageTypeEnum::RESPONSE, F::JOIN_GAME, 2)
+             .success()
+             .event(C::JOIN_GAME, {{2, "3"}, {3, "me"}, {4, "10.00"}})
+             .data(N::GAME_NAME, "T1"));
+    EXPECT_EQ(snapshots(), 1);
+    EXPECT_TRUE(panel->isWaitingForUpdatePlayer());
+}
+
+TEST_F(PokerTable, FreeTextCannotBreakTheMoviesTextFields) {
+    start(1);
+    send(chat(2, std::string("50% off\0!", 9) + "%"));
+    ASSERT_EQ(chats().size(), 1u);
+    EXPECT_EQ(chats()[0], "Ann,%50\xEF\xBC\x85 off!\xEF\xBC\x85%");
+}
+
+TEST_F(PokerTable, AHandWhileSeatedIsRecordedAndHandedToTheWriterWhenItEnds) {
+    char tmpl[] = "/tmp/poker-table-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path dir = tmpl;
+    auto writer = std::make_shared<PlayerHistoryMgr>(nullptr, dir / "history");
+    writer->setSessionDetails(1, DateUtils::Date(std::chrono::milliseconds(1765713600000)),
+                              std::string("me"));
+    PlayerHistoryMgr::setInstance(writer);
+    writer->start();
+
+    start(1);
+    send(Msg(MessageTypeEnum::RESPONSE, F::JOIN_GAME, 2)
+             .success()
+             .event(C::JOIN_GAME, {{2, "3"}, {3, "me"}, {4, "10.00"}})
+             .table());
+    EXPECT_EQ(panel->getPlayerSeat(), "3");
+    send(Msg(MessageTypeEnum::NOTIFY, F::START_GAME, 3)
+             .data(N::GAME_ID, "77")
+             .data(N::PLAYER_BALANCE, "3^me^10.00|4^you^20.00"));
+    ASSERT_TRUE(panel->getHandHistory());
+    send(
+        Msg(MessageTypeEnum::NOTIFY, F::GAME_STATUS, 4).event(C::BET, {{2, "4"}, {3, "18.00"}, {4, "2.00"}}));
+    send(Msg(MessageTypeEnum::NOTIFY, F::GAME_STATUS, 5)
+             .event(C::FOLD, {{2, "3"}})
+             .code(N::CURRENT_STATE, C::END_OF_GAME));
+    EXPECT_FALSE(panel->getHandHistory());
+    ASSERT_TRUE(writer->waitUntilWritten(5s));
+    const fs::path file = dir / "history" / "me" / *writer->getSessionDate() / "T1.xml";
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("<game id=\"77\""), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("type=\"BET\" player=\"4\" amount=\"2.00\""), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("type=\"FOLD\" player=\"3\""), std::string::npos) << text.str();
+    writer->stop();
+    fs::remove_all(dir);
+}
+
+TEST_F(PokerTable, LeavingAndDisposingChangeTheTableOnce) {
+    start(1);
+    panel->dispose();
+    panel->dispose();
+    int leaves = 0;
+    for (const auto& m : hub.routed)
+        if (m->getFunctionName() == F::LEAVE_GAME) ++leaves;
+    EXPECT_EQ(leaves, 1);
+    EXPECT_TRUE(panel->isGameShutdown());
+}
+
+}  // namespace

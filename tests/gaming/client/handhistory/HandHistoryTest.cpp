@@ -1,0 +1,160 @@
+// Hand histories on disk: what a hand writes, where, how a torn file is mended, how many files
+// stay open, what the purge may delete and what the reader gives back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/handhistory/HistoryConstants.h"
+#include "gaming/client/handhistory/HistoryController.h"
+#include "gaming/client/handhistory/PlayerHistoryMgr.h"
+#include "gaming/client/handhistory/PokerGameHistory.h"
+#include "support/Process.h"
+
+namespace {
+
+using namespace gaming::client;
+namespace fs = std::filesystem;
+
+// 2025-12-14 12:00 UTC.
+const DateUtils::Date SESSION{std::chrono::milliseconds(1765713600000)};
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class HandHistory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/hand-history-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        writer = std::make_shared<PlayerHistoryMgr>(nullptr, dir / "history");
+        writer->setSessionDetails(1, SESSION, std::string("me"));
+        PlayerHistoryMgr::setInstance(writer);
+    }
+    void TearDown() override {
+        PlayerHistoryMgr::setInstance(nullptr);
+        writer.reset();
+        fs::remove_all(dir);
+    }
+    std::shared_ptr<PokerGameHistory> hand(const std::string& table, const std::string& id,
+                                           const std::string& gameId = "5001") {
+        auto h = std::make_shared<PokerGameHistory>(gameId, id, table, &GameType::TEXAS_HOLDEM, false,
+                                                    std::string("$1/$2 No Limit"));
+        GameHistory::Players players;
+        players["3"] =
+            std::make_shared<PokerPlayerHistory>(std::string("3"), std::string("me"), std::string("10.00"));
+        h->setPlayers(players);
+        h->setCurrentRound("PREFLOP");
+        h->bet(std::string("3"), std::string("1.00"));
+        return h;
+    }
+    fs::path sessionDir() const { return dir / "history" / "me" / *writer->getSessionDate(); }
+
+    fs::path dir;
+    std::shared_ptr<PlayerHistoryMgr> writer;
+};
+
+TEST_F(HandHistory, EveryValueIsEscapedSoTheFileStaysWellFormed) {
+    auto h = hand("A/B: Final?", "1");
+    h->chat(std::string("x\" onload=\"<y>&"), std::string("line\r\nbreak\ttab'\x01"));
+    writer->processHistory(h);
+    const fs::path file = sessionDir() / "A#B%3A Final%3F.xml";
+    ASSERT_TRUE(fs::exists(file));
+    const std::string text = readAll(file);
+    EXPECT_NE(text.find("player=\"x&quot; onload=&quot;&lt;y&gt;&amp;\""), std::string::npos) << text;
+    EXPECT_NE(text.find("text=\"line&#13;&#10;break&#9;tab&apos;\""), std::string::npos) << text;
+    const fs::path wrapped = dir / "check.xml";
+    std::ofstream(wrapped) << "<h>" << text << "</h>";
+    auto check = testsupport::runProcess({"/usr/bin/xmllint", "--noout", wrapped.string()}, "", 30);
+    EXPECT_TRUE(check.exited && check.exitCode == 0) << check.err;
+    // Only the owner reads a player's hands.
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(HandHistory, NamesFromOutsideAreMappedToPlainFileNames) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> folder;
+    };
+    for (const Case& c : {Case{"me", "me"}, Case{"../../etc", "..#..#etc"}, Case{".", std::nullopt},
+                          Case{"..", std::nullopt}, Case{"", std::nullopt}, Case{"a\\b/c", "a#b#c"}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlayerHistoryMgr::safeFolderName(c.name), c.folder);
+    }
+    for (const auto& [name, ok] : std::vector<std::pair<std::string, bool>>{
+             {"20251214", true}, {"2025121", false}, {"../20251214", false}, {"2025121a", false}})
+        EXPECT_EQ(PlayerHistoryMgr::isSessionName(name), ok) << name;
+    // A player named ".." has no folder: the hand is dropped, nothing is written above the base.
+    writer->setSessionDetails(1, SESSION, std::string(".."));
+    writer->processHistory(hand("T", "1"));
+    EXPECT_FALSE(fs::exists(dir / "history" / *writer->getSessionDate()));
+}
+
+TEST_F(HandHistory, ATornLastHandIsCutBackBeforeTheNextIsAppended) {
+    writer->processHistory(hand("T", "1"));
+    writer->processHistory(
+        std::make_shared<HistoryController>("5001", HistoryConstants::CONTROL_CLOSE_TABLE));
+    const fs::path file = sessionDir() / "T.xml";
+    const std::string whole = readAll(file);
+    std::ofstream(file, std::ios::app) << "\r\n<game id=\"2\" starttime=\"2025";  // a crash mid-hand
+    writer->processHistory(hand("T", "3"));
+    const std::string text = readAll(file);
+    EXPECT_EQ(text.rfind(whole, 0), 0u);
+    EXPECT_EQ(text.find("<game id=\"2\""), std::string::npos) << text;
+    EXPECT_EQ(writer->retrieveTableGames(*writer->getSessionDate(), "T"),
+              (std::vector<std::string>{"1", "3"}));
+}
+
+TEST_F(HandHistory, OnlyABoundedNumberOfTableFilesStayOpen) {
+    for (int t = 0; t < 40; ++t)
+        writer->processHistory(hand("T" + std::to_string(t), "1", std::to_string(t)));
+    EXPECT_LE(writer->getOpenFileCount(), PlayerHistoryMgr::MAX_OPEN_FILES);
+    // A table whose file was closed appends to it again.
+    writer->processHistory(hand("T0", "2", "0"));
+    EXPECT_EQ(writer->retrieveTableGames(*writer->getSessionDate(), "T0"),
+              (std::vector<std::string>{"1", "2"}));
+}
+
+TEST_F(HandHistory, TheReaderFindsHandsByTheirPlaceInTheFile) {
+    for (const char* id : {"1", "2", "3"}) writer->processHistory(hand("T", id));
+    const std::string session = *writer->getSessionDate();
+    EXPECT_NE(writer->retrieveGameDetails(session, "T", "2").find("<game id=\"2\""), std::string::npos);
+    EXPECT_NE(writer->retrieveLatestGameDetails(session, "T", "5001", false).find("<game id=\"3\""),
+              std::string::npos);
+    EXPECT_NE(writer->retrieveNextGameDetails(session, "T", "5001", "2", false).value_or("").find("id=\"3\""),
+              std::string::npos);
+    EXPECT_FALSE(writer->retrieveNextGameDetails(session, "T", "5001", "3", false));
+    EXPECT_FALSE(writer->retrievePreviousGameDetails(session, "T", "5001", "1", false));
+    auto games = writer->retrieveSessionGames(session);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].filename, "T");
+    EXPECT_EQ(games[0].label, "T - " + GameType::TEXAS_HOLDEM.getGameTypeName() + " $1/$2 No Limit");
+}
+
+TEST_F(HandHistory, ThePurgeDeletesOnlyOldSessionFoldersAndGoesOnPastAFailure) {
+    const fs::path player = dir / "history" / "me";
+    for (const char* name : {"20200101", "20200102", "20991231", "notes", "2020010"})
+        fs::create_directories(player / name);
+    // A file with a session's name cannot be deleted as a session: the purge goes on past it.
+    std::ofstream(player / "20200100") << "x";
+    EXPECT_FALSE(writer->purgeHandHistory(7));
+    EXPECT_FALSE(fs::exists(player / "20200101"));
+    EXPECT_FALSE(fs::exists(player / "20200102"));
+    for (const char* kept : {"20991231", "notes", "2020010", "20200100"})
+        EXPECT_TRUE(fs::exists(player / kept)) << kept;
+    EXPECT_TRUE(writer->purgeHandHistory(-1));
+    EXPECT_TRUE(fs::exists(player / "20991231"));
+}
+
+}  // namespace
