@@ -53,8 +53,9 @@ public:
     std::optional<FlashSoundOptions> soundOptionsOf(const ClientEvent&) override { return std::nullopt; }
     void sendUpdatePlayer(int64_t, int32_t, bool, std::optional<ArgumentCodeEnum>) override {}
     void leaveGameSilent(const std::shared_ptr<FlashPanel>&, int64_t, bool) override {}
-    bool displayMessage(FlashWindow*, const std::string&, const std::string&, const std::optional<std::string>&,
-                        bool, NotificationResponseListener*, bool) override {
+    bool displayMessage(FlashWindow*, const std::string&, const std::string&,
+                        const std::optional<std::string>&, bool, NotificationResponseListener*,
+                        bool) override {
         return true;
     }
     void displayError(FlashWindow*, const std::string&, const std::string&, const std::string&,
@@ -62,17 +63,47 @@ public:
     bool displayLobbyMessage(const std::string&, const std::string&) override { return true; }
 };
 
-constexpr F FUNCTIONS[] = {F::GAME_STATUS, F::START_GAME, F::JOIN_GAME,    F::UPDATE_PLAYER, F::LEAVE_GAME,
-                           F::CHAT,        F::RESERVE,    F::UNRESERVE,    F::DEPOSIT,       F::CONNECTION_CHECK,
-                           F::TRANSFER,    F::BUY_IN_UPDATE, F::ADD_TO_WAITLIST, F::REMOVE_FROM_WAITLIST,
-                           F::SEAT_RESERVED, F::MOVE_GAME_NOTIFY, F::MOVE_GAME_SUCCESS, F::CHANGE_STATUS};
-constexpr N NAMES[] = {N::EVENT,         N::GAME_NAME,      N::MAX_PLAYERS,     N::GAME_LIMIT_TYPE, N::CURRENT_STATE,
-                       N::CURRENT_PLAYER, N::ACTIONS,       N::PLAYER_CARDS,    N::COMMUNITY_CARDS, N::WINNER,
-                       N::ALL_BLINDS,    N::PLAYER_BALANCE, N::PLAYER_DETAILS,  N::NUMBER_PLAYERS,  N::GAME_ID,
-                       N::LEVEL,         N::ELIMINATED_PLAYER, N::ALL_IN_SHOWDOWN, N::RESULT,        N::SEAT_RESERVED,
-                       N::MAIN_POT,      N::SIDE_POT,       N::CURRENT_POT,     N::CURRENT_BET,     N::CHAT_TEXT,
-                       N::WAIT_LIST_POSITION, N::LAST_TABLE, N::TOURNAMENT_ID,  N::SEAT,            N::MULTI_GAME_TYPE};
-constexpr MessageTypeEnum TYPES[] = {MessageTypeEnum::RESPONSE, MessageTypeEnum::NOTIFY, MessageTypeEnum::REQUEST};
+constexpr F FUNCTIONS[] = {F::GAME_STATUS,       F::START_GAME,
+                           F::JOIN_GAME,         F::UPDATE_PLAYER,
+                           F::LEAVE_GAME,        F::CHAT,
+                           F::RESERVE,           F::UNRESERVE,
+                           F::DEPOSIT,           F::CONNECTION_CHECK,
+                           F::TRANSFER,          F::BUY_IN_UPDATE,
+                           F::ADD_TO_WAITLIST,   F::REMOVE_FROM_WAITLIST,
+                           F::SEAT_RESERVED,     F::MOVE_GAME_NOTIFY,
+                           F::MOVE_GAME_SUCCESS, F::CHANGE_STATUS};
+constexpr N NAMES[] = {N::EVENT,
+                       N::GAME_NAME,
+                       N::MAX_PLAYERS,
+                       N::GAME_LIMIT_TYPE,
+                       N::CURRENT_STATE,
+                       N::CURRENT_PLAYER,
+                       N::ACTIONS,
+                       N::PLAYER_CARDS,
+                       N::COMMUNITY_CARDS,
+                       N::WINNER,
+                       N::ALL_BLINDS,
+                       N::PLAYER_BALANCE,
+                       N::PLAYER_DETAILS,
+                       N::NUMBER_PLAYERS,
+                       N::GAME_ID,
+                       N::LEVEL,
+                       N::ELIMINATED_PLAYER,
+                       N::ALL_IN_SHOWDOWN,
+                       N::RESULT,
+                       N::SEAT_RESERVED,
+                       N::MAIN_POT,
+                       N::SIDE_POT,
+                       N::CURRENT_POT,
+                       N::CURRENT_BET,
+                       N::CHAT_TEXT,
+                       N::WAIT_LIST_POSITION,
+                       N::LAST_TABLE,
+                       N::TOURNAMENT_ID,
+                       N::SEAT,
+                       N::MULTI_GAME_TYPE};
+constexpr MessageTypeEnum TYPES[] = {MessageTypeEnum::RESPONSE, MessageTypeEnum::NOTIFY,
+                                     MessageTypeEnum::REQUEST};
 
 struct Reader {
     const uint8_t* data;
