@@ -1137,17 +1137,20 @@ bool GameProcessor::initGameWindow(int64_t instanceId, int32_t serverId, const G
 // Leaving
 
 void GameProcessor::leaveGame(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId, bool realMoney) {
+    // The task holds the panel weakly: a panel gone by then has nothing left to dispose.
     std::weak_ptr<GameProcessor> weak = weak_from_this();
-    GameClient::runAsAsync("GameProcessor leaveGame", [weak, panel, instanceId, realMoney] {
-        if (auto self = weak.lock()) self->closeTable(panel, instanceId, realMoney, false);
+    std::weak_ptr<FlashPanel> table = panel;
+    GameClient::runAsAsync("GameProcessor leaveGame", [weak, table, instanceId, realMoney] {
+        if (auto self = weak.lock()) self->closeTable(table.lock(), instanceId, realMoney, false);
     });
 }
 
 void GameProcessor::leaveGameSilent(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId,
                                     bool realMoney) {
     std::weak_ptr<GameProcessor> weak = weak_from_this();
-    GameClient::runAsAsync("GameProcessor leaveGameSilent", [weak, panel, instanceId, realMoney] {
-        if (auto self = weak.lock()) self->closeTable(panel, instanceId, realMoney, true);
+    std::weak_ptr<FlashPanel> table = panel;
+    GameClient::runAsAsync("GameProcessor leaveGameSilent", [weak, table, instanceId, realMoney] {
+        if (auto self = weak.lock()) self->closeTable(table.lock(), instanceId, realMoney, true);
     });
 }
 
@@ -1191,7 +1194,8 @@ void GameProcessor::closeTable(const std::shared_ptr<FlashPanel>& panel, int64_t
 void GameProcessor::leaveGame(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId, bool,
                               int64_t newInstanceId) {
     std::weak_ptr<GameProcessor> weak = weak_from_this();
-    GameClient::runAsAsync("GameProcessor leaveGame(Transfer)", [weak, panel, instanceId, newInstanceId] {
+    std::weak_ptr<FlashPanel> table = panel;
+    GameClient::runAsAsync("GameProcessor leaveGame(Transfer)", [weak, table, instanceId, newInstanceId] {
         auto self = weak.lock();
         if (!self) return;
         try {
@@ -1201,7 +1205,7 @@ void GameProcessor::leaveGame(const std::shared_ptr<FlashPanel>& panel, int64_t 
             }
             if (auto windows = WindowMgr::getInstance()) windows->closeContainer(instanceId);
             self->refreshUser();
-            if (panel) panel->dispose();
+            if (auto panel = table.lock()) panel->dispose();
         } catch (...) {
             LogMgr::writeToLog(std::current_exception());
         }

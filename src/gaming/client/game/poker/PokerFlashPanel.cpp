@@ -1,8 +1,10 @@
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 
+#include <QDir>
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <iostream>
 
 #include "gaming/client/GameClient.h"
@@ -33,6 +35,7 @@
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
+#include "gaming/client/update/UpdateUtils.h"
 #include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
@@ -231,6 +234,27 @@ std::optional<std::string> PokerFlashPanel::movieText(const std::optional<std::s
     return text ? std::optional<std::string>(movieText(*text)) : std::nullopt;
 }
 
+std::optional<std::string> PokerFlashPanel::getFileForCustomBG(const std::optional<std::string>& name) {
+    if (!name || name->empty() || *name == "." || *name == ".." || name->size() > 200) return std::nullopt;
+    for (char c : *name) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '.' || c == '_' || c == '-';
+        if (!plain) return std::nullopt;
+    }
+    return "extension/" + *name;
+}
+
+bool PokerFlashPanel::isCustomBGCurrent(const std::optional<std::string>& file,
+                                        const std::optional<std::string>& md5) {
+    if (!file || !md5) return false;
+    try {
+        if (!std::filesystem::is_regular_file(*file)) return false;
+        return equalsIgnoreCase(UpdateUtils::getMD5ForFile(*file), *md5);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool PokerFlashPanel::isGameInProgress(std::optional<ArgumentCodeEnum> c) {
     if (!c) return false;
     switch (*c) {
@@ -393,6 +417,26 @@ void PokerFlashPanel::sendStateInit(const Message& m, bool repeat) {
     if (arg(m, N::LAST_TABLE)) {
         lastTable = true;
         finalTable = maxPlayers < numRegistered;
+    }
+    // The background to show now: a copy already current on disk. Fetching a missing or stale copy
+    // comes with the resource downloads; until then the movie shows its own picture.
+    if (const Argument* bg = arg(m, N::CUSTOM_BG)) {
+        if (bg->getValue1() && bg->getValue2() && !lastTable) {
+            customBackgroundFileName = bg->getValue1();
+            customBackgroundMD5 = bg->getValue2();
+            const auto file = getFileForCustomBG(customBackgroundFileName);
+            if (isCustomBGCurrent(file, customBackgroundMD5))
+                r.background = QDir::current().absoluteFilePath(QString::fromStdString(*file)).toStdString();
+            else if (file)
+                LogMgr::writeToLog("Custom background not present: " + *file);
+        }
+        if (bg->getValue3() && bg->getValue4()) {
+            customFinalTableBackgroundFileName = bg->getValue3();
+            customFinalTableBackgroundMD5 = bg->getValue4();
+            const auto file = getFileForCustomBG(customFinalTableBackgroundFileName);
+            if (lastTable && isCustomBGCurrent(file, customFinalTableBackgroundMD5))
+                r.background = QDir::current().absoluteFilePath(QString::fromStdString(*file)).toStdString();
+        }
     }
     r.realMoney = realMoney;
     r.tournament = isTournament();

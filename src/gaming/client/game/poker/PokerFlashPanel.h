@@ -117,6 +117,12 @@ public:
     static std::string movieText(const std::string& text);
     static std::optional<std::string> movieText(const std::optional<std::string>& text);
     static bool isGameInProgress(std::optional<ArgumentCodeEnum> code);
+    // The local copy of a custom background the server names: "extension/" + the name, only for
+    // a plain file name (letters, digits, ".", "_", "-"; not "." or ".."); none otherwise.
+    static std::optional<std::string> getFileForCustomBG(const std::optional<std::string>& name);
+    // The copy exists and its MD5 digest is the one given (any case).
+    static bool isCustomBGCurrent(const std::optional<std::string>& file,
+                                  const std::optional<std::string>& md5);
     static bool isBettingFunction(const Message* message);
 
 private:
@@ -223,6 +229,10 @@ private:
     Text stakesDesc = std::string();
     Text waitingListPosition;
     Text tournamentBuyIn;
+    Text customBackgroundFileName;
+    Text customBackgroundMD5;
+    Text customFinalTableBackgroundFileName;
+    Text customFinalTableBackgroundMD5;
     Text currentPlayerPosition;
     Text newInstanceId;
     Text newServerId;

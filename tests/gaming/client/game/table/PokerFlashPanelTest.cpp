@@ -190,6 +190,20 @@ TEST_F(PokerTable, FreeTextCannotBreakTheMoviesTextFields) {
     EXPECT_EQ(chats()[0], "Ann,%50\xEF\xBC\x85 off!\xEF\xBC\x85%");
 }
 
+TEST(PokerTableBackground, OnlyPlainFileNamesFromTheServerNameAFileUnderExtension) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+    };
+    for (const Case& c :
+         {Case{"felt_2.jpg", "extension/felt_2.jpg"}, Case{"../client.exe", std::nullopt},
+          Case{"a/b.jpg", std::nullopt}, Case{".", std::nullopt}, Case{"..", std::nullopt},
+          Case{"", std::nullopt}, Case{"x y.jpg", std::nullopt}, Case{"/etc/passwd", std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PokerFlashPanel::getFileForCustomBG(std::string(c.name)), c.file);
+    }
+}
+
 TEST_F(PokerTable, AHandWhileSeatedIsRecordedAndHandedToTheWriterWhenItEnds) {
     char tmpl[] = "/tmp/poker-table-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
