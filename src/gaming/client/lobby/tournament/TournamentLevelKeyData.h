@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "gaming/client/table/TableKeyData.h"
+
+namespace gaming::client {
+
+// The row object of the tournament levels grid: it has no key text, no
+// colours and no image of its own.
+class TournamentLevelKeyData : public TableKeyData {
+public:
+    TournamentLevelKeyData() : TableKeyData("", false) {}
+    // A level row never changes its key.
+    void updateKey(const std::string&) override {}
+};
+
+}  // namespace gaming::client
