@@ -96,8 +96,7 @@ public:
     void confirmDeleteHistory();
     QMenu* getTagSelectionMenu(QToolButton* item);
     static bool isChanged(bool a, bool b) { return a != b; }
-    // The dialog has no grid.
-    void tableItemDoubleClicked(int32_t, const std::shared_ptr<TableKeyData>&) override {}
+    void tableItemDoubleClicked(int32_t, const std::shared_ptr<TableKeyData>&) override {}  // it has no grid
 
     // The keep-days combo's entry for a stored value and the value an entry
     // stores: -1 always (entry 0), 0 at once (entry 1), d days (entry d + 1).

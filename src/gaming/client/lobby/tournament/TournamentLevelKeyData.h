@@ -11,8 +11,7 @@ namespace gaming::client {
 class TournamentLevelKeyData : public TableKeyData {
 public:
     TournamentLevelKeyData() : TableKeyData("", false) {}
-    // A level row never changes its key.
-    void updateKey(const std::string&) override {}
+    void updateKey(const std::string&) override {}  // a level row has no key to change
 };
 
 }  // namespace gaming::client

@@ -62,7 +62,8 @@ public:
     void refreshLevelDetails(int32_t levelId);
     void createLevelTable(const GameType* gameType, const std::string& gameLimitType);
     void resizeForGameLimitType(const GameType* gameType, const std::string& gameLimitType);
-    void tableItemDoubleClicked(int32_t, const std::shared_ptr<TableKeyData>&) override {}
+    void tableItemDoubleClicked(int32_t, const std::shared_ptr<TableKeyData>&) override {
+    }  // levels are read only
     void dispose();
 
     // Where the levels come from; the game-list servers by default.
