@@ -69,6 +69,39 @@ TEST_F(RobustnessTest, AFrozenRouterIsNoticedAndTheClientReconnectsAndLogsInAgai
     expectCleanExit(*client);
 }
 
+TEST_F(RobustnessTest, AGameListServerThatNeverAnswersDoesNotHoldUpTheLoginAfterAReconnection) {
+    // The announcements cannot be had at first, so a reconnection fetches them again.
+    auto refuseAnnouncements = [](const testsupport::GameListServer::Request& request) {
+        if (request.fields.size() > 2 && request.fields[2] == "X") {
+            testsupport::GameListServer::Reply refused;
+            refused.result = "9";
+            return refused;
+        }
+        return sandbox::SandboxLobby::answer(request);
+    };
+    site_->gameListMaster().setResponder(refuseAnnouncements);
+    site_->gameListBackup().setResponder(refuseAnnouncements);
+    auto client = startClientWith({"GC_GAMELIST_READTIMEOUT_MS=120000"});
+    waitUntilInLobby();
+
+    // Now the game-list servers take every request and answer none; the router drops the line.
+    site_->gameListMaster().setBehaviour(testsupport::GameListServer::Behaviour::Hang);
+    site_->gameListBackup().setBehaviour(testsupport::GameListServer::Behaviour::Hang);
+    const int before = site_->router().connectionCount();
+    site_->router().cutConnection();
+    EXPECT_TRUE(site_->router().waitFor(
+        [before](const auto& r) {
+            for (const auto& login : logins(r))
+                if (login.connection > before) return true;
+            return false;
+        },
+        30s))
+        << clientOutput();
+
+    client->signal(SIGTERM);
+    expectCleanExit(*client);
+}
+
 TEST_F(RobustnessTest, ClosingStopsTheReconnectionsOfARouterThatDropsEachLogin) {
     auto client = startClientWith({});
     waitUntilInLobby();
