@@ -76,7 +76,11 @@ TEST(FilterStoreTest, AcceptedValuesSurviveTheUserData) {
         filter.setShowFixedLimit(true);
         filter.setShowPotLimit(false);
         filter.setShowNoLimit(true);
-        filter.setFilterItems({FilterItem(F::OPERATION_EQUALS, "x", none, false), item, std::nullopt});
+        // One item per column of the grid: a filter of another shape is not read back.
+        std::vector<std::optional<FilterItem>> items(9);
+        items[0] = FilterItem(F::OPERATION_EQUALS, "x", none, false);
+        items[1] = item;
+        filter.setFilterItems(items);
         EXPECT_EQ(storedAndReadBack(filter), filter) << c.first.value_or("<none>");
     }
 }
