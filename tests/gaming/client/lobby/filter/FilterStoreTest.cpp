@@ -13,6 +13,8 @@
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/OptionsTestSupport.h"
 #include "gaming/client/table/TableConstants.h"
+#include "gaming/client/table/TableData.h"
+#include "gaming/client/table/TableDefinitions.h"
 
 namespace gaming::client {
 namespace {
@@ -76,8 +78,9 @@ TEST(FilterStoreTest, AcceptedValuesSurviveTheUserData) {
         filter.setShowFixedLimit(true);
         filter.setShowPotLimit(false);
         filter.setShowNoLimit(true);
-        // One item per column of the grid: a filter of another shape is not read back.
-        std::vector<std::optional<FilterItem>> items(9);
+        // One item a column of the grid, as the filter window stores it.
+        std::vector<std::optional<FilterItem>> items(
+            TableDefinitions::getTableData(T::LOBBY_POKERTABLES_HOLDEM_FILTERED_ID)->getColumnCount());
         items[0] = FilterItem(F::OPERATION_EQUALS, "x", none, false);
         items[1] = item;
         filter.setFilterItems(items);
