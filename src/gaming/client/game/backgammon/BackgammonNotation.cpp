@@ -304,7 +304,7 @@ std::optional<BackgammonNotation::MovieMove> BackgammonNotation::movieMoveForAct
 std::optional<Argument> BackgammonNotation::getMoveStoneArgument(MovieMove kind, std::string_view parameter) {
     auto parts = pieces(parameter, ',');
     const size_t needed = kind == MovieMove::MOVE ? 3 : 2;
-    const bool shaped = parts.size() >= needed && number(parts[0], 1, 6) &&
+    const bool shaped = parts.size() >= needed && parts[0].size() == 1 && number(parts[0], 1, 6) &&
                         std::all_of(parts.begin() + 1, parts.begin() + static_cast<long>(needed),
                                     [](std::string_view p) { return serverPoint(p).has_value(); });
     if (!shaped) {
