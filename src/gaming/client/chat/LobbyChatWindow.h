@@ -21,10 +21,8 @@ public:
     void showGameChat(int64_t instanceId) override;
     void hideGameChat(int64_t instanceId) override;
     void removeGameChat(int64_t instanceId) override;
-    // One box fills the lobby's chat window already: nothing to maximise or
-    // give back.
-    void maximizeGameChat(GameChatControl*) override {}
-    void restoreGameChat(GameChatControl*) override {}
+    void maximizeGameChat(GameChatControl*) override {}  // one box fills the window: nothing to maximise
+    void restoreGameChat(GameChatControl*) override {}   // nor to give back
 
     QStackedLayout* getChatStack() const { return chatStack; }
 
