@@ -77,7 +77,7 @@ public:
     void setTextLength(int length) { textLength = length; }
     void addTextLength(int length) { textLength += length; }
 
-    // The test's clock: milliseconds of a steady clock.
+    // Milliseconds of a steady clock: the sending delay ignores changes of the wall clock.
     static int64_t now();
 
 private:

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QTest>
@@ -278,6 +279,31 @@ TEST_F(ChatWindowTest, FourHundredLinesAreCutToTheNewestThreeHundredWithTheirFor
     line(500);
     pump();
     check(202, 500);
+}
+
+TEST_F(ChatWindowTest, NewLinesFollowTheEndUnlessThePlayerScrolledBack) {
+    auto w = window(SINGLE);
+    GameChatControl* box = seat(w, chattyTable(49));
+    ASSERT_NE(box, nullptr);
+    w->getChatWindow()->setBounds(0, 0, 200, 300);
+    for (int i = 0; i < 60; ++i) w->addLargeChatText(49, std::nullopt, false, "line " + std::to_string(i));
+    pump();
+    QScrollBar* bar = box->getOutput()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_FALSE(box->isScrollLocked());
+
+    bar->setValue(3);
+    EXPECT_TRUE(box->isScrollLocked());
+    w->addLargeChatText(49, std::nullopt, false, "while reading back");
+    pump();
+    EXPECT_EQ(bar->value(), 3) << "the lines being read stay in view";
+
+    bar->setValue(bar->maximum());
+    EXPECT_FALSE(box->isScrollLocked());
+    w->addLargeChatText(49, std::nullopt, false, "at the end again");
+    pump();
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(ChatWindowTest, TypingIsHeldToTheLimitWithoutTheRefusedCharacters) {
