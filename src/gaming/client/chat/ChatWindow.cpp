@@ -74,7 +74,11 @@ void ChatWindow::addGameChat(int64_t instanceId, GameChatControl* gameChat) {
         slot = gameChat;
     }
     // A panel entered twice keeps only its newest box.
-    if (old) old->deleteLater();
+    if (old) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
 }
 
 GameChatControl* ChatWindow::getGameChat(int64_t instanceId) const {
@@ -241,10 +245,13 @@ void ChatWindow::appendText(GameChatControl& gameChat, const std::optional<std::
 // ---- the shell ----
 
 bool ChatWindow::isVisible() const {
+    // Off the UI thread the shell cannot be asked: what was last set answers.
+    if (!ClientDisplay::isUIThread()) return visible.load();
     return shell_ && shell_->isVisible();
 }
 
 void ChatWindow::open() {
+    visible.store(true);
     if (shell_) shell_->show();
 }
 
