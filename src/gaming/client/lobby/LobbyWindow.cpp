@@ -6,6 +6,7 @@
 #include "gaming/client/authentication/Casino.h"
 #include "gaming/client/authentication/LoginFlashPanel.h"
 #include "gaming/client/authentication/User.h"
+#include "gaming/client/chat/LobbyChatWindow.h"
 #include "gaming/client/display/ClientApplication.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameProcessor.h"
@@ -36,6 +37,7 @@ std::shared_ptr<LobbyWindow> LobbyWindow::create(GameClient* hub, FlashHub* flas
     window->flashHub = flashHub;
     if (flashHub && authHub) window->createLoginPanel(flashHub, authHub);
     if (notificationHub) NotificationMgr::init(notificationHub, window->getShell());
+    window->setChatWindow(std::make_shared<LobbyChatWindow>(window.get()));
     window->refreshThread = std::make_shared<LobbyRefreshProcessor>(
         hub ? hub->getGameListRefreshInterval() : LobbyRefreshProcessor::DEFAULT_INTERVAL, hub, window);
     return window;
