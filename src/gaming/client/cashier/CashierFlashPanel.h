@@ -63,11 +63,10 @@ public:
     int64_t getId() const override { return ID; }
     int32_t getServerId() const override { return static_cast<int32_t>(ID); }
     std::string getName() const override { return "Cashier"; }
-    int32_t getGameTypeId() const override { return 0; }
-    bool isRealMoney() const override { return true; }
-    bool initDone() const override { return true; }
-    // The cashier is never closed by itself: it ends with the lobby window.
-    void close() override {}
+    int32_t getGameTypeId() const override { return 0; }  // the cashier is no game
+    bool isRealMoney() const override { return true; }    // it handles the player's real money
+    bool initDone() const override { return true; }       // ready once made: it waits for no game state
+    void close() override {}                              // never closed alone: it ends with the lobby window
     void loadMovieAndTable(QWidget* shell);
     void init() override;
     void onTop(bool on) override;
