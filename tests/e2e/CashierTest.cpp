@@ -1,7 +1,8 @@
 // The real client.exe's cashier against the sandbox site's credit service, driven by the scripted
 // cashier movie: it loads after login, a deposit reaches the router with its arguments in order
-// and the approved balance reaches the movie, a refused deposit shows its box, the history and a
-// cancellation without a selected row, a play-money top-up, and none of the planted secrets in
+// and the approved balance reaches the movie, a refused deposit shows its box, a transfer to
+// another player, the history and a cancellation without a selected row, a play-money top-up,
+// and none of the planted secrets in
 // anything the client writes.
 #include <regex>
 
@@ -100,6 +101,16 @@ TEST_F(SiteFixture, CashierDepositsThroughTheCreditServiceAndKeepsTheWallet) {
     const std::string refusal = installedText("00330");
     ASSERT_FALSE(refusal.empty());
     EXPECT_TRUE(waitForOutput("Notification window opened: " + installedText("00327") + ": " + refusal, 60s))
+        << clientOutput();
+
+    // The transfer limits in whole units, then a transfer to another player with its description.
+    EXPECT_TRUE(waitForTranscript("cashier", "system state stateTransferOptions 5|250", 60s))
+        << clientOutput();
+    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::TRANSFER)) << clientOutput();
+    EXPECT_EQ(
+        argumentsOf(*requestsOf(*site_, FunctionNameEnum::TRANSFER).front().message),
+        (std::vector<std::string>{"NICK_NAME=RiverRat", "AMOUNT=15.00", "DESCRIPTION=thanks for the game"}));
+    EXPECT_TRUE(waitForTranscript("cashier", "game state stateWalletBalance 310.00|R", 60s))
         << clientOutput();
 
     // The history is asked for the last 30 days; cancelling with no row selected is refused.
