@@ -2,8 +2,7 @@
 // cashier movie: it loads after login, a deposit reaches the router with its arguments in order
 // and the approved balance reaches the movie, a refused deposit shows its box, a transfer to
 // another player, the history and a cancellation without a selected row, a play-money top-up,
-// and none of the planted secrets in
-// anything the client writes.
+// and none of the planted secrets in anything the client writes.
 #include <regex>
 
 #include "SandboxCashier.h"
