@@ -76,6 +76,7 @@
 #include "gaming/client/update/FilePermissionException.h"
 #include "gaming/client/update/UpdateException.h"
 #include "gaming/client/update/UpdateMgr.h"
+#include "gaming/client/update/UpdateUtils.h"
 #include "gaming/client/utils/AffiliateIdUtils.h"
 #include "gaming/client/utils/AtomicFileWriter.h"
 #include "gaming/client/utils/EncryptedProperties.h"
@@ -439,6 +440,14 @@ void GameClient::loadStartupProperties(int casino, int environment, const std::o
         if (!getPropertiesURL) throw std::runtime_error("Properties URL not found in startup properties");
     }
     getPropertiesBackupURL = backupUrl ? backupUrl : startupProps->getProperty("properties.url.backup");
+    // The properties name the update manifest: over plain http they could be changed on the way.
+    const bool plain = UpdateUtils::plainHttpAllowed();
+    if (!UpdateUtils::isAcceptableAddress(*getPropertiesURL, plain))
+        throw std::runtime_error("Properties URL is not https: " + *getPropertiesURL);
+    if (getPropertiesBackupURL && !UpdateUtils::isAcceptableAddress(*getPropertiesBackupURL, plain)) {
+        LogMgr::writeToLog("Ignoring the backup properties URL, it is not https: " + *getPropertiesBackupURL);
+        getPropertiesBackupURL.reset();
+    }
 }
 
 void GameClient::loadClientProperties() {
