@@ -91,11 +91,8 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
                              success(gaming::client::FunctionNameEnum::GET_NOTIFICATIONS));
     router_->setCannedAnswer(gaming::client::FunctionNameEnum::LOGOUT_USER,
                              success(gaming::client::FunctionNameEnum::LOGOUT_USER));
-<<<<<<< HEAD
     router_->addResponder(SandboxTables().responder());
-=======
     router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));
->>>>>>> main
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
     master_->setResponder(&SandboxLobby::answer);

@@ -5,11 +5,8 @@
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/LoginFlashPanel.h"
-<<<<<<< HEAD
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
-=======
 #include "gaming/client/cashier/CashierFlashPanel.h"
->>>>>>> main
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/lang/LanguageMgr.h"
