@@ -5,8 +5,8 @@
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/LoginFlashPanel.h"
-#include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/cashier/CashierFlashPanel.h"
+#include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/lang/LanguageMgr.h"
