@@ -607,27 +607,34 @@ void LobbyWindow::sendToLobbyMovie(const std::string& text) {
 }
 
 std::optional<std::string> LobbyWindow::urlForMovie(const std::string& url) const {
-    QUrl address(QString::fromStdString(url), QUrl::StrictMode);
+    // The token's place is marked with a word that needs no encoding, so that the address can be
+    // read before the token, which may hold any character, is put in.
+    static const QString MARK = QStringLiteral("GCTOKENMARK");
+    QString raw = QString::fromStdString(url);
+    raw.replace(QStringLiteral("%TOKEN%"), MARK);
+    QUrl address(raw, QUrl::TolerantMode);
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || (scheme != "http" && scheme != "https") || address.host().isEmpty()) {
         LogMgr::writeToLog("Address refused: not an http or https address");
         return std::nullopt;
     }
-    const std::string token = hub ? hub->getToken() : std::string();
-    // The token goes into the page's query, where it must travel encoded.
-    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(token)));
-    QUrlQuery query(address);
-    QList<QPair<QString, QString>> items = query.queryItems(QUrl::FullyDecoded);
-    for (auto& item : items) item.second.replace("%TOKEN%", QString::fromStdString(token));
-    QUrlQuery rebuilt;
-    for (const auto& item : items)
-        rebuilt.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(item.first)),
-                             QString::fromLatin1(QUrl::toPercentEncoding(item.second)));
-    if (!items.isEmpty()) address.setQuery(rebuilt.query(QUrl::FullyEncoded), QUrl::StrictMode);
-    std::string text = address.toString(QUrl::FullyEncoded).toStdString();
+    const QString token = QString::fromStdString(hub ? hub->getToken() : std::string());
+    if (address.hasQuery()) {
+        // Every query value travels encoded, the token among them.
+        QUrlQuery query(address);
+        QString encoded;
+        for (auto [key, value] : query.queryItems(QUrl::FullyDecoded)) {
+            value.replace(MARK, token);
+            if (!encoded.isEmpty()) encoded += '&';
+            encoded += QString::fromLatin1(QUrl::toPercentEncoding(key)) + '=' +
+                       QString::fromLatin1(QUrl::toPercentEncoding(value));
+        }
+        address.setQuery(encoded, QUrl::StrictMode);
+    }
+    QString text = address.toString(QUrl::FullyEncoded);
     // A token written elsewhere than in the query (a path, a fragment).
-    text = StringUtils::replaceAll(text, std::string("%25TOKEN%25"), encoded.toStdString());
-    return text;
+    text.replace(MARK, QString::fromLatin1(QUrl::toPercentEncoding(token)));
+    return text.toStdString();
 }
 
 void LobbyWindow::openURL(const std::optional<std::string>& url) {

@@ -108,6 +108,8 @@ int FilterWindow::generateFilterContents(bool withStoredItems) {
                 new FilterControl(filters, sets[i], data->getColumnName(static_cast<int>(i)).value_or(""),
                                   data->getColumnType(static_cast<int>(i)), stored, data);
             row->setGeometry(15, y, 560, 30);
+            // After a reset no column filters until the player ticks it again.
+            if (!withStoredItems && row->getActive()) row->getActive()->setChecked(false);
             filterControls[static_cast<int>(i)] = row;
             y += ROW_SPACING;
         }
