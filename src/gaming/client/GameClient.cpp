@@ -92,6 +92,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A worker is fetching the announcements after a reconnection; a second reconnection meanwhile
+// starts no second one.
+std::atomic<bool> reloadingAnnouncements{false};
+
 // Every file name of the client is relative to the installation directory,
 // the folder of the executable.
 void enterInstallationDirectory() {
@@ -445,6 +449,12 @@ std::optional<std::string> GameClient::getClientProperty(const std::string& key)
 }
 
 void GameClient::initSSLProcessor() {
+    // A closing client makes no new connection, whatever asks for it (a Retry pressed while
+    // the boxes are closed on the way out, say).
+    if (closing.load()) {
+        LogMgr::writeToLog("Not connecting to the router: the client is closing");
+        return;
+    }
     try {
         GameRouterProcessor::init(routerHub, routerHostname_, routerPort, this);
     } catch (const std::exception& e) {
@@ -453,6 +463,7 @@ void GameClient::initSSLProcessor() {
 }
 
 void GameClient::startSSLProcessor() {
+    if (closing.load()) return;
     try {
         if (auto processor = GameRouterProcessor::getInstance()) processor->start();
     } catch (const std::exception& e) {
@@ -497,6 +508,8 @@ void GameClient::closeClient() {
     // One closing: a second request (a second press, the tray and the
     // lobby at once) must not run the steps again or start a second updater.
     if (closing.exchange(true)) return;
+    // From here on a lost connection stays lost: no attempt and no login start any more.
+    if (auto router = GameRouterProcessor::getInstance()) router->stopReconnecting();
     closingThread = ClientThread::startNew("GameClient (closeClient)", this, [this] { runClosing(); });
 }
 
@@ -866,9 +879,35 @@ void GameClient::onConnectionSignal(ClientRouterHub::ConnectionSignal s) {
             if (lobby) lobby->updateClientTitle();
             if (auto bar = ExtensionBarMgr::getInstance()) bar->signal();
             if (auto announcements = AnnouncementsMgr::getInstance();
-                announcements && !announcements->isLoaded())
-                announcements->loadAnnouncements();
-            if (lobby && lobby->isLobbyInitialised() && authProcessor && user) authProcessor->login(*user);
+                announcements && !announcements->isLoaded() && !reloadingAnnouncements.exchange(true)) {
+                // A game-list server may take its read time-out to answer; the connection thread
+                // must not wait for it (keep-alives, the login below), so a worker fetches them
+                // and hands them to the lobby when they come.
+                std::weak_ptr<LobbyWindow> weakLobby = lobby;
+                try {
+                    ClientThread::startNew("GameClient (loadAnnouncements)", this,
+                                           [announcements, weakLobby] {
+                                               struct Done {
+                                                   ~Done() { reloadingAnnouncements.store(false); }
+                                               } done;
+                                               if (announcements->loadAnnouncements())
+                                                   if (auto l = weakLobby.lock()) l->sendAnnouncements();
+                                           });
+                } catch (...) {
+                    reloadingAnnouncements.store(false);
+                    LogMgr::writeToLog(std::current_exception());
+                }
+            }
+            if (closing.load()) {
+                LogMgr::writeToLog("Not logging in again: the client is closing");
+            } else if (lobby && lobby->isLobbyInitialised() && authProcessor && user) {
+                // A new connection carries no session. An answer to the last login that was
+                // handled after the loss was signalled would otherwise leave the hub logged in
+                // (or logging in) and the login here would never be sent.
+                clearAttemptingLogin();
+                setLoggedOut();
+                authProcessor->login(*user);
+            }
             break;
         case S::MaxRetries: {
             auto window = boxWindow();
