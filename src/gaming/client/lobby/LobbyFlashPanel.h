@@ -75,13 +75,12 @@ public:
     ~LobbyFlashPanel() override = default;
 
     int64_t getId() const override { return id; }
-    int32_t getServerId() const override { return -1; }
+    int32_t getServerId() const override { return -1; }  // the lobby runs on no game server
     std::string getName() const override { return "Lobby"; }
-    int32_t getGameTypeId() const override { return 0; }
-    bool isRealMoney() const override { return true; }
-    // The lobby receives no game messages.
-    void close() override {}
-    void processMessage(const std::shared_ptr<Message>&) override {}
+    int32_t getGameTypeId() const override { return 0; }  // the lobby is no game
+    bool isRealMoney() const override { return true; }    // its extension button shows as real money
+    void close() override {}                              // the lobby closes with the client only
+    void processMessage(const std::shared_ptr<Message>&) override {}  // the lobby receives no game messages
     void onFocus() override;
     void resize(int width, int height) override;
 

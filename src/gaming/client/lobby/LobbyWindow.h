@@ -51,7 +51,7 @@ public:
     ~LobbyWindow() override;
 
     // The listener id of the lobby window on the event bus.
-    int64_t getId() const override { return -1; }
+    int64_t getId() const override { return -1; }  // the lobby window's fixed listener id
 
     // Shows the window.
     void open() override;
@@ -100,8 +100,7 @@ public:
     PanelPtr getCurrentlyDisplayedPanel() override;
     int getGameContainerInUseCount() override;
     PanelPtr getLastDisplayedPanel() override;
-    // The lobby window holds any number of tables.
-    int getMaximumContainersCount() override { return -1; }
+    int getMaximumContainersCount() override { return -1; }  // any number of tables: no limit
     QWidget* getNewGameContainer(int64_t id) override;
     bool isCurrentlyDisplayedPanel(int64_t id) override;
     void onActive(bool active) override;

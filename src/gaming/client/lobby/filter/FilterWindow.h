@@ -44,7 +44,8 @@ public:
     void ok();
     void reset();
     bool parseFilters();
-    void tableItemDoubleClicked(int32_t, const std::shared_ptr<TableKeyData>&) override {}
+    void tableItemDoubleClicked(int32_t, const std::shared_ptr<TableKeyData>&) override {
+    }  // rows open nothing here
 
     QDialog* getShell() const { return shell.data(); }
     const std::map<int, FilterControl*>& getFilterControls() const { return filterControls; }
