@@ -50,4 +50,8 @@ void GameClientNotificationHub::promptWindowClose() {
     if (auto lobby = hub->getLobby()) lobby->promptWindowClose();
 }
 
+bool GameClientNotificationHub::refreshCashier() {
+    return hub->refreshCashier();
+}
+
 }  // namespace gaming::client

@@ -41,7 +41,7 @@ public:
     void displayTournamentDetails(const MyGamesKeyData&) override {}
     void joinSelectedGame(int64_t, int32_t, int32_t, const std::string&, const std::optional<std::string>&,
                           int32_t, int32_t) override {}
-    bool refreshCashier() override { return false; }
+    bool refreshCashier() override;
     std::optional<std::vector<OpenGame>> getAllGames() override { return std::nullopt; }
 
 private:

@@ -8,10 +8,13 @@
 #include <algorithm>
 
 #include "gaming/client/GameClient.h"
+#include "gaming/client/GameClientCashierHub.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/authentication/Casino.h"
 #include "gaming/client/authentication/LoginFlashPanel.h"
 #include "gaming/client/authentication/User.h"
+#include "gaming/client/cashier/CashierFlashPanel.h"
+#include "gaming/client/chat/LobbyChatWindow.h"
 #include "gaming/client/display/ClientApplication.h"
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventType.h"
@@ -50,6 +53,7 @@ std::shared_ptr<LobbyWindow> LobbyWindow::create(GameClient* hub, FlashHub* flas
     window->flashHub = flashHub;
     if (flashHub && authHub) window->createLoginPanel(flashHub, authHub);
     if (notificationHub) NotificationMgr::init(notificationHub, window->getShell());
+    window->setChatWindow(std::make_shared<LobbyChatWindow>(window.get()));
     window->refreshThread = std::make_shared<LobbyRefreshProcessor>(
         hub ? hub->getGameListRefreshInterval() : LobbyRefreshProcessor::DEFAULT_INTERVAL, hub, window);
     return window;
@@ -68,6 +72,9 @@ LobbyWindow::LobbyWindow(GameClient* hub, int width, int height)
     lobbyContainer->setObjectName("lobbyContainer");
     stack->addWidget(loginContainer);
     stack->addWidget(lobbyContainer);
+    cashierContainer = new QWidget(shell);
+    cashierContainer->setObjectName("cashierContainer");
+    stack->addWidget(cashierContainer);
     if (width > 0 && height > 0) {
         const QRect bounds = normalGeometry(width, height);
         const bool fullScreenOnly = width == 800 && height == 600;
@@ -120,6 +127,27 @@ std::shared_ptr<LobbyFlashPanel> LobbyWindow::getLobbyFlashPanel() const {
     return lobbyFlashPanel;
 }
 
+std::shared_ptr<CashierFlashPanel> LobbyWindow::getCashierFlashPanel() const {
+    std::lock_guard g(panelLock);
+    return cashier;
+}
+
+void LobbyWindow::createCashierPanel() {
+    if (!flashHub || getCashierFlashPanel()) return;
+    try {
+        auto panel = CashierFlashPanel::create(flashHub, std::make_shared<GameClientCashierHub>(hub), this,
+                                               cashierContainer.data(), shell.data());
+        addFlashPanel(panel->getId(), panel);
+        {
+            std::lock_guard g(panelLock);
+            cashier = panel;
+        }
+        GameClientCashierHub(hub).registerExtension(panel);
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+    }
+}
+
 void LobbyWindow::open() {
     if (disposed.load()) return;
     Window::open();
@@ -129,11 +157,12 @@ void LobbyWindow::dispose() {
     if (disposed.exchange(true)) return;
     unregisterListener();
     if (refreshThread && refreshThread->isAlive()) refreshThread->shutdown();
-    std::shared_ptr<FlashPanel> panels[2];
+    std::shared_ptr<FlashPanel> panels[3];
     {
         std::lock_guard g(panelLock);
         panels[0] = login;
         panels[1] = lobbyFlashPanel;
+        panels[2] = cashier;
     }
     for (const auto& panel : panels) {
         if (!panel) continue;
@@ -194,6 +223,7 @@ void LobbyWindow::showLobby() {
     }
     if (hub) hub->startNewsTicker();
 
+    createCashierPanel();
     std::shared_ptr<LobbyFlashPanel> panel;
     if (flashHub) {
         panel = LobbyFlashPanel::create(flashHub, hub, this, lobbyContainer.data());
@@ -238,8 +268,44 @@ void LobbyWindow::updateClientTitle() {
 }
 
 void LobbyWindow::signalCheckingForUpdates() {
+    setTitle(LanguageMgr::text("00791"));
     auto panel = getLoginFlashPanel();
     if (panel && !panel->isDisposed()) panel->sendStateInit(true);
+}
+
+void LobbyWindow::signalDownloadingUpdates() {
+    setTitle(LanguageMgr::text("00863"));
+}
+
+void LobbyWindow::signalRestartRequired() {
+    if (auto panel = getLoginFlashPanel()) panel->addMessageToList("game state restartRequired");
+}
+
+std::string LobbyWindow::updateStatusText(int32_t totalSize, int32_t totalReceived,
+                                          const std::optional<std::string>& name, int32_t size,
+                                          int32_t received) {
+    std::string shown;
+    if (name) {
+        // Every "." followed by "/" or "\" is left out.
+        for (size_t i = 0; i < name->size(); ++i) {
+            if ((*name)[i] == '.' && i + 1 < name->size() &&
+                ((*name)[i + 1] == '/' || (*name)[i + 1] == '\\')) {
+                ++i;
+                continue;
+            }
+            shown += (*name)[i];
+        }
+    } else {
+        shown = "null";
+    }
+    return "game state updateStatus " + std::to_string(totalSize) + "|" + std::to_string(totalReceived) +
+           "|" + shown + "|" + std::to_string(size) + "|" + std::to_string(received);
+}
+
+void LobbyWindow::updateStatus(int32_t totalSize, int32_t totalReceived, const std::string& name,
+                               int32_t size, int32_t received) {
+    if (auto panel = getLoginFlashPanel())
+        panel->addMessageToList(updateStatusText(totalSize, totalReceived, name, size, received));
 }
 
 void LobbyWindow::startMaintenanceMode(int minutes) {
@@ -434,6 +500,7 @@ QWidget* LobbyWindow::containerOf(const PanelPtr& panel) const {
     if (!panel) return nullptr;
     if (panel->getId() == FlashConstants::LOBBY_ID) return lobbyContainer.data();
     if (panel->getId() == FlashConstants::LOGIN_ID) return loginContainer.data();
+    if (panel->getId() == FlashConstants::CASHIER_ID) return cashierContainer.data();
     if (auto found = gameContainers.find(panel->getId()); found != gameContainers.end())
         return found->second.data();
     FlashPlayer* player = panel->getFlashPlayer();

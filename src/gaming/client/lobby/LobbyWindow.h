@@ -20,6 +20,7 @@ class QStackedLayout;
 namespace gaming::client {
 
 class AuthenticationHub;
+class CashierFlashPanel;
 class FlashHub;
 class GameClient;
 class LobbyFlashPanel;
@@ -33,7 +34,7 @@ class NotificationHub;
 // hub's connection and leave boxes.
 //
 // Shell work runs on the UI thread; initLogin, loadLobby, updateClientTitle,
-// signalCheckingForUpdates, startMaintenanceMode and setOnlineUserCount may be
+// the update signals, startMaintenanceMode and setOnlineUserCount may be
 // called from any thread and post themselves there or go through the panels'
 // queues.
 class LobbyWindow : public Window, public NotificationResponseListener, public LobbyRefreshHost {
@@ -62,7 +63,8 @@ public:
     // The login panel until the lobby is loaded; the lobby panel after it.
     std::shared_ptr<LoginFlashPanel> getLoginFlashPanel() const;
     std::shared_ptr<LobbyFlashPanel> getLobbyFlashPanel() const;
-    PanelPtr getCashierFlashPanel() const { return nullptr; }
+    // The cashier panel, made with the lobby after login; null before.
+    std::shared_ptr<CashierFlashPanel> getCashierFlashPanel() const;
     bool isLobbyInitialised() const { return lobbyInitialised.load(); }
     std::shared_ptr<LobbyRefreshProcessor> getRefreshThread() const { return refreshThread; }
 
@@ -70,7 +72,18 @@ public:
     void initLogin();
     void loadLobby();
     void updateClientTitle();
+    // The start-up update's signals: the title says what the update does,
+    // the login movie shows its progress and, at the end, that a restart is
+    // due ("game state updateStatus ...", "game state restartRequired").
     void signalCheckingForUpdates();
+    void signalDownloadingUpdates();
+    void signalRestartRequired();
+    void updateStatus(int32_t totalSize, int32_t totalReceived, const std::string& name, int32_t size,
+                      int32_t received);
+    // The login movie's progress text; "./" and ".\" are left out of the name.
+    static std::string updateStatusText(int32_t totalSize, int32_t totalReceived,
+                                        const std::optional<std::string>& name, int32_t size,
+                                        int32_t received);
     void startMaintenanceMode(int minutes);
     void setOnlineUserCount(int32_t count);
 
@@ -125,6 +138,8 @@ public:
 
 private:
     void createLoginPanel(FlashHub* flashHub, AuthenticationHub* authHub);
+    // The cashier's panel and movie in the window's cashier place (UI thread).
+    void createCashierPanel();
     // The load task's steps, on the UI thread.
     void showLobby();
     // "showGame <instance id>": the started table's window comes forward.
@@ -146,12 +161,14 @@ private:
     QPointer<QWidget> loginContainer;
     QPointer<QWidget> lobbyContainer;
     std::map<int64_t, QPointer<QWidget>> gameContainers;  // UI thread
-    PanelPtr currentlyDisplayedPanel;                     // under panelLock
-    PanelPtr lastDisplayedPanel;                          // under panelLock
-    // Guards the two panel pointers, which other threads read.
+    QPointer<QWidget> cashierContainer;
+    PanelPtr currentlyDisplayedPanel;  // under panelLock
+    PanelPtr lastDisplayedPanel;       // under panelLock
+    // Guards the panel pointers, which other threads read.
     mutable std::mutex panelLock;
     std::shared_ptr<LoginFlashPanel> login;
     std::shared_ptr<LobbyFlashPanel> lobbyFlashPanel;
+    std::shared_ptr<CashierFlashPanel> cashier;
     std::shared_ptr<LobbyRefreshProcessor> refreshThread;
     std::atomic<bool> lobbyInitialised{false};
     std::atomic<bool> disposed{false};
