@@ -1,4 +1,6 @@
 #pragma once
+
+#include <QCoreApplication>
 // A lobby as the client builds it after login: the real lobby window and lobby panel over a hub
 // that is logged in, the game-list manager talking to a server that answers with the sandbox's
 // listings, and the real game processor, whose requests wait in the hub's router queue.
@@ -56,9 +58,14 @@ class Hub : public hubtest::TestHub {
 public:
     using hubtest::TestHub::TestHub;
     // The next request sent to the router, or null after the wait.
+    // Tasks posted to the UI thread (a join runs there) are run while waiting.
     std::shared_ptr<Message> nextRequest(std::chrono::milliseconds wait = 5s) {
-        auto m = getRouterHub().getRequestQueue().poll(wait);
-        return m ? *m : nullptr;
+        const auto end = std::chrono::steady_clock::now() + wait;
+        do {
+            QCoreApplication::processEvents();
+            if (auto m = getRouterHub().getRequestQueue().poll(std::chrono::milliseconds(10))) return *m;
+        } while (std::chrono::steady_clock::now() < end);
+        return nullptr;
     }
 };
 
