@@ -197,15 +197,22 @@ TEST(HubState, ExtensionBarsFollowTheConnection) {
     ExtensionBarMgr::getInstance()->removeListener(&bar);
 }
 
-NewsData news(const char* type, const char* text) {
+NewsData news(int64_t id, const char* type, const char* text) {
     NewsData n;
+    n.newsId = id;
     n.newsType = type;
     n.newsText = text;
+    n.newsDisplayType = "T";
+    n.fsCommand = "lobby";
+    n.newsDisplayTime = 30;
+    n.realPlay = "1";
     return n;
 }
 
-// The ticker's text leaves game news out unless asked for, and the ticker
-// ends promptly when the hub stops it.
+// The ticker's text: each item as its list item, joined by "~" by its place
+// in the list, so that game news left out at the head leaves a leading "~";
+// unset texts read "null" but an unset command stays empty. The ticker ends
+// promptly when the hub stops it.
 TEST(HubState, NewsTickerListAndStop) {
     TempDir dir("news");
     TestHub hub(dir.path);
@@ -213,9 +220,34 @@ TEST(HubState, NewsTickerListAndStop) {
     auto ticker = hub.getNewsTicker();
     ASSERT_TRUE(ticker);
     EXPECT_EQ(ticker->getName(), "NewsTicker");
-    ticker->setNewsItems({news("N", "one"), news("G", "game"), news("N", "two")});
-    EXPECT_EQ(ticker->getNewsList(false), "one~two");
-    EXPECT_EQ(ticker->getNewsList(true), "one~game~two");
+    EXPECT_EQ(ticker->getNewsList(true), "");
+
+    NewsData bare;
+    bare.newsId = 9;
+    const struct {
+        const char* name;
+        std::vector<NewsData> items;
+        bool gameNews;
+        std::string text;
+    } cases[] = {
+        {"game news shown",
+         {news(1, "N", "one"), news(2, "G", "game"), news(3, "N", "two")},
+         true,
+         "1|N|one|T|lobby|30|1~2|G|game|T|lobby|30|1~3|N|two|T|lobby|30|1"},
+        {"game news left out", {news(1, "N", "one"), news(2, "G", "game")}, false, "1|N|one|T|lobby|30|1"},
+        {"game news first, left out",
+         {news(2, "G", "game"), news(3, "N", "two")},
+         false,
+         "~3|N|two|T|lobby|30|1"},
+        {"unset members", {bare}, false, "9|null|null|null||0|null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ticker->setNewsItems(c.items);
+        EXPECT_EQ(ticker->getNewsList(c.gameNews), c.text);
+    }
+    ticker->setNewsItems(std::nullopt);
+    EXPECT_EQ(ticker->getNewsList(true), "");
     ticker->shutdown();
     EXPECT_TRUE(ticker->join(10s));
 }
