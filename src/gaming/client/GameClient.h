@@ -401,6 +401,8 @@ protected:
     void storeNotes();
     std::optional<std::map<std::string, std::string>> getCreateUserProperties();
     void setUserFromProperties(User& user);
+    // A new game window is told the connection's signal level.
+    void wireWindowMgr();
 
     // Read by the UI thread's loop on every turn, written by the closing thread.
     std::atomic<bool> disposed{false};
@@ -415,8 +417,6 @@ private:
     void construct(bool useLocalResources);
     void readSettings();
     void wireRouterHub();
-    // A new game window is told the connection's signal level.
-    void wireWindowMgr();
     std::shared_ptr<LobbyFlashPanel> lobbyPanel() const;
     void onConnectionSignal(ClientRouterHub::ConnectionSignal s);
     void runClosing();

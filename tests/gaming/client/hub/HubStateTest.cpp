@@ -282,7 +282,7 @@ TEST(HubState, OnlineCountIgnoresTheUnknownMarker) {
 }
 
 // The stand-in updater appends its working folder and each argument to
-// "ran.txt", one run per line.
+// "ran.txt": two lines a run.
 void writeStandInUpdater(const fs::path& dir) {
     std::ofstream(dir / "refitter.exe")
         << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '[%s]' \"$a\"; done; echo; } >> ran.txt\n";
@@ -316,11 +316,11 @@ TEST(HubClosing, TwoClosesStartOneUpdaterWithTheClientArguments) {
     hub.closeClient();
     hub.joinClosing();
     EXPECT_TRUE(hub.isDisposed());
-    std::string ran = waitForFile(dir.path / "ran.txt", 1);
+    std::string ran = waitForFile(dir.path / "ran.txt", 2);
     EXPECT_EQ(ran, fs::canonical(dir.path).string() + "\n[-a=7 x][-d=800,600]\n");
     // Give a second updater, if one were started, the time to write.
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(waitForFile(dir.path / "ran.txt", 1), ran);
+    EXPECT_EQ(waitForFile(dir.path / "ran.txt", 2), ran);
 }
 
 // A router connection that says it is up and never is: closing waits on it

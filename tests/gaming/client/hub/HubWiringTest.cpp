@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -16,13 +17,20 @@
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/extensionbar/ExtensionBarListener.h"
+#include "gaming/client/extensionbar/ExtensionBarMgr.h"
+#include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/flash/FlashHub.h"
+#include "gaming/client/game/window/GameWindow.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
+#include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/messaging/GameRouterProcessor.h"
 #include "gaming/client/messaging/MessageResponseProcessor.h"
 #include "gaming/client/notification/NotificationMgr.h"
 #include "gaming/client/utils/EncryptedProperties.h"
+#include "gaming/client/window/WindowConstants.h"
+#include "gaming/client/window/WindowMgr.h"
 #include "gaming/client/xml/XMLParser.h"
 #include "support/TestRouter.h"
 
@@ -136,6 +144,99 @@ TEST(HubWiring, TrayCheckBoxesSurviveARestart) {
     NotificationMgr::setTrayProbe(nullptr);
     EXPECT_EQ(storedValue(dir.path, std::string(USER) + "_lobby.option.bringToFront"), "false");
     EXPECT_EQ(storedValue(dir.path, std::string(USER) + "_lobby.option.notifyContactLogin"), "false");
+}
+
+// A table open in one of the client's windows.
+class TablePanel : public FlashPanel {
+public:
+    TablePanel(FlashHub* hub, int64_t id, int32_t windowMode = WindowConstants::LOBBY_WINDOW_MODE)
+        : FlashPanel(hub, nullptr, windowMode, WindowConstants::LAYOUT_SINGLE), id(id) {}
+    int64_t getId() const override { return id; }
+    std::string getName() const override { return "Holdem " + std::to_string(id); }
+    int32_t getServerId() const override { return 4; }
+    void init() override {}
+    bool initDone() const override { return true; }
+    void close() override {}
+    void dispose() override { shutdown(); }
+    void onTop(bool) override {}
+    void processMessage(const std::shared_ptr<Message>&) override {}
+    void resize(int, int) override {}
+    int32_t getGameTypeId() const override { return 7; }
+    bool isRealMoney() const override { return false; }
+    void onFocus() override {}
+
+private:
+    const int64_t id;
+};
+
+// The tray's open-games entry lists the tables open in the client's windows (none: the entry is
+// disabled), and choosing one brings that table forward.
+TEST(HubWiring, TrayListsTheOpenTables) {
+    TempDir dir("wiring_open_games");
+    TestHub hub(dir.path);
+    WindowMgr::init(&hub, 600, 800, 1, 0);
+    auto lobby = std::make_shared<LobbyWindow>(&hub, 800, 600);
+    WindowMgr::getInstance()->addWindow(lobby);
+    NotificationMgr::setTrayProbe([] { return true; });
+    auto tray = std::make_shared<NotificationMgr>(hub.getNotificationHub(), lobby->getShell());
+    tray->prepareMenu();
+    EXPECT_FALSE(tray->getOpenGamesItem()->isEnabled());
+
+    auto table = std::make_shared<TablePanel>(hub.getFlashHub(), 77);
+    auto other = std::make_shared<TablePanel>(hub.getFlashHub(), 78);
+    lobby->addFlashPanel(table->getId(), table);
+    lobby->addFlashPanel(other->getId(), other);
+    tray->prepareMenu();
+    QAction* games = tray->getOpenGamesItem();
+    ASSERT_TRUE(games->isEnabled());
+    ASSERT_TRUE(games->menu());
+    std::vector<std::string> labels;
+    for (QAction* a : games->menu()->actions()) labels.push_back(a->text().toStdString());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Holdem 77", "Holdem 78"}));
+
+    games->menu()->actions().front()->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(lobby->getInFocusPanel());
+    EXPECT_EQ(lobby->getInFocusPanel()->getId(), 77);
+
+    tray->dispose();
+    NotificationMgr::setTrayProbe(nullptr);
+    table->shutdown();
+    other->shutdown();
+    WindowMgr::getInstance()->removeWindow(lobby);
+    lobby->dispose();
+}
+
+// A table that opens in a window of its own finds the connection's signal level on the window's
+// extension bar.
+TEST(HubWiring, NewGameWindowIsToldTheSignalLevel) {
+    TempDir dir("wiring_signal");
+    TestHub hub(dir.path);
+    WindowMgr::init(&hub, 600, 800, WindowConstants::NEW_WINDOW_MODE, WindowConstants::LAYOUT_SINGLE);
+    hub.wireWindowMgr();
+    ExtensionBarMgr::init(&hub);
+    std::shared_ptr<TablePanel> bar;
+    GameWindow::setExtensionBarFactory([&](GameWindow& window, QWidget*) {
+        bar = std::make_shared<TablePanel>(hub.getFlashHub(),
+                                           FlashConstants::EXTENSION_BAR_ID - window.getWindowId());
+        return bar;
+    });
+    auto table = std::make_shared<TablePanel>(hub.getFlashHub(), 91, WindowConstants::NEW_WINDOW_MODE);
+    auto window = WindowMgr::getInstance()->getNewWindow(&hub, table->getId(), table);
+    GameWindow::setExtensionBarFactory(nullptr);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->getWindowId(), 2);
+    ASSERT_TRUE(bar);
+    const auto texts = bar->getPendingMessages();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+        return t.rfind("game state signal ", 0) == 0;
+    })) << texts.size();
+
+    ExtensionBarMgr::getInstance()->removeListener(dynamic_cast<ExtensionBarListener*>(window.get()));
+    WindowMgr::getInstance()->removeWindow(window);
+    window->dispose();
+    table->shutdown();
+    bar->shutdown();
 }
 
 // The hub logged in over a real router connection to the test router, which plays the
