@@ -82,7 +82,10 @@ function(gc_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+    # The tests' properties and update servers speak plain http on 127.0.0.1.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "GC_UPDATE_ALLOWPLAINHTTP=set:true"
+               TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
 endfunction()
 
 # gc_add_bench(name SOURCES ... [MODULES ...] [LIBS ...] [REFITTER])

@@ -49,6 +49,8 @@ TEST_F(SiteFixture, ClientCopyAndServersAgreeOnWhereEverythingIs) {
     std::set<std::string> targets;
     for (const auto& id : manifest.identifiers()) {
         for (const auto& r : manifest.resources(id)) {
+            // A casino game's files come when the game is first opened.
+            if (!r.isRequiredForStartup()) continue;
             auto rel = gaming::client::UpdatePaths::toRelative(r.getTargetLocation().value_or(""));
             ASSERT_TRUE(rel);
             targets.insert(rel->generic_string());

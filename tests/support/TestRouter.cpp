@@ -164,6 +164,17 @@ void TestRouter::cutConnection() {
     cut_ = false;
 }
 
+void TestRouter::freezeConnection() {
+    std::lock_guard lock(mutex_);
+    frozen_ = connections_;
+    outgoing_.clear();
+}
+
+void TestRouter::cutAfter(std::optional<FunctionNameEnum> function) {
+    std::lock_guard lock(mutex_);
+    cutAfter_ = function;
+}
+
 std::vector<TestRouter::Received> TestRouter::received() const {
     std::lock_guard lock(mutex_);
     return received_;
@@ -376,9 +387,11 @@ void TestRouter::handleConnection(int fd) {
     char buf[16384];
     while (true) {
         std::deque<Outgoing> out;
+        bool frozen = false;
         {
             std::lock_guard lock(mutex_);
             if (stop_) break;
+            frozen = frozen_ == connection;
             if (cut_) {
                 cut = true;
                 break;
@@ -388,7 +401,7 @@ void TestRouter::handleConnection(int fd) {
                 listenFd_ = -1;
                 changed_.notify_all();
             }
-            out.swap(outgoing_);
+            if (!frozen) out.swap(outgoing_);
         }
         bool writeFailed = false;
         for (const auto& o : out) {
@@ -422,7 +435,13 @@ void TestRouter::handleConnection(int fd) {
                 } catch (const std::exception&) {
                 }
                 std::vector<std::string> answers;
-                if (r.message) answers = answer(*r.message);
+                bool cutNow = false;
+                {
+                    std::lock_guard lock(mutex_);
+                    frozen = frozen_ == connection;
+                    cutNow = !frozen && r.message && cutAfter_ && r.message->getFunctionName() == *cutAfter_;
+                }
+                if (r.message && !frozen) answers = answer(*r.message);
                 {
                     std::lock_guard lock(mutex_);
                     received_.push_back(r);
@@ -432,10 +451,15 @@ void TestRouter::handleConnection(int fd) {
                     std::string f = frame(a);
                     writeAll(ssl, f.data(), f.size());
                 }
+                if (cutNow) {
+                    cut = true;
+                    break;
+                }
             }
         } catch (const std::exception&) {
             break;  // a frame the client should never send ends the connection
         }
+        if (cut) break;
     }
     finish();
 }

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "gaming/client/messaging/FunctionNameEnum.h"
 #include "gaming/client/messaging/Message.h"
 
 namespace testsupport {
@@ -90,6 +91,12 @@ public:
     std::string frame(const std::string& text) const;
     // Ends the current connection abruptly: no TLS close, the socket simply goes away.
     void cutConnection();
+    // The current connection goes quiet: it stays open and records what arrives but neither
+    // answers nor sends anything more. Later connections are served as usual.
+    void freezeConnection();
+    // From now on every connection ends abruptly right after the answer to this function
+    // (none: connections are kept again).
+    void cutAfter(std::optional<gaming::client::FunctionNameEnum> function);
 
     // Recording.
     std::vector<Received> received() const;
@@ -135,6 +142,8 @@ private:
     bool untrusted_ = false;
     bool cut_ = false;
     bool connectionOpen_ = false;
+    int frozen_ = 0;  // the connection that is frozen, 0 for none
+    std::optional<gaming::client::FunctionNameEnum> cutAfter_;
     int connections_ = 0;
     int handshakesFailed_ = 0;
     Script script_;

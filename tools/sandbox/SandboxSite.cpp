@@ -170,12 +170,15 @@ void SandboxSite::writeMovieSettings() {
             std::string key = line.substr(0, line.find('='));
             key.erase(key.find_last_not_of(" \t") + 1);
             key.erase(0, key.find_first_not_of(" \t"));
-            if (key == gaming::client::movie::MovieControl::RUNTIME_SETTING || key == "router.truststore")
+            if (key == gaming::client::movie::MovieControl::RUNTIME_SETTING || key == "router.truststore" ||
+                key == gaming::client::UpdateUtils::ALLOW_PLAIN_HTTP_SETTING)
                 continue;
             kept += line + "\n";
         }
     }
-    std::string text = kept + "router.truststore=" + std::string(TRUST_STORE) + "\n";
+    // The site's properties and update servers speak plain http on 127.0.0.1.
+    std::string text = kept + "router.truststore=" + std::string(TRUST_STORE) + "\n" +
+                       std::string(gaming::client::UpdateUtils::ALLOW_PLAIN_HTTP_SETTING) + "=true\n";
     if (!options_.movieRuntime.empty()) {
         text += std::string(gaming::client::movie::MovieControl::RUNTIME_SETTING) + "=" +
                 fs::absolute(options_.movieRuntime).string() + "\n";
@@ -206,21 +209,42 @@ void SandboxSite::writeManifest() {
             continue;
         serve(rel, readFile(entry.path()));
     }
+    // Each casino game's own files come when the game is first opened.
+    for (const auto& [identifier, file] : onDemandFiles())
+        serve(file, "the " + identifier + " of the sandbox site\n", identifier, false);
 }
 
 void SandboxSite::publishNewerFile(const std::string& relative, const std::string& content) {
     serve(relative, content);
 }
 
-void SandboxSite::serve(const fs::path& rel, const std::string& content) {
+void SandboxSite::addManifestLine(const std::string& line) {
+    extraManifestLines_.push_back(line);
+    writeManifestFile();
+}
+
+const std::vector<std::pair<std::string, std::string>>& SandboxSite::onDemandFiles() {
+    static const std::vector<std::pair<std::string, std::string>> files{
+        {"BLACKJACK_RESOURCES", "games/blackjack/rules.dat"},
+        {"BACKGAMMON_RESOURCES", "games/backgammon/rules.dat"},
+        {"CARIBBEAN_RESOURCES", "games/caribbean/rules.dat"},
+        {"JOKER_POKER_RESOURCES", "games/jokerpoker/rules.dat"},
+        {"DEUCES_WILD_RESOURCES", "games/deuceswild/rules.dat"},
+        {"JACKS_OR_BETTER_RESOURCES", "games/jacksorbetter/rules.dat"},
+        {"ROULETTE_RESOURCES", "games/roulette/rules.dat"}};
+    return files;
+}
+
+void SandboxSite::serve(const fs::path& rel, const std::string& content, const std::string& identifier,
+                        bool required) {
     const fs::path served = options_.siteDir / "update" / "files";
     const fs::path file = served / "client" / rel;
     fs::create_directories(file.parent_path());
     writeFile(file, content);
     // identifier, required, type, address, target, checksum, size, patch, patch checksum,
     // patch compressed, patch address, patch size, compressed, compressed size
-    const std::vector<std::string> fields{"core",
-                                          "1",
+    const std::vector<std::string> fields{identifier,
+                                          required ? "1" : "0",
                                           "file",
                                           updateServer_->url("/files/client/" + rel.generic_string()),
                                           rel.generic_string(),
@@ -236,9 +260,14 @@ void SandboxSite::serve(const fs::path& rel, const std::string& content) {
     std::string line;
     for (const std::string& f : fields) line += (line.empty() ? "" : "|") + f;
     manifestLines_[rel.generic_string()] = line;
+    writeManifestFile();
+}
+
+void SandboxSite::writeManifestFile() {
     std::string manifest;
     for (const auto& [target, entry] : manifestLines_) manifest += entry + "\n";
-    writeFile(served / "manifest.txt", manifest);
+    for (const auto& entry : extraManifestLines_) manifest += entry + "\n";
+    writeFile(options_.siteDir / "update" / "files" / "manifest.txt", manifest);
 }
 
 void SandboxSite::writeStartupFile() {

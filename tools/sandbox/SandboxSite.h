@@ -64,6 +64,12 @@ public:
     // Puts a new version of one of the client's data files (a path relative to the client's
     // folder) on the update server and lists it in the manifest; the copy keeps its old one.
     void publishNewerFile(const std::string& relative, const std::string& content);
+    // Adds one raw line to the manifest (a test of what the client refuses).
+    void addManifestLine(const std::string& line);
+
+    // The identifiers of the casino games' files, fetched when a game is first opened, and the
+    // file of each that the client copy does not have yet.
+    static const std::vector<std::pair<std::string, std::string>>& onDemandFiles();
 
     // The movie files the client loads; the copy gets a placeholder for each one missing.
     static const std::vector<std::string>& movieFiles();
@@ -76,13 +82,17 @@ private:
     void writeMovieSettings();
     void writeManifest();
     void writeStartupFile();
-    // Serves one file and lists it in the manifest.
-    void serve(const std::filesystem::path& relative, const std::string& content);
+    // Serves one file and lists it in the manifest, as needed at start-up or under an on-demand
+    // identifier.
+    void serve(const std::filesystem::path& relative, const std::string& content,
+               const std::string& identifier = "core", bool required = true);
+    void writeManifestFile();
 
     Options options_;
     std::map<std::string, std::string> properties_;
     // The manifest's line for each target, in target order.
     std::map<std::string, std::string> manifestLines_;
+    std::vector<std::string> extraManifestLines_;
     std::unique_ptr<testsupport::TestRouter> router_;
     std::unique_ptr<testsupport::GameListServer> master_;
     std::unique_ptr<testsupport::GameListServer> backup_;

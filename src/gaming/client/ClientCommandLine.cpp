@@ -35,6 +35,15 @@ int32_t parseInt(std::string_view s) {
     return v;
 }
 
+// A window size from the command line. The lobby computes with it (halves, sums with
+// borders), so a huge value would overflow there: it is held to what a screen can show, and
+// one below 1 means none given (the monitor's size is used).
+int32_t dimension(std::string_view s) {
+    const int32_t v = parseInt(s);
+    if (v < 1) return -1;
+    return std::min(v, ClientCommandLine::MAX_DIMENSION);
+}
+
 }  // namespace
 
 std::string ClientCommandLine::decrypt(std::string_view value) {
@@ -77,10 +86,10 @@ ClientCommandLine ClientCommandLine::parse(const std::vector<std::string>& args)
             guarded(false, [&] {
                 std::string_view v = value(C::DIMENSION_ARG);
                 size_t comma = v.find(',');
-                r.width = parseInt(v.substr(0, comma));
+                r.width = dimension(v.substr(0, comma));
                 if (comma != std::string_view::npos) {
                     std::string_view rest = v.substr(comma + 1);
-                    r.height = parseInt(rest.substr(0, rest.find(',')));
+                    r.height = dimension(rest.substr(0, rest.find(',')));
                 }
             });
         } else if (a.starts_with(C::MAC_ADDRESS_ARG)) {

@@ -20,6 +20,8 @@ namespace gaming::client {
 // enciphered option ("-c=", "-e=", "-p=", "-bp=", "-r=") is logged.
 class ClientCommandLine {
 public:
+    // "-d=" sizes are held to 1..MAX_DIMENSION; a size below 1 counts as not given (-1).
+    static constexpr int32_t MAX_DIMENSION = 16384;
     std::optional<std::string> affiliateId;
     std::optional<std::string> routerHost;
     std::optional<std::string> gameListHost;

@@ -78,6 +78,7 @@
 #include "gaming/client/update/FilePermissionException.h"
 #include "gaming/client/update/UpdateException.h"
 #include "gaming/client/update/UpdateMgr.h"
+#include "gaming/client/update/UpdateUtils.h"
 #include "gaming/client/utils/AffiliateIdUtils.h"
 #include "gaming/client/utils/AtomicFileWriter.h"
 #include "gaming/client/utils/EncryptedProperties.h"
@@ -94,6 +95,10 @@ namespace gaming::client {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A worker is fetching the announcements after a reconnection; a second reconnection meanwhile
+// starts no second one.
+std::atomic<bool> reloadingAnnouncements{false};
 
 // Every file name of the client is relative to the installation directory,
 // the folder of the executable.
@@ -449,6 +454,14 @@ void GameClient::loadStartupProperties(int casino, int environment, const std::o
         if (!getPropertiesURL) throw std::runtime_error("Properties URL not found in startup properties");
     }
     getPropertiesBackupURL = backupUrl ? backupUrl : startupProps->getProperty("properties.url.backup");
+    // The properties name the update manifest: over plain http they could be changed on the way.
+    const bool plain = UpdateUtils::plainHttpAllowed();
+    if (!UpdateUtils::isAcceptableAddress(*getPropertiesURL, plain))
+        throw std::runtime_error("Properties URL is not https: " + *getPropertiesURL);
+    if (getPropertiesBackupURL && !UpdateUtils::isAcceptableAddress(*getPropertiesBackupURL, plain)) {
+        LogMgr::writeToLog("Ignoring the backup properties URL, it is not https: " + *getPropertiesBackupURL);
+        getPropertiesBackupURL.reset();
+    }
 }
 
 void GameClient::loadClientProperties() {
@@ -460,6 +473,12 @@ std::optional<std::string> GameClient::getClientProperty(const std::string& key)
 }
 
 void GameClient::initSSLProcessor() {
+    // A closing client makes no new connection, whatever asks for it (a Retry pressed while
+    // the boxes are closed on the way out, say).
+    if (closing.load()) {
+        LogMgr::writeToLog("Not connecting to the router: the client is closing");
+        return;
+    }
     try {
         GameRouterProcessor::init(routerHub, routerHostname_, routerPort, this);
     } catch (const std::exception& e) {
@@ -468,6 +487,7 @@ void GameClient::initSSLProcessor() {
 }
 
 void GameClient::startSSLProcessor() {
+    if (closing.load()) return;
     try {
         if (auto processor = GameRouterProcessor::getInstance()) processor->start();
     } catch (const std::exception& e) {
@@ -512,6 +532,8 @@ void GameClient::closeClient() {
     // One closing: a second request (a second press, the tray and the
     // lobby at once) must not run the steps again or start a second updater.
     if (closing.exchange(true)) return;
+    // From here on a lost connection stays lost: no attempt and no login start any more.
+    if (auto router = GameRouterProcessor::getInstance()) router->stopReconnecting();
     closingThread = ClientThread::startNew("GameClient (closeClient)", this, [this] { runClosing(); });
 }
 
@@ -896,9 +918,35 @@ void GameClient::onConnectionSignal(ClientRouterHub::ConnectionSignal s) {
             if (lobby) lobby->updateClientTitle();
             if (auto bar = ExtensionBarMgr::getInstance()) bar->signal();
             if (auto announcements = AnnouncementsMgr::getInstance();
-                announcements && !announcements->isLoaded())
-                announcements->loadAnnouncements();
-            if (lobby && lobby->isLobbyInitialised() && authProcessor && user) authProcessor->login(*user);
+                announcements && !announcements->isLoaded() && !reloadingAnnouncements.exchange(true)) {
+                // A game-list server may take its read time-out to answer; the connection thread
+                // must not wait for it (keep-alives, the login below), so a worker fetches them
+                // and hands them to the lobby when they come.
+                std::weak_ptr<LobbyWindow> weakLobby = lobby;
+                try {
+                    ClientThread::startNew("GameClient (loadAnnouncements)", this,
+                                           [announcements, weakLobby] {
+                                               struct Done {
+                                                   ~Done() { reloadingAnnouncements.store(false); }
+                                               } done;
+                                               if (announcements->loadAnnouncements())
+                                                   if (auto l = weakLobby.lock()) l->sendAnnouncements();
+                                           });
+                } catch (...) {
+                    reloadingAnnouncements.store(false);
+                    LogMgr::writeToLog(std::current_exception());
+                }
+            }
+            if (closing.load()) {
+                LogMgr::writeToLog("Not logging in again: the client is closing");
+            } else if (lobby && lobby->isLobbyInitialised() && authProcessor && user) {
+                // A new connection carries no session. An answer to the last login that was
+                // handled after the loss was signalled would otherwise leave the hub logged in
+                // (or logging in) and the login here would never be sent.
+                clearAttemptingLogin();
+                setLoggedOut();
+                authProcessor->login(*user);
+            }
             break;
         case S::MaxRetries: {
             auto window = boxWindow();

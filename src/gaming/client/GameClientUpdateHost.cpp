@@ -1,11 +1,13 @@
 #include "gaming/client/GameClientUpdateHost.h"
 
 #include "gaming/client/GameClient.h"
-#include "gaming/client/event/ClientEventMgr.h"
-#include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/framework/ClientRunnable.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/game/GameType.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyWindow.h"
+#include "gaming/client/lobby/mygames/LobbyGameActions.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationResponseListenerData.h"
 #include "gaming/client/update/UpdateMgr.h"
@@ -55,13 +57,16 @@ void GameClientUpdateHost::signalCheckingForUpdates() {
     if (auto lobby = hub->getLobby()) lobby->signalCheckingForUpdates();
 }
 
+void GameClientUpdateHost::runAsAsync(std::shared_ptr<ClientRunnable> task) {
+    GameClient::runAsAsync(std::move(task));
+}
+
 void GameClientUpdateHost::signalDownloadingUpdates() {
-    if (auto lobby = hub->getLobby()) lobby->setTitle(LanguageMgr::text(UpdateMgr::TITLE_DOWNLOADING));
+    if (auto lobby = hub->getLobby()) lobby->signalDownloadingUpdates();
 }
 
 void GameClientUpdateHost::signalRestartRequired() {
-    ClientEventMgr::createNewEvent(ClientEventType::CLIENT_RESTART_REQUIRED);
-    hub->promptLogout();
+    if (auto lobby = hub->getLobby()) lobby->signalRestartRequired();
 }
 
 void GameClientUpdateHost::startMaintenanceMode(int minutes) {
@@ -69,20 +74,49 @@ void GameClientUpdateHost::startMaintenanceMode(int minutes) {
 }
 
 void GameClientUpdateHost::updateStatus(int32_t totalSize, int32_t totalReceived, const std::string& name,
-                                        int32_t, int32_t) {
-    if (totalSize <= 0) return;
+                                        int32_t size, int32_t received) {
+    if (auto lobby = hub->getLobby()) lobby->updateStatus(totalSize, totalReceived, name, size, received);
+}
+
+void GameClientUpdateHost::hideJoining() {
+    hub->clearJoining();
+}
+
+void GameClientUpdateHost::sendFinishedDownloadingResourceToMovie(const std::string& identifier) {
+    const GameType* game = nullptr;
+    for (const GameType* type : GameType::values()) {
+        auto name = type->getRequiredResourceName();
+        if (name && *name == identifier) {
+            game = type;
+            break;
+        }
+    }
+    if (!game) return;
     auto lobby = hub->getLobby();
-    if (!lobby) return;
-    int64_t percent = int64_t{totalReceived} * 100 / totalSize;
-    lobby->setTitle(LanguageMgr::text(UpdateMgr::TITLE_DOWNLOADING) + " " + std::to_string(percent) + "% " +
-                    name);
+    auto actions = std::dynamic_pointer_cast<LobbyGameActions>(lobby ? lobby->getLobbyFlashPanel() : nullptr);
+    if (actions) {
+        actions->sendFinishedDownloadingResourceToMovie(*game);
+    } else {
+        LogMgr::writeToLog("No lobby panel to end the downloading of " + identifier);
+    }
+}
+
+void GameClientUpdateHost::showUpdatingDialog() {
+    // The checking window of the joining windows comes with the lobby's
+    // joining window; until then the check is only logged.
+    LogMgr::writeToLog("Lobby showJoining: checking the game's files");
+}
+
+void GameClientUpdateHost::clearUpdatingDialog() {
+    LogMgr::writeToLog("Lobby hideJoining: the game's files are checked");
 }
 
 void GameClientUpdateHost::displayMessage(const std::string& titleKey, const std::string& messageKey,
                                           const std::string& callBack) {
-    LogMgr::displayMessage(hub->getLobby(), std::make_shared<UpdateBoxListener>(),
-                           LanguageMgr::text(titleKey), callBack, LanguageMgr::text(messageKey),
-                           NotificationConstants::BUTTONS_OK(), 0, true, 0);
+    std::shared_ptr<NotificationResponseListener> listener;
+    if (!callBack.empty()) listener = std::make_shared<UpdateBoxListener>();
+    LogMgr::displayMessage(hub->getLobby(), listener, LanguageMgr::text(titleKey), callBack,
+                           LanguageMgr::text(messageKey), NotificationConstants::BUTTONS_OK(), 0, true, 0);
 }
 
 void GameClientUpdateHost::displayError(const std::string& titleKey, const std::string& messageKey,

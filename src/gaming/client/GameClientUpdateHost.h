@@ -18,6 +18,7 @@ public:
     void clearRestartRequired() override;
     void closeClient() override;
     void writeExceptionFile(std::exception_ptr e) override;
+    void runAsAsync(std::shared_ptr<ClientRunnable> task) override;
 
     void signalCheckingForUpdates() override;
     void signalDownloadingUpdates() override;
@@ -25,6 +26,10 @@ public:
     void startMaintenanceMode(int minutes) override;
     void updateStatus(int32_t totalSize, int32_t totalReceived, const std::string& name, int32_t size,
                       int32_t received) override;
+    void hideJoining() override;
+    void sendFinishedDownloadingResourceToMovie(const std::string& identifier) override;
+    void showUpdatingDialog() override;
+    void clearUpdatingDialog() override;
     void displayMessage(const std::string& titleKey, const std::string& messageKey,
                         const std::string& callBack) override;
     void displayError(const std::string& titleKey, const std::string& messageKey,

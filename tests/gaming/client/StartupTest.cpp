@@ -151,7 +151,9 @@ protected:
     }
 
     static std::vector<std::string> environment(bool withDisplay = true) {
-        std::vector<std::string> env{"PATH=/usr/bin:/bin", "HOME=" + fs::temp_directory_path().string()};
+        // The properties server here speaks plain http.
+        std::vector<std::string> env{"PATH=/usr/bin:/bin", "HOME=" + fs::temp_directory_path().string(),
+                                     "GC_UPDATE_ALLOWPLAINHTTP=true"};
         if (withDisplay) env.push_back("QT_QPA_PLATFORM=offscreen");
         return env;
     }

@@ -5,7 +5,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
+#include <fstream>
 #include <iomanip>
 #include <locale>
 #include <memory>
@@ -63,9 +65,28 @@ std::string ExceptionReport::formatTime(std::chrono::system_clock::time_point wh
     return out.str();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GC_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GC_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+
 long long ExceptionReport::freeMemory() {
+#ifdef GC_SANITIZED_ALLOCATOR
+    // The sanitizer's allocator answers mallinfo2 unsafely while other threads allocate (and
+    // reports are written from any thread): the room left is the limit less what is resident.
+    std::ifstream statm("/proc/self/statm");
+    long long sizePages = 0, residentPages = 0;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (!(statm >> sizePages >> residentPages) || pageSize <= 0) return -1;
+    const long long max = maxMemory();
+    return max < 0 ? -1 : std::max(0LL, max - residentPages * pageSize);
+#else
     struct mallinfo2 info = mallinfo2();
     return static_cast<long long>(info.fordblks);
+#endif
 }
 
 long long ExceptionReport::maxMemory() {

@@ -36,7 +36,9 @@ public:
     // the process's locale.
     static std::string formatTime(std::chrono::system_clock::time_point when);
 
-    // Free bytes in the process's heap and the most the process may use.
+    // Free bytes in the process's heap (built with the address sanitizer: the
+    // most the process may use less its resident size) and the most the
+    // process may use.
     static long long freeMemory();
     static long long maxMemory();
 };

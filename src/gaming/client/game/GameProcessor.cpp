@@ -38,6 +38,7 @@
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/GameListMgr.h"
+#include "gaming/client/update/UpdateMgr.h"
 #include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
@@ -658,9 +659,23 @@ void GameProcessor::processGameAdminResponse(const std::shared_ptr<Message>& mes
     }
 }
 
-bool GameProcessor::processAfterResourceUpdate(const GameType&, std::shared_ptr<ClientRunnable> task) {
-    if (task) GameClient::runAsAsync(std::move(task));
-    return false;
+bool GameProcessor::processAfterResourceUpdate(const GameType& gameType,
+                                               std::shared_ptr<ClientRunnable> task) {
+    if (!task) return false;
+    auto updater = UpdateMgr::getInstance();
+    if (!updater) {
+        // No update service (a client made without one): the files carried
+        // in the installation are used as they are.
+        GameClient::runAsAsync(std::move(task));
+        return false;
+    }
+    // Already brought up to date in this run: no need to test the files again.
+    if (auto name = gameType.getRequiredResourceName();
+        name && updater->hasResourceBeenDownloaded(std::string(*name))) {
+        GameClient::runAsAsync(std::move(task));
+        return false;
+    }
+    return updater->processAfterResourceUpdate(gameType, std::move(task), false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -173,9 +173,10 @@ public:
     static const Argument* getArgument(const Message& message, ArgumentNameEnum name);
 
 protected:
-    // Runs the task on the UI thread once the game's resources are present; true when a
-    // download of them is under way. Without a resource download service here, the
-    // resources carried in the client are used and the task runs at once.
+    // Runs the task on the UI thread once the game's resources are present and current,
+    // fetching them first when needed; true when a download of them is under way (a second
+    // request while it runs is dropped: the first one's task opens the game). Without an
+    // update manager the files carried in the installation are used and the task runs at once.
     virtual bool processAfterResourceUpdate(const GameType& gameType, std::shared_ptr<ClientRunnable> task);
     // Hands a game request to the router; a failure is logged and ends the lobby's joining state.
     virtual void processGameServerMessage(const std::shared_ptr<Message>& message);

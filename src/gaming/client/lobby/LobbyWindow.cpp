@@ -206,8 +206,44 @@ void LobbyWindow::updateClientTitle() {
 }
 
 void LobbyWindow::signalCheckingForUpdates() {
+    setTitle(LanguageMgr::text("00791"));
     auto panel = getLoginFlashPanel();
     if (panel && !panel->isDisposed()) panel->sendStateInit(true);
+}
+
+void LobbyWindow::signalDownloadingUpdates() {
+    setTitle(LanguageMgr::text("00863"));
+}
+
+void LobbyWindow::signalRestartRequired() {
+    if (auto panel = getLoginFlashPanel()) panel->addMessageToList("game state restartRequired");
+}
+
+std::string LobbyWindow::updateStatusText(int32_t totalSize, int32_t totalReceived,
+                                          const std::optional<std::string>& name, int32_t size,
+                                          int32_t received) {
+    std::string shown;
+    if (name) {
+        // Every "." followed by "/" or "\" is left out.
+        for (size_t i = 0; i < name->size(); ++i) {
+            if ((*name)[i] == '.' && i + 1 < name->size() &&
+                ((*name)[i + 1] == '/' || (*name)[i + 1] == '\\')) {
+                ++i;
+                continue;
+            }
+            shown += (*name)[i];
+        }
+    } else {
+        shown = "null";
+    }
+    return "game state updateStatus " + std::to_string(totalSize) + "|" + std::to_string(totalReceived) +
+           "|" + shown + "|" + std::to_string(size) + "|" + std::to_string(received);
+}
+
+void LobbyWindow::updateStatus(int32_t totalSize, int32_t totalReceived, const std::string& name,
+                               int32_t size, int32_t received) {
+    if (auto panel = getLoginFlashPanel())
+        panel->addMessageToList(updateStatusText(totalSize, totalReceived, name, size, received));
 }
 
 void LobbyWindow::startMaintenanceMode(int minutes) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "gaming/client/lobby/LobbyRefreshHost.h"
@@ -30,7 +31,7 @@ class NotificationHub;
 // hub's connection and leave boxes.
 //
 // Shell work runs on the UI thread; initLogin, loadLobby, updateClientTitle,
-// signalCheckingForUpdates, startMaintenanceMode and setOnlineUserCount may be
+// the update signals, startMaintenanceMode and setOnlineUserCount may be
 // called from any thread and post themselves there or go through the panels'
 // queues.
 class LobbyWindow : public Window, public NotificationResponseListener, public LobbyRefreshHost {
@@ -67,7 +68,18 @@ public:
     void initLogin();
     void loadLobby();
     void updateClientTitle();
+    // The start-up update's signals: the title says what the update does,
+    // the login movie shows its progress and, at the end, that a restart is
+    // due ("game state updateStatus ...", "game state restartRequired").
     void signalCheckingForUpdates();
+    void signalDownloadingUpdates();
+    void signalRestartRequired();
+    void updateStatus(int32_t totalSize, int32_t totalReceived, const std::string& name, int32_t size,
+                      int32_t received);
+    // The login movie's progress text; "./" and ".\" are left out of the name.
+    static std::string updateStatusText(int32_t totalSize, int32_t totalReceived,
+                                        const std::optional<std::string>& name, int32_t size,
+                                        int32_t received);
     void startMaintenanceMode(int minutes);
     void setOnlineUserCount(int32_t count);
 

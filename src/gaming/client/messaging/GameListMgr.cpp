@@ -127,11 +127,15 @@ std::optional<Pieces> GameListMgr::retrieveGameListData(const std::string& code,
     ProcessorPtr processor = getGameListProcessor();
     auto result = processGameListRequest(processor, id, code, params, items, singleText);
     if (!result && processor && processor == master) {
-        // Held for the whole second exchange: other requests wait for the
-        // backup's verdict rather than pile onto the master.
-        std::lock_guard l(lock);
-        masterUpToDate = false;
-        ProcessorPtr second = chooseLocked();
+        // Marked before the second exchange, so that other requests go to the
+        // backup too rather than pile onto the master; no lock is held while
+        // the backup is waited for, so they need not wait behind it.
+        ProcessorPtr second;
+        {
+            std::lock_guard l(lock);
+            masterUpToDate = false;
+            second = chooseLocked();
+        }
         return processGameListRequest(second, id, code, params, items, singleText);
     }
     return result;

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/messaging/GameListConstants.h"
 #include "gaming/client/messaging/GameListException.h"
+#include "gaming/client/utils/ClientSettings.h"
 
 namespace gaming::client {
 
@@ -129,7 +131,10 @@ void checkValue(const std::string& value, bool item) {
 }  // namespace
 
 GameListProcessor::GameListProcessor(std::optional<std::string> host, int32_t port)
-    : gamelistHostname(std::move(host)), gamelistPort(port) {}
+    : gamelistHostname(std::move(host)), gamelistPort(port) {
+    const int64_t ms = ClientSettings::getInt(READ_TIMEOUT_SETTING, DEFAULT_READ_TIMEOUT_MILLIS);
+    readTimeoutMillis = static_cast<int>(std::clamp<int64_t>(ms, 1, 24 * 3600 * 1000));
+}
 
 std::string GameListProcessor::buildRequest(int32_t id, const std::string& code, int64_t sessionId,
                                             const std::vector<std::string>& params, const Items& items) {

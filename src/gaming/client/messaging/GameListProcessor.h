@@ -16,9 +16,12 @@ public:
     using Items = std::optional<std::vector<std::string>>;
 
     static constexpr int DEFAULT_CONNECT_TIMEOUT_MILLIS = 15000;
-    static constexpr int DEFAULT_READ_TIMEOUT_MILLIS = 600000;
+    // A server that accepts and never answers must not hold a caller (and the lobby waiting on
+    // it) for long: each read waits at most the setting "gamelist.readtimeout.ms".
+    static constexpr int DEFAULT_READ_TIMEOUT_MILLIS = 30000;
+    static constexpr const char* READ_TIMEOUT_SETTING = "gamelist.readtimeout.ms";
 
-    // A missing host means the loopback address.
+    // A missing host means the loopback address. The read time-out comes from the setting.
     GameListProcessor(std::optional<std::string> host, int32_t port);
 
     // One exchange. The answer's bytes after its length field, or none on any
@@ -43,6 +46,7 @@ public:
 
     void setConnectTimeoutMillis(int ms) { connectTimeoutMillis = ms; }
     void setReadTimeoutMillis(int ms) { readTimeoutMillis = ms; }
+    int getReadTimeoutMillis() const { return readTimeoutMillis; }
 
 private:
     Bytes exchange(const std::string& framed) const;

@@ -5,6 +5,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -88,6 +89,8 @@ GameRouterProcessor::Settings GameRouterProcessor::Settings::fromClientSettings(
     s.connectTimeout = std::chrono::milliseconds(ClientSettings::getInt("router.connecttimeout.ms", 10000));
     s.handshakeTimeout =
         std::chrono::milliseconds(ClientSettings::getInt("router.handshaketimeout.ms", 15000));
+    s.keepAliveMs = std::max<int64_t>(1, ClientSettings::getInt("router.keepalive.ms", KEEP_ALIVE_MS));
+    s.retryMs = std::max<int64_t>(0, ClientSettings::getInt("router.retry.ms", RETRY_MS));
     int64_t maxBytes = ClientSettings::getInt("router.maxmessagebytes", RouterFrameCodec::DEFAULT_MAX_TEXT);
     if (maxBytes > 0) s.maxMessageBytes = static_cast<std::size_t>(maxBytes);
     return s;
@@ -164,6 +167,32 @@ void GameRouterProcessor::shutdown() {
     interrupt();
 }
 
+void GameRouterProcessor::stopReconnecting() {
+    {
+        std::lock_guard lock(retryLock);
+        reconnect.store(false);
+    }
+    retryWake.notify_all();
+}
+
+bool GameRouterProcessor::isPeerSilent() const {
+    // Only while keep-alives go out: the echo of each is what keeps a quiet connection alive.
+    if (!keepAlive.load() || !clientSocket) return false;
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    return now - clientSocket->lastReceivedMillis() > 3 * settings.keepAliveMs;
+}
+
+void GameRouterProcessor::waitBeforeRetry() {
+    std::unique_lock lock(retryLock);
+    // Throws InterruptedException when the thread is stopped, as the plain sleep did.
+    const auto stop = ThreadInterrupt::current();
+    retryWake.wait_for(lock, stop, std::chrono::milliseconds(settings.retryMs),
+                       [this] { return !reconnect.load(); });
+    ThreadInterrupt::check();
+}
+
 void GameRouterProcessor::run() {
     if (firstConnect.load() && reconnectAttempts == 0) {
         LogMgr::writeToLog("GameRouter Processor started!!");
@@ -186,8 +215,22 @@ void GameRouterProcessor::run() {
                         LogMgr::writeToLog(std::current_exception());
                     }
                 }
+                if (isPeerSilent()) {
+                    // A router that stops answering is noticed as a lost connection; the next
+                    // turn reconnects.
+                    LogMgr::writeToLog("No data from the router for " +
+                                       std::to_string(3 * settings.keepAliveMs) + " ms: connection lost");
+                    disconnected();
+                    continue;
+                }
                 ThreadInterrupt::sleep(std::chrono::milliseconds(settings.pollMs));
                 continue;
+            }
+            if (!reconnect.load()) {
+                // The client is closing: whatever is left of the connection goes, quietly.
+                LogMgr::writeToLog("GameRouter Processor not reconnecting: the client is closing");
+                cleanupSocket();
+                break;
             }
             ++reconnectAttempts;
             if (firstConnect.load()) {
@@ -205,7 +248,7 @@ void GameRouterProcessor::run() {
                     hub.signalReconnected();
                 }
             } else if (reconnectAttempts < settings.retryMax) {
-                ThreadInterrupt::sleep(std::chrono::milliseconds(settings.retryMs));
+                waitBeforeRetry();
             } else {
                 attemptingReconnect.store(false);
                 hub.signalMaxRetries();

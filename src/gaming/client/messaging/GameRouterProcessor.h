@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,9 @@ public:
     //   router.connecttimeout.ms   TCP connect time-out (default 10000)
     //   router.handshaketimeout.ms TLS handshake time-out (default 15000)
     //   router.maxmessagebytes     bound on a received message's inflated text (default 1 MiB)
+    //   router.keepalive.ms        interval of the keep-alives (default 60000); a connection on
+    //                              which nothing arrives for three intervals counts as lost
+    //   router.retry.ms            wait after a failed connection attempt (default 5000)
     // The timing fields default to the constants above; tests shorten them.
     struct Settings {
         std::string trustStore = std::string("resources/") + TRUST_STORE;
@@ -79,6 +83,11 @@ public:
     virtual void shutdown();
     // No further keep-alive from this instance.
     virtual void stopConnectionTimer() { keepAlive.store(false); }
+    // The client is closing: no further connection attempt. A connection that is up stays up
+    // (the logout still needs it); once it is lost, or during the wait between two attempts,
+    // the thread ends without signalling.
+    virtual void stopReconnecting();
+    bool isReconnectingStopped() const { return !reconnect.load(); }
 
     // REQUEST, SYSTEM, id 0, session 0, function CHECK without arguments.
     static std::shared_ptr<Message> getKeepAliveMessage();
@@ -94,6 +103,10 @@ protected:
 private:
     void connectSocket();
     void cleanupSocket();
+    // True when nothing has arrived on the connection for three keep-alive intervals.
+    bool isPeerSilent() const;
+    // Waits between two attempts; returns early once reconnecting is stopped.
+    void waitBeforeRetry();
 
     static inline std::atomic<bool> firstConnect{true};
     static inline std::mutex instanceLock;
@@ -102,6 +115,9 @@ private:
     std::atomic<bool> connected{false};
     std::atomic<bool> attemptingReconnect{false};
     std::atomic<bool> keepAlive{true};
+    std::atomic<bool> reconnect{true};
+    std::mutex retryLock;
+    std::condition_variable_any retryWake;
     const std::string hostname;
     const int port;
     RouterHub& hub;

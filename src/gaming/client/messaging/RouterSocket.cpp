@@ -26,6 +26,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kSliceMillis = 100;
 
+int64_t steadyMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
 int millisLeft(Clock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left < 0 ? 0 : static_cast<int>(left);
@@ -131,6 +135,7 @@ RouterSocket::RouterSocket(SSL_CTX* context, const std::string& host, int port,
             throw RouterSocketException("TLS handshake timed out");
         }
     }
+    lastReceived.store(steadyMillis());
 }
 
 RouterSocket::~RouterSocket() {
@@ -192,7 +197,10 @@ std::size_t RouterSocket::read(uint8_t* data, std::size_t size) {
                 throw RouterSocketException(lastError("Read failed", err));
             }
         }
-        if (n > 0) return static_cast<std::size_t>(n);
+        if (n > 0) {
+            lastReceived.store(steadyMillis());
+            return static_cast<std::size_t>(n);
+        }
         if (err == SSL_ERROR_ZERO_RETURN) return 0;
         if (waitFor(err == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, -1) == Wait::Closed)
             throw RouterSocketException("Socket closed");

@@ -42,6 +42,8 @@ public:
     // Closes the connection and wakes a blocked read or write. Safe to call more than once.
     void close();
     bool isConnected() const { return !closed.load(); }
+    // Steady-clock milliseconds of the last byte received, or of the handshake before any.
+    int64_t lastReceivedMillis() const { return lastReceived.load(); }
 
     // Frees what the TLS library keeps for the calling thread (its error queue and random
     // generators). The library frees it only when the thread itself is gone, which is later than
@@ -60,6 +62,7 @@ private:
     SSL* ssl = nullptr;
     std::mutex sslLock;
     std::atomic<bool> closed{false};
+    std::atomic<int64_t> lastReceived{0};
 };
 
 }  // namespace gaming::client

@@ -3,6 +3,7 @@
 // logs does not have to link the windows.
 #include <QApplication>
 #include <QWidget>
+#include <deque>
 #include <mutex>
 
 #include "gaming/client/GameClient.h"
@@ -46,6 +47,35 @@ struct BoxRequest {
     std::optional<NotificationResponseListenerData> record;  // pre-filled for notifications
 };
 
+// The server's notifications that are open, and those waiting for a place. A server can send
+// them faster than anyone answers them; each open one costs a window, so only so many are open
+// at once and the rest wait their turn, oldest first. UI thread only.
+struct NotificationPlaces {
+    std::size_t open = 0;
+    std::deque<BoxRequest> waiting;
+};
+
+NotificationPlaces& notificationPlaces() {
+    static NotificationPlaces places;
+    return places;
+}
+
+void loadMessage(const BoxRequest& request);
+
+// Runs on the UI thread once a notification window is gone.
+void notificationClosed() {
+    auto& places = notificationPlaces();
+    if (places.open > 0) --places.open;
+    // Nothing new opens while the client ends.
+    if (QCoreApplication::closingDown()) return;
+    if (GameClient* hub = GameClient::getInstance(); hub && hub->isDisposed()) return;
+    while (!places.waiting.empty() && places.open < NotificationWindow::MAX_OPEN_NOTIFICATIONS) {
+        BoxRequest next = std::move(places.waiting.front());
+        places.waiting.pop_front();
+        loadMessage(next);
+    }
+}
+
 // Runs on the UI thread.
 void loadMessage(const BoxRequest& request) {
     try {
@@ -54,12 +84,27 @@ void loadMessage(const BoxRequest& request) {
             LogMgr::writeToLog(kNoWindow);
             return;
         }
+        const bool notification = request.record.has_value();
+        auto& places = notificationPlaces();
+        if (notification && places.open >= NotificationWindow::MAX_OPEN_NOTIFICATIONS) {
+            if (places.waiting.size() >= NotificationWindow::MAX_WAITING_NOTIFICATIONS) {
+                LogMgr::writeToLog("Notification dropped, too many waiting: " + request.message.value_or(""));
+            } else {
+                places.waiting.push_back(request);
+                LogMgr::writeToLog("Notification waits for a free place: " + request.message.value_or(""));
+            }
+            return;
+        }
         window->signalActive();
         auto* box =
             new NotificationWindow(request.height, request.width, window->getShell(), request.title,
                                    request.message, request.buttons, {request.callBack}, request.listener,
                                    request.record.value_or(NotificationResponseListenerData()),
                                    request.defaultButton, request.modal, request.timeoutInSeconds);
+        if (notification) {
+            ++places.open;
+            QObject::connect(box, &QObject::destroyed, [] { notificationClosed(); });
+        }
         box->open();  // beeps and shows
         // Traced so that a run without a screen shows what the player was told.
         LogMgr::writeToLog("Notification window opened: " + request.title.value_or("") + ": " +

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,10 @@ public:
     static constexpr int MIN_WIDTH = 320;
     static constexpr int BUTTON_WIDTH = 80;
     static constexpr int BUTTON_HEIGHT = 20;
+    // The server's notifications open at most this many windows at once; later ones wait, up to
+    // MAX_WAITING_NOTIFICATIONS, and open in their order as places free up.
+    static constexpr std::size_t MAX_OPEN_NOTIFICATIONS = 20;
+    static constexpr std::size_t MAX_WAITING_NOTIFICATIONS = 1000;
 
     // Throws std::invalid_argument("Buttons or callbacks are not provided")
     // when either list is empty. `timeout` is in seconds; 0 or less: none.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/update/ManifestException.h"
 #include "gaming/client/update/UpdatePaths.h"
 #include "gaming/client/update/UpdateUtils.h"
@@ -86,14 +87,22 @@ void Manifest::parseLine(std::string_view line) {
         if (!f[11].empty()) parsed.setPatchSize(decimal(f[11], "patch size"));
         parsed.setCompressedIndicator(flag(f[12]));
         if (!f[13].empty()) parsed.setCompressedSize(decimal(f[13], "compressed size"));
-        // Nothing is ever installed unchecked or outside the installation.
-        if (!parsed.getChecksum() || !UpdateUtils::isMD5Text(*parsed.getChecksum()))
-            throw std::invalid_argument("no valid checksum");
-        if (!parsed.getTargetLocation() || !UpdatePaths::toRelative(*parsed.getTargetLocation()))
-            throw std::invalid_argument("target outside the installation");
     } catch (const std::invalid_argument& e) {
         throw ManifestException("Unable to read and parse line from manifest, line: " + std::string(line) +
                                 " (" + e.what() + ")");
+    }
+    // Nothing is ever installed outside the installation or unchecked.
+    if (!parsed.getTargetLocation() || !UpdatePaths::toRelative(*parsed.getTargetLocation()))
+        throw ManifestRefusedException("Unable to read and parse line from manifest, line: " +
+                                       std::string(line) + " (target outside the installation)");
+    if (!parsed.getChecksum() || !UpdateUtils::isMD5Text(*parsed.getChecksum())) {
+        if (parsed.isRequiredForStartup())
+            throw ManifestRefusedException("Unable to read and parse line from manifest, line: " +
+                                           std::string(line) + " (no valid checksum)");
+        // A game's file the client can do without: refused on its own, so
+        // that one bad entry does not stop the client.
+        LogMgr::writeToLog("Refusing manifest entry without a valid checksum: " + std::string(line));
+        return;
     }
     for (const std::string& id : ids) {
         Resource r = parsed;

@@ -21,7 +21,24 @@ struct Transfer {
     bool exactly200 = false;
     std::stop_token stop;
     bool stopped = false;
+    const ResourceHttpClient::HeaderCheck* headerCheck = nullptr;
+    bool headersChecked = false;
 };
+
+// Hands the content type to the check once; an exception is kept for the caller.
+bool checkHeaders(Transfer* t) {
+    if (t->headersChecked || !t->headerCheck || !*t->headerCheck) return true;
+    t->headersChecked = true;
+    char* type = nullptr;
+    curl_easy_getinfo(t->curl, CURLINFO_CONTENT_TYPE, &type);
+    try {
+        (*t->headerCheck)(type ? std::optional<std::string>(type) : std::nullopt);
+    } catch (...) {
+        t->sinkError = std::current_exception();
+        return false;
+    }
+    return true;
+}
 
 bool acceptable(long code, bool exactly200) {
     return exactly200 ? code == 200 : (code >= 200 && code < 300);
@@ -38,6 +55,7 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
         t->refusedCode = code;
         return 0;
     }
+    if (!checkHeaders(t)) return 0;
     try {
         (*t->sink)(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data), n));
     } catch (...) {
@@ -67,8 +85,8 @@ void globalInit() {
 
 }  // namespace
 
-void ResourceHttpClient::get(const std::string& url, const Sink& sink, bool exactly200,
-                             std::stop_token stop) const {
+void ResourceHttpClient::get(const std::string& url, const Sink& sink, bool exactly200, std::stop_token stop,
+                             const HeaderCheck& headerCheck) const {
     globalInit();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) throw DownloadIoException("Unable to start a transfer", 0, true);
@@ -77,6 +95,7 @@ void ResourceHttpClient::get(const std::string& url, const Sink& sink, bool exac
     t.sink = &sink;
     t.exactly200 = exactly200;
     t.stop = stop;
+    t.headerCheck = &headerCheck;
 
     const bool secure = url.rfind("https:", 0) == 0 || url.rfind("HTTPS:", 0) == 0;
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
@@ -110,6 +129,8 @@ void ResourceHttpClient::get(const std::string& url, const Sink& sink, bool exac
             std::string("Transfer of ") + url + " failed: " + curl_easy_strerror(rc), 0,
             rc != CURLE_UNSUPPORTED_PROTOCOL && rc != CURLE_TOO_MANY_REDIRECTS && rc != CURLE_URL_MALFORMAT);
     }
+    // An empty body still has its headers looked at.
+    if (!checkHeaders(&t)) std::rethrow_exception(t.sinkError);
 }
 
 }  // namespace gaming::client

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -22,6 +23,9 @@ public:
         std::string caFile;
     };
     using Sink = std::function<void(std::span<const uint8_t>)>;
+    // Sees the answer's content type (none when it has none) once, before
+    // the first byte of the body reaches the sink; may throw to refuse it.
+    using HeaderCheck = std::function<void(const std::optional<std::string>& contentType)>;
 
     ResourceHttpClient() = default;
     explicit ResourceHttpClient(Options options) : options_(options) {}
@@ -30,8 +34,8 @@ public:
     // failures and non-2xx answers (and, with exactly200, any answer but 200);
     // an exception from the sink ends the transfer and passes through. A stop
     // request ends the transfer with InterruptedException.
-    void get(const std::string& url, const Sink& sink, bool exactly200 = false,
-             std::stop_token stop = {}) const;
+    void get(const std::string& url, const Sink& sink, bool exactly200 = false, std::stop_token stop = {},
+             const HeaderCheck& headerCheck = {}) const;
 
     const Options& options() const { return options_; }
 

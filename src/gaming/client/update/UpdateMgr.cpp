@@ -8,12 +8,17 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "gaming/client/framework/ClientDebugMgr.h"
+#include "gaming/client/framework/ClientRunnable.h"
 #include "gaming/client/framework/InterruptedException.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
+#include "gaming/client/game/GameType.h"
 #include "gaming/client/update/DownloadIoException.h"
 #include "gaming/client/update/FilePermissionException.h"
 #include "gaming/client/update/ManifestException.h"
+#include "gaming/client/update/ResourceDownloader.h"
+#include "gaming/client/update/ResourceFetcher.h"
 #include "gaming/client/update/UpdateException.h"
 #include "gaming/client/update/UpdatePaths.h"
 #include "gaming/client/update/UpdateUtils.h"
@@ -40,6 +45,13 @@ public:
     void clearRestartRequired() override {}
     void closeClient() override {}
     void writeExceptionFile(std::exception_ptr e) override { LogMgr::writeToLog(e); }
+    void runAsAsync(std::shared_ptr<ClientRunnable> task) override {
+        LogMgr::writeToLog("UpdateMgr: no hub to run " + (task ? task->getName() : std::string("a task")));
+    }
+    void hideJoining() override {}
+    void sendFinishedDownloadingResourceToMovie(const std::string&) override {}
+    void showUpdatingDialog() override {}
+    void clearUpdatingDialog() override {}
     void signalCheckingForUpdates() override {}
     void signalDownloadingUpdates() override {}
     void signalRestartRequired() override {}
@@ -84,7 +96,14 @@ UpdateMgr::UpdateMgr(std::optional<std::string> primary, std::optional<std::stri
       host_(host ? std::move(host) : std::make_shared<DetachedHost>()),
       options_(std::move(options)),
       root_(options_.installRoot.empty() ? fs::current_path() : options_.installRoot),
-      http_(options_.http) {}
+      http_(options_.http) {
+    allowPlainHttp_ = options_.allowPlainHttp.value_or(UpdateUtils::plainHttpAllowed());
+}
+
+UpdateMgr::~UpdateMgr() {
+    std::lock_guard lock(activeMutex_);
+    for (auto& [id, downloader] : activeDownloads) downloader->cancel();
+}
 
 std::shared_ptr<UpdateMgr> UpdateMgr::init(const std::optional<std::string>& primary,
                                            const std::optional<std::string>& backup, GameClient* client,
@@ -152,12 +171,16 @@ void UpdateMgr::deletePreviousUpdateFiles() const {
 
 bool UpdateMgr::retrieveManifestFile(const std::optional<std::string>& primary,
                                      const std::optional<std::string>& backup) {
+    manifestRefused_ = false;
     try {
         if (!primary) throw ManifestException("No primary manifest location");
         retrieveManifestFile(*primary);
         return true;
     } catch (const InterruptedException&) {
         throw;
+    } catch (const ManifestRefusedException& e) {
+        manifestRefused_ = true;
+        LogMgr::writeToLog("Unable to retrieve manifest file from primary location", e);
     } catch (const std::exception& e) {
         LogMgr::writeToLog("Unable to retrieve manifest file from primary location", e);
     }
@@ -167,6 +190,9 @@ bool UpdateMgr::retrieveManifestFile(const std::optional<std::string>& primary,
         return true;
     } catch (const InterruptedException&) {
         throw;
+    } catch (const ManifestRefusedException& e) {
+        manifestRefused_ = true;
+        LogMgr::writeToLog("Unable to retrieve manifest file from backup location", e);
     } catch (const std::exception& e) {
         LogMgr::writeToLog("Unable to retrieve manifest file from backup location", e);
     }
@@ -174,6 +200,10 @@ bool UpdateMgr::retrieveManifestFile(const std::optional<std::string>& primary,
 }
 
 void UpdateMgr::retrieveManifestFile(const std::string& url) {
+    // The manifest vouches for every file's checksum: over plain http anybody
+    // on the way could change it, and with it what the next restart runs.
+    if (!UpdateUtils::isAcceptableAddress(url, allowPlainHttp_))
+        throw ManifestRefusedException("Manifest address is not https: " + url);
     std::string pending;
     auto sink = [&](std::span<const uint8_t> bytes) {
         pending.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -188,6 +218,7 @@ void UpdateMgr::retrieveManifestFile(const std::string& url) {
 }
 
 void UpdateMgr::parseManifestLine(const std::string& line) {
+    std::unique_lock lock(manifestMutex_);
     manifest.parseLine(line);
 }
 
@@ -195,6 +226,9 @@ fs::path UpdateMgr::resolveTarget(const Resource& r) const {
     auto rel = r.getTargetLocation() ? UpdatePaths::toRelative(*r.getTargetLocation()) : std::nullopt;
     if (!rel)
         throw UpdateException(r.getTargetLocation(), "Target location outside the installation directory");
+    if (!UpdatePaths::noLinksOnTheWay(root_, *rel))
+        throw FilePermissionException(r.getTargetLocation(),
+                                      "Symbolic link on the way to the target location");
     return root_ / *rel;
 }
 
@@ -252,7 +286,13 @@ void UpdateMgr::downloadResources(const std::string& identifier,
                 limits.maxNewSize = options_.maxPatchedSize;
                 bool applied = PatchApplier::applyPatch(resolveTarget(r), waiting, patchFile, limits);
                 patched = applied && md5Matches(waiting, r.getChecksum());
-                if (!patched) status.addToTotalDownloadSize(r.getFileSize());
+                if (!patched) {
+                    // Unverified bytes never wait for the updater, even when
+                    // the whole file then cannot be fetched.
+                    std::error_code ec;
+                    fs::remove(waiting, ec);
+                    status.addToTotalDownloadSize(r.getFileSize());
+                }
                 std::error_code ec;
                 fs::remove(patchFile, ec);
             } catch (...) {
@@ -303,38 +343,25 @@ bool UpdateMgr::isCompleted(const std::string& identifier) const {
 }
 
 void UpdateMgr::fetchToFile(const std::string& url, const std::string& progressName, int32_t size,
-                            bool compressed, const fs::path& file, UpdateStatus& status,
+                            bool compressed, int64_t outputLimit, const fs::path& file, UpdateStatus& status,
                             const std::string& failureLog) {
+    ResourceFetcher::Limits limits;
+    limits.wireBytes = ResourceFetcher::bound(size, options_.maxUndeclaredSize);
+    limits.outputBytes = compressed ? outputLimit : limits.wireBytes;
+    limits.lzmaMemoryLimit = options_.lzmaMemoryLimit;
     for (int attempt = 1;; ++attempt) {
         status.startDownload(progressName, size);
         try {
             // Each attempt writes the file from its start; a failed one
-            // leaves it as it was.
-            AtomicFileWriter writer(file);
-            std::ostream& out = writer.stream();
-            auto write = [&out](const uint8_t* data, size_t n) {
-                out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(n));
-                if (!out) throw std::runtime_error("Unable to write the downloaded file");
-            };
-            if (compressed) {
-                LzmaStreamDecoder decoder(write, options_.lzmaMemoryLimit);
-                http_.get(
-                    url,
-                    [&](std::span<const uint8_t> bytes) {
-                        decoder.feed(bytes);
-                        status.resourceBytesReceived(static_cast<int32_t>(bytes.size()));
-                    },
-                    false, getStopToken());
-                decoder.finish();
-            } else {
-                http_.get(
-                    url,
-                    [&](std::span<const uint8_t> bytes) {
-                        write(bytes.data(), bytes.size());
-                        status.resourceBytesReceived(static_cast<int32_t>(bytes.size()));
-                    },
-                    false, getStopToken());
-            }
+            // leaves it as it was. The work file's name marks it as a
+            // leftover for the next start's clean-up.
+            std::string stem = file.filename().string();
+            if (!WaitingFileName::startsWithIgnoreCase(stem, WaitingFileName::PREFIX))
+                stem = std::string(WaitingFileName::PREFIX) + stem;
+            AtomicFileWriter writer(file, std::nullopt, stem);
+            ResourceFetcher::fetch(
+                http_, url, writer.stream(), compressed, limits,
+                [&status](int32_t n) { status.resourceBytesReceived(n); }, getStopToken());
             writer.commit();
             status.downloadComplete();
             return;
@@ -352,20 +379,42 @@ void UpdateMgr::fetchToFile(const std::string& url, const std::string& progressN
 
 fs::path UpdateMgr::downloadResource(const Resource& r, UpdateStatus& status) {
     fs::path waiting = createFile(r.getTargetLocation().value_or(""), false);
-    if (!r.getDownloadLocation()) throw UpdateException(r.getTargetLocation(), "No download location");
-    fetchToFile(*r.getDownloadLocation(), *r.getTargetLocation(),
-                r.isCompressedIndicator() ? r.getCompressedSize() : r.getFileSize(),
-                r.isCompressedIndicator(), waiting, status,
-                "Unable to download resource : " + r.description());
+    try {
+        if (!r.getDownloadLocation()) throw UpdateException(r.getTargetLocation(), "No download location");
+        fetchToFile(*r.getDownloadLocation(), *r.getTargetLocation(),
+                    r.isCompressedIndicator() ? r.getCompressedSize() : r.getFileSize(),
+                    r.isCompressedIndicator(),
+                    ResourceFetcher::bound(r.getFileSize(), options_.maxUndeclaredSize), waiting, status,
+                    "Unable to download resource : " + r.description());
+    } catch (...) {
+        // The file made ready for the download must not wait for the
+        // updater empty or with an earlier attempt's bytes.
+        std::error_code ec;
+        fs::remove(waiting, ec);
+        throw;
+    }
     return waiting;
 }
 
 fs::path UpdateMgr::downloadPatchedResource(const Resource& r, UpdateStatus& status) {
     const std::string name = r.getTargetLocation().value_or("") + ".patch";
     fs::path patchFile = createFile(name, true);
-    if (!r.getPatchDownloadLocation()) throw UpdateException(name, "No patch location");
-    fetchToFile(*r.getPatchDownloadLocation(), name, r.getPatchSize(), r.isPatchCompressedIndicator(),
-                patchFile, status, "Unable to download patched resource : " + r.description());
+    try {
+        if (!r.getPatchDownloadLocation()) throw UpdateException(name, "No patch location");
+        // A patch holds little more than the new file's changed and added
+        // bytes; its decompressed size is not declared, so it is held to
+        // twice the larger declared size.
+        const int64_t declared = std::max<int64_t>(r.getFileSize(), r.getPatchSize());
+        const int64_t patchLimit =
+            declared >= 0 ? declared * 2 + (int64_t{1} << 20) : options_.maxUndeclaredSize;
+        fetchToFile(*r.getPatchDownloadLocation(), name, r.getPatchSize(), r.isPatchCompressedIndicator(),
+                    patchLimit, patchFile, status,
+                    "Unable to download patched resource : " + r.description());
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(patchFile, ec);
+        throw;
+    }
     return patchFile;
 }
 
@@ -456,7 +505,12 @@ void UpdateMgr::run() {
         host_->signalCheckingForUpdates();
         if (!retrieveManifestFile(manifestLocation, backupManifestLocation)) {
             host_->clearRestartRequired();
-            host_->displayMessage(NO_MANIFEST_TITLE, NO_MANIFEST_MESSAGE, SHUTDOWN_CALLBACK);
+            // A server that answered with something refused is not unreachable.
+            if (manifestRefused_) {
+                host_->displayMessage(DOWNLOAD_ERROR_TITLE, REFUSED_MESSAGE, SHUTDOWN_CALLBACK);
+            } else {
+                host_->displayMessage(NO_MANIFEST_TITLE, NO_MANIFEST_MESSAGE, SHUTDOWN_CALLBACK);
+            }
             return;
         }
         if (processRequiredUpdates()) {
@@ -483,6 +537,122 @@ void UpdateMgr::run() {
         host_->writeExceptionFile(std::current_exception());
         host_->displayError(DOWNLOAD_ERROR_TITLE, DOWNLOAD_ERROR_MESSAGE, std::nullopt);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// On-demand downloads
+
+bool UpdateMgr::runAferResourceValidation(const std::optional<std::string>& identifier,
+                                          std::shared_ptr<ClientRunnable> task, bool addIfActive) {
+    if (!task) return false;
+    if (useLocalResources || !identifier || identifier->empty()) {
+        host_->runAsAsync(std::move(task));
+        clearUpdatingDialog();
+        return false;
+    }
+    const std::string& id = *identifier;
+    showUpdatingDialog();
+    try {
+        bool handled = false;
+        {
+            std::lock_guard lock(activeMutex_);
+            if (auto it = activeDownloads.find(id); it != activeDownloads.end()) {
+                if (addIfActive) it->second->addRunnable(task);
+                handled = true;
+            }
+        }
+        if (!handled) {
+            std::vector<Resource> entries;
+            {
+                std::shared_lock lock(manifestMutex_);
+                entries = manifest.resources(id);
+            }
+            if (entries.empty()) {
+                LogMgr::writeToLog("No manifest entries for resource identifier " + id);
+                host_->hideJoining();
+                host_->displayMessage(DOWNLOAD_ERROR_TITLE, DOWNLOAD_ERROR_MESSAGE, "");
+            } else {
+                // The MD5 tests read whole files: no lock is held meanwhile.
+                std::vector<Resource> missing;
+                for (const Resource& r : entries) {
+                    if (fileExistsAndCurrent(r)) continue;
+                    missing.push_back(r);
+                    if (auto debug = ClientDebugMgr::getInstance())
+                        debug->updateResource(id, r.getDownloadLocation().value_or(""),
+                                              r.getTargetLocation().value_or(""), "Required");
+                }
+                if (missing.empty()) {
+                    host_->runAsAsync(std::move(task));
+                } else {
+                    std::lock_guard lock(activeMutex_);
+                    // Another opener may have started one while the files were tested.
+                    if (auto it = activeDownloads.find(id); it != activeDownloads.end()) {
+                        if (addIfActive) it->second->addRunnable(task);
+                    } else {
+                        auto downloader = std::make_shared<ResourceDownloader>(
+                            std::static_pointer_cast<UpdateMgr>(shared_from_this()), id, std::move(missing),
+                            getGameClient());
+                        downloader->addRunnable(std::move(task));
+                        activeDownloads.emplace(id, downloader);
+                        downloader->start();
+                    }
+                }
+            }
+        }
+    } catch (...) {
+        clearUpdatingDialog();
+        throw;
+    }
+    clearUpdatingDialog();
+    std::lock_guard lock(activeMutex_);
+    return activeDownloads.count(id) > 0;
+}
+
+bool UpdateMgr::processAfterResourceUpdate(const GameType& gameType, std::shared_ptr<ClientRunnable> task,
+                                           bool addIfActive) {
+    auto name = gameType.getRequiredResourceName();
+    return runAferResourceValidation(name ? std::optional<std::string>(*name) : std::nullopt, std::move(task),
+                                     addIfActive);
+}
+
+bool UpdateMgr::hasResourceBeenDownloaded(const std::string& identifier) const {
+    return isCompleted(identifier);
+}
+
+std::shared_ptr<ResourceDownloader> UpdateMgr::getActiveDownload(const std::string& identifier) const {
+    std::lock_guard lock(activeMutex_);
+    auto it = activeDownloads.find(identifier);
+    return it == activeDownloads.end() ? nullptr : it->second;
+}
+
+void UpdateMgr::cancelActiveDownload(const std::optional<std::string>& identifier) {
+    if (!identifier) return;
+    if (auto downloader = getActiveDownload(*identifier)) downloader->cancel();
+}
+
+void UpdateMgr::reportDownloadFailure(const std::optional<std::string>& identifier) {
+    if (!identifier) return;
+    host_->sendFinishedDownloadingResourceToMovie(*identifier);
+    host_->displayMessage(DOWNLOAD_ERROR_TITLE, DOWNLOAD_ERROR_MESSAGE, "");
+}
+
+void UpdateMgr::showUpdatingDialog() {
+    host_->showUpdatingDialog();
+}
+
+void UpdateMgr::clearUpdatingDialog() {
+    host_->clearUpdatingDialog();
+}
+
+void UpdateMgr::downloaderEnded(const ResourceDownloader* downloader, bool completed) {
+    const std::string& id = downloader->getIdentifier();
+    if (completed) {
+        std::lock_guard lock(completedMutex_);
+        completedDownloads.insert(id);
+    }
+    std::lock_guard lock(activeMutex_);
+    if (auto it = activeDownloads.find(id); it != activeDownloads.end() && it->second.get() == downloader)
+        activeDownloads.erase(it);
 }
 
 }  // namespace gaming::client

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -21,11 +23,17 @@
 
 namespace gaming::client {
 
+class ClientRunnable;
+class GameType;
+class ResourceDownloader;
+
 // The client's update worker: deletes the downloads an earlier update left
 // behind, checks the manifest at start-up, downloads every out-of-date file
 // required at start-up (whole, patched or LZMA-compressed) into a waiting
 // file "_tmp_<name>" beside its target, puts a new external updater in place
-// at once, and then lets the client connect or asks for a restart.
+// at once, and then lets the client connect or asks for a restart. It also
+// brings a casino game's files up to date the first time the game is opened
+// (one ResourceDownloader per identifier at a time).
 class UpdateMgr : public ClientThread {
 public:
     static constexpr const char* THREAD_NAME = "UpdateMgr";
@@ -41,6 +49,9 @@ public:
     static constexpr const char* PERMISSION_MESSAGE = "00869";
     static constexpr const char* DOWNLOAD_ERROR_TITLE = "00795";
     static constexpr const char* DOWNLOAD_ERROR_MESSAGE = "00796";
+    // The manifest was read and refused (a target outside the installation,
+    // a required file without checksum, a plain-http address).
+    static constexpr const char* REFUSED_MESSAGE = "00872";
 
     struct Options {
         // The installation root; the working directory when empty.
@@ -52,6 +63,11 @@ public:
         int maxAttempts = 12;
         uint64_t lzmaMemoryLimit = uint64_t{256} << 20;
         int64_t maxPatchedSize = PatchApplier::DEFAULT_MAX_NEW_SIZE;
+        // The most bytes of a file whose manifest entry declares no size.
+        int64_t maxUndeclaredSize = int64_t{512} << 20;
+        // Whether the manifest may come over plain http; by default the
+        // setting UpdateUtils::ALLOW_PLAIN_HTTP_SETTING decides.
+        std::optional<bool> allowPlainHttp;
     };
 
     UpdateMgr(std::optional<std::string> manifestLocation, std::optional<std::string> backupManifestLocation,
@@ -71,6 +87,7 @@ public:
                                            GameClient* client, bool useLocalResources,
                                            std::shared_ptr<UpdateMgrHost> host);
     static std::shared_ptr<UpdateMgr> getInstance();
+    ~UpdateMgr() override;
 
     // Deletes every waiting file of the tree outside "history" and hidden
     // entries; throws FilePermissionException for one that cannot be written.
@@ -97,9 +114,43 @@ public:
     // The answer of the "manifest unavailable" box.
     void buttonPressed(const std::string& callBack);
 
+    // ---- On-demand downloads (the opener's thread) ----
+    // Runs the task on the UI thread once the identifier's files are current,
+    // fetching the out-of-date ones first on a ResourceDownloader. While a
+    // download of the identifier runs, the task joins it when addIfActive is
+    // set and is dropped otherwise. An identifier the manifest does not list
+    // is told to the player and its task dropped. Returns whether a download
+    // of the identifier is running when the call returns.
+    bool runAferResourceValidation(const std::optional<std::string>& identifier,
+                                   std::shared_ptr<ClientRunnable> task, bool addIfActive);
+    // The same with the game type's required resource name.
+    bool processAfterResourceUpdate(const GameType& gameType, std::shared_ptr<ClientRunnable> task,
+                                    bool addIfActive);
+    // Whether the identifier's files were brought up to date in this run.
+    bool hasResourceBeenDownloaded(const std::string& identifier) const;
+    // Stops the identifier's running download, if any, silently.
+    void cancelActiveDownload(const std::optional<std::string>& identifier);
+    // Ends the lobby's downloading indication of the identifier's game and
+    // tells the player that the download failed.
+    void reportDownloadFailure(const std::optional<std::string>& identifier);
+    void showUpdatingDialog();
+    void clearUpdatingDialog();
+    // The identifier's running download, or null.
+    std::shared_ptr<ResourceDownloader> getActiveDownload(const std::string& identifier) const;
+
     const Manifest& getManifest() const { return manifest; }
     bool isCompleted(const std::string& identifier) const;
     const std::filesystem::path& getInstallRoot() const { return root_; }
+    const Options& getOptions() const { return options_; }
+    const ResourceHttpClient& getHttpClient() const { return http_; }
+    UpdateMgrHost& getHost() const { return *host_; }
+    // The target of a resource under the installation root; throws
+    // UpdateException for one outside it or behind a symbolic link.
+    std::filesystem::path resolveTarget(const Resource& resource) const;
+
+    // The downloader's end: it leaves the active downloads (and, when every
+    // file came, the identifier is marked completed first).
+    void downloaderEnded(const ResourceDownloader* downloader, bool completed);
 
 protected:
     void run() override;
@@ -107,10 +158,12 @@ protected:
 private:
     // The waiting file (or the patch file) for a target location.
     std::filesystem::path createFile(const std::string& path, bool patch) const;
-    std::filesystem::path resolveTarget(const Resource& resource) const;
     // One transfer into a file, retried on network failures.
+    // Held to `size` bytes on the wire and, compressed, to outputLimit bytes
+    // decoded.
     void fetchToFile(const std::string& url, const std::string& progressName, int32_t size, bool compressed,
-                     const std::filesystem::path& file, UpdateStatus& status, const std::string& failureLog);
+                     int64_t outputLimit, const std::filesystem::path& file, UpdateStatus& status,
+                     const std::string& failureLog);
     void installNewUpdater(const Resource& resource, const std::filesystem::path& waitingFile) const;
     void connectOrMaintenance();
 
@@ -118,9 +171,17 @@ private:
     static inline std::shared_ptr<UpdateMgr> instance_;
 
     const bool useLocalResources;
+    // Filled by the start-up check; the on-demand checks only read it.
     Manifest manifest;
+    mutable std::shared_mutex manifestMutex_;
     std::set<std::string> completedDownloads;
     mutable std::mutex completedMutex_;
+    // Guards activeDownloads only; never held across a transfer or a check.
+    mutable std::mutex activeMutex_;
+    std::map<std::string, std::shared_ptr<ResourceDownloader>> activeDownloads;
+    // Set when a manifest location answered with a manifest the client refused.
+    bool manifestRefused_ = false;
+    bool allowPlainHttp_ = false;
     const std::optional<std::string> manifestLocation;
     const std::optional<std::string> backupManifestLocation;
     std::shared_ptr<UpdateMgrHost> host_;

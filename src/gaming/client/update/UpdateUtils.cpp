@@ -7,9 +7,16 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/update/ResourceFetcher.h"
+#include "gaming/client/update/UpdateException.h"
+#include "gaming/client/update/UpdatePaths.h"
+#include "gaming/client/utils/AtomicFileWriter.h"
+#include "gaming/client/utils/ClientSettings.h"
 #include "refitter/WaitingFileName.h"
 
 namespace gaming::client {
@@ -59,6 +66,83 @@ bool UpdateUtils::isMD5Text(std::string_view text) {
 
 bool UpdateUtils::equalsIgnoreCase(std::string_view a, std::string_view b) {
     return refitter::WaitingFileName::equalsIgnoreCase(a, b);
+}
+
+bool UpdateUtils::plainHttpAllowed() {
+    return equalsIgnoreCase(ClientSettings::get(ALLOW_PLAIN_HTTP_SETTING, "false"), "true");
+}
+
+bool UpdateUtils::isAcceptableAddress(std::string_view url, bool allowPlainHttp) {
+    auto scheme = [&](std::string_view s) {
+        return url.size() > s.size() && equalsIgnoreCase(url.substr(0, s.size()), s);
+    };
+    return scheme("https://") || (allowPlainHttp && scheme("http://"));
+}
+
+namespace {
+// One download at a time for the whole client.
+std::mutex downloadLock;
+
+class ContentTypeRefused : public std::runtime_error {
+public:
+    ContentTypeRefused() : std::runtime_error("content type refused") {}
+};
+
+bool sameMediaType(const std::optional<std::string>& answer, const std::string& wanted) {
+    if (!answer) return false;
+    // "image/jpeg; charset=..." names the same type as "image/jpeg".
+    std::string_view type(*answer);
+    type = type.substr(0, type.find(';'));
+    while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
+    return UpdateUtils::equalsIgnoreCase(type, wanted) || UpdateUtils::equalsIgnoreCase(*answer, wanted);
+}
+}  // namespace
+
+std::optional<std::filesystem::path> UpdateUtils::getFileFromServer(
+    const std::string& url, const std::string& localPath, const std::optional<std::string>& checksum,
+    const std::optional<std::string>& contentType) {
+    return getFileFromServer(url, localPath, checksum, contentType, FileServerOptions());
+}
+
+std::optional<std::filesystem::path> UpdateUtils::getFileFromServer(
+    const std::string& url, const std::string& localPath, const std::optional<std::string>& checksum,
+    const std::optional<std::string>& contentType, const FileServerOptions& options) {
+    namespace fs = std::filesystem;
+    // Nothing unchecked is written: without a checksum the file is refused.
+    if (!checksum || !isMD5Text(*checksum)) {
+        LogMgr::writeToLog("Refusing to download " + url + " without a checksum");
+        return std::nullopt;
+    }
+    const fs::path root = options.root.empty() ? fs::current_path() : options.root;
+    auto rel = UpdatePaths::toRelative(localPath);
+    if (!rel || !UpdatePaths::noLinksOnTheWay(root, *rel))
+        throw UpdateException(localPath, "Local path outside the installation directory");
+    const fs::path file = root / *rel;
+
+    std::lock_guard lock(downloadLock);
+    if (rel->has_parent_path()) fs::create_directories(file.parent_path());
+    AtomicFileWriter writer(file);
+    ResourceFetcher::Limits limits;
+    limits.wireBytes = options.maxBytes;
+    limits.outputBytes = options.maxBytes;
+    ResourceHttpClient http(options.http);
+    try {
+        ResourceFetcher::fetch(http, url, writer.stream(), false, limits, {}, {},
+                               [&](const std::optional<std::string>& type) {
+                                   if (contentType && !sameMediaType(type, *contentType))
+                                       throw ContentTypeRefused();
+                               });
+    } catch (const ContentTypeRefused&) {
+        return std::nullopt;
+    }
+    writer.stream().flush();
+    if (!writer.stream()) throw std::runtime_error("Unable to write " + file.string());
+    if (!equalsIgnoreCase(getMD5ForFile(writer.tempPath()), *checksum)) {
+        LogMgr::writeToLog("Checksum failure downloading " + url);
+        return std::nullopt;
+    }
+    writer.commit();
+    return file;
 }
 
 }  // namespace gaming::client

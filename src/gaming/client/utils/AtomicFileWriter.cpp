@@ -24,17 +24,19 @@ mode_t creationMode(const std::filesystem::path& target) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)) {
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, std::optional<unsigned> mode,
+                                   std::string tempStem)
+    : target_(std::move(target)) {
     std::filesystem::path dir = target_.parent_path();
     std::string tempName = ".";
-    tempName.append(target_.filename().string());
+    tempName.append(tempStem.empty() ? target_.filename().string() : tempStem);
     tempName.append(".XXXXXX");
     std::string pattern = (dir / tempName).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
     if (fd < 0) throw std::runtime_error("Unable to write to " + target_.string());
-    ::fchmod(fd, creationMode(target_));
+    ::fchmod(fd, mode ? static_cast<mode_t>(*mode & 07777) : creationMode(target_));
     ::close(fd);
     temp_ = name.data();
     out_.open(temp_, std::ios::binary | std::ios::trunc);
@@ -72,8 +74,9 @@ void AtomicFileWriter::commit() {
     committed_ = true;
 }
 
-void AtomicFileWriter::writeFile(const std::filesystem::path& target, std::string_view data) {
-    AtomicFileWriter w(target);
+void AtomicFileWriter::writeFile(const std::filesystem::path& target, std::string_view data,
+                                 std::optional<unsigned> mode) {
+    AtomicFileWriter w(target, mode);
     w.stream().write(data.data(), static_cast<std::streamsize>(data.size()));
     w.commit();
 }

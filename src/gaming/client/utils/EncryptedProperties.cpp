@@ -96,7 +96,9 @@ void EncryptedProperties::store(std::ostream& out) {
 }
 
 void EncryptedProperties::store(const std::filesystem::path& file) {
-    AtomicFileWriter writer(file);
+    // The user file, the notes and the options hold the player's data
+    // (a remembered password among it): readable by the owner only.
+    AtomicFileWriter writer(file, AtomicFileWriter::PRIVATE_MODE);
     store(writer.stream());
     writer.commit();
 }

@@ -32,8 +32,10 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
     return data;
 }
 
-void cutAtZero(std::string& s) {
-    if (size_t z = s.find('\0'); z != std::string::npos) s.resize(z);
+// Zero padding fills the last block only: a zero byte inside the text is the text's own.
+void dropTrailingZeros(std::string& s) {
+    const size_t end = s.find_last_not_of('\0');
+    s.resize(end == std::string::npos ? 0 : end + 1);
 }
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
@@ -119,7 +121,7 @@ std::string EncryptionUtilities::decryptFile(const std::filesystem::path& file,
     if (!in) throw std::runtime_error("Unable to read from " + file.string());
     Bytes plain = cipher.decipherStream(in);
     std::string text(plain.begin(), plain.end());
-    cutAtZero(text);
+    dropTrailingZeros(text);
     std::string result;
     result.reserve(text.size() + text.size() / 16);
     for (const auto& line : splitLines(text)) {

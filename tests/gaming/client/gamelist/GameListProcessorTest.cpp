@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "gaming/client/messaging/GameListException.h"
 #include "gaming/client/messaging/GameListProcessor.h"
@@ -125,6 +126,22 @@ TEST(GameListExchange, Misbehaviour) {
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
         EXPECT_EQ(server.requestCount(), 1);
     }
+}
+
+TEST(GameListExchange, EachReadWaitsAtMostTheSettingsTimeOut) {
+    ::unsetenv("GC_GAMELIST_READTIMEOUT_MS");
+    EXPECT_EQ(GameListProcessor(std::string("127.0.0.1"), 1).getReadTimeoutMillis(), 30000);
+
+    // A server that accepts and never answers holds the caller only that long.
+    ::setenv("GC_GAMELIST_READTIMEOUT_MS", "300", 1);
+    GameListServer server;
+    server.setBehaviour(GameListServer::Behaviour::Hang);
+    GameListProcessor processor(std::string("127.0.0.1"), server.port());
+    ::unsetenv("GC_GAMELIST_READTIMEOUT_MS");
+    EXPECT_EQ(processor.getReadTimeoutMillis(), 300);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(processor.sendMessageToGameListServer(1, "X", 1, {"1"}, std::nullopt).has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST(GameListExchange, RefusedConnectionGivesNone) {

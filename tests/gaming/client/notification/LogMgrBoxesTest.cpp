@@ -4,9 +4,11 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -234,6 +236,50 @@ TEST_F(LogMgrBoxesTest, LeaveGameQuestionReportsTheTickAndNeedsAnActiveWindow) {
     ASSERT_EQ(listener->answers.size(), 1u);
     EXPECT_EQ(listener->answers[0].getButton(), NC::BUTTON_OK());
     EXPECT_TRUE(listener->answers[0].isAdditionalQuestionSelected());
+}
+
+TEST_F(LogMgrBoxesTest, ServerNotificationsOpenAtMostTwentyWindowsAndTheRestWaitInTurn) {
+    WindowMgr::getInstance()->setActiveWindow(lobby);
+    auto listener = std::make_shared<RecordingListener>();
+    const std::size_t limit = NotificationWindow::MAX_OPEN_NOTIFICATIONS;
+    for (std::size_t i = 0; i < limit + 5; ++i)
+        LogMgr::displayNotification(nullptr, listener, std::nullopt, "n" + std::to_string(i), std::nullopt,
+                                    std::nullopt, std::nullopt);
+    auto texts = [] {
+        std::set<std::string> out;
+        for (auto* box : openBoxes()) out.insert(box->findChild<QTextEdit*>()->toPlainText().toStdString());
+        return out;
+    };
+    auto boxWith = [](const std::string& text) -> NotificationWindow* {
+        for (auto* box : openBoxes())
+            if (box->findChild<QTextEdit*>()->toPlainText().toStdString() == text) return box;
+        return nullptr;
+    };
+    ASSERT_TRUE(box_test::processUntil([&] { return openBoxes().size() == limit; }));
+    box_test::processFor(200);
+    ASSERT_EQ(openBoxes().size(), limit);
+    EXPECT_EQ(texts().count("n0"), 1u);
+    EXPECT_EQ(texts().count("n19"), 1u);
+    EXPECT_EQ(texts().count("n20"), 0u);
+
+    // An answered one frees its place for the oldest waiting one.
+    ASSERT_NE(boxWith("n3"), nullptr);
+    boxWith("n3")->buttonWidget(0)->click();
+    ASSERT_TRUE(box_test::processUntil([&] { return texts().count("n20") == 1; }));
+    EXPECT_EQ(texts().count("n3"), 0u);
+    EXPECT_EQ(texts().count("n21"), 0u);
+    EXPECT_EQ(openBoxes().size(), limit);
+
+    // The client's own boxes are not held back by the server's.
+    LogMgr::displayError(nullptr, listener, "Bad things");
+    ASSERT_TRUE(box_test::processUntil([&] { return openBoxes().size() == limit + 1; }));
+
+    // Closing them all brings the rest in turn, and then nothing more.
+    for (int round = 0; round < 5 && !openBoxes().empty(); ++round) {
+        for (auto* box : openBoxes()) box->dispose();
+        box_test::processUntil([] { return false; }, 150);  // lets the disposed ones go
+    }
+    EXPECT_TRUE(openBoxes().empty());
 }
 
 TEST(LogMgrBoxesNoWindowTest, BoxBeforeAnyWindowShowsNothing) {

@@ -80,7 +80,8 @@ TEST(Manifest, LinesBecomeEntriesUnderEachIdentifierInOrder) {
 }
 
 TEST(Manifest, FieldRules) {
-    enum Outcome { ADDED, SKIPPED, ERROR };
+    // REFUSED: an error that says the manifest was refused, not unreadable.
+    enum Outcome { ADDED, SKIPPED, ERROR, REFUSED };
     struct Case {
         std::string name;
         std::string text;
@@ -113,20 +114,24 @@ TEST(Manifest, FieldRules) {
              EXPECT_FALSE(r.isPatchCompressedIndicator());
              EXPECT_FALSE(r.isCompressedIndicator());
          }},
-        {"no checksum", line({{5, ""}}), ERROR, none},
-        {"checksum not MD5", line({{5, "abc"}}), ERROR, none},
-        {"target climbs out", line({{4, "..\\..\\etc\\passwd"}}), ERROR, none},
-        {"absolute target", line({{4, "/etc/passwd"}}), ERROR, none},
-        {"no target", line({{4, ""}}), ERROR, none},
+        {"no checksum", line({{5, ""}}), REFUSED, none},
+        {"checksum not MD5", line({{5, "abc"}}), REFUSED, none},
+        {"on-demand entry without checksum is left out alone", line({{1, "0"}, {5, ""}}), SKIPPED, none},
+        {"on-demand entry with a checksum that is not MD5", line({{1, "0"}, {5, "abc"}}), SKIPPED, none},
+        {"target climbs out", line({{4, "..\\..\\etc\\passwd"}}), REFUSED, none},
+        {"on-demand target climbs out", line({{1, "0"}, {4, "..\\a.dat"}}), REFUSED, none},
+        {"absolute target", line({{4, "/etc/passwd"}}), REFUSED, none},
+        {"no target", line({{4, ""}}), REFUSED, none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Manifest m;
-        if (c.outcome == ERROR) {
+        if (c.outcome == ERROR || c.outcome == REFUSED) {
             try {
                 m.parseLine(c.text);
                 ADD_FAILURE() << "line was read";
             } catch (const ManifestException& e) {
+                EXPECT_EQ(c.outcome == REFUSED, dynamic_cast<const ManifestRefusedException*>(&e) != nullptr);
                 EXPECT_EQ(0u, std::string(e.what()).rfind(
                                   "Unable to read and parse line from manifest, line: " + c.text, 0));
             }

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "gaming/client/framework/ClientRunnable.h"
 #include "gaming/client/update/FilePermissionException.h"
+#include "gaming/client/update/ResourceDownloader.h"
+#include "gaming/client/update/UpdateException.h"
 #include "gaming/client/update/UpdateMgr.h"
+#include "gaming/client/update/UpdateUtils.h"
 #include "support/NginxServer.h"
 #include "support/UpdateTestFiles.h"
 
@@ -51,6 +57,17 @@ public:
     void clearRestartRequired() override { add("clearRestartRequired"); }
     void closeClient() override { add("closeClient"); }
     void writeExceptionFile(std::exception_ptr) override { add("writeExceptionFile"); }
+    // The UI thread's part: the task runs at once, on the caller's thread.
+    void runAsAsync(std::shared_ptr<ClientRunnable> task) override {
+        add("runAsAsync " + task->getName());
+        task->run();
+    }
+    void hideJoining() override { add("hideJoining"); }
+    void sendFinishedDownloadingResourceToMovie(const std::string& identifier) override {
+        add("sendFinishedDownloadingResourceToMovie " + identifier);
+    }
+    void showUpdatingDialog() override { add("showUpdatingDialog"); }
+    void clearUpdatingDialog() override { add("clearUpdatingDialog"); }
     void signalCheckingForUpdates() override { add("signalCheckingForUpdates"); }
     void signalDownloadingUpdates() override { add("signalDownloadingUpdates"); }
     void signalRestartRequired() override { add("signalRestartRequired"); }
@@ -106,6 +123,37 @@ struct Entry {
     }
 };
 
+// Every waiting file, patch file or hidden work file under root.
+std::vector<std::string> leftovers(const fs::path& root) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("_tmp_") || name.starts_with("._tmp_") || name.ends_with(".patch") ||
+            (name.starts_with(".") && e.is_regular_file()))
+            found.push_back(fs::relative(e.path(), root).string());
+    }
+    return found;
+}
+
+// A task that notes that it ran.
+struct Task {
+    std::shared_ptr<std::atomic<int>> runs = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<ClientRunnable> runnable(const std::string& name = "open game") const {
+        return ClientRunnable::make(name, [r = runs] { ++*r; });
+    }
+    int count() const { return runs->load(); }
+};
+
+template <typename F>
+bool eventually(F f, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!f()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 class UpdateMgrTest : public ::testing::Test {
 protected:
     UpdateTempDir served;
@@ -151,6 +199,7 @@ protected:
         o.http.connectTimeoutMs = 5000;
         o.http.lowSpeedBytes = 100;
         o.http.lowSpeedTimeSec = 1;
+        o.allowPlainHttp = true;
         return o;
     }
     std::shared_ptr<UpdateMgr> check(std::optional<std::string> primary,
@@ -351,7 +400,7 @@ TEST_F(UpdateMgrTest, DownloadFailuresShowTheDownloadErrorBox) {
         std::string path;
     };
     const std::vector<Case> cases = {
-        {"wrong checksum", serve("bad.dat", "tampered"), "genuine",
+        {"wrong checksum", serve("bad.dat", "tampered"), "tempered",
          "Invalid CRC for resource : CORE and file src: ", 1, "/files/bad.dat"},
         {"404 is not retried", server->url("/missing/a.dat"), "a", "Exception downloading resource : CORE", 1,
          "/missing/a.dat"},
@@ -376,8 +425,8 @@ TEST_F(UpdateMgrTest, DownloadFailuresShowTheDownloadErrorBox) {
         EXPECT_EQ(0u, calls[4].rfind("displayError 00795 00796 " + c.fileText, 0)) << calls[4];
         EXPECT_FALSE(host->called("restartRequired"));
         EXPECT_FALSE(host->called("startSSLProcessor"));
-        // Nothing is left that the updater would install.
-        EXPECT_FALSE(fs::exists(install / "res/_tmp_a.dat") && fs::file_size(install / "res/_tmp_a.dat") > 0);
+        // Nothing is left that the updater would install, not even empty.
+        EXPECT_EQ(std::vector<std::string>{}, leftovers(install.path()));
         // The server logs a request only once it has finished with it, which
         // for a body cut short by the low-speed limit can be a little later.
         for (int i = 0; i < 200 && requestsFor(c.path) < c.attempts; ++i)
@@ -425,6 +474,7 @@ TEST(UpdateMgrHttps, RedirectsNeverGoFromHttpsDownToHttp) {
         o.maxAttempts = 2;
         o.retryInterval = std::chrono::milliseconds(10);
         o.http.caFile = server.certificateFile().string();
+        o.allowPlainHttp = false;
         std::error_code ec;
         fs::remove(install / "_tmp_a.dat", ec);
         const size_t before = server.requests().size();
@@ -521,4 +571,352 @@ TEST_F(UpdateMgrTest, TheUpdaterFinishesWhatTheCheckDownloaded) {
     host = std::make_shared<RecordingHost>();
     check(server->url("/files/manifest.txt"));
     EXPECT_EQ((std::vector<std::string>{"signalCheckingForUpdates", "startSSLProcessor"}), host->calls());
+}
+
+// ---------------------------------------------------------------------------------------------
+// A game's files, fetched the first time the game is opened.
+
+namespace {
+
+class OnDemandTest : public UpdateMgrTest {
+protected:
+    // The start-up check has read a manifest whose start-up files are current.
+    std::shared_ptr<UpdateMgr> checked(const std::vector<Entry>& entries, UpdateMgr::Options o) {
+        Entry core = entry("core.dat", "core", "core.dat");
+        updateWriteFile(install / "core.dat", "core");
+        std::vector<Entry> all{core};
+        all.insert(all.end(), entries.begin(), entries.end());
+        auto mgr = std::make_shared<UpdateMgr>(manifest(all), std::nullopt, nullptr, false, host, o);
+        mgr->start();
+        EXPECT_TRUE(mgr->join(std::chrono::seconds(60)));
+        EXPECT_TRUE(host->called("startSSLProcessor"));
+        return mgr;
+    }
+    std::shared_ptr<UpdateMgr> checked(const std::vector<Entry>& entries) {
+        return checked(entries, options());
+    }
+    Entry game(const std::string& target, const std::string& content, const std::string& name) {
+        Entry e = entry(target, content, name);
+        e.identifiers = "BLACKJACK_RESOURCES";
+        e.required = false;
+        return e;
+    }
+    static bool ended(const std::shared_ptr<UpdateMgr>& mgr) {
+        return eventually([&] { return mgr->getActiveDownload("BLACKJACK_RESOURCES") == nullptr; });
+    }
+};
+
+}  // namespace
+
+TEST_F(OnDemandTest, TheFirstOpenFetchesTheGamesFilesAndTheSecondFetchesNothing) {
+    std::string cards;
+    for (int i = 0; i < 3000; ++i) cards += "card " + std::to_string(i) + "\n";
+    updateWriteFile(served / "files/cards.dat", cards);
+    ASSERT_TRUE(updateRunTool({"/usr/bin/xz", "--format=lzma", (served / "files/cards.dat").string()}));
+    Entry packed = game("games\\blackjack\\cards.dat", cards, "unused-cards.dat");
+    packed.url = server->url("/files/cards.dat.lzma");
+    packed.compressed = true;
+    packed.compressedSize = static_cast<int>(fs::file_size(served / "files/cards.dat.lzma"));
+    auto mgr = checked({game("games\\blackjack\\table.swf", "blackjack movie", "table.swf"), packed});
+    EXPECT_FALSE(fs::exists(install / "games"));
+
+    Task first;
+    mgr->runAferResourceValidation("BLACKJACK_RESOURCES", first.runnable(), false);
+    ASSERT_TRUE(eventually([&] { return first.count() == 1; })) << ::testing::PrintToString(host->calls());
+    EXPECT_EQ("blackjack movie", updateReadFile(install / "games/blackjack/table.swf"));
+    EXPECT_EQ(cards, updateReadFile(install / "games/blackjack/cards.dat"));
+    EXPECT_TRUE(mgr->hasResourceBeenDownloaded("BLACKJACK_RESOURCES"));
+    EXPECT_TRUE(ended(mgr));
+    EXPECT_EQ(std::vector<std::string>{}, leftovers(install.path()));
+    EXPECT_FALSE(host->called("displayMessage 00795 00796 "));
+
+    const size_t requests = server->requests().size();
+    Task second;
+    EXPECT_FALSE(mgr->runAferResourceValidation("BLACKJACK_RESOURCES", second.runnable(), false));
+    EXPECT_EQ(1, second.count());
+    EXPECT_EQ(nullptr, mgr->getActiveDownload("BLACKJACK_RESOURCES"));
+    EXPECT_EQ(requests, server->requests().size());
+    // The checking window came and went around each check.
+    auto calls = host->calls();
+    EXPECT_EQ(2, std::count(calls.begin(), calls.end(), "showUpdatingDialog"));
+    EXPECT_EQ(2, std::count(calls.begin(), calls.end(), "clearUpdatingDialog"));
+}
+
+TEST_F(OnDemandTest, WithoutADownloadTheTaskRunsAtOnce) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> identifier;
+        bool local;
+    };
+    const std::vector<Case> cases = {
+        {"files already current", "BLACKJACK_RESOURCES", false},
+        {"no identifier (a game carried in the client)", std::nullopt, false},
+        {"local resources", "BLACKJACK_RESOURCES", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateTempDir root;
+        host = std::make_shared<RecordingHost>();
+        auto o = options();
+        o.installRoot = root.path();
+        updateWriteFile(root / "core.dat", "core");
+        updateWriteFile(root / "bj.swf", "blackjack");
+        Entry core = entry("core.dat", "core", "core.dat");
+        auto mgr = std::make_shared<UpdateMgr>(manifest({core, game("bj.swf", "blackjack", "bj.swf")}),
+                                               std::nullopt, nullptr, c.local, host, o);
+        mgr->start();
+        ASSERT_TRUE(mgr->join(std::chrono::seconds(60)));
+        Task task;
+        EXPECT_FALSE(mgr->runAferResourceValidation(c.identifier, task.runnable(), false));
+        EXPECT_EQ(1, task.count());
+        EXPECT_EQ(nullptr, mgr->getActiveDownload("BLACKJACK_RESOURCES"));
+        EXPECT_FALSE(mgr->runAferResourceValidation(c.identifier, nullptr, false));
+    }
+}
+
+TEST_F(OnDemandTest, AnIdentifierTheManifestDoesNotListIsToldToThePlayer) {
+    auto mgr = checked({});
+    Task task;
+    EXPECT_FALSE(mgr->runAferResourceValidation("ROULETTE_RESOURCES", task.runnable(), false));
+    EXPECT_EQ(0, task.count());
+    EXPECT_TRUE(host->called("hideJoining"));
+    EXPECT_TRUE(host->called("displayMessage 00795 00796 "));
+}
+
+TEST_F(OnDemandTest, ASecondOpenDuringTheDownloadIsDroppedAndACancelLeavesNoFile) {
+    updateWriteFile(served / "files/big.swf", std::string(200, 'b'));
+    Entry slow = game("games\\big.swf", std::string(200, 'b'), "unused-big.swf");
+    slow.url = server->url("/slow/big.swf");
+    auto o = options();
+    o.http.lowSpeedBytes = 1;
+    o.http.lowSpeedTimeSec = 30;
+    auto mgr = checked({slow}, o);
+
+    Task first;
+    Task second;
+    Task joined;
+    EXPECT_TRUE(mgr->runAferResourceValidation("BLACKJACK_RESOURCES", first.runnable(), false));
+    auto downloader = mgr->getActiveDownload("BLACKJACK_RESOURCES");
+    ASSERT_NE(nullptr, downloader);
+    // One download per identifier: a second opener is dropped, or joins when it asks to.
+    EXPECT_TRUE(mgr->runAferResourceValidation("BLACKJACK_RESOURCES", second.runnable(), false));
+    EXPECT_TRUE(mgr->runAferResourceValidation("BLACKJACK_RESOURCES", joined.runnable("joined"), true));
+    EXPECT_EQ(downloader, mgr->getActiveDownload("BLACKJACK_RESOURCES"));
+    EXPECT_EQ(2u, downloader->getRunnables().size());
+
+    // Some bytes are on their way when the player cancels.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto cancelled = std::chrono::steady_clock::now();
+    mgr->cancelActiveDownload("BLACKJACK_RESOURCES");
+    ASSERT_TRUE(ended(mgr));
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(5));
+    ASSERT_TRUE(downloader->join(std::chrono::seconds(10)));
+    EXPECT_EQ(0, first.count() + second.count() + joined.count());
+    EXPECT_FALSE(fs::exists(install / "games/big.swf"));
+    EXPECT_EQ(std::vector<std::string>{}, leftovers(install.path()));
+    // Silent: the lobby movie was told by the lobby itself.
+    EXPECT_FALSE(host->called("displayMessage 00795 00796 "));
+    EXPECT_FALSE(mgr->hasResourceBeenDownloaded("BLACKJACK_RESOURCES"));
+}
+
+TEST_F(OnDemandTest, AFailedDownloadIsReportedToTheLobbyAndLeavesNothingThatLooksCurrent) {
+    updateWriteFile(served / "files/bomb", std::string(20 << 20, '\0'));
+    ASSERT_TRUE(updateRunTool({"/usr/bin/xz", "--format=lzma", (served / "files/bomb").string()}));
+    struct Case {
+        std::string name;
+        Entry second;
+    };
+    Entry tampered = game("games\\rules.dat", "genuine rules", "unused-rules.dat");
+    tampered.url = serve("rules.dat", "tampered rules");
+    Entry missing = game("games\\rules.dat", "rules", "unused-rules.dat");
+    missing.url = server->url("/missing/rules.dat");
+    Entry bomb = game("games\\rules.dat", "small", "unused-rules.dat");
+    bomb.url = server->url("/files/bomb.lzma");
+    bomb.size = 5;
+    bomb.compressed = true;
+    bomb.compressedSize = static_cast<int>(fs::file_size(served / "files/bomb.lzma"));
+    Entry longer = game("games\\rules.dat", "rules", "unused-rules.dat");
+    longer.url = serve("long-rules.dat", std::string(100000, 'r'));
+    const std::vector<Case> cases = {
+        {"a file that fails its MD5", tampered},
+        {"a file the server does not have", missing},
+        {"a compressed file that decodes past its declared size", bomb},
+        {"a file longer than its declared size", longer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateTempDir root;
+        host = std::make_shared<RecordingHost>();
+        auto o = options();
+        o.installRoot = root.path();
+        // An old copy of the failing file stays as it was.
+        updateWriteFile(root / "games/rules.dat", "old rules");
+        updateWriteFile(root / "core.dat", "core");
+        Entry core = entry("core.dat", "core", "core.dat");
+        auto mgr = std::make_shared<UpdateMgr>(
+            manifest({core, game("games\\table.swf", "table", "table.swf"), c.second}), std::nullopt, nullptr,
+            false, host, o);
+        mgr->start();
+        ASSERT_TRUE(mgr->join(std::chrono::seconds(60)));
+
+        Task task;
+        mgr->runAferResourceValidation("BLACKJACK_RESOURCES", task.runnable(), false);
+        ASSERT_TRUE(eventually([&] { return host->called("displayMessage 00795 00796 "); }));
+        ASSERT_TRUE(ended(mgr));
+        EXPECT_TRUE(host->called("hideJoining"));
+        EXPECT_TRUE(host->called("sendFinishedDownloadingResourceToMovie BLACKJACK_RESOURCES"));
+        EXPECT_EQ(0, task.count());
+        EXPECT_FALSE(mgr->hasResourceBeenDownloaded("BLACKJACK_RESOURCES"));
+        // The first file of the group is in place; the failing one was never installed.
+        EXPECT_EQ("table", updateReadFile(root / "games/table.swf"));
+        EXPECT_EQ("old rules", updateReadFile(root / "games/rules.dat"));
+        EXPECT_EQ(std::vector<std::string>{}, leftovers(root.path()));
+    }
+}
+
+TEST_F(UpdateMgrTest, GetFileFromServerGivesTheFileOnlyWhenItArrivedIntact) {
+    const std::string picture = "a table background";
+    serve("bg.jpg", picture);
+    const std::string good = md5(picture);
+    struct Case {
+        std::string name;
+        std::optional<std::string> checksum;
+        std::optional<std::string> contentType;
+        bool given;
+    };
+    const std::vector<Case> cases = {
+        {"matching checksum", good, std::nullopt, true},
+        {"checksum in upper case",
+         [&] {
+             std::string u = good;
+             for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+             return u;
+         }(),
+         std::nullopt, true},
+        {"content type as asked", good, "image/jpeg", true},
+        {"another content type", good, "image/png", false},
+        {"wrong checksum", md5("something else"), std::nullopt, false},
+        {"no checksum", std::nullopt, std::nullopt, false},
+    };
+    UpdateUtils::FileServerOptions o;
+    o.root = install.path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        updateWriteFile(install / "extension/bg.jpg", "old background");
+        auto file = UpdateUtils::getFileFromServer(server->url("/files/bg.jpg"), "extension/bg.jpg",
+                                                   c.checksum, c.contentType, o);
+        EXPECT_EQ(c.given, file.has_value());
+        EXPECT_EQ(c.given ? picture : "old background", updateReadFile(install / "extension/bg.jpg"));
+        if (file) EXPECT_EQ(install / "extension/bg.jpg", *file);
+        EXPECT_EQ(std::vector<std::string>{}, leftovers(install.path()));
+    }
+    EXPECT_THROW(
+        UpdateUtils::getFileFromServer(server->url("/files/bg.jpg"), "../bg.jpg", good, std::nullopt, o),
+        UpdateException);
+    EXPECT_THROW(UpdateUtils::getFileFromServer(server->url("/missing/bg.jpg"), "extension/bg.jpg", good,
+                                                std::nullopt, o),
+                 std::runtime_error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A hostile update server: nothing it sends is installed, and no waiting file is left for the
+// updater to install at the next restart.
+
+TEST_F(UpdateMgrTest, AHostileManifestInstallsNothing) {
+    updateWriteFile(served / "files/bomb", std::string(20 << 20, '\0'));
+    ASSERT_TRUE(updateRunTool({"/usr/bin/xz", "--format=lzma", (served / "files/bomb").string()}));
+    Entry bomb = entry("res\\a.dat", "small", "unused.dat");
+    bomb.url = server->url("/files/bomb.lzma");
+    bomb.size = 10;
+    bomb.compressed = true;
+    bomb.compressedSize = static_cast<int>(fs::file_size(served / "files/bomb.lzma"));
+    Entry longer = entry("res\\a.dat", "a", "unused.dat");
+    longer.url = serve("long.dat", std::string(100000, 'x'));
+    Entry climbing = entry("..\\refitter.exe", "#!/bin/sh\n", "evil.exe");
+    Entry unchecked = entry("res\\a.dat", "a", "a.dat");
+    unchecked.checksum = "";
+
+    struct Case {
+        std::string name;
+        std::vector<Entry> entries;
+        bool allowPlainHttp;
+        std::string box;
+    };
+    const std::vector<Case> cases = {
+        {"LZMA bomb", {bomb}, true, "displayError 00795 00796 Exception downloading resource : CORE"},
+        {"body past its declared size",
+         {longer},
+         true,
+         "displayError 00795 00796 Exception downloading resource : CORE"},
+        {"target outside the installation", {climbing}, true, "displayMessage 00795 00872 shutdown"},
+        {"required file without MD5", {unchecked}, true, "displayMessage 00795 00872 shutdown"},
+        {"manifest over plain http without the setting",
+         {entry("res\\a.dat", "a", "a.dat")},
+         false,
+         "displayMessage 00795 00872 shutdown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateTempDir root;
+        host = std::make_shared<RecordingHost>();
+        auto o = options();
+        o.installRoot = root.path();
+        o.allowPlainHttp = c.allowPlainHttp;
+        const std::string address = manifest(c.entries);
+        const size_t before = server->requests().size();
+        auto mgr = std::make_shared<UpdateMgr>(address, address, nullptr, false, host, o);
+        mgr->start();
+        ASSERT_TRUE(mgr->join(std::chrono::seconds(120)));
+        auto calls = host->calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(0u, calls.back().rfind(c.box, 0)) << calls.back();
+        EXPECT_FALSE(host->called("restartRequired"));
+        EXPECT_FALSE(host->called("startSSLProcessor"));
+        EXPECT_FALSE(fs::exists(root / "res/a.dat"));
+        EXPECT_FALSE(fs::exists(root.path().parent_path() / "refitter.exe"));
+        EXPECT_EQ(std::vector<std::string>{}, leftovers(root.path()));
+        if (!c.allowPlainHttp) EXPECT_EQ(before, server->requests().size());
+    }
+}
+
+TEST_F(UpdateMgrTest, AnOnDemandEntryWithoutMD5IsRefusedAloneAndTheClientConnects) {
+    Entry core = entry("core.dat", "core", "core.dat");
+    updateWriteFile(install / "core.dat", "core");
+    Entry unchecked = entry("games\\bj.swf", "bj", "bj.swf");
+    unchecked.identifiers = "BLACKJACK_RESOURCES";
+    unchecked.required = false;
+    unchecked.checksum = "";
+    Entry fine = entry("games\\vp.swf", "vp", "vp.swf");
+    fine.identifiers = "JACKS_OR_BETTER_RESOURCES";
+    fine.required = false;
+    auto mgr = check(manifest({core, unchecked, fine}));
+    EXPECT_EQ((std::vector<std::string>{"signalCheckingForUpdates", "startSSLProcessor"}), host->calls());
+    EXPECT_TRUE(mgr->getManifest().resources("BLACKJACK_RESOURCES").empty());
+    EXPECT_EQ(1u, mgr->getManifest().resources("JACKS_OR_BETTER_RESOURCES").size());
+    Task task;
+    EXPECT_FALSE(mgr->runAferResourceValidation("BLACKJACK_RESOURCES", task.runnable(), false));
+    EXPECT_EQ(0, task.count());
+    EXPECT_FALSE(fs::exists(install / "games/bj.swf"));
+    EXPECT_EQ(0, requestsFor("/files/bj.swf"));
+}
+
+TEST_F(UpdateMgrTest, APatchThatFailsItsChecksumLeavesNoWaitingFileWhenTheWholeFileCannotCome) {
+    const std::string oldContent = updateRandomBytes(20000, 21);
+    updateWriteFile(served / "old", oldContent);
+    updateWriteFile(served / "other", updateRandomBytes(20000, 22));
+    ASSERT_TRUE(updateRunTool({"/usr/bin/bsdiff", (served / "old").string(), (served / "other").string(),
+                               (served / "wrong.bsdiff").string()}));
+    ASSERT_TRUE(updateRunTool({"/usr/bin/python3", CONVERTER, (served / "wrong.bsdiff").string(),
+                               (served / "files/wrong.patch").string()}));
+    updateWriteFile(install / "a.dat", oldContent);
+    Entry e = entry("a.dat", "the new file", "unused.dat");
+    e.url = server->url("/missing/a.dat");
+    e.patchCRC = md5(oldContent);
+    e.patchURL = server->url("/files/wrong.patch");
+    e.patchSize = static_cast<int>(fs::file_size(served / "files/wrong.patch"));
+    check(manifest({e}));
+    EXPECT_TRUE(host->called("writeExceptionFile"));
+    EXPECT_FALSE(host->called("restartRequired"));
+    EXPECT_EQ(oldContent, updateReadFile(install / "a.dat"));
+    EXPECT_EQ(std::vector<std::string>{}, leftovers(install.path()));
 }

@@ -1,5 +1,6 @@
 gc_add_test(update_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/PatchApplierTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ManifestTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/AtomicFileWriterModeTest.cpp
   MODULES update framework display utils
   TIMEOUT 300)
 
@@ -8,3 +9,8 @@ gc_add_test(update_mgr_test
   MODULES update framework display utils
   TIMEOUT 600)
 add_dependencies(update_mgr_test refitter update_fake_client)
+
+# The game processor's resource check through the hub's adapter: the whole client.
+gc_add_test(update_game_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameResourceTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/NginxServer.cpp
+  QT_MAIN TIMEOUT 300)

@@ -6,6 +6,8 @@
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/lobby/options/OptionValues.h"
 #include "gaming/client/table/TableConstants.h"
+#include "gaming/client/table/TableData.h"
+#include "gaming/client/table/TableDefinitions.h"
 #include "gaming/client/utils/EncryptedProperties.h"
 #include "gaming/client/utils/NumberUtils.h"
 
@@ -192,10 +194,26 @@ void ClientOptionsData::putTableFilter(int32_t gridId, FilterItemOptionData filt
     tableFilters_[std::to_string(gridId)] = std::move(filter);
 }
 
+bool ClientOptionsData::offersFilter(const TableData& grid) {
+    for (const auto& operations : grid.getFilters())
+        if (!operations.empty()) return true;
+    return false;
+}
+
+bool ClientOptionsData::filterFitsGrid(const FilterItemOptionData& filter, const TableData& grid) {
+    return offersFilter(grid) && static_cast<int>(filter.getFilterItems().size()) == grid.getColumnCount();
+}
+
 void ClientOptionsData::loadTableFilterProperties(int32_t gridId, const std::optional<std::string>& value) {
     if (!value) return;
     try {
         if (std::optional<FilterItemOptionData> filter = FilterItemOptionData::fromPropertyString(*value)) {
+            std::shared_ptr<TableData> grid = TableDefinitions::getTableData(gridId);
+            if (!grid || !filterFitsGrid(*filter, *grid)) {
+                LogMgr::writeToLog("Stored filter of grid " + std::to_string(gridId) +
+                                   " does not fit its columns; ignored");
+                return;
+            }
             putTableFilter(gridId, std::move(*filter));
         }
     } catch (const std::exception& e) {
@@ -248,9 +266,11 @@ void ClientOptionsData::loadFromProperties(std::string_view user, EncryptedPrope
         setLobbyOptions(current->loadOptions(user, props));
     }
 
-    for (int32_t gridId : TableConstants::FILTERED_TABLE_IDS) {
-        const std::string key = std::string(TABLE_FILTERS_KEY) + std::to_string(gridId);
-        loadTableFilterProperties(gridId, OptionValues::readUserOnly(props, user, key));
+    // Every grid whose filter the player may have saved, not only the first few filtered ones.
+    for (const std::shared_ptr<TableData>& grid : TableDefinitions::getAllTableData()) {
+        if (!grid || !offersFilter(*grid)) continue;
+        const std::string key = std::string(TABLE_FILTERS_KEY) + std::to_string(grid->getId());
+        loadTableFilterProperties(grid->getId(), OptionValues::readUserOnly(props, user, key));
     }
 }
 

@@ -16,6 +16,8 @@
 
 namespace gaming::client {
 
+class TableData;
+
 class EncryptedProperties;
 
 // The player's client preferences: table options of the games, what the lobby
@@ -168,8 +170,13 @@ public:
     std::optional<FilterItemOptionData> getTableFilter(int32_t gridId) const;
     void putTableFilter(int32_t gridId, FilterItemOptionData filter);
     // Reads one stored grid filter text into the filters under the grid id;
-    // a missing or unreadable text stores nothing.
+    // a missing or unreadable text stores nothing, and neither does one that
+    // does not fit the grid's definition (see filterFitsGrid).
     void loadTableFilterProperties(int32_t gridId, const std::optional<std::string>& value);
+    // A stored filter applies to a grid that offers filtering and holds one
+    // item per column of it: with fewer or more, every row would fail it.
+    static bool filterFitsGrid(const FilterItemOptionData& filter, const TableData& grid);
+    static bool offersFilter(const TableData& grid);
 
     // Fills the record from the user data for `user`: every stored option in
     // turn, then the lobby options (an older lobby text is applied and

@@ -23,5 +23,8 @@ gc_add_test(poker_table_commands_test
           ${GC_POKER_SRC}/lobby/filter/FilterItemOptionData.cpp
           ${GC_POKER_SRC}/lobby/contact/TagOptionsData.cpp
           ${GC_POKER_SRC}/table/TableConstants.cpp
+          ${GC_POKER_SRC}/table/TableData.cpp
+          ${GC_POKER_SRC}/table/TableDefinitions.cpp
+          ${GC_POKER_SRC}/lobby/filter/FilterConstants.cpp
   MODULES utils framework display lang
   OWN_MAIN)

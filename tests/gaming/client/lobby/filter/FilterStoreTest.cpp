@@ -13,6 +13,8 @@
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/OptionsTestSupport.h"
 #include "gaming/client/table/TableConstants.h"
+#include "gaming/client/table/TableData.h"
+#include "gaming/client/table/TableDefinitions.h"
 
 namespace gaming::client {
 namespace {
@@ -76,7 +78,12 @@ TEST(FilterStoreTest, AcceptedValuesSurviveTheUserData) {
         filter.setShowFixedLimit(true);
         filter.setShowPotLimit(false);
         filter.setShowNoLimit(true);
-        filter.setFilterItems({FilterItem(F::OPERATION_EQUALS, "x", none, false), item, std::nullopt});
+        // One item a column of the grid, as the filter window stores it.
+        std::vector<std::optional<FilterItem>> items(
+            TableDefinitions::getTableData(T::LOBBY_POKERTABLES_HOLDEM_FILTERED_ID)->getColumnCount());
+        items[0] = FilterItem(F::OPERATION_EQUALS, "x", none, false);
+        items[1] = item;
+        filter.setFilterItems(items);
         EXPECT_EQ(storedAndReadBack(filter), filter) << c.first.value_or("<none>");
     }
 }

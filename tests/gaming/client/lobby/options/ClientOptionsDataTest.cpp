@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "OptionsTestSupport.h"
+#include "gaming/client/lobby/filter/FilterConstants.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
+#include "gaming/client/table/TableData.h"
 
 namespace gaming::client {
 namespace {
@@ -110,7 +112,7 @@ TEST(ClientOptionsDataTest, LoadingFromStoredFiles) {
           {"ann_dontPromptOnLeave", "true"},
           {"ann_storeHandHistory", "false"},
           {"ann_lobby.option.gameVolume", "80"},
-          {"ann_table_filters_6", "true,true,false|1,true,a,"}},
+          {"ann_table_filters_6", "true,true,false|1,true,a,||||||||"}},
          [](const ClientOptionsData& o, const Loaded& told) {
              EXPECT_EQ(o.getWindowMode(), 0);
              EXPECT_EQ(o.getLayoutMode(), 0);
@@ -122,17 +124,29 @@ TEST(ClientOptionsDataTest, LoadingFromStoredFiles) {
              EXPECT_EQ(o.getLobbyOptions()->getGameVolume(), 80);
              EXPECT_TRUE(o.getTableFilter(6).has_value());
          }},
-        {"grid filters: per-user keys of the listed grids only",
-         {{"ann_table_filters_9", "false,true,false|3,true,x,|"},
-          {"table_filters_30", "true,true,true|1,true,a,"},
-          {"ann_table_filters_7", "true,true,true|1,true,a,"},
-          {"ann_table_filters_25", "true,false,true|2,true,10,"}},
+        {"grid filters: the user's filters of every filtered grid that fit its columns",
+         {{"ann_table_filters_9", "false,true,false|3,true,x,||||||||"},
+          {"ann_table_filters_14", "true,true,true|1,true,Seven,||||||||"},
+          {"ann_table_filters_18", "true,true,true|1,true,Draw,"},
+          {"ann_table_filters_20", "true,true,true||||||||||"},
+          {"table_filters_30", "true,true,true|1,true,a,|||||"},
+          {"ann_table_filters_7", "true,true,true|1,true,a,||||||||"},
+          {"ann_table_filters_25", "true,false,true|2,true,10,||||||"},
+          {"ann_table_filters_36", "true,true,true|||||||1,true,x,"}},
          [](const ClientOptionsData& o, const Loaded&) {
              const auto filters = o.getTableFilters();
-             EXPECT_EQ(filters.size(), 2u);
-             EXPECT_EQ(filters.at("9").getFilterItems().size(), 2u);
+             EXPECT_EQ(filters.size(), 4u);
+             ASSERT_EQ(filters.count("9"), 1u);
+             EXPECT_EQ(filters.at("9").getFilterItems().size(), 9u);
              EXPECT_EQ(filters.at("9").getFilterItems()[0]->getValue1(), "x");
-             EXPECT_EQ(filters.at("25").toPropertyString(), "true,false,true|2,true,10,");
+             ASSERT_EQ(filters.count("14"), 1u);
+             EXPECT_EQ(filters.at("14").getFilterItems()[0]->getValue1(), "Seven");
+             ASSERT_EQ(filters.count("25"), 1u);
+             EXPECT_EQ(filters.at("25").toPropertyString(), "true,false,true|2,true,10,||||||");
+             EXPECT_EQ(filters.count("36"), 1u);
+             // One item for nine columns, ten for nine, another user's, a grid without filters.
+             EXPECT_EQ(filters.count("18") + filters.count("20") + filters.count("30") + filters.count("7"),
+                       0u);
          }},
     };
     for (const Case& c : cases) {
@@ -254,7 +268,8 @@ TEST(ClientOptionsDataTest, EveryStoredOptionSurvivesTheFile) {
     o.getLobbyOptions()->setMovieQuality("low");
     FilterItemOptionData single;
     single.setShowNoLimit(true);
-    single.setFilterItems({FilterItem(2, "10", std::nullopt, true)});
+    single.setFilterItems({FilterItem(2, "10", std::nullopt, true), std::nullopt, std::nullopt, std::nullopt,
+                           std::nullopt, std::nullopt});
     o.putTableFilter(30, single);
 
     auto props = options_test::userData();
@@ -287,6 +302,27 @@ TEST(ClientOptionsDataTest, EveryStoredOptionSurvivesTheFile) {
     EXPECT_EQ(back.getHandHistoryKeepDays(), 30);
     EXPECT_EQ(back.getLobbyOptions()->getMovieQuality(), "low");
     EXPECT_EQ(back.getTableFilter(30), single);
+}
+
+TEST(ClientOptionsDataTest, AStoredFilterFitsAGridThatFiltersWithOneItemPerColumn) {
+    using F = FilterConstants;
+    auto grid = [](std::vector<std::vector<int32_t>> filters) {
+        const size_t n = filters.size();
+        return std::make_shared<TableData>(
+            99, TableConstants::LOBBY_STANDARD_TABLE_DIMENSIONS, std::vector<std::string>(n, "c"),
+            std::vector<int32_t>(n, 10), std::vector<int32_t>(n, TableConstants::COL_STRING),
+            std::vector<int32_t>(n, TableConstants::LEFT), std::move(filters), std::vector<int32_t>{1},
+            std::vector<bool>{false}, "", nullptr, std::nullopt);
+    };
+    auto filter = [](const std::string& text) { return *FilterItemOptionData::fromPropertyString(text); };
+    const auto oneColumn = grid({F::FILTER_EQUALS});
+    const auto threeColumns = grid({F::FILTER_EQUALS, F::FILTER_NONE, F::FILTER_EQUALS});
+    const auto noFilter = grid({F::FILTER_NONE});
+    EXPECT_TRUE(ClientOptionsData::filterFitsGrid(filter("true,true,true|1,true,a,"), *oneColumn));
+    EXPECT_TRUE(ClientOptionsData::filterFitsGrid(filter("true,true,true|1,true,a,||"), *threeColumns));
+    EXPECT_FALSE(ClientOptionsData::filterFitsGrid(filter("true,true,true|1,true,a,"), *threeColumns));
+    EXPECT_FALSE(ClientOptionsData::filterFitsGrid(filter("true,true,true|1,true,a,|"), *oneColumn));
+    EXPECT_FALSE(ClientOptionsData::filterFitsGrid(filter("true,true,true|1,true,a,"), *noFilter));
 }
 
 // Keys are made from nicknames; the writer must escape them so that a name

@@ -12,4 +12,9 @@ gc_add_test(lobby_options_test
           ${OPTIONS_SRC}/lobby/filter/FilterItemOptionData.cpp
           ${OPTIONS_SRC}/lobby/contact/TagOptionsData.cpp
           ${OPTIONS_SRC}/table/TableConstants.cpp
+          ${OPTIONS_SRC}/table/TableData.cpp
+          ${OPTIONS_SRC}/table/TableDefinitions.cpp
+          ${OPTIONS_SRC}/game/GameType.cpp
+          ${OPTIONS_SRC}/game/GameStatusType.cpp
+          ${OPTIONS_SRC}/lobby/filter/FilterConstants.cpp
   MODULES utils framework display lang)

@@ -71,6 +71,18 @@ TEST(ClientCommandLine, OptionTable) {
              EXPECT_EQ(c.width, 800);
              EXPECT_EQ(c.height, 480);
          }},
+        {"sizes beyond any screen are held to the largest one; none below 1",
+         {"-d=2147483647,2147483647"},
+         [](auto& c) {
+             EXPECT_EQ(c.width, ClientCommandLine::MAX_DIMENSION);
+             EXPECT_EQ(c.height, ClientCommandLine::MAX_DIMENSION);
+         }},
+        {"sizes below 1 count as not given",
+         {"-d=0,-2147483648"},
+         [](auto& c) {
+             EXPECT_EQ(c.width, -1);
+             EXPECT_EQ(c.height, -1);
+         }},
         {"width not a number",
          {"-d=wide,480"},
          [](auto& c) {

@@ -126,6 +126,22 @@ TEST(CipherTool, RoundTripsWithOpenssl) {
     EXPECT_EQ(r.out.rfind("Successfully decrypted:\n", 0), 0u);
 }
 
+TEST(CipherTool, DecipheringKeepsTheTextAfterAZeroByteAndDropsOnlyThePadding) {
+    TempDir dir;
+    // Enciphered by openssl: a text with a zero byte of its own, zero-padded to whole blocks.
+    std::string plain = std::string("a=1\n") + '\0' + "b=2\n";
+    plain += std::string((16 - plain.size() % 16) % 16, '\0');
+    writeFile(dir / "plain.bin", plain);
+    auto o = run({toolPath("openssl"), "enc", "-aes-128-ecb", "-nopad", "-K", hexOf(AES_KEY), "-in",
+                  (dir / "plain.bin").string(), "-out", (dir / "cipher.dat").string()});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+
+    auto r = cipherTool({"EncryptDecrypt=D", "Source=" + (dir / "cipher.dat").string(),
+                         "Transform=AES/ECB/NoPadding", "KeyAlgorithm=AES", "Key=" + AES_KEY});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, std::string("a=1\r\n") + '\0' + "b=2\r\n\n");
+}
+
 TEST(MD5Utils, ChecksumMatchesMd5sum) {
     TempDir dir;
     for (std::string id : {"player1", "", "Caf\xc3\xa9 id"}) {

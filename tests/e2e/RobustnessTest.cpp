@@ -1,0 +1,109 @@
+// The real client.exe against a router that misbehaves: one that goes quiet after the handshake,
+// one that drops every login, one that cannot be reached; and a client told to close meanwhile.
+#include "SiteFixture.h"
+
+namespace {
+
+using namespace e2e;
+using testsupport::TestRouter;
+
+class RobustnessTest : public SiteFixture {
+protected:
+    // client.exe with settings given through its environment.
+    std::unique_ptr<sandbox::ChildProcess> startClientWith(const std::vector<std::string>& settings) const {
+        fs::create_directories(dir_ / "transcripts");
+        std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen",
+                                     "MOVIE_TRANSCRIPT_DIR=" + (dir_ / "transcripts").string()};
+        env.insert(env.end(), settings.begin(), settings.end());
+        return std::make_unique<sandbox::ChildProcess>(
+            std::vector<std::string>{site_->clientProgram().string()}, site_->clientDir(), env,
+            dir_ / "client.out");
+    }
+
+    // Logged in and the lobby shown: from here a lost connection is followed by a new login.
+    void waitUntilInLobby() {
+        ASSERT_TRUE(site_->router().waitFor(
+            [](const auto& r) {
+                return hasFunction(r, FunctionNameEnum::LOGIN_USER) &&
+                       hasFunction(r, FunctionNameEnum::GET_NOTIFICATIONS);
+            },
+            120s))
+            << clientOutput();
+        ASSERT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << clientOutput();
+    }
+
+    static std::vector<TestRouter::Received> logins(const std::vector<TestRouter::Received>& received) {
+        std::vector<TestRouter::Received> out;
+        for (const auto& r : received)
+            if (r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER) out.push_back(r);
+        return out;
+    }
+
+    void expectCleanExit(sandbox::ChildProcess& client) {
+        auto status = client.wait(90s);
+        ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
+        EXPECT_TRUE(status->exited);
+        EXPECT_EQ(status->code, 0) << clientOutput();
+    }
+};
+
+TEST_F(RobustnessTest, AFrozenRouterIsNoticedAndTheClientReconnectsAndLogsInAgain) {
+    auto client = startClientWith({"GC_ROUTER_KEEPALIVE_MS=1000"});
+    waitUntilInLobby();
+    const int before = site_->router().connectionCount();
+
+    site_->router().freezeConnection();
+    // Nothing arrives for three keep-alive intervals: the connection counts as lost, a new one is
+    // made and the player is logged in on it again.
+    EXPECT_TRUE(site_->router().waitFor(
+        [before](const auto& r) {
+            for (const auto& login : logins(r))
+                if (login.connection > before) return true;
+            return false;
+        },
+        60s))
+        << clientOutput();
+    EXPECT_NE(clientOutput().find("No data from the router"), std::string::npos) << clientOutput();
+
+    client->signal(SIGTERM);
+    expectCleanExit(*client);
+}
+
+TEST_F(RobustnessTest, ClosingStopsTheReconnectionsOfARouterThatDropsEachLogin) {
+    auto client = startClientWith({});
+    waitUntilInLobby();
+
+    site_->router().cutAfter(FunctionNameEnum::LOGIN_USER);
+    site_->router().cutConnection();
+    const size_t first = logins(site_->router().received()).size();
+    ASSERT_TRUE(
+        site_->router().waitFor([first](const auto& r) { return logins(r).size() >= first + 3; }, 60s))
+        << "the client did not keep logging in again\n"
+        << clientOutput();
+
+    client->signal(SIGTERM);
+    const auto closedAt = std::chrono::steady_clock::now();
+    expectCleanExit(*client);
+
+    // A login already on its way when the close began may still arrive; none starts after it.
+    int late = 0;
+    for (const auto& login : logins(site_->router().received()))
+        if (login.at > closedAt + 1s) ++late;
+    EXPECT_EQ(late, 0) << clientOutput();
+}
+
+TEST_F(RobustnessTest, TerminatingOverTheConnectionFailedBoxDoesNotRetry) {
+    site_->router().refuseConnections(true);
+    auto client = startClientWith({"GC_ROUTER_RETRY_MS=200"});
+    ASSERT_TRUE(waitForOutput("Notification window opened: ", 120s)) << clientOutput();
+
+    // The router is back; closing the box on the way out must not press its default, Retry.
+    site_->router().refuseConnections(false);
+    client->signal(SIGTERM);
+    expectCleanExit(*client);
+    EXPECT_FALSE(site_->router().waitForAccepted(1, 3s)) << clientOutput();
+    EXPECT_NE(clientOutput().find("Not connecting to the router: the client is closing"), std::string::npos)
+        << clientOutput();
+}
+
+}  // namespace
