@@ -69,6 +69,67 @@ TEST_F(RobustnessTest, AFrozenRouterIsNoticedAndTheClientReconnectsAndLogsInAgai
     expectCleanExit(*client);
 }
 
+TEST_F(RobustnessTest, AGameListServerThatNeverAnswersDoesNotHoldUpTheLoginAfterAReconnection) {
+    // The announcements cannot be had at first, so a reconnection fetches them again.
+    auto refuseAnnouncements = [](const testsupport::GameListServer::Request& request) {
+        if (request.fields.size() > 2 && request.fields[2] == "X") {
+            testsupport::GameListServer::Reply refused;
+            refused.result = "9";
+            return refused;
+        }
+        return sandbox::SandboxLobby::answer(request);
+    };
+    site_->gameListMaster().setResponder(refuseAnnouncements);
+    site_->gameListBackup().setResponder(refuseAnnouncements);
+    auto client = startClientWith({"GC_GAMELIST_READTIMEOUT_MS=120000"});
+    waitUntilInLobby();
+
+    // Now the game-list servers take every request and answer none; the router drops the line.
+    site_->gameListMaster().setBehaviour(testsupport::GameListServer::Behaviour::Hang);
+    site_->gameListBackup().setBehaviour(testsupport::GameListServer::Behaviour::Hang);
+    const int before = site_->router().connectionCount();
+    site_->router().cutConnection();
+    EXPECT_TRUE(site_->router().waitFor(
+        [before](const auto& r) {
+            for (const auto& login : logins(r))
+                if (login.connection > before) return true;
+            return false;
+        },
+        30s))
+        << clientOutput();
+
+    client->signal(SIGTERM);
+    expectCleanExit(*client);
+}
+
+TEST_F(RobustnessTest, AFloodOfServerEventsOpensAtMostTwentyWindows) {
+    auto client = startClientWith({});
+    waitUntilInLobby();
+
+    std::vector<std::string> events;
+    for (int i = 0; i < 25; ++i)
+        events.push_back(notifyText(gaming::client::ArgumentCodeEnum::TRANSACTION_APPROVED,
+                                    std::to_string(9001 + i), "Deposit number " + std::to_string(i)));
+    site_->router().sendTexts(events);
+    ASSERT_TRUE(waitForOutput("Deposit number 24", 60s)) << clientOutput();
+    ASSERT_TRUE(waitForOutput("Notification waits for a free place: Deposit number 24", 30s))
+        << clientOutput();
+    // The first twenty open, the last five wait their turn.
+    const std::string output = clientOutput();
+    int opened = 0, waiting = 0;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Deposit number") == std::string::npos) continue;
+        if (line.find("Notification window opened: ") != std::string::npos) ++opened;
+        if (line.find("Notification waits for a free place: ") != std::string::npos) ++waiting;
+    }
+    EXPECT_EQ(opened, 20) << output;
+    EXPECT_EQ(waiting, 5) << output;
+
+    client->signal(SIGTERM);
+    expectCleanExit(*client);
+}
+
 TEST_F(RobustnessTest, ClosingStopsTheReconnectionsOfARouterThatDropsEachLogin) {
     auto client = startClientWith({});
     waitUntilInLobby();

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "SandboxCashier.h"
 #include "SandboxContacts.h"
 #include "SandboxLobby.h"
 #include "gaming/client/GameClientConstants.h"
@@ -91,6 +92,7 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->setCannedAnswer(gaming::client::FunctionNameEnum::LOGOUT_USER,
                              success(gaming::client::FunctionNameEnum::LOGOUT_USER));
     router_->addResponder(&SandboxContacts::answer);
+    router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
     master_->setResponder(&SandboxLobby::answer);

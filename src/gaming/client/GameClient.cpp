@@ -31,6 +31,7 @@
 #include "gaming/client/authentication/LoginFlashPanel.h"
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/authentication/UserSession.h"
+#include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/display/AsyncProcessor.h"
 #include "gaming/client/display/ClientApplication.h"
 #include "gaming/client/event/ClientEventMgr.h"
@@ -821,6 +822,37 @@ void GameClient::processCreditMessage(std::shared_ptr<Message> message) {
     }
 }
 
+std::shared_ptr<CashierFlashPanel> GameClient::getCashierFlashPanel() const {
+    auto lobby = getLobby();
+    return lobby ? lobby->getCashierFlashPanel() : nullptr;
+}
+
+void GameClient::disableCashierUserDetails() {
+    if (auto cashier = getCashierFlashPanel()) cashier->disableUserDetails();
+}
+
+void GameClient::updateCashierUserDetails(const User& details) {
+    if (auto cashier = getCashierFlashPanel()) cashier->updateUserDetails(details);
+}
+
+void GameClient::updateCashierWalletBalance(const std::optional<std::string>& balance, bool realMoney) {
+    if (auto cashier = getCashierFlashPanel()) cashier->updateWalletBalance(balance, realMoney);
+}
+
+void GameClient::updateExtensionBalance(const std::optional<Decimal>& balance, bool realMoney) {
+    // The extension bar shows no balances yet; the cashier's wallet carries them.
+    if (balance)
+        LogMgr::writeToLog(std::string("Extension bar balance not shown yet (") +
+                           (realMoney ? "real" : "play") + " money)");
+}
+
+bool GameClient::refreshCashier() {
+    auto cashier = getCashierFlashPanel();
+    if (!cashier) return false;
+    cashier->refresh();
+    return true;
+}
+
 void GameClient::setAuthProcessor(std::unique_ptr<AuthenticationProcessor> processor) {
     authProcessor = std::move(processor);
 }
@@ -850,6 +882,12 @@ void GameClient::wireRouterHub() {
     };
     d.authentication = [this](const ClientRouterHub::MessagePtr& m) {
         if (authProcessor) authProcessor->processAuthenticationResponse(m);
+    };
+    d.cashier = [this](const ClientRouterHub::MessagePtr& m) {
+        auto cashier = getCashierFlashPanel();
+        if (!cashier) return false;
+        cashier->processMessage(m);
+        return true;
     };
     d.game = [](const ClientRouterHub::MessagePtr& m) {
         if (auto p = GameProcessor::getInstance()) p->processGameMessage(m);

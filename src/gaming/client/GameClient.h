@@ -24,6 +24,7 @@ class QWidget;
 
 namespace gaming::client {
 
+class CashierFlashPanel;
 class EncryptedProperties;
 class FlashHub;
 class FlashListener;
@@ -365,10 +366,15 @@ public:
     void removeTaggedPlayer(const std::string& nickName) override;
     void addTag(const std::string& nickName, const std::string& tagId, bool online) override;
     void updateTaggedPlayer(const std::string& nickName, const std::string& tagId) override;
-    void disableCashierUserDetails() override {}
-    void updateCashierUserDetails(const User&) override {}
-    void updateCashierWalletBalance(const std::optional<std::string>&, bool) override {}
-    void updateExtensionBalance(const std::optional<Decimal>&, bool) override {}
+    // The lobby window's cashier panel; each does nothing before the lobby has loaded.
+    std::shared_ptr<CashierFlashPanel> getCashierFlashPanel() const;
+    void disableCashierUserDetails() override;
+    void updateCashierUserDetails(const User& user) override;
+    void updateCashierWalletBalance(const std::optional<std::string>& balance, bool realMoney) override;
+    void updateExtensionBalance(const std::optional<Decimal>& balance, bool realMoney) override;
+    // The cashier asks again for its history, deposit and payment options and
+    // pending transactions; false without a cashier.
+    bool refreshCashier();
     void showError(const std::string& text) override;
     void showMessage(const std::string& text) override;
     AuthenticationProcessor* getAuthProcessor() override { return authProcessor.get(); }

@@ -5,6 +5,7 @@
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/LoginFlashPanel.h"
+#include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"

@@ -72,9 +72,9 @@ void GameClientNotificationHub::promptWindowClose() {
     if (auto lobby = hub->getLobby()) lobby->promptWindowClose();
 }
 
-}  // namespace gaming::client
-
-namespace gaming::client {
+bool GameClientNotificationHub::refreshCashier() {
+    return hub->refreshCashier();
+}
 
 void GameClientNotificationHub::displayLobbyOptions(int tab) {
     // The options dialog is not built yet: the request waits for it, logged.

@@ -43,7 +43,7 @@ public:
     void joinSelectedGame(int64_t instanceId, int32_t serverId, int32_t gameType, const std::string& viewType,
                           const std::optional<std::string>& password, int32_t windowMode,
                           int32_t layoutMode) override;
-    bool refreshCashier() override { return false; }
+    bool refreshCashier() override;
     // The tables open in the client's windows, labelled with their names.
     std::optional<std::vector<OpenGame>> getAllGames() override;
 

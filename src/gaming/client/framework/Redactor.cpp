@@ -20,8 +20,10 @@ constexpr std::array<std::string_view, 11> kSecretKeyEndings = {
     "socialsecurity", "social_security", "licence", "license",    "fingerprint"};
 
 // Movie text titles whose whole parameter carries credentials.
-constexpr std::array<std::string_view, 3> kSecretMovieTitles = {"requestlogin", "requestcreate",
-                                                                "stateuserprofiles"};
+constexpr std::array<std::string_view, 7> kSecretMovieTitles = {
+    "requestlogin",       "requestcreate",   "stateuserprofiles",
+    "requestdeposit",     "requestwithdraw", "requestcreatepaymentoption",
+    "statepaymentoptions"};
 
 bool isWordChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';

@@ -3,10 +3,14 @@
 #include <QStackedLayout>
 
 #include "gaming/client/GameClient.h"
+#include "gaming/client/GameClientCashierHub.h"
 #include "gaming/client/authentication/Casino.h"
 #include "gaming/client/authentication/LoginFlashPanel.h"
 #include "gaming/client/authentication/User.h"
+#include "gaming/client/cashier/CashierFlashPanel.h"
+#include "gaming/client/chat/LobbyChatWindow.h"
 #include "gaming/client/display/ClientApplication.h"
+#include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/game/GameStakesMgr.h"
@@ -36,6 +40,7 @@ std::shared_ptr<LobbyWindow> LobbyWindow::create(GameClient* hub, FlashHub* flas
     window->flashHub = flashHub;
     if (flashHub && authHub) window->createLoginPanel(flashHub, authHub);
     if (notificationHub) NotificationMgr::init(notificationHub, window->getShell());
+    window->setChatWindow(std::make_shared<LobbyChatWindow>(window.get()));
     window->refreshThread = std::make_shared<LobbyRefreshProcessor>(
         hub ? hub->getGameListRefreshInterval() : LobbyRefreshProcessor::DEFAULT_INTERVAL, hub, window);
     return window;
@@ -56,6 +61,9 @@ LobbyWindow::LobbyWindow(GameClient* hub, int width, int height)
     stack->addWidget(loginContainer);
     stack->addWidget(lobbyContainer);
     stack->addWidget(gameContainer);
+    cashierContainer = new QWidget(shell);
+    cashierContainer->setObjectName("cashierContainer");
+    stack->addWidget(cashierContainer);
     if (width > 0 && height > 0) shell->resize(width * 3 / 4, height * 3 / 4);
     shell->setWindowTitle(QString::fromStdString(Casino::getRoomName()));
 }
@@ -88,6 +96,27 @@ std::shared_ptr<LobbyFlashPanel> LobbyWindow::getLobbyFlashPanel() const {
     return lobbyFlashPanel;
 }
 
+std::shared_ptr<CashierFlashPanel> LobbyWindow::getCashierFlashPanel() const {
+    std::lock_guard g(panelLock);
+    return cashier;
+}
+
+void LobbyWindow::createCashierPanel() {
+    if (!flashHub || getCashierFlashPanel()) return;
+    try {
+        auto panel = CashierFlashPanel::create(flashHub, std::make_shared<GameClientCashierHub>(hub), this,
+                                               cashierContainer.data(), shell.data());
+        addFlashPanel(panel->getId(), panel);
+        {
+            std::lock_guard g(panelLock);
+            cashier = panel;
+        }
+        GameClientCashierHub(hub).registerExtension(panel);
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+    }
+}
+
 void LobbyWindow::open() {
     if (disposed.load()) return;
     Window::open();
@@ -97,11 +126,12 @@ void LobbyWindow::dispose() {
     if (disposed.exchange(true)) return;
     unregisterListener();
     if (refreshThread && refreshThread->isAlive()) refreshThread->shutdown();
-    std::shared_ptr<FlashPanel> panels[2];
+    std::shared_ptr<FlashPanel> panels[3];
     {
         std::lock_guard g(panelLock);
         panels[0] = login;
         panels[1] = lobbyFlashPanel;
+        panels[2] = cashier;
     }
     for (const auto& panel : panels) {
         if (!panel) continue;
@@ -162,6 +192,7 @@ void LobbyWindow::showLobby() {
     }
     if (hub) hub->startNewsTicker();
 
+    createCashierPanel();
     std::shared_ptr<LobbyFlashPanel> panel;
     if (flashHub) {
         panel = LobbyFlashPanel::create(flashHub, hub, this, lobbyContainer.data());
@@ -395,7 +426,22 @@ bool LobbyWindow::promptWindowClose() {
 }
 
 void LobbyWindow::setActiveFlashPanel(int64_t id) {
-    if (auto panel = getFlashPanel(id)) setInFocusPanel(panel);
+    auto panel = getFlashPanel(id);
+    if (!panel) return;
+    // The cashier and the lobby movie share the window: one is in front.
+    if ((id == FlashConstants::CASHIER_ID || id == FlashConstants::LOBBY_ID) && stack &&
+        lobbyInitialised.load()) {
+        auto previous = getInFocusPanel();
+        QWidget* place = id == FlashConstants::CASHIER_ID ? cashierContainer.data() : lobbyContainer.data();
+        if (place && stack->currentWidget() != place) {
+            stack->setCurrentWidget(place);
+            setInFocusPanel(panel);
+            if (previous && previous != panel) previous->onTop(false);
+            panel->onTop(true);
+            return;
+        }
+    }
+    setInFocusPanel(panel);
 }
 
 }  // namespace gaming::client

@@ -18,6 +18,7 @@ class QStackedLayout;
 namespace gaming::client {
 
 class AuthenticationHub;
+class CashierFlashPanel;
 class FlashHub;
 class GameClient;
 class LobbyFlashPanel;
@@ -60,7 +61,8 @@ public:
     // The login panel until the lobby is loaded; the lobby panel after it.
     std::shared_ptr<LoginFlashPanel> getLoginFlashPanel() const;
     std::shared_ptr<LobbyFlashPanel> getLobbyFlashPanel() const;
-    PanelPtr getCashierFlashPanel() const { return nullptr; }
+    // The cashier panel, made with the lobby after login; null before.
+    std::shared_ptr<CashierFlashPanel> getCashierFlashPanel() const;
     bool isLobbyInitialised() const { return lobbyInitialised.load(); }
     std::shared_ptr<LobbyRefreshProcessor> getRefreshThread() const { return refreshThread; }
 
@@ -115,6 +117,8 @@ public:
 
 private:
     void createLoginPanel(FlashHub* flashHub, AuthenticationHub* authHub);
+    // The cashier's panel and movie in the window's cashier place (UI thread).
+    void createCashierPanel();
     // The load task's steps, on the UI thread.
     void showLobby();
     // "showGame <instance id>": the started table's window comes forward.
@@ -130,10 +134,12 @@ private:
     QPointer<QWidget> loginContainer;
     QPointer<QWidget> lobbyContainer;
     QPointer<QWidget> gameContainer;
-    // Guards the two panel pointers, which other threads read.
+    QPointer<QWidget> cashierContainer;
+    // Guards the panel pointers, which other threads read.
     mutable std::mutex panelLock;
     std::shared_ptr<LoginFlashPanel> login;
     std::shared_ptr<LobbyFlashPanel> lobbyFlashPanel;
+    std::shared_ptr<CashierFlashPanel> cashier;
     std::shared_ptr<LobbyRefreshProcessor> refreshThread;
     std::atomic<bool> lobbyInitialised{false};
     std::atomic<bool> disposed{false};

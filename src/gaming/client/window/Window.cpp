@@ -139,9 +139,9 @@ void Window::addGameChat(int64_t id, const std::string& panelName) {
     if (auto chat = getChatWindow()) chat->addGameChat(id, panelName);
 }
 
-void Window::addLargeChatText(int64_t id, const std::string& text, bool fromServer,
-                              const std::string& colour) {
-    if (auto chat = getChatWindow()) chat->addChatText(id, text, fromServer, colour);
+void Window::addLargeChatText(int64_t id, const std::optional<std::string>& player, bool admin,
+                              const std::string& text) {
+    if (auto chat = getChatWindow()) chat->addChatText(id, player, admin, text);
 }
 
 void Window::hideGameChat(int64_t id) {

@@ -82,7 +82,8 @@ public:
 
     // Large chat; each does nothing without a chat window. UI thread.
     void addGameChat(int64_t id, const std::string& name);
-    void addLargeChatText(int64_t id, const std::string& text, bool fromServer, const std::string& colour);
+    void addLargeChatText(int64_t id, const std::optional<std::string>& player, bool admin,
+                          const std::string& text);
     void hideGameChat(int64_t id);
     void removeGameChat(int64_t id);
     // "background,foreground": exactly two colours or nothing happens.

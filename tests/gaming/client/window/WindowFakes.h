@@ -78,11 +78,14 @@ private:
 
 class RecordingChat : public ChatWindow {
 public:
-    explicit RecordingChat(QWidget* parent) : ChatWindow(parent) {}
+    explicit RecordingChat(Window* window) : ChatWindow(window) {}
     void addGameChat(int64_t id, const std::string& name) override {
         calls.push_back("add " + std::to_string(id) + " " + name);
     }
     void removeGameChat(int64_t id) override { calls.push_back("remove " + std::to_string(id)); }
+    void hideGameChat(int64_t id) override { calls.push_back("hide " + std::to_string(id)); }
+    void maximizeGameChat(GameChatControl*) override {}
+    void restoreGameChat(GameChatControl*) override {}
     void showGameChat(int64_t id) override { calls.push_back("show " + std::to_string(id)); }
     void setChatColors(int64_t id, const std::string& a, const std::string& b) override {
         calls.push_back("colours " + std::to_string(id) + " " + a + " " + b);
@@ -111,7 +114,7 @@ public:
     }
 
     void withChat() {
-        chat = std::make_shared<RecordingChat>(shell);
+        chat = std::make_shared<RecordingChat>(this);
         setChatWindow(chat);
     }
 

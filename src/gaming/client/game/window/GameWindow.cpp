@@ -10,7 +10,7 @@
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/Casino.h"
 #include "gaming/client/authentication/User.h"
-#include "gaming/client/chat/ChatWindow.h"
+#include "gaming/client/chat/GameChatWindow.h"
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/extensionbar/Extension.h"
@@ -109,7 +109,7 @@ GameWindow::GameWindow(int32_t windowId, GameClient* gameClient, int32_t layoutM
     : Window(gameClient, windowId, "GameWindow"), layoutMode(checkedLayoutMode(layoutMode)) {
     setWindowId(windowId);
     buildShell(screenWidth, screenHeight);
-    setChatWindow(std::make_shared<ChatWindow>(shell.data()));
+    setChatWindow(std::make_shared<GameChatWindow>(this));
 }
 
 GameWindow::~GameWindow() {

@@ -1,0 +1,101 @@
+// The credit requests built from the cashier movie's texts: arguments in order, and the boxes
+// that refuse incomplete texts.
+#include <gtest/gtest.h>
+
+#include "gaming/client/cashier/CashierRequests.h"
+#include "gaming/client/messaging/WireEnum.h"
+
+namespace {
+
+using namespace gaming::client;
+using R = CashierRequests;
+
+// name=value of each argument in order; a code stands in for a missing value.
+std::vector<std::string> shown(const R::Request& r) {
+    std::vector<std::string> out;
+    for (const Argument& a : r.arguments)
+        out.push_back(toString(*a.getName()) + "=" +
+                      (a.getValue1()  ? *a.getValue1()
+                       : a.getCode1() ? toString(*a.getCode1())
+                                      : "-"));
+    return out;
+}
+
+TEST(CashierRequests, DepositCarriesItsFiveFieldsInOrder) {
+    auto r = R::deposit("system action requestDeposit 501|75.00|pw|WELCOME|078051120");
+    ASSERT_EQ(r.function, FunctionNameEnum::DEPOSIT);
+    EXPECT_EQ(shown(r), (std::vector<std::string>{"PAYMENT_OPTION=501", "AMOUNT=75.00", "PASSWORD=pw",
+                                                  "COUPON_CODE=WELCOME", "SOCIAL_SECURITY=078051120"}));
+    // Absent optional fields travel without a value.
+    EXPECT_EQ(shown(R::deposit("system action requestDeposit 501|75.00|||")),
+              (std::vector<std::string>{"PAYMENT_OPTION=501", "AMOUNT=75.00", "PASSWORD=DATA",
+                                        "COUPON_CODE=DATA", "SOCIAL_SECURITY=DATA"}));
+}
+
+TEST(CashierRequests, IncompleteTextsAreRefusedWithTheirBox) {
+    struct Case {
+        R::Request request;
+        const char* key;
+    };
+    const Case cases[] = {
+        {R::deposit("system action requestDeposit |75.00|pw||"), "00357"},
+        {R::deposit("system action requestDeposit 501||pw||"), "00357"},
+        {R::deposit("system action requestDeposit 501|75.00|pw"), "00357"},
+        {R::deposit("system action requestDeposit"), "00357"},
+        {R::withdraw("system action requestWithdraw 501"), "00357"},
+        {R::transfer("system action requestplayerTransfer RiverRat"), "00357"},
+        {R::deletePaymentOption("system action requestDeletePaymentOption undefined"), "00019"},
+        {R::deletePaymentOption("system action requestDeletePaymentOption "), "00019"},
+        {R::createPaymentOption("system action requestCreatePaymentOption |a"), "00357"},
+        {R::createPaymentOption("system action requestCreatePaymentOption 3|a|b"), "00371"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.request.function);
+        EXPECT_EQ(c.request.refusalKey.value_or(""), c.key);
+    }
+}
+
+TEST(CashierRequests, WithdrawalAddsPasswordAndManualByItsFieldCount) {
+    struct Case {
+        const char* fields;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"501|20.00", {"PAYMENT_OPTION=501", "AMOUNT=20.00"}},
+        {"501|20.00|pw", {"PAYMENT_OPTION=501", "AMOUNT=20.00", "PASSWORD=pw"}},
+        {"501|20.00|pw|1", {"PAYMENT_OPTION=501", "AMOUNT=20.00", "PASSWORD=pw", "MANUAL=FALSE"}},
+        {"501|20.00|pw|0", {"PAYMENT_OPTION=501", "AMOUNT=20.00", "PASSWORD=pw", "MANUAL=TRUE"}},
+        {"501|20.00|pw|", {"PAYMENT_OPTION=501", "AMOUNT=20.00", "PASSWORD=pw"}},
+        {"501|20.00|pw|1|x", {"PAYMENT_OPTION=501", "AMOUNT=20.00", "PASSWORD=pw"}},
+    };
+    for (const Case& c : cases) {
+        auto r = R::withdraw(std::string("system action requestWithdraw ") + c.fields);
+        EXPECT_EQ(r.function, FunctionNameEnum::WITHDRAW);
+        EXPECT_EQ(shown(r), c.args) << c.fields;
+    }
+}
+
+TEST(CashierRequests, TransferNamesTheReceiverAndTheDescriptionWhenGiven) {
+    EXPECT_EQ(shown(R::transfer("system action requestplayerTransfer RiverRat|15.00|thanks")),
+              (std::vector<std::string>{"NICK_NAME=RiverRat", "AMOUNT=15.00", "DESCRIPTION=thanks"}));
+    EXPECT_EQ(shown(R::transfer("system action requestplayerTransfer RiverRat|15.00")),
+              (std::vector<std::string>{"NICK_NAME=RiverRat", "AMOUNT=15.00"}));
+}
+
+TEST(CashierRequests, NewPaymentOptionSendsEachPresentFieldAsItsArgument) {
+    std::string fields = "3";
+    for (int k = 1; k < 29; ++k)
+        fields += "|" + (k == 5    ? std::string("4111111111111111")
+                         : k == 18 ? "078051120"
+                         : k == 28 ? "bank"
+                                   : "");
+    auto r = R::createPaymentOption("system action requestCreatePaymentOption " + fields);
+    ASSERT_EQ(r.function, FunctionNameEnum::CREATE_USER_PAYMENT_OPTION);
+    EXPECT_EQ(shown(r),
+              (std::vector<std::string>{"PAYMENT_TYPE_ID=3", "CREDIT_CARD_NUMBER=4111111111111111",
+                                        "SOCIAL_SECURITY=078051120", "EWALLETXPRESS_BANK_ACCOUNT=bank"}));
+    EXPECT_EQ(shown(R::deletePaymentOption("system action requestDeletePaymentOption 501")),
+              std::vector<std::string>{"PAYMENT_OPTION=501"});
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// The sandbox site's credit service, answered on the router: the player's details with his
+// balances, deposit and withdrawal methods with their limits, a stored card, a transfer to
+// another player, a pending withdrawal to cancel, the transaction history, comp points, coupons
+// and a play-money top-up. A deposit is approved at once (its approval is pushed as a
+// notification); a deposit whose coupon code is "REFUSE:" and a reason's name is refused with
+// that reason, and amounts outside the card's limits are refused as too high or too low.
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gaming/client/messaging/Message.h"
+#include "gaming/client/utils/Decimal.h"
+#include "support/TestRouter.h"
+
+namespace sandbox {
+
+class SandboxCashier {
+public:
+    static constexpr const char* NICK_NAME = "sandbox";
+    static constexpr const char* START_REAL_BALANCE = "250.00";
+    static constexpr const char* START_PLAY_BALANCE = "150.00";
+    static constexpr const char* PENDING_ID = "8812";
+    static constexpr const char* PENDING_AMOUNT = "40.00";
+    static constexpr const char* STORED_OPTION_ID = "501";
+    // The stored card as the service sends it (a test number that passes the card check).
+    static constexpr const char* STORED_CARD = "4111111111111111";
+    static constexpr const char* REFUSE_PREFIX = "REFUSE:";
+    static constexpr const char* TRANSFER_PARTNER = "RiverRat";
+    static constexpr const char* DEPOSIT_ID = "9101";
+
+    SandboxCashier();
+
+    // The router's responder over one credit service: answers its functions and the player's
+    // details.
+    static testsupport::TestRouter::Responder responder(std::shared_ptr<SandboxCashier> service);
+
+    std::optional<std::vector<std::string>> answer(const gaming::client::Message& request);
+
+    std::string realBalance() const;
+
+private:
+    mutable std::mutex lock_;
+    gaming::client::Decimal real_;
+    gaming::client::Decimal play_;
+    bool pending_ = true;
+};
+
+}  // namespace sandbox
