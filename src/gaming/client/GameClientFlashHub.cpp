@@ -1,6 +1,7 @@
 #include "gaming/client/GameClientFlashHub.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QUrl>
 
 #include "gaming/client/GameClient.h"
@@ -14,6 +15,7 @@
 #include "gaming/client/lobby/news/NewsProcessor.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
+#include "gaming/client/lobby/options/LobbyOptionsWindow.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/window/WindowMgr.h"
 
@@ -106,8 +108,15 @@ void GameClientFlashHub::displayCashier(const std::optional<std::string>& name) 
 }
 
 void GameClientFlashHub::displayLobbyOptions(int tab) {
-    // The options dialog is not built yet: the request waits for it, logged.
-    LogMgr::writeToLog("Lobby displayLobbyOptions " + std::to_string(tab) + ": waits for the options dialog");
+    GameClient* client = hub;
+    GameClient::runAsAsync("Lobby displayLobbyOptions", [client, tab] {
+        try {
+            LobbyOptionsWindow::display(*client, tab);
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+            LogMgr::displayError(nullptr, nullptr, LanguageMgr::text("00400"));
+        }
+    });
 }
 
 std::optional<std::string> GameClientFlashHub::getNewsList(bool gameNews) {

@@ -3,6 +3,7 @@
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/authentication/Casino.h"
+#include "gaming/client/flash/FlashHub.h"
 #include "gaming/client/flash/FlashPanel.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameProcessor.h"
@@ -77,8 +78,7 @@ bool GameClientNotificationHub::refreshCashier() {
 }
 
 void GameClientNotificationHub::displayLobbyOptions(int tab) {
-    // The options dialog is not built yet: the request waits for it, logged.
-    LogMgr::writeToLog("Lobby displayLobbyOptions " + std::to_string(tab) + ": waits for the options dialog");
+    if (FlashHub* movies = hub->getFlashHub()) movies->displayLobbyOptions(tab);
 }
 
 bool GameClientNotificationHub::hasLobbyPanel() const {

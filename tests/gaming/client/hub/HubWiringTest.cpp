@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
+#include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -25,8 +27,10 @@
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
+#include "gaming/client/lobby/options/LobbyOptionsWindow.h"
 #include "gaming/client/messaging/GameRouterProcessor.h"
 #include "gaming/client/messaging/MessageResponseProcessor.h"
+#include "gaming/client/notification/NotificationHub.h"
 #include "gaming/client/notification/NotificationMgr.h"
 #include "gaming/client/utils/EncryptedProperties.h"
 #include "gaming/client/window/WindowConstants.h"
@@ -110,6 +114,24 @@ TEST(HubWiring, StoredSoundOptionsReachTheMoviePanels) {
     EXPECT_EQ(sound->gameVolume, 35);
     EXPECT_TRUE(sound->gameSoundMuted);
     EXPECT_FALSE(movies->soundOptionsOf(ClientEvent(ClientEventType::CLIENT_OPTIONS_UPDATE)));
+}
+
+// A movie's "settings" request and the tray's options entry open the options dialog on the page
+// asked for.
+TEST(HubWiring, SettingsRequestsOpenTheOptionsDialog) {
+    TempDir dir("wiring_settings");
+    TestHub hub(dir.path);
+    hub.getFlashHub()->displayLobbyOptions(LobbyOptionsWindow::TAB_GAME);
+    hub.getNotificationHub()->displayLobbyOptions(LobbyOptionsWindow::TAB_GENERAL);
+    std::vector<int> tabs;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (!dialog || !dialog->isVisible()) continue;
+        if (auto* pages = dialog->findChild<QTabWidget*>()) tabs.push_back(pages->currentIndex());
+        dialog->close();
+    }
+    std::sort(tabs.begin(), tabs.end());
+    EXPECT_EQ(tabs, (std::vector<int>{LobbyOptionsWindow::TAB_GENERAL, LobbyOptionsWindow::TAB_GAME}));
 }
 
 // The tray's two check items are the player's stored options: unchecked in one run of the
