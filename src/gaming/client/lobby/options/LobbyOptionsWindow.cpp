@@ -172,6 +172,9 @@ void LobbyOptionsWindow::build() {
     for (const auto& [builder, key] : tabs) {
         QWidget* tab = (this->*builder)();
         addButtons(tab, builder == &LobbyOptionsWindow::buildGeneralTab);
+        // The pages carry the dialog's own colours, not the style's.
+        tab->setAutoFillBackground(true);
+        tab->setPalette(palette);
         tabFolder->addTab(tab, " " + tr(key) + " ");
     }
 }
