@@ -7,6 +7,7 @@
 
 #include "SandboxCashier.h"
 #include "SandboxLobby.h"
+#include "SandboxWaitlist.h"
 #include "gaming/client/GameClientConstants.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/messaging/Message.h"
@@ -91,6 +92,7 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->setCannedAnswer(gaming::client::FunctionNameEnum::LOGOUT_USER,
                              success(gaming::client::FunctionNameEnum::LOGOUT_USER));
     router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));
+    router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
     master_->setResponder(&SandboxLobby::answer);

@@ -21,9 +21,12 @@
 #include "gaming/client/lobby/news/AnnouncementsMgr.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
+#include "gaming/client/lobby/reservation/SeatReservationMgr.h"
+#include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationMgr.h"
 #include "gaming/client/notification/NotificationResponseListenerData.h"
+#include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
 #include "gaming/client/window/WindowMgr.h"
@@ -344,6 +347,8 @@ void LobbyWindow::buttonPressed(NotificationResponseListenerData& data) {
         showGame(*callBack);
     } else if (callBack->rfind(C::CALLBACK_TOURNAMENT_TRANSFER, 0) == 0) {
         joinTransferredTournament(*callBack);
+    } else if (callBack->rfind(GameProcessor::CALLBACK_WAITLIST_NOTIFY, 0) == 0) {
+        answerSeatReserved(data);
     }
 }
 
@@ -392,6 +397,63 @@ void LobbyWindow::joinTransferredTournament(const std::string& callBack) {
     auto mgr = WindowMgr::getInstance();
     games->joinGame(*instanceId, *serverId, GameType::fromID(*gameTypeId), fields[3], std::nullopt,
                     mgr ? mgr->getWindowMode() : -1, mgr ? mgr->getLayoutMode() : -1);
+}
+
+void LobbyWindow::answerSeatReserved(NotificationResponseListenerData& data) {
+    // "waitlistNotify <instance id>,<server id>,<game type id>,<view type>,<seat>"
+    const std::string callBack = data.getCallBack().value_or("");
+    auto argument = argumentOf(callBack);
+    const StringUtils::Pieces fields = argument ? StringUtils::split(*argument, ",") : StringUtils::Pieces{};
+    auto field = [&fields](size_t i) { return i < fields.size() && fields[i] ? *fields[i] : std::string(); };
+    auto instanceId = NumberUtils::tryParseLong(field(0));
+    auto serverId = NumberUtils::tryParseInt(field(1));
+    auto games = GameProcessor::getInstance();
+    if (fields.size() != 5 || !instanceId || !serverId) {
+        LogMgr::writeToLog("Invalid seat reservation answer: " + callBack);
+        return;
+    }
+    auto gameTypeId = NumberUtils::tryParseInt(field(2));
+    const GameType* gameType = gameTypeId ? GameType::fromID(*gameTypeId) : nullptr;
+    const std::string viewType = field(3);
+    const int32_t seat = NumberUtils::tryParseInt(field(4)).value_or(-1);
+
+    if (games) {
+        if (data.getButton() == NotificationConstants::BUTTON_TAKE_SEAT()) {
+            auto mgr = WindowMgr::getInstance();
+            games->joinGame(*instanceId, *serverId, gameType,
+                            viewType.empty() ? std::nullopt : std::optional<std::string>(viewType), seat,
+                            mgr ? mgr->getWindowMode() : -1, mgr ? mgr->getLayoutMode() : -1);
+        } else {
+            games->unreserveSeat(*instanceId, *serverId);
+        }
+    }
+
+    // "<leave all>,<leave at these stakes>,<game type id>,<limit>,<minimum bet>"
+    bool leaveAll = false;
+    bool leaveAtStakes = false;
+    std::string limit;
+    std::optional<Decimal> minBet;
+    if (const auto& info = data.getAdditionalInfo()) {
+        const StringUtils::Pieces choices = StringUtils::split(*info, ",");
+        if (choices.size() == 5) {
+            leaveAll = choices[0] && *choices[0] == "true";
+            leaveAtStakes = choices[1] && *choices[1] == "true";
+            limit = choices[3].value_or("");
+            try {
+                minBet = CurrencyUtils::create(choices[4]);
+            } catch (const std::exception&) {
+                minBet.reset();
+            }
+        }
+    }
+    if (auto waiting = WaitingListMgr::getInstance()) {
+        if (leaveAll)
+            waiting->removeFromAllWaitlists();
+        else if (leaveAtStakes && gameTypeId && minBet)
+            waiting->removeFromAllWaitlistsAtThisStakes(*gameTypeId, limit, minBet->unscaledValue());
+    }
+    if (auto seats = SeatReservationMgr::getInstance())
+        seats->notifySeatReservedMsgProcessed(*instanceId, leaveAll, leaveAtStakes);
 }
 
 void LobbyWindow::closeGameContainer(int64_t id) {

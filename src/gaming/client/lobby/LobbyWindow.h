@@ -126,6 +126,9 @@ private:
     // "tournamentTransfer <instance id>,<server id>,<game type id>,<view type>":
     // the player's tournament moved to another table, which is joined.
     void joinTransferredTournament(const std::string& callBack);
+    // The player's answer to a reserved seat: takes it or gives it back, leaves the waiting lists
+    // he chose, and lets the next reservation be offered.
+    void answerSeatReserved(NotificationResponseListenerData& data);
 
     GameClient* const hub;
     FlashHub* flashHub = nullptr;
