@@ -60,7 +60,10 @@ std::string SandboxWaitlist::seatReserved(int64_t instanceId, int32_t serverId) 
     Argument seat(N::SEAT);
     seat.setCode1(C::DATA);
     seat.setValue1(std::to_string(SEAT));
+    // A value travels only beside a code.
+    seat.setCode2(C::DATA);
     seat.setValue2(TABLE_NAME);
+    seat.setCode4(C::DATA);
     seat.setValue4(GAME_TYPE_ID);
     add(*m, std::move(seat));
     addStakes(*m);
