@@ -96,7 +96,7 @@ public:
     void removeFromWaitlist(int64_t instanceId, int32_t serverId);
     void reserveSeat(int64_t instanceId, int32_t serverId, int32_t seat,
                      const std::optional<std::string>& password);
-    void unreserveSeat(int64_t instanceId, int32_t serverId);
+    virtual void unreserveSeat(int64_t instanceId, int32_t serverId);
     void sendRegisterMsg(int64_t instanceId, int32_t serverId, int64_t gameNumber,
                          const std::optional<std::string>& password);
     void sendDeregisterMsg(int64_t instanceId, int32_t serverId);

@@ -3,4 +3,5 @@
 gc_add_test(waiting_list_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/WaitingListMgrTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/SeatReservationMgrTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/SeatAnswerTest.cpp
   QT_MAIN TIMEOUT 120)
