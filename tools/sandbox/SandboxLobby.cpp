@@ -35,15 +35,15 @@ std::string SandboxLobby::ringGames() {
     // instance, server, name, private, money, ante, bring-in, small blind, big blind, seated,
     // seats, waiting, average pot, players per flop, hands per hour, limit, game type, max bet
     return join({
-        {"1001", "1", "Harbour Lights", "", "R", "0", "0", "0.50", "1.00", "7", "9", "0", "12.40", "38", "72",
-         "N", "1", "1.00"},
-        {"1002", "1", "Copper Kettle", "", "R", "0", "0", "1.00", "2.00", "9", "9", "3", "31.75", "44", "65",
+        {"1001", "1", "Harbour Lights", "O", "R", "0", "0", "0.50", "1.00", "7", "9", "0", "12.40", "38",
+         "72", "N", "1", "1.00"},
+        {"1002", "1", "Copper Kettle", "O", "R", "0", "0", "1.00", "2.00", "9", "9", "3", "31.75", "44", "65",
          "P", "1", "2.00"},
-        {"1003", "2", "Lantern Row", "", "P", "0", "0", "5.00", "10.00", "4", "6", "0", "150.00", "51", "88",
+        {"1003", "2", "Lantern Row", "O", "P", "0", "0", "5.00", "10.00", "4", "6", "0", "150.00", "51", "88",
          "F", "1", "20.00"},
         {"1004", "2", "Quiet Orchard", "P", "R", "0", "0", "0.05", "0.10", "2", "6", "0", "1.10", "29", "91",
          "N", "2", "0.10"},
-        {"1005", "3", "North Pier", "", "R", "0.25", "0.50", "0", "2.00", "5", "8", "1", "18.20", "0", "54",
+        {"1005", "3", "North Pier", "O", "R", "0.25", "0.50", "0", "2.00", "5", "8", "1", "18.20", "0", "54",
          "F", "5", "4.00"},
     });
 }
@@ -71,14 +71,123 @@ std::string SandboxLobby::players() {
     });
 }
 
+namespace {
+
+// One ring game: instance, server, name, privacy ("O" open, "P" private), money ("R" real, "P" play),
+// blinds, seated and seats, limit and game type; the statistics are made up from the instance.
+std::vector<std::string> ring(int instance, const std::string& name, const std::string& privacy,
+                              const std::string& money, const std::string& small, const std::string& big,
+                              int seated, int seats, const std::string& limit, int gameType) {
+    return {std::to_string(instance),
+            std::to_string(1 + instance % 3),
+            name,
+            privacy,
+            money,
+            "0",
+            "0",
+            small,
+            big,
+            std::to_string(seated),
+            std::to_string(seats),
+            std::to_string(instance % 4),
+            std::to_string(instance % 97) + ".25",
+            std::to_string(20 + instance % 50),
+            std::to_string(40 + instance % 60),
+            limit,
+            std::to_string(gameType),
+            big};
+}
+
+}  // namespace
+
+std::string SandboxLobby::ringGames(const std::string& category) {
+    if (category == "Texas Holdem No Limit") return ringGames();
+    if (category == "Texas Holdem Pot Limit")
+        return join({ring(1101, "Salt Marsh", "O", "R", "0.25", "0.50", 5, 9, "P", 2),
+                     ring(1102, "Gull Rock", "O", "P", "1.00", "2.00", 9, 9, "P", 1)});
+    if (category == "Texas Holdem Fixed Limit")
+        return join({ring(1201, "Tide Mill", "O", "R", "2.00", "4.00", 6, 10, "F", 2),
+                     ring(1202, "Ferry Steps", "P", "R", "5.00", "10.00", 3, 10, "F", 2)});
+    if (category == "Omaha")
+        return join({ring(1301, "Kelp Bed", "O", "R", "0.50", "1.00", 4, 6, "P", 9),
+                     ring(1302, "Signal Hill", "O", "P", "2.00", "4.00", 6, 6, "P", 8)});
+    if (category == "Omaha HiLo")
+        return join({ring(1401, "Two Tides", "O", "R", "1.00", "2.00", 7, 9, "F", 35)});
+    if (category == "Seven Card Stud")
+        return join({ring(1501, "Net Loft", "O", "R", "1.00", "2.00", 5, 8, "F", 39)});
+    if (category == "Seven Card Stud HiLo")
+        return join({ring(1601, "Rope Walk", "O", "R", "2.00", "4.00", 3, 8, "F", 43)});
+    if (category == "Razz") return join({ring(1701, "Low Water", "O", "P", "0.50", "1.00", 2, 8, "F", 46)});
+    if (category == "Five Card Stud")
+        return join({ring(1801, "Old Quay", "O", "R", "1.00", "2.00", 4, 8, "F", 51)});
+    if (category == "Five Card Draw")
+        return join({ring(1901, "Bell Buoy", "O", "R", "0.50", "1.00", 4, 6, "N", 55)});
+    if (category == "Badugi")
+        return join({ring(2101, "Anchor Inn", "O", "R", "1.00", "2.00", 3, 6, "F", 71)});
+    if (category == "Mixed") return join({ring(2201, "Five Ways", "O", "R", "2.00", "4.00", 6, 8, "F", 75)});
+    if (category == "Custom")
+        return join({ring(2301, "Sandbox Club", "P", "P", "0.10", "0.20", 2, 6, "N", 1)});
+    return join({});
+}
+
+std::string SandboxLobby::sitAndGos() {
+    return join({
+        {"3001", "4", "78001", "Heads Up Dash", "",  "5.00", "0.25", "",  "N", "N", "", "N",
+         "1",    "",  "2",     "Registering",   "R", "",     "N",    "0", "1"},
+        {"3002", "4", "78002", "Nine Seat Turbo", "",  "10.00", "1.00", "",  "N", "N", "", "N",
+         "9",    "",  "9",     "In Progress",     "R", "",      "P",    "0", "9"},
+        {"3003", "5", "78003", "Free Six",    "",  "0.00", "0.00", "",  "N", "N", "", "N",
+         "3",    "",  "6",     "Registering", "P", "",     "N",    "0", "1"},
+    });
+}
+
+std::string SandboxLobby::backgammonGames() {
+    // instance, server, -, player 1, score 1, player 2, score 2, real money, privacy, stake, limit,
+    // lowest rank, highest rank, match length, status
+    return join({
+        {"4001", "6", "", "DoubleSix", "2", "BearOff", "1", "true", "O", "5.00", "20.00", "0", "0", "7",
+         "In Progress"},
+        {"4002", "6", "", "GammonGal", "0", "", "0", "false", "O", "1.00", "4.00", "0", "1500", "5",
+         "Registering"},
+    });
+}
+
 testsupport::GameListServer::Reply SandboxLobby::answer(const testsupport::GameListServer::Request& request) {
     // Q | id | code | session | params... | items
     const std::vector<std::string>& f = request.fields;
     const std::string code = f.size() > 2 ? f[2] : "";
     if (code == "P" || code == "AA") {
-        const std::string& items = f.empty() ? std::string() : f.back();
-        return withData(items.find("Tournament") != std::string::npos ? tournaments() : ringGames());
+        const std::string& text = request.text;
+        if (text.find("Tournament SitNGo") != std::string::npos) return withData(sitAndGos());
+        if (text.find("Tournament") != std::string::npos) return withData(tournaments());
+        // Every ring-game category the request names, in the order of the catalogue.
+        static const char* categories[] = {"Texas Holdem No Limit",
+                                           "Texas Holdem Pot Limit",
+                                           "Texas Holdem Fixed Limit",
+                                           "Omaha HiLo",
+                                           "Omaha",
+                                           "Seven Card Stud HiLo",
+                                           "Seven Card Stud",
+                                           "Razz",
+                                           "Five Card Stud",
+                                           "Five Card Draw",
+                                           "Badugi",
+                                           "Mixed",
+                                           "Custom"};
+        std::string listing = "sandbox";
+        std::string remaining = text;
+        for (const char* category : categories) {
+            const size_t at = remaining.find(category);
+            if (at == std::string::npos) continue;
+            // "Omaha HiLo" also holds "Omaha": each name is taken once.
+            remaining.replace(at, std::string(category).size(),
+                              std::string(std::string(category).size(), '#'));
+            const std::string records = ringGames(category);
+            listing += records.substr(std::string("sandbox").size());
+        }
+        return withData(listing);
     }
+    if (code == "Z") return withData(backgammonGames());
     if (code == "D") return withData(players());
     if (code == "Y") return withData(std::to_string(ONLINE_PLAYERS));
     if (code == "O") return withData("1|1|ticker|Welcome to the sandbox site|0||5000|1");

@@ -1,31 +1,73 @@
 #pragma once
 
+#include <QPointer>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gaming/client/flash/FlashPanel.h"
+#include "gaming/client/lobby/LobbyPanelQueries.h"
+#include "gaming/client/lobby/LobbyTableActions.h"
+#include "gaming/client/lobby/mygames/LobbyGameActions.h"
+#include "gaming/client/table/TableItemListener.h"
+#include "gaming/client/table/TablePanel.h"
 
 class QWidget;
 
 namespace gaming::client {
 
+class ClientOptionsData;
+class FlashTablePanel;
 class GameClient;
+class GamePlayerTablePanel;
 class GameType;
+class LobbyTablePanel;
+class MyClientTablePanel;
+class TableKeyData;
 
 // The lobby movie's panel in the lobby window, made once the player has
-// logged in. Its start-up tells the movie the player's lobby settings, the
-// server time and the announcements; afterwards the hub and the lobby's
-// workers queue the online count, the time and the news for the movie.
-class LobbyFlashPanel : public FlashPanel {
+// logged in. The movie draws the tabs and buttons; the panel lays the game
+// grids over it, fills them from the game-list servers, opens the tables the
+// player double-clicks and carries out the movie's commands.
+class LobbyFlashPanel : public FlashPanel,
+                        public LobbyPanelQueries,
+                        public LobbyTableActions,
+                        public TableItemListener,
+                        public LobbyGameActions {
 public:
     static constexpr int MOVIE_HEIGHT = 572;
+    // The design size the grids are laid out for.
+    static constexpr int BASE_WIDTH = 800;
+    static constexpr int BASE_HEIGHT = 600;
 
-    // Builds the panel and loads its movie (UI thread). A control that cannot
-    // be made or a movie that cannot be loaded is told to the player; the
-    // panel then exists without a working movie.
+    // How a grid's listing is asked for and read.
+    enum class ListKind { RING, SCHEDULED, SITNGO, BACKGAMMON };
+
+    // One game grid of the lobby: its field name (used in the names of its
+    // refresh threads), its id, the showgrid words that select it, the game
+    // categories it lists and how its listing is read.
+    struct GridPlan {
+        const char* name;
+        int32_t id;
+        const char* words;
+        std::vector<std::string> categories;
+        ListKind kind;
+        bool community;
+    };
+    // Every game grid in the order they are created (the backgammon grid last).
+    static const std::vector<GridPlan>& gridPlans();
+    static const GridPlan* planOf(int32_t gridId);
+
+    // Builds the panel, loads its movie and creates its grids (UI thread). A
+    // control that cannot be made or a movie that cannot be loaded is told to
+    // the player; the panel then exists without a working movie.
     static std::shared_ptr<LobbyFlashPanel> create(FlashHub* parent, GameClient* hub, FlashWindow* window,
                                                    QWidget* container);
 
@@ -33,15 +75,14 @@ public:
     ~LobbyFlashPanel() override = default;
 
     int64_t getId() const override { return id; }
-    int32_t getServerId() const override { return -1; }
+    int32_t getServerId() const override { return -1; }  // the lobby runs on no game server
     std::string getName() const override { return "Lobby"; }
-    int32_t getGameTypeId() const override { return 0; }
-    bool isRealMoney() const override { return true; }
-    // The lobby receives no game messages.
-    void close() override {}
-    void processMessage(const std::shared_ptr<Message>&) override {}
-    void onFocus() override {}
-    void resize(int, int) override {}
+    int32_t getGameTypeId() const override { return 0; }  // the lobby is no game
+    bool isRealMoney() const override { return true; }    // its extension button shows as real money
+    void close() override {}                              // the lobby closes with the client only
+    void processMessage(const std::shared_ptr<Message>&) override {}  // the lobby receives no game messages
+    void onFocus() override;
+    void resize(int width, int height) override;
 
     // Queues the start-up texts, then marks the start-up done (UI thread).
     void init() override;
@@ -49,6 +90,7 @@ public:
     void onTop(bool top) override;
     void dispose() override;
     void onSocketCommand(const std::string& command, const std::string& text) override;
+    void handleEvent(const ClientEvent& event) override;
 
     // The start-up's first text: the lobby settings the movie opens with.
     std::string stateInitText() const;
@@ -76,21 +118,161 @@ public:
     static std::string getLobbyNumberOfHandsForGameTypeId(const std::string& name, const GameType& type,
                                                           bool realMoney);
 
-    // The player's games found at login. The lobby lists no games of the
-    // player's own yet, so these only accept them.
-    void registerTournament(int64_t instanceId, int64_t gameNumber, int32_t serverId,
-                            const std::optional<std::string>& name);
-    void playTournament(int64_t instanceId, int64_t gameNumber, int32_t serverId,
-                        const std::optional<std::string>& name);
-    void refreshMyGames();
-
     // One movie text, on the panel's worker.
     void handleSocketCommand(const std::string& command, const std::string& text);
 
+    // ---- Grids ----
+    // Builds every grid, the player list and the my-client panel over the
+    // container, hidden (UI thread).
+    void createTables(QWidget* container);
+    std::shared_ptr<LobbyTablePanel> getTable(int32_t gridId) const;
+    std::shared_ptr<LobbyTablePanel> getCurrentTable() const;
+    std::shared_ptr<GamePlayerTablePanel> getPlayerList() const { return playerList; }
+    std::shared_ptr<MyClientTablePanel> getMyClientTable() const { return myClientTable; }
+    // The grid a showgrid text selects, or the rule it matches (UI thread).
+    void showHideGrid(const std::optional<std::string>& gridKey, const std::string& command) override;
+    void setCurrentTable(std::shared_ptr<LobbyTablePanel> grid);
+    void refreshAndSetCurrentTable(std::shared_ptr<LobbyTablePanel> grid);
+    void setExtraTableDisplay(bool contacts, bool players, bool backgammonPlayers, bool quickStart);
+    void showPlayersAndContacts();
+    void hidePlayersAndContacts();
+    void handleTablesOnActive(bool active);
+    void saveOptions(const std::shared_ptr<ClientOptionsData>& options);
+
+    // ---- Refreshing the grids ----
+    void refreshTable(const std::shared_ptr<LobbyTablePanel>& grid);
+    void refreshLobbyTable(const std::string& name, const std::shared_ptr<LobbyTablePanel>& grid,
+                           const std::vector<std::string>& categories, bool tournament, bool sitngo,
+                           bool community, bool backgammon);
+    // Parses a listing the grid was asked for and shows it, unless a newer
+    // listing of the grid has been shown already. False when it was dropped.
+    bool applyListing(const std::shared_ptr<LobbyTablePanel>& grid, uint64_t generation,
+                      const std::optional<std::string>& listing, ListKind kind);
+    // Starts the next fetch of the grid: its generation number.
+    uint64_t nextGeneration(int32_t gridId);
+    void loadLobbyExtraTables();
+    void refreshLobbyExtraTable(const std::shared_ptr<FlashTablePanel>& list, bool force);
+    void repopulatePlayerList(int64_t instanceId, bool backgammon);
+    void showFullTables(bool show);
+    void showPlayMoney(bool show);
+    void showEndedStatus(bool show);
+    void showOfflineContacts(bool show);
+    void showMyGamesListTable();
+    void showTaggedPlayersTable();
+    void openTableFilter();
+
+    // ---- Opening tables ----
+    void tableItemDoubleClicked(int32_t gridId, const std::shared_ptr<TableKeyData>& key) override;
+    void openTable(int windowMode, int layoutMode);
+    void joinSelectedGame(int64_t instanceId, int32_t serverId, const GameType* gameType,
+                          const std::optional<std::string>& viewType,
+                          const std::optional<std::string>& password, int windowMode, int layoutMode);
+    void gotoMyGamesTable();
+    void gotoMyTournamentTable(int64_t instanceId, int32_t serverId, const GameType* gameType);
+    // The private table's password; none when the player cancels (UI thread).
+    // Tests replace the prompt.
+    using PasswordPrompt = std::function<std::optional<std::string>(QWidget* parent)>;
+    void setPasswordPrompt(PasswordPrompt prompt) { passwordPrompt = std::move(prompt); }
+
+    // ---- Web pages and the tournament details ----
+    std::optional<std::string> getSuspendedURL() const;
+    std::optional<std::string> getPageURL(const std::string& which) const;
+    int64_t getGameListRefresh() const;
+    bool isTournamentDetailsDisplayed() const { return tournamentDetailsShown.load(); }
+    void refreshTournamentDetails();
+    bool isBackgammonDownloadingNow() const { return isBackgammonDownloading.load(); }
+
+    // LobbyPanelQueries
+    bool isWaiting(int64_t instanceId) override;
+    bool isGamePlaying(int64_t instanceId) override;
+    bool isTournamentPlaying(int64_t instanceId, int64_t tournamentNumber) override;
+    bool isTournamentRegistered(int64_t instanceId, int64_t tournamentNumber) override;
+    std::optional<std::string> getPlayerTag(const std::string& nickname) override;
+    std::shared_ptr<QPixmap> getTagImage(int32_t tagNumber) override;
+
+    // LobbyTableActions
+    void refreshGamePlayerList() override;
+    void handleOpenTable(int windowMode, int layoutMode) override;
+    void joinWaitingList() override;
+    void leaveWaitingList() override;
+    void stickRow() override;
+    void unStickRow() override;
+
+    // LobbyGameActions
+    void joinWaitingList(int64_t instanceId, int32_t serverId, const GameType* gameType,
+                         const std::optional<std::string>& name, const std::string& limit,
+                         const Decimal& minStake, bool realMoney) override;
+    void leaveWaitingList(int64_t instanceId) override;
+    void registerTournament(int64_t instanceId, int64_t gameNumber, int32_t serverId,
+                            const std::optional<std::string>& name) override;
+    void playTournament(int64_t instanceId, int64_t gameNumber, int32_t serverId,
+                        const std::optional<std::string>& name) override;
+    void endTournament(int64_t instanceId, int64_t gameNumber) override;
+    void refreshMyGames() override;
+    void hideRegistering() override;
+    void setRegisteredForTournament(bool registered) override;
+    void setTournamentRegisterable() override;
+    void setTournamentDeregisterable() override;
+    void setTournamentActionsDisabled(int64_t instanceId, int64_t gameNumber) override;
+    void refreshCurrentTable() override;
+    void sendStartDownloadingResourceToMovie(const GameType& gameType) override;
+    void sendFinishedDownloadingResourceToMovie(const GameType& gameType) override;
+    void setBackgammonDownloading(bool downloading) override;
+
+    // The movie's word for a game's resource download ("blackjack", ...);
+    // empty for a game without one.
+    static std::string downloadWord(const GameType& gameType);
+
 private:
+    struct GridState {
+        std::atomic<uint64_t> started{0};
+        uint64_t shown = 0;  // under listingLock
+    };
+
+    std::shared_ptr<LobbyFlashPanel> self();
+    std::shared_ptr<ClientOptionsData> options() const;
+    QWidget* lobbyShell() const;
+    void showLobbyError(const std::string& messageKey);
+    void showLobbyMessage(const std::string& titleKey, const std::string& messageKey);
+    void openLimitCheckedCasinoGame(const FlashData& data, const std::string& title);
+    bool maxGamesOpen();
+    void dispatch(const std::string& text);
+    void postUI(const std::string& name, std::function<void(LobbyFlashPanel&)> task);
+    void clearPlayerList();
+    void openPrivateOrJoin(int64_t instanceId, int32_t serverId, const GameType* type,
+                           const std::optional<std::string>& viewType, bool privateGame, int windowMode,
+                           int layoutMode);
+
     GameClient* const hub;
     const int64_t id;
     std::atomic<bool> initDone_{false};
+
+    // Guards the grid shown and the player's own games.
+    mutable std::recursive_mutex panelLock;
+    std::shared_ptr<LobbyTablePanel> currentTable;
+    std::map<int32_t, std::shared_ptr<LobbyTablePanel>> grids;
+    std::shared_ptr<LobbyTablePanel> backgammonTable;
+    std::shared_ptr<GamePlayerTablePanel> playerList;
+    std::shared_ptr<MyClientTablePanel> myClientTable;
+    std::set<int64_t> waitingGames;
+    std::set<int64_t> playingGames;
+    std::set<std::pair<int64_t, int64_t>> registeredTournaments;
+    std::set<std::pair<int64_t, int64_t>> playingTournaments;
+
+    std::mutex listingLock;
+    std::map<int32_t, std::shared_ptr<GridState>> gridStates;
+
+    mutable std::mutex urlLock;
+    std::map<std::string, std::string> pageURLs;
+
+    std::atomic<bool> tournamentDetailsDisplayed{false};
+    std::atomic<bool> tournamentDetailsShown{false};
+    std::atomic<bool> showMyContactsGames{false};
+    std::atomic<bool> showPlayerList{false};
+    std::atomic<bool> backgamonPlayerList{false};
+    std::atomic<bool> showQuickStart{false};
+    std::atomic<bool> isBackgammonDownloading{false};
+    PasswordPrompt passwordPrompt;
 };
 
 }  // namespace gaming::client

@@ -9,6 +9,7 @@
 #include <exception>
 #include <initializer_list>
 
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameStakesType.h"
 #include "gaming/client/game/GameStatusType.h"
 #include "gaming/client/game/GameType.h"
@@ -127,6 +128,26 @@ void forEachRecord(const Pieces& f, size_t stride, OnRecord onRecord) {
     }
 }
 
+// forEachRecord for the game lists: a record that cannot be read is left out
+// and the others are kept, so that one bad record from the server does not
+// empty the whole grid. How many were left out is logged once per listing.
+template <class OnRecord>
+void forEachListedRecord(const Pieces& f, size_t stride, const char* listing, OnRecord onRecord) {
+    size_t dropped = 0;
+    std::string firstError;
+    forEachRecord(f, stride, [&](size_t i) {
+        try {
+            onRecord(i);
+        } catch (const std::exception& e) {
+            if (dropped++ == 0) firstError = e.what();
+        }
+    });
+    if (dropped > 0) {
+        LogMgr::writeToLog(std::string(listing) + " listing: " + std::to_string(dropped) +
+                           " record(s) left out (" + firstError + ")");
+    }
+}
+
 TableRow makeRow(std::shared_ptr<TableKeyData> key, std::vector<Cell> cells) {
     return TableRow{std::move(key), std::move(cells)};
 }
@@ -194,7 +215,7 @@ std::optional<Rows> LobbyTableUtils::parseLobbyRingGameListing(const Listing& li
     if (!listing) return std::nullopt;
     const Pieces f = StringUtils::split(*listing, "|");
     Rows rows;
-    forEachRecord(f, RING_GAME_STRIDE, [&](size_t i) {
+    forEachListedRecord(f, RING_GAME_STRIDE, "Ring game", [&](size_t i) {
         const Piece& seated = f[i + 9];
         const Piece& seats = f[i + 10];
         auto key = std::make_shared<RingGameKeyData>(joinKey(f, i, {0, 1, 3, 4, 15, 16, 8, 2, 10}));
@@ -205,7 +226,8 @@ std::optional<Rows> LobbyTableUtils::parseLobbyRingGameListing(const Listing& li
         }
         const std::optional<int32_t> seatedCount = NumberUtils::tryParseInt(view(seated));
         const std::optional<int32_t> seatCount = NumberUtils::tryParseInt(view(seats));
-        key->setFullTable(seatedCount && seatCount && *seatedCount == *seatCount);
+        if (!seatCount) throw NumberFormatException("Ring game " + keyPart(f[i]) + " has no number of seats");
+        key->setFullTable(seatedCount && *seatedCount == *seatCount);
 
         std::string game;
         if (auto typeId = NumberUtils::tryParseInt(view(f[i + 16]))) {
@@ -309,7 +331,7 @@ std::optional<Rows> LobbyTableUtils::parseLobbyTournamentListing(LobbyPanelQueri
     if (!listing) return std::nullopt;
     const Pieces f = StringUtils::split(*listing, "|");
     Rows rows;
-    forEachRecord(f, TOURNAMENT_STRIDE, [&](size_t i) {
+    forEachListedRecord(f, TOURNAMENT_STRIDE, "Tournament", [&](size_t i) {
         auto key = std::make_shared<TournamentKeyData>(joinKey(f, i, {0, 1, 2, 4, 16, 3, 18, 20}));
         const Piece& registeredCount = f[i + 12];
         const Piece& seats = f[i + 14];

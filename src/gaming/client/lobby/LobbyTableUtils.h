@@ -75,7 +75,7 @@ public:
 
     // Ring games: RingGameKeyData, then name, money, game, stakes,
     // seated/seats, waiting, average pot, players per flop, hands per hour.
-    // Throws NumberFormatException for a record whose seats are no number.
+    // A record whose seats are no number is left out (and counted in the log).
     static std::optional<Rows> parseLobbyRingGameListing(const Listing& listing, LobbyPanelQueries* lobby);
 
     // A game's players: GamePlayerKeyData, then the nickname (and note) and
@@ -92,7 +92,7 @@ public:
 
     // Tournaments: TournamentKeyData, then the start time (not for
     // sit-and-go grids), name, money, game, entry, registered/seats, status.
-    // Throws IllegalArgumentException for a record without a status.
+    // A record without a status is left out (and counted in the log).
     static std::optional<Rows> parseLobbyTournamentListing(LobbyPanelQueries* lobby, const Listing& listing,
                                                            bool sitAndGo);
 

@@ -1,16 +1,27 @@
 #include "gaming/client/lobby/LobbyWindow.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStackedLayout>
+#include <QUrl>
+#include <QUrlQuery>
+#include <algorithm>
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/GameClientCashierHub.h"
+#include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/authentication/Casino.h"
 #include "gaming/client/authentication/LoginFlashPanel.h"
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/chat/LobbyChatWindow.h"
 #include "gaming/client/display/ClientApplication.h"
+#include "gaming/client/event/ClientEvent.h"
+#include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/flash/FlashpanelActivateData.h"
+#include "gaming/client/flashplayer/FlashPlayer.h"
+#include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/game/GameStakesMgr.h"
@@ -18,11 +29,13 @@
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyRefreshProcessor.h"
+#include "gaming/client/lobby/LobbyTablePanel.h"
 #include "gaming/client/lobby/news/AnnouncementsMgr.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/lobby/reservation/SeatReservationMgr.h"
 #include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
+#include "gaming/client/messaging/ArgumentCodeEnum.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationMgr.h"
 #include "gaming/client/notification/NotificationResponseListenerData.h"
@@ -55,20 +68,38 @@ LobbyWindow::LobbyWindow(GameClient* hub, int width, int height)
     // A termination request leaves this window to the client's own closing.
     shell->setProperty(ClientApplication::CLOSES_CLIENT_PROPERTY, true);
     stack = new QStackedLayout(shell);
+    stack->setContentsMargins(0, 0, 0, 0);
     loginContainer = new QWidget(shell);
     loginContainer->setObjectName("loginContainer");
     lobbyContainer = new QWidget(shell);
     lobbyContainer->setObjectName("lobbyContainer");
-    gameContainer = new QWidget(shell);
-    gameContainer->setObjectName("gameContainer");
     stack->addWidget(loginContainer);
     stack->addWidget(lobbyContainer);
-    stack->addWidget(gameContainer);
     cashierContainer = new QWidget(shell);
     cashierContainer->setObjectName("cashierContainer");
     stack->addWidget(cashierContainer);
-    if (width > 0 && height > 0) shell->resize(width * 3 / 4, height * 3 / 4);
+    if (width > 0 && height > 0) {
+        const QRect bounds = normalGeometry(width, height);
+        const bool fullScreenOnly = width == 800 && height == 600;
+        setShellDecorated(!fullScreenOnly);
+        setTileAllowed(!fullScreenOnly);
+        if (fullScreenOnly) {
+            shell->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        } else {
+            shell->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+            setLastLocation(bounds.topLeft());
+        }
+        shell->setGeometry(bounds);
+    }
     shell->setWindowTitle(QString::fromStdString(Casino::getRoomName()));
+}
+
+QRect LobbyWindow::normalGeometry(int screenWidth, int screenHeight) {
+    if (screenWidth == 800 && screenHeight == 600) return QRect(0, 0, 800, 600);
+    const int w = std::min(screenWidth, 808);
+    const int h = std::min(screenHeight, 630);
+    return QRect((screenWidth - w) / 2, (screenHeight - h) / 2, w, h);
 }
 
 LobbyWindow::~LobbyWindow() {
@@ -219,23 +250,23 @@ void LobbyWindow::showLobby() {
     if (auto games = GameProcessor::getInstance()) games->recoverUserSessions();
 
     lobbyInitialised.store(true);
-    if (stack && lobbyContainer) stack->setCurrentWidget(lobbyContainer);
-    if (panel) setInFocusPanel(panel);
+    if (panel) {
+        setActivateExtension(panel);
+        panel->loadLobbyExtraTables();
+    } else if (stack && lobbyContainer) {
+        stack->setCurrentWidget(lobbyContainer);
+    }
     if (hub) hub->refreshOnlineUserCount();
     updateClientTitle();
 }
 
 void LobbyWindow::updateClientTitle() {
-    std::string title = Casino::getRoomName();
-    if (hub) {
-        if (hub->isLoggedIn()) {
-            auto user = hub->getUser();
-            auto nick = user ? user->getNickName() : std::nullopt;
-            if (nick && !nick->empty()) title += " - " + *nick;
-        } else if (!hub->isConnected()) {
-            title += " - " + LanguageMgr::text("00104");
-        }
-    }
+    auto user = hub ? hub->getUser() : nullptr;
+    auto nick = user ? user->getNickName() : std::nullopt;
+    if (!nick || nick->empty()) return;
+    std::string title = Casino::getRoomName() + " - " + *nick;
+    title += " (" + LanguageMgr::text(hub->isConnected() ? "00523" : "00525") + ")";
+    if (!hub->isLoggedIn()) title += " - " + LanguageMgr::text("00526");
     setTitle(title);
 }
 
@@ -326,6 +357,22 @@ void LobbyWindow::sendAnnouncements() {
     if (auto panel = getLobbyFlashPanel()) panel->sendAnnouncements();
 }
 
+namespace {
+
+std::string lowerCaseOf(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The text after the callback word's first blank, when there is one.
+std::optional<std::string> argumentOf(const std::string& callBack) {
+    const size_t blank = callBack.find(' ');
+    if (blank == std::string::npos) return std::nullopt;
+    return callBack.substr(blank + 1);
+}
+
+}  // namespace
+
 void LobbyWindow::buttonPressed(NotificationResponseListenerData& data) {
     const auto& callBack = data.getCallBack();
     if (!callBack || !hub) return;
@@ -343,25 +390,34 @@ void LobbyWindow::buttonPressed(NotificationResponseListenerData& data) {
     } else if (*callBack == C::CALLBACK_RESTART || *callBack == C::CALLBACK_INVALID_VERSION ||
                *callBack == C::CALLBACK_INVALID_SESSION_ID) {
         hub->closeClient();
+    } else if (*callBack == C::CALLBACK_CONTACT_SUPPORT_AND_EXIT) {
+        if (getLobbyFlashPanel()) {
+            const std::string token = hub->getToken();
+            sendToLobbyMovie("game state suspended " +
+                             StringUtils::replaceAll(getLobbyFlashPanel()->getSuspendedURL().value_or(""),
+                                                     std::string("%TOKEN%"), token));
+        }
     } else if (callBack->rfind(C::CALLBACK_SHOW_GAME, 0) == 0) {
         showGame(*callBack);
     } else if (callBack->rfind(C::CALLBACK_TOURNAMENT_TRANSFER, 0) == 0) {
         joinTransferredTournament(*callBack);
-    } else if (callBack->rfind(GameProcessor::CALLBACK_WAITLIST_NOTIFY, 0) == 0) {
-        answerSeatReserved(data);
+    } else if (callBack->rfind(C::CALLBACK_WAITLIST, 0) == 0) {
+        answerSeatReserved(*callBack, data);
+    } else if (callBack->rfind(C::NOTIFICATION_CALLBACK, 0) == 0) {
+        answerNotification(data);
+    } else if (callBack->rfind(C::CALLBACK_LEAVE_GAME, 0) == 0) {
+        if (lowerCaseOf(button) != lowerCaseOf(C::BUTTON_OK())) return;
+        if (data.isAdditionalQuestionSelected()) {
+            hub->closeClient();
+        } else if (auto current = getCurrentlyDisplayedPanel()) {
+            current->close();
+        }
+    } else if (*callBack == C::CALLBACK_DELETE_CONTACT) {
+        if (lowerCaseOf(button) != lowerCaseOf(C::BUTTON_OK())) return;
+        if (auto* auth = hub->getAuthProcessor(); auth && data.getAdditionalInfo())
+            auth->deleteTag(*data.getAdditionalInfo());
     }
 }
-
-namespace {
-
-// The text after the callback word's first blank, when there is one.
-std::optional<std::string> argumentOf(const std::string& callBack) {
-    const size_t blank = callBack.find(' ');
-    if (blank == std::string::npos) return std::nullopt;
-    return callBack.substr(blank + 1);
-}
-
-}  // namespace
 
 void LobbyWindow::showGame(const std::string& callBack) {
     auto argument = argumentOf(callBack);
@@ -399,33 +455,305 @@ void LobbyWindow::joinTransferredTournament(const std::string& callBack) {
                     mgr ? mgr->getWindowMode() : -1, mgr ? mgr->getLayoutMode() : -1);
 }
 
-void LobbyWindow::answerSeatReserved(NotificationResponseListenerData& data) {
-    // "waitlistNotify <instance id>,<server id>,<game type id>,<view type>,<seat>"
-    const std::string callBack = data.getCallBack().value_or("");
-    auto argument = argumentOf(callBack);
-    const StringUtils::Pieces fields = argument ? StringUtils::split(*argument, ",") : StringUtils::Pieces{};
-    auto field = [&fields](size_t i) { return i < fields.size() && fields[i] ? *fields[i] : std::string(); };
-    auto instanceId = NumberUtils::tryParseLong(field(0));
-    auto serverId = NumberUtils::tryParseInt(field(1));
-    auto games = GameProcessor::getInstance();
-    if (fields.size() != 5 || !instanceId || !serverId) {
-        LogMgr::writeToLog("Invalid seat reservation answer: " + callBack);
+void LobbyWindow::closeGameContainer(int64_t id) {
+    auto panel = getFlashPanel(id);
+    if (!panel) return;
+    removeFlashPanel(id);
+    try {
+        panel->dispose();
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+    }
+    if (auto found = gameContainers.find(id); found != gameContainers.end()) {
+        if (found->second) {
+            if (stack) stack->removeWidget(found->second);
+            found->second->deleteLater();
+        }
+        gameContainers.erase(found);
+    }
+    PanelPtr previous;
+    {
+        std::lock_guard g(panelLock);
+        previous = lastDisplayedPanel;
+        if (currentlyDisplayedPanel == panel) currentlyDisplayedPanel.reset();
+    }
+    if (previous && previous != panel && containsFlashPanel(previous->getId())) {
+        setActivateExtension(previous);
+    } else if (auto lobbyPanel = getFlashPanel(FlashConstants::LOBBY_ID)) {
+        setActivateExtension(lobbyPanel);
+    }
+}
+
+int LobbyWindow::getGameContainerInUseCount() {
+    return static_cast<int>(getFlashPanels().size());
+}
+
+QWidget* LobbyWindow::getNewGameContainer(int64_t id) {
+    // One page of the stack per table placed in this window.
+    auto& page = gameContainers[id];
+    if (!page && shell && stack) {
+        page = new QWidget(shell);
+        page->setObjectName("gameContainer");
+        stack->addWidget(page);
+    }
+    return page.data();
+}
+
+QWidget* LobbyWindow::containerOf(const PanelPtr& panel) const {
+    if (!panel) return nullptr;
+    if (panel->getId() == FlashConstants::LOBBY_ID) return lobbyContainer.data();
+    if (panel->getId() == FlashConstants::LOGIN_ID) return loginContainer.data();
+    if (panel->getId() == FlashConstants::CASHIER_ID) return cashierContainer.data();
+    if (auto found = gameContainers.find(panel->getId()); found != gameContainers.end())
+        return found->second.data();
+    FlashPlayer* player = panel->getFlashPlayer();
+    return player ? player->parentWidget() : nullptr;
+}
+
+Window::PanelPtr LobbyWindow::getCurrentlyDisplayedPanel() {
+    std::lock_guard g(panelLock);
+    return currentlyDisplayedPanel;
+}
+
+Window::PanelPtr LobbyWindow::getLastDisplayedPanel() {
+    std::lock_guard g(panelLock);
+    return lastDisplayedPanel;
+}
+
+bool LobbyWindow::isCurrentlyDisplayedPanel(int64_t id) {
+    auto current = getCurrentlyDisplayedPanel();
+    return current && current->getId() == id;
+}
+
+void LobbyWindow::setCurrentlyDisplayedPanel(const PanelPtr& panel) {
+    if (!panel || panel == getCurrentlyDisplayedPanel()) return;
+    std::weak_ptr<Window> self = weak_from_this();
+    std::weak_ptr<FlashPanel> weakPanel = panel;
+    GameClient::runAsAsync("LobbyWindow setCurrentlyDisplayedPanel", [self, weakPanel] {
+        auto w = std::static_pointer_cast<LobbyWindow>(self.lock());
+        auto p = weakPanel.lock();
+        if (w && p && !w->disposed.load()) w->setActivateExtension(p);
+    });
+}
+
+void LobbyWindow::setActivateExtension(const PanelPtr& panel) {
+    if (!panel) return;
+    PanelPtr old;
+    {
+        std::lock_guard g(panelLock);
+        old = currentlyDisplayedPanel;
+        lastDisplayedPanel = old;
+        currentlyDisplayedPanel = panel;
+    }
+    if (old && old != panel) old->onTop(false);
+    panel->onTop(true);
+    if (QWidget* page = containerOf(panel); page && stack && stack->indexOf(page) >= 0)
+        stack->setCurrentWidget(page);
+    if (shell) shell->update();
+    setInFocusPanel(panel);
+}
+
+void LobbyWindow::activateExtension(int64_t id) {
+    auto panel = getFlashPanel(id);
+    if (!panel) return;
+    if (panel != getCurrentlyDisplayedPanel()) {
+        setActivateExtension(panel);
+    } else if (id == FlashConstants::LOBBY_ID) {
+        if (auto lobbyPanel = getLobbyFlashPanel()) lobbyPanel->handleTablesOnActive(true);
+    }
+}
+
+void LobbyWindow::onActive(bool active) {
+    setActive(active);
+    auto current = getCurrentlyDisplayedPanel();
+    if (!current) return;
+    if (active) activateExtension(current->getId());
+    current->onActive(active);
+}
+
+bool LobbyWindow::promptWindowClose() {
+    auto current = getCurrentlyDisplayedPanel();
+    const int64_t id = current ? current->getId() : FlashConstants::LOBBY_ID;
+    if (id == FlashConstants::LOBBY_ID || id == FlashConstants::CASHIER_ID) {
+        if (hub) hub->promptLogout();
+    } else if (id == FlashConstants::HAND_HISTORY_ID) {
+        current->close();
+    } else {
+        LogMgr::displayLeaveGameWindow(
+            shared_from_this(), std::dynamic_pointer_cast<NotificationResponseListener>(shared_from_this()));
+    }
+    return false;
+}
+
+void LobbyWindow::setActiveFlashPanel(int64_t id) {
+    if (auto panel = getFlashPanel(id)) setActivateExtension(panel);
+}
+
+void LobbyWindow::handleEvent(const ClientEvent& event) {
+    switch (event.getClientEventType()) {
+        case ClientEventType::SET_SHOW_GAME_NEWS:
+            if (auto* data = event.dataAs<std::shared_ptr<LobbyOptionsData>>(); data && *data) {
+                if (auto panel = getLobbyFlashPanel()) panel->showGameNews((*data)->showGameNews());
+            }
+            break;
+        case ClientEventType::FLASHPANEL_ACTIVATE:
+            if (auto* data = event.dataAs<FlashpanelActivateData>()) {
+                auto panel = getFlashPanel(data->instanceId);
+                if (!panel) break;
+                setCurrentlyDisplayedPanel(panel);
+                signalActive();
+                if (!data->message.empty()) panel->addMessageToList(data->message);
+            }
+            break;
+        case ClientEventType::SET_MOVIE_QUALITY:
+            if (auto* quality = event.dataAs<std::string>()) setFlashPanelsMovieQuality(*quality);
+            break;
+        default:
+            break;
+    }
+}
+
+void LobbyWindow::chatWindowClosed() {
+    for (const auto& panel : getFlashPanels()) {
+        if (!panel || !panel->initDone() || !panel->supportsLargeChat()) continue;
+        hideGameChat(panel->getId());
+        panel->setLargeChatEnabled(false);
+        panel->addMessageToList("game action disableChatButton");
+    }
+}
+
+void LobbyWindow::shellResized() {
+    if (!shell) return;
+    if (isMaximised() && !isFullscreen() && isTileAllowed()) {
+        tile();
         return;
     }
-    auto gameTypeId = NumberUtils::tryParseInt(field(2));
-    const GameType* gameType = gameTypeId ? GameType::fromID(*gameTypeId) : nullptr;
-    const std::string viewType = field(3);
-    const int32_t seat = NumberUtils::tryParseInt(field(4)).value_or(-1);
+    if (!shell->isMaximized()) return;
+    if (isFullscreen() && isShellDecorated()) {
+        setShellDecorated(false);
+        shell->setWindowFlag(Qt::FramelessWindowHint, true);
+        shell->showMaximized();
+        return;
+    }
+    maximised.store(true);
+    const int width = shell->width();
+    const int height = shell->height();
+    for (const auto& panel : getFlashPanels())
+        if (panel) panel->resize(width, height);
+}
 
-    if (games) {
-        if (data.getButton() == NotificationConstants::BUTTON_TAKE_SEAT()) {
-            auto mgr = WindowMgr::getInstance();
-            games->joinGame(*instanceId, *serverId, gameType,
-                            viewType.empty() ? std::nullopt : std::optional<std::string>(viewType), seat,
-                            mgr ? mgr->getWindowMode() : -1, mgr ? mgr->getLayoutMode() : -1);
-        } else {
-            games->unreserveSeat(*instanceId, *serverId);
+void LobbyWindow::tile() {
+    if (!shell) return;
+    setFullscreen(false);
+    maximised.store(false);
+    setShellDecorated(true);
+    shell->setWindowFlag(Qt::FramelessWindowHint, false);
+    shell->showNormal();
+    QRect bounds(0, 0, 808, 630);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        bounds = normalGeometry(screen->geometry().width(), screen->geometry().height());
+    if (auto location = getLastLocation()) bounds.moveTopLeft(*location);
+    shell->setGeometry(bounds);
+    for (const auto& panel : getFlashPanels())
+        if (panel) panel->resize(bounds.width(), bounds.height());
+}
+
+void LobbyWindow::refreshCurrentTable() {
+    auto panel = getLobbyFlashPanel();
+    if (auto grid = panel ? panel->getCurrentTable() : nullptr) panel->refreshTable(grid);
+}
+
+bool LobbyWindow::isTournamentDetailsDisplayed() {
+    auto panel = getLobbyFlashPanel();
+    return panel && panel->isTournamentDetailsDisplayed();
+}
+
+void LobbyWindow::refreshTournamentDetails() {
+    if (auto panel = getLobbyFlashPanel()) panel->refreshTournamentDetails();
+}
+
+void LobbyWindow::sendToLobbyMovie(const std::string& text) {
+    if (auto panel = getLobbyFlashPanel()) panel->addMessageToList(text);
+}
+
+std::optional<std::string> LobbyWindow::urlForMovie(const std::string& url) const {
+    // The token's place is marked with a word that needs no encoding, so that the address can be
+    // read before the token, which may hold any character, is put in.
+    static const QString MARK = QStringLiteral("GCTOKENMARK");
+    QString raw = QString::fromStdString(url);
+    raw.replace(QStringLiteral("%TOKEN%"), MARK);
+    QUrl address(raw, QUrl::TolerantMode);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != "http" && scheme != "https") || address.host().isEmpty()) {
+        LogMgr::writeToLog("Address refused: not an http or https address");
+        return std::nullopt;
+    }
+    const QString token = QString::fromStdString(hub ? hub->getToken() : std::string());
+    if (address.hasQuery()) {
+        // Every query value travels encoded, the token among them.
+        QUrlQuery query(address);
+        QString encoded;
+        for (auto [key, value] : query.queryItems(QUrl::FullyDecoded)) {
+            value.replace(MARK, token);
+            if (!encoded.isEmpty()) encoded += '&';
+            encoded += QString::fromLatin1(QUrl::toPercentEncoding(key)) + '=' +
+                       QString::fromLatin1(QUrl::toPercentEncoding(value));
         }
+        address.setQuery(encoded, QUrl::StrictMode);
+    }
+    QString text = address.toString(QUrl::FullyEncoded);
+    // A token written elsewhere than in the query (a path, a fragment).
+    text.replace(MARK, QString::fromLatin1(QUrl::toPercentEncoding(token)));
+    return text.toStdString();
+}
+
+void LobbyWindow::openURL(const std::optional<std::string>& url) {
+    if (!url) return;
+    std::weak_ptr<Window> self = weak_from_this();
+    ClientThread::startNew("LobbyWindow.openURL", hub, [self, address = *url] {
+        auto w = std::static_pointer_cast<LobbyWindow>(self.lock());
+        if (!w || !w->getLobbyFlashPanel()) return;
+        if (auto text = w->urlForMovie(address)) w->sendToLobbyMovie("game state openURL " + *text);
+    });
+}
+
+void LobbyWindow::answerSeatReserved(const std::string& callBack, NotificationResponseListenerData& data) {
+    // "waitlistNotify <instance>,<server>,<game type>,<view type>,<seat>"
+    auto argument = argumentOf(callBack);
+    const StringUtils::Pieces fields = argument ? StringUtils::split(*argument, ",") : StringUtils::Pieces{};
+    std::optional<int64_t> instanceId;
+    std::optional<int32_t> serverId, gameTypeId, seat;
+    if (fields.size() == 5 && fields[0] && fields[1] && fields[2] && fields[4]) {
+        instanceId = NumberUtils::tryParseLong(*fields[0]);
+        serverId = NumberUtils::tryParseInt(*fields[1]);
+        gameTypeId = NumberUtils::tryParseInt(*fields[2]);
+        seat = NumberUtils::tryParseInt(*fields[4]);
+    }
+    if (!instanceId || !serverId || !gameTypeId || !seat) {
+        LogMgr::writeToLog("Invalid callback from waitlist : " + callBack);
+        return;
+    }
+    if (auto panel = getLobbyFlashPanel()) {
+        panel->leaveWaitingList(*instanceId);
+        panel->refreshMyGames();
+    }
+    const bool takeSeat =
+        data.getButton() == std::optional<std::string>(NotificationConstants::BUTTON_TAKE_SEAT());
+    auto mgr = WindowMgr::getInstance();
+    auto games = GameProcessor::getInstance();
+    if (takeSeat) {
+        auto open = mgr ? mgr->findFlashPanel(*instanceId) : nullptr;
+        if (open) {
+            // The table's buy-in box comes with the table's own seat handling.
+            LogMgr::writeToLog("Seat reserved at an open table " + std::to_string(*instanceId) +
+                               ": its buy-in box waits for the table's seat handling");
+        } else if (games) {
+            games->joinGame(*instanceId, *serverId, GameType::fromID(*gameTypeId),
+                            fields[3] && !fields[3]->empty() ? fields[3] : std::nullopt, *seat,
+                            mgr ? mgr->getWindowMode() : -1, mgr ? mgr->getLayoutMode() : -1);
+        }
+    } else if (games) {
+        games->unreserveSeat(*instanceId, *serverId);
     }
 
     // "<leave all>,<leave at these stakes>,<game type id>,<limit>,<minimum bet>"
@@ -449,61 +777,45 @@ void LobbyWindow::answerSeatReserved(NotificationResponseListenerData& data) {
     if (auto waiting = WaitingListMgr::getInstance()) {
         if (leaveAll)
             waiting->removeFromAllWaitlists();
-        else if (leaveAtStakes && gameTypeId && minBet)
+        else if (leaveAtStakes && minBet)
             waiting->removeFromAllWaitlistsAtThisStakes(*gameTypeId, limit, minBet->unscaledValue());
     }
     if (auto seats = SeatReservationMgr::getInstance())
         seats->notifySeatReservedMsgProcessed(*instanceId, leaveAll, leaveAtStakes);
 }
 
-void LobbyWindow::closeGameContainer(int64_t id) {
-    removeFlashPanel(id);
-}
-
-int LobbyWindow::getGameContainerInUseCount() {
-    int n = 0;
-    for (const auto& p : getFlashPanels())
-        if (p && p->getId() >= 0) ++n;
-    return n;
-}
-
-QWidget* LobbyWindow::getNewGameContainer(int64_t) {
-    return gameContainer.data();
-}
-
-bool LobbyWindow::isCurrentlyDisplayedPanel(int64_t id) {
-    auto focus = getInFocusPanel();
-    return focus && focus->getId() == id;
-}
-
-void LobbyWindow::onActive(bool active) {
-    setActive(active);
-    for (const auto& p : getFlashPanels())
-        if (p) p->onTop(active);
-}
-
-bool LobbyWindow::promptWindowClose() {
-    if (hub) hub->promptLogout();
-    return false;
-}
-
-void LobbyWindow::setActiveFlashPanel(int64_t id) {
-    auto panel = getFlashPanel(id);
-    if (!panel) return;
-    // The cashier and the lobby movie share the window: one is in front.
-    if ((id == FlashConstants::CASHIER_ID || id == FlashConstants::LOBBY_ID) && stack &&
-        lobbyInitialised.load()) {
-        auto previous = getInFocusPanel();
-        QWidget* place = id == FlashConstants::CASHIER_ID ? cashierContainer.data() : lobbyContainer.data();
-        if (place && stack->currentWidget() != place) {
-            stack->setCurrentWidget(place);
-            setInFocusPanel(panel);
-            if (previous && previous != panel) previous->onTop(false);
-            panel->onTop(true);
-            return;
-        }
+void LobbyWindow::answerNotification(NotificationResponseListenerData& data) {
+    if (!data.getEventType()) return;
+    const std::string button = lowerCaseOf(data.getButton().value_or(""));
+    const bool ok = button == lowerCaseOf(NotificationConstants::BUTTON_OK());
+    const bool next = button == lowerCaseOf(NotificationConstants::BUTTON_CONTINUE());
+    const std::string address = data.getUrl().value_or("");
+    switch (*data.getEventType()) {
+        case ArgumentCodeEnum::OPERATOR_CHAT:
+            if (ok && hub)
+                sendToLobbyMovie("game state openURL " + address +
+                                 "?hash=" + hub->getOperatorChatHash().value_or("") +
+                                 "&operator=" + data.getAdditionalInfo().value_or("") +
+                                 "&nick_name=" + hub->getOperatorChatNickName().value_or(""));
+            break;
+        case ArgumentCodeEnum::VBV_REQUIRED:
+        case ArgumentCodeEnum::VERIFICATION_REQUIRED:
+            if (ok) sendToLobbyMovie("game state openURL " + address);
+            break;
+        case ArgumentCodeEnum::TRANSACTION_DENIED:
+            if (next) {
+                auto user = hub ? hub->getUser() : nullptr;
+                const std::string nick = user ? user->getNickName().value_or("") : std::string();
+                sendToLobbyMovie("game state openURL " +
+                                 StringUtils::replaceAll(address, std::string("%nick_name%"), nick));
+            }
+            break;
+        case ArgumentCodeEnum::TRANSACTION_DENIED_NETELLER:
+            if (next) sendToLobbyMovie("game state openURL " + address);
+            break;
+        default:
+            break;
     }
-    setInFocusPanel(panel);
 }
 
 }  // namespace gaming::client

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,7 +52,7 @@ public:
     ~LobbyWindow() override;
 
     // The listener id of the lobby window on the event bus.
-    int64_t getId() const override { return -1; }
+    int64_t getId() const override { return -1; }  // the lobby window's fixed listener id
 
     // Shows the window.
     void open() override;
@@ -88,26 +90,45 @@ public:
     // The answers of the hub's connection, leave and restart boxes.
     void buttonPressed(NotificationResponseListenerData& data) override;
 
+    // The window's size on a screen of that size: the whole screen without
+    // decoration on an 800 x 600 screen, else 808 x 630 (or the screen, when
+    // smaller) centred.
+    static QRect normalGeometry(int screenWidth, int screenHeight);
+
+    // Opens a web page through the lobby movie; only http and https
+    // addresses, with the player's login token filled in (any thread).
+    void openURL(const std::optional<std::string>& url);
+    // The address openURL hands to the movie; none when it is refused.
+    std::optional<std::string> urlForMovie(const std::string& url) const;
+
+    // Panel switching (UI thread unless said otherwise).
+    void setCurrentlyDisplayedPanel(const PanelPtr& panel);  // any thread
+    void setActivateExtension(const PanelPtr& panel);
+    void handleEvent(const ClientEvent& event) override;
+
     // Window
-    void activateExtension(int64_t id) override { setActiveFlashPanel(id); }
-    void chatWindowClosed() override {}
+    void activateExtension(int64_t id) override;
+    void chatWindowClosed() override;
     void closeGameContainer(int64_t id) override;
-    PanelPtr getCurrentlyDisplayedPanel() override { return getInFocusPanel(); }
+    PanelPtr getCurrentlyDisplayedPanel() override;
     int getGameContainerInUseCount() override;
-    PanelPtr getLastDisplayedPanel() override { return getInFocusPanel(); }
-    int getMaximumContainersCount() override { return 1; }
+    PanelPtr getLastDisplayedPanel() override;
+    int getMaximumContainersCount() override { return -1; }  // any number of tables: no limit
     QWidget* getNewGameContainer(int64_t id) override;
     bool isCurrentlyDisplayedPanel(int64_t id) override;
     void onActive(bool active) override;
-    // Asks the hub's leave question; the close itself is always cancelled.
+    // Asks about logging out, closing the viewer or leaving the game shown;
+    // the close itself is always cancelled.
     bool promptWindowClose() override;
     void setActiveFlashPanel(int64_t id) override;
+    void shellResized() override;
+    void tile() override;
 
     // LobbyRefreshHost
     bool isLobbyShown() override;
-    void refreshCurrentTable() override {}
-    bool isTournamentDetailsDisplayed() override { return false; }
-    void refreshTournamentDetails() override {}
+    void refreshCurrentTable() override;
+    bool isTournamentDetailsDisplayed() override;
+    void refreshTournamentDetails() override;
     void refreshOnlineUserCount() override;
     bool isAnnouncementsLoaded() override;
     bool loadAnnouncements() override;
@@ -126,9 +147,12 @@ private:
     // "tournamentTransfer <instance id>,<server id>,<game type id>,<view type>":
     // the player's tournament moved to another table, which is joined.
     void joinTransferredTournament(const std::string& callBack);
-    // The player's answer to a reserved seat: takes it or gives it back, leaves the waiting lists
-    // he chose, and lets the next reservation be offered.
-    void answerSeatReserved(NotificationResponseListenerData& data);
+    // "waitlistNotify <instance>,<server>,<game type>,<view type>,<seat>".
+    void answerSeatReserved(const std::string& callBack, NotificationResponseListenerData& data);
+    void answerNotification(NotificationResponseListenerData& data);
+    void sendToLobbyMovie(const std::string& text);
+    // The stack page that holds the panel's movie, or null.
+    QWidget* containerOf(const PanelPtr& panel) const;
 
     GameClient* const hub;
     FlashHub* flashHub = nullptr;
@@ -136,8 +160,10 @@ private:
     QStackedLayout* stack = nullptr;
     QPointer<QWidget> loginContainer;
     QPointer<QWidget> lobbyContainer;
-    QPointer<QWidget> gameContainer;
+    std::map<int64_t, QPointer<QWidget>> gameContainers;  // UI thread
     QPointer<QWidget> cashierContainer;
+    PanelPtr currentlyDisplayedPanel;  // under panelLock
+    PanelPtr lastDisplayedPanel;       // under panelLock
     // Guards the panel pointers, which other threads read.
     mutable std::mutex panelLock;
     std::shared_ptr<LoginFlashPanel> login;

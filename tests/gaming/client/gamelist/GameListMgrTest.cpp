@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gaming/client/gamelist/GameListTestHub.h"
+#include "gaming/client/lobby/tournament/TournamentFixtures.h"
 #include "gaming/client/messaging/GameListException.h"
 #include "gaming/client/messaging/GameListMgr.h"
 #include "gaming/client/utils/CompressionException.h"
@@ -407,20 +408,19 @@ TEST_F(GameListMgrTest, StakesHandsAndRandomGames) {
 }
 
 TEST_F(GameListMgrTest, TournamentDetails) {
-    std::string data;
-    for (int i = 0; i < 53; ++i) data += (i ? "|d" : "d") + std::to_string(i);
+    std::string data = tournament_test::detailsText();
     // Two tables, out of order.
     data += "|2|500|3|7|2||900|6|100|200|50|501|3|7|1||900|5|||";
     // Three players and results.
     data += "|3";
-    data += "|900|1|zed|1|2|300|0|||false";
-    data += "|900|1|amy|1|3|300|0|||false";
-    data += "|900|1|bob|0|0|0|4|25.00|coupon|true";
+    data += "|900|1|zed|1|2|300|0|||N";
+    data += "|900|1|amy|1|3|300|0|||N";
+    data += "|900|1|bob|0|0|0|4|25.00|coupon|Y";
     master.setReply(plain(data));
     auto d = mgr->getMTTournamentDetails(900, 1);
     ASSERT_TRUE(d);
-    ASSERT_EQ(d->fields.size(), 53u);
-    EXPECT_EQ(d->fields[52], "d52");
+    EXPECT_EQ(d->getId(), 900);
+    EXPECT_EQ(d->getBreakFrequency(), 60);
     ASSERT_EQ(d->tables.size(), 2u);
     EXPECT_EQ(d->tables[0].tableNumber, 1);
     EXPECT_EQ(d->tables[0].gameInstanceID, 501);
@@ -438,8 +438,7 @@ TEST_F(GameListMgrTest, TournamentDetails) {
         std::string tail;
         std::string failure;
     };
-    std::string head;
-    for (int i = 0; i < 53; ++i) head += (i ? "|d" : "d");
+    const std::string head = tournament_test::detailsText();
     const Case cases[] = {
         {"|x", "Invalid number of tables : x"},
         {"|1|500|3", "Error creating tournament table data : 500|3||||||||"},

@@ -22,8 +22,7 @@ int32_t intAt(const StringUtils::Pieces& f, size_t i) {
 }
 
 bool flagAt(const StringUtils::Pieces& f, size_t i) {
-    const std::string& v = present(f, i);
-    return v == "true" || v == "1";
+    return present(f, i) == "Y";
 }
 
 std::optional<Decimal> moneyAt(const StringUtils::Pieces& f, size_t i) {

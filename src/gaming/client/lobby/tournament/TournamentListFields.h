@@ -10,7 +10,8 @@
 namespace gaming::client::tournament_fields {
 
 // Field readers shared by the tournament records. Numbers and flags must be
-// present; money may be empty or "null" for none.
+// present; money may be empty or "null" for none. A flag is "Y" for true,
+// any other text for false.
 int64_t longAt(const StringUtils::Pieces& f, size_t i);
 int32_t intAt(const StringUtils::Pieces& f, size_t i);
 bool flagAt(const StringUtils::Pieces& f, size_t i);

@@ -31,20 +31,31 @@ std::optional<TournamentPlayerOrResultListData> TournamentPlayerOrResultListData
 }
 
 bool TournamentPlayerOrResultListData::operator<(const TournamentPlayerOrResultListData& other) const {
+    // A lexicographic order on (finished, place or chips, has a nickname,
+    // nickname ignoring case, nickname): a strict weak ordering whatever the
+    // records hold, so that sorting can never run off the list.
     const bool finished = positionFinished > 0;
     const bool otherFinished = other.positionFinished > 0;
     if (finished != otherFinished) return finished;
-    if (finished) return positionFinished < other.positionFinished;
-    const Decimal zero = Decimal::valueOf(0);
-    const Decimal a = chips.value_or(zero);
-    const Decimal b = other.chips.value_or(zero);
-    if (a != b) return b < a;
-    if (!userNickname || !other.userNickname) return false;
+    if (finished) {
+        if (positionFinished != other.positionFinished) return positionFinished < other.positionFinished;
+    } else {
+        const Decimal zero = Decimal::valueOf(0);
+        const Decimal a = chips.value_or(zero);
+        const Decimal b = other.chips.value_or(zero);
+        if (a != b) return b < a;
+    }
+    // A record without a nickname follows those with one.
+    if (userNickname.has_value() != other.userNickname.has_value()) return userNickname.has_value();
+    if (!userNickname) return false;
     auto lower = [](std::string s) {
         std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
         return s;
     };
-    return lower(*userNickname) < lower(*other.userNickname);
+    const std::string a = lower(*userNickname);
+    const std::string b = lower(*other.userNickname);
+    if (a != b) return a < b;
+    return *userNickname < *other.userNickname;
 }
 
 }  // namespace gaming::client

@@ -25,7 +25,8 @@ struct TournamentPlayerOrResultListData {
     static constexpr int numberOfListFields() { return 10; }
     static std::optional<TournamentPlayerOrResultListData> getListData(const std::string& text);
     // Natural order: results before players; results by finishing place;
-    // players by chips, most first, then by nickname ignoring case.
+    // players by chips, most first; then by nickname ignoring case, records
+    // without one last.
     bool operator<(const TournamentPlayerOrResultListData& other) const;
 };
 

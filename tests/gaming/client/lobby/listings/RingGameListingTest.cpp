@@ -160,13 +160,16 @@ TEST(RingGameListing, UnknownGameOrStakesGiveEmptyCells) {
     }
 }
 
-TEST(RingGameListing, SeatsThatAreNoNumberEndTheParse) {
+TEST(RingGameListing, ARecordWhoseSeatsAreNoNumberIsLeftOutAndTheOthersKept) {
     for (const std::string seats : {"nine", ""}) {
         Record bad = ringRecord("513");
         bad[10] = seats;
-        EXPECT_THROW(LobbyTableUtils::parseLobbyRingGameListing(listing({ringRecord(), bad}), nullptr),
-                     NumberFormatException)
-            << seats;
+        const auto rows = LobbyTableUtils::parseLobbyRingGameListing(
+            listing({ringRecord("511"), bad, ringRecord("514")}), nullptr);
+        ASSERT_TRUE(rows) << seats;
+        ASSERT_EQ(rows->size(), 2u) << seats;
+        EXPECT_EQ((*rows)[0].key->getKey().substr(0, 4), "511|");
+        EXPECT_EQ((*rows)[1].key->getKey().substr(0, 4), "514|");
     }
 }
 

@@ -129,12 +129,15 @@ TEST(TournamentListing, PlayerFlagsFromTheLobby) {
     EXPECT_FALSE(keyOf<TournamentKeyData>(parse({r}, false, &lobby)[0])->isPlaying());
 }
 
-TEST(TournamentListing, MissingStatusEndsTheParse) {
+TEST(TournamentListing, ARecordWithoutStatusIsLeftOutAndTheOthersKept) {
     Record r = tournamentRecord("2002");
     r[15] = "";
-    EXPECT_THROW(
-        LobbyTableUtils::parseLobbyTournamentListing(nullptr, listing({tournamentRecord(), r}), false),
-        IllegalArgumentException);
+    const auto rows = LobbyTableUtils::parseLobbyTournamentListing(
+        nullptr, listing({tournamentRecord("2001"), r, tournamentRecord("2003")}), false);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ((*rows)[0].key->getKey().substr(0, 5), "2001|");
+    EXPECT_EQ((*rows)[1].key->getKey().substr(0, 5), "2003|");
     EXPECT_FALSE(LobbyTableUtils::parseLobbyTournamentListing(nullptr, std::nullopt, true));
     EXPECT_EQ(LobbyTableUtils::parseLobbyTournamentListing(nullptr, listingOfFields(21), true)->size(), 0u);
 }

@@ -18,3 +18,8 @@ gc_add_test(lobby_options_test
           ${OPTIONS_SRC}/game/GameStatusType.cpp
           ${OPTIONS_SRC}/lobby/filter/FilterConstants.cpp
   MODULES utils framework display lang)
+
+# The options dialog works on the real hub's option records and event bus.
+gc_add_test(lobby_options_window_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/LobbyOptionsWindowTest.cpp
+  QT_MAIN TIMEOUT 300)

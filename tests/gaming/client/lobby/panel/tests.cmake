@@ -1,0 +1,9 @@
+# The real lobby window and lobby panel against a game-list server that answers with the sandbox's
+# listings, with the real game processor sending what a double click asks for.
+gc_add_test(lobby_panel_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/LobbyPanelTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/FilterWindowTest.cpp
+          ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxLobby.cpp
+          ${PROJECT_SOURCE_DIR}/tests/support/GameListServer.cpp
+  QT_MAIN TIMEOUT 300)
+target_include_directories(lobby_panel_test PRIVATE ${PROJECT_SOURCE_DIR}/tools/sandbox)
