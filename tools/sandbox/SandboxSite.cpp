@@ -8,6 +8,7 @@
 #include "SandboxCashier.h"
 #include "SandboxContacts.h"
 #include "SandboxLobby.h"
+#include "SandboxWaitlist.h"
 #include "gaming/client/GameClientConstants.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/messaging/Message.h"
@@ -93,6 +94,7 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
                              success(gaming::client::FunctionNameEnum::LOGOUT_USER));
     router_->addResponder(&SandboxContacts::answer);
     router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));
+    router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
     master_->setResponder(&SandboxLobby::answer);
