@@ -6,8 +6,10 @@
 #include <stdexcept>
 
 #include "SandboxCashier.h"
+#include "SandboxContacts.h"
 #include "SandboxLobby.h"
 #include "SandboxTables.h"
+#include "SandboxWaitlist.h"
 #include "gaming/client/GameClientConstants.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/messaging/Message.h"
@@ -92,7 +94,9 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->setCannedAnswer(gaming::client::FunctionNameEnum::LOGOUT_USER,
                              success(gaming::client::FunctionNameEnum::LOGOUT_USER));
     router_->addResponder(SandboxTables().responder());
+    router_->addResponder(&SandboxContacts::answer);
     router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));
+    router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
     master_->setResponder(&SandboxLobby::answer);

@@ -36,6 +36,7 @@
 #include "gaming/client/display/ClientApplication.h"
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/extensionbar/ExtensionBarListener.h"
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashListener.h"
 #include "gaming/client/framework/BugReportSender.h"
@@ -53,6 +54,7 @@
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
+#include "gaming/client/lobby/LobbyPanelQueries.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/contact/UpdateIgnoreUserData.h"
 #include "gaming/client/lobby/contact/UpdatePlayerNoteData.h"
@@ -61,6 +63,7 @@
 #include "gaming/client/lobby/news/AnnouncementsMgr.h"
 #include "gaming/client/lobby/news/NewsProcessor.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
+#include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/lobby/reservation/SeatReservationMgr.h"
 #include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 #include "gaming/client/messaging/Argument.h"
@@ -156,6 +159,8 @@ GameClient::GameClient(std::filesystem::path directory) : dataDirectory(std::mov
     user = std::make_shared<User>();
     optionsData = std::make_shared<ClientOptionsData>();
     optionsData->setClientDefaults();
+    flashHub = std::make_unique<GameClientFlashHub>(this);
+    notificationHub = std::make_unique<GameClientNotificationHub>(this);
     wireRouterHub();
 }
 
@@ -250,6 +255,7 @@ void GameClient::construct(bool useLocal) {
     wireRouterHub();
     ClientEventMgr::init(this);
     WindowMgr::init(this, height, width, 1, 0);
+    wireWindowMgr();
     LeaveGameWindow::install();
     ExtensionBarMgr::init(this);
 
@@ -299,6 +305,15 @@ void GameClient::construct(bool useLocal) {
 
     optionsData = std::make_shared<ClientOptionsData>();
     optionsData->setClientDefaults();
+    // The remembered player's stored choices hold from the start (the tray's
+    // check boxes show them before the login); the login reads them again.
+    if (auto name = user->getUsername(); name && !name->empty()) {
+        try {
+            setOptionsFromProperties();
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+        }
+    }
 
     ExceptionFile::setContextProvider([this] {
         ExceptionReportContext c;
@@ -894,6 +909,21 @@ void GameClient::wireRouterHub() {
     routerHub.setSignalListener([this](ClientRouterHub::ConnectionSignal s) { onConnectionSignal(s); });
 }
 
+void GameClient::wireWindowMgr() {
+    auto mgr = WindowMgr::getInstance();
+    if (!mgr) return;
+    mgr->setNewWindowListener([](const std::shared_ptr<Window>& window) {
+        auto* bar = dynamic_cast<ExtensionBarListener*>(window.get());
+        auto bars = ExtensionBarMgr::getInstance();
+        if (bar && bars) bars->signal(bar);
+    });
+}
+
+std::shared_ptr<LobbyFlashPanel> GameClient::lobbyPanel() const {
+    auto lobby = getLobby();
+    return lobby ? lobby->getLobbyFlashPanel() : nullptr;
+}
+
 void GameClient::onConnectionSignal(ClientRouterHub::ConnectionSignal s) {
     using S = ClientRouterHub::ConnectionSignal;
     auto lobby = getLobby();
@@ -1250,7 +1280,9 @@ void GameClient::buttonPressed(NotificationResponseListenerData& data) {
 }
 
 void GameClient::clearJoining() {
-    // The lobby's joining indication comes with the lobby movie.
+    // The lobby panel's joining box (shown while a table opens) is not built
+    // yet: the call waits for it, logged so that a stuck join can be traced.
+    if (lobbyPanel()) LogMgr::writeToLog("Lobby hideJoining: the lobby has no joining box yet");
 }
 
 void GameClient::clearCreating() {
@@ -1346,6 +1378,84 @@ void GameClient::setSupportSlowPC(bool support) {
     setPropertiesFromOptions(*optionsData);
 }
 
+void GameClient::broadcastDontAskOnLeaveOption(const std::shared_ptr<ClientOptionsData>& options) {
+    ClientEventMgr::createNewEvent(ClientEventType::SET_DONT_ASK_ON_LEAVE, options);
+}
+
+void GameClient::broadcastShowGameNewsOption(const std::shared_ptr<ClientOptionsData>& options) {
+    ClientEventMgr::createNewEvent(ClientEventType::SET_SHOW_GAME_NEWS, options);
+}
+
+// ---- The lobby options record ----
+
+std::shared_ptr<LobbyOptionsData> GameClient::getLobbyOptions() const {
+    return optionsData ? optionsData->getLobbyOptions() : nullptr;
+}
+
+void GameClient::setLobbyOptions(std::shared_ptr<LobbyOptionsData> options) {
+    if (optionsData) optionsData->setLobbyOptions(std::move(options));
+}
+
+void GameClient::parseLobbyOptions(const std::optional<std::string>& text) {
+    if (optionsData) optionsData->parseLobbyOptions(text);
+}
+
+std::string GameClient::getMovieQuality() const {
+    auto lobby = getLobbyOptions();
+    return lobby ? lobby->getMovieQuality() : std::string(LobbyOptionsData::DEFAULT_MOVIE_QUALITY);
+}
+
+void GameClient::setMovieQuality(const std::optional<std::string>& quality) {
+    auto lobby = getLobbyOptions();
+    if (lobby && quality && *quality != lobby->getMovieQuality()) lobby->setMovieQuality(*quality);
+}
+
+bool GameClient::isLobbyMute() const {
+    auto lobby = getLobbyOptions();
+    return lobby && lobby->getLobbyMute();
+}
+
+bool GameClient::isGameMute() const {
+    auto lobby = getLobbyOptions();
+    return lobby && lobby->getGameMute();
+}
+
+void GameClient::setLobbyMute(bool mute) {
+    auto lobby = getLobbyOptions();
+    if (!lobby || lobby->getLobbyMute() == mute) return;
+    lobby->setLobbyMute(mute);
+    setPropertiesFromOptions();
+}
+
+bool GameClient::bringToFront() const {
+    auto lobby = getLobbyOptions();
+    return !lobby || lobby->bringToFront();
+}
+
+bool GameClient::notifyContactOnline() const {
+    auto lobby = getLobbyOptions();
+    return !lobby || lobby->notifyContactLogin();
+}
+
+void GameClient::setBringToFront(bool on) {
+    if (auto lobby = getLobbyOptions()) lobby->setBringToFront(on);
+    setPropertiesFromOptions();
+}
+
+void GameClient::setNotifyContactOnline(bool on) {
+    if (auto lobby = getLobbyOptions()) lobby->setNotifyContactLogin(on);
+    setPropertiesFromOptions();
+}
+
+namespace {
+// The lobby window's id on the event bus.
+constexpr int64_t LOBBY_LISTENER_ID = -1;
+}  // namespace
+
+void GameClient::sendShowGameNewsOptionToLobby(const std::shared_ptr<LobbyOptionsData>& options) {
+    ClientEventMgr::createNewEvent(ClientEventType::SET_SHOW_GAME_NEWS, options, LOBBY_LISTENER_ID);
+}
+
 // ---- What the login and its panel ask ----
 
 void GameClient::setOptionsFromProperties() {
@@ -1374,13 +1484,92 @@ void GameClient::recoverUserSessions() {
     if (auto games = GameProcessor::getInstance()) games->recoverUserSessions();
 }
 
-void GameClient::processNotificationEvent(const Argument&) {}
+void GameClient::processNotificationEvent(const Argument& event) {
+    if (!NotificationProcessor::getInstance() && notificationHub)
+        NotificationProcessor::init(notificationHub.get());
+    if (auto processor = NotificationProcessor::getInstance()) processor->processNotification(&event);
+}
 
-void GameClient::removeTaggedPlayer(const std::string&) {}
+// The server's tag answers are kept by the hub, which the notes' tag step and
+// the contact notices read. The lobby's contacts list, which shows them, is
+// not built yet: each answer waits for it, logged.
 
-void GameClient::addTag(const std::string&, const std::string&, bool) {}
+void GameClient::removeTaggedPlayer(const std::string& nickName) {
+    {
+        std::lock_guard g(contactsLock);
+        // Known untagged: the lobby's older view of the player no longer counts.
+        contacts[nickName] = Contact{0, false};
+    }
+    LogMgr::writeToLog("Lobby removeTaggedPlayer " + nickName + ": waits for the lobby's contacts list");
+}
 
-void GameClient::updateTaggedPlayer(const std::string&, const std::string&) {}
+void GameClient::addTag(const std::string& nickName, const std::string& tagId, bool online) {
+    auto id = parseDecimal(tagId);
+    if (!id || *id < INT32_MIN || *id > INT32_MAX) {
+        LogMgr::writeToLog("Tag of " + nickName + " is not a number : " + tagId);
+        return;
+    }
+    {
+        std::lock_guard g(contactsLock);
+        contacts[nickName] = Contact{static_cast<int32_t>(*id), online};
+    }
+    LogMgr::writeToLog("Lobby addTag " + nickName + " " + tagId + ": waits for the lobby's contacts list");
+}
+
+void GameClient::updateTaggedPlayer(const std::string& nickName, const std::string& tagId) {
+    auto id = parseDecimal(tagId);
+    if (!id || *id < INT32_MIN || *id > INT32_MAX) {
+        LogMgr::writeToLog("Tag of " + nickName + " is not a number : " + tagId);
+        return;
+    }
+    {
+        std::lock_guard g(contactsLock);
+        contacts[nickName].tagId = static_cast<int32_t>(*id);
+    }
+    LogMgr::writeToLog("Lobby updateTaggedPlayer " + nickName + " " + tagId +
+                       ": waits for the lobby's contacts list");
+}
+
+std::optional<int32_t> GameClient::getPlayerTagId(const std::string& nickname) const {
+    {
+        std::lock_guard g(contactsLock);
+        if (auto it = contacts.find(nickname); it != contacts.end()) {
+            if (it->second.tagId > 0) return it->second.tagId;
+            return std::nullopt;
+        }
+    }
+    // Players tagged in earlier sessions are known to the lobby's contacts list.
+    auto panel = lobbyPanel();
+    auto* queries = dynamic_cast<LobbyPanelQueries*>(panel.get());
+    auto tag = queries ? queries->getPlayerTag(nickname) : std::nullopt;
+    if (!tag || tag->rfind("tag", 0) != 0) return std::nullopt;
+    auto id = parseDecimal(tag->substr(3));
+    if (!id || *id <= 0 || *id > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(*id);
+}
+
+void GameClient::refreshTaggedPlayer(const std::string& nickname, bool online) {
+    {
+        std::lock_guard g(contactsLock);
+        if (auto it = contacts.find(nickname); it != contacts.end()) it->second.online = online;
+    }
+    LogMgr::writeToLog("Lobby refreshTaggedPlayer " + nickname + ": waits for the lobby's contacts list");
+}
+
+bool GameClient::notifyWhenTaggedPlayerLogin(const std::string& nickname) const {
+    if (!notifyContactOnline()) return false;
+    auto id = getPlayerTagId(nickname);
+    auto lobby = getLobbyOptions();
+    auto tag = (id && lobby) ? lobby->getTagOptionsData(*id) : nullptr;
+    return tag && tag->notifyWhenOnline();
+}
+
+std::optional<std::string> GameClient::getTagName(const std::string& nickname) const {
+    auto id = getPlayerTagId(nickname);
+    auto lobby = getLobbyOptions();
+    auto tag = (id && lobby) ? lobby->getTagOptionsData(*id) : nullptr;
+    return tag ? tag->getTagText() : std::nullopt;
+}
 
 void GameClient::showError(const std::string& text) {
     LogMgr::displayError(nullptr, nullptr, text);
@@ -1644,9 +1833,9 @@ void GameClient::savePlayerNotes(const std::string& nickname, const std::optiona
     }
 
     if (!tag || *tag == "undefined") return;
+    const std::optional<int32_t> current = getPlayerTagId(nickname);
     if (*tag == "none") {
-        // Which players carry a tag is the lobby movie's list; without it
-        // there is no tag known to delete.
+        if (current && authProcessor) authProcessor->deleteTag(nickname);
         return;
     }
     bool blank =
@@ -1655,14 +1844,18 @@ void GameClient::savePlayerNotes(const std::string& nickname, const std::optiona
         LogMgr::displayMessage(nullptr, nullptr, LanguageMgr::text("00142"), LanguageMgr::text("00112"));
         return;
     }
-    if (tag->size() <= 3) return;
-    int32_t number = 0;
-    try {
-        number = std::stoi(tag->substr(3));
-    } catch (...) {
+    auto number = tag->size() > 3 ? parseDecimal(tag->substr(3)) : std::nullopt;
+    if (!number || *number < INT32_MIN || *number > INT32_MAX) {
+        LogMgr::writeToLog("Tag is not a tag number : " + *tag);
         return;
     }
-    if (authProcessor) authProcessor->addTag(nickname, number);
+    const auto id = static_cast<int32_t>(*number);
+    if (current == id || !authProcessor) return;
+    if (current) {
+        authProcessor->updateTag(nickname, id);
+    } else {
+        authProcessor->addTag(nickname, id);
+    }
 }
 
 void GameClient::broadcastPlayerNotes(const std::string& nickname, const std::optional<std::string>& note) {

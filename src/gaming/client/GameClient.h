@@ -33,8 +33,10 @@ class GameClientNotificationHub;
 class NotificationHub;
 class NewsProcessor;
 class LobbyWindow;
+class LobbyFlashPanel;
 class ClientOptionsData;
 class FilterItemOptionData;
+class LobbyOptionsData;
 class NotificationResponseListener;
 class RemoteEncryptedProperties;
 class SingleInstanceLock;
@@ -171,9 +173,15 @@ public:
     int64_t getAnimationDisableDelay() const { return animationDisableDelay; }
     std::string getFileServerURL() const { return fileServerURL; }
     int getMaxOpenGames() const { return maxOpenGames; }
-    bool isShowSideGames() const { return showSideGames; }
-    bool isShowSystemTray() const { return showSystemTray; }
-    bool isShowMyContacts() const { return showMyContacts; }
+    // Hub settings beside the options record, not kept in the user data:
+    // their start values come from the client properties.
+    bool isShowSideGames() const { return showSideGames.load(); }
+    bool getShowSideGames() const { return showSideGames.load(); }
+    void setShowSideGames(bool show) { showSideGames.store(show); }
+    bool isShowSystemTray() const { return showSystemTray.load(); }
+    void setShowSystemTray(bool show) { showSystemTray.store(show); }
+    bool isShowMyContacts() const { return showMyContacts.load(); }
+    bool isTileAllowed() const { return tileAllowed.load(); }
     std::shared_ptr<ClientOptionsData> getOptionsData() const { return optionsData; }
 
     // ---- The router conversation ----
@@ -283,6 +291,20 @@ public:
     void unignoreUser(const std::optional<std::string>& nickname);
     bool isIgnoredUser(const std::optional<std::string>& nickname) const;
     void updateSelfAccolade(const std::string& accoladeId, bool realMoney) override;
+
+    // ---- The player's contacts: the tags he gave other players ----
+    // The tag number of that contact as the server last confirmed it (tag
+    // answers, contact events), else as the lobby panel knows it; none for
+    // a player without a tag.
+    std::optional<int32_t> getPlayerTagId(const std::string& nickname) const;
+    // A contact logged in or out.
+    void refreshTaggedPlayer(const std::string& nickname, bool online);
+    // Announcing contacts is on, the contact has a tag above 0 and that tag
+    // asks for the notice.
+    bool notifyWhenTaggedPlayerLogin(const std::string& nickname) const;
+    // The text of the contact's tag; none without one.
+    std::optional<std::string> getTagName(const std::string& nickname) const;
+
     void writeLastNickNameFile(const std::optional<std::string>& nickname) override;
 
     // ---- The player's options, written back to the user data ----
@@ -303,6 +325,36 @@ public:
     void setShowOfflineContacts(bool show);
     void setShowPlayMoney(bool show);
     void setSupportSlowPC(bool support);
+    // Tell every listener (target 0) that the leave prompt or game-news
+    // option of the record changed; the event carries the record.
+    void broadcastDontAskOnLeaveOption(const std::shared_ptr<ClientOptionsData>& options);
+    void broadcastShowGameNewsOption(const std::shared_ptr<ClientOptionsData>& options);
+
+    // ---- The lobby options record (the options record's lobby part) ----
+    // None without an options record.
+    std::shared_ptr<LobbyOptionsData> getLobbyOptions() const;
+    // Replaces the record; no save.
+    void setLobbyOptions(std::shared_ptr<LobbyOptionsData> options);
+    // An older single-text form applied to the record (made when missing); no save.
+    void parseLobbyOptions(const std::optional<std::string>& text);
+    // "high" without a record.
+    std::string getMovieQuality() const;
+    // A given quality that differs from the current one is taken; no save.
+    void setMovieQuality(const std::optional<std::string>& quality);
+    // False without a record.
+    bool isLobbyMute() const;
+    bool isGameMute() const;
+    // A change is kept and the options written.
+    void setLobbyMute(bool mute);
+    // True without a record.
+    bool bringToFront() const;
+    bool notifyContactOnline() const;
+    // Set on the record when there is one, then the options are written.
+    void setBringToFront(bool on);
+    void setNotifyContactOnline(bool on);
+    // The lobby window alone (listener id -1) learns the game-news option;
+    // the event carries the lobby record.
+    void sendShowGameNewsOptionToLobby(const std::shared_ptr<LobbyOptionsData>& options);
 
     // ---- What the login and its panel ask (AuthenticationHub) ----
     void setOptionsFromProperties() override;
@@ -355,6 +407,8 @@ protected:
     void storeNotes();
     std::optional<std::map<std::string, std::string>> getCreateUserProperties();
     void setUserFromProperties(User& user);
+    // A new game window is told the connection's signal level.
+    void wireWindowMgr();
 
     // Read by the UI thread's loop on every turn, written by the closing thread.
     std::atomic<bool> disposed{false};
@@ -369,6 +423,7 @@ private:
     void construct(bool useLocalResources);
     void readSettings();
     void wireRouterHub();
+    std::shared_ptr<LobbyFlashPanel> lobbyPanel() const;
     void onConnectionSignal(ClientRouterHub::ConnectionSignal s);
     void runClosing();
     std::shared_ptr<Window> boxWindow() const;
@@ -401,9 +456,10 @@ private:
     int64_t animationDisableDelay = 3000;
     std::string fileServerURL;
     int maxOpenGames = 8;
-    bool showSideGames = true;
-    bool showSystemTray = true;
-    bool showMyContacts = true;
+    std::atomic<bool> showSideGames{true};
+    std::atomic<bool> showSystemTray{true};
+    std::atomic<bool> showMyContacts{true};
+    std::atomic<bool> tileAllowed{true};
 
     // State shared across threads.
     mutable std::mutex stateLock;  // the texts below
@@ -421,6 +477,12 @@ private:
     std::atomic<bool> closing{false};
     mutable std::mutex chatIgnoreLock;
     std::map<std::string, std::string> chatIgnoreList;
+    struct Contact {
+        int32_t tagId = 0;
+        bool online = false;
+    };
+    mutable std::mutex contactsLock;
+    std::map<std::string, Contact> contacts;
 
     std::unique_ptr<EncryptedProperties> userProps;
     std::unique_ptr<EncryptedProperties> startupProps;

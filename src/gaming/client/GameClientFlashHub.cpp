@@ -1,17 +1,23 @@
 #include "gaming/client/GameClientFlashHub.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QUrl>
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/LoginFlashPanel.h"
 #include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
+#include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyWindow.h"
+#include "gaming/client/lobby/news/NewsProcessor.h"
+#include "gaming/client/lobby/options/ClientOptionsData.h"
+#include "gaming/client/lobby/options/LobbyOptionsData.h"
+#include "gaming/client/lobby/options/LobbyOptionsWindow.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/window/WindowMgr.h"
 
@@ -19,6 +25,18 @@ namespace gaming::client {
 
 int32_t GameClientFlashHub::getFlashPort() const {
     return hub->getFlashPort();
+}
+
+std::string GameClientFlashHub::getMovieQuality() const {
+    return hub->getMovieQuality();
+}
+
+bool GameClientFlashHub::isLobbyMute() const {
+    return hub->isLobbyMute();
+}
+
+bool GameClientFlashHub::isGameMute() const {
+    return hub->isGameMute();
 }
 
 std::string GameClientFlashHub::getToken() const {
@@ -89,6 +107,33 @@ void GameClientFlashHub::displayLobby(const std::optional<std::string>& name) {
 
 void GameClientFlashHub::displayCashier(const std::optional<std::string>& name) {
     if (auto mgr = WindowMgr::getInstance()) mgr->displayCashier(name);
+}
+
+void GameClientFlashHub::displayLobbyOptions(int tab) {
+    GameClient* client = hub;
+    GameClient::runAsAsync("Lobby displayLobbyOptions", [client, tab] {
+        try {
+            LobbyOptionsWindow::display(*client, tab);
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+            LogMgr::displayError(nullptr, nullptr, LanguageMgr::text("00400"));
+        }
+    });
+}
+
+std::optional<std::string> GameClientFlashHub::getNewsList(bool gameNews) {
+    auto ticker = hub->getNewsTicker();
+    if (!ticker) return std::nullopt;
+    return ticker->getNewsList(gameNews);
+}
+
+std::optional<FlashSoundOptions> GameClientFlashHub::soundOptionsOf(const ClientEvent& event) {
+    std::shared_ptr<const ClientOptionsData> options;
+    if (auto* p = event.dataAs<std::shared_ptr<ClientOptionsData>>()) options = *p;
+    if (auto* p = event.dataAs<std::shared_ptr<const ClientOptionsData>>()) options = *p;
+    auto lobby = options ? options->getLobbyOptions() : nullptr;
+    if (!lobby) return std::nullopt;
+    return FlashSoundOptions{lobby->getGameVolume(), lobby->getGameMute()};
 }
 
 void GameClientFlashHub::openURL(const std::string& url) {

@@ -15,12 +15,12 @@ public:
     explicit GameClientFlashHub(GameClient* hub) : hub(hub) {}
 
     int32_t getFlashPort() const override;
-    std::string getMovieQuality() const override { return "high"; }
+    std::string getMovieQuality() const override;
     std::string getToken() const override;
     int64_t getSessionId() const override;
     std::optional<std::string> getClientProperty(const std::string& name) const override;
-    bool isLobbyMute() const override { return false; }
-    bool isGameMute() const override { return false; }
+    bool isLobbyMute() const override;
+    bool isGameMute() const override;
 
     void promptLogout() override;
     void sendMessageToRouter(std::shared_ptr<Message> message) override;
@@ -36,13 +36,14 @@ public:
     FlashWindow* getActiveWindow() override;
     void displayLobby(const std::optional<std::string>& name) override;
     void displayCashier(const std::optional<std::string>& name) override;
-    void displayLobbyOptions(int) override {}
+    void displayLobbyOptions(int tab) override;
     void openURL(const std::string& url) override;
     void closeContainerAsync(int64_t panelId) override;
     void leaveLobbyGame(int64_t instanceId) override;
-    std::optional<std::string> getNewsList(bool) override { return std::nullopt; }
+    std::optional<std::string> getNewsList(bool gameNews) override;
     void attentionExtension(Extension& extension, bool attention) override;
-    std::optional<FlashSoundOptions> soundOptionsOf(const ClientEvent&) override { return std::nullopt; }
+    // The game volume and mute of the options record an options update carries.
+    std::optional<FlashSoundOptions> soundOptionsOf(const ClientEvent& event) override;
 
     void sendUpdatePlayer(int64_t instanceId, int32_t serverId, bool watching,
                           std::optional<ArgumentCodeEnum> currentState) override;

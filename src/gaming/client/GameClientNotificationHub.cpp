@@ -3,13 +3,36 @@
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/authentication/Casino.h"
+#include "gaming/client/flash/FlashHub.h"
+#include "gaming/client/flash/FlashPanel.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/game/GameProcessor.h"
+#include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyWindow.h"
+#include "gaming/client/lobby/mygames/LobbyGameActions.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
+#include "gaming/client/window/WindowMgr.h"
 
 namespace gaming::client {
 
 bool GameClientNotificationHub::showSystemTray() const {
     return hub->isShowSystemTray();
+}
+
+bool GameClientNotificationHub::bringToFront() const {
+    return hub->bringToFront();
+}
+
+void GameClientNotificationHub::setBringToFront(bool on) {
+    hub->setBringToFront(on);
+}
+
+bool GameClientNotificationHub::notifyContactOnline() const {
+    return hub->notifyContactOnline();
+}
+
+void GameClientNotificationHub::setNotifyContactOnline(bool on) {
+    hub->setNotifyContactOnline(on);
 }
 
 std::string GameClientNotificationHub::getDefaultPokerViewType() const {
@@ -52,6 +75,96 @@ void GameClientNotificationHub::promptWindowClose() {
 
 bool GameClientNotificationHub::refreshCashier() {
     return hub->refreshCashier();
+}
+
+void GameClientNotificationHub::displayLobbyOptions(int tab) {
+    if (FlashHub* movies = hub->getFlashHub()) movies->displayLobbyOptions(tab);
+}
+
+bool GameClientNotificationHub::hasLobbyPanel() const {
+    auto lobby = hub->getLobby();
+    return lobby && lobby->getLobbyFlashPanel();
+}
+
+void GameClientNotificationHub::refreshTaggedPlayer(const std::string& nickname, bool online) {
+    hub->refreshTaggedPlayer(nickname, online);
+}
+
+bool GameClientNotificationHub::notifyWhenTaggedPlayerLogin(const std::string& nickname) {
+    return hub->notifyWhenTaggedPlayerLogin(nickname);
+}
+
+std::optional<std::string> GameClientNotificationHub::getTagName(const std::string& nickname) {
+    return hub->getTagName(nickname);
+}
+
+namespace {
+// The lobby panel's my-games view, once the lobby panel offers one.
+std::shared_ptr<LobbyGameActions> myGamesOf(GameClient* hub) {
+    auto lobby = hub->getLobby();
+    return std::dynamic_pointer_cast<LobbyGameActions>(lobby ? lobby->getLobbyFlashPanel() : nullptr);
+}
+}  // namespace
+
+void GameClientNotificationHub::endTournament(int64_t tournamentId, int64_t secondId) {
+    if (auto games = myGamesOf(hub)) {
+        games->endTournament(tournamentId, secondId);
+    } else {
+        // The player's games list is not built yet: the end waits for it, logged.
+        LogMgr::writeToLog("Lobby endTournament " + std::to_string(tournamentId) + " " +
+                           std::to_string(secondId) + ": waits for the player's games list");
+    }
+}
+
+void GameClientNotificationHub::refreshMyGames() {
+    auto lobby = hub->getLobby();
+    if (auto panel = lobby ? lobby->getLobbyFlashPanel() : nullptr) panel->refreshMyGames();
+}
+
+void GameClientNotificationHub::displayTournamentDetails(const MyGamesKeyData& key) {
+    // The tournament details window is not built yet: the request waits for it, logged.
+    LogMgr::writeToLog("Lobby displayTournamentDetails " + std::to_string(key.instanceId) +
+                       ": waits for the tournament details window");
+}
+
+void GameClientNotificationHub::joinSelectedGame(int64_t instanceId, int32_t serverId, int32_t gameType,
+                                                 const std::string& viewType,
+                                                 const std::optional<std::string>& password,
+                                                 int32_t windowMode, int32_t layoutMode) {
+    if (auto windows = WindowMgr::getInstance()) {
+        if (auto window = windows->findFlashPanelWindow(instanceId)) {
+            window->signalActive();
+            std::weak_ptr<Window> weak = window;
+            GameClient::runAsAsync("GameClient showTable", [weak, instanceId] {
+                if (auto w = weak.lock()) w->setActiveFlashPanel(instanceId);
+            });
+            return;
+        }
+    }
+    auto games = GameProcessor::getInstance();
+    if (!games) return;
+    games->joinGame(instanceId, serverId, GameProcessor::getGameTypeForID(gameType), viewType, password,
+                    windowMode, layoutMode);
+}
+
+std::optional<std::vector<NotificationHub::OpenGame>> GameClientNotificationHub::getAllGames() {
+    // The tables open here; waiting lists and tournaments join them with the
+    // player's games list.
+    std::vector<OpenGame> games;
+    auto windows = WindowMgr::getInstance();
+    if (!windows) return games;
+    for (const auto& window : windows->getWindows()) {
+        if (!window) continue;
+        for (const auto& panel : window->getFlashPanels()) {
+            if (!panel || panel->getId() < 0) continue;
+            MyGamesKeyData key;
+            key.instanceId = panel->getId();
+            key.gameServerId = panel->getServerId();
+            key.gameType = panel->getGameTypeId();
+            games.emplace_back(key, panel->getName());
+        }
+    }
+    return games;
 }
 
 }  // namespace gaming::client

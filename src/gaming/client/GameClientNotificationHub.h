@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-
 #include "gaming/client/notification/NotificationHub.h"
 
 namespace gaming::client {
@@ -14,10 +12,12 @@ public:
     explicit GameClientNotificationHub(GameClient* hub) : hub(hub) {}
 
     bool showSystemTray() const override;
-    bool bringToFront() const override { return bringToFront_.load(); }
-    void setBringToFront(bool on) override { bringToFront_.store(on); }
-    bool notifyContactOnline() const override { return notifyContactOnline_.load(); }
-    void setNotifyContactOnline(bool on) override { notifyContactOnline_.store(on); }
+    // The tray's two check items: kept in the lobby options and written with
+    // the player's options.
+    bool bringToFront() const override;
+    void setBringToFront(bool on) override;
+    bool notifyContactOnline() const override;
+    void setNotifyContactOnline(bool on) override;
     std::string getDefaultPokerViewType() const override;
 
     int64_t getLastNotificationId() const override;
@@ -28,26 +28,27 @@ public:
     void getUserFromAuthServer() override;
 
     std::shared_ptr<NotificationResponseListener> getLobbyListener() override;
-    void displayLobbyOptions(int) override {}
+    void displayLobbyOptions(int tab) override;
     void promptWindowClose() override;
 
-    // The lobby movie comes with the lobby: until then there is no panel.
-    bool hasLobbyPanel() const override { return false; }
-    void refreshTaggedPlayer(const std::string&, bool) override {}
-    bool notifyWhenTaggedPlayerLogin(const std::string&) override { return false; }
-    std::optional<std::string> getTagName(const std::string&) override { return std::nullopt; }
-    void endTournament(int64_t, int64_t) override {}
-    void refreshMyGames() override {}
-    void displayTournamentDetails(const MyGamesKeyData&) override {}
-    void joinSelectedGame(int64_t, int32_t, int32_t, const std::string&, const std::optional<std::string>&,
-                          int32_t, int32_t) override {}
+    // The lobby movie comes with the lobby, once the player has logged in.
+    bool hasLobbyPanel() const override;
+    void refreshTaggedPlayer(const std::string& nickname, bool online) override;
+    bool notifyWhenTaggedPlayerLogin(const std::string& nickname) override;
+    std::optional<std::string> getTagName(const std::string& nickname) override;
+    void endTournament(int64_t tournamentId, int64_t secondId) override;
+    void refreshMyGames() override;
+    void displayTournamentDetails(const MyGamesKeyData& key) override;
+    // An open table comes forward; any other game is joined.
+    void joinSelectedGame(int64_t instanceId, int32_t serverId, int32_t gameType, const std::string& viewType,
+                          const std::optional<std::string>& password, int32_t windowMode,
+                          int32_t layoutMode) override;
     bool refreshCashier() override;
-    std::optional<std::vector<OpenGame>> getAllGames() override { return std::nullopt; }
+    // The tables open in the client's windows, labelled with their names.
+    std::optional<std::vector<OpenGame>> getAllGames() override;
 
 private:
     GameClient* const hub;
-    std::atomic<bool> bringToFront_{true};
-    std::atomic<bool> notifyContactOnline_{true};
 };
 
 }  // namespace gaming::client

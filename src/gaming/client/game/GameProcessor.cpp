@@ -529,6 +529,15 @@ void GameProcessor::displayAddedToWaitlist(const std::shared_ptr<Message>& messa
         const Argument* limit = getArgument(*message, N::GAME_LIMIT_TYPE);
         const Argument* minStake = getArgument(*message, N::MIN_STAKE);
         if (!typeId || !limit || !minStake) return;
+        if (waitingLists) {
+            try {
+                waitingLists->noteWaitlisted(
+                    instanceId, message->getServerId(), intValue(typeId), limit->getValue1().value_or(""),
+                    CurrencyUtils::create(minStake->getValue1().value_or("")).unscaledValue());
+            } catch (const std::exception& e) {
+                LogMgr::writeToLog(e);
+            }
+        }
         auto lobby = lobbyActions();
         if (const Argument* name = getArgument(*message, N::GAME_NAME)) {
             const int32_t id = intValue(typeId);
@@ -550,7 +559,7 @@ void GameProcessor::displayAddedToWaitlist(const std::shared_ptr<Message>& messa
 
 void GameProcessor::displayRemovedFromWaitlist(const std::shared_ptr<Message>& message) {
     if (auto waitingLists = WaitingListMgr::getInstance())
-        waitingLists->notifyRemoveFromWaitlistResponseReceived();
+        waitingLists->notifyRemoveFromWaitlistResponseReceived(message->getInstanceId());
     if (auto lobby = lobbyActions()) {
         lobby->leaveWaitingList(message->getInstanceId());
         lobby->refreshMyGames();
@@ -591,6 +600,7 @@ void GameProcessor::showSeatOffer(const Message& message) {
         auto active = windows ? windows->getActiveWindow() : nullptr;
         if (!active) {
             if (LogMgr::getShowMessages()) LogMgr::writeToLog(NO_WINDOW_LOG);
+            declineSeatOffer(message);
             return;
         }
         active->signalActive();
@@ -599,13 +609,22 @@ void GameProcessor::showSeatOffer(const Message& message) {
             SeatReservedWindow(active->getShell())
                 .open(callBack, gameName, type, limit ? limit->getValue1().value_or("") : "", stake,
                       realMoney);
-        if (hub) {
-            if (auto lobby = hub->getLobby()) lobby->buttonPressed(answer);
-        }
+        auto lobby = hub ? hub->getLobby() : nullptr;
+        if (!lobby) return declineSeatOffer(message);
+        lobby->buttonPressed(answer);
     } catch (...) {
         LogMgr::writeToLog("Error occurred opening notification window");
         LogMgr::writeToLog(std::current_exception());
+        declineSeatOffer(message);
     }
+}
+
+void GameProcessor::declineSeatOffer(const Message& message) {
+    // The player could not be asked: the seat is given back so that the next offer is not held
+    // back behind an answer that will never come.
+    unreserveSeat(message.getInstanceId(), message.getServerId());
+    if (auto seats = SeatReservationMgr::getInstance())
+        seats->notifySeatReservedMsgProcessed(message.getInstanceId(), false, false);
 }
 
 void GameProcessor::buttonPressed(NotificationResponseListenerData& data) {

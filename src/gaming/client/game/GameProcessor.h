@@ -97,7 +97,7 @@ public:
     void removeFromWaitlist(int64_t instanceId, int32_t serverId);
     void reserveSeat(int64_t instanceId, int32_t serverId, int32_t seat,
                      const std::optional<std::string>& password);
-    void unreserveSeat(int64_t instanceId, int32_t serverId);
+    virtual void unreserveSeat(int64_t instanceId, int32_t serverId);
     void sendRegisterMsg(int64_t instanceId, int32_t serverId, int64_t gameNumber,
                          const std::optional<std::string>& password);
     void sendDeregisterMsg(int64_t instanceId, int32_t serverId);
@@ -217,6 +217,8 @@ private:
     void handleReserve(const std::shared_ptr<Message>& message);
     void handleUpdatePlayer(const Message& message);
     void showSeatOffer(const Message& message);
+    // Gives back a seat the player could not be asked about, and lets the next offer go.
+    void declineSeatOffer(const Message& message);
 
     std::shared_ptr<Message> newRequest(FunctionNameEnum function, int64_t instanceId, int32_t serverId);
     void requestServerId(std::shared_ptr<ClientGameData> record);

@@ -33,10 +33,13 @@
 #include "gaming/client/lobby/news/AnnouncementsMgr.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
+#include "gaming/client/lobby/reservation/SeatReservationMgr.h"
+#include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 #include "gaming/client/messaging/ArgumentCodeEnum.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationMgr.h"
 #include "gaming/client/notification/NotificationResponseListenerData.h"
+#include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
 #include "gaming/client/window/WindowMgr.h"
@@ -741,19 +744,44 @@ void LobbyWindow::answerSeatReserved(const std::string& callBack, NotificationRe
     if (takeSeat) {
         auto open = mgr ? mgr->findFlashPanel(*instanceId) : nullptr;
         if (open) {
-            // The table's buy-in box comes with the seat reservations.
+            // The table's buy-in box comes with the table's own seat handling.
             LogMgr::writeToLog("Seat reserved at an open table " + std::to_string(*instanceId) +
-                               ": its buy-in box waits for the seat reservations");
+                               ": its buy-in box waits for the table's seat handling");
         } else if (games) {
-            games->joinGame(*instanceId, *serverId, GameType::fromID(*gameTypeId), fields[3], std::nullopt,
+            games->joinGame(*instanceId, *serverId, GameType::fromID(*gameTypeId),
+                            fields[3] && !fields[3]->empty() ? fields[3] : std::nullopt, *seat,
                             mgr ? mgr->getWindowMode() : -1, mgr ? mgr->getLayoutMode() : -1);
         }
-    } else {
-        LogMgr::writeToLog("Seat reservation declined for " + std::to_string(*instanceId) +
-                           ": releasing it waits for the seat reservations");
+    } else if (games) {
+        games->unreserveSeat(*instanceId, *serverId);
     }
-    LogMgr::writeToLog("Waiting-list removals after a seat reservation wait for the seat reservations (" +
-                       data.getAdditionalInfo().value_or("") + ")");
+
+    // "<leave all>,<leave at these stakes>,<game type id>,<limit>,<minimum bet>"
+    bool leaveAll = false;
+    bool leaveAtStakes = false;
+    std::string limit;
+    std::optional<Decimal> minBet;
+    if (const auto& info = data.getAdditionalInfo()) {
+        const StringUtils::Pieces choices = StringUtils::split(*info, ",");
+        if (choices.size() == 5) {
+            leaveAll = choices[0] && *choices[0] == "true";
+            leaveAtStakes = choices[1] && *choices[1] == "true";
+            limit = choices[3].value_or("");
+            try {
+                minBet = CurrencyUtils::create(choices[4]);
+            } catch (const std::exception&) {
+                minBet.reset();
+            }
+        }
+    }
+    if (auto waiting = WaitingListMgr::getInstance()) {
+        if (leaveAll)
+            waiting->removeFromAllWaitlists();
+        else if (leaveAtStakes && minBet)
+            waiting->removeFromAllWaitlistsAtThisStakes(*gameTypeId, limit, minBet->unscaledValue());
+    }
+    if (auto seats = SeatReservationMgr::getInstance())
+        seats->notifySeatReservedMsgProcessed(*instanceId, leaveAll, leaveAtStakes);
 }
 
 void LobbyWindow::answerNotification(NotificationResponseListenerData& data) {

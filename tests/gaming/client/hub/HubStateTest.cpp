@@ -197,15 +197,22 @@ TEST(HubState, ExtensionBarsFollowTheConnection) {
     ExtensionBarMgr::getInstance()->removeListener(&bar);
 }
 
-NewsData news(const char* type, const char* text) {
+NewsData news(int64_t id, const char* type, const char* text) {
     NewsData n;
+    n.newsId = id;
     n.newsType = type;
     n.newsText = text;
+    n.newsDisplayType = "T";
+    n.fsCommand = "lobby";
+    n.newsDisplayTime = 30;
+    n.realPlay = "1";
     return n;
 }
 
-// The ticker's text leaves game news out unless asked for, and the ticker
-// ends promptly when the hub stops it.
+// The ticker's text: each item as its list item, joined by "~" by its place
+// in the list, so that game news left out at the head leaves a leading "~";
+// unset texts read "null" but an unset command stays empty. The ticker ends
+// promptly when the hub stops it.
 TEST(HubState, NewsTickerListAndStop) {
     TempDir dir("news");
     TestHub hub(dir.path);
@@ -213,9 +220,34 @@ TEST(HubState, NewsTickerListAndStop) {
     auto ticker = hub.getNewsTicker();
     ASSERT_TRUE(ticker);
     EXPECT_EQ(ticker->getName(), "NewsTicker");
-    ticker->setNewsItems({news("N", "one"), news("G", "game"), news("N", "two")});
-    EXPECT_EQ(ticker->getNewsList(false), "one~two");
-    EXPECT_EQ(ticker->getNewsList(true), "one~game~two");
+    EXPECT_EQ(ticker->getNewsList(true), "");
+
+    NewsData bare;
+    bare.newsId = 9;
+    const struct {
+        const char* name;
+        std::vector<NewsData> items;
+        bool gameNews;
+        std::string text;
+    } cases[] = {
+        {"game news shown",
+         {news(1, "N", "one"), news(2, "G", "game"), news(3, "N", "two")},
+         true,
+         "1|N|one|T|lobby|30|1~2|G|game|T|lobby|30|1~3|N|two|T|lobby|30|1"},
+        {"game news left out", {news(1, "N", "one"), news(2, "G", "game")}, false, "1|N|one|T|lobby|30|1"},
+        {"game news first, left out",
+         {news(2, "G", "game"), news(3, "N", "two")},
+         false,
+         "~3|N|two|T|lobby|30|1"},
+        {"unset members", {bare}, false, "9|null|null|null||0|null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ticker->setNewsItems(c.items);
+        EXPECT_EQ(ticker->getNewsList(c.gameNews), c.text);
+    }
+    ticker->setNewsItems(std::nullopt);
+    EXPECT_EQ(ticker->getNewsList(true), "");
     ticker->shutdown();
     EXPECT_TRUE(ticker->join(10s));
 }
@@ -250,7 +282,7 @@ TEST(HubState, OnlineCountIgnoresTheUnknownMarker) {
 }
 
 // The stand-in updater appends its working folder and each argument to
-// "ran.txt", one run per line.
+// "ran.txt": two lines a run.
 void writeStandInUpdater(const fs::path& dir) {
     std::ofstream(dir / "refitter.exe")
         << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '[%s]' \"$a\"; done; echo; } >> ran.txt\n";
@@ -284,11 +316,11 @@ TEST(HubClosing, TwoClosesStartOneUpdaterWithTheClientArguments) {
     hub.closeClient();
     hub.joinClosing();
     EXPECT_TRUE(hub.isDisposed());
-    std::string ran = waitForFile(dir.path / "ran.txt", 1);
+    std::string ran = waitForFile(dir.path / "ran.txt", 2);
     EXPECT_EQ(ran, fs::canonical(dir.path).string() + "\n[-a=7 x][-d=800,600]\n");
     // Give a second updater, if one were started, the time to write.
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(waitForFile(dir.path / "ran.txt", 1), ran);
+    EXPECT_EQ(waitForFile(dir.path / "ran.txt", 2), ran);
 }
 
 // A router connection that says it is up and never is: closing waits on it

@@ -22,6 +22,7 @@ public:
     using GameClient::setMaxOpenGames;
     using GameClient::setStartArgs;
     using GameClient::setUserFromProperties;
+    using GameClient::wireWindowMgr;
 };
 
 // A fresh folder, removed at the end.

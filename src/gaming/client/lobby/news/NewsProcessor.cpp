@@ -13,15 +13,17 @@ namespace gaming::client {
 std::string NewsProcessor::getNewsList(bool gameNews) const {
     std::lock_guard g(lock);
     std::string text;
-    for (const auto& item : items) {
+    if (!items) return text;
+    for (size_t i = 0; i < items->size(); ++i) {
+        const NewsData& item = (*items)[i];
         if (!gameNews && item.newsType == "G") continue;
-        if (!text.empty()) text += "~";
-        text += item.newsText.value_or("");
+        if (i > 0) text += "~";
+        text += item.toListItem();
     }
     return text;
 }
 
-void NewsProcessor::setNewsItems(std::vector<NewsData> list) {
+void NewsProcessor::setNewsItems(std::optional<std::vector<NewsData>> list) {
     std::lock_guard g(lock);
     items = std::move(list);
 }
@@ -33,23 +35,23 @@ void NewsProcessor::shutdown() {
 }
 
 void NewsProcessor::run() {
-    while (enabled.load() && !ClientThread::shutdown.load()) {
+    while (!ClientThread::shutdown.load()) {
         try {
             GameClient* hub = getGameClient();
             auto list = GameListMgr::getInstance();
-            if (hub && list) {
-                if (auto found = list->getNewsItems(hub->getCasinoId(), true, true, hub->getClassId()))
-                    setNewsItems(std::move(*found));
-            }
+            // A listing that gives no list replaces the last one: the ticker then shows nothing.
+            if (enabled.load() && hub && list && hub->isConnected())
+                setNewsItems(list->getNewsItems(hub->getCasinoId(), true, true, hub->getClassId()));
         } catch (const std::exception& e) {
             LogMgr::writeToLog(e);
         }
         try {
             ThreadInterrupt::sleep(std::chrono::milliseconds(newsInterval.load()));
         } catch (const InterruptedException&) {
-            return;
+            ClientThread::shutdown.store(true);
         }
     }
+    LogMgr::writeToLog("NewsTicker exiting!!");
 }
 
 }  // namespace gaming::client

@@ -1,5 +1,6 @@
 #include "gaming/client/lobby/reservation/SeatReservedWindow.h"
 
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameStakesType.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/notification/NotificationConstants.h"
@@ -36,6 +37,8 @@ NotificationResponseListenerData SeatReservedWindow::open(
     auto* box =
         new NotificationWindow(parentShell, gameName, describe(gameType, limitText, minStake, realMoney),
                                buttons, {callBack}, nullptr, std::nullopt, 1, true, 0);
+    // Traced so that a run without a screen shows which seat was offered.
+    LogMgr::writeToLog("Seat reserved prompt opened: " + gameName);
     NotificationResponseListenerData answer = box->runModal();
     if (!answer.getCallBack()) answer.setCallBack(callBack);
     return answer;

@@ -1,9 +1,38 @@
 #include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 
 #include "gaming/client/framework/InterruptedException.h"
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
+#include "gaming/client/game/GameProcessor.h"
 
 namespace gaming::client {
+
+namespace {
+
+WaitingListMgr::Sender gameProcessorSender() {
+    WaitingListMgr::Sender sender;
+    sender.add = [](int64_t instanceId, int32_t serverId, int32_t minPlayers,
+                    const std::optional<std::string>& password) {
+        if (auto games = GameProcessor::getInstance())
+            games->addToWaitlist(instanceId, serverId, minPlayers, password);
+        else
+            throw std::runtime_error("No game processor for the waiting-list request");
+    };
+    sender.remove = [](int64_t instanceId, int32_t serverId) {
+        if (auto games = GameProcessor::getInstance())
+            games->removeFromWaitlist(instanceId, serverId);
+        else
+            throw std::runtime_error("No game processor for the waiting-list request");
+    };
+    return sender;
+}
+
+}  // namespace
+
+WaitingListMgr::WaitingListMgr(GameClient* hub, Sender sender, std::chrono::milliseconds answerTimeout)
+    : ClientThread("WaitingListMgr", hub),
+      sender(sender.add && sender.remove ? std::move(sender) : gameProcessorSender()),
+      answerTimeout(answerTimeout) {}
 
 void WaitingListMgr::init(GameClient* hub) {
     std::shared_ptr<WaitingListMgr> created;
@@ -25,6 +54,80 @@ void WaitingListMgr::shutdown() {
     interrupt();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Queueing
+
+void WaitingListMgr::queue(WaitingListRequest request) {
+    {
+        std::lock_guard g(queueLock);
+        requests.push_back(std::move(request));
+    }
+    queueChanged.notify_all();
+}
+
+void WaitingListMgr::addToWaitlist(int64_t instanceId, int32_t serverId, int32_t minPlayersRequired,
+                                   const std::optional<std::string>& password) {
+    addPrimaryInstanceId(instanceId);
+    WaitingListRequest request;
+    request.requestType = WAITLIST_ADD;
+    request.instanceId = instanceId;
+    request.serverId = serverId;
+    request.minPlayersRequired = minPlayersRequired;
+    request.password = password;
+    queue(std::move(request));
+}
+
+void WaitingListMgr::addToWaitlists(int64_t chosenInstanceId,
+                                    const std::vector<std::pair<int64_t, int32_t>>& tables,
+                                    int32_t minPlayersRequired, const std::optional<std::string>& password) {
+    addPrimaryInstanceId(chosenInstanceId);
+    std::lock_guard g(queueLock);
+    for (const auto& [instanceId, serverId] : tables) {
+        WaitingListRequest request;
+        request.requestType = WAITLIST_ADD;
+        request.instanceId = instanceId;
+        request.serverId = serverId;
+        request.minPlayersRequired = minPlayersRequired;
+        request.password = password;
+        requests.push_back(std::move(request));
+    }
+    queueChanged.notify_all();
+}
+
+void WaitingListMgr::removeFromWaitlist(int64_t instanceId, int32_t serverId) {
+    WaitingListRequest request;
+    request.requestType = WAITLIST_REMOVE;
+    request.instanceId = instanceId;
+    request.serverId = serverId;
+    queue(std::move(request));
+}
+
+void WaitingListMgr::removeFromAllWaitlists() {
+    WaitingListRequest request;
+    request.requestType = WAITLIST_REMOVE;
+    request.isRemoveFromAllWaitlists = true;
+    queue(std::move(request));
+}
+
+void WaitingListMgr::removeFromAllWaitlistsAtThisStakes(int32_t gameTypeId, const std::string& gameLimitType,
+                                                        int64_t minBetCents) {
+    WaitingListRequest request;
+    request.requestType = WAITLIST_REMOVE;
+    request.isRemoveFromStakes = true;
+    request.gameTypeId = gameTypeId;
+    request.gameLimitType = gameLimitType;
+    request.minBetCents = minBetCents;
+    queue(std::move(request));
+}
+
+std::size_t WaitingListMgr::queuedRequests() const {
+    std::lock_guard g(queueLock);
+    return requests.size();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tables and the answers
+
 void WaitingListMgr::addPrimaryInstanceId(int64_t instanceId) {
     std::lock_guard g(primaryLock);
     primaryInstanceIds.insert(instanceId);
@@ -35,18 +138,126 @@ bool WaitingListMgr::isPrimaryInstanceId(int64_t instanceId) const {
     return primaryInstanceIds.count(instanceId) != 0;
 }
 
-void WaitingListMgr::notifyAddToWaitlistResponseReceived(int64_t instanceId) {
-    std::lock_guard g(primaryLock);
-    primaryInstanceIds.erase(instanceId);
+void WaitingListMgr::release(int requestType, int64_t instanceId) {
+    {
+        std::lock_guard g(answerLock);
+        if (!inFlight || inFlight->requestType != requestType || inFlight->instanceId != instanceId) {
+            if (LogMgr::getShowMessages())
+                LogMgr::writeToLog("Waiting-list answer for Instance Id " + std::to_string(instanceId) +
+                                   " matches no request in flight");
+            return;
+        }
+        inFlight.reset();
+    }
+    answered.notify_all();
 }
 
-// Requests are not queued here yet, so no sender waits for this answer.
-void WaitingListMgr::notifyRemoveFromWaitlistResponseReceived() {}
+void WaitingListMgr::notifyAddToWaitlistResponseReceived(int64_t instanceId) {
+    {
+        std::lock_guard g(primaryLock);
+        primaryInstanceIds.erase(instanceId);
+    }
+    release(WAITLIST_ADD, instanceId);
+}
+
+void WaitingListMgr::notifyRemoveFromWaitlistResponseReceived(int64_t instanceId) {
+    noteLeft(instanceId);
+    release(WAITLIST_REMOVE, instanceId);
+}
+
+void WaitingListMgr::noteWaitlisted(int64_t instanceId, int32_t serverId, int32_t gameTypeId,
+                                    const std::string& gameLimitType, int64_t minBetCents) {
+    std::lock_guard g(waitlistedLock);
+    waitlisted[instanceId] = Waitlisted{serverId, gameTypeId, gameLimitType, minBetCents};
+}
+
+void WaitingListMgr::noteLeft(int64_t instanceId) {
+    std::lock_guard g(waitlistedLock);
+    waitlisted.erase(instanceId);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The worker
+
+std::optional<WaitingListMgr::WaitingListRequest> WaitingListMgr::getNextWaitingListRequest() {
+    std::unique_lock lock(queueLock);
+    if (!queueChanged.wait(lock, ThreadInterrupt::current(), [this] { return !requests.empty(); }))
+        return std::nullopt;
+    WaitingListRequest request = std::move(requests.front());
+    requests.pop_front();
+    return request;
+}
+
+void WaitingListMgr::send(const WaitingListRequest& request) {
+    {
+        std::lock_guard g(answerLock);
+        inFlight = InFlight{request.requestType, request.instanceId};
+    }
+    if (request.requestType == WAITLIST_ADD)
+        sender.add(request.instanceId, request.serverId, request.minPlayersRequired, request.password);
+    else
+        sender.remove(request.instanceId, request.serverId);
+}
+
+void WaitingListMgr::waitForAnswer(const WaitingListRequest& request) {
+    std::unique_lock lock(answerLock);
+    if (!answered.wait_for(lock, ThreadInterrupt::current(), answerTimeout,
+                           [this] { return !inFlight.has_value(); })) {
+        if (ThreadInterrupt::isInterrupted()) throw InterruptedException();
+        // The answer is late or lost: it no longer holds back the next request, and should it
+        // still come it matches nothing.
+        inFlight.reset();
+        LogMgr::writeToLog("No answer to the waiting-list request for Instance Id " +
+                           std::to_string(request.instanceId));
+    }
+}
 
 void WaitingListMgr::run() {
     try {
-        while (!ClientThread::shutdown.load()) ThreadInterrupt::sleep(std::chrono::milliseconds(60000));
+        while (!ClientThread::shutdown.load()) {
+            // Nothing to send (woken without a request): go back to waiting for one rather than
+            // for an answer that cannot come.
+            std::optional<WaitingListRequest> request = getNextWaitingListRequest();
+            if (!request) continue;
+            if (request->requestType == WAITLIST_REMOVE &&
+                (request->isRemoveFromAllWaitlists || request->isRemoveFromStakes)) {
+                // Expanded now, so that it also covers the lists joined by the adds before it.
+                std::vector<WaitingListRequest> removes;
+                {
+                    std::lock_guard g(waitlistedLock);
+                    for (const auto& [instanceId, table] : waitlisted) {
+                        if (request->isRemoveFromStakes && (table.gameTypeId != request->gameTypeId ||
+                                                            table.gameLimitType != request->gameLimitType ||
+                                                            table.minBetCents != request->minBetCents))
+                            continue;
+                        WaitingListRequest remove;
+                        remove.requestType = WAITLIST_REMOVE;
+                        remove.instanceId = instanceId;
+                        remove.serverId = table.serverId;
+                        removes.push_back(remove);
+                    }
+                }
+                std::lock_guard g(queueLock);
+                for (auto& remove : removes) requests.push_back(std::move(remove));
+                continue;
+            }
+            if (request->requestType != WAITLIST_ADD && request->requestType != WAITLIST_REMOVE) continue;
+            try {
+                send(*request);
+            } catch (const std::exception& e) {
+                // Not sent: nothing to wait for; the next request still goes.
+                {
+                    std::lock_guard g(answerLock);
+                    inFlight.reset();
+                }
+                LogMgr::writeToLog(e);
+                continue;
+            }
+            waitForAnswer(*request);
+        }
     } catch (const InterruptedException&) {
+    } catch (const std::exception& e) {
+        if (!ClientThread::shutdown.load()) LogMgr::writeToLog(e);
     }
 }
 

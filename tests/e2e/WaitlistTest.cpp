@@ -1,0 +1,29 @@
+// The real client.exe against the sandbox site's waiting lists: seats the site reserves for the
+// player are put before him one at a time, so a second reservation waits behind the prompt of
+// the first instead of opening a prompt of its own.
+#include "SandboxWaitlist.h"
+#include "SiteFixture.h"
+
+namespace {
+
+using namespace e2e;
+
+TEST_F(SiteFixture, ReservedSeatsArePutBeforeThePlayerOneAtATime) {
+    auto client = startClient();
+    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::LOGIN_USER, 120s)) << clientOutput();
+    ASSERT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << clientOutput();
+
+    site_->router().sendTexts(
+        {sandbox::SandboxWaitlist::seatReserved(7001, 3), sandbox::SandboxWaitlist::seatReserved(7002, 3)});
+    const std::string prompt =
+        std::string("Seat reserved prompt opened: ") + sandbox::SandboxWaitlist::TABLE_NAME;
+    ASSERT_TRUE(waitForOutput(prompt, 60s)) << clientOutput();
+    std::this_thread::sleep_for(3s);
+    const std::string output = clientOutput();
+    EXPECT_EQ(countOf(output, prompt), 1) << output;
+    // Neither seat has been given back: the first waits for the player, the second for its turn.
+    EXPECT_FALSE(hasFunction(site_->router().received(), FunctionNameEnum::UNRESERVE)) << output;
+    client->signal(SIGTERM);
+}
+
+}  // namespace
