@@ -14,6 +14,7 @@
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
+#include "support/QuietFlashHub.h"
 
 using namespace gaming::client;
 using N = ArgumentNameEnum;
@@ -22,46 +23,7 @@ using F = FunctionNameEnum;
 
 namespace {
 
-class QuietHub : public FlashHub {
-public:
-    int32_t getFlashPort() const override { return 0; }
-    std::string getMovieQuality() const override { return "high"; }
-    std::string getToken() const override { return "T"; }
-    int64_t getSessionId() const override { return 1; }
-    std::optional<std::string> getClientProperty(const std::string&) const override { return std::nullopt; }
-    bool isLobbyMute() const override { return false; }
-    bool isGameMute() const override { return false; }
-    void promptLogout() override {}
-    void sendMessageToRouter(std::shared_ptr<Message>) override {}
-    void handleFlashException(FlashWindow*, const std::exception&) override {}
-    // Nothing runs on a UI thread here: the table is never placed in a window.
-    void runAsAsync(std::shared_ptr<ClientRunnable>) override {}
-    std::shared_ptr<FlashPanel> getLobbyFlashPanel() override { return nullptr; }
-    std::shared_ptr<FlashPanel> getCashierFlashPanel() override { return nullptr; }
-    std::shared_ptr<FlashPanel> getLoginFlashPanel() override { return nullptr; }
-    std::shared_ptr<FlashPanel> findFlashPanel(int64_t) override { return nullptr; }
-    std::shared_ptr<FlashPanel> getExtensionBarFlashPanel(int64_t) override { return nullptr; }
-    FlashWindow* getActiveWindow() override { return nullptr; }
-    void displayLobby(const std::optional<std::string>&) override {}
-    void displayCashier(const std::optional<std::string>&) override {}
-    void displayLobbyOptions(int) override {}
-    void openURL(const std::string&) override {}
-    void closeContainerAsync(int64_t) override {}
-    void leaveLobbyGame(int64_t) override {}
-    std::optional<std::string> getNewsList(bool) override { return std::nullopt; }
-    void attentionExtension(Extension&, bool) override {}
-    std::optional<FlashSoundOptions> soundOptionsOf(const ClientEvent&) override { return std::nullopt; }
-    void sendUpdatePlayer(int64_t, int32_t, bool, std::optional<ArgumentCodeEnum>) override {}
-    void leaveGameSilent(const std::shared_ptr<FlashPanel>&, int64_t, bool) override {}
-    bool displayMessage(FlashWindow*, const std::string&, const std::string&,
-                        const std::optional<std::string>&, bool, NotificationResponseListener*,
-                        bool) override {
-        return true;
-    }
-    void displayError(FlashWindow*, const std::string&, const std::string&, const std::string&,
-                      NotificationResponseListener*) override {}
-    bool displayLobbyMessage(const std::string&, const std::string&) override { return true; }
-};
+using QuietHub = QuietFlashHub;
 
 constexpr F FUNCTIONS[] = {F::GAME_STATUS,       F::START_GAME,
                            F::JOIN_GAME,         F::UPDATE_PLAYER,

@@ -28,13 +28,17 @@ public:
 
     int64_t getId() const override { return id; }
     std::string getName() const override { return "ExtensionBar"; }
+    // The bar is no game: no server, no game type, and it is never listed among the games.
     int32_t getServerId() const override { return -1; }
     int32_t getGameTypeId() const override { return -1; }
-    bool isRealMoney() const override { return true; }
+    bool isRealMoney() const override { return true; }  // never asked of a bar: only games are filtered by it
+    // Its movie needs no opening state from the server: it is ready once loaded.
     bool initDone() const override { return true; }
     // A game window's bar: the lobby and the cashier lie elsewhere.
     void init() override { init(false); }
     void init(bool lobby);
+    // The bar closes with its window (dispose), has no focus or top state of its own, takes no
+    // server messages, and its strip keeps a fixed height that the window's layout sizes.
     void close() override {}
     void onTop(bool) override {}
     void onFocus() override {}

@@ -16,6 +16,7 @@ public:
         control = true;
     }
 
+    // A control record steers the writer (close, purge) and is never written to a file.
     std::optional<std::string> toXMLString() const override { return std::nullopt; }
     int32_t getControlType() const { return controlType; }
     const std::optional<std::string>& getParameters() const { return parameters; }

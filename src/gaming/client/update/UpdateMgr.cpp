@@ -48,6 +48,7 @@ public:
     void runAsAsync(std::shared_ptr<ClientRunnable> task) override {
         LogMgr::writeToLog("UpdateMgr: no hub to run " + (task ? task->getName() : std::string("a task")));
     }
+    // Without a hub there is no lobby to show or hide indications in.
     void hideJoining() override {}
     void sendFinishedDownloadingResourceToMovie(const std::string&) override {}
     void showUpdatingDialog() override {}

@@ -64,6 +64,7 @@ public:
     int32_t getGameTypeId() const override;
     bool isRealMoney() const override { return realMoney.load(); }
     bool isGroupMember(int32_t gameTypeId) const override;
+    // A table starts from its first server message (init(message, hide)), never without one.
     void init() override {}
     bool initDone() const override { return initDone_.load(); }
     void close() override;
@@ -71,7 +72,9 @@ public:
     void onTop(bool top) override;
     void onFocus() override;
     void processMessage(const std::shared_ptr<Message>& message) override;
+    // The table movie scales itself to its container; nothing to lay out here.
     void resize(int, int) override {}
+    // After a lag the table asks the server for a fresh snapshot rather than replaying.
     bool requestsStateOnLag() const override { return true; }
     std::optional<ArgumentCodeEnum> getCurrentStateCode() const override;
     void onSocketCommand(const std::string& command, const std::string& text) override;
