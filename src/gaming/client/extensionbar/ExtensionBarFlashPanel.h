@@ -29,21 +29,21 @@ public:
     int64_t getId() const override { return id; }
     std::string getName() const override { return "ExtensionBar"; }
     // The bar is no game: no server, no game type, and it is never listed among the games.
-    int32_t getServerId() const override { return -1; }
-    int32_t getGameTypeId() const override { return -1; }
+    int32_t getServerId() const override { return -1; }    // no game server
+    int32_t getGameTypeId() const override { return -1; }  // no game type
     bool isRealMoney() const override { return true; }  // never asked of a bar: only games are filtered by it
     // Its movie needs no opening state from the server: it is ready once loaded.
-    bool initDone() const override { return true; }
+    bool initDone() const override { return true; }  // ready once loaded
     // A game window's bar: the lobby and the cashier lie elsewhere.
     void init() override { init(false); }
     void init(bool lobby);
     // The bar closes with its window (dispose), has no focus or top state of its own, takes no
     // server messages, and its strip keeps a fixed height that the window's layout sizes.
-    void close() override {}
-    void onTop(bool) override {}
-    void onFocus() override {}
-    void processMessage(const std::shared_ptr<Message>&) override {}
-    void resize(int, int) override {}
+    void close() override {}                                          // closes with its window
+    void onTop(bool) override {}                                      // no top state of its own
+    void onFocus() override {}                                        // never takes the focus
+    void processMessage(const std::shared_ptr<Message>&) override {}  // no server messages
+    void resize(int, int) override {}                                 // the window lays out the strip
     void dispose() override;
     void onSocketCommand(const std::string& command, const std::string& text) override;
     // One bar text (UI thread).

@@ -28,7 +28,7 @@ public:
                 std::optional<std::string> gameStakes);
 
     // A hand is written by the kind of game it is (PokerGameHistory); the base has no text.
-    std::optional<std::string> toXMLString() const override { return std::nullopt; }
+    std::optional<std::string> toXMLString() const override { return std::nullopt; }  // written by its kind
 
     // Rounds: a new one is added (not made current); the current one changes when the
     // name differs, ignoring case.

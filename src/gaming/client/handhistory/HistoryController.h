@@ -17,7 +17,7 @@ public:
     }
 
     // A control record steers the writer (close, purge) and is never written to a file.
-    std::optional<std::string> toXMLString() const override { return std::nullopt; }
+    std::optional<std::string> toXMLString() const override { return std::nullopt; }  // never written
     int32_t getControlType() const { return controlType; }
     const std::optional<std::string>& getParameters() const { return parameters; }
 

@@ -49,10 +49,10 @@ public:
         LogMgr::writeToLog("UpdateMgr: no hub to run " + (task ? task->getName() : std::string("a task")));
     }
     // Without a hub there is no lobby to show or hide indications in.
-    void hideJoining() override {}
-    void sendFinishedDownloadingResourceToMovie(const std::string&) override {}
-    void showUpdatingDialog() override {}
-    void clearUpdatingDialog() override {}
+    void hideJoining() override {}                                               // no lobby without a hub
+    void sendFinishedDownloadingResourceToMovie(const std::string&) override {}  // no lobby movie
+    void showUpdatingDialog() override {}                                        // nothing to show it in
+    void clearUpdatingDialog() override {}                                       // nothing was shown
     void signalCheckingForUpdates() override {}
     void signalDownloadingUpdates() override {}
     void signalRestartRequired() override {}

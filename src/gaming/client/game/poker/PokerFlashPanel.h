@@ -65,7 +65,7 @@ public:
     bool isRealMoney() const override { return realMoney.load(); }
     bool isGroupMember(int32_t gameTypeId) const override;
     // A table starts from its first server message (init(message, hide)), never without one.
-    void init() override {}
+    void init() override {}  // starts from init(message, hide)
     bool initDone() const override { return initDone_.load(); }
     void close() override;
     void dispose() override;
@@ -73,9 +73,9 @@ public:
     void onFocus() override;
     void processMessage(const std::shared_ptr<Message>& message) override;
     // The table movie scales itself to its container; nothing to lay out here.
-    void resize(int, int) override {}
+    void resize(int, int) override {}  // the movie scales itself
     // After a lag the table asks the server for a fresh snapshot rather than replaying.
-    bool requestsStateOnLag() const override { return true; }
+    bool requestsStateOnLag() const override { return true; }  // asks for a snapshot
     std::optional<ArgumentCodeEnum> getCurrentStateCode() const override;
     void onSocketCommand(const std::string& command, const std::string& text) override;
     void onSocketBroken() override;
