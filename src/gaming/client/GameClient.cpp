@@ -840,10 +840,8 @@ void GameClient::updateCashierWalletBalance(const std::optional<std::string>& ba
 }
 
 void GameClient::updateExtensionBalance(const std::optional<Decimal>& balance, bool realMoney) {
-    // The extension bar shows no balances yet; the cashier's wallet carries them.
-    if (balance)
-        LogMgr::writeToLog(std::string("Extension bar balance not shown yet (") +
-                           (realMoney ? "real" : "play") + " money)");
+    if (!balance) return;
+    if (auto bar = ExtensionBarMgr::getInstance()) bar->updateBalance(balance->toString(), realMoney);
 }
 
 bool GameClient::refreshCashier() {

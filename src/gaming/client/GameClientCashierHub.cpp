@@ -2,6 +2,7 @@
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
+#include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/flash/FlashPanel.h"
 #include "gaming/client/framework/LogMgr.h"
@@ -30,14 +31,12 @@ void GameClientCashierHub::updateUser(const User& user) {
 }
 
 void GameClientCashierHub::registerExtension(const std::shared_ptr<FlashPanel>& panel) {
-    // The extension bar does not take entries yet: the call is noted, and the
-    // cashier stays reachable through the lobby movie.
-    if (panel)
-        LogMgr::writeToLog("Extension bar has no entries yet: " + panel->getName() + " not registered");
+    // The cashier loads with the lobby but is not brought forward by loading.
+    if (auto bar = ExtensionBarMgr::getInstance(); bar && panel) bar->registerBackgroundExtension(*panel);
 }
 
 void GameClientCashierHub::setCurrentExtension(int64_t id) {
-    LogMgr::writeToLog("Extension bar has no entries yet: no current entry " + std::to_string(id));
+    if (auto bar = ExtensionBarMgr::getInstance()) bar->setCurrentExtension(id);
 }
 
 void GameClientCashierHub::updateExtensionBalance(const Decimal& balance, bool realMoney) {
