@@ -10,12 +10,9 @@ namespace gaming::client {
 
 namespace {
 
+using tournament_fields::flagAt;
 using tournament_fields::intAt;
 using tournament_fields::longAt;
-
-bool yesFlag(const StringUtils::Pieces& f, size_t i) {
-    return tournament_fields::flagAt(f, i);
-}
 
 // Money never fails the listing: what does not read is no amount.
 std::optional<Decimal> optionalMoney(const StringUtils::Pieces& f, size_t i) {
@@ -52,14 +49,14 @@ std::optional<TournamentDetailsData> TournamentDetailsData::getListData(const st
         d.buyIn = optionalMoney(f, 7);
         d.entryFee = optionalMoney(f, 8);
         d.entryCouponDesc = f[9];
-        d.couponPaysEntry = yesFlag(f, 10);
-        d.entryByCouponOnly = yesFlag(f, 11);
-        d.eligibilityCouponSet = yesFlag(f, 12);
-        d.useEligibilityAsEntryCoupon = yesFlag(f, 13);
-        d.noDeregister = yesFlag(f, 14);
+        d.couponPaysEntry = flagAt(f, 10);
+        d.entryByCouponOnly = flagAt(f, 11);
+        d.eligibilityCouponSet = flagAt(f, 12);
+        d.useEligibilityAsEntryCoupon = flagAt(f, 13);
+        d.noDeregister = flagAt(f, 14);
         d.gameLimitType = f[15];
-        d.privateGame = yesFlag(f, 16);
-        d.passwordRequired = yesFlag(f, 17);
+        d.privateGame = flagAt(f, 16);
+        d.passwordRequired = flagAt(f, 17);
         d.numRegistered = intAt(f, 18);
         d.numPlayers = intAt(f, 19);
         d.numReserved = intAt(f, 20);
@@ -86,7 +83,7 @@ std::optional<TournamentDetailsData> TournamentDetailsData::getListData(const st
         d.addonCount = intAt(f, 41);
         d.rebuyCount = intAt(f, 42);
         d.listType = f[43];
-        d.registrationRequired = yesFlag(f, 44);
+        d.registrationRequired = flagAt(f, 44);
         d.gameState = f[45];
         d.levelIncrement = f[46];
         d.levelId = intAt(f, 47);
