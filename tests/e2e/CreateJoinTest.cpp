@@ -86,10 +86,10 @@ TEST_F(CreateJoinTest, QuickStartFromTheLobbySeatsThePlayerAtTheSitesTable) {
     EXPECT_EQ(seat->getValue1(), std::to_string(sandbox::SandboxQuickStart::SEAT));
 
     // The table opens and deals: its movie is set up, and the joining notice came and went.
-    EXPECT_TRUE(waitForOutput("Joining window opened: ", 60s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("Joining window opened: Joining", 60s)) << clientOutput();
     EXPECT_TRUE(waitForOutput("Joining window closed", 60s)) << clientOutput();
     const std::string output = clientOutput();
-    EXPECT_LT(output.find("Joining window opened: "), output.find("Joining window closed")) << output;
+    EXPECT_LT(output.find("Joining window opened: Joining"), output.rfind("Joining window closed")) << output;
 
     client->signal(SIGTERM);
     auto status = client->wait(90s);
