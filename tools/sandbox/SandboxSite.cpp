@@ -7,7 +7,9 @@
 
 #include "SandboxCashier.h"
 #include "SandboxContacts.h"
+#include "SandboxCreate.h"
 #include "SandboxLobby.h"
+#include "SandboxQuickStart.h"
 #include "SandboxTables.h"
 #include "SandboxWaitlist.h"
 #include "gaming/client/GameClientConstants.h"
@@ -93,14 +95,16 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
                              success(gaming::client::FunctionNameEnum::GET_NOTIFICATIONS));
     router_->setCannedAnswer(gaming::client::FunctionNameEnum::LOGOUT_USER,
                              success(gaming::client::FunctionNameEnum::LOGOUT_USER));
+    router_->addResponder(SandboxQuickStart::responder());
+    router_->addResponder(SandboxCreate::responder(std::make_shared<SandboxCreate>()));
     router_->addResponder(SandboxTables().responder());
     router_->addResponder(&SandboxContacts::answer);
     router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));
     router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
-    master_->setResponder(&SandboxLobby::answer);
-    backup_->setResponder(&SandboxLobby::answer);
+    master_->setResponder(SandboxQuickStart::withRandomGames(&SandboxLobby::answer));
+    backup_->setResponder(SandboxQuickStart::withRandomGames(&SandboxLobby::answer));
 
     fs::path updateRoot = options_.siteDir / "update";
     fs::create_directories(updateRoot / "files");

@@ -1104,6 +1104,7 @@ void GameProcessor::joinTask(int64_t instanceId, int32_t serverId, const GameTyp
             lobby->showHideGrid(std::nullopt, "system action showgrid othergames,backgammon");
         }
     }
+    if (hub) hub->showJoining();
     const bool send =
         initGameWindow(instanceId, serverId, gameType, viewType, password, highlight, windowMode, layoutMode);
     if (send || transfer || reserved) sendJoinGame(instanceId, serverId, password, transfer, seat, reserved);

@@ -1,8 +1,6 @@
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 
 #include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QWidget>
 #include <chrono>
 #include <iostream>
@@ -12,6 +10,7 @@
 #include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/authentication/Casino.h"
 #include "gaming/client/authentication/User.h"
+#include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
@@ -37,15 +36,22 @@
 #include "gaming/client/lobby/LobbyTableUtils.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/MyClientTablePanel.h"
+#include "gaming/client/lobby/RandomGameData.h"
 #include "gaming/client/lobby/RingGameKeyData.h"
 #include "gaming/client/lobby/backgammon/BackgammonGameKeyData.h"
 #include "gaming/client/lobby/contact/TaggedPlayerTablePanel.h"
+#include "gaming/client/lobby/create/CreateGameWindow.h"
 #include "gaming/client/lobby/filter/FilterWindow.h"
+#include "gaming/client/lobby/joining/JoiningWindow.h"
+#include "gaming/client/lobby/joining/PasswordWindow.h"
+#include "gaming/client/lobby/joining/RegisteringWindow.h"
 #include "gaming/client/lobby/news/AnnouncementsMgr.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
+#include "gaming/client/lobby/quickstart/QuickStartPanel.h"
 #include "gaming/client/lobby/tournament/TournamentKeyData.h"
 #include "gaming/client/messaging/GameListMgr.h"
+#include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableDefinitions.h"
 #include "gaming/client/utils/CurrencyUtils.h"
@@ -330,6 +336,8 @@ std::shared_ptr<LobbyFlashPanel> LobbyFlashPanel::create(FlashHub* parent, GameC
 LobbyFlashPanel::LobbyFlashPanel(FlashHub* parent, GameClient* hub, FlashWindow* window)
     : FlashPanel(parent, window, -1, -1), hub(hub), id(FlashConstants::LOBBY_ID) {}
 
+LobbyFlashPanel::~LobbyFlashPanel() = default;
+
 std::shared_ptr<LobbyFlashPanel> LobbyFlashPanel::self() {
     return std::static_pointer_cast<LobbyFlashPanel>(shared_from_this());
 }
@@ -401,6 +409,9 @@ void LobbyFlashPanel::createTables(QWidget* container) {
         me, hub, container, TableDefinitions::getTableData(T::LOBBY_GAME_PLAYERS_ID), shell);
     playerList->resize(BASE_WIDTH, BASE_HEIGHT, width, height);
     playerList->show(false);
+    quickStart = std::make_shared<QuickStartPanel>(weak_from_this(), hub, container);
+    quickStart->resize(BASE_WIDTH, BASE_HEIGHT, width, height);
+    if (QWidget* area = quickStart->getPanel()) area->hide();
 }
 
 std::shared_ptr<LobbyTablePanel> LobbyFlashPanel::getTable(int32_t gridId) const {
@@ -666,10 +677,7 @@ void LobbyFlashPanel::setExtraTableDisplay(bool contacts, bool players, bool bac
 
 void LobbyFlashPanel::showPlayersAndContacts() {
     if (myClientTable) myClientTable->show(showMyContactsGames.load());
-    // The quick-start panel belongs to the lobby actions; until it exists a
-    // real-money player's quick start is only noted.
-    if (showQuickStart.load() && hub && hub->isRealMoneyPlayer())
-        LogMgr::writeToLog("Lobby: the quick-start panel is not available yet");
+    if (quickStart) quickStart->show(showQuickStart.load() && hub && hub->isRealMoneyPlayer());
     if (playerList) {
         playerList->updateColumnName(backgamonPlayerList.load());
         playerList->show(showPlayerList.load());
@@ -677,6 +685,7 @@ void LobbyFlashPanel::showPlayersAndContacts() {
 }
 
 void LobbyFlashPanel::hidePlayersAndContacts() {
+    if (quickStart) quickStart->show(false);
     if (myClientTable) myClientTable->show(false);
     if (playerList) playerList->show(false);
 }
@@ -725,6 +734,7 @@ void LobbyFlashPanel::resize(int width, int height) {
     }
     for (const auto& grid : all) grid->resize(BASE_WIDTH, BASE_HEIGHT, width, height);
     if (myClientTable) myClientTable->resize(BASE_WIDTH, BASE_HEIGHT, width, height);
+    if (quickStart) quickStart->resize(BASE_WIDTH, BASE_HEIGHT, width, height);
 }
 
 void LobbyFlashPanel::handleEvent(const ClientEvent& event) {
@@ -781,9 +791,14 @@ void LobbyFlashPanel::dispose() {
         currentTable.reset();
     }
     std::weak_ptr<FlashPanel> weak = weak_from_this();
-    GameClient::runAsAsync("Lobby dispose tables", [all, mine] {
+    GameClient::runAsAsync("Lobby dispose tables", [all, mine, weak] {
         for (const auto& grid : all) grid->dispose();
         if (mine) mine->dispose();
+        if (auto self = std::static_pointer_cast<LobbyFlashPanel>(weak.lock())) {
+            if (self->quickStart) self->quickStart->dispose();
+            if (self->joinWindow) self->joinWindow->dispose();
+            if (auto registering = std::exchange(self->registeringWindow, nullptr)) registering->close();
+        }
     });
     disposeFromAnyThread("Lobby dispose");
 }
@@ -1133,11 +1148,9 @@ void LobbyFlashPanel::openPrivateOrJoin(int64_t instanceId, int32_t serverId, co
     if (passwordPrompt) {
         password = passwordPrompt(lobbyShell());
     } else {
-        bool ok = false;
-        const QString text = QInputDialog::getText(
-            lobbyShell(), QString::fromStdString(LanguageMgr::text("00141")),
-            QString::fromStdString(LanguageMgr::text("00381")), QLineEdit::Password, QString(), &ok);
-        if (ok) password = text.toStdString();
+        PasswordWindow prompt(lobbyShell());
+        // An empty entry is a password of its own: the join carries none.
+        if (prompt.open() == NotificationConstants::BUTTON_OK()) password = prompt.getPassword().value_or("");
     }
     if (!password) {
         if (hub) hub->clearJoining();
@@ -1280,7 +1293,163 @@ void LobbyFlashPanel::refreshMyGames() {
 }
 
 void LobbyFlashPanel::hideRegistering() {
-    LogMgr::writeToLog("Lobby: the registering box is not available yet");
+    postUI("Lobby hideRegistering", [](LobbyFlashPanel& panel) {
+        if (auto registering = std::exchange(panel.registeringWindow, nullptr)) registering->close();
+    });
+}
+
+void LobbyFlashPanel::showRegistering() {
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    GameClient::runAsAsync("Lobby showRegistering", [weak] {
+        auto panel = std::static_pointer_cast<LobbyFlashPanel>(weak.lock());
+        if (!panel || panel->isDisposed()) return;
+        try {
+            if (auto earlier = std::exchange(panel->registeringWindow, nullptr)) earlier->close();
+            auto box = std::make_shared<RegisteringWindow>(panel->lobbyShell(), [weak] {
+                if (auto p = std::static_pointer_cast<LobbyFlashPanel>(weak.lock())) p->hideRegistering();
+            });
+            panel->registeringWindow = box;
+            // Runs until the answer or the player's OK closes it; the box is kept alive meanwhile.
+            box->open(panel->hub);
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+            panel->hideRegistering();
+        }
+    });
+}
+
+void LobbyFlashPanel::showJoining() {
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    GameClient::runAsAsync("Lobby showJoining", [weak] {
+        auto panel = std::static_pointer_cast<LobbyFlashPanel>(weak.lock());
+        if (!panel || panel->isDisposed()) return;
+        try {
+            // One box serves every join.
+            if (!panel->joinWindow)
+                panel->joinWindow =
+                    std::make_unique<JoiningWindow>(panel->lobbyShell(), JoiningWindow::JOINING_WINDOW);
+            panel->joinWindow->open(panel->hub);
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+            panel->showLobbyError("00374");
+            panel->hideJoining();
+        }
+    });
+}
+
+void LobbyFlashPanel::hideJoining() {
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    GameClient::runAsAsync("Lobby hideJoining", [weak] {
+        auto panel = std::static_pointer_cast<LobbyFlashPanel>(weak.lock());
+        if (!panel) return;
+        try {
+            if (panel->joinWindow) panel->joinWindow->close();
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+        }
+    });
+}
+
+// ---- Creating games and quick start ----
+
+void LobbyFlashPanel::openCreateGameDialog(bool tournament) {
+    try {
+        CreateGameWindow dialog(lobbyShell(), tournament);
+        if (dialog.open() != NotificationConstants::BUTTON_OK()) return;
+        createPokerGame(dialog.getGameType(), "0", dialog.getGameName(), dialog.getStakes(),
+                        dialog.getMaxPlayers(), dialog.isRealMoney(), dialog.getPassword());
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+        showLobbyError("00374");
+        if (hub) hub->clearJoining();
+    }
+}
+
+void LobbyFlashPanel::createPokerGame(const GameType* gameType, const std::string& viewType,
+                                      const std::string& name, const std::string& stakes,
+                                      const std::string& maxPlayers, bool realMoney,
+                                      const std::string& password) {
+    try {
+        if (realMoney) {
+            auto lobby = hub ? hub->getLobby() : nullptr;
+            auto cashier = lobby ? lobby->getCashierFlashPanel() : nullptr;
+            // The balance is compared as an amount: no cashier, or nothing in it, is no real money.
+            if (!cashier || !cashier->hasRealMoneyAvailable()) {
+                LogMgr::writeToLog(
+                    "Lobby: a real-money game was not created: the cashier holds no real money");
+                showLobbyError("00381");
+                if (hub) hub->clearJoining();
+                return;
+            }
+        }
+        auto games = GameProcessor::getInstance();
+        if (!games || !gameType) throw std::runtime_error("No game processor or game type to create a game");
+        const std::optional<std::string> pass = password.empty() ? std::nullopt : std::optional(password);
+        if (gameType->isTournament()) {
+            const auto seats = NumberUtils::tryParseInt(maxPlayers);
+            if (!seats) throw std::invalid_argument("A seat count that is no number: " + maxPlayers);
+            games->createTournament(gameType, name, name, stakes, 1, *seats, 0, realMoney, pass);
+        } else {
+            games->createPokerGame(gameType, viewType, name, stakes, maxPlayers, realMoney, pass);
+        }
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+        showLobbyError("00382");
+        if (hub) hub->clearJoining();
+    }
+}
+
+void LobbyFlashPanel::handleQuickStart(const std::vector<std::string>& listTypes, int32_t maxPlayers,
+                                       const std::string& stakes, int32_t minPlayers) {
+    auto games = GameProcessor::getInstance();
+    try {
+        if (!games) throw std::runtime_error("No game processor for a quick start");
+        // One quick start at a time: a press meanwhile is dropped.
+        if (games->isQuickStartActive()) return;
+        if (maxGamesOpen()) return;
+        games->setQuickStartActive(true);
+        std::shared_ptr<const User> user = hub ? hub->getUser() : nullptr;
+        const int32_t casinoId = user ? user->getCasinoId() : (hub ? hub->getCasinoId() : 0);
+        const int32_t classId = hub ? hub->getClassId() : 0;
+        std::weak_ptr<FlashPanel> weak = weak_from_this();
+        ClientThread::startNew(
+            "Join Random Game", hub,
+            [weak, games, listTypes, maxPlayers, stakes, minPlayers, casinoId, classId] {
+                auto nothingFound = [weak, games] {
+                    games->setRandomGamesList(std::nullopt);
+                    games->setQuickStartActive(false);
+                    if (auto panel = std::static_pointer_cast<LobbyFlashPanel>(weak.lock()))
+                        panel->showLobbyMessage("00290", "00292");
+                };
+                try {
+                    auto lists = GameListMgr::getInstance();
+                    std::optional<std::vector<RandomGameData>> found =
+                        lists ? lists->getRandomGameByStakes(casinoId, listTypes, stakes, maxPlayers, classId,
+                                                             minPlayers, 10, true)
+                              : std::nullopt;
+                    auto panel = std::static_pointer_cast<LobbyFlashPanel>(weak.lock());
+                    if (!found || !panel) return nothingFound();
+                    std::vector<RandomGameData> candidates = std::move(*found);
+                    // Tables the player already sits at are no candidates.
+                    while (!candidates.empty() && panel->isGamePlaying(candidates.front().id))
+                        candidates.erase(candidates.begin());
+                    if (candidates.empty()) return nothingFound();
+                    const RandomGameData first = candidates.front();
+                    LogMgr::writeToLog("Quick start: asking for a seat at " + std::to_string(first.id));
+                    // The list is handed over before the reservation's answer can arrive.
+                    games->setRandomGamesList(std::move(candidates));
+                    games->reserveSeat(first.id, first.serverId, -1, std::nullopt);
+                } catch (const std::exception& e) {
+                    LogMgr::writeToLog(e);
+                    nothingFound();
+                }
+            });
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+        if (games) games->setQuickStartActive(false);
+        showLobbyError("00292");
+        if (hub) hub->clearJoining();
+    }
 }
 
 void LobbyFlashPanel::setRegisteredForTournament(bool registered) {
@@ -1491,11 +1660,18 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
         const StringUtils::Pieces parts = StringUtils::split(selected->getKey(), "|");
         if (parts.size() >= 2 && parts[1] && hub && hub->getAuthProcessor())
             hub->getAuthProcessor()->addTag(*parts[1], 0);
-    } else if (begins("system action createPokerGame") || begins("system action createBackgammon")) {
-        if (begins("system action createPokerGame") && maxGamesOpen()) return;
+    } else if (begins("system action createPokerGame")) {
+        if (maxGamesOpen()) return;
+        const bool tournament = data.getParam() == std::optional<std::string>("tournament");
+        postUI("Lobby createPokerGame",
+               [tournament](LobbyFlashPanel& panel) { panel.openCreateGameDialog(tournament); });
+    } else if (begins("system action createBackgammon")) {
         LogMgr::writeToLog("Lobby: creating games is not available yet (" + text + ")");
     } else if (begins("system action quickStart")) {
-        LogMgr::writeToLog("Lobby: the quick-start panel is not available yet");
+        if (!quickStart) return;
+        postUI("Lobby quickStart", [](LobbyFlashPanel& panel) {
+            if (panel.quickStart) panel.quickStart->buttonClicked();
+        });
     } else if (begins("system action showPlayMoney")) {
         const auto& param = data.getParam();
         if (param == std::optional<std::string>("0") || param == std::optional<std::string>("1")) {

@@ -28,6 +28,9 @@ class FlashTablePanel;
 class GameClient;
 class GamePlayerTablePanel;
 class GameType;
+class JoiningWindow;
+class QuickStartPanel;
+class RegisteringWindow;
 class LobbyTablePanel;
 class MyClientTablePanel;
 class TableKeyData;
@@ -72,7 +75,7 @@ public:
                                                    QWidget* container);
 
     LobbyFlashPanel(FlashHub* parent, GameClient* hub, FlashWindow* window);
-    ~LobbyFlashPanel() override = default;
+    ~LobbyFlashPanel() override;
 
     int64_t getId() const override { return id; }
     int32_t getServerId() const override { return -1; }  // the lobby runs on no game server
@@ -174,6 +177,28 @@ public:
     using PasswordPrompt = std::function<std::optional<std::string>(QWidget* parent)>;
     void setPasswordPrompt(PasswordPrompt prompt) { passwordPrompt = std::move(prompt); }
 
+    // ---- Creating games and quick start ----
+    // Runs the create-game dialog over the lobby and creates what it asks for (UI thread).
+    void openCreateGameDialog(bool tournament);
+    // Creates a private ring game or tournament; a real-money one only while the cashier holds
+    // real money.
+    void createPokerGame(const GameType* gameType, const std::string& viewType, const std::string& name,
+                         const std::string& stakes, const std::string& maxPlayers, bool realMoney,
+                         const std::string& password);
+    // Searches, on the thread "Join Random Game", for a table matching the quick-start choices
+    // and asks for a seat there; one quick start at a time.
+    void handleQuickStart(const std::vector<std::string>& listTypes, int32_t maxPlayers,
+                          const std::string& stakes, int32_t minPlayers);
+    std::shared_ptr<QuickStartPanel> getQuickStart() const { return quickStart; }
+
+    // ---- Indications (any thread: each posts its UI task) ----
+    void showJoining();
+    void hideJoining();
+    void showRegistering();
+    // UI thread only: the boxes themselves.
+    JoiningWindow* getJoinWindow() const { return joinWindow.get(); }
+    std::shared_ptr<RegisteringWindow> getRegisteringWindow() const { return registeringWindow; }
+
     // ---- Web pages and the tournament details ----
     std::optional<std::string> getSuspendedURL() const;
     std::optional<std::string> getPageURL(const std::string& which) const;
@@ -273,6 +298,10 @@ private:
     std::atomic<bool> showQuickStart{false};
     std::atomic<bool> isBackgammonDownloading{false};
     PasswordPrompt passwordPrompt;
+    // UI thread only.
+    std::shared_ptr<QuickStartPanel> quickStart;
+    std::unique_ptr<JoiningWindow> joinWindow;
+    std::shared_ptr<RegisteringWindow> registeringWindow;
 };
 
 }  // namespace gaming::client
