@@ -11,6 +11,7 @@
 #include "SandboxLobby.h"
 #include "SandboxQuickStart.h"
 #include "SandboxTables.h"
+#include "SandboxTournaments.h"
 #include "SandboxWaitlist.h"
 #include "gaming/client/GameClientConstants.h"
 #include "gaming/client/flash/FlashConstants.h"
@@ -99,12 +100,15 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->addResponder(SandboxCreate::responder(std::make_shared<SandboxCreate>()));
     router_->addResponder(SandboxTables().responder());
     router_->addResponder(&SandboxContacts::answer);
+    router_->addResponder(&SandboxTournaments::answer);
     router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));
     router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
     master_->setResponder(SandboxQuickStart::withRandomGames(&SandboxLobby::answer));
     backup_->setResponder(SandboxQuickStart::withRandomGames(&SandboxLobby::answer));
+    for (auto* lists : {master_.get(), backup_.get()}) lists->addResponder(&SandboxContacts::listing);
+    for (auto* lists : {master_.get(), backup_.get()}) lists->addResponder(&SandboxTournaments::listing);
 
     fs::path updateRoot = options_.siteDir / "update";
     fs::create_directories(updateRoot / "files");

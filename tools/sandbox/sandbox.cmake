@@ -6,6 +6,7 @@ add_library(sandbox_site_core STATIC
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxTables.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCashier.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxContacts.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxTournaments.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxWaitlist.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCreate.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxQuickStart.cpp

@@ -39,16 +39,22 @@
 #include "gaming/client/lobby/RandomGameData.h"
 #include "gaming/client/lobby/RingGameKeyData.h"
 #include "gaming/client/lobby/backgammon/BackgammonGameKeyData.h"
+#include "gaming/client/lobby/contact/AddContactWindow.h"
+#include "gaming/client/lobby/contact/ContactTableListWindow.h"
+#include "gaming/client/lobby/contact/TagOptionsData.h"
+#include "gaming/client/lobby/contact/TaggedPlayerEventData.h"
+#include "gaming/client/lobby/contact/TaggedPlayerKeyData.h"
 #include "gaming/client/lobby/contact/TaggedPlayerTablePanel.h"
 #include "gaming/client/lobby/create/CreateGameWindow.h"
 #include "gaming/client/lobby/filter/FilterWindow.h"
 #include "gaming/client/lobby/joining/JoiningWindow.h"
-#include "gaming/client/lobby/joining/PasswordWindow.h"
 #include "gaming/client/lobby/joining/RegisteringWindow.h"
+#include "gaming/client/lobby/mygames/MyGamesKeyData.h"
 #include "gaming/client/lobby/news/AnnouncementsMgr.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/lobby/quickstart/QuickStartPanel.h"
+#include "gaming/client/lobby/tournament/TournamentDetailsWindow.h"
 #include "gaming/client/lobby/tournament/TournamentKeyData.h"
 #include "gaming/client/messaging/GameListMgr.h"
 #include "gaming/client/notification/NotificationConstants.h"
@@ -326,6 +332,9 @@ std::shared_ptr<LobbyFlashPanel> LobbyFlashPanel::create(FlashHub* parent, GameC
             if (FlashPlayer* player = panel->getFlashPlayer()) player->setEnabled(true);
         }
         panel->createTables(container);
+        panel->tournamentDetails = std::make_shared<TournamentDetailsWindow>(
+            hub, container ? container->window() : nullptr, BASE_WIDTH, BASE_HEIGHT);
+        panel->tournamentDetails->setLobbyPanel(panel);
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
         if (parent) parent->handleFlashException(window, e);
@@ -791,9 +800,10 @@ void LobbyFlashPanel::dispose() {
         currentTable.reset();
     }
     std::weak_ptr<FlashPanel> weak = weak_from_this();
-    GameClient::runAsAsync("Lobby dispose tables", [all, mine, weak] {
+    GameClient::runAsAsync("Lobby dispose tables", [all, mine, weak, details = tournamentDetails] {
         for (const auto& grid : all) grid->dispose();
         if (mine) mine->dispose();
+        if (details) details->dispose();
         if (auto self = std::static_pointer_cast<LobbyFlashPanel>(weak.lock())) {
             if (self->quickStart) self->quickStart->dispose();
             if (self->joinWindow) self->joinWindow->dispose();
@@ -1066,12 +1076,10 @@ void LobbyFlashPanel::tableItemDoubleClicked(int32_t gridId, const std::shared_p
     } else if (LobbyTableUtils::isRingGameTable(gridId) || LobbyTableUtils::isBackgammon(gridId)) {
         if (!maxGamesOpen()) handleOpenTable(windowMode, layoutMode);
     } else if (gridId == T::LOBBY_TAGGED_PLAYERS_ID) {
-        // The contacts' tables belong to the contacts' own window.
-        LogMgr::writeToLog("Lobby: the contact's tables list is not available yet");
+        listTaggedPlayerTables();
     } else if (LobbyTableUtils::isTournamentTable(gridId)) {
-        if (key && std::dynamic_pointer_cast<TournamentKeyData>(key))
-            LogMgr::writeToLog("Lobby: the tournament details window is not available yet for " +
-                               key->getKey());
+        if (auto tournament = std::dynamic_pointer_cast<TournamentKeyData>(key))
+            displayTournamentDetails(*tournament);
     }
 }
 
@@ -1144,14 +1152,7 @@ void LobbyFlashPanel::openPrivateOrJoin(int64_t instanceId, int32_t serverId, co
         }
         return;
     }
-    std::optional<std::string> password;
-    if (passwordPrompt) {
-        password = passwordPrompt(lobbyShell());
-    } else {
-        PasswordWindow prompt(lobbyShell());
-        // An empty entry is a password of its own: the join carries none.
-        if (prompt.open() == NotificationConstants::BUTTON_OK()) password = prompt.getPassword().value_or("");
-    }
+    std::optional<std::string> password = promptForPassword(lobbyShell());
     if (!password) {
         if (hub) hub->clearJoining();
         return;
@@ -1230,16 +1231,6 @@ bool LobbyFlashPanel::isTournamentRegistered(int64_t instanceId, int64_t number)
     return registeredTournaments.count({instanceId, number}) > 0;
 }
 
-std::optional<std::string> LobbyFlashPanel::getPlayerTag(const std::string&) {
-    // Contacts' tags are kept by the contacts list, which is not filled yet.
-    return std::nullopt;
-}
-
-std::shared_ptr<QPixmap> LobbyFlashPanel::getTagImage(int32_t) {
-    // No tag images until the contacts list keeps them.
-    return nullptr;
-}
-
 void LobbyFlashPanel::joinWaitingList() {
     LogMgr::writeToLog("Lobby: joining a waiting list from the grid is not available yet");
 }
@@ -1269,6 +1260,7 @@ void LobbyFlashPanel::leaveWaitingList(int64_t instanceId) {
 void LobbyFlashPanel::registerTournament(int64_t instanceId, int64_t gameNumber, int32_t,
                                          const std::optional<std::string>&) {
     std::lock_guard guard(panelLock);
+    registeringTournaments.erase({instanceId, gameNumber});
     registeredTournaments.insert({instanceId, gameNumber});
 }
 
@@ -1281,6 +1273,8 @@ void LobbyFlashPanel::playTournament(int64_t instanceId, int64_t gameNumber, int
 
 void LobbyFlashPanel::endTournament(int64_t instanceId, int64_t gameNumber) {
     std::lock_guard guard(panelLock);
+    registeringTournaments.erase({instanceId, gameNumber});
+    deregisteringTournaments.erase({instanceId, gameNumber});
     registeredTournaments.erase({instanceId, gameNumber});
     playingTournaments.erase({instanceId, gameNumber});
 }
@@ -1454,26 +1448,37 @@ void LobbyFlashPanel::handleQuickStart(const std::vector<std::string>& listTypes
 
 void LobbyFlashPanel::setRegisteredForTournament(bool registered) {
     addMessageToList(std::string("game state setTournamentRegistered ") + (registered ? "true" : "false"));
+    refreshTournamentDetails();
     addMessageToList("game state disableGameList");
     addMessageToList("game state enableGameList " + std::to_string(getGameListRefresh()));
 }
 
 void LobbyFlashPanel::setTournamentRegisterable() {
     addMessageToList("game state setTournamentRegistered false");
+    if (isTournamentDetailsDisplayed()) {
+        tournamentDetails->disableDeregisterable();
+        tournamentDetails->enableRegisterable();
+    }
 }
 
 void LobbyFlashPanel::setTournamentDeregisterable() {
     addMessageToList("game state setTournamentRegistered true");
+    if (isTournamentDetailsDisplayed()) {
+        tournamentDetails->disableRegisterable();
+        tournamentDetails->enableDeregisterable();
+    }
 }
 
 void LobbyFlashPanel::setTournamentActionsDisabled(int64_t instanceId, int64_t gameNumber) {
-    LogMgr::writeToLog("Lobby: tournament " + std::to_string(instanceId) + "/" + std::to_string(gameNumber) +
-                       " actions are not shown yet");
+    if (tournamentDetails) tournamentDetails->setTournamentActionsDisabledIfDisplayed(instanceId, gameNumber);
+}
+
+bool LobbyFlashPanel::isTournamentDetailsDisplayed() const {
+    return tournamentDetails && tournamentDetails->isDisplayed();
 }
 
 void LobbyFlashPanel::refreshTournamentDetails() {
-    if (!tournamentDetailsShown.load()) return;
-    LogMgr::writeToLog("Lobby: the tournament details window is not available yet");
+    if (isTournamentDetailsDisplayed()) tournamentDetails->refreshTournamentDetails();
 }
 
 std::string LobbyFlashPanel::downloadWord(const GameType& type) {
@@ -1649,8 +1654,10 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
         postUI("Lobby openTable", [windowMode, layoutMode](LobbyFlashPanel& panel) {
             panel.handleOpenTable(windowMode, layoutMode);
         });
-    } else if (begins("system action addTag") || begins("system action removeTag")) {
-        LogMgr::writeToLog("Lobby: contacts are not available yet (" + text + ")");
+    } else if (begins("system action addTag")) {
+        postUI("Lobby addTag", [](LobbyFlashPanel& panel) { panel.addContact(); });
+    } else if (begins("system action removeTag")) {
+        postUI("Lobby removeTag", [](LobbyFlashPanel& panel) { panel.deleteTag(); });
     } else if (begins("system action tagPlayer")) {
         auto selected = playerList ? playerList->getCurrentlySelectedItem() : nullptr;
         if (!selected) {
@@ -1713,9 +1720,7 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
             auto grid = panel.getCurrentTable();
             if (!grid || !LobbyTableUtils::isTournamentTable(grid->getTableId())) return;
             auto key = std::dynamic_pointer_cast<TournamentKeyData>(grid->getCurrentlySelectedItem());
-            if (key)
-                LogMgr::writeToLog("Lobby: the tournament details window is not available yet for " +
-                                   key->getKey());
+            if (key) panel.displayTournamentDetails(*key);
         });
     } else if (text == "system action showSettings" || text == "system action showSettingsTags" ||
                text == "system action showSettingsGame" || text == "system action showSettingsGamelist" ||

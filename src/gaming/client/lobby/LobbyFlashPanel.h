@@ -34,6 +34,11 @@ class RegisteringWindow;
 class LobbyTablePanel;
 class MyClientTablePanel;
 class TableKeyData;
+class TagOptionsData;
+class TaggedPlayerKeyData;
+class TournamentDetailsWindow;
+class TournamentKeyData;
+struct MyGamesKeyData;
 
 // The lobby movie's panel in the lobby window, made once the player has
 // logged in. The movie draws the tabs and buttons; the panel lays the game
@@ -203,8 +208,64 @@ public:
     std::optional<std::string> getSuspendedURL() const;
     std::optional<std::string> getPageURL(const std::string& which) const;
     int64_t getGameListRefresh() const;
-    bool isTournamentDetailsDisplayed() const { return tournamentDetailsShown.load(); }
+    bool isTournamentDetailsDisplayed() const;
     void refreshTournamentDetails();
+    // ---- Tournament details and registration ----
+    // The details window, made with the grids (UI thread).
+    std::shared_ptr<TournamentDetailsWindow> getTournamentDetails() const { return tournamentDetails; }
+    // Opens the details window on a tournament (posted to the UI thread).
+    void displayTournamentDetails(int64_t instanceId, int32_t serverId, int64_t tournamentNumber);
+    void displayTournamentDetails(const TournamentKeyData& key);
+    void displayTournamentDetails(const MyGamesKeyData& key);
+    // The current grid's selected tournament, if any.
+    void displayTournamentDetails();
+    void registerForSelectedTournament();
+    void deregisterSelectedTournament();
+    void registerForTournament(int64_t instanceId, int32_t serverId, int64_t tournamentNumber,
+                               const std::optional<std::string>& password, bool showIndication);
+    void deregisterFromTournament(int64_t instanceId, int32_t serverId);
+    // A registration (deregistration) the player asked for, until its answer.
+    void registeringTournament(int64_t instanceId, int64_t tournamentNumber, int32_t serverId,
+                               const std::optional<std::string>& name);
+    void deRegisteringTournament(int64_t instanceId, int64_t tournamentNumber, int32_t serverId,
+                                 const std::optional<std::string>& name);
+    bool isRegisteringTournament(int64_t instanceId, int64_t tournamentNumber);
+    bool isDeregisteringTournament(int64_t instanceId, int64_t tournamentNumber);
+    // A private table's or tournament's password; none when the player cancels (UI thread).
+    std::optional<std::string> promptForPassword(QWidget* parent);
+
+    // ---- Contacts ----
+    // The add-contact dialog's answer: none when cancelled, else the nickname
+    // typed (none when left empty) and the chosen tag number. Tests replace it.
+    using ContactPrompt =
+        std::function<std::optional<std::pair<std::optional<std::string>, int32_t>>(QWidget* parent)>;
+    void setContactPrompt(ContactPrompt prompt) { contactPrompt = std::move(prompt); }
+    // A yes-or-no question (title, message); tests replace it.
+    using ConfirmPrompt = std::function<bool(const std::string& title, const std::string& message)>;
+    void setConfirmPrompt(ConfirmPrompt prompt) { confirmPrompt = std::move(prompt); }
+    // The contact's tables window for a nickname; tests replace it.
+    using ContactTablesOpener = std::function<void(const std::string& nickname)>;
+    void setContactTablesOpener(ContactTablesOpener opener) { contactTablesOpener = std::move(opener); }
+    // The add-contact dialog, then the request (UI thread).
+    void addContact();
+    // The server's answers: the contacts list and every window follow. Any thread.
+    void addTag(const std::string& nickname, const std::string& tagId, bool online);
+    void updateTaggedPlayer(const std::string& nickname, const std::string& tagId);
+    void removeTaggedPlayer(const std::string& nickname);
+    // The contacts list's menu (UI thread).
+    void deleteTag();
+    void updateTag(const TagOptionsData& tag);
+    void listTaggedPlayerTables();
+    void refreshTaggedPlayers(bool initialLoad);
+    void refreshTaggedPlayer(const std::string& nickname, bool online);
+    bool notifyWhenTaggedPlayerLogin(const std::string& nickname);
+    // The contact of that nickname (case ignored), or null.
+    std::shared_ptr<TaggedPlayerKeyData> getPlayerTagKeyData(const std::string& nickname);
+    std::shared_ptr<TaggedPlayerKeyData> getTaggedPlayerKeyData(const std::string& nickname) {
+        return getPlayerTagKeyData(nickname);
+    }
+    std::optional<std::string> getTagName(const std::string& nickname);
+
     bool isBackgammonDownloadingNow() const { return isBackgammonDownloading.load(); }
 
     // LobbyPanelQueries
@@ -302,6 +363,12 @@ private:
     std::shared_ptr<QuickStartPanel> quickStart;
     std::unique_ptr<JoiningWindow> joinWindow;
     std::shared_ptr<RegisteringWindow> registeringWindow;
+    std::shared_ptr<TournamentDetailsWindow> tournamentDetails;
+    std::set<std::pair<int64_t, int64_t>> registeringTournaments;
+    std::set<std::pair<int64_t, int64_t>> deregisteringTournaments;
+    ContactPrompt contactPrompt;
+    ConfirmPrompt confirmPrompt;
+    ContactTablesOpener contactTablesOpener;
 };
 
 }  // namespace gaming::client

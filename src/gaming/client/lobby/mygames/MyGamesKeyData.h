@@ -12,6 +12,8 @@ struct MyGamesKeyData {
     bool registered = false;
     int64_t instanceId = 0;
     int32_t gameServerId = 0;
+    // A tournament's number; -1 for any other game.
+    int64_t gameNumber = -1;
     // The game type by its id.
     int32_t gameType = 0;
 };
