@@ -31,6 +31,7 @@ struct SandboxTables::State {
 namespace {
 std::mutex faultsLock;
 SandboxTables::Faults nextFaults;
+std::atomic<bool> realMoneyTables{false};
 }  // namespace
 
 namespace {
@@ -93,7 +94,7 @@ void tableArguments(Builder& b) {
         .add(Argument::data(N::MIN_BUY_IN, "20.00"))
         .add(Argument::data(N::MAX_BUY_IN, "100.00"))
         .add(Argument::data(N::STAKES_DESCRIPTION, SandboxTables::STAKES))
-        .add(flag(N::REAL_MONEY, C::FALSE));
+        .add(flag(N::REAL_MONEY, realMoneyTables ? C::TRUE : C::FALSE));
 }
 
 void seatedPlayers(Builder& b, const std::string& nick, const std::string& balance, bool withPlayer) {
@@ -105,6 +106,10 @@ void seatedPlayers(Builder& b, const std::string& nick, const std::string& balan
 }  // namespace
 
 SandboxTables::SandboxTables() : state_(std::make_shared<State>()) {}
+
+void SandboxTables::setRealMoney(bool realMoney) {
+    realMoneyTables = realMoney;
+}
 
 void SandboxTables::setFaults(Faults faults) {
     std::lock_guard g(faultsLock);
@@ -134,7 +139,18 @@ testsupport::TestRouter::Responder SandboxTables::responder() {
                 if (a.getName() == N::SEAT) return &a;
             return nullptr;
         }();
-        if (f == F::GET_ACCOLADES || f == F::CHAT) return out;
+        if (f == F::GET_ACCOLADES) return out;
+        if (f == F::CHAT) {
+            // The table passes a seated player's line on to everyone at it, the player too.
+            if (!state->seated) return out;
+            std::string text;
+            for (const Argument& a : m.getFunction()->getArgument())
+                if (a.getName() == N::CHAT_TEXT && a.getValue1()) text = *a.getValue1();
+            Builder chat(MessageTypeEnum::NOTIFY, F::CHAT, next());
+            chat.add(Argument::data(N::NICK_NAME, state->nickname)).add(Argument::data(N::CHAT_TEXT, text));
+            out.push_back(chat.text());
+            return out;
+        }
         if (f == F::UPDATE_PLAYER || (f == F::JOIN_GAME && !seatArgument)) {
             // Watching: the whole table, as the player sees it before taking a seat.
             Builder b(MessageTypeEnum::RESPONSE, *f, next(), m.getId());

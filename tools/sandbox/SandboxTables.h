@@ -39,6 +39,8 @@ public:
     testsupport::TestRouter::Responder responder();
     // For every sandbox table of this process (tests run one site at a time).
     static void setFaults(Faults faults);
+    // Whether the tables play for real money (play money unless set).
+    static void setRealMoney(bool realMoney);
 
     // A TOURNAMENT_START notice that seats the player at the table without a tournament:
     // the game processor's join entry opens it.
