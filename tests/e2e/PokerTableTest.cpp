@@ -29,6 +29,7 @@ protected:
     void TearDown() override {
         SandboxTables::setFaults({});
         SandboxTables::setRealMoney(false);
+        SandboxTables::setCustomBackground(std::nullopt);
         SiteFixture::TearDown();
     }
 
@@ -301,6 +302,34 @@ TEST_F(PokerTableTest, BalanceLineFollowsTheWalletAndChatReachesTheTablesChatBox
     EXPECT_TRUE(waitForOutput("Chat box 5001: sandbox> nice <b>hand</b>", 30s)) << clientOutput();
     EXPECT_TRUE(waitForOutput("Chat box 5001: Dealer: seat 3 wins", 30s)) << clientOutput();
     EXPECT_TRUE(waitForOutput("disposed; open games: 0", 60s)) << clientOutput();
+    closeClient(*client);
+}
+
+// A table with a custom background the client has no copy of: the picture is fetched from the
+// site's file server, checked against its digest, kept under "extension/" and shown.
+TEST_F(PokerTableTest, AMissingCustomBackgroundIsFetchedFromTheFileServerAndShown) {
+    const std::string picture = "sandbox-felt.jpg";
+    const std::string bytes = "\xFF\xD8\xFF\xE0 a small green felt \xFF\xD9";
+    std::ofstream(dir_ / "update" / "files" / picture, std::ios::binary) << bytes;
+    const std::string digest =
+        gaming::client::UpdateUtils::getMD5ForFile(dir_ / "update" / "files" / picture);
+    SandboxTables::setCustomBackground(std::make_pair(picture, digest));
+    ASSERT_FALSE(fs::exists(site_->clientDir() / "extension" / picture));
+    auto client = openTable();
+    ASSERT_TRUE(waitForTold("pokergame", "system state changeBackgroundImage ", 1, 60s)) << clientOutput();
+    // The path reaches the movie with "'" for each separator.
+    std::string path = fs::weakly_canonical(site_->clientDir() / "extension" / picture).string();
+    std::replace(path.begin(), path.end(), '/', '\'');
+    std::replace(path.begin(), path.end(), ' ', '^');
+    EXPECT_EQ(told("pokergame", "system state changeBackgroundImage " + path), 1) << clientOutput();
+    std::ifstream in(site_->clientDir() / "extension" / picture, std::ios::binary);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), bytes);
+    EXPECT_NE(clientOutput().find("Attempting to download "), std::string::npos);
+    // The first start-up record had no picture to show yet.
+    EXPECT_GE(told("pokergame", "game state stateInit "), 1);
+    ASSERT_TRUE(waitForTableRequest(FunctionNameEnum::LEAVE_GAME, 120s)) << clientOutput();
     closeClient(*client);
 }
 

@@ -32,6 +32,7 @@ namespace {
 std::mutex faultsLock;
 SandboxTables::Faults nextFaults;
 std::atomic<bool> realMoneyTables{false};
+std::optional<std::pair<std::string, std::string>> background;
 }  // namespace
 
 namespace {
@@ -95,6 +96,8 @@ void tableArguments(Builder& b) {
         .add(Argument::data(N::MAX_BUY_IN, "100.00"))
         .add(Argument::data(N::STAKES_DESCRIPTION, SandboxTables::STAKES))
         .add(flag(N::REAL_MONEY, realMoneyTables ? C::TRUE : C::FALSE));
+    std::lock_guard g(faultsLock);
+    if (background) b.add(values(N::CUSTOM_BG, {{1, background->first}, {2, background->second}}));
 }
 
 void seatedPlayers(Builder& b, const std::string& nick, const std::string& balance, bool withPlayer) {
@@ -106,6 +109,11 @@ void seatedPlayers(Builder& b, const std::string& nick, const std::string& balan
 }  // namespace
 
 SandboxTables::SandboxTables() : state_(std::make_shared<State>()) {}
+
+void SandboxTables::setCustomBackground(std::optional<std::pair<std::string, std::string>> picture) {
+    std::lock_guard g(faultsLock);
+    background = std::move(picture);
+}
 
 void SandboxTables::setRealMoney(bool realMoney) {
     realMoneyTables = realMoney;
