@@ -1737,8 +1737,8 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
     } else if (begins("system action leaveWaitingList")) {
         postUI("Lobby leaveWaitingList", [](LobbyFlashPanel& panel) { panel.leaveWaitingList(); });
     } else if (lowerCase(text) == "system action history") {
-        if (PlayerHistoryMgr::getInstance())
-            LogMgr::writeToLog("Lobby: the hand-history viewer is not available yet");
+        if (auto history = PlayerHistoryMgr::getInstance())
+            history->displayHistory(std::nullopt, std::nullopt, false);
     } else if (begins("system action adjustVolume ")) {
         const StringUtils::Pieces words = StringUtils::split(text, " ");
         if (words.size() >= 4 && words[3])
