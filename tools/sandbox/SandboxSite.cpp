@@ -8,6 +8,7 @@
 #include "SandboxCashier.h"
 #include "SandboxContacts.h"
 #include "SandboxLobby.h"
+#include "SandboxMyGames.h"
 #include "SandboxTables.h"
 #include "SandboxWaitlist.h"
 #include "gaming/client/GameClientConstants.h"
@@ -97,10 +98,12 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->addResponder(&SandboxContacts::answer);
     router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));
     router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));
+    router_->addResponder(&SandboxMyGames::answerRouter);
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
-    master_->setResponder(&SandboxLobby::answer);
-    backup_->setResponder(&SandboxLobby::answer);
+    // The player's games, and the lobby's lists behind them.
+    master_->setResponder(&SandboxMyGames::answer);
+    backup_->setResponder(&SandboxMyGames::answer);
 
     fs::path updateRoot = options_.siteDir / "update";
     fs::create_directories(updateRoot / "files");

@@ -7,6 +7,7 @@ add_library(sandbox_site_core STATIC
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCashier.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxContacts.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxWaitlist.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxMyGames.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/ChildProcess.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/TestRouter.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/GameListServer.cpp

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,7 +28,10 @@ class ClientOptionsData;
 class FlashTablePanel;
 class GameClient;
 class GamePlayerTablePanel;
+class GameStatusType;
 class GameType;
+class JoinWaitingListWindow;
+class LeaveWaitingListWindow;
 class LobbyTablePanel;
 class MyClientTablePanel;
 class TableKeyData;
@@ -198,7 +202,38 @@ public:
     void stickRow() override;
     void unStickRow() override;
 
+    // ---- Tournaments, waiting lists and the player's games ----
+    // Registers for (leaves) the tournament selected in the current grid (UI thread).
+    void registerForSelectedTournament();
+    void registerForTournament(int64_t instanceId, int32_t serverId, int64_t tournamentNumber,
+                               const std::optional<std::string>& password, bool showIndication);
+    void deregisterSelectedTournament();
+    void deregisterFromTournament(int64_t instanceId, int32_t serverId);
+    // Asks which waiting lists to leave for the table and leaves them (UI thread).
+    void leaveWaitingList(int64_t instanceId, int32_t serverId, const std::string& tableName,
+                          const GameType* gameType, const std::string& gameLimitType, const Decimal& minBet,
+                          bool realMoney);
+    void leaveGame(int64_t instanceId, int32_t serverId);
+    // The forwards to the player's games; each holds the panel's lock, and does nothing (or
+    // answers false) while there is no games list.
+    void registeringTournament(int64_t instanceId, int64_t tournamentNumber, int32_t serverId,
+                               const std::optional<std::string>& name);
+    void deRegisteringTournament(int64_t instanceId, int64_t tournamentNumber, int32_t serverId,
+                                 const std::optional<std::string>& name);
+    bool isRegisteringTournament(int64_t instanceId, int64_t tournamentNumber);
+    bool isDeregisteringTournament(int64_t instanceId, int64_t tournamentNumber);
+    // The waiting-list dialogs; tests answer them in place of the player.
+    using JoinWaitingListDialog = std::function<void(JoinWaitingListWindow&)>;
+    using LeaveWaitingListDialog = std::function<void(LeaveWaitingListWindow&)>;
+    void setWaitingListDialogs(JoinWaitingListDialog join, LeaveWaitingListDialog leave) {
+        joinDialog = std::move(join);
+        leaveDialog = std::move(leave);
+    }
+
     // LobbyGameActions
+    void playGame(int64_t instanceId, const std::optional<std::string>& name, int32_t serverId,
+                  const GameType* type, const GameStatusType* status) override;
+    void leaveGame(int64_t instanceId) override;
     void joinWaitingList(int64_t instanceId, int32_t serverId, const GameType* gameType,
                          const std::optional<std::string>& name, const std::string& limit,
                          const Decimal& minStake, bool realMoney) override;
@@ -254,10 +289,6 @@ private:
     std::shared_ptr<LobbyTablePanel> backgammonTable;
     std::shared_ptr<GamePlayerTablePanel> playerList;
     std::shared_ptr<MyClientTablePanel> myClientTable;
-    std::set<int64_t> waitingGames;
-    std::set<int64_t> playingGames;
-    std::set<std::pair<int64_t, int64_t>> registeredTournaments;
-    std::set<std::pair<int64_t, int64_t>> playingTournaments;
 
     std::mutex listingLock;
     std::map<int32_t, std::shared_ptr<GridState>> gridStates;
@@ -273,6 +304,8 @@ private:
     std::atomic<bool> showQuickStart{false};
     std::atomic<bool> isBackgammonDownloading{false};
     PasswordPrompt passwordPrompt;
+    JoinWaitingListDialog joinDialog;
+    LeaveWaitingListDialog leaveDialog;
 };
 
 }  // namespace gaming::client
