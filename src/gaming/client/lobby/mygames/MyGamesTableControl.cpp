@@ -14,6 +14,7 @@
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/mygames/MyGamesKeyData.h"
 #include "gaming/client/lobby/mygames/MyGamesMgr.h"
+#include "gaming/client/table/FlashTablePanel.h"
 #include "gaming/client/table/TablePanel.h"
 
 Q_DECLARE_METATYPE(std::shared_ptr<const gaming::client::MyGamesKeyData>)
@@ -30,7 +31,10 @@ QIcon icon(const ImageMgr::Image& image) {
     return image && !image->isNull() ? QIcon(*image) : QIcon();
 }
 
-std::shared_ptr<LobbyFlashPanel> lobbyPanelOf(GameClient* client) {
+// The lobby panel the grid lies over, else the client's.
+std::shared_ptr<LobbyFlashPanel> lobbyPanelOf(GameClient* client, TablePanel* panel) {
+    if (auto* grid = dynamic_cast<FlashTablePanel*>(panel))
+        if (auto lobby = std::dynamic_pointer_cast<LobbyFlashPanel>(grid->getFlashPanel())) return lobby;
     auto lobby = client ? client->getLobby() : nullptr;
     return lobby ? lobby->getLobbyFlashPanel() : nullptr;
 }
@@ -40,10 +44,10 @@ std::shared_ptr<LobbyFlashPanel> lobbyPanelOf(GameClient* client) {
 QMenu* MyGamesTableControl::getPopupMenu(GameClient* client, TablePanel* panel, QWidget*) {
     auto* menu = new QMenu(panel ? panel->getTable() : nullptr);
     QAction* goTo = menu->addAction(text("00426"));
-    QObject::connect(goTo, &QAction::triggered, menu, [this, client] { goToGame(client); });
+    QObject::connect(goTo, &QAction::triggered, menu, [this, client, panel] { goToGame(client, panel); });
     QAction* remove = menu->addAction(text("00427"));
     QObject::connect(remove, &QAction::triggered, menu,
-                     [this, client, remove] { removeGame(client, remove); });
+                     [this, client, panel, remove] { removeGame(client, panel, remove); });
     QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, panel] { prepareMenu(menu, panel); });
     return menu;
 }
@@ -84,18 +88,18 @@ std::shared_ptr<const MyGamesKeyData> MyGamesTableControl::rowOf(QAction* entry)
     return entry->data().value<std::shared_ptr<const MyGamesKeyData>>();
 }
 
-void MyGamesTableControl::goToGame(GameClient* client) {
+void MyGamesTableControl::goToGame(GameClient* client, TablePanel* panel) {
     try {
-        if (auto lobby = lobbyPanelOf(client)) lobby->gotoMyGamesTable();
+        if (auto lobby = lobbyPanelOf(client, panel)) lobby->gotoMyGamesTable();
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
     }
 }
 
-void MyGamesTableControl::removeGame(GameClient* client, QAction* entry) {
+void MyGamesTableControl::removeGame(GameClient* client, TablePanel* panel, QAction* entry) {
     try {
         auto row = rowOf(entry);
-        auto lobby = lobbyPanelOf(client);
+        auto lobby = lobbyPanelOf(client, panel);
         if (!row || !lobby) return;
         if (row->isTournament() && row->registered()) {
             lobby->deregisterFromTournament(row->getInstanceId(), row->getGameServerId());

@@ -24,9 +24,9 @@ public:
 
     // Readies the two entries for the grid's selection (the menu's about-to-show step).
     void prepareMenu(QMenu* menu, TablePanel* panel);
-    virtual void goToGame(GameClient* client);
+    virtual void goToGame(GameClient* client, TablePanel* panel);
     // Acts on the row the entry carries. The row itself leaves when the server confirms.
-    virtual void removeGame(GameClient* client, QAction* entry);
+    virtual void removeGame(GameClient* client, TablePanel* panel, QAction* entry);
     // The row the entry carries, or null.
     static std::shared_ptr<const MyGamesKeyData> rowOf(QAction* entry);
 };

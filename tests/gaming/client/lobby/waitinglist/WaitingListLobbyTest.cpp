@@ -1,13 +1,20 @@
 // A waiting-list round from the lobby, in-process through the real lobby window and panel, the
 // real game processor, the real waiting-list and seat-reservation managers and the real
 // dialogs on offscreen windows; the requests are read from the hub's router queue.
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
 #include "../panel/LobbyFixture.h"
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/MyClientTablePanel.h"
 #include "gaming/client/lobby/mygames/MyGamesMgr.h"
+#include "gaming/client/lobby/mygames/MyGamesTableControl.h"
+#include "gaming/client/lobby/mygames/MyGamesTablePanel.h"
 #include "gaming/client/lobby/reservation/SeatReservationMgr.h"
 #include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 #include "gaming/client/messaging/Argument.h"
@@ -92,6 +99,8 @@ const Argument* argumentOf(const Message& m, N name) {
 class WaitingListLobbyTest : public LobbyFixture {
 protected:
     void SetUp() override {
+        // Each test's lobby has games of its own, as each login does.
+        MyGamesMgr::setInstance(nullptr);
         LobbyFixture::SetUp();
         WindowMgr::init(hub, 1024, 768, 0, 0);
         WindowMgr::getInstance()->addWindow(window);
@@ -169,5 +178,81 @@ TEST_F(WaitingListLobbyTest, LeavingTheListFromTheGridSendsTheRemove) {
     Shared::get().processor->processGameMessage(removed);
     EXPECT_TRUE(await([&] { return !panel->isWaiting(TABLE); }));
 }
+
+// The My games grid's menu: leaving the waiting row asks which lists to leave and sends the
+// remove; going to the row opens the table.
+TEST_F(WaitingListLobbyTest, TheMyGamesMenuLeavesTheListAndGoesToTheTable) {
+    joinFromTheGrid();
+    auto grid = std::dynamic_pointer_cast<MyGamesTablePanel>(panel->getMyClientTable()->getMyGamesList());
+    ASSERT_TRUE(grid);
+    panel->refreshMyGames();
+    ASSERT_TRUE(await([&] { return !grid->hasLoadingRow() && grid->getTable()->rowCount() == 1; }));
+    EXPECT_EQ(column(grid->getTable(), 0), (std::vector<std::string>{"Copper Kettle"}));
+    grid->getTable()->selectRow(0);
+    QMenu* menu = grid->getPopupMenu();
+    ASSERT_TRUE(menu);
+    grid->getControl()->prepareMenu(menu, grid.get());
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1]->text().toStdString(), LanguageMgr::text("00423"));
+
+    pressWhenShown("LeaveWaitingListWindow", "ok");
+    items[1]->trigger();
+    auto remove = hub->nextRequest();
+    ASSERT_TRUE(remove);
+    EXPECT_EQ(remove->getFunctionName(), F::REMOVE_FROM_WAITLIST);
+    EXPECT_EQ(remove->getInstanceId(), TABLE);
+    // The row stays until the server confirms.
+    EXPECT_TRUE(panel->isWaiting(TABLE));
+
+    items[0]->trigger();
+    auto join = hub->nextRequest();
+    ASSERT_TRUE(join);
+    EXPECT_EQ(join->getFunctionName(), F::JOIN_GAME);
+    EXPECT_EQ(join->getInstanceId(), TABLE);
+    EXPECT_EQ(join->getServerId(), SERVER);
+}
+
+// Only the tables of the chosen table's size are joined at its stakes, in the servers' order.
+TEST(WaitingListAtStakes, OnlyTablesOfTheSameSizeAreTaken) {
+    using Tables = std::vector<std::pair<int64_t, int32_t>>;
+    // Seats: 9, 9, 6, 6, 8.
+    const std::string listing = sandbox::SandboxLobby::ringGames();
+    EXPECT_EQ(WaitingListMgr::tablesOfSize(listing, 9), (Tables{{1001, 1}, {1002, 1}}));
+    EXPECT_EQ(WaitingListMgr::tablesOfSize(listing, 6), (Tables{{1003, 2}, {1004, 2}}));
+    EXPECT_TRUE(WaitingListMgr::tablesOfSize(std::nullopt, 9).empty());
+}
+
+// The game-list servers are asked on a worker: a server that keeps the player waiting does not
+// hold the lobby's thread (its read would take five seconds here).
+TEST_F(WaitingListLobbyTest, JoiningAtTheseStakesDoesNotWaitForTheServers) {
+    Shared::get().server.setBehaviour(testsupport::GameListServer::Behaviour::Hang);
+    const auto before = Shared::get().server.requests().size();
+    const auto start = std::chrono::steady_clock::now();
+    WaitingListMgr::getInstance()->addToWaitlistsAtThisStakes(
+        TABLE, &GameType::TEXAS_HOLDEM, "N", Decimal::parse("1.00"), true, 1, 9, std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    // The question still goes out.
+    EXPECT_TRUE(await([&] { return Shared::get().server.requests().size() > before; }));
+    Shared::get().server.setBehaviour(testsupport::GameListServer::Behaviour::Answer);
+    // The worker gives up on the silent server after its read time-out; it is let finish.
+    await([] { return false; }, 6s);
+}
+
+// The managers' workers end before the process does.
+class StopManagers : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (auto waiting = WaitingListMgr::getInstance()) {
+            waiting->shutdown();
+            waiting->join(2000ms);
+        }
+        if (auto seats = SeatReservationMgr::getInstance()) {
+            seats->shutdown();
+            seats->join(2000ms);
+        }
+    }
+};
+const auto* const stopManagers = ::testing::AddGlobalTestEnvironment(new StopManagers);
 
 }  // namespace
