@@ -11,6 +11,7 @@
 #include "SandboxCreate.h"
 #include "SandboxLobby.h"
 #include "SandboxQuickStart.h"
+#include "SandboxMyGames.h"
 #include "SandboxTables.h"
 #include "SandboxTournaments.h"
 #include "SandboxWaitlist.h"
@@ -135,10 +136,11 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->addResponder(&SandboxTournaments::answer);
     router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));
     router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));
+    router_->addResponder(&SandboxMyGames::answerRouter);
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
-    master_->setResponder(SandboxQuickStart::withRandomGames(&SandboxLobby::answer));
-    backup_->setResponder(SandboxQuickStart::withRandomGames(&SandboxLobby::answer));
+    master_->setResponder(SandboxQuickStart::withRandomGames(&SandboxMyGames::answer));
+    backup_->setResponder(SandboxQuickStart::withRandomGames(&SandboxMyGames::answer));
     for (auto* lists : {master_.get(), backup_.get()}) lists->addResponder(&SandboxContacts::listing);
     for (auto* lists : {master_.get(), backup_.get()}) lists->addResponder(&SandboxTournaments::listing);
 

@@ -26,8 +26,10 @@
 #include "gaming/client/framework/Timer.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/game/GameStakesMgr.h"
+#include "gaming/client/game/GameStatusType.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
+#include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/GameListOptionsEventData.h"
 #include "gaming/client/lobby/GamePlayerTablePanel.h"
@@ -50,14 +52,19 @@
 #include "gaming/client/lobby/joining/JoiningWindow.h"
 #include "gaming/client/lobby/joining/RegisteringWindow.h"
 #include "gaming/client/lobby/mygames/MyGamesKeyData.h"
+#include "gaming/client/lobby/mygames/MyGamesMgr.h"
 #include "gaming/client/lobby/news/AnnouncementsMgr.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/lobby/quickstart/QuickStartPanel.h"
 #include "gaming/client/lobby/tournament/TournamentDetailsWindow.h"
 #include "gaming/client/lobby/tournament/TournamentKeyData.h"
+#include "gaming/client/lobby/waitinglist/JoinWaitingListWindow.h"
+#include "gaming/client/lobby/waitinglist/LeaveWaitingListWindow.h"
+#include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 #include "gaming/client/messaging/GameListMgr.h"
 #include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/notification/NotificationHub.h"
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableDefinitions.h"
 #include "gaming/client/utils/CurrencyUtils.h"
@@ -414,6 +421,7 @@ void LobbyFlashPanel::createTables(QWidget* container) {
         gridStates[plan.id] = std::make_shared<GridState>();
     }
     myClientTable = std::make_shared<MyClientTablePanel>(me, hub, shell, container, width, height);
+    MyGamesMgr::init(myClientTable->getMyGamesList());
     playerList = std::make_shared<GamePlayerTablePanel>(
         me, hub, container, TableDefinitions::getTableData(T::LOBBY_GAME_PLAYERS_ID), shell);
     playerList->resize(BASE_WIDTH, BASE_HEIGHT, width, height);
@@ -1188,9 +1196,18 @@ void LobbyFlashPanel::gotoMyGamesTable() {
             showLobbyMessage("00141", "00380");
             return;
         }
-        // The player's games list is filled by the my-games manager.
-        LogMgr::writeToLog("Lobby: opening a game of the player's games list is not available yet: " +
-                           game->getKey());
+        auto mine = std::dynamic_pointer_cast<MyGamesKeyData>(game);
+        if (!mine) return;
+        if (mine->isTournament()) {
+            // The tournament's details window belongs to the tournaments.
+            if (hub && hub->getNotificationHub()) hub->getNotificationHub()->displayTournamentDetails(*mine);
+            return;
+        }
+        std::shared_ptr<ClientOptionsData> opts = options();
+        auto mgr = WindowMgr::getInstance();
+        joinSelectedGame(mine->getInstanceId(), mine->getGameServerId(), mine->getGameType(),
+                         opts ? opts->getDefaultPokerViewType() : std::nullopt, std::nullopt,
+                         mgr ? mgr->getWindowMode() : -1, mgr ? mgr->getLayoutMode() : -1);
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
     }
@@ -1212,77 +1229,184 @@ void LobbyFlashPanel::gotoMyTournamentTable(int64_t instanceId, int32_t serverId
 
 bool LobbyFlashPanel::isWaiting(int64_t instanceId) {
     std::lock_guard guard(panelLock);
-    return waitingGames.count(instanceId) > 0;
+    auto games = MyGamesMgr::getInstance();
+    return games && games->isWaiting(instanceId);
 }
 
 bool LobbyFlashPanel::isGamePlaying(int64_t instanceId) {
     std::lock_guard guard(panelLock);
-    return playingGames.count(instanceId) > 0;
+    auto games = MyGamesMgr::getInstance();
+    return games && games->isGamePlaying(instanceId, -1, false);
 }
 
 bool LobbyFlashPanel::isTournamentPlaying(int64_t instanceId, int64_t number) {
     std::lock_guard guard(panelLock);
-    return playingTournaments.count({instanceId, number}) > 0 ||
-           registeredTournaments.count({instanceId, number}) > 0;
+    auto games = MyGamesMgr::getInstance();
+    return games && games->isGamePlaying(instanceId, number, true);
 }
 
 bool LobbyFlashPanel::isTournamentRegistered(int64_t instanceId, int64_t number) {
     std::lock_guard guard(panelLock);
-    return registeredTournaments.count({instanceId, number}) > 0;
+    auto games = MyGamesMgr::getInstance();
+    return games && games->isGameRegistered(instanceId, number, true);
+}
+
+bool LobbyFlashPanel::isRegisteringTournament(int64_t instanceId, int64_t number) {
+    std::lock_guard guard(panelLock);
+    auto games = MyGamesMgr::getInstance();
+    return games && games->isRegisteringTournament(instanceId, number);
+}
+
+bool LobbyFlashPanel::isDeregisteringTournament(int64_t instanceId, int64_t number) {
+    std::lock_guard guard(panelLock);
+    auto games = MyGamesMgr::getInstance();
+    return games && games->isDeregisteringTournament(instanceId, number);
 }
 
 void LobbyFlashPanel::joinWaitingList() {
-    LogMgr::writeToLog("Lobby: joining a waiting list from the grid is not available yet");
+    auto grid = getCurrentTable();
+    auto selected = grid ? grid->getCurrentlySelectedItem() : nullptr;
+    if (!selected) return;
+    if (selected->isTournament()) {
+        showLobbyMessage("00142", "00388");
+        return;
+    }
+    if (!LobbyTableUtils::isRingGameTable(grid->getTableId())) return;
+    auto ring = std::dynamic_pointer_cast<RingGameKeyData>(selected);
+    if (!ring) return;
+    if (!ring->isFullTable()) {
+        // Only full tables have waiting lists.
+        LogMgr::displayMessage(
+            hub ? hub->getLobby() : nullptr, nullptr, LanguageMgr::text("00141"),
+            StringUtils::replaceAll(LanguageMgr::text("00788"), LanguageConstants::PARAM_GAME_NAME,
+                                    ring->getGameName().value_or("")));
+        return;
+    }
+    std::shared_ptr<const User> user = hub ? hub->getUser() : nullptr;
+    if (!ring->isPlayMoneyGame() && !(user && user->isRealMoneyPlayer())) {
+        auto lobby = hub ? hub->getLobby() : nullptr;
+        auto cashier = lobby ? lobby->getCashierFlashPanel() : nullptr;
+        if (!cashier || !cashier->hasRealMoneyAvailable()) {
+            showLobbyMessage("00141", "00789");
+            return;
+        }
+    }
+    if (user && user->getClassId() == 4) {
+        showLobbyMessage("00141", "00816");
+        return;
+    }
+    JoinWaitingListWindow window(lobbyShell(), ring->getGameInstanceId(), ring->getGameServerId(),
+                                 ring->getGameName().value_or(""), GameType::fromID(ring->getGameTypeId()),
+                                 ring->getGameLimitType().value_or(""), ring->getMinBet().value_or(Decimal()),
+                                 ring->getMaxPlayers(), !ring->isPlayMoneyGame(), ring->isPrivateGame());
+    if (joinDialog) {
+        joinDialog(window);
+    } else {
+        window.open();
+    }
+    window.sendWaitingListRequests();
 }
 
 void LobbyFlashPanel::leaveWaitingList() {
-    LogMgr::writeToLog("Lobby: leaving a waiting list from the grid is not available yet");
+    auto grid = getCurrentTable();
+    auto selected = grid ? grid->getCurrentlySelectedItem() : nullptr;
+    if (!selected) return;
+    if (selected->isTournament()) {
+        showLobbyMessage("00142", "00388");
+        return;
+    }
+    if (!LobbyTableUtils::isRingGameTable(grid->getTableId())) return;
+    auto ring = std::dynamic_pointer_cast<RingGameKeyData>(selected);
+    if (!ring) return;
+    if (!isWaiting(ring->getGameInstanceId())) {
+        showLobbyMessage("00142", "00051");
+        return;
+    }
+    leaveWaitingList(ring->getGameInstanceId(), ring->getGameServerId(), ring->getGameName().value_or(""),
+                     GameType::fromID(ring->getGameTypeId()), ring->getGameLimitType().value_or(""),
+                     ring->getMinBet().value_or(Decimal()), !ring->isPlayMoneyGame());
 }
 
-void LobbyFlashPanel::joinWaitingList(int64_t instanceId, int32_t, const GameType*,
-                                      const std::optional<std::string>&, const std::string&, const Decimal&,
-                                      bool) {
-    {
-        std::lock_guard guard(panelLock);
-        waitingGames.insert(instanceId);
+void LobbyFlashPanel::leaveWaitingList(int64_t instanceId, int32_t serverId, const std::string& tableName,
+                                       const GameType* gameType, const std::string& gameLimitType,
+                                       const Decimal& minBet, bool realMoney) {
+    try {
+        LeaveWaitingListWindow window(lobbyShell(), instanceId, serverId, tableName, gameType, gameLimitType,
+                                      minBet, realMoney);
+        if (leaveDialog) {
+            leaveDialog(window);
+        } else {
+            window.open();
+        }
+        window.sendWaitingListRequests();
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
     }
-    refreshCurrentTable();
+}
+
+void LobbyFlashPanel::leaveGame(int64_t instanceId, int32_t serverId) {
+    if (auto games = GameProcessor::getInstance()) games->leaveGame(instanceId, serverId);
+}
+
+void LobbyFlashPanel::joinWaitingList(int64_t instanceId, int32_t serverId, const GameType* gameType,
+                                      const std::optional<std::string>& name, const std::string& limit,
+                                      const Decimal& minStake, bool realMoney) {
+    std::lock_guard guard(panelLock);
+    if (auto games = MyGamesMgr::getInstance())
+        games->joinWaitingList(instanceId, serverId, gameType, name, limit, minStake, realMoney);
 }
 
 void LobbyFlashPanel::leaveWaitingList(int64_t instanceId) {
-    {
-        std::lock_guard guard(panelLock);
-        waitingGames.erase(instanceId);
-    }
-    refreshCurrentTable();
+    std::lock_guard guard(panelLock);
+    if (auto games = MyGamesMgr::getInstance()) games->leaveWaitingList(instanceId);
 }
 
-void LobbyFlashPanel::registerTournament(int64_t instanceId, int64_t gameNumber, int32_t,
-                                         const std::optional<std::string>&) {
+void LobbyFlashPanel::registeringTournament(int64_t instanceId, int64_t number, int32_t serverId,
+                                            const std::optional<std::string>& name) {
     std::lock_guard guard(panelLock);
-    registeringTournaments.erase({instanceId, gameNumber});
-    registeredTournaments.insert({instanceId, gameNumber});
+    if (auto games = MyGamesMgr::getInstance())
+        games->registeringTournament(instanceId, number, serverId, name);
 }
 
-void LobbyFlashPanel::playTournament(int64_t instanceId, int64_t gameNumber, int32_t,
-                                     const std::optional<std::string>&) {
+void LobbyFlashPanel::registerTournament(int64_t instanceId, int64_t number, int32_t serverId,
+                                         const std::optional<std::string>& name) {
     std::lock_guard guard(panelLock);
-    registeredTournaments.erase({instanceId, gameNumber});
-    playingTournaments.insert({instanceId, gameNumber});
+    if (auto games = MyGamesMgr::getInstance()) games->registerTournament(instanceId, number, serverId, name);
 }
 
-void LobbyFlashPanel::endTournament(int64_t instanceId, int64_t gameNumber) {
+void LobbyFlashPanel::deRegisteringTournament(int64_t instanceId, int64_t number, int32_t serverId,
+                                              const std::optional<std::string>& name) {
     std::lock_guard guard(panelLock);
-    registeringTournaments.erase({instanceId, gameNumber});
-    deregisteringTournaments.erase({instanceId, gameNumber});
-    registeredTournaments.erase({instanceId, gameNumber});
-    playingTournaments.erase({instanceId, gameNumber});
+    if (auto games = MyGamesMgr::getInstance())
+        games->deRegisteringTournament(instanceId, number, serverId, name);
+}
+
+void LobbyFlashPanel::playTournament(int64_t instanceId, int64_t number, int32_t serverId,
+                                     const std::optional<std::string>& name) {
+    std::lock_guard guard(panelLock);
+    if (auto games = MyGamesMgr::getInstance()) games->playTournament(instanceId, number, serverId, name);
+}
+
+void LobbyFlashPanel::endTournament(int64_t instanceId, int64_t number) {
+    std::lock_guard guard(panelLock);
+    if (auto games = MyGamesMgr::getInstance()) games->endTournament(instanceId, number);
+}
+
+void LobbyFlashPanel::playGame(int64_t instanceId, const std::optional<std::string>& name, int32_t serverId,
+                               const GameType* type, const GameStatusType* status) {
+    std::lock_guard guard(panelLock);
+    if (auto games = MyGamesMgr::getInstance()) games->playGame(instanceId, name, serverId, type, status);
+}
+
+void LobbyFlashPanel::leaveGame(int64_t instanceId) {
+    std::lock_guard guard(panelLock);
+    if (auto games = MyGamesMgr::getInstance()) games->leaveGame(instanceId);
 }
 
 void LobbyFlashPanel::refreshMyGames() {
     std::lock_guard guard(panelLock);
-    // The my-games list is kept by the my-games manager, which is not built
-    // yet; the grids' own marks are redrawn meanwhile.
+    if (auto games = MyGamesMgr::getInstance()) games->refresh();
+    // The grids' marks of the player's tables follow the games list.
     if (currentTable) currentTable->refresh();
 }
 

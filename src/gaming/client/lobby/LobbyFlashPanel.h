@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,10 +28,13 @@ class ClientOptionsData;
 class FlashTablePanel;
 class GameClient;
 class GamePlayerTablePanel;
+class GameStatusType;
 class GameType;
 class JoiningWindow;
 class QuickStartPanel;
 class RegisteringWindow;
+class JoinWaitingListWindow;
+class LeaveWaitingListWindow;
 class LobbyTablePanel;
 class MyClientTablePanel;
 class TableKeyData;
@@ -224,13 +228,6 @@ public:
     void registerForTournament(int64_t instanceId, int32_t serverId, int64_t tournamentNumber,
                                const std::optional<std::string>& password, bool showIndication);
     void deregisterFromTournament(int64_t instanceId, int32_t serverId);
-    // A registration (deregistration) the player asked for, until its answer.
-    void registeringTournament(int64_t instanceId, int64_t tournamentNumber, int32_t serverId,
-                               const std::optional<std::string>& name);
-    void deRegisteringTournament(int64_t instanceId, int64_t tournamentNumber, int32_t serverId,
-                                 const std::optional<std::string>& name);
-    bool isRegisteringTournament(int64_t instanceId, int64_t tournamentNumber);
-    bool isDeregisteringTournament(int64_t instanceId, int64_t tournamentNumber);
     // A private table's or tournament's password; none when the player cancels (UI thread).
     std::optional<std::string> promptForPassword(QWidget* parent);
 
@@ -284,7 +281,32 @@ public:
     void stickRow() override;
     void unStickRow() override;
 
+    // ---- Tournaments, waiting lists and the player's games ----
+    // Asks which waiting lists to leave for the table and leaves them (UI thread).
+    void leaveWaitingList(int64_t instanceId, int32_t serverId, const std::string& tableName,
+                          const GameType* gameType, const std::string& gameLimitType, const Decimal& minBet,
+                          bool realMoney);
+    void leaveGame(int64_t instanceId, int32_t serverId);
+    // The forwards to the player's games; each holds the panel's lock, and does nothing (or
+    // answers false) while there is no games list.
+    void registeringTournament(int64_t instanceId, int64_t tournamentNumber, int32_t serverId,
+                               const std::optional<std::string>& name);
+    void deRegisteringTournament(int64_t instanceId, int64_t tournamentNumber, int32_t serverId,
+                                 const std::optional<std::string>& name);
+    bool isRegisteringTournament(int64_t instanceId, int64_t tournamentNumber);
+    bool isDeregisteringTournament(int64_t instanceId, int64_t tournamentNumber);
+    // The waiting-list dialogs; tests answer them in place of the player.
+    using JoinWaitingListDialog = std::function<void(JoinWaitingListWindow&)>;
+    using LeaveWaitingListDialog = std::function<void(LeaveWaitingListWindow&)>;
+    void setWaitingListDialogs(JoinWaitingListDialog join, LeaveWaitingListDialog leave) {
+        joinDialog = std::move(join);
+        leaveDialog = std::move(leave);
+    }
+
     // LobbyGameActions
+    void playGame(int64_t instanceId, const std::optional<std::string>& name, int32_t serverId,
+                  const GameType* type, const GameStatusType* status) override;
+    void leaveGame(int64_t instanceId) override;
     void joinWaitingList(int64_t instanceId, int32_t serverId, const GameType* gameType,
                          const std::optional<std::string>& name, const std::string& limit,
                          const Decimal& minStake, bool realMoney) override;
@@ -340,10 +362,6 @@ private:
     std::shared_ptr<LobbyTablePanel> backgammonTable;
     std::shared_ptr<GamePlayerTablePanel> playerList;
     std::shared_ptr<MyClientTablePanel> myClientTable;
-    std::set<int64_t> waitingGames;
-    std::set<int64_t> playingGames;
-    std::set<std::pair<int64_t, int64_t>> registeredTournaments;
-    std::set<std::pair<int64_t, int64_t>> playingTournaments;
 
     std::mutex listingLock;
     std::map<int32_t, std::shared_ptr<GridState>> gridStates;
@@ -364,11 +382,11 @@ private:
     std::unique_ptr<JoiningWindow> joinWindow;
     std::shared_ptr<RegisteringWindow> registeringWindow;
     std::shared_ptr<TournamentDetailsWindow> tournamentDetails;
-    std::set<std::pair<int64_t, int64_t>> registeringTournaments;
-    std::set<std::pair<int64_t, int64_t>> deregisteringTournaments;
     ContactPrompt contactPrompt;
     ConfirmPrompt confirmPrompt;
     ContactTablesOpener contactTablesOpener;
+    JoinWaitingListDialog joinDialog;
+    LeaveWaitingListDialog leaveDialog;
 };
 
 }  // namespace gaming::client

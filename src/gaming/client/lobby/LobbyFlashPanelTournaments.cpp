@@ -78,7 +78,7 @@ void LobbyFlashPanel::displayTournamentDetails(const TournamentKeyData& key) {
 }
 
 void LobbyFlashPanel::displayTournamentDetails(const MyGamesKeyData& key) {
-    displayTournamentDetails(key.instanceId, key.gameServerId, key.gameNumber);
+    displayTournamentDetails(key.getInstanceId(), key.getGameServerId(), key.getGameNumber());
 }
 
 void LobbyFlashPanel::displayTournamentDetails() {
@@ -128,10 +128,7 @@ void LobbyFlashPanel::registerForTournament(int64_t instanceId, int32_t serverId
         auto games = GameProcessor::getInstance();
         if (!games) throw std::runtime_error("No game processor to register with");
         games->sendRegisterMsg(instanceId, serverId, number, password);
-        // The registering box waits for the lobby's wait boxes; the request is on its way.
-        if (showIndication)
-            LogMgr::writeToLog("Lobby: registering for " + std::to_string(instanceId) +
-                               " is confirmed later by the server");
+        if (showIndication) showRegistering();
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
         LogMgr::displayError(hub ? hub->getLobby() : nullptr, nullptr, supportText("00383"));
@@ -148,28 +145,6 @@ void LobbyFlashPanel::deregisterFromTournament(int64_t instanceId, int32_t serve
         LogMgr::writeToLog(e);
         LogMgr::displayError(hub ? hub->getLobby() : nullptr, nullptr, supportText("00384"));
     }
-}
-
-void LobbyFlashPanel::registeringTournament(int64_t instanceId, int64_t number, int32_t,
-                                            const std::optional<std::string>&) {
-    std::lock_guard guard(panelLock);
-    registeringTournaments.insert({instanceId, number});
-}
-
-void LobbyFlashPanel::deRegisteringTournament(int64_t instanceId, int64_t number, int32_t,
-                                              const std::optional<std::string>&) {
-    std::lock_guard guard(panelLock);
-    deregisteringTournaments.insert({instanceId, number});
-}
-
-bool LobbyFlashPanel::isRegisteringTournament(int64_t instanceId, int64_t number) {
-    std::lock_guard guard(panelLock);
-    return registeringTournaments.count({instanceId, number}) > 0;
-}
-
-bool LobbyFlashPanel::isDeregisteringTournament(int64_t instanceId, int64_t number) {
-    std::lock_guard guard(panelLock);
-    return deregisteringTournaments.count({instanceId, number}) > 0;
 }
 
 }  // namespace gaming::client
