@@ -12,6 +12,7 @@
 #include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/authentication/Casino.h"
 #include "gaming/client/authentication/User.h"
+#include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
@@ -29,6 +30,7 @@
 #include "gaming/client/game/GameStakesMgr.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
+#include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/GameListOptionsEventData.h"
 #include "gaming/client/lobby/GamePlayerTablePanel.h"
@@ -39,6 +41,7 @@
 #include "gaming/client/lobby/MyClientTablePanel.h"
 #include "gaming/client/lobby/RingGameKeyData.h"
 #include "gaming/client/lobby/backgammon/BackgammonGameKeyData.h"
+#include "gaming/client/lobby/backgammon/CreateBackgammonWindow.h"
 #include "gaming/client/lobby/contact/TaggedPlayerTablePanel.h"
 #include "gaming/client/lobby/filter/FilterWindow.h"
 #include "gaming/client/lobby/news/AnnouncementsMgr.h"
@@ -46,6 +49,7 @@
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/lobby/tournament/TournamentKeyData.h"
 #include "gaming/client/messaging/GameListMgr.h"
+#include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableDefinitions.h"
 #include "gaming/client/utils/CurrencyUtils.h"
@@ -363,6 +367,52 @@ void LobbyFlashPanel::showLobbyError(const std::string& messageKey) {
 void LobbyFlashPanel::showLobbyMessage(const std::string& titleKey, const std::string& messageKey) {
     LogMgr::displayMessage(hub ? hub->getLobby() : nullptr, nullptr, LanguageMgr::text(titleKey),
                            LanguageMgr::text(messageKey));
+}
+
+void LobbyFlashPanel::createNewBackgammon() {
+    try {
+        if (maxGamesOpen()) return;
+        CreateBackgammonWindow dialog(lobbyShell());
+        if (dialog.open() != NotificationConstants::BUTTON_OK()) return;
+        createBackgammonGame(&GameType::BACKGAMMON, dialog.getStake(), dialog.getLimit(),
+                             dialog.getMatchLength(), dialog.isRealMoney(), dialog.isDoublingAllowed(),
+                             dialog.isJacobyRuleEnabled(), dialog.isCrawfordRuleEnabled(),
+                             dialog.isBeaversAllowed(), dialog.isAutomaticDoublesEnabled(),
+                             dialog.getPassword());
+    } catch (...) {
+        LogMgr::writeToLog(std::current_exception());
+        LogMgr::displayError(hub ? hub->getLobby() : nullptr, nullptr,
+                             StringUtils::replaceAll(LanguageMgr::text("00387"),
+                                                     std::string_view(LanguageConstants::PARAM_SUPPORT_EMAIL),
+                                                     std::string_view(Casino::getSupportEmail())));
+        if (hub) hub->clearJoining();
+    }
+}
+
+void LobbyFlashPanel::createBackgammonGame(const GameType* gameType, const std::optional<Decimal>& stake,
+                                           const std::optional<Decimal>& limit, int32_t matchLength,
+                                           bool realMoney, bool doublingAllowed, bool jacobyRuleEnabled,
+                                           bool crawfordRuleEnabled, bool beaversAllowed,
+                                           bool automaticDoublesEnabled,
+                                           const std::optional<std::string>& password) {
+    try {
+        auto cashier = hub && hub->getLobby() ? hub->getLobby()->getCashierFlashPanel() : nullptr;
+        if (realMoney && !(cashier && cashier->hasRealMoneyAvailable())) {
+            LogMgr::displayError(hub ? hub->getLobby() : nullptr, nullptr, LanguageMgr::text("00141"),
+                                 LanguageMgr::text("00381"));
+            if (hub) hub->clearJoining();
+            return;
+        }
+        auto games = GameProcessor::getInstance();
+        if (!games) throw std::runtime_error("No game processor to create the backgammon game");
+        games->createBackgammonGame(gameType, stake, limit, matchLength, realMoney, doublingAllowed,
+                                    jacobyRuleEnabled, crawfordRuleEnabled, beaversAllowed,
+                                    automaticDoublesEnabled, password);
+    } catch (...) {
+        LogMgr::writeToLog(std::current_exception());
+        showLobbyError("00382");
+        if (hub) hub->clearJoining();
+    }
 }
 
 bool LobbyFlashPanel::maxGamesOpen() {
@@ -1491,6 +1541,8 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
         const StringUtils::Pieces parts = StringUtils::split(selected->getKey(), "|");
         if (parts.size() >= 2 && parts[1] && hub && hub->getAuthProcessor())
             hub->getAuthProcessor()->addTag(*parts[1], 0);
+    } else if (begins("system action createBackgammon")) {
+        postUI("Lobby createBackgammon", [](LobbyFlashPanel& panel) { panel.createNewBackgammon(); });
     } else if (begins("system action createPokerGame") || begins("system action createBackgammon")) {
         if (begins("system action createPokerGame") && maxGamesOpen()) return;
         LogMgr::writeToLog("Lobby: creating games is not available yet (" + text + ")");
