@@ -28,6 +28,7 @@
 #include "gaming/client/game/casino/BlackjackGameData.h"
 #include "gaming/client/game/casino/CaribbeanStudGameData.h"
 #include "gaming/client/game/casino/CasinoTableGameData.h"
+#include "gaming/client/game/casino/GameClientCasinoHub.h"
 #include "gaming/client/game/casino/RouletteGameData.h"
 #include "gaming/client/game/casino/VideoPokerGameData.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
@@ -1133,9 +1134,9 @@ bool GameProcessor::initGameWindow(int64_t instanceId, int32_t serverId, const G
         if (gameType == &GameType::BACKGAMMON) {
             FlashHub* movies = hub ? hub->getFlashHub() : nullptr;
             if (!movies) throw std::runtime_error("No movie hub for the backgammon game");
-            created =
-                std::make_shared<BackgammonFlashPanel>(movies, hub, nullptr, instanceId, serverId, gameType,
-                                                       password, highlight, windowMode, layoutMode);
+            created = std::make_shared<BackgammonFlashPanel>(
+                movies, std::make_shared<GameClientCasinoHub>(hub), hub, nullptr, instanceId, serverId,
+                gameType, password, highlight, windowMode, layoutMode);
             if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
             return true;
         }

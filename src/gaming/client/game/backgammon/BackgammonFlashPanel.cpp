@@ -1,13 +1,10 @@
 #include "gaming/client/game/backgammon/BackgammonFlashPanel.h"
 
-#include <QWidget>
 #include <iostream>
 
 #include "gaming/client/GameClient.h"
-#include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/event/ClientEvent.h"
-#include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashHub.h"
@@ -25,8 +22,6 @@
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/utils/StringUtils.h"
-#include "gaming/client/window/Window.h"
-#include "gaming/client/window/WindowMgr.h"
 
 namespace gaming::client {
 
@@ -52,34 +47,33 @@ std::string nameOf(const GameType* type) {
     return type ? type->getGameTypeName() : std::string();
 }
 
+CasinoFlashPanel::GameNames backgammonNames() {
+    return {"Backgammon Init", "Backgammon SocketCommand",
+            "Error occurred in movie : ", BackgammonFlashPanel::MOVIE_FILE};
+}
+
 }  // namespace
 
-BackgammonFlashPanel::BackgammonFlashPanel(FlashHub* hub, GameClient* client, FlashWindow* window,
-                                           int64_t instanceID, int32_t serverID, const GameType* gameType,
+BackgammonFlashPanel::BackgammonFlashPanel(FlashHub* hub, std::shared_ptr<CasinoHub> casino,
+                                           GameClient* client, FlashWindow* window, int64_t instanceID,
+                                           int32_t serverID, const GameType* gameType,
                                            std::optional<std::string> password, bool, int windowMode,
                                            int layoutMode)
-    : FlashPanel(hub, window, windowMode, layoutMode),
+    : CasinoFlashPanel(hub, std::move(casino), window, instanceID, serverID, gameType, backgammonNames(),
+                       windowMode, layoutMode),
       client(client),
       instanceID(instanceID),
-      serverID(serverID),
       password(std::move(password)),
-      gameType(gameType),
-      name(nameOf(gameType)),
-      gameName(name + " (" + std::to_string(instanceID) + ")") {
-    if (client) {
-        client->incrementGameCount();
-        gameCountSet = true;
-    }
+      gameName(nameOf(gameType) + " (" + std::to_string(instanceID) + ")") {
+    record.setGameType(gameType);
 }
 
-BackgammonFlashPanel::~BackgammonFlashPanel() {
-    // A panel dropped without dispose still gives its count back.
-    if (gameCountSet.exchange(false) && client) client->decrementGameCount();
-}
+BackgammonFlashPanel::~BackgammonFlashPanel() = default;
 
 int32_t BackgammonFlashPanel::getGameTypeId() const {
-    if (!gameType) return 0;
-    return realMoney ? gameType->getRealMoneyGameTypeId() : gameType->getPlayMoneyGameTypeId();
+    const GameType* type = getGameType();
+    if (!type) return 0;
+    return realMoney ? type->getRealMoneyGameTypeId() : type->getPlayMoneyGameTypeId();
 }
 
 bool BackgammonFlashPanel::isGroupMember(int32_t gameTypeId) const {
@@ -97,74 +91,21 @@ size_t BackgammonFlashPanel::getPreInitMessageCount() const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Start-up
+// Start-up: the casino panel places the panel and loads the movie
 
-void BackgammonFlashPanel::init(const std::shared_ptr<Message>& message) {
-    // The movie is started once: a second join answer finds the start under way and is dropped,
-    // the first one brings the whole state.
-    if (initStarted.exchange(true)) return;
-    std::weak_ptr<FlashPanel> weak = weak_from_this();
-    parent->runAsAsync(ClientRunnable::make("Backgammon Init", [weak, message] {
-        if (auto self = std::static_pointer_cast<BackgammonFlashPanel>(weak.lock()))
-            self->startOnUiThread(message);
-    }));
+void BackgammonFlashPanel::queueFirstTexts() {
+    if (auto lobbyOptions = client ? client->getLobbyOptions() : nullptr)
+        queue("system state adjustVolume " + std::to_string(lobbyOptions->getGameVolume()));
+    CasinoFlashPanel::queueFirstTexts();
 }
 
-void BackgammonFlashPanel::startOnUiThread(const std::shared_ptr<Message>& message) {
-    if (disposed || gameShutdown) return;
-    auto self = std::static_pointer_cast<BackgammonFlashPanel>(shared_from_this());
-    std::shared_ptr<Window> gameWindow;
-    QWidget* container = nullptr;
-    try {
-        auto windows = WindowMgr::getInstance();
-        if (!windows) throw std::runtime_error("No window manager");
-        gameWindow = windows->getNewWindow(client, instanceID, self);
-        windows->removeUnassignedFlashPanel(instanceID);
-        if (!gameWindow) throw std::runtime_error("No window for the backgammon game");
-        setWindow(gameWindow.get());
-        container = gameWindow->getNewGameContainer(instanceID);
-    } catch (const std::exception& e) {
-        LogMgr::writeToLog(e);
-        return;
-    }
-    if (!createFlashPlayer(container, MOVIE_FILE, 0, 0, MOVIE_WIDTH, MOVIE_HEIGHT, 0)) return;
-    try {
-        if (auto lobbyOptions = client ? client->getLobbyOptions() : nullptr)
-            addMessageToList("system state adjustVolume " + std::to_string(lobbyOptions->getGameVolume()));
-        if (auto bar = ExtensionBarMgr::getInstance()) {
-            bar->registerExtension(*this);
-            bar->activateExtension(instanceID);
-        }
-        if (container) container->updateGeometry();
-        if (auto bar = ExtensionBarMgr::getInstance()) bar->setExtensionTooltip(instanceID, std::nullopt);
-        if (gameType) {
-            if (auto property = gameType->getHelpPropertyName())
-                if (auto help = parent->getClientProperty(std::string(*property)))
-                    addMessageToList("game state url help " + *help);
-        }
-        if (client) client->clearJoining();
-        if (LogMgr::getShowMessages())
-            std::cout << "Backgammon game " << instanceID << " opened in window "
-                      << gameWindow->getWindowName() << std::endl;
-    } catch (const std::exception& e) {
-        LogMgr::writeToLog(e);
-        return;
-    }
-    execute(std::make_shared<BackgammonTask>(
-        self, "PokerFlashPanel init", [message](BackgammonFlashPanel& p) { p.onMovieStarted(message); }));
-}
-
-void BackgammonFlashPanel::onMovieStarted(const std::shared_ptr<Message>& message) {
-    std::vector<std::shared_ptr<Message>> waiting;
+void BackgammonFlashPanel::startAfterMovieLoaded(const std::shared_ptr<Message>& first) {
     {
         std::lock_guard g(stateLock);
-        state.initDone = true;
-        waiting.swap(preInitMessages);
+        openingMessage = first;
     }
-    initDone_ = true;
-    handleServerMessage(message);
-    // What arrived while the movie started follows the opening state, in arrival order.
-    for (const auto& m : waiting) handleServerMessage(m);
+    // Hands the opening message to processMessage, so it takes its turn on the worker.
+    CasinoFlashPanel::startAfterMovieLoaded(first);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -183,13 +124,18 @@ void BackgammonFlashPanel::handleServerMessage(const std::shared_ptr<Message>& m
     if (function == FunctionNameEnum::MOVE_GAME_NOTIFY) return handleMoveGameNotify(message);
     if (function == FunctionNameEnum::MOVE_GAME_SUCCESS) return handleMoveGameSuccess(message);
     BackgammonServerMessages::Steps steps;
+    std::vector<std::shared_ptr<Message>> waiting;
     try {
         std::shared_ptr<ClientOptionsData> options = client ? client->getOptionsData() : nullptr;
         std::lock_guard g(stateLock);
+        // The movie runs from the opening message on; what came before it waited.
+        const bool opening = !state.initDone && message == openingMessage;
+        if (opening) state.initDone = true;
         steps = BackgammonServerMessages::handle(*message, state, options.get());
         for (auto& s : steps) {
             // A second join answer while the movie starts waits for it like any other message.
-            if (s.kind == K::START_MOVIE && initStarted) s.kind = K::HOLD;
+            if (s.kind == K::START_MOVIE && movieRequested) s.kind = K::HOLD;
+            if (s.kind == K::START_MOVIE) movieRequested = true;
             if (s.kind != K::HOLD) continue;
             if (preInitMessages.size() >= MAX_PRE_INIT_MESSAGES) {
                 LogMgr::writeToLog("Backgammon game " + std::to_string(instanceID) +
@@ -198,12 +144,16 @@ void BackgammonFlashPanel::handleServerMessage(const std::shared_ptr<Message>& m
             }
             preInitMessages.push_back(message);
         }
+        if (opening) waiting.swap(preInitMessages);
         realMoney = state.realMoney;
+        record.setRealMoney(state.realMoney);
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
         return;
     }
     applySteps(steps, message);
+    // What arrived while the movie started follows the opening state, in arrival order.
+    for (const auto& m : waiting) handleServerMessage(m);
 }
 
 void BackgammonFlashPanel::applySteps(const BackgammonServerMessages::Steps& steps,
@@ -213,7 +163,7 @@ void BackgammonFlashPanel::applySteps(const BackgammonServerMessages::Steps& ste
         try {
             switch (s.kind) {
                 case K::TEXT:
-                    addMessageToList(s.text);
+                    queue(s.text);
                     break;
                 case K::HOLD:
                     break;  // kept by handleServerMessage
@@ -227,20 +177,19 @@ void BackgammonFlashPanel::applySteps(const BackgammonServerMessages::Steps& ste
                     joinGame(0, password);
                     break;
                 case K::DISPOSE:
-                    if (auto* events = ClientEventMgr::getInstance())
-                        events->createEvent(ClientEventType::FLASHPANEL_DISPOSE, self, 0);
+                    getCasino().disposePanel(self);
                     break;
                 case K::ERROR_BOX:
-                    parent->displayError(getWindow(), "00141", "", s.text, nullptr);
+                    parent->displayError(getWindow(), BOX_TITLE, "", s.text, nullptr);
                     break;
                 case K::PANEL_ERROR_BOX:
-                    parent->displayError(getWindow(), "00141", "", s.text, this);
+                    parent->displayError(getWindow(), BOX_TITLE, "", s.text, this);
                     break;
                 case K::MESSAGE_BOX:
                     showActionMessage(s.text);
                     break;
                 case K::CLEAR_JOINING:
-                    if (client) client->clearJoining();
+                    getCasino().clearJoining();
                     break;
                 case K::GAME_SHUTDOWN:
                     processGameShutdown(*message, gameName, this, false, true);
@@ -252,7 +201,7 @@ void BackgammonFlashPanel::applySteps(const BackgammonServerMessages::Steps& ste
                     removeCashierBalance();
                     break;
                 case K::REFRESH_USER:
-                    refreshUser();
+                    refreshUserDetails();
                     break;
                 case K::PLAY_GAME:
                     tellLobbyPlaying();
@@ -261,9 +210,7 @@ void BackgammonFlashPanel::applySteps(const BackgammonServerMessages::Steps& ste
                     showRemovedForInactivityNotification(gameName, self);
                     break;
                 case K::LEAVE_CONFIRMED:
-                    if (!gameShutdown.exchange(true))
-                        if (auto games = GameProcessor::getInstance())
-                            games->leaveGame(self, instanceID, realMoney);
+                    if (!gameShutdown.exchange(true)) getCasino().leaveGame(self, instanceID, isRealMoney());
                     break;
                 case K::UNHANDLED:
                     if (LogMgr::getShowMessages())
@@ -277,21 +224,17 @@ void BackgammonFlashPanel::applySteps(const BackgammonServerMessages::Steps& ste
 }
 
 void BackgammonFlashPanel::showActionMessage(const std::string& key) {
-    if (!parent->displayMessage(getWindow(), "00141", LanguageMgr::text(key), std::nullopt, false, this,
+    if (!parent->displayMessage(getWindow(), BOX_TITLE, LanguageMgr::text(key), std::nullopt, false, this,
                                 true))
         LogMgr::writeToLog("Unable to find active window to display notification on");
-}
-
-void BackgammonFlashPanel::refreshUser() const {
-    if (client && client->getAuthProcessor()) client->getAuthProcessor()->getUserFromAuthServer();
 }
 
 void BackgammonFlashPanel::tellLobbyPlaying() {
     auto lobby = client && client->getLobby() ? client->getLobby()->getLobbyFlashPanel() : nullptr;
     auto actions = std::dynamic_pointer_cast<LobbyGameActions>(lobby);
-    if (!actions || actions->isGamePlaying(instanceID)) return;
-    // The lobby's list of the player's games takes the game up from its own refresh.
-    actions->refreshMyGames();
+    if (actions && actions->isGamePlaying(instanceID)) return;
+    getCasino().playGame(instanceID, gameName, getServerId(), getGameType());
+    getCasino().refreshMyGames();
 }
 
 void BackgammonFlashPanel::updateCashierBalance(const std::string& balance) {
@@ -308,89 +251,45 @@ void BackgammonFlashPanel::removeCashierBalance() {
         cashier->updateGameBalanceMsg("-1", std::string(), std::to_string(instanceID), "0.00", realMoney);
 }
 
-void BackgammonFlashPanel::walletUpdated(const std::string& balance) {
-    if (gameShutdown) return;
-    addMessageToList("game state stateUpdateWallet " + balance);
-}
-
-void BackgammonFlashPanel::handleMoveGameNotify(const std::shared_ptr<Message>& message) {
-    FlashPanel::handleMoveGameNotify(message);
-    addMovingServersMessage();
-}
-
-void BackgammonFlashPanel::handleMoveGameSuccess(const std::shared_ptr<Message>& message) {
-    FlashPanel::handleMoveGameSuccess(message);
-    if (message && message->getServerId() > 0) serverID = message->getServerId();
-    addMovedServersMessage();
-}
-
 // ---------------------------------------------------------------------------------------------
-// Movie texts
+// Movie texts (the casino panel's intake, then these hooks)
 
-void BackgammonFlashPanel::onSocketCommand(const std::string& command, const std::string& text) {
-    if (disposed) return;
-    execute(std::make_shared<BackgammonTask>(
-        shared_from_this(), "Backgammon SocketCommand",
-        [command, text](BackgammonFlashPanel& p) { p.handleSocketCommand(command, text); }));
-}
-
-void BackgammonFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
-    logFSCommand(command, text);
-    if (gameShutdown) return;
-    try {
-        switch (MC::classify(text)) {
-            case MC::TextKind::ACTION:
-                return processActionFromMovie(text);
-            case MC::TextKind::ACKNOWLEDGE:
-                return completeMessage();
-            case MC::TextKind::ERROR:
-                if (LogMgr::getShowMessages()) std::cout << "Error occurred in movie : " << text << std::endl;
-                return sendNextMessage();
-            case MC::TextKind::UPDATE_CONFIG:
-                if (auto options = client ? client->getOptionsData() : nullptr)
-                    if (MC::applyUpdateConfig(text, *options)) client->setPropertiesFromOptions(*options);
-                return;
-            case MC::TextKind::ATTENTION:
-                if (auto bar = ExtensionBarMgr::getInstance()) bar->attentionExtension(instanceID, true);
-                return;
-            case MC::TextKind::OTHER:
-                return;  // the movie's other texts ask nothing of the client
-        }
-    } catch (const std::exception& e) {
-        LogMgr::writeToLog(e);
-    }
-}
-
-void BackgammonFlashPanel::processActionFromMovie(const std::string& text) {
-    const FlashData data = decodeMessage(text);
-    FlashPanel::processActionFromMovie(data);
-    const std::string title = data.getTitle().value_or("");
-    const MC::Action action = MC::decodeAction(title, data.getParam(), password);
+bool BackgammonFlashPanel::processGameAction(const std::string& title,
+                                             const std::optional<std::string>& param) {
+    const MC::Action action = MC::decodeAction(title, param, password);
     switch (action.kind) {
         case MC::ActionKind::REQUEST:
             send(*action.request);
-            return;
-        case MC::ActionKind::REPEAT_LAST_SEND: {
-            std::optional<std::string> last;
-            {
-                std::lock_guard g(flashMessagesLock);
-                last = lastMsg;
-            }
-            if (last) addMessageToList(last, true);
-            return;
-        }
+            return true;
         case MC::ActionKind::HELP: {
             std::optional<std::string> property;
-            if (gameType)
-                if (auto name = gameType->getHelpPropertyName()) property = std::string(*name);
+            if (const GameType* type = getGameType())
+                if (auto help = type->getHelpPropertyName()) property = std::string(*help);
             openHelpURL(property);
-            return;
+            return true;
         }
         case MC::ActionKind::REFUSED:
-            return;  // logged where it was refused
+            return true;  // known, refused and logged where it was read
+        case MC::ActionKind::REPEAT_LAST_SEND:
+            if (auto last = getLastMessage()) addMessageToList(*last, true);
+            return true;
         case MC::ActionKind::UNKNOWN:
-            if (LogMgr::getShowMessages()) std::cout << "Unknown Movie Action : " << title << std::endl;
-            return;
+            return false;
+    }
+    return false;
+}
+
+bool BackgammonFlashPanel::processOtherMovieText(const std::string& text) {
+    switch (MC::classify(text)) {
+        case MC::TextKind::UPDATE_CONFIG:
+            if (auto options = client ? client->getOptionsData() : nullptr)
+                if (MC::applyUpdateConfig(text, *options)) client->setPropertiesFromOptions(*options);
+            return true;
+        case MC::TextKind::ATTENTION:
+            if (auto bar = ExtensionBarMgr::getInstance()) bar->attentionExtension(instanceID, true);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -398,13 +297,7 @@ void BackgammonFlashPanel::processActionFromMovie(const std::string& text) {
 // Requests
 
 void BackgammonFlashPanel::send(const BackgammonRequest& request) {
-    auto m = Message::create(MessageTypeEnum::REQUEST, ServiceEnum::GAME, request.function);
-    m->setId(++messageID);
-    m->setInstanceId(instanceID);
-    m->setServerId(getServerId());
-    m->setSessionId(parent->getSessionId());
-    for (const Argument& a : request.arguments) m->getFunction()->getArgument().push_back(a);
-    processGameServerMessage(m);
+    sendRequest(request.function, request.arguments);
 }
 
 void BackgammonFlashPanel::joinGame(int seat, const std::optional<std::string>& pw) {
@@ -416,61 +309,22 @@ void BackgammonFlashPanel::leaveGame() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Events, focus, closing
+// Events and closing
 
 void BackgammonFlashPanel::handleEvent(const ClientEvent& event) {
     if (event.getClientEventType() == ClientEventType::ADJUST_VOLUME) {
         if (auto* text = event.dataAs<std::string>()) adjustVolume(*text);
         return;
     }
-    FlashPanel::handleEvent(event);
-}
-
-void BackgammonFlashPanel::onTop(bool top) {
-    setOnTop(top);
-    if (top) {
-        if (!parent->isGameMute()) mute(false);
-        if (client) client->clearJoining();
-    } else {
-        mute(true);
-    }
-}
-
-void BackgammonFlashPanel::onFocus() {
-    if (auto bar = ExtensionBarMgr::getInstance()) bar->setCurrentExtension(instanceID);
-    if (auto* w = dynamic_cast<Window*>(getWindow())) w->setInFocusPanel(shared_from_this());
-}
-
-void BackgammonFlashPanel::close() {
-    leaveGame();
+    CasinoFlashPanel::handleEvent(event);
 }
 
 void BackgammonFlashPanel::dispose() {
-    if (!gameShutdown.exchange(true)) {
-        if (initDone_) {
-            leaveGame();
-        } else if (auto games = GameProcessor::getInstance()) {
-            games->leaveGame(std::static_pointer_cast<FlashPanel>(shared_from_this()), instanceID,
-                             isRealMoney());
-        }
-    }
-    disposed = true;
-    shutdown();
-    std::weak_ptr<FlashPanel> weak = weak_from_this();
-    parent->runAsAsync(ClientRunnable::make("BackgammonFlashPanel dispose", [weak] {
-        if (auto self = weak.lock()) self->disposeFlashPlayer();
-    }));
-    if (gameCountSet.exchange(false) && client) {
-        client->decrementGameCount();
-        if (LogMgr::getShowMessages())
-            std::cout << "Backgammon game " << instanceID
-                      << " disposed; open games: " << client->getOpenGames() << std::endl;
-    }
-}
-
-void BackgammonFlashPanel::onCloseClient() {
-    dispose();
-    closed = true;
+    const bool counted = isGameCountSet();
+    CasinoFlashPanel::dispose();
+    if (counted && !isGameCountSet() && LogMgr::getShowMessages())
+        std::cout << "Backgammon game " << instanceID
+                  << " disposed; open games: " << (client ? client->getOpenGames() : 0) << std::endl;
 }
 
 void BackgammonFlashPanel::onSocketBroken() {
@@ -479,20 +333,8 @@ void BackgammonFlashPanel::onSocketBroken() {
     std::string text = StringUtils::replaceAll(LanguageMgr::text("00311"),
                                                std::string_view(LanguageConstants::PARAM_GAME_NAME),
                                                std::string_view(gameName));
-    if (!parent->displayLobbyMessage("00141", text))
+    if (!parent->displayLobbyMessage(BOX_TITLE, text))
         LogMgr::writeToLog("Unable to find lobby window for notice");
-}
-
-void BackgammonFlashPanel::buttonPressed(NotificationResponseListenerData& data) {
-    const auto callBack = data.getCallBack();
-    if (!callBack || *callBack != "shutdown") return;
-    execute(std::make_shared<BackgammonTask>(
-        shared_from_this(), "BackgammonFlashPanel buttonPressed", [](BackgammonFlashPanel& p) {
-            if (p.gameShutdown || !p.initDone_) return;
-            p.gameShutdown = true;
-            if (auto games = GameProcessor::getInstance())
-                games->leaveGame(p.shared_from_this(), p.instanceID, p.isRealMoney());
-        }));
 }
 
 }  // namespace gaming::client

@@ -5,6 +5,7 @@
 
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/backgammon/BackgammonNotation.h"
+#include "gaming/client/game/casino/CasinoFlashPanel.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
@@ -26,10 +27,6 @@ std::string lower(std::string_view s) {
 
 bool startsWith(std::string_view s, std::string_view p) {
     return s.substr(0, p.size()) == p;
-}
-
-bool endsWith(std::string_view s, std::string_view p) {
-    return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
 
 bool is(std::string_view title, std::string_view name) {
@@ -59,9 +56,10 @@ bool optionOn(std::string_view part) {
 }  // namespace
 
 BackgammonMovieCommands::TextKind BackgammonMovieCommands::classify(std::string_view text) {
+    // The casino games' test: the movie's own commands ("system ...") never acknowledge.
+    if (CasinoFlashPanel::isAcknowledgement(std::string(text))) return TextKind::ACKNOWLEDGE;
     const std::string low = lower(text);
     if (startsWith(low, "system action")) return TextKind::ACTION;
-    if (endsWith(low, "complete")) return TextKind::ACKNOWLEDGE;
     if (startsWith(low, "system error")) return TextKind::ERROR;
     if (startsWith(low, "system state updateconfig")) return TextKind::UPDATE_CONFIG;
     if (startsWith(low, "system state attention")) return TextKind::ATTENTION;

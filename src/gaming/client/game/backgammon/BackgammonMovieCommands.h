@@ -36,9 +36,8 @@ public:
         ATTENTION,
         OTHER,
     };
-    // Actions come first: the client never sends the movie an action, so no
-    // acknowledgement begins with one, while a chat line of an action may
-    // well end in "complete".
+    // A movie command ("system ...") is never an acknowledgement, so that a
+    // chat line of an action may end in "complete".
     static TextKind classify(std::string_view text);
 
     enum class ActionKind { REQUEST, REPEAT_LAST_SEND, HELP, UNKNOWN, REFUSED };

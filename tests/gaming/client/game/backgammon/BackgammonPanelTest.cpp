@@ -12,6 +12,7 @@
 #include "gaming/client/game/backgammon/BackgammonFlashPanel.h"
 #include "gaming/client/game/backgammon/BackgammonMovieCommands.h"
 #include "gaming/client/game/backgammon/BackgammonServerMessages.h"
+#include "gaming/client/game/casino/CasinoTestSupport.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
@@ -519,11 +520,18 @@ TEST(BackgammonMovieCommands, TheMoviesOptionsAreSetAndKept) {
 
 // ---- The panel ----
 
+// The panel with the casino panel's last start-up step in reach: the movie "loads" at once.
+class TestPanel : public BackgammonFlashPanel {
+public:
+    using BackgammonFlashPanel::BackgammonFlashPanel;
+    using BackgammonFlashPanel::startAfterMovieLoaded;
+};
+
 class BackgammonPanel : public ::testing::Test {
 protected:
     void SetUp() override {
-        panel = std::make_shared<BackgammonFlashPanel>(&hub, nullptr, nullptr, 6001, 9, &GameType::BACKGAMMON,
-                                                       std::string("secret"), true, -1, -1);
+        panel = std::make_shared<TestPanel>(&hub, casino, nullptr, nullptr, 6001, 9, &GameType::BACKGAMMON,
+                                            std::string("secret"), true, -1, -1);
         hub.add(panel);
     }
     void TearDown() override { panel->shutdown(); }
@@ -538,14 +546,18 @@ protected:
     }
     void start(const std::shared_ptr<Message>& opening) {
         panel->processMessage(opening);
-        onWorker([opening](BackgammonFlashPanel& p) { p.onMovieStarted(opening); });
+        onWorker();
+        panel->startAfterMovieLoaded(opening);
+        onWorker();
     }
     // Read once the worker has settled (onWorker).
     std::vector<std::shared_ptr<Message>> sent() { return hub.routed; }
     Texts pending() const { return panel->getPendingMessages(); }
 
     movietest::TestHub hub;
-    std::shared_ptr<BackgammonFlashPanel> panel;
+    std::shared_ptr<casinotest::RecordingCasinoHub> casino =
+        std::make_shared<casinotest::RecordingCasinoHub>();
+    std::shared_ptr<TestPanel> panel;
 };
 
 TEST_F(BackgammonPanel, WhatArrivesWhileTheMovieStartsFollowsTheOpeningState) {
