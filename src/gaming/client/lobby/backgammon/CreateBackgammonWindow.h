@@ -56,7 +56,7 @@ public:
     std::optional<Decimal> getMaxLimit() const { return maxLimit; }
 
     // The dialog has no grids.
-    void tableItemDoubleClicked(int32_t, const std::shared_ptr<TableKeyData>&) override {}
+    void tableItemDoubleClicked(int32_t, const std::shared_ptr<TableKeyData>&) override {}  // no grids
 
     // The smallest stake and the largest limit of the site's first backgammon stakes row for the
     // money type; 0.25 and 100.00 without one.
