@@ -293,7 +293,9 @@ void CreateBackgammonWindow::createContents() {
         buttonSelected = NotificationConstants::BUTTON_CANCEL();
         shell->reject();
     });
-    doublingChanged();
+    // The single-game layout from the start: the match length's spinner would otherwise cover
+    // the limit field until a game kind is chosen.
+    showSingleGame();
 }
 
 void CreateBackgammonWindow::doublingChanged() {

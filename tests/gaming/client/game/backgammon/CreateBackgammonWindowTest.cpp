@@ -83,8 +83,10 @@ TEST_F(CreateBackgammon, ASingleGameIsCreatedWithTheChosenRules) {
         EXPECT_EQ(shell->width(), CreateBackgammonWindow::WIDTH);
         EXPECT_EQ(shell->height(), CreateBackgammonWindow::SINGLE_HEIGHT);
         EXPECT_TRUE(find<QRadioButton>(shell, "realMoneyYes")->isChecked());
-        // Without a stakes row the fields start at the smallest stake.
+        // Without a stakes row the fields start at the smallest stake; the limit shows.
         EXPECT_EQ(find<QLineEdit>(shell, "stake")->text(), "0.25");
+        EXPECT_FALSE(find<QLineEdit>(shell, "limit")->isHidden());
+        EXPECT_TRUE(find<QSpinBox>(shell, "matchLength")->isHidden());
         type(find<QLineEdit>(shell, "stake"), "2");
         type(find<QLineEdit>(shell, "limit"), "5.999");
         EXPECT_EQ(find<QLineEdit>(shell, "limit")->text(), "5.99");
