@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "SandboxBackgammon.h"
 #include "SandboxCashier.h"
 #include "SandboxContacts.h"
 #include "SandboxCreate.h"
@@ -132,6 +133,7 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->addResponder(SandboxQuickStart::responder());
     router_->addResponder(SandboxCreate::responder(std::make_shared<SandboxCreate>()));
     router_->addResponder(SandboxTables().responder());
+    router_->addResponder(SandboxBackgammon::responder(std::make_shared<SandboxBackgammon>()));
     router_->addResponder(&SandboxContacts::answer);
     router_->addResponder(&SandboxTournaments::answer);
     router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));

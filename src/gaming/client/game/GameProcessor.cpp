@@ -24,10 +24,12 @@
 #include "gaming/client/game/PokerGameData.h"
 #include "gaming/client/game/SitNGoGameData.h"
 #include "gaming/client/game/TournamentGameData.h"
+#include "gaming/client/game/backgammon/BackgammonFlashPanel.h"
 #include "gaming/client/game/casino/BackgammonGameData.h"
 #include "gaming/client/game/casino/BlackjackGameData.h"
 #include "gaming/client/game/casino/CaribbeanStudGameData.h"
 #include "gaming/client/game/casino/CasinoTableGameData.h"
+#include "gaming/client/game/casino/GameClientCasinoHub.h"
 #include "gaming/client/game/casino/RouletteGameData.h"
 #include "gaming/client/game/casino/VideoPokerGameData.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
@@ -1134,6 +1136,15 @@ bool GameProcessor::initGameWindow(int64_t instanceId, int32_t serverId, const G
             }
             clearJoining();
             return false;
+        }
+        if (gameType == &GameType::BACKGAMMON) {
+            FlashHub* movies = hub ? hub->getFlashHub() : nullptr;
+            if (!movies) throw std::runtime_error("No movie hub for the backgammon game");
+            created = std::make_shared<BackgammonFlashPanel>(
+                movies, std::make_shared<GameClientCasinoHub>(hub), hub, nullptr, instanceId, serverId,
+                gameType, password, highlight, windowMode, layoutMode);
+            if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
+            return true;
         }
         if (!gameType || !gameType->isPokerGame()) {
             // Casino tables open in panels of their own kind, which come with the casino games.

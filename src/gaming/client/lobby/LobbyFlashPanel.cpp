@@ -46,6 +46,7 @@
 #include "gaming/client/lobby/contact/TagOptionsData.h"
 #include "gaming/client/lobby/contact/TaggedPlayerEventData.h"
 #include "gaming/client/lobby/contact/TaggedPlayerKeyData.h"
+#include "gaming/client/lobby/backgammon/CreateBackgammonWindow.h"
 #include "gaming/client/lobby/contact/TaggedPlayerTablePanel.h"
 #include "gaming/client/lobby/create/CreateGameWindow.h"
 #include "gaming/client/lobby/filter/FilterWindow.h"
@@ -387,6 +388,52 @@ void LobbyFlashPanel::showLobbyError(const std::string& messageKey) {
 void LobbyFlashPanel::showLobbyMessage(const std::string& titleKey, const std::string& messageKey) {
     LogMgr::displayMessage(hub ? hub->getLobby() : nullptr, nullptr, LanguageMgr::text(titleKey),
                            LanguageMgr::text(messageKey));
+}
+
+void LobbyFlashPanel::createNewBackgammon() {
+    try {
+        if (maxGamesOpen()) return;
+        CreateBackgammonWindow dialog(lobbyShell());
+        if (dialog.open() != NotificationConstants::BUTTON_OK()) return;
+        createBackgammonGame(&GameType::BACKGAMMON, dialog.getStake(), dialog.getLimit(),
+                             dialog.getMatchLength(), dialog.isRealMoney(), dialog.isDoublingAllowed(),
+                             dialog.isJacobyRuleEnabled(), dialog.isCrawfordRuleEnabled(),
+                             dialog.isBeaversAllowed(), dialog.isAutomaticDoublesEnabled(),
+                             dialog.getPassword());
+    } catch (...) {
+        LogMgr::writeToLog(std::current_exception());
+        LogMgr::displayError(hub ? hub->getLobby() : nullptr, nullptr,
+                             StringUtils::replaceAll(LanguageMgr::text("00387"),
+                                                     std::string_view(LanguageConstants::PARAM_SUPPORT_EMAIL),
+                                                     std::string_view(Casino::getSupportEmail())));
+        if (hub) hub->clearJoining();
+    }
+}
+
+void LobbyFlashPanel::createBackgammonGame(const GameType* gameType, const std::optional<Decimal>& stake,
+                                           const std::optional<Decimal>& limit, int32_t matchLength,
+                                           bool realMoney, bool doublingAllowed, bool jacobyRuleEnabled,
+                                           bool crawfordRuleEnabled, bool beaversAllowed,
+                                           bool automaticDoublesEnabled,
+                                           const std::optional<std::string>& password) {
+    try {
+        auto cashier = hub && hub->getLobby() ? hub->getLobby()->getCashierFlashPanel() : nullptr;
+        if (realMoney && !(cashier && cashier->hasRealMoneyAvailable())) {
+            LogMgr::displayError(hub ? hub->getLobby() : nullptr, nullptr, LanguageMgr::text("00141"),
+                                 LanguageMgr::text("00381"));
+            if (hub) hub->clearJoining();
+            return;
+        }
+        auto games = GameProcessor::getInstance();
+        if (!games) throw std::runtime_error("No game processor to create the backgammon game");
+        games->createBackgammonGame(gameType, stake, limit, matchLength, realMoney, doublingAllowed,
+                                    jacobyRuleEnabled, crawfordRuleEnabled, beaversAllowed,
+                                    automaticDoublesEnabled, password);
+    } catch (...) {
+        LogMgr::writeToLog(std::current_exception());
+        showLobbyError("00382");
+        if (hub) hub->clearJoining();
+    }
 }
 
 bool LobbyFlashPanel::maxGamesOpen() {
@@ -1797,7 +1844,7 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
         postUI("Lobby createPokerGame",
                [tournament](LobbyFlashPanel& panel) { panel.openCreateGameDialog(tournament); });
     } else if (begins("system action createBackgammon")) {
-        LogMgr::writeToLog("Lobby: creating games is not available yet (" + text + ")");
+        postUI("Lobby createBackgammon", [](LobbyFlashPanel& panel) { panel.createNewBackgammon(); });
     } else if (begins("system action quickStart")) {
         if (!quickStart) return;
         postUI("Lobby quickStart", [](LobbyFlashPanel& panel) {

@@ -208,6 +208,11 @@ public:
     JoiningWindow* getJoinWindow() const { return joinWindow.get(); }
     std::shared_ptr<RegisteringWindow> getRegisteringWindow() const { return registeringWindow; }
 
+    // ---- Creating a backgammon game ----
+    // Opens the create-backgammon dialog over the lobby and creates the game the player sets up
+    // (UI thread; the dialog runs the UI's events until it closes).
+    void createNewBackgammon();
+
     // ---- Web pages and the tournament details ----
     std::optional<std::string> getSuspendedURL() const;
     std::optional<std::string> getPageURL(const std::string& which) const;
@@ -347,6 +352,11 @@ private:
     void dispatch(const std::string& text);
     void postUI(const std::string& name, std::function<void(LobbyFlashPanel&)> task);
     void clearPlayerList();
+    void createBackgammonGame(const GameType* gameType, const std::optional<Decimal>& stake,
+                              const std::optional<Decimal>& limit, int32_t matchLength, bool realMoney,
+                              bool doublingAllowed, bool jacobyRuleEnabled, bool crawfordRuleEnabled,
+                              bool beaversAllowed, bool automaticDoublesEnabled,
+                              const std::optional<std::string>& password);
     void openPrivateOrJoin(int64_t instanceId, int32_t serverId, const GameType* type,
                            const std::optional<std::string>& viewType, bool privateGame, int windowMode,
                            int layoutMode);
