@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "SandboxBlackjack.h"
 #include "SandboxCashier.h"
 #include "SandboxContacts.h"
 #include "SandboxLobby.h"
@@ -94,6 +95,7 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->setCannedAnswer(gaming::client::FunctionNameEnum::LOGOUT_USER,
                              success(gaming::client::FunctionNameEnum::LOGOUT_USER));
     router_->addResponder(SandboxTables().responder());
+    router_->addResponder(SandboxBlackjack().responder());
     router_->addResponder(&SandboxContacts::answer);
     router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));
     router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));

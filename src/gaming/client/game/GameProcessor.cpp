@@ -23,6 +23,7 @@
 #include "gaming/client/game/PokerGameData.h"
 #include "gaming/client/game/SitNGoGameData.h"
 #include "gaming/client/game/TournamentGameData.h"
+#include "gaming/client/game/blackjack/BlackjackFlashPanel.h"
 #include "gaming/client/game/casino/BackgammonGameData.h"
 #include "gaming/client/game/casino/BlackjackGameData.h"
 #include "gaming/client/game/casino/CaribbeanStudGameData.h"
@@ -1128,6 +1129,14 @@ bool GameProcessor::initGameWindow(int64_t instanceId, int32_t serverId, const G
             }
             clearJoining();
             return false;
+        }
+        if (gameType == &GameType::BLACKJACK) {
+            FlashHub* flashHub = hub ? hub->getFlashHub() : nullptr;
+            if (!flashHub) throw std::runtime_error("No movie hub for the blackjack table");
+            created = std::make_shared<BlackjackFlashPanel>(flashHub, hub, nullptr, instanceId, serverId,
+                                                            gameType, windowMode, layoutMode);
+            if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
+            return true;
         }
         if (!gameType || !gameType->isPokerGame()) {
             // Casino tables open in panels of their own kind, which come with the casino games.
