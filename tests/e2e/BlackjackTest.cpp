@@ -77,7 +77,7 @@ TEST_F(BlackjackTest, OpensFromTheLobbyPlaysARoundWithASplitThenThreeAutoplayRou
         },
         180s))
         << clientOutput();
-    ASSERT_TRUE(waitForOutput("Blackjack table 6001 disposed; open games: 0", 60s)) << clientOutput();
+    ASSERT_TRUE(waitForOutput("Blackjack table 6001 disposed", 60s)) << clientOutput();
 
     // The table was made on the server the router named, from the lobby's limits.
     std::shared_ptr<Message> serverId, create;

@@ -138,8 +138,6 @@ void FlashPanel::sendMessage(const std::string& rawText) {
     std::string text = withoutNul(rawText);
     std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
     if (!flashPlayer || flashPlayer->isDisposed()) return;
-    // What "repeatLastSend" gives the movie again.
-    lastMsg = text;
     try {
         if (initialMessage) {
             initialMessage = false;

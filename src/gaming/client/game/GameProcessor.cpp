@@ -24,10 +24,12 @@
 #include "gaming/client/game/SitNGoGameData.h"
 #include "gaming/client/game/TournamentGameData.h"
 #include "gaming/client/game/blackjack/BlackjackFlashPanel.h"
+#include "gaming/client/game/blackjack/GameClientBlackjackStore.h"
 #include "gaming/client/game/casino/BackgammonGameData.h"
 #include "gaming/client/game/casino/BlackjackGameData.h"
 #include "gaming/client/game/casino/CaribbeanStudGameData.h"
 #include "gaming/client/game/casino/CasinoTableGameData.h"
+#include "gaming/client/game/casino/GameClientCasinoHub.h"
 #include "gaming/client/game/casino/RouletteGameData.h"
 #include "gaming/client/game/casino/VideoPokerGameData.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
@@ -1133,8 +1135,10 @@ bool GameProcessor::initGameWindow(int64_t instanceId, int32_t serverId, const G
         if (gameType == &GameType::BLACKJACK) {
             FlashHub* flashHub = hub ? hub->getFlashHub() : nullptr;
             if (!flashHub) throw std::runtime_error("No movie hub for the blackjack table");
-            created = std::make_shared<BlackjackFlashPanel>(flashHub, hub, nullptr, instanceId, serverId,
-                                                            gameType, windowMode, layoutMode);
+            created = std::make_shared<BlackjackFlashPanel>(
+                flashHub, std::make_shared<GameClientCasinoHub>(hub),
+                std::make_shared<GameClientBlackjackStore>(hub), nullptr, instanceId, serverId, gameType,
+                windowMode, layoutMode);
             if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
             return true;
         }

@@ -1,34 +1,21 @@
 #include "gaming/client/game/blackjack/BlackjackFlashPanel.h"
 
-#include <QWidget>
-#include <algorithm>
-#include <cctype>
 #include <iostream>
 
-#include "gaming/client/GameClient.h"
-#include "gaming/client/authentication/AuthenticationProcessor.h"
-#include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/event/ClientEvent.h"
-#include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
-#include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashHub.h"
-#include "gaming/client/flash/FlashPanelRunnable.h"
+#include "gaming/client/flash/FlashWindow.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameMessageUtils.h"
-#include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/game/GameType.h"
+#include "gaming/client/game/blackjack/BlackjackRequests.h"
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
-#include "gaming/client/lobby/LobbyFlashPanel.h"
-#include "gaming/client/lobby/LobbyWindow.h"
-#include "gaming/client/lobby/mygames/LobbyGameActions.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/utils/StringUtils.h"
-#include "gaming/client/window/Window.h"
-#include "gaming/client/window/WindowMgr.h"
 
 namespace gaming::client {
 
@@ -37,22 +24,11 @@ namespace {
 using N = ArgumentNameEnum;
 using C = ArgumentCodeEnum;
 using F = FunctionNameEnum;
+using R = BlackjackRequests;
 using Text = std::optional<std::string>;
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool startsWith(const std::string& s, std::string_view p) {
     return s.compare(0, p.size(), p) == 0;
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 std::string codeText(std::optional<C> c) {
@@ -64,58 +40,27 @@ std::string functionText(const Message& m) {
     return f ? std::string(getValue(*f)) : std::string();
 }
 
-// An amount from the movie with two fraction digits, cut toward zero; none when absent or unreadable.
-std::optional<Decimal> amountOf(const Text& text) {
-    if (!text) return std::nullopt;
-    try {
-        return CurrencyUtils::create(*text);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+std::vector<Text> fields(const Text& param) {
+    std::vector<Text> out;
+    if (!param) return out;
+    for (const auto& piece : StringUtils::split(*param, ","))
+        out.push_back(piece ? Text(std::string(*piece)) : Text());
+    return out;
 }
-
-class BlackjackTask : public FlashPanelRunnable {
-public:
-    BlackjackTask(const std::shared_ptr<FlashPanel>& panel, std::string name,
-                  std::function<void(BlackjackFlashPanel&)> fn)
-        : FlashPanelRunnable(panel, std::move(name)), fn(std::move(fn)) {}
-    void run() override {
-        if (auto p = std::static_pointer_cast<BlackjackFlashPanel>(flashPanel.lock())) fn(*p);
-    }
-
-private:
-    std::function<void(BlackjackFlashPanel&)> fn;
-};
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Construction
-
-BlackjackFlashPanel::BlackjackFlashPanel(FlashHub* hub, GameClient* client, FlashWindow* window,
+BlackjackFlashPanel::BlackjackFlashPanel(FlashHub* hub, std::shared_ptr<CasinoHub> casino,
+                                         std::shared_ptr<BlackjackPlayerStore> store, FlashWindow* window,
                                          int64_t instanceID, int32_t serverID, const GameType* gameType,
                                          int windowMode, int layoutMode)
-    : FlashPanel(hub, window, windowMode, layoutMode),
-      client(client),
-      instanceID(instanceID),
-      serverID(serverID),
-      gameType(gameType),
-      name(gameType ? gameType->getGameTypeName() : std::string()) {
-    round.setName(name);
-    if (client) {
-        client->incrementGameCount();
-        gameCountSet = true;
-    }
-}
-
-BlackjackFlashPanel::~BlackjackFlashPanel() {
-    // A panel dropped without dispose still gives its count back.
-    if (gameCountSet.exchange(false) && client) client->decrementGameCount();
-}
-
-int32_t BlackjackFlashPanel::getGameTypeId() const {
-    if (!gameType) return -1;
-    return isRealMoney() ? gameType->getRealMoneyGameTypeId() : gameType->getPlayMoneyGameTypeId();
+    : CasinoFlashPanel(
+          hub, std::move(casino), window, instanceID, serverID, gameType,
+          {"Blackjack init", "Blackjack SocketCommand", "BlackjackError Movie->Client: ", MOVIE_FILE},
+          windowMode, layoutMode),
+      store(std::move(store)) {
+    record.setGameType(gameType);
+    round.setName(getName());
 }
 
 bool BlackjackFlashPanel::isGroupMember(int32_t typeId) const {
@@ -123,292 +68,176 @@ bool BlackjackFlashPanel::isGroupMember(int32_t typeId) const {
            typeId == GameType::BLACKJACK.getPlayMoneyGameTypeId();
 }
 
-std::optional<ArgumentCodeEnum> BlackjackFlashPanel::getCurrentStateCode() const {
-    std::lock_guard g(roundLock);
-    return round.getCurrentStateCode();
-}
-
-bool BlackjackFlashPanel::isAlreadyBoughtIn() const {
-    std::lock_guard g(roundLock);
-    return round.isAlreadyBoughtIn();
-}
-
 std::optional<std::string> BlackjackFlashPanel::getInitialBet() const {
-    std::lock_guard g(roundLock);
+    std::lock_guard<std::recursive_mutex> g(recordLock);
     return round.getInitialBet();
 }
 
-void BlackjackFlashPanel::queueAll(const std::vector<std::string>& texts) {
-    for (const auto& t : texts) addMessageToList(t);
+std::optional<ArgumentCodeEnum> BlackjackFlashPanel::getRoundStateCode() const {
+    std::lock_guard<std::recursive_mutex> g(recordLock);
+    return round.getCurrentStateCode();
+}
+
+Text BlackjackFlashPanel::storedStrategy() const {
+    Text stored = store ? store->loadStrategy() : std::nullopt;
+    if (stored && stored->empty()) return std::nullopt;
+    return stored;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Server messages
 
-void BlackjackFlashPanel::processMessage(const std::shared_ptr<Message>& mp) {
-    if (!mp || gameShutdown) return;
-    const Message& m = *mp;
-    try {
-        const auto f = m.getFunctionName();
-        switch (f.value_or(F::NOTIFY)) {
-            case F::CONNECTION_CHECK:
-                return send(BlackjackRequests::connectionCheck(header()));
-            case F::MOVE_GAME_NOTIFY:
-                return handleMoveGameNotify(mp);
-            case F::MOVE_GAME_SUCCESS:
-                return handleMoveGameSuccess(mp);
-            case F::GAME_INSTANCE_SHUTDOWN:
-                return processGameShutdown(m, name, this, false, false);
+void BlackjackFlashPanel::updateGameAttributesFromServerMsg(const Message& m) {
+    for (const Argument& a : m.getFunction() ? m.getFunction()->getArgument() : std::vector<Argument>{}) {
+        switch (a.getName().value_or(N::RESULT)) {
+            case N::REAL_MONEY:
+                record.setRealMoney(a.getCode1() == C::TRUE);
+                break;
+            case N::CURRENT_STATE:
+                record.setCurrentStateCode(a.getCode1());
+                break;
+            case N::GAME_ID:
+                record.setGameId(a.getValue1());
+                break;
+            case N::PLAYER_BALANCE:
+                record.setPlayerBalance(serverAmount(a));
+                break;
+            case N::NET_WINNINGS:
+                record.setPlayerWinnings(serverAmount(a));
+                break;
+            case N::ACTIONS:
+                record.setPlayerActions(a.getValue2());
+                break;
+            case N::GAME_PAYTABLE:
+                record.setGamePaytable(a.getValue1());
+                break;
+            case N::MINBET:
+                record.setMinBet(serverAmount(a));
+                break;
+            case N::MAXBET:
+                record.setMaxBet(serverAmount(a));
+                break;
+            case N::MIN_CHIP_VALUE:
+                record.setMinChipValue(serverAmount(a));
+                break;
             default:
                 break;
         }
-        const Argument* result = getArgument(m, N::RESULT);
-        if (m.getType() == MessageTypeEnum::RESPONSE) {
-            if (f == F::LEAVE_GAME) {
-                if (!gameShutdown.exchange(true)) {
-                    if (auto games = GameProcessor::getInstance())
-                        games->leaveGame(shared_from_this(), instanceID, isRealMoney());
-                }
-                return;
-            }
-            // An answer without a result says nothing the table can act on.
-            if (!result) {
-                LogMgr::writeToLog("Blackjack answer without a result: " + functionText(m));
-                return;
-            }
-            if (result->getCode1() == C::SUCCESS) return processStatus(m, false);
-            return processGameResponse(m);
-        }
-        if (m.getType() == MessageTypeEnum::NOTIFY && f == F::LEAVE_GAME)
-            return showRemovedForInactivityNotification(name, shared_from_this());
-        if (m.getType() == MessageTypeEnum::NOTIFY && result && result->getCode1() != C::SUCCESS)
-            return processGameResponse(m);
-        if (LogMgr::getShowMessages()) {
-            const auto& s = m.getService();
-            const auto& t = m.getType();
-            std::cout << "Unhandled message received : " << (s ? std::string(getValue(*s)) : "null") << "/"
-                      << (t ? std::string(getValue(*t)) : "null") << "/" << functionText(m) << std::endl;
-        }
-    } catch (const std::exception& e) {
-        LogMgr::writeToLog(e);
     }
 }
 
-void BlackjackFlashPanel::processStatus(const Message& m, bool initial) {
-    if (const Argument* real = getArgument(m, N::REAL_MONEY)) realMoney = real->getCode1() == C::TRUE;
-    if (!initDone_) {
-        startInit(std::make_shared<Message>(m));
-        return;
-    }
-    BlackjackRound::Outcome out;
-    Text gameName;
-    {
-        std::lock_guard g(roundLock);
-        out = round.applyStatus(m, initial);
-        gameName = round.getGameName();
-    }
-    if (initial) sendStateInit();
-    if (out.balance && gameName) tellCashierBalance(out.balance);
-    if (out.refreshUser) refreshUser();
-    queueAll(out.commands);
+void BlackjackFlashPanel::processSuccessResponseFromServer(const std::shared_ptr<Message>& message) {
+    // Before the movie runs the shared panel starts it; afterwards the round decides what the
+    // player has bought into.
+    if (!initDone()) return CasinoFlashPanel::processSuccessResponseFromServer(message);
+    processGameSuccess(*message);
+}
+
+void BlackjackFlashPanel::processGameSuccess(const Message& message) {
+    const bool initial = firstStatusPending.exchange(false);
+    const BlackjackRound::Outcome out = round.applyStatus(message, initial);
+    alreadyBoughtIn = round.isAlreadyBoughtIn();
+    if (out.refreshUser) refreshUserDetails();
+    for (const auto& command : out.commands) queue(command);
+}
+
+bool BlackjackFlashPanel::processOtherServerMessage(const std::shared_ptr<Message>& message) {
+    if (message->getType() != MessageTypeEnum::NOTIFY) return false;
+    const Argument* result = getArgument(*message, N::RESULT);
+    if (!result || result->getCode1() == C::SUCCESS) return false;
+    processGameResponse(*message);
+    return true;
+}
+
+void BlackjackFlashPanel::processFailureResponseFromServer(const Message& message) {
+    processGameResponse(message);
 }
 
 void BlackjackFlashPanel::processGameResponse(const Message& m) {
     const Argument* reasonArg = getArgument(m, N::REASON);
     const std::optional<C> reason = reasonArg ? reasonArg->getCode1() : std::nullopt;
+    const Argument* result = getArgument(m, N::RESULT);
     const std::string function = functionText(m);
     const auto f = m.getFunctionName();
     if (m.getType() == MessageTypeEnum::NOTIFY) {
-        box(LanguageMgr::text("00313"));
-        const Argument* result = getArgument(m, N::RESULT);
-        queue(BlackjackRound::getGameErrorMsg(
-            function, reasonArg ? codeText(reason) : codeText(result ? result->getCode1() : std::nullopt)));
+        showBox(LanguageMgr::text("00313"));
+        queue(BlackjackRound::getGameErrorMsg(function, codeText(reasonArg ? reason
+                                                                 : result  ? result->getCode1()
+                                                                           : std::nullopt)));
         return;
     }
     if (!reasonArg) {
-        const Argument* result = getArgument(m, N::RESULT);
-        box(LanguageMgr::text("00313"));
+        showBox(LanguageMgr::text("00313"));
         queue(
             BlackjackRound::getGameErrorMsg(function, codeText(result ? result->getCode1() : std::nullopt)));
-        clearJoining();
+        getCasino().clearJoining();
         return;
     }
     if (f == F::JOIN_GAME) {
         if (reason == C::ALREADY_WATCHING || reason == C::ALREADY_PLAYING) {
-            if (auto games = GameProcessor::getInstance())
-                games->sendUpdatePlayer(instanceID, getServerId(), true, getCurrentStateCode());
+            parent->sendUpdatePlayer(getId(), getServerId(), true, round.getCurrentStateCode());
             return;
         }
         if (reason == C::SHUTDOWN || reason == C::GAME_NOT_EXIST || reason == C::INCORRECT_PASSWORD ||
             reason == C::PASSWORD_INCORRECT || reason == C::GAME_TYPE_RESTRICTION)
-            disposeEvent();
-        box(GameMessageUtils::formatJoinGameResponse(reason.value_or(C::FAILED)));
+            getCasino().disposePanel(self());
+        showBox(GameMessageUtils::formatJoinGameResponse(reason));
         queue(BlackjackRound::getGameErrorMsg(function));
-        clearJoining();
+        getCasino().clearJoining();
         return;
     }
     if (f == F::UPDATE_PLAYER) {
         if (reason == C::CLIENT_NOT_JOINED) {
             joinGame(std::nullopt, std::nullopt);
         } else if (reason == C::SHUTDOWN || reason == C::GAME_NOT_EXIST) {
-            disposeEvent();
-            clearJoining();
+            getCasino().disposePanel(self());
+            getCasino().clearJoining();
         }
         return;
     }
     if (f == F::DEPOSIT) {
-        box(GameMessageUtils::formatDepositResponse(reason.value_or(C::FAILED)));
+        showBox(GameMessageUtils::formatDepositResponse(reason));
         queue(BlackjackRound::getGameErrorMsg(function, codeText(reason)));
         return;
     }
     if (reason == C::INSUFFICIENT_FUNDS) {
-        box(LanguageMgr::text("00312"));
+        showBox(LanguageMgr::text("00312"));
         queue(BlackjackRound::getGameErrorMsg(function, codeText(reason)));
         // The player chooses again among the actions still offered.
-        Text actions;
-        {
-            std::lock_guard g(roundLock);
-            actions = round.getCurrentPlayerActionsMsg();
-        }
-        queue(actions);
+        if (auto actions = round.getCurrentPlayerActionsMsg()) queue(*actions);
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Start-up
 
-void BlackjackFlashPanel::startInit(const std::shared_ptr<Message>& message) {
-    // The movie starts once; what the server says meanwhile reaches it through later answers.
-    if (initStarted.exchange(true)) {
-        LogMgr::writeToLog("Blackjack answer before the movie started: " + functionText(*message));
-        return;
-    }
-    std::weak_ptr<FlashPanel> weak = weak_from_this();
-    parent->runAsAsync(ClientRunnable::make("Blackjack init", [weak, message] {
-        if (auto self = std::static_pointer_cast<BlackjackFlashPanel>(weak.lock()))
-            self->initOnUiThread(message);
-    }));
-}
-
-void BlackjackFlashPanel::initOnUiThread(const std::shared_ptr<Message>& message) {
-    if (disposed || gameShutdown) return;
-    auto self = std::static_pointer_cast<BlackjackFlashPanel>(shared_from_this());
-    std::shared_ptr<Window> gameWindow;
-    QWidget* container = nullptr;
-    try {
-        auto windows = WindowMgr::getInstance();
-        if (!windows) throw std::runtime_error("No window manager");
-        gameWindow = windows->getNewWindow(client, instanceID, self);
-        windows->removeUnassignedFlashPanel(instanceID);
-        if (!gameWindow) throw std::runtime_error("No window for the blackjack table");
-        setWindow(gameWindow.get());
-        container = gameWindow->getNewGameContainer(instanceID);
-    } catch (const std::exception& e) {
-        LogMgr::writeToLog(e);
-        return;
-    }
-    if (!createFlashPlayer(container, MOVIE_FILE, 0, 0, MOVIE_WIDTH, MOVIE_HEIGHT, 0)) return;
-    if (container) container->updateGeometry();
-    if (auto bar = ExtensionBarMgr::getInstance()) {
-        bar->registerExtension(*this);
-        bar->activateExtension(instanceID);
-    }
-    clearJoining();
-    if (gameType) {
-        if (auto property = gameType->getHelpPropertyName()) {
-            if (auto help = parent->getClientProperty(std::string(*property)))
-                queue("game state url help " + *help);
-        }
-    }
-    initDone_ = true;
+void BlackjackFlashPanel::queueFirstTexts() {
+    CasinoFlashPanel::queueFirstTexts();
     queue("game state setDefault " + DEFAULT_AUTOPLAY_STRATEGY());
     queue("game state loadStrategy " + storedStrategy().value_or(DEFAULT_AUTOPLAY_STRATEGY()));
-    if (LogMgr::getShowMessages())
-        std::cout << "Blackjack table " << instanceID << " opened in window " << gameWindow->getWindowName()
-                  << std::endl;
-    processStatus(*message, true);
-}
-
-void BlackjackFlashPanel::sendStateInit() {
-    auto self = std::static_pointer_cast<BlackjackFlashPanel>(shared_from_this());
-    if (auto cashier = client ? client->getCashierFlashPanel() : nullptr) {
-        cashier->addWalletUpdateListener(self, isRealMoney());
-        walletRegistered = true;
+    if (LogMgr::getShowMessages()) {
+        FlashWindow* w = getWindow();
+        std::cout << "Blackjack table " << getId() << " opened in window "
+                  << (w ? w->getWindowName() : std::string("none")) << std::endl;
     }
-    if (auto bar = ExtensionBarMgr::getInstance()) bar->setExtensionTooltip(instanceID, std::nullopt);
-    auto lobby = client && client->getLobby() ? client->getLobby()->getLobbyFlashPanel() : nullptr;
-    if (auto actions = std::dynamic_pointer_cast<LobbyGameActions>(lobby)) actions->refreshMyGames();
 }
 
-void BlackjackFlashPanel::tellCashierBalance(const Text& balance) {
-    if (gameShutdown) return;
-    if (auto cashier = client ? client->getCashierFlashPanel() : nullptr)
-        cashier->updateGameBalanceMsg(std::string("+1"), name, std::to_string(instanceID), balance,
-                                      isRealMoney());
-}
-
-void BlackjackFlashPanel::refreshUser() {
-    if (auto* auth = client ? client->getAuthProcessor() : nullptr) auth->getUserFromAuthServer();
-}
-
-void BlackjackFlashPanel::disposeEvent() {
-    if (auto* bus = ClientEventMgr::getInstance())
-        bus->createEvent(ClientEventType::FLASHPANEL_DISPOSE, shared_from_this(), 0);
-}
-
-void BlackjackFlashPanel::clearJoining() {
-    if (client) client->clearJoining();
-}
-
-void BlackjackFlashPanel::box(const std::string& text) {
-    if (!parent->displayMessage(getWindow(), "00141", text, std::nullopt, false, this, true))
-        LogMgr::writeToLog("Unable to find active window to display notification on");
-}
-
-Text BlackjackFlashPanel::storedStrategy() const {
-    if (!client) return std::nullopt;
-    Text stored = client->loadPlayerBlackjackStrategy();
-    if (stored && stored->empty()) return std::nullopt;
-    return stored;
+void BlackjackFlashPanel::startAfterMovieLoaded(const std::shared_ptr<Message>& first) {
+    firstStatusPending = true;
+    CasinoFlashPanel::startAfterMovieLoaded(first);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Movie texts
 
-void BlackjackFlashPanel::onSocketCommand(const std::string& command, const std::string& text) {
-    if (disposed) return;
-    execute(std::make_shared<BlackjackTask>(
-        shared_from_this(), "Blackjack SocketCommand",
-        [command, text](BlackjackFlashPanel& p) { p.handleSocketCommand(command, text); }));
-}
-
-void BlackjackFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
-    logFSCommand(command, text);
-    if (gameShutdown) return;
-    const std::string low = lower(text);
-    try {
-        if (isCompleteText(text)) {
-            acknowledgeLastMessage();
-        } else if (startsWith(low, "system error")) {
-            if (LogMgr::getShowMessages()) std::cout << "BlackjackError Movie->Client: " << text << std::endl;
-        } else if (startsWith(low, "system action")) {
-            processActionFromMovie(text);
-        } else {
-            processStateFromMovie(low, text);
-        }
-    } catch (const std::exception& e) {
-        LogMgr::writeToLog(e);
-    }
-    sendNextMessage();
-}
-
-bool BlackjackFlashPanel::processStateFromMovie(const std::string& low, const std::string& text) {
+bool BlackjackFlashPanel::processOtherMovieText(const std::string& text) {
+    const std::string low = lowerCase(text);
     const Text param = decodeMessage(text).getParam();
     if (startsWith(low, "system state loadautoplayoptions")) {
-        Text options = client ? client->loadPlayerBlackjackOptions() : std::nullopt;
+        const Text options = store ? store->loadOptions() : std::nullopt;
         queue(std::string("game state loadAutoPlayOptions") + (options ? " " + *options : std::string()));
     } else if (startsWith(low, "system state saveautoplayoptions")) {
-        if (param && client) client->saveBlackjackOptions(*param);
+        if (param && store) store->saveOptions(*param);
         autoPlayStart();
     } else if (startsWith(low, "system state stopautoplay")) {
         autoPlayStop();
@@ -417,7 +246,7 @@ bool BlackjackFlashPanel::processStateFromMovie(const std::string& low, const st
     } else if (startsWith(low, "system state setdefault")) {
         queue("game state loadStrategy " + DEFAULT_AUTOPLAY_STRATEGY());
     } else if (startsWith(low, "system state savestrategy")) {
-        if (param && client) client->saveBlackjackStrategy(*param);
+        if (param && store) store->saveStrategy(*param);
     } else if (startsWith(low, "system state attention")) {
         // The table asks for no attention of its own: the extension bar shows it already.
     } else {
@@ -426,237 +255,124 @@ bool BlackjackFlashPanel::processStateFromMovie(const std::string& low, const st
     return true;
 }
 
-void BlackjackFlashPanel::processActionFromMovie(const std::string& text) {
-    const FlashData data = decodeMessage(text);
-    const std::string title = data.getTitle().value_or("");
-    const Text param = data.getParam();
-    auto is = [&](std::string_view action) { return equalsIgnoreCase(title, action); };
-    auto fields = [&]() {
-        std::vector<Text> out;
-        if (!param) return out;
-        for (const auto& piece : StringUtils::split(*param, ","))
-            out.push_back(piece ? Text(std::string(*piece)) : Text());
-        return out;
-    };
-
-    if (is("repeatLastSend")) {
-        Text last;
-        {
-            std::lock_guard g(flashMessagesLock);
-            last = lastMsg;
-        }
-        if (last) addMessageToList(*last, true);
-    } else if (is("requestDeposit")) {
-        const auto amount = amountOf(param);
-        if (!amount) return;
+bool BlackjackFlashPanel::processGameAction(const std::string& title,
+                                            const std::optional<std::string>& param) {
+    auto is = [&](const char* action) { return equalsIgnoreCase(title, action); };
+    if (is("requestDeposit")) {
+        const auto amount = movieAmount(param);
+        if (!amount) return true;
         if (isAlreadyBoughtIn())
             rebuy(amount);
         else
             joinGame(amount, std::nullopt);
     } else if (is("requestWithdraw")) {
-        if (const auto amount = amountOf(param)) withdraw(amount);
+        if (const auto amount = movieAmount(param)) withdraw(amount);
     } else if (is("requestDeal")) {
-        const auto values = fields();
-        if (values.size() < 3) return;
-        const auto bet = amountOf(values[0]);
-        if (!bet) return;
+        const auto values = fields(param);
+        if (values.size() < 3) return true;
+        const auto bet = movieAmount(values[0]);
+        if (!bet) return true;
         {
-            std::lock_guard g(roundLock);
+            std::lock_guard<std::recursive_mutex> g(recordLock);
             round.setInitialBet(values[0]);
         }
-        deal(bet, values[1] && equalsIgnoreCase(*values[1], "true"), amountOf(values[2]));
+        deal(bet, values[1] && equalsIgnoreCase(*values[1], "true"), movieAmount(values[2]));
     } else if (is("requestStand")) {
-        stand();
+        sendRequest(F::STAND);
     } else if (is("requestHit")) {
-        hit();
+        sendRequest(F::HIT);
     } else if (is("requestSplit")) {
-        split();
+        sendRequest(F::SPLIT);
     } else if (is("requestDoubleDown")) {
-        doubleDown(amountOf(getInitialBet()));
+        doubleDown(movieAmount(getInitialBet()));
     } else if (is("requestSurrender")) {
-        surrender();
+        sendRequest(F::SURRENDER);
     } else if (is("requestInsurance")) {
-        const auto values = fields();
-        if (values.empty() || !values[0]) return;
+        const auto values = fields(param);
+        if (values.empty() || !values[0]) return true;
         if (*values[0] == "-1") {
-            const auto bet = amountOf(getInitialBet());
-            if (!bet) return;
-            insure(true, CurrencyUtils::divide(*bet, CurrencyUtils::create(2)));
-            return;
+            // Half the bet, cut to cents.
+            if (const auto bet = movieAmount(getInitialBet()))
+                insure(true, CurrencyUtils::divide(*bet, CurrencyUtils::create(2)));
+            return true;
         }
-        const auto amount = amountOf(values[0]);
-        if (!amount) return;
+        const auto amount = movieAmount(values[0]);
+        if (!amount) return true;
         if (amount->signum() > 0)
             insure(true, amount);
         else
             insure(false, std::nullopt);
     } else if (is("requestHelp")) {
-        // The movie shows its own help; the address came with the start-up texts.
+        // The movie shows its own help; its address came with the first texts.
     } else if (is("requestLeave") || is("requestQuit")) {
-        leaveGame();
-    } else if (LogMgr::getShowMessages()) {
-        std::cout << "Unknown Movie Action : " << title << std::endl;
+        close();
+    } else {
+        return false;
     }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Requests
 
-BlackjackRequests::Header BlackjackFlashPanel::header() {
-    return {++messageID, instanceID, getServerId(), parent->getSessionId()};
-}
-
-void BlackjackFlashPanel::send(const std::shared_ptr<Message>& message) {
-    processGameServerMessage(message);
-}
-
 void BlackjackFlashPanel::joinGame(const std::optional<Decimal>& buyIn,
                                    const std::optional<std::string>& password) {
-    send(BlackjackRequests::joinGame(header(), buyIn, password));
+    sendRequest(F::JOIN_GAME, R::joinGame(buyIn, password));
 }
 
 void BlackjackFlashPanel::rebuy(const std::optional<Decimal>& amount) {
-    send(BlackjackRequests::rebuy(header(), amount));
+    sendRequest(F::DEPOSIT, R::amount(amount));
 }
 
 void BlackjackFlashPanel::withdraw(const std::optional<Decimal>& amount) {
-    send(BlackjackRequests::withdraw(header(), amount));
+    sendRequest(F::WITHDRAW_FUNDS, R::amount(amount));
 }
 
 void BlackjackFlashPanel::deal(const std::optional<Decimal>& bet, bool jackpot,
                                const std::optional<Decimal>& bonus) {
-    const auto marks = autoPlay.nextDeal(
-        autoPlay.isAutoPlay() && !autoPlay.isStrategySent() ? storedStrategy() : std::nullopt);
-    send(BlackjackRequests::deal(header(), bet, jackpot, bonus, marks.autoPlay, marks.strategy));
-}
-
-void BlackjackFlashPanel::hit() {
-    send(BlackjackRequests::plain(header(), F::HIT));
-}
-
-void BlackjackFlashPanel::stand() {
-    send(BlackjackRequests::plain(header(), F::STAND));
-}
-
-void BlackjackFlashPanel::split() {
-    send(BlackjackRequests::plain(header(), F::SPLIT));
-}
-
-void BlackjackFlashPanel::surrender() {
-    send(BlackjackRequests::plain(header(), F::SURRENDER));
+    const bool tableDue = autoPlay.isAutoPlay() && !autoPlay.isStrategySent();
+    const auto marks = autoPlay.nextDeal(tableDue ? storedStrategy() : std::nullopt);
+    sendRequest(F::DEAL, R::deal(bet, jackpot, bonus, marks.autoPlay, marks.strategy));
 }
 
 void BlackjackFlashPanel::doubleDown(const std::optional<Decimal>& bet) {
-    send(BlackjackRequests::doubleDown(header(), bet));
+    sendRequest(F::DOUBLE_DOWN, R::doubleDown(bet));
 }
 
 void BlackjackFlashPanel::insure(bool take, const std::optional<Decimal>& amount) {
     {
-        std::lock_guard g(roundLock);
+        std::lock_guard<std::recursive_mutex> g(recordLock);
         round.setInsurance(take && amount ? Text(CurrencyUtils::scale(*amount).toString())
                                           : Text(std::string()));
     }
-    send(BlackjackRequests::insure(header(), take, amount));
-}
-
-void BlackjackFlashPanel::leaveGame() {
-    send(BlackjackRequests::plain(header(), F::LEAVE_GAME));
+    sendRequest(F::INSURANCE, R::insure(take, amount));
 }
 
 // ---------------------------------------------------------------------------------------------
-// Wallet, boxes, events, focus, closing
-
-void BlackjackFlashPanel::walletUpdated(const std::string& balance) {
-    if (gameShutdown) return;
-    queue(BlackjackRound::getUpdateWalletMsg(balance));
-}
-
-void BlackjackFlashPanel::buttonPressed(NotificationResponseListenerData& data) {
-    const auto& callBack = data.getCallBack();
-    // "waitlistNotify" and the other callbacks ask nothing of the table.
-    if (!callBack || *callBack != "shutdown") return;
-    if (!initDone_ || gameShutdown.exchange(true)) return;
-    if (auto games = GameProcessor::getInstance())
-        games->leaveGame(shared_from_this(), instanceID, isRealMoney());
-}
+// Events, the movie link, disposal
 
 void BlackjackFlashPanel::handleEvent(const ClientEvent& event) {
     if (event.getClientEventType() == ClientEventType::ADJUST_VOLUME) {
         if (auto* text = event.dataAs<std::string>()) adjustVolume(*text);
         return;
     }
-    FlashPanel::handleEvent(event);
-}
-
-void BlackjackFlashPanel::handleMoveGameNotify(const std::shared_ptr<Message>& m) {
-    if (!m || m->getServerId() != getServerId()) return;
-    moving = true;
-    if (initDone_) addMovingServersMessage();
-}
-
-void BlackjackFlashPanel::handleMoveGameSuccess(const std::shared_ptr<Message>& m) {
-    if (!m) return;
-    serverID = m->getServerId();
-    if (initDone_ && moving) addMovedServersMessage();
-    moving = false;
-}
-
-void BlackjackFlashPanel::onTop(bool top) {
-    setOnTop(top);
-    if (top) {
-        if (!parent->isGameMute()) mute(false);
-    } else {
-        mute(true);
-    }
-}
-
-void BlackjackFlashPanel::onFocus() {
-    if (auto bar = ExtensionBarMgr::getInstance()) bar->setCurrentExtension(instanceID);
-    if (auto* w = dynamic_cast<Window*>(getWindow())) w->setInFocusPanel(shared_from_this());
-}
-
-void BlackjackFlashPanel::close() {
-    leaveGame();
-}
-
-void BlackjackFlashPanel::dispose() {
-    auto self = std::static_pointer_cast<BlackjackFlashPanel>(shared_from_this());
-    auto cashier = client ? client->getCashierFlashPanel() : nullptr;
-    if (!gameShutdown.exchange(true)) {
-        if (cashier) cashier->removeWalletUpdateListener(self, isRealMoney());
-        if (initDone_) {
-            leaveGame();
-        } else if (auto games = GameProcessor::getInstance()) {
-            games->leaveGame(shared_from_this(), instanceID, isRealMoney());
-        }
-    }
-    disposed = true;
-    shutdown();
-    if (cashier) cashier->removeWalletUpdateListener(self, isRealMoney());
-    std::weak_ptr<FlashPanel> weak = weak_from_this();
-    parent->runAsAsync(ClientRunnable::make("Blackjack dispose", [weak] {
-        if (auto p = weak.lock()) p->disposeFlashPlayer();
-    }));
-    if (gameCountSet.exchange(false) && client) {
-        client->decrementGameCount();
-        if (LogMgr::getShowMessages())
-            std::cout << "Blackjack table " << instanceID
-                      << " disposed; open games: " << client->getOpenGames() << std::endl;
-    }
-}
-
-void BlackjackFlashPanel::onCloseClient() {
-    dispose();
-    closed = true;
+    CasinoFlashPanel::handleEvent(event);
 }
 
 void BlackjackFlashPanel::onSocketBroken() {
-    if (gameShutdown) return;
-    std::string text = StringUtils::replaceAll(
+    if (isGameShutdown()) return;
+    const std::string text = StringUtils::replaceAll(
         LanguageMgr::text("00311"), std::string_view(LanguageConstants::PARAM_GAME_NAME),
-        std::string_view(name + " (" + std::to_string(instanceID) + ")"));
-    if (!parent->displayLobbyMessage("00141", text))
+        std::string_view(getName() + " (" + std::to_string(getId()) + ")"));
+    if (!parent->displayLobbyMessage(BOX_TITLE, text))
         LogMgr::writeToLog("Unable to find lobby window for notice");
+}
+
+void BlackjackFlashPanel::dispose() {
+    const bool counted = isGameCountSet();
+    CasinoFlashPanel::dispose();
+    if (counted && LogMgr::getShowMessages())
+        std::cout << "Blackjack table " << getId() << " disposed" << std::endl;
 }
 
 }  // namespace gaming::client
