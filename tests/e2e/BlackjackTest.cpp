@@ -195,6 +195,12 @@ TEST_F(BlackjackTest, OpensFromTheLobbyPlaysARoundWithASplitThenThreeAutoplayRou
                return all;
            }();
 
+    // The movie's autoplay options are kept in the user file under the player's name.
+    gaming::client::EncryptedProperties user("DESede", "DESede", GameClientConstants::USER_PROPS_KEY());
+    user.load(site_->clientDir() / std::string(GameClientConstants::USER_PROPS));
+    EXPECT_EQ(user.getProperty(std::string(NICK) + "blackJackSinglePlayerOptions"), "rounds:3,bet:5");
+    EXPECT_FALSE(user.getProperty(std::string(NICK) + "blackJackSinglePlayerStrategy"));
+
     const std::string output = clientOutput();
     EXPECT_NE(output.find("Blackjack table 6001 opened in window "), std::string::npos) << output;
     EXPECT_EQ(output.find("No table panel for game type"), std::string::npos) << output;
