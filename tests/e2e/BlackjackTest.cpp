@@ -195,6 +195,19 @@ TEST_F(BlackjackTest, OpensFromTheLobbyPlaysARoundWithASplitThenThreeAutoplayRou
                return all;
            }();
 
+    // The cashier's last word on the table is the balance the movie showed last.
+    std::string lastShown, lastCashier;
+    for (const auto& l : movie)
+        if (l.rfind("game state currentPlayerBalance ", 0) == 0) lastShown = l.substr(32);
+    for (const auto& l : cashier)
+        if (l.rfind("game state stateGameBalance +1|", 0) == 0 && l.find("|6001|") != std::string::npos)
+            lastCashier = l;
+    ASSERT_FALSE(lastShown.empty());
+    EXPECT_EQ(lastCashier.substr(lastCashier.find("|6001|") + 6), lastShown + "|P");
+
+    // The game's own files came with its first opening.
+    EXPECT_TRUE(fs::exists(site_->clientDir() / "games" / "blackjack" / "rules.dat"));
+
     // The movie's autoplay options are kept in the user file under the player's name.
     gaming::client::EncryptedProperties user("DESede", "DESede", GameClientConstants::USER_PROPS_KEY());
     user.load(site_->clientDir() / std::string(GameClientConstants::USER_PROPS));
