@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "SandboxBackgammon.h"
+#include "SandboxBlackjack.h"
 #include "SandboxCashier.h"
 #include "SandboxContacts.h"
 #include "SandboxCreate.h"
@@ -134,6 +135,7 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->addResponder(SandboxCreate::responder(std::make_shared<SandboxCreate>()));
     router_->addResponder(SandboxTables().responder());
     router_->addResponder(SandboxBackgammon::responder(std::make_shared<SandboxBackgammon>()));
+    router_->addResponder(SandboxBlackjack().responder());
     router_->addResponder(&SandboxContacts::answer);
     router_->addResponder(&SandboxTournaments::answer);
     router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));

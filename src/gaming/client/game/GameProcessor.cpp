@@ -25,6 +25,8 @@
 #include "gaming/client/game/SitNGoGameData.h"
 #include "gaming/client/game/TournamentGameData.h"
 #include "gaming/client/game/backgammon/BackgammonFlashPanel.h"
+#include "gaming/client/game/blackjack/BlackjackFlashPanel.h"
+#include "gaming/client/game/blackjack/GameClientBlackjackStore.h"
 #include "gaming/client/game/casino/BackgammonGameData.h"
 #include "gaming/client/game/casino/BlackjackGameData.h"
 #include "gaming/client/game/casino/CaribbeanStudGameData.h"
@@ -1143,6 +1145,16 @@ bool GameProcessor::initGameWindow(int64_t instanceId, int32_t serverId, const G
             created = std::make_shared<BackgammonFlashPanel>(
                 movies, std::make_shared<GameClientCasinoHub>(hub), hub, nullptr, instanceId, serverId,
                 gameType, password, highlight, windowMode, layoutMode);
+            if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
+            return true;
+        }
+        if (gameType == &GameType::BLACKJACK) {
+            FlashHub* flashHub = hub ? hub->getFlashHub() : nullptr;
+            if (!flashHub) throw std::runtime_error("No movie hub for the blackjack table");
+            created = std::make_shared<BlackjackFlashPanel>(
+                flashHub, std::make_shared<GameClientCasinoHub>(hub),
+                std::make_shared<GameClientBlackjackStore>(hub), nullptr, instanceId, serverId, gameType,
+                windowMode, layoutMode);
             if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
             return true;
         }
