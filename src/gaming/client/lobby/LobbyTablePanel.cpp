@@ -9,6 +9,8 @@
 #include "gaming/client/lobby/LobbyTableKeyData.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/RingGameTableControl.h"
+#include "gaming/client/lobby/tournament/TournamentTableControl.h"
+#include "gaming/client/lobby/backgammon/BackgammonTableControl.h"
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableDefinitions.h"
 
@@ -44,6 +46,16 @@ LobbyTablePanel::LobbyTablePanel(std::shared_ptr<FlashPanel> flashPanel, GameCli
         TableDefinitions::getTableControlKind(tableData->getId()) ==
             TableDefinitions::ControlKind::RING_GAME) {
         control = std::make_shared<RingGameTableControl>();
+        installPopupMenu(control, lobbyShell(client, shell));
+    } else if (tableData && !tableData->getTableControl() &&
+               TableDefinitions::getTableControlKind(tableData->getId()) ==
+                   TableDefinitions::ControlKind::TOURNAMENT) {
+        control = std::make_shared<TournamentTableControl>();
+        installPopupMenu(control, lobbyShell(client, shell));
+    } else if (tableData && !tableData->getTableControl() &&
+               TableDefinitions::getTableControlKind(tableData->getId()) ==
+                   TableDefinitions::ControlKind::BACKGAMMON) {
+        control = std::make_shared<BackgammonTableControl>();
         installPopupMenu(control, lobbyShell(client, shell));
     }
     if (table) {
