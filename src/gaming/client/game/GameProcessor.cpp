@@ -1303,6 +1303,10 @@ void GameProcessor::recover() {
     const int32_t layoutMode = windows ? windows->getLayoutMode() : -1;
     for (const MyGameListData& game : games.value_or(std::vector<MyGameListData>{})) {
         if (game.instanceID != 0) {
+            // A table played at is listed under its name; a waited-for one when its stakes come.
+            if (game.status != "A")
+                panel->playGame(game.instanceID, game.gameName, game.serverID,
+                                getGameTypeForID(game.gameTypeID), &GameStatusType::PLAYING);
             if (!windows || !windows->findFlashPanelWindow(game.instanceID))
                 updatePlayer(game.instanceID, game.serverID, game.gameTypeID, game.status, "0", windowMode,
                              layoutMode);
