@@ -124,9 +124,10 @@ void GameClientNotificationHub::refreshMyGames() {
 }
 
 void GameClientNotificationHub::displayTournamentDetails(const MyGamesKeyData& key) {
-    // The tournament details window is not built yet: the request waits for it, logged.
-    LogMgr::writeToLog("Lobby displayTournamentDetails " + std::to_string(key.getInstanceId()) +
-                       ": waits for the tournament details window");
+    auto lobby = hub->getLobby();
+    if (auto panel =
+            std::dynamic_pointer_cast<LobbyFlashPanel>(lobby ? lobby->getLobbyFlashPanel() : nullptr))
+        panel->displayTournamentDetails(key);
 }
 
 void GameClientNotificationHub::joinSelectedGame(int64_t instanceId, int32_t serverId, int32_t gameType,

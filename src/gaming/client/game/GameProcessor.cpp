@@ -24,10 +24,14 @@
 #include "gaming/client/game/PokerGameData.h"
 #include "gaming/client/game/SitNGoGameData.h"
 #include "gaming/client/game/TournamentGameData.h"
+#include "gaming/client/game/backgammon/BackgammonFlashPanel.h"
+#include "gaming/client/game/blackjack/BlackjackFlashPanel.h"
+#include "gaming/client/game/blackjack/GameClientBlackjackStore.h"
 #include "gaming/client/game/casino/BackgammonGameData.h"
 #include "gaming/client/game/casino/BlackjackGameData.h"
 #include "gaming/client/game/casino/CaribbeanStudGameData.h"
 #include "gaming/client/game/casino/CasinoTableGameData.h"
+#include "gaming/client/game/casino/GameClientCasinoHub.h"
 #include "gaming/client/game/casino/RouletteGameData.h"
 #include "gaming/client/game/casino/VideoPokerGameData.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
@@ -1096,6 +1100,7 @@ void GameProcessor::joinTask(int64_t instanceId, int32_t serverId, const GameTyp
             lobby->showHideGrid(std::nullopt, "system action showgrid othergames,backgammon");
         }
     }
+    if (hub) hub->showJoining();
     const bool send =
         initGameWindow(instanceId, serverId, gameType, viewType, password, highlight, windowMode, layoutMode);
     if (send || transfer || reserved) sendJoinGame(instanceId, serverId, password, transfer, seat, reserved);
@@ -1120,6 +1125,25 @@ bool GameProcessor::initGameWindow(int64_t instanceId, int32_t serverId, const G
             }
             clearJoining();
             return false;
+        }
+        if (gameType == &GameType::BACKGAMMON) {
+            FlashHub* movies = hub ? hub->getFlashHub() : nullptr;
+            if (!movies) throw std::runtime_error("No movie hub for the backgammon game");
+            created = std::make_shared<BackgammonFlashPanel>(
+                movies, std::make_shared<GameClientCasinoHub>(hub), hub, nullptr, instanceId, serverId,
+                gameType, password, highlight, windowMode, layoutMode);
+            if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
+            return true;
+        }
+        if (gameType == &GameType::BLACKJACK) {
+            FlashHub* flashHub = hub ? hub->getFlashHub() : nullptr;
+            if (!flashHub) throw std::runtime_error("No movie hub for the blackjack table");
+            created = std::make_shared<BlackjackFlashPanel>(
+                flashHub, std::make_shared<GameClientCasinoHub>(hub),
+                std::make_shared<GameClientBlackjackStore>(hub), nullptr, instanceId, serverId, gameType,
+                windowMode, layoutMode);
+            if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
+            return true;
         }
         if (!gameType || !gameType->isPokerGame()) {
             // Casino tables open in panels of their own kind, which come with the casino games.
