@@ -82,7 +82,8 @@ private:
     std::string nickname() const;
 
     GameClient* const client;
-    const std::shared_ptr<PlayerHistoryMgr> history;
+    // The manager keeps the viewer; the viewer only looks the manager up.
+    const std::weak_ptr<PlayerHistoryMgr> historyRef;
 };
 
 }  // namespace gaming::client
