@@ -6,10 +6,16 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "SandboxBackgammon.h"
+#include "SandboxBlackjack.h"
 #include "SandboxCashier.h"
 #include "SandboxContacts.h"
+#include "SandboxCreate.h"
 #include "SandboxLobby.h"
+#include "SandboxQuickStart.h"
+#include "SandboxMyGames.h"
 #include "SandboxTables.h"
+#include "SandboxTournaments.h"
 #include "SandboxWaitlist.h"
 #include "gaming/client/GameClientConstants.h"
 #include "gaming/client/flash/FlashConstants.h"
@@ -125,14 +131,22 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->addResponder([password = options_.password](const gaming::client::Message& m) {
         return loginAnswer(m, password);
     });
+    router_->addResponder(SandboxQuickStart::responder());
+    router_->addResponder(SandboxCreate::responder(std::make_shared<SandboxCreate>()));
     router_->addResponder(SandboxTables().responder());
+    router_->addResponder(SandboxBackgammon::responder(std::make_shared<SandboxBackgammon>()));
+    router_->addResponder(SandboxBlackjack().responder());
     router_->addResponder(&SandboxContacts::answer);
+    router_->addResponder(&SandboxTournaments::answer);
     router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));
     router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));
+    router_->addResponder(&SandboxMyGames::answerRouter);
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
-    master_->setResponder(&SandboxLobby::answer);
-    backup_->setResponder(&SandboxLobby::answer);
+    master_->setResponder(SandboxQuickStart::withRandomGames(&SandboxMyGames::answer));
+    backup_->setResponder(SandboxQuickStart::withRandomGames(&SandboxMyGames::answer));
+    for (auto* lists : {master_.get(), backup_.get()}) lists->addResponder(&SandboxContacts::listing);
+    for (auto* lists : {master_.get(), backup_.get()}) lists->addResponder(&SandboxTournaments::listing);
 
     fs::path updateRoot = options_.siteDir / "update";
     fs::create_directories(updateRoot / "files");
