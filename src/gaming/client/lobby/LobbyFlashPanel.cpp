@@ -52,6 +52,7 @@
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableDefinitions.h"
+#include "gaming/client/update/UpdateMgr.h"
 #include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
@@ -1524,7 +1525,9 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
         sendFinishedDownloadingResourceToMovie(GameType::BACKGAMMON);
         setBackgammonDownloading(false);
         showHideGrid(std::nullopt, "system action showgrid othergames,backgammon");
-        LogMgr::writeToLog("Lobby: cancelling the backgammon download waits for the resource updater");
+        if (auto updater = UpdateMgr::getInstance())
+            if (auto resource = GameType::BACKGAMMON.getRequiredResourceName())
+                updater->cancelActiveDownload(std::string(*resource));
     } else if (begins("system action openTable")) {
         if (maxGamesOpen()) return;
         postUI("Lobby openTable", [windowMode, layoutMode](LobbyFlashPanel& panel) {
