@@ -26,6 +26,7 @@
 #include "gaming/client/game/casino/BackgammonGameData.h"
 #include "gaming/client/game/casino/BlackjackGameData.h"
 #include "gaming/client/game/casino/CaribbeanStudGameData.h"
+#include "gaming/client/game/casino/CasinoPanels.h"
 #include "gaming/client/game/casino/CasinoTableGameData.h"
 #include "gaming/client/game/casino/RouletteGameData.h"
 #include "gaming/client/game/casino/VideoPokerGameData.h"
@@ -1128,6 +1129,12 @@ bool GameProcessor::initGameWindow(int64_t instanceId, int32_t serverId, const G
             }
             clearJoining();
             return false;
+        }
+        if (CasinoPanels::isCasinoPanelGame(gameType)) {
+            created = CasinoPanels::create(hub ? hub->getFlashHub() : nullptr, hub, instanceId, serverId,
+                                           gameType, windowMode, layoutMode);
+            if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
+            return true;
         }
         if (!gameType || !gameType->isPokerGame()) {
             // Casino tables open in panels of their own kind, which come with the casino games.

@@ -48,6 +48,7 @@
 #include "gaming/client/messaging/GameListMgr.h"
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableDefinitions.h"
+#include "gaming/client/update/UpdateMgr.h"
 #include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
@@ -1466,8 +1467,11 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
         for (const auto& [prefix, type] : downloads) {
             if (!begins(prefix)) continue;
             sendFinishedDownloadingResourceToMovie(*type);
-            LogMgr::writeToLog("Lobby: cancelling the " + downloadWord(*type) +
-                               " download waits for the resource updater");
+            if (auto updates = UpdateMgr::getInstance()) {
+                const auto resource = type->getRequiredResourceName();
+                updates->cancelActiveDownload(resource ? std::optional<std::string>(*resource)
+                                                       : std::nullopt);
+            }
             break;
         }
     } else if (text == "system action cancelBackgammonDownload") {
