@@ -1812,8 +1812,11 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
         for (const auto& [prefix, type] : downloads) {
             if (!begins(prefix)) continue;
             sendFinishedDownloadingResourceToMovie(*type);
-            LogMgr::writeToLog("Lobby: cancelling the " + downloadWord(*type) +
-                               " download waits for the resource updater");
+            if (auto updates = UpdateMgr::getInstance()) {
+                const auto resource = type->getRequiredResourceName();
+                updates->cancelActiveDownload(resource ? std::optional<std::string>(*resource)
+                                                       : std::nullopt);
+            }
             break;
         }
     } else if (text == "system action cancelBackgammonDownload") {
