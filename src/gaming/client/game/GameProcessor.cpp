@@ -30,6 +30,7 @@
 #include "gaming/client/game/casino/BackgammonGameData.h"
 #include "gaming/client/game/casino/BlackjackGameData.h"
 #include "gaming/client/game/casino/CaribbeanStudGameData.h"
+#include "gaming/client/game/casino/CasinoPanels.h"
 #include "gaming/client/game/casino/CasinoTableGameData.h"
 #include "gaming/client/game/casino/GameClientCasinoHub.h"
 #include "gaming/client/game/casino/RouletteGameData.h"
@@ -1142,6 +1143,12 @@ bool GameProcessor::initGameWindow(int64_t instanceId, int32_t serverId, const G
                 flashHub, std::make_shared<GameClientCasinoHub>(hub),
                 std::make_shared<GameClientBlackjackStore>(hub), nullptr, instanceId, serverId, gameType,
                 windowMode, layoutMode);
+            if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
+            return true;
+        }
+        if (CasinoPanels::isCasinoPanelGame(gameType)) {
+            created = CasinoPanels::create(hub ? hub->getFlashHub() : nullptr, hub, instanceId, serverId,
+                                           gameType, windowMode, layoutMode);
             if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
             return true;
         }
