@@ -1278,9 +1278,11 @@ void GameClient::buttonPressed(NotificationResponseListenerData& data) {
 }
 
 void GameClient::clearJoining() {
-    // The lobby panel's joining box (shown while a table opens) is not built
-    // yet: the call waits for it, logged so that a stuck join can be traced.
-    if (lobbyPanel()) LogMgr::writeToLog("Lobby hideJoining: the lobby has no joining box yet");
+    if (auto panel = lobbyPanel()) panel->hideJoining();
+}
+
+void GameClient::showJoining() {
+    if (auto panel = lobbyPanel()) panel->showJoining();
 }
 
 void GameClient::clearCreating() {

@@ -1,8 +1,5 @@
 // The lobby panel's tournament actions: the details window, registering and
 // deregistering from the grids and from the details window.
-#include <QInputDialog>
-#include <QLineEdit>
-
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/Casino.h"
 #include "gaming/client/framework/LogMgr.h"
@@ -13,9 +10,11 @@
 #include "gaming/client/lobby/LobbyTablePanel.h"
 #include "gaming/client/lobby/LobbyTableUtils.h"
 #include "gaming/client/lobby/LobbyWindow.h"
+#include "gaming/client/lobby/joining/PasswordWindow.h"
 #include "gaming/client/lobby/mygames/MyGamesKeyData.h"
 #include "gaming/client/lobby/tournament/TournamentDetailsWindow.h"
 #include "gaming/client/lobby/tournament/TournamentKeyData.h"
+#include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
 
@@ -55,12 +54,10 @@ std::string supportText(const std::string& key) {
 
 std::optional<std::string> LobbyFlashPanel::promptForPassword(QWidget* parentWidget) {
     if (passwordPrompt) return passwordPrompt(parentWidget);
-    bool ok = false;
-    const QString text = QInputDialog::getText(
-        parentWidget, QString::fromStdString(LanguageMgr::text("00141")),
-        QString::fromStdString(LanguageMgr::text("00381")), QLineEdit::Password, QString(), &ok);
-    if (!ok) return std::nullopt;
-    return text.toStdString();
+    PasswordWindow prompt(parentWidget);
+    // An empty entry is a password of its own: the join carries none.
+    if (prompt.open() != NotificationConstants::BUTTON_OK()) return std::nullopt;
+    return prompt.getPassword().value_or("");
 }
 
 void LobbyFlashPanel::displayTournamentDetails(int64_t instanceId, int32_t serverId, int64_t number) {
@@ -81,7 +78,7 @@ void LobbyFlashPanel::displayTournamentDetails(const TournamentKeyData& key) {
 }
 
 void LobbyFlashPanel::displayTournamentDetails(const MyGamesKeyData& key) {
-    displayTournamentDetails(key.instanceId, key.gameServerId, key.gameNumber);
+    displayTournamentDetails(key.getInstanceId(), key.getGameServerId(), key.getGameNumber());
 }
 
 void LobbyFlashPanel::displayTournamentDetails() {
@@ -131,10 +128,7 @@ void LobbyFlashPanel::registerForTournament(int64_t instanceId, int32_t serverId
         auto games = GameProcessor::getInstance();
         if (!games) throw std::runtime_error("No game processor to register with");
         games->sendRegisterMsg(instanceId, serverId, number, password);
-        // The registering box waits for the lobby's wait boxes; the request is on its way.
-        if (showIndication)
-            LogMgr::writeToLog("Lobby: registering for " + std::to_string(instanceId) +
-                               " is confirmed later by the server");
+        if (showIndication) showRegistering();
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
         LogMgr::displayError(hub ? hub->getLobby() : nullptr, nullptr, supportText("00383"));
@@ -151,28 +145,6 @@ void LobbyFlashPanel::deregisterFromTournament(int64_t instanceId, int32_t serve
         LogMgr::writeToLog(e);
         LogMgr::displayError(hub ? hub->getLobby() : nullptr, nullptr, supportText("00384"));
     }
-}
-
-void LobbyFlashPanel::registeringTournament(int64_t instanceId, int64_t number, int32_t,
-                                            const std::optional<std::string>&) {
-    std::lock_guard guard(panelLock);
-    registeringTournaments.insert({instanceId, number});
-}
-
-void LobbyFlashPanel::deRegisteringTournament(int64_t instanceId, int64_t number, int32_t,
-                                              const std::optional<std::string>&) {
-    std::lock_guard guard(panelLock);
-    deregisteringTournaments.insert({instanceId, number});
-}
-
-bool LobbyFlashPanel::isRegisteringTournament(int64_t instanceId, int64_t number) {
-    std::lock_guard guard(panelLock);
-    return registeringTournaments.count({instanceId, number}) > 0;
-}
-
-bool LobbyFlashPanel::isDeregisteringTournament(int64_t instanceId, int64_t number) {
-    std::lock_guard guard(panelLock);
-    return deregisteringTournaments.count({instanceId, number}) > 0;
 }
 
 }  // namespace gaming::client
