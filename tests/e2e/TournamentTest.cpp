@@ -160,14 +160,6 @@ TEST_F(TournamentTest, ATournamentInPlayShowsItsTablesPlayersAndLevels) {
         details()->getTournamentsPlaying().at(std::to_string(Tournaments::PLAYING_ID)),
         std::to_string(Tournaments::PLAYING_TABLE_2) + "|5|" + GameType::TEXAS_HOLDEM_MTT.getGameTypeName());
 
-    // A double click on a player's row watches his table; a result's row opens nothing.
-    ASSERT_TRUE(select(details()->getPlayersGrid(), "Gull"));
-    details()->getPlayersGrid()->tableDoubleClicked(details()->getPlayersGrid()->getCurrentlySelectedItem());
-    ASSERT_TRUE(awaitReceived(FunctionNameEnum::JOIN_GAME, 1));
-    EXPECT_EQ(received(FunctionNameEnum::JOIN_GAME)[0]->getInstanceId(), Tournaments::PLAYING_TABLE_1);
-    ASSERT_TRUE(select(details()->getPlayersGrid(), "Heron"));
-    details()->getPlayersGrid()->tableDoubleClicked(details()->getPlayersGrid()->getCurrentlySelectedItem());
-
     // The levels window fetches the level structure and lists it.
     QTimer::singleShot(0, [&] {
         auto levels = details()->getLevelsWindow();
@@ -180,6 +172,14 @@ TEST_F(TournamentTest, ATournamentInPlayShowsItsTablesPlayersAndLevels) {
     details()->openLevels();
     ASSERT_FALSE(listRequests("W").empty());
     EXPECT_EQ(listRequests("W")[0][4], std::to_string(Tournaments::LEVEL_STRUCTURE));
+    // A double click on a player's row watches his table; a result's row opens nothing.
+    ASSERT_TRUE(select(details()->getPlayersGrid(), "Gull"));
+    details()->getPlayersGrid()->tableDoubleClicked(details()->getPlayersGrid()->getCurrentlySelectedItem());
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::JOIN_GAME, 1));
+    EXPECT_EQ(received(FunctionNameEnum::JOIN_GAME)[0]->getInstanceId(), Tournaments::PLAYING_TABLE_1);
+    ASSERT_TRUE(select(details()->getPlayersGrid(), "Heron"));
+    details()->getPlayersGrid()->tableDoubleClicked(details()->getPlayersGrid()->getCurrentlySelectedItem());
+    await([] { return false; }, 1s);
     EXPECT_EQ(received(FunctionNameEnum::JOIN_GAME).size(), 1u);
 }
 
