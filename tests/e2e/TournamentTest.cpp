@@ -30,16 +30,21 @@ protected:
     QPushButton* button(const char* name) const {
         return details()->getShell()->findChild<QPushButton*>(name);
     }
-    // Selects the grid's row that shows the text in any cell.
+    // Selects the grid's row that shows the text in any cell; again while a refresh of the grid
+    // takes the selection away.
     bool select(const std::shared_ptr<TablePanel>& grid, const std::string& text) {
-        QTableWidget* table = grid->getTable();
-        for (int r = 0; r < table->rowCount(); ++r)
-            for (int c = 0; c < table->columnCount(); ++c)
-                if (table->item(r, c) && table->item(r, c)->text().toStdString() == text) {
-                    table->selectRow(r);
-                    return await([&] { return grid->getCurrentlySelectedItem() != nullptr; });
-                }
-        return false;
+        return await([&] {
+            QTableWidget* table = grid->getTable();
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->columnCount(); ++c)
+                    if (table->item(r, c) && table->item(r, c)->text().toStdString() == text) {
+                        auto key = grid->getCurrentlySelectedItem();
+                        if (key && table->currentRow() == r) return true;
+                        table->selectRow(r);
+                        return false;
+                    }
+            return false;
+        });
     }
 };
 
@@ -48,6 +53,10 @@ TEST_F(TournamentTest, DetailsFromTheGridThenDeregisterAndRegisterThroughTheRout
     auto grid = panel->getTable(TableConstants::LOBBY_TOURNAMENT_SCHEDULED_ALL_ID);
     ASSERT_TRUE(grid);
     ASSERT_TRUE(await([&] { return grid->getTable()->rowCount() == 3 && !grid->hasLoadingRow(); }));
+    // The player's games, read after login, have him registered.
+    ASSERT_TRUE(await([&] {
+        return panel->isTournamentRegistered(Tournaments::REGISTERING_ID, Tournaments::REGISTERING_NUMBER);
+    }));
     ASSERT_TRUE(select(grid, "Sunday Sandbox"));
     emit grid->getTable()->cellDoubleClicked(grid->getTable()->currentRow(), 0);
 
