@@ -9,8 +9,8 @@
 #include "gaming/client/lobby/LobbyTableKeyData.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/RingGameTableControl.h"
-#include "gaming/client/lobby/tournament/TournamentTableControl.h"
 #include "gaming/client/lobby/backgammon/BackgammonTableControl.h"
+#include "gaming/client/lobby/tournament/TournamentTableControl.h"
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableDefinitions.h"
 
