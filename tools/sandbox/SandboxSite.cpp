@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "SandboxCashier.h"
+#include "SandboxCasino.h"
 #include "SandboxContacts.h"
 #include "SandboxLobby.h"
 #include "SandboxTables.h"
@@ -68,7 +69,8 @@ const std::vector<std::string>& SandboxSite::movieFiles() {
         FlashConstants::CASHIER_MOVIE,       FlashConstants::HAND_HISTORY_MOVIE,
         FlashConstants::EXTENSION_BAR_MOVIE, FlashConstants::POKER_MOVIE,
         FlashConstants::BACKGAMMON_MOVIE,    FlashConstants::BLACKJACK_MOVIE,
-        FlashConstants::CARRIBBEAN_MOVIE,    FlashConstants::ROULETTE_MOVIE};
+        FlashConstants::CARRIBBEAN_MOVIE,    FlashConstants::ROULETTE_MOVIE,
+        FlashConstants::VIDEO_POKER_MOVIE};
     return files;
 }
 
@@ -94,6 +96,7 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->setCannedAnswer(gaming::client::FunctionNameEnum::LOGOUT_USER,
                              success(gaming::client::FunctionNameEnum::LOGOUT_USER));
     router_->addResponder(SandboxTables().responder());
+    router_->addResponder(SandboxCasino().responder());
     router_->addResponder(&SandboxContacts::answer);
     router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));
     router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));

@@ -5,6 +5,7 @@ add_library(sandbox_site_core STATIC
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxLobby.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxTables.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCashier.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCasino.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxContacts.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxWaitlist.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/ChildProcess.cpp
