@@ -257,6 +257,8 @@ public:
     // ---- Prompts and answers ----
     void promptLogout();
     void buttonPressed(NotificationResponseListenerData& data) override;
+    // The lobby's notice that a table is being joined: shown, and taken away.
+    void showJoining();
     void clearJoining();
     void clearCreating() override;
     void loadLobby() override;

@@ -7,6 +7,7 @@
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyWindow.h"
+#include "gaming/client/lobby/joining/JoiningWindow.h"
 #include "gaming/client/lobby/mygames/LobbyGameActions.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationResponseListenerData.h"
@@ -101,14 +102,42 @@ void GameClientUpdateHost::sendFinishedDownloadingResourceToMovie(const std::str
     }
 }
 
+GameClientUpdateHost::GameClientUpdateHost(GameClient* hub)
+    : hub(hub), updatingWindow(std::make_shared<UpdatingWindow>()) {}
+
+GameClientUpdateHost::~GameClientUpdateHost() = default;
+
+GameClientUpdateHost::UpdatingWindow::UpdatingWindow() = default;
+GameClientUpdateHost::UpdatingWindow::~UpdatingWindow() = default;
+
 void GameClientUpdateHost::showUpdatingDialog() {
-    // The checking window of the joining windows comes with the lobby's
-    // joining window; until then the check is only logged.
-    LogMgr::writeToLog("Lobby showJoining: checking the game's files");
+    std::shared_ptr<UpdatingWindow> state = updatingWindow;
+    GameClient* client = hub;
+    GameClient::runAsAsync("Lobby showJoining", [state, client] {
+        try {
+            auto lobby = client->getLobby();
+            QWidget* shell = lobby ? lobby->getShell() : nullptr;
+            if (!shell) return;
+            if (!state->window)
+                state->window = std::make_unique<JoiningWindow>(shell, JoiningWindow::CHECK_UPDATES_WINDOW);
+            state->window->open(client);
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+            LogMgr::displayError(client->getLobby(), nullptr, LanguageMgr::text("00374"));
+            if (state->window) state->window->close();
+        }
+    });
 }
 
 void GameClientUpdateHost::clearUpdatingDialog() {
-    LogMgr::writeToLog("Lobby hideJoining: the game's files are checked");
+    std::shared_ptr<UpdatingWindow> state = updatingWindow;
+    GameClient::runAsAsync("Lobby hideJoining", [state] {
+        try {
+            if (state->window) state->window->close();
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+        }
+    });
 }
 
 void GameClientUpdateHost::displayMessage(const std::string& titleKey, const std::string& messageKey,

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <memory>
+
 #include "gaming/client/update/UpdateMgrHost.h"
 
 namespace gaming::client {
 
 class GameClient;
+class JoiningWindow;
 
 // The hub and its lobby window as the update worker sees them.
 class GameClientUpdateHost : public UpdateMgrHost {
 public:
-    explicit GameClientUpdateHost(GameClient* hub) : hub(hub) {}
+    explicit GameClientUpdateHost(GameClient* hub);
+    ~GameClientUpdateHost() override;
 
     bool isInMaintenanceMode() override;
     int getMaintenanceModeMinutesRemaining() override;
@@ -37,6 +41,14 @@ public:
 
 private:
     GameClient* const hub;
+    // The checking notice over the lobby, made on first use; touched on the UI thread only, by
+    // the tasks that share it.
+    struct UpdatingWindow {
+        std::unique_ptr<JoiningWindow> window;
+        UpdatingWindow();
+        ~UpdatingWindow();
+    };
+    std::shared_ptr<UpdatingWindow> updatingWindow;
 };
 
 }  // namespace gaming::client

@@ -13,6 +13,7 @@
 #include "gaming/client/lobby/LobbyPanelQueries.h"
 #include "gaming/client/lobby/LobbyTableActions.h"
 #include "gaming/client/lobby/RingGameKeyData.h"
+#include "gaming/client/lobby/joining/JoinGameSelectionAdapter.h"
 #include "gaming/client/table/TablePanel.h"
 
 namespace gaming::client {
@@ -53,9 +54,8 @@ QMenu* RingGameTableControl::getPopupMenu(GameClient* client, TablePanel* panel,
     menu->addSeparator();
 
     auto open = [client, panel](int windowMode, int layoutMode) {
-        return [client, panel, windowMode, layoutMode] {
-            withLobby(client, panel,
-                      [&](LobbyTableActions& a) { a.handleOpenTable(windowMode, layoutMode); });
+        return [adapter = JoinGameSelectionAdapter(client, windowMode, layoutMode, panel)]() mutable {
+            adapter.widgetSelected();
         };
     };
     QObject::connect(menu->addAction(text("00416")), &QAction::triggered, menu, open(-1, -1));

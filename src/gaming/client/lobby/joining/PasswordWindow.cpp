@@ -1,0 +1,81 @@
+#include "gaming/client/lobby/joining/PasswordWindow.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "gaming/client/display/ClientDisplay.h"
+#include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/image/ImageMgr.h"
+#include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/notification/NotificationConstants.h"
+
+namespace gaming::client {
+
+std::string PasswordWindow::title() {
+    return LanguageMgr::text("00527");
+}
+
+std::string PasswordWindow::passwordLabel() {
+    return LanguageMgr::text("00528") + ": ";
+}
+
+PasswordWindow::PasswordWindow(QWidget* parentShell)
+    : ClientWindow(ClientDisplay::getDefault(), parentShell) {}
+
+PasswordWindow::~PasswordWindow() {
+    delete shell.data();
+}
+
+std::optional<std::string> PasswordWindow::open() {
+    QWidget* parent = getParentShell();
+    shell = new QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    shell->setWindowModality(Qt::ApplicationModal);
+    shell->setWindowTitle(QString::fromStdString(title()));
+    shell->setFixedSize(WIDTH, HEIGHT);
+    if (ImageMgr* images = ImageMgr::getInstance()) shell->setWindowIcon(images->getClientIcon());
+    if (parent) {
+        const QRect p = parent->geometry();
+        shell->move(p.x() + (p.width() - WIDTH) / 2, p.y() + (p.height() - HEIGHT) / 2);
+    }
+    QPalette palette = shell->palette();
+    palette.setColor(QPalette::Window, FlashConstants::STANDARD_BACKGROUND);
+    palette.setColor(QPalette::WindowText, FlashConstants::STANDARD_FOREGROUND);
+    shell->setPalette(palette);
+    shell->setAutoFillBackground(true);
+
+    auto* label = new QLabel(QString::fromStdString(passwordLabel()), shell);
+    label->setGeometry(30, 55, 120, 18);
+    entry = new QLineEdit(shell);
+    entry->setObjectName("password");
+    entry->setGeometry(160, 55, 120, 18);
+    entry->setEchoMode(QLineEdit::Password);
+    entry->setMaxLength(MAX_PASSWORD);
+    auto* ok = new QPushButton(QString::fromStdString(NotificationConstants::BUTTON_OK()), shell);
+    ok->setObjectName("ok");
+    ok->setGeometry(70, 175, 80, 20);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QString::fromStdString(NotificationConstants::BUTTON_CANCEL()), shell);
+    cancel->setObjectName("cancel");
+    cancel->setGeometry(170, 175, 80, 20);
+
+    QObject::connect(ok, &QPushButton::clicked, shell, [this] {
+        const std::string text = entry->text().toStdString();
+        password = text.empty() ? std::nullopt : std::optional<std::string>(text);
+        buttonSelected = NotificationConstants::BUTTON_OK();
+        shell->accept();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, shell, [this] {
+        buttonSelected = NotificationConstants::BUTTON_CANCEL();
+        shell->reject();
+    });
+    entry->setFocus();
+    // Traced so that a run without a screen shows that the prompt was put before the player.
+    LogMgr::writeToLog("Password window opened");
+    shell->exec();
+    return buttonSelected;
+}
+
+}  // namespace gaming::client
