@@ -9,6 +9,7 @@
 #include "SandboxBackgammon.h"
 #include "SandboxBlackjack.h"
 #include "SandboxCashier.h"
+#include "SandboxCasino.h"
 #include "SandboxContacts.h"
 #include "SandboxCreate.h"
 #include "SandboxLobby.h"
@@ -103,7 +104,8 @@ const std::vector<std::string>& SandboxSite::movieFiles() {
         FlashConstants::CASHIER_MOVIE,       FlashConstants::HAND_HISTORY_MOVIE,
         FlashConstants::EXTENSION_BAR_MOVIE, FlashConstants::POKER_MOVIE,
         FlashConstants::BACKGAMMON_MOVIE,    FlashConstants::BLACKJACK_MOVIE,
-        FlashConstants::CARRIBBEAN_MOVIE,    FlashConstants::ROULETTE_MOVIE};
+        FlashConstants::CARRIBBEAN_MOVIE,    FlashConstants::ROULETTE_MOVIE,
+        FlashConstants::VIDEO_POKER_MOVIE};
     return files;
 }
 
@@ -134,6 +136,7 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->addResponder(SandboxQuickStart::responder());
     router_->addResponder(SandboxCreate::responder(std::make_shared<SandboxCreate>()));
     router_->addResponder(SandboxTables().responder());
+    router_->addResponder(SandboxCasino().responder());
     router_->addResponder(SandboxBackgammon::responder(std::make_shared<SandboxBackgammon>()));
     router_->addResponder(SandboxBlackjack().responder());
     router_->addResponder(&SandboxContacts::answer);

@@ -7,6 +7,7 @@ add_library(sandbox_site_core STATIC
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxBackgammon.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxBlackjack.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCashier.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCasino.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxContacts.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxTournaments.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxWaitlist.cpp

@@ -11,8 +11,8 @@
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashPanel.h"
-#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameProcessor.h"
+#include "gaming/client/game/GameStatusType.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyWindow.h"
@@ -81,10 +81,10 @@ void GameClientCasinoHub::setInFocusPanel(const std::shared_ptr<FlashPanel>& pan
 
 void GameClientCasinoHub::playGame(int64_t instanceId, const std::string& name, int32_t serverId,
                                    const GameType* gameType) {
-    // The lobby's list of the player's own games keeps no casino entries of its own yet: it
-    // learns of the game from its refresh, which follows at once.
-    LogMgr::writeToLog("Playing casino game " + name + " (" + std::to_string(instanceId) + ") on server " +
-                       std::to_string(serverId) + (gameType ? ", type " + gameType->getGameTypeName() : ""));
+    auto lobby = client ? client->getLobby() : nullptr;
+    auto panel = lobby ? lobby->getLobbyFlashPanel() : nullptr;
+    if (auto actions = std::dynamic_pointer_cast<LobbyGameActions>(panel))
+        actions->playGame(instanceId, name, serverId, gameType, &GameStatusType::PLAYING);
 }
 
 void GameClientCasinoHub::refreshMyGames() {

@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/game/casino/CaribbeanStudFlashPanel.h"
+#include "gaming/client/game/casino/CasinoTestSupport.h"
+#include "gaming/client/game/casino/RouletteFlashPanel.h"
+#include "gaming/client/game/casino/VideoPokerFlashPanel.h"
+
+using namespace gaming::client;
+using namespace casinotest;
+
+namespace {
+
+using N = ArgumentNameEnum;
+using C = ArgumentCodeEnum;
+using F = FunctionNameEnum;
+
+// ---------------------------------------------------------------------------------------------
+// Parsing and text building taken alone
+
+TEST(VideoPokerTextsTest, PaytableRowsAreGroupedByKey) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},           {"4,a", "4,a"}, {"4,a|4,b|7,c", "4,a|4,b#7,c"}, {"4,a|7,b|4,c", "4,a#7,b#4,c"},
+        {"1|1|1", "1|1|1"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(VideoPokerFlashPanel::reformatPaytable(in), out) << in;
+}
+
+TEST(RouletteTextsTest, ActionsSplitAfterTheTitleAndOneCharacter) {
+    const std::tuple<std::string, std::optional<std::string>, std::optional<std::string>> cases[] = {
+        {"system action requestSpin 10 5,ROULETTE_BET_RED", "requestSpin", "10 5,ROULETTE_BET_RED"},
+        {"system action requestLeave", "requestLeave", std::nullopt},
+        {"system action requestSpin  2", "requestSpin", " 2"},
+        {"system action", std::nullopt, std::nullopt},
+    };
+    for (const auto& [text, title, param] : cases) {
+        const FlashData d = RouletteFlashPanel::splitAction(text);
+        EXPECT_EQ(d.getTitle(), title) << text;
+        EXPECT_EQ(d.getParam(), param) << text;
+    }
+}
+
+TEST(RouletteTextsTest, OnlyTheNineteenKindsOfBetMakeASpin) {
+    struct Case {
+        std::optional<std::string> param;
+        bool sent;
+        std::string total;
+        std::vector<std::string> bets;  // type amount selections
+    };
+    const Case cases[] = {
+        {std::nullopt, true, "0.00", {}},
+        {"15", true, "15.00", {}},
+        {"15.999 5,ROULETTE_BET_RED 10,ROULETTE_BET_SPLIT,17,20",
+         true,
+         "15.99",
+         {"ROULETTE_BET_RED 5.00 -", "ROULETTE_BET_SPLIT 10.00 17,20"}},
+        {"5 5,ROULETTE_BET_COL3,", true, "5.00", {"ROULETTE_BET_COL3 5.00 "}},
+        // A real code that is no kind of bet, a name that is no code, a short bet, a bad amount.
+        {"5 5,WINNING_HAND", false, "", {}},
+        {"5 5,ROULETTE_BET_NEIGHBOURS", false, "", {}},
+        {"5 5", false, "", {}},
+        {"5 x,ROULETTE_BET_RED", false, "", {}},
+        {"x 5,ROULETTE_BET_RED", false, "", {}},
+    };
+    for (const auto& c : cases) {
+        const auto spin = RouletteFlashPanel::parseSpin(c.param);
+        ASSERT_EQ(spin.has_value(), c.sent) << c.param.value_or("<none>");
+        if (!spin) continue;
+        EXPECT_EQ(spin->total.toString(), c.total);
+        std::vector<std::string> bets;
+        for (const auto& b : spin->bets)
+            bets.push_back(std::string(getValue(b.betType)) + " " + b.betAmount.toString() + " " +
+                           b.selections.value_or("-"));
+        EXPECT_EQ(bets, c.bets) << c.param.value_or("<none>");
+    }
+    int kinds = 0;
+    for (size_t i = 0; i < 500; ++i) {
+        const auto code = static_cast<C>(i);
+        if (std::string(getValue(code)).empty()) break;
+        kinds += RouletteFlashPanel::isRouletteBetType(code);
+    }
+    EXPECT_EQ(kinds, 19);
+}
+
+TEST(CaribbeanStudTextsTest, HandsWithoutAResultAreBadDescriptions) {
+    EXPECT_EQ(CaribbeanStudFlashPanel::handDescription(std::nullopt), "Bad Description");
+    EXPECT_EQ(CaribbeanStudFlashPanel::handDescription("2"), "Bad Description");
+    EXPECT_EQ(CaribbeanStudFlashPanel::handDescription("999,KING"), "Bad Description");
+    EXPECT_NE(CaribbeanStudFlashPanel::handDescription("2,KING"), "Bad Description");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The panels driven message by message
+
+template <class Panel>
+struct GameFixture : ::testing::Test, CasinoFixtureBase {
+    std::shared_ptr<Panel> panel;
+    const GameType* type = nullptr;
+
+    void make(const GameType& gameType) {
+        type = &gameType;
+        panel = std::make_shared<Panel>(&hub, casino, nullptr, 5, 3, &gameType, -1, -1);
+    }
+    void TearDown() override {
+        if (panel && !panel->isDisposed()) panel->dispose();
+        waitFor([] { return false; }, std::chrono::milliseconds(20));
+    }
+    void open(std::vector<Argument> arguments) {
+        panel->handleServerMessage(success(F::JOIN_GAME, std::move(arguments)));
+        ASSERT_TRUE(waitFor([&] { return panel->initDone(); }));
+    }
+    // The texts queued by one step.
+    std::vector<std::string> texts(const std::function<void()>& step) {
+        const size_t before = panel->getPendingMessages().size();
+        step();
+        auto all = panel->getPendingMessages();
+        return {all.begin() + static_cast<long>(before), all.end()};
+    }
+    void movie(const std::string& text) { panel->handleSocketCommand("update", text); }
+    std::shared_ptr<Message> lastRequest() { return hub.routed.empty() ? nullptr : hub.routed.back(); }
+    std::string playId() const { return std::to_string(type->getPlayMoneyGameTypeId()); }
+};
+
+using VideoPokerTest = GameFixture<VideoPokerFlashPanel>;
+using RouletteTest = GameFixture<RouletteFlashPanel>;
+using CaribbeanStudTest = GameFixture<CaribbeanStudFlashPanel>;
+
+TEST_F(VideoPokerTest, MovieActionsBecomeTheirRequests) {
+    make(GameType::JACKS_OR_BETTER);
+    struct Case {
+        std::string text;
+        std::optional<F> function;  // none: nothing is sent
+        std::vector<std::pair<N, std::string>> arguments;
+    };
+    const Case beforeBuyIn[] = {
+        {"system action requestDeposit 10.999", F::JOIN_GAME, {{N::BUY_IN, "10.99"}, {N::NUMBER_HANDS, "1"}}},
+        {"system action requestDeposit ten", std::nullopt, {}},
+    };
+    const Case afterBuyIn[] = {
+        {"system action requestDeposit 5", F::DEPOSIT, {{N::AMOUNT, "5.00"}}},
+        {"system action requestCashout 2.5", F::WITHDRAW, {{N::AMOUNT, "2.50"}}},
+        {"system action requestDeal 0.25,5", F::DEAL, {{N::BET_AMOUNT, "0.25"}, {N::NUMBER_COINS, "5"}}},
+        {"system action requestDeal 0.25", std::nullopt, {}},
+        {"system action requestDeal 0.25,5,1", std::nullopt, {}},
+        {"system action requestRedeal 10010", F::REDEAL, {{N::HELD_CARDS, "10010"}}},
+        {"system action requestDouble", F::DOUBLE_UP_DEAL, {}},
+        {"system action requestDoubleUpRedeal 03", F::DOUBLE_UP_SELECT, {{N::PLAYER, "3"}}},
+        {"system action requestCollect", F::DOUBLE_UP_REFUSE, {}},
+        {"system action requestHelp", std::nullopt, {}},
+        {"system action REQUESTQUIT", F::LEAVE_GAME, {}},
+    };
+    auto run = [&](const Case& c) {
+        const size_t before = hub.routed.size();
+        movie(c.text);
+        if (!c.function) {
+            EXPECT_EQ(hub.routed.size(), before) << c.text;
+            return;
+        }
+        ASSERT_EQ(hub.routed.size(), before + 1) << c.text;
+        const Message& m = *lastRequest();
+        EXPECT_EQ(m.getFunctionName(), c.function) << c.text;
+        std::vector<std::pair<N, std::string>> arguments;
+        for (const auto& a : m.getFunction()->getArgument()) {
+            EXPECT_EQ(a.getCode1(), C::DATA) << c.text;
+            arguments.emplace_back(*a.getName(), a.getValue1().value_or("<none>"));
+        }
+        EXPECT_EQ(arguments, c.arguments) << c.text;
+    };
+    for (const auto& c : beforeBuyIn) run(c);
+    open({codeArg(N::CURRENT_STATE, C::WATCHING)});
+    panel->handleServerMessage(success(F::JOIN_GAME, {codeArg(N::CURRENT_STATE, C::WAITING_FOR_DEAL)}));
+    for (const auto& c : afterBuyIn) run(c);
+}
+
+TEST_F(VideoPokerTest, ARoundReachesTheMovieAsTheServerReportsIt) {
+    make(GameType::JACKS_OR_BETTER);
+    std::vector<std::string> opened;
+    opened = texts([&] {
+        open({codeArg(N::CURRENT_STATE, C::WATCHING), arg(N::PLAYER_BALANCE, "0"), arg(N::MAX_COINS, "5"),
+              arg(N::NUMBER_HANDS, "1"), arg(N::GAME_PAYTABLE, "4,a|4,b|7,c"), arg(N::ACTIONS, "DEPOSIT")});
+    });
+    EXPECT_EQ(opened, (std::vector<std::string>{
+                          "game state currentConstraints " + playId() + ",null,,0.00,1,1,5,false",
+                          "game state gamePaytable 4,a|4,b#7,c",
+                          "game state currentPlayerBalance 0.00",
+                          "game state currentPlayerActions DEPOSIT",
+                          "game state currentState WATCHING",
+                      }));
+    EXPECT_EQ(casino->count("getUser"), 1u);
+
+    EXPECT_EQ(
+        texts([&] {
+            panel->handleServerMessage(
+                success(F::DEAL, {arg(N::HAND, "AH,KH,7C,7D,2S"), arg(N::GAME_ID, "G1"),
+                                  arg(N::PLAYER_BALANCE, "15"), codeArg(N::CURRENT_STATE, C::DEALT)}));
+        }),
+        (std::vector<std::string>{"game state deal AH|KH|7C|7D|2S,", "game state currentPlayerBalance 15.00",
+                                  "game state gameId G1", "game state currentPlayerActions DEPOSIT",
+                                  "game state currentState DEALT"}));
+
+    auto redealt = [](const std::string& hand, const std::string& result, bool winning) {
+        Argument a(N::REDEALT_HAND);
+        a.setCode1(C::DATA);
+        a.setValue1(hand);
+        a.setCode2(C::DATA);
+        a.setValue2(result);
+        a.setCode3(winning ? C::WINNING_HAND : C::DATA);
+        return a;
+    };
+    // Two hands in one message accumulate; the next message's hands replace them.
+    panel->handleServerMessage(
+        success(F::REDEAL, {redealt("7H,7S,7C,7D,2S", "8,SEVEN", true),
+                            redealt("2C,3D,9H,JS,KC", "1,KING", false), arg(N::PLAYER_WINNINGS, "125")}));
+    auto data = panel->getGameData();
+    ASSERT_EQ(data.getRedealtHands().size(), 2u);
+    EXPECT_EQ(data.getRedealtHands()[0].substr(0, 15), "7H|7S|7C|7D|2S,");
+    EXPECT_EQ(data.getRedealtHands()[1].substr(data.getRedealtHands()[1].size() - 2), ",L");
+    EXPECT_EQ(data.getWinningHandResultKeysAsCSV(), "8");
+    panel->handleServerMessage(success(F::REDEAL, {redealt("AH,AS,AC,AD,2S", "999,ACE", true)}));
+    data = panel->getGameData();
+    ASSERT_EQ(data.getRedealtHands().size(), 1u);
+    // A result the client cannot read keeps its hand with an empty description.
+    EXPECT_EQ(data.getRedealtHands()[0], "AH|AS|AC|AD|2S,,W");
+    EXPECT_EQ(data.getWinningHandResultKeysAsCSV(), "999");
+}
+
+TEST_F(VideoPokerTest, AReopenedGameReplaysItsState) {
+    make(GameType::DEUCES_WILD);
+    open({codeArg(N::CURRENT_STATE, C::WATCHING)});
+    struct Case {
+        C state;
+        std::vector<std::string> after;  // the texts after constraints, paytable and balance
+    };
+    const Case cases[] = {
+        {C::DEALT, {"game state currentBet 5,1.00", "game state deal AH|KH,", "game state gameId G7"}},
+        {C::WAITING_FOR_DEAL, {"game state currentBet 5,1.00", "game state currentPlayerBalance 9.00"}},
+        {C::DOUBLE_UP_DEALT,
+         {"game state currentBet 5,1.00", "game state playerWinnings 4.00",
+          "game state doubleUpDealerCard 9C", "game state gameId G7"}},
+        {C::DOUBLE_UP_REDEALT,
+         {"game state currentBet 5,1.00", "game state playerWinnings 4.00",
+          "game state doubleUpDealerCard 9C", "game state doubleUpRedealtHand null,null",
+          "game state gameId G7"}},
+    };
+    for (const auto& c : cases) {
+        auto queued = texts([&] {
+            panel->handleServerMessage(
+                success(F::UPDATE_PLAYER,
+                        {codeArg(N::CURRENT_STATE, c.state), arg(N::PLAYER_BALANCE, "9"),
+                         arg(N::BET_AMOUNT, "1"), arg(N::NUMBER_COINS, "5"), arg(N::HAND, "AH,KH"),
+                         arg(N::GAME_ID, "G7"), arg(N::PLAYER_WINNINGS, "4"), arg(N::DEALER, "9C")}));
+        });
+        ASSERT_GE(queued.size(), 5u);
+        EXPECT_EQ(queued[2], "game state currentPlayerBalance 9.00");
+        std::vector<std::string> after(queued.begin() + 3, queued.end() - 2);
+        EXPECT_EQ(after, c.after) << getValue(c.state);
+        EXPECT_EQ(queued.back(), "game state currentState " + std::string(getValue(c.state)));
+    }
+}
+
+TEST_F(RouletteTest, ASpinSendsItsBetsAndShowsTheResult) {
+    make(GameType::ROULETTE);
+    open({codeArg(N::CURRENT_STATE, C::WATCHING), arg(N::MINBET, "1"), arg(N::MAXBET, "100"),
+          arg(N::MIN_CHIP_VALUE, "0.5"), arg(N::PLAYER_BALANCE, "0")});
+    EXPECT_EQ(panel->getPendingMessages().front(),
+              "game state currentConstraints " + playId() + ",null,1.00,100.00,0.50,false");
+    movie("system action requestDeposit 50");
+    EXPECT_EQ(lastRequest()->getFunctionName(), F::JOIN_GAME);
+    EXPECT_EQ(lastRequest()->getFunction()->getArgument().size(), 1u);
+    panel->handleServerMessage(success(F::JOIN_GAME, {codeArg(N::CURRENT_STATE, C::WAITING_FOR_DEAL)}));
+
+    movie("system action requestSpin 15 5,ROULETTE_BET_RED 10,ROULETTE_BET_CORNER,1,2,4,5");
+    const Message& spin = *lastRequest();
+    ASSERT_EQ(spin.getFunctionName(), F::SPIN);
+    const auto& args = spin.getFunction()->getArgument();
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[0].getValue1(), "15.00");
+    EXPECT_EQ(args[1].getCode1(), C::ROULETTE_BET_RED);
+    EXPECT_EQ(args[1].getValue1(), "5.00");
+    EXPECT_EQ(args[1].getCode2(), std::nullopt);
+    EXPECT_EQ(args[2].getCode2(), C::DATA);
+    EXPECT_EQ(args[2].getValue2(), "1,2,4,5");
+    const size_t sent = hub.routed.size();
+    movie("system action requestSpin 5 5,DEALT");
+    EXPECT_EQ(hub.routed.size(), sent);
+
+    auto result = texts([&] {
+        panel->handleServerMessage(success(
+            F::SPIN,
+            {arg(N::SPIN_RESULT, "17"), arg(N::PLAYER_WINNINGS, "10"), arg(N::WINNING_BET, "RED,5.00"),
+             arg(N::LOSING_BET, "CORNER,10.00,1,2,4,5"), arg(N::LOSING_BET, "X,1.00"),
+             arg(N::ROULETTE_WINNING_BET_TYPES, "RED|ODD"), arg(N::PLAYER_BALANCE, "45"),
+             arg(N::GAME_ID, "S1"), arg(N::HISTORY, "17"), codeArg(N::CURRENT_STATE, C::SPIN_COMPLETED)}));
+    });
+    EXPECT_EQ(result, (std::vector<std::string>{
+                          "game state spinResult 17,10.00,RED#5.00,CORNER#10.00#1#2#4#5|X#1.00,RED|ODD",
+                          "game state currentPlayerBalance 45.00", "game state gameId S1",
+                          "game state currentState SPIN_COMPLETED"}));
+    // The replay gives the last spin under its own name, with the history; a deposit only the balance.
+    auto replay = texts([&] {
+        panel->handleServerMessage(success(F::UPDATE_PLAYER, {codeArg(N::CURRENT_STATE, C::SPIN_COMPLETED)}));
+    });
+    ASSERT_EQ(replay.size(), 6u);
+    EXPECT_EQ(replay[2], "game state prevSpinResult 17,10.00,,,RED|ODD");
+    EXPECT_EQ(replay[3], "game state spinHistory 17");
+    EXPECT_EQ(texts([&] { panel->handleServerMessage(success(F::DEPOSIT, {arg(N::PLAYER_BALANCE, "60")})); }),
+              std::vector<std::string>{"game state currentPlayerBalance 60.00"});
+}
+
+TEST_F(CaribbeanStudTest, AnteBetAndJackpotReachServerAndMovie) {
+    make(GameType::CARIBBEAN_STUD);
+    open({codeArg(N::CURRENT_STATE, C::WATCHING), arg(N::MINBET, "1"), arg(N::MAXBET, "50"),
+          arg(N::MIN_CHIP_VALUE, "1"), arg(N::JACKPOT_BET, "1"), arg(N::GAME_PAYTABLE, "p"),
+          arg(N::JACKPOT_PAYTABLE, "j"), arg(N::PLAYER_BALANCE, "0")});
+    EXPECT_EQ(panel->getPendingMessages().front(),
+              "game state currentConstraints " + playId() + ",null,1.00,50.00,1.00,1.00,false");
+    panel->handleServerMessage(success(F::JOIN_GAME, {codeArg(N::CURRENT_STATE, C::WAITING_FOR_DEAL)}));
+
+    const std::pair<std::string, bool> deals[] = {
+        {"system action requestDeal 2.5,TRUE", true},
+        {"system action requestDeal 2.5,yes", false},
+        {"system action requestDeal 2.5,", false},
+    };
+    for (const auto& [text, jackpot] : deals) {
+        movie(text);
+        const auto& args = lastRequest()->getFunction()->getArgument();
+        ASSERT_EQ(args.size(), jackpot ? 2u : 1u) << text;
+        EXPECT_EQ(args[0].getValue1(), "2.50");
+        if (jackpot) {
+            EXPECT_EQ(args[1].getCode1(), C::TRUE);
+            EXPECT_EQ(args[1].getValue1(), std::nullopt);
+        }
+    }
+    const size_t sent = hub.routed.size();
+    movie("system action requestDeal 2.5");
+    movie("system action requestDeal 2.5,true,1");
+    EXPECT_EQ(hub.routed.size(), sent);
+
+    Argument player(N::PLAYER);
+    player.setCode1(C::DATA);
+    player.setValue1("KS,KD,9C,4H,2S");
+    player.setCode3(C::DATA);
+    player.setValue3("2");
+    panel->handleServerMessage(success(F::DEAL, {player, arg(N::DEALER, "QH"), arg(N::BET_AMOUNT, "5"),
+                                                 codeArg(N::CURRENT_STATE, C::DEALT)}));
+    EXPECT_EQ(panel->getGameData().getPlayerHandDescription(), "Bad Description");
+
+    Argument dealer(N::DEALER);
+    dealer.setCode1(C::DATA);
+    dealer.setValue1("QH,JD,8S,5C,3D");
+    dealer.setCode2(C::CARDS);
+    dealer.setCode3(C::DATA);
+    dealer.setValue3("1,QUEEN");
+    dealer.setCode4(C::TRUE);
+    auto bet = texts([&] {
+        panel->handleServerMessage(
+            success(F::BET, {dealer, arg(N::PLAYER_WINNINGS, "10"), arg(N::PLAYER_BALANCE, "31.5"),
+                             codeArg(N::CURRENT_STATE, C::PLAYER_BET)}));
+    });
+    ASSERT_EQ(bet.size(), 4u);
+    EXPECT_EQ(bet[0].rfind("game state bet QH|JD|8S|5C|3D,", 0), 0u);
+    EXPECT_EQ(bet[0].substr(bet[0].size() - 16), ",true,10.00,0.00");
+    EXPECT_EQ(bet[1], "game state currentPlayerBalance 31.50");
+    EXPECT_EQ(panel->getGameData().getDealerFaceCard(), "QH");
+
+    // A face card alone leaves the dealer's full hand as it was; a fold shows the balance first.
+    auto fold = texts([&] {
+        panel->handleServerMessage(
+            success(F::FOLD, {arg(N::DEALER, "AS"), codeArg(N::CURRENT_STATE, C::PLAYER_FOLDED)}));
+    });
+    ASSERT_GE(fold.size(), 2u);
+    EXPECT_EQ(fold[0], "game state currentPlayerBalance 31.50");
+    EXPECT_EQ(fold[1].rfind("game state fold QH|JD|8S|5C|3D,", 0), 0u);
+
+    // The jackpot notice, and a replay in DEALT that doubles the ante for the bet.
+    EXPECT_EQ(texts([&] {
+                  panel->handleServerMessage(serverMessage(MessageTypeEnum::NOTIFY, F::JACKPOT_BALANCE,
+                                                           {arg(N::JACKPOT_BALANCE, "9000")}));
+              }),
+              std::vector<std::string>{"game state currentJackpotBalance 9000.00"});
+    auto replay = texts([&] {
+        panel->handleServerMessage(
+            success(F::UPDATE_PLAYER, {codeArg(N::CURRENT_STATE, C::DEALT), arg(N::ANTE_AMOUNT, "2.50")}));
+    });
+    const auto at = std::find(replay.begin(), replay.end(), "game state playerAnteDetails 2.50,false");
+    ASSERT_NE(at, replay.end());
+    ASSERT_NE(at + 1, replay.end());
+    EXPECT_EQ((at + 1)->substr((at + 1)->size() - 5), ",5.00");
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+#include "SandboxCasino.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/messaging/Argument.h"
+#include "gaming/client/messaging/Function.h"
+#include "gaming/client/messaging/Message.h"
+#include "gaming/client/utils/CurrencyUtils.h"
+#include "gaming/client/xml/XMLParser.h"
+
+namespace sandbox {
+
+namespace {
+
+using namespace gaming::client;
+using N = ArgumentNameEnum;
+using C = ArgumentCodeEnum;
+using F = FunctionNameEnum;
+
+enum class Kind { VideoPoker, Roulette, Caribbean };
+
+const Argument* find(const Message& m, N name) {
+    for (const Argument& a : m.getFunction()->getArgument())
+        if (a.getName() == name) return &a;
+    return nullptr;
+}
+
+std::optional<std::string> value(const Message& m, N name) {
+    const Argument* a = find(m, name);
+    return a ? a->getValue1() : std::nullopt;
+}
+
+Decimal amount(const Message& m, N name) {
+    try {
+        return CurrencyUtils::create(value(m, name).value_or("0"));
+    } catch (const std::exception&) {
+        return CurrencyUtils::ZERO;
+    }
+}
+
+std::optional<Kind> kindOfType(int32_t typeId) {
+    auto is = [typeId](const GameType& t) {
+        return typeId == t.getRealMoneyGameTypeId() || typeId == t.getPlayMoneyGameTypeId();
+    };
+    if (is(GameType::JACKS_OR_BETTER) || is(GameType::JOKER_POKER) || is(GameType::DEUCES_WILD))
+        return Kind::VideoPoker;
+    if (is(GameType::ROULETTE)) return Kind::Roulette;
+    if (is(GameType::CARIBBEAN_STUD)) return Kind::Caribbean;
+    return std::nullopt;
+}
+
+std::optional<Kind> kindOfInstance(int64_t id) {
+    if (id == SandboxCasino::VIDEO_POKER_ID) return Kind::VideoPoker;
+    if (id == SandboxCasino::ROULETTE_ID) return Kind::Roulette;
+    if (id == SandboxCasino::CARIBBEAN_ID) return Kind::Caribbean;
+    return std::nullopt;
+}
+
+int64_t instanceOf(Kind kind) {
+    return kind == Kind::VideoPoker ? SandboxCasino::VIDEO_POKER_ID
+           : kind == Kind::Roulette ? SandboxCasino::ROULETTE_ID
+                                    : SandboxCasino::CARIBBEAN_ID;
+}
+
+// One answer of the game server.
+class Answer {
+public:
+    Answer(MessageTypeEnum type, F function, const Message& request)
+        : m(Message::create(type, ServiceEnum::CLIENT, function)) {
+        m->setId(request.getId());
+        m->setInstanceId(request.getInstanceId());
+        m->setServerId(SandboxCasino::SERVER_ID);
+        m->setSessionId(testsupport::TestRouter::SESSION_ID);
+    }
+    Answer& code(N name, C c) {
+        Argument a(name);
+        a.setCode1(c);
+        return add(std::move(a));
+    }
+    Answer& data(N name, const std::string& v) { return add(Argument::data(name, v)); }
+    Answer& add(Argument a) {
+        m->getFunction()->getArgument().push_back(std::move(a));
+        return *this;
+    }
+    Answer& success() { return code(N::RESULT, C::SUCCESS); }
+    std::string text() const { return XMLParser::marshal(*m); }
+    std::shared_ptr<Message> m;
+};
+
+}  // namespace
+
+struct SandboxCasino::State {
+    std::mutex lock;
+    struct Game {
+        bool realMoney = false;
+        bool boughtIn = false;
+        Decimal balance = CurrencyUtils::ZERO;
+        C state = C::WATCHING;
+        int round = 0;
+        // Video poker.
+        Decimal coinValue = CurrencyUtils::ZERO;
+        int coins = 0;
+        Decimal winnings = CurrencyUtils::ZERO;
+        // Caribbean stud.
+        Decimal ante = CurrencyUtils::ZERO;
+        bool jackpotBet = false;
+        Decimal jackpot = CurrencyUtils::create(int32_t{25000});
+        // Roulette.
+        std::vector<std::string> won, lost;
+        std::string history;
+    };
+    std::map<int64_t, Game> games;
+};
+
+SandboxCasino::SandboxCasino() : state_(std::make_shared<State>()) {}
+
+testsupport::TestRouter::Responder SandboxCasino::responder() {
+    std::shared_ptr<State> state = state_;
+    return [state](const Message& m) -> std::optional<std::vector<std::string>> {
+        const auto f = m.getFunctionName();
+        if (!f) return std::nullopt;
+        std::lock_guard g(state->lock);
+
+        // Creation: first a server for the game type, then the game itself.
+        if (*f == F::GET_SERVER_ID || *f == F::CREATE_GAME) {
+            const auto typeId = value(m, N::GAME_TYPE_ID);
+            const auto kind = typeId ? kindOfType(std::stoi(*typeId)) : std::nullopt;
+            if (!kind) return std::nullopt;
+            Answer a(MessageTypeEnum::RESPONSE, *f, m);
+            a.success();
+            if (*f == F::GET_SERVER_ID) {
+                a.data(N::SERVER_ID, std::to_string(SERVER_ID));
+            } else {
+                a.m->setInstanceId(instanceOf(*kind));
+                State::Game& game = state->games[instanceOf(*kind)];
+                game = State::Game();
+                const GameType* type = GameType::fromID(std::stoi(*typeId));
+                game.realMoney = type && type->isRealMoneyGameTypeId(std::stoi(*typeId));
+            }
+            return std::vector<std::string>{a.text()};
+        }
+
+        const auto kind = kindOfInstance(m.getInstanceId());
+        if (!kind || m.getService() != ServiceEnum::GAME) return std::nullopt;
+        State::Game& game = state->games[m.getInstanceId()];
+        std::vector<std::string> out;
+
+        if (*f == F::LEAVE_GAME) {
+            Answer a(MessageTypeEnum::RESPONSE, *f, m);
+            out.push_back(a.success().text());
+            state->games.erase(m.getInstanceId());
+            return out;
+        }
+        if (*f == F::CONNECTION_CHECK) return out;
+
+        Answer a(MessageTypeEnum::RESPONSE, *f, m);
+        a.success().code(N::REAL_MONEY, game.realMoney ? C::TRUE : C::FALSE);
+        const std::string bet = game.coinValue.toString();
+
+        if (*f == F::JOIN_GAME && find(m, N::BUY_IN)) {
+            game.boughtIn = true;
+            game.balance = amount(m, N::BUY_IN);
+            game.state = C::WAITING_FOR_DEAL;
+        } else if (*f == F::DEPOSIT) {
+            game.balance = game.balance + amount(m, N::AMOUNT);
+        } else if (*f == F::WITHDRAW) {
+            game.balance = game.balance - amount(m, N::AMOUNT);
+        }
+
+        if (*kind == Kind::VideoPoker) {
+            if (*f == F::DEAL) {
+                game.coinValue = amount(m, N::BET_AMOUNT);
+                game.coins = std::stoi(value(m, N::NUMBER_COINS).value_or("1"));
+                game.balance = game.balance - CurrencyUtils::multiply(
+                                                  game.coinValue, CurrencyUtils::create(int32_t{game.coins}));
+                game.state = C::DEALT;
+                ++game.round;
+                a.data(N::HAND, "AH,KH,7C,7D,2S");
+            } else if (*f == F::REDEAL) {
+                game.winnings =
+                    CurrencyUtils::multiply(game.coinValue, CurrencyUtils::create(int32_t{game.coins * 25}));
+                game.balance = game.balance + game.winnings;
+                game.state = C::REDEALT;
+            } else if (*f == F::DOUBLE_UP_REFUSE) {
+                game.state = C::WAITING_FOR_DEAL;
+            }
+            a.data(N::COIN_VALUES, "0.25|0.50|1.00").data(N::MAX_COINS, "5").data(N::NUMBER_HANDS, "1");
+            a.data(N::GAME_PAYTABLE, "8,FOUR_KIND,25|8,FOUR_KIND_ACES,80|2,PAIR,1");
+            if (game.round > 0) {
+                a.data(N::GAME_ID, "VP-" + std::to_string(game.round));
+                a.data(N::BET_AMOUNT, game.coinValue.toString())
+                    .data(N::NUMBER_COINS, std::to_string(game.coins));
+            }
+            if (game.state == C::REDEALT || *f == F::DOUBLE_UP_REFUSE) {
+                Argument hand(N::REDEALT_HAND);
+                hand.setCode1(C::DATA);
+                hand.setValue1("7H,7S,7C,7D,2S");
+                hand.setCode2(C::DATA);
+                hand.setValue2("8,SEVEN");
+                hand.setCode3(C::WINNING_HAND);
+                a.add(hand).data(N::PLAYER_WINNINGS, game.winnings.toString());
+            }
+            const char* actions = !game.boughtIn             ? "DEPOSIT"
+                                  : game.state == C::DEALT   ? "REDEAL"
+                                  : game.state == C::REDEALT ? "DOUBLE|COLLECT"
+                                                             : "DEAL|CASHOUT|DEPOSIT";
+            a.data(N::ACTIONS, actions);
+        } else if (*kind == Kind::Roulette) {
+            a.data(N::MINBET, "1.00").data(N::MAXBET, "100.00").data(N::MIN_CHIP_VALUE, "1.00");
+            if (*f == F::SPIN) {
+                ++game.round;
+                game.won.clear();
+                game.lost.clear();
+                Decimal total = amount(m, N::BET_AMOUNT);
+                Decimal returned = CurrencyUtils::ZERO;
+                game.balance = game.balance - total;
+                for (const Argument& b : m.getFunction()->getArgument()) {
+                    if (b.getName() != N::ROULETTE_BET || !b.getCode1()) continue;
+                    const C type = *b.getCode1();
+                    Decimal stake = CurrencyUtils::create(b.getValue1().value_or("0"));
+                    const std::string selections = b.getValue2().value_or("");
+                    int pays = 0;  // to one, besides the stake
+                    if (type == C::ROULETTE_BET_STRAIGHTUP && selections == "17") pays = 35;
+                    if (type == C::ROULETTE_BET_BLACK || type == C::ROULETTE_BET_ODD ||
+                        type == C::ROULETTE_BET_LOW18)
+                        pays = 1;
+                    if (type == C::ROULETTE_BET_SECOND12 || type == C::ROULETTE_BET_COL2) pays = 2;
+                    std::string text = std::string(getValue(type)) + "," + stake.toString();
+                    if (!selections.empty()) text += "," + selections;
+                    if (pays > 0) {
+                        returned = returned +
+                                   CurrencyUtils::multiply(stake, CurrencyUtils::create(int32_t{pays + 1}));
+                        game.won.push_back(text);
+                    } else {
+                        game.lost.push_back(text);
+                    }
+                }
+                game.winnings = returned;
+                game.balance = game.balance + returned;
+                game.state = C::SPIN_COMPLETED;
+                game.history = game.history.empty() ? "17" : "17|" + game.history;
+            }
+            if (game.round > 0) {
+                a.data(N::GAME_ID, "R-" + std::to_string(game.round)).data(N::SPIN_RESULT, "17");
+                a.data(N::ROULETTE_WINNING_BET_TYPES, "BLACK|ODD|LOW18|SECOND12|COL2");
+                a.data(N::PLAYER_WINNINGS, game.winnings.toString()).data(N::HISTORY, game.history);
+                for (const auto& w : game.won) a.data(N::WINNING_BET, w);
+                for (const auto& l : game.lost) a.data(N::LOSING_BET, l);
+            }
+            a.data(N::ACTIONS, game.boughtIn ? "SPIN|DEPOSIT" : "DEPOSIT");
+        } else {
+            a.data(N::MINBET, "1.00").data(N::MAXBET, "50.00").data(N::MIN_CHIP_VALUE, "1.00");
+            a.data(N::GAME_PAYTABLE, "10,ROYAL_FLUSH,100|8,FOUR_KIND,20|2,PAIR,1");
+            a.data(N::JACKPOT_PAYTABLE, "10,ROYAL_FLUSH,100%|9,STRAIGHT_FLUSH,10%");
+            if (*f == F::DEAL) {
+                ++game.round;
+                game.ante = amount(m, N::ANTE_AMOUNT);
+                const Argument* jackpot = find(m, N::JACKPOT_BET);
+                game.jackpotBet = jackpot && jackpot->getCode1() == C::TRUE;
+                game.balance = game.balance - game.ante -
+                               (game.jackpotBet ? CurrencyUtils::create(int32_t{1}) : CurrencyUtils::ZERO);
+                if (game.jackpotBet) game.jackpot = game.jackpot + CurrencyUtils::create(int32_t{1});
+                game.state = C::DEALT;
+            } else if (*f == F::BET) {
+                const Decimal twice = CurrencyUtils::multiply(game.ante, CurrencyUtils::create(int32_t{2}));
+                // The dealer does not qualify: the ante is paid even money, the bet comes back.
+                game.winnings = CurrencyUtils::multiply(game.ante, CurrencyUtils::create(int32_t{2})) + twice;
+                game.balance = game.balance - twice + game.winnings;
+                game.state = C::PLAYER_BET;
+            } else if (*f == F::FOLD) {
+                game.winnings = CurrencyUtils::ZERO;
+                game.state = C::PLAYER_FOLDED;
+            }
+            Argument jackpotBet(N::JACKPOT_BET);
+            jackpotBet.setCode1(game.jackpotBet ? C::TRUE : C::DATA);
+            jackpotBet.setValue1("1.00");
+            a.add(jackpotBet).data(N::JACKPOT_BALANCE, game.jackpot.toString());
+            if (game.round > 0) {
+                a.data(N::GAME_ID, "CS-" + std::to_string(game.round))
+                    .data(N::ANTE_AMOUNT, game.ante.toString());
+                a.data(N::BET_AMOUNT,
+                       CurrencyUtils::multiply(game.ante, CurrencyUtils::create(int32_t{2})).toString());
+                Argument player(N::PLAYER);
+                player.setCode1(C::DATA);
+                player.setValue1("KS,KD,9C,4H,2S");
+                player.setCode3(C::DATA);
+                player.setValue3("2,KING");
+                a.add(player);
+                Argument dealer(N::DEALER);
+                dealer.setCode1(C::DATA);
+                dealer.setValue1(game.state == C::DEALT ? "QH" : "QH,JD,8S,5C,3D");
+                if (game.state != C::DEALT) {
+                    dealer.setCode2(C::CARDS);
+                    dealer.setCode3(C::DATA);
+                    dealer.setValue3("1,QUEEN");
+                    dealer.setCode4(C::FALSE);
+                }
+                a.add(dealer);
+                if (game.state != C::DEALT)
+                    a.data(N::PLAYER_WINNINGS, game.winnings.toString()).data(N::JACKPOT_WINNINGS, "0.00");
+            }
+            a.data(N::ACTIONS, !game.boughtIn           ? "DEPOSIT"
+                               : game.state == C::DEALT ? "BET|FOLD"
+                                                        : "DEAL|DEPOSIT");
+        }
+        a.data(N::PLAYER_BALANCE, game.balance.toString())
+            .code(N::CURRENT_STATE, game.boughtIn ? game.state : C::WATCHING);
+        out.push_back(a.text());
+        if (*kind == Kind::Caribbean && *f == F::DEAL && game.jackpotBet) {
+            // Every table hears of the jackpot's growth.
+            Answer notice(MessageTypeEnum::NOTIFY, F::JACKPOT_BALANCE, m);
+            notice.data(N::JACKPOT_BALANCE, game.jackpot.toString());
+            out.push_back(notice.text());
+        }
+        return out;
+    };
+}
+
+}  // namespace sandbox

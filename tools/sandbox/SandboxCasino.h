@@ -1,0 +1,33 @@
+#pragma once
+// The sandbox site's casino: the router's part that creates and deals video poker, roulette and
+// Caribbean stud games with a fixed shuffle. A game is created in two steps (a server for the
+// game type, then the game), joined to watch, bought into, and played round by round; every
+// answer carries the whole state the panel shows, so a game reopened with UPDATE_PLAYER replays.
+//
+// Video poker deals A♥ K♥ 7♣ 7♦ 2♠ and, whatever is held, redeals four sevens (25 for 1);
+// roulette's ball always lands on 17 (black, odd, low, second dozen, second column); Caribbean
+// stud gives the player a pair of kings against a dealer who does not qualify.
+
+#include <cstdint>
+#include <memory>
+
+#include "support/TestRouter.h"
+
+namespace sandbox {
+
+class SandboxCasino {
+public:
+    static constexpr int32_t SERVER_ID = 11;
+    static constexpr int64_t VIDEO_POKER_ID = 6101;
+    static constexpr int64_t ROULETTE_ID = 6102;
+    static constexpr int64_t CARIBBEAN_ID = 6103;
+
+    SandboxCasino();
+    testsupport::TestRouter::Responder responder();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace sandbox
