@@ -1,7 +1,13 @@
-// A ring-game listing of the game-list server on its way into a lobby grid: the listing text
-// parsed, filtered and sorted as the refresh thread does (stakes, then name), and the rows
-// written into the grid's table widget on the UI thread.
+// A ring-game listing of the game-list server on its way into a lobby grid, in the two halves the
+// client splits it into:
+// - on the refresh thread, the listing text parsed into rows and turned into the model the grid
+//   shows: filtered by the player's saved filter and sorted by the grid's order (the target:
+//   10,000 rows in under 30 ms);
+// - on the UI thread, that model written into the grid's table widget (the targets: 1,000 rows in
+//   under 16 ms, 10,000 in under 100 ms, and 10,000 rows held in under 10 MB, counted in
+//   "grid_MB": the heap the written grid keeps).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QWidget>
@@ -13,8 +19,6 @@
 #include "gaming/client/lobby/LobbyTableUtils.h"
 #include "gaming/client/lobby/filter/FilterConstants.h"
 #include "gaming/client/lobby/filter/FilterItemOptionData.h"
-#include "gaming/client/lobby/filter/FilterUtils.h"
-#include "gaming/client/table/TableComparator.h"
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableDefinitions.h"
 
@@ -35,7 +39,7 @@ QApplication& app() {
     return *instance;
 }
 
-// A listing of `count` ring games of assorted stakes, seats and names.
+// A listing of `count` ring games of assorted stakes, seats, names and money.
 std::string listing(int count) {
     static const char* blinds[][2] = {
         {"0.05", "0.10"}, {"0.50", "1.00"}, {"1.00", "2.00"}, {"5.00", "10.00"}};
@@ -46,43 +50,58 @@ std::string listing(int count) {
         const auto& b = blinds[n % 4];
         for (const std::string& field :
              {std::to_string(100000 + i), std::to_string(1 + i % 5), "Table " + std::to_string(n),
-              std::string("O"), std::string(n % 3 ? "R" : "P"), std::string("0"), std::string("0"),
-              std::string(b[0]), std::string(b[1]), std::to_string(n % 10), std::string("9"),
-              std::to_string(n % 4), std::to_string(n) + ".50", std::to_string(n % 100),
+              std::string(n % 7 ? "O" : "P"), std::string(n % 3 ? "R" : "P"), std::string("0"),
+              std::string("0"), std::string(b[0]), std::string(b[1]), std::to_string(n % 10),
+              std::string("9"), std::to_string(n % 4), std::to_string(n) + ".50", std::to_string(n % 100),
               std::to_string(n % 90), std::string(limits[n % 3]), std::string("2"), std::string(b[1])})
             text += "|" + field;
     }
     return text;
 }
 
-void BM_ListingToFilteredSortedRows(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    const std::string text = listing(count);
+// The hold'em grid the player filters: its definition, its default order (money, then average
+// pot, both descending) and a saved filter of 2 to 9 players, as a player would keep it.
+std::shared_ptr<LobbyTablePanel> filteredGrid(QWidget& container) {
     auto data = TableDefinitions::getTableData(T::LOBBY_POKERTABLES_HOLDEM_FILTERED_ID);
-    const auto& types = data->getColumnTypes();
-    // Players between 2 and 9, as a player's saved filter would ask.
+    auto panel = std::make_shared<LobbyTablePanel>(nullptr, nullptr, &container, data, &container);
     FilterItemOptionData filter;
-    filter.setFilterItems(FilterItemOptionData::Items(types.size(), FilterItem()));
+    filter.setFilterItems(FilterItemOptionData::Items(data->getColumnTypes().size(), FilterItem()));
     filter.setFilterItem(FilterItem(FilterConstants::OPERATION_BETWEEN, "2", "9", true), 4);
-    const TableComparator comparator({4, 1}, {types[3], types[0]}, {false, false});
-    for (auto _ : state) {
-        auto rows = LobbyTableUtils::parseLobbyRingGameListing(text, nullptr);
-        std::vector<TableRow> shown;
-        shown.reserve(rows->size());
-        for (TableRow& row : *rows)
-            if (FilterUtils::filterMatchesRow(row, types, &filter)) shown.push_back(std::move(row));
-        comparator.sort(shown);
-        benchmark::DoNotOptimize(shown.data());
-    }
-    state.SetItemsProcessed(state.iterations() * count);
+    panel->setFilterValues(filter, false);
+    panel->setShowRealMoney(true);
+    return panel;
 }
-BENCHMARK(BM_ListingToFilteredSortedRows)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_WriteRowsIntoTheGrid(benchmark::State& state) {
+void BM_ListingToShownModel(benchmark::State& state) {
     app();
     const int count = static_cast<int>(state.range(0));
-    auto parsed = LobbyTableUtils::parseLobbyRingGameListing(listing(count), nullptr);
-    auto rows = std::make_shared<const TablePanel::Rows>(std::move(*parsed));
+    const std::string text = listing(count);
+    QWidget container;
+    auto panel = filteredGrid(container);
+    size_t shown = 0;
+    for (auto _ : state) {
+        auto rows = LobbyTableUtils::parseLobbyRingGameListing(text, nullptr);
+        const LobbyTablePanel::Model model = panel->buildModel(*rows);
+        shown = model.sticky->size() + model.other->size();
+        benchmark::DoNotOptimize(model.other->data());
+    }
+    state.counters["shown_rows"] = static_cast<double>(shown);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ListingToShownModel)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Heap in use, in bytes.
+double heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+void BM_WriteModelIntoTheGrid(benchmark::State& state) {
+    app();
+    const int count = static_cast<int>(state.range(0));
+    auto rows = std::make_shared<const TablePanel::Rows>(
+        std::move(*LobbyTableUtils::parseLobbyRingGameListing(listing(count), nullptr)));
+    double gridBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QWidget container;
@@ -90,14 +109,20 @@ void BM_WriteRowsIntoTheGrid(benchmark::State& state) {
             nullptr, nullptr, &container, TableDefinitions::getTableData(T::LOBBY_POKERTABLES_HOLDEM_NL_ID),
             &container);
         panel->setShowRealMoney(true);
+        panel->showPlayMoney(true);
+        panel->showFullTables(true);
+        const LobbyTablePanel::Model model = panel->buildModel(*rows);
+        const double before = heapInUse();
         state.ResumeTiming();
-        panel->repopulate(rows, true, true, true);
+        panel->writeModel(rows, model);
         state.PauseTiming();
+        gridBytes = heapInUse() - before;
         panel.reset();
         state.ResumeTiming();
     }
+    state.counters["grid_MB"] = gridBytes / (1024.0 * 1024.0);
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_WriteRowsIntoTheGrid)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteModelIntoTheGrid)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

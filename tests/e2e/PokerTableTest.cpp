@@ -17,37 +17,19 @@ using namespace gaming::client;
 using Received = testsupport::TestRouter::Received;
 using sandbox::SandboxTables;
 
-constexpr const char* NICK = "sandbox";
+// The site's login answer names the player: the hand history is kept under that name.
+constexpr const char* NICK = sandbox::SandboxSite::NICKNAME;
 
 class PokerTableTest : public SiteFixture {
 protected:
     void SetUp() override {
         SiteFixture::SetUp();
         SandboxTables::setFaults({});
-        // The login answer names the player and the server time: the hand history is kept under
-        // the player's name and the session's day.
-        site_->router().addResponder([](const Message& m) -> std::optional<std::vector<std::string>> {
-            if (m.getFunctionName() != FunctionNameEnum::LOGIN_USER) return std::nullopt;
-            const Argument* pw = XMLParser::getArgument(m, ArgumentNameEnum::PASSWORD);
-            if (!pw || pw->getValue1() != "sandbox") return std::nullopt;
-            auto r =
-                Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, FunctionNameEnum::LOGIN_USER);
-            r->setId(m.getId());
-            r->setSessionId(testsupport::TestRouter::SESSION_ID);
-            Argument result(ArgumentNameEnum::RESULT);
-            result.setCode1(ArgumentCodeEnum::SUCCESS);
-            auto& args = r->getFunction()->getArgument();
-            args.push_back(result);
-            args.push_back(Argument::data(ArgumentNameEnum::SESSION_ID,
-                                          std::to_string(testsupport::TestRouter::SESSION_ID)));
-            args.push_back(Argument::data(ArgumentNameEnum::NICK_NAME, NICK));
-            args.push_back(Argument::data(ArgumentNameEnum::SERVER_TIME, "20261214120000"));
-            args.push_back(Argument::data(ArgumentNameEnum::LAST_EVENT_ID, "0"));
-            return std::vector<std::string>{XMLParser::marshal(*r)};
-        });
     }
     void TearDown() override {
         SandboxTables::setFaults({});
+        SandboxTables::setRealMoney(false);
+        SandboxTables::setCustomBackground(std::nullopt);
         SiteFixture::TearDown();
     }
 
@@ -94,6 +76,27 @@ protected:
             if (fs::exists(file)) return file;
         }
         return {};
+    }
+
+    void writeScript(const std::string& movie, const std::string& text) {
+        std::ofstream(site_->clientDir() / "movie-scripts" / (movie + ".script"), std::ios::trunc) << text;
+    }
+
+    int told(const std::string& movie, const std::string& prefix) const {
+        int n = 0;
+        for (const auto& line : transcript(movie))
+            if (line.rfind(prefix, 0) == 0) ++n;
+        return n;
+    }
+
+    bool waitForTold(const std::string& movie, const std::string& prefix, int count,
+                     std::chrono::seconds timeout) const {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        do {
+            if (told(movie, prefix) >= count) return true;
+            std::this_thread::sleep_for(100ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
     }
 
     void closeClient(sandbox::ChildProcess& client) {
@@ -227,6 +230,106 @@ TEST_F(PokerTableTest, ALostMessageBringsASnapshotRequestAndTheTableGoesOnFromIt
         return l.rfind("game state statePlayerSits sandbox,", 0) == 0;
     }));
     EXPECT_GE(sits, 2) << clientOutput();
+    closeClient(*client);
+}
+
+// A real-money table open beside the cashier: the table shows the wallet's balance and follows a
+// deposit made in the cashier, the cashier lists the table's balance, every extension bar shows
+// the new balance, and chat lines reach the table's chat box.
+TEST_F(PokerTableTest, BalanceLineFollowsTheWalletAndChatReachesTheTablesChatBox) {
+    SandboxTables::setRealMoney(true);
+    // The player keeps tables in game windows of their own, each with its extension bar.
+    {
+        EncryptedProperties user("DESede", "DESede", GameClientConstants::USER_PROPS_KEY());
+        user.setProperty("sandbox_windowMode", "0");
+        user.store(site_->clientDir() / std::string(GameClientConstants::USER_PROPS));
+    }
+    // The cashier movie waits for the table's line, then deposits 75.00 with the stored card.
+    writeScript("cashier",
+                "expect ^game state nickname\n"
+                "ack\n"
+                "send system action requestUserDetails\n"
+                "expect ^game state stateUserDetails\n"
+                "ack\n"
+                "send system action requestDepositInfo\n"
+                "expect ^game state statePaymentOptions\n"
+                "ack\n"
+                "expect ^game state stateGameBalance \\+1\\|\n"
+                "ack\n"
+                "send system action requestDeposit 501|75.00|secret|WELCOME|078051120\n");
+    // The table movie takes its seat, then, once the deposit reached it, chats (a line holding
+    // markup), has the dealer's line put in the chat box and leaves.
+    writeScript("pokergame",
+                "expect ^game state stateInit \n"
+                "ack\n"
+                "send system action requestJoin 3,50\n"
+                "expect ^game state stateUpdateWallet 325\\.00\n"
+                "ack\n"
+                "send system action requestChat nice <b>hand</b>\n"
+                "expect ^game state stateChat sandbox,\n"
+                "ack\n"
+                "send system state updatechat Dealer: seat 3 wins\n"
+                "wait 500\n"
+                "send system action requestQuit\n");
+    auto client = startClient();
+    ASSERT_TRUE(waitForTranscript("lobby", "game state initdone", 120s)) << clientOutput();
+    ASSERT_TRUE(waitForTold("cashier", "game state statePaymentOptions", 1, 60s)) << clientOutput();
+    site_->router().sendTexts({SandboxTables::seatNotice(GameType::TEXAS_HOLDEM.getRealMoneyGameTypeId())});
+    ASSERT_TRUE(waitForTableRequest(FunctionNameEnum::LEAVE_GAME, 120s)) << clientOutput();
+
+    // The table showed the real-money balance at its start and the deposit's new one.
+    EXPECT_GE(told("pokergame", "game state stateUpdateWallet 250.00"), 1) << clientOutput();
+    EXPECT_GE(told("pokergame", "game state stateUpdateWallet 325.00"), 1) << clientOutput();
+    // The cashier listed the table's balance once the player sat down.
+    EXPECT_GE(told("cashier", "game state stateGameBalance +1|Sandbox Hold'em <1/2> & Co|5001|50.00|R"), 1)
+        << clientOutput();
+    // The deposit went to the router with the stored option, and the table window's bar shows the
+    // new real balance.
+    EXPECT_TRUE(hasFunction(site_->router().received(), FunctionNameEnum::DEPOSIT));
+    EXPECT_GE(told("extensionbar", "game state realBalance 325.00"), 1) << clientOutput();
+    EXPECT_NE(clientOutput().find("Poker table 5001 opened in window GameWindow"), std::string::npos)
+        << clientOutput();
+
+    // The player's line went to the router and came back from the table; it and the dealer's line
+    // are in the table's chat box, the markup as typed.
+    std::vector<std::string> chats;
+    for (const auto& r : tableRequests())
+        if (r.message->getFunctionName() == FunctionNameEnum::CHAT)
+            if (const Argument* text = argument(*r.message, ArgumentNameEnum::CHAT_TEXT))
+                chats.push_back(text->getValue1().value_or(""));
+    EXPECT_EQ(chats, std::vector<std::string>{"nice <b>hand</b>"});
+    EXPECT_EQ(told("pokergame", "game state stateChat sandbox,%nice <b>hand</b>%"), 1);
+    EXPECT_TRUE(waitForOutput("Chat box 5001: sandbox> nice <b>hand</b>", 30s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("Chat box 5001: Dealer: seat 3 wins", 30s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("disposed; open games: 0", 60s)) << clientOutput();
+    closeClient(*client);
+}
+
+// A table with a custom background the client has no copy of: the picture is fetched from the
+// site's file server, checked against its digest, kept under "extension/" and shown.
+TEST_F(PokerTableTest, AMissingCustomBackgroundIsFetchedFromTheFileServerAndShown) {
+    const std::string picture = "sandbox-felt.jpg";
+    const std::string bytes = "\xFF\xD8\xFF\xE0 a small green felt \xFF\xD9";
+    std::ofstream(dir_ / "update" / "files" / picture, std::ios::binary) << bytes;
+    const std::string digest =
+        gaming::client::UpdateUtils::getMD5ForFile(dir_ / "update" / "files" / picture);
+    SandboxTables::setCustomBackground(std::make_pair(picture, digest));
+    ASSERT_FALSE(fs::exists(site_->clientDir() / "extension" / picture));
+    auto client = openTable();
+    ASSERT_TRUE(waitForTold("pokergame", "system state changeBackgroundImage ", 1, 60s)) << clientOutput();
+    // The path reaches the movie with "'" for each separator.
+    std::string path = fs::weakly_canonical(site_->clientDir() / "extension" / picture).string();
+    std::replace(path.begin(), path.end(), '/', '\'');
+    std::replace(path.begin(), path.end(), ' ', '^');
+    EXPECT_EQ(told("pokergame", "system state changeBackgroundImage " + path), 1) << clientOutput();
+    std::ifstream in(site_->clientDir() / "extension" / picture, std::ios::binary);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), bytes);
+    EXPECT_NE(clientOutput().find("Attempting to download "), std::string::npos);
+    // The first start-up record had no picture to show yet.
+    EXPECT_GE(told("pokergame", "game state stateInit "), 1);
+    ASSERT_TRUE(waitForTableRequest(FunctionNameEnum::LEAVE_GAME, 120s)) << clientOutput();
     closeClient(*client);
 }
 

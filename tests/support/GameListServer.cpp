@@ -85,6 +85,11 @@ void GameListServer::setResponder(std::function<Reply(const Request&)> f) {
     responder_ = std::move(f);
 }
 
+void GameListServer::addResponder(PartResponder f) {
+    std::lock_guard l(mutex_);
+    partResponders_.push_back(std::move(f));
+}
+
 int GameListServer::requestCount() const {
     std::lock_guard l(mutex_);
     return static_cast<int>(requests_.size());
@@ -144,7 +149,10 @@ void GameListServer::serve(int fd) {
     {
         std::lock_guard l(mutex_);
         behaviour = behaviour_;
-        reply = responder_ ? responder_(req) : reply_;
+        std::optional<Reply> part;
+        for (const auto& f : partResponders_)
+            if (!part) part = f(req);
+        reply = part ? *part : responder_ ? responder_(req) : reply_;
         requests_.push_back(req);
     }
     changed_.notify_all();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +54,10 @@ public:
     void setReply(Reply r);
     // A reply chosen per request; replaces the fixed reply.
     void setResponder(std::function<Reply(const Request&)> f);
+    // A reply for the requests it knows, asked before the responder in the
+    // order added; none passes the request on.
+    using PartResponder = std::function<std::optional<Reply>(const Request&)>;
+    void addResponder(PartResponder f);
 
     int requestCount() const;
     std::vector<Request> requests() const;
@@ -74,6 +79,7 @@ private:
     Behaviour behaviour_ = Behaviour::Answer;
     Reply reply_;
     std::function<Reply(const Request&)> responder_;
+    std::vector<PartResponder> partResponders_;
     std::vector<Request> requests_;
     std::thread thread_;
 };

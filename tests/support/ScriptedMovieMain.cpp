@@ -12,7 +12,11 @@
 //                          regular expression, searched); texts before it are
 //                          acknowledged; the matching one is left to the steps
 //                          that follow
-//   send <text>            sends a text to the client
+//   send <text>            sends a text to the client; when the last expect's
+//                          pattern has groups, "$1" to "$9" stand for what they
+//                          matched, with XML entities read as a movie reads an
+//                          attribute (so a script can "click" a menu entry the
+//                          client sent)
 //   ack                    sends the usual acknowledgement
 //   wait <milliseconds>    pauses
 //   fscommand <command> <args>   raises an FSCommand
@@ -148,12 +152,14 @@ private:
                 }
                 bool found = false;
                 while (!found && nextText(text)) {
-                    found = std::regex_search(text, pattern);
+                    found = std::regex_search(text, match_, pattern);
                     if (!found) link_.send(ACK_TEXT);
                 }
                 if (!found) return;
+                groups_.clear();
+                for (size_t i = 1; i < match_.size(); ++i) groups_.push_back(unescapeXml(match_[i].str()));
             } else if (step.op == "send") {
-                link_.send(step.arg);
+                link_.send(substitute(step.arg));
             } else if (step.op == "ack") {
                 link_.send(ACK_TEXT);
             } else if (step.op == "wait") {
@@ -170,7 +176,46 @@ private:
         while (nextText(text)) link_.send(ACK_TEXT);
     }
 
+    static std::string unescapeXml(const std::string& text) {
+        static const std::pair<const char*, char> entities[] = {
+            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        std::string out;
+        for (size_t i = 0; i < text.size();) {
+            bool replaced = false;
+            for (const auto& [entity, c] : entities) {
+                const std::string e(entity);
+                if (text.compare(i, e.size(), e) == 0) {
+                    out.push_back(c);
+                    i += e.size();
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced) out.push_back(text[i++]);
+        }
+        return out;
+    }
+
+    std::string substitute(const std::string& text) const {
+        if (groups_.empty()) return text;
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '$' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+                const size_t n = static_cast<size_t>(text[i + 1] - '1');
+                if (n < groups_.size()) {
+                    out += groups_[n];
+                    ++i;
+                    continue;
+                }
+            }
+            out.push_back(text[i]);
+        }
+        return out;
+    }
+
     testsupport::MovieLink& link_;
+    std::smatch match_;
+    std::vector<std::string> groups_;
     const std::vector<Step> steps_;
     const std::string transcript_;
     std::atomic<bool> stop_{false};

@@ -1,16 +1,21 @@
 #include "SandboxSite.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "SandboxBackgammon.h"
+#include "SandboxBlackjack.h"
 #include "SandboxCashier.h"
 #include "SandboxContacts.h"
 #include "SandboxCreate.h"
 #include "SandboxLobby.h"
 #include "SandboxQuickStart.h"
+#include "SandboxMyGames.h"
 #include "SandboxTables.h"
+#include "SandboxTournaments.h"
 #include "SandboxWaitlist.h"
 #include "gaming/client/GameClientConstants.h"
 #include "gaming/client/flash/FlashConstants.h"
@@ -56,6 +61,34 @@ std::string success(gaming::client::FunctionNameEnum function) {
     return XMLParser::marshal(*r);
 }
 
+// The site's answer to a login with its password: the session, the player's nickname and the
+// server's time, which name the player's hand-history folder and the session's day.
+std::optional<std::vector<std::string>> loginAnswer(const gaming::client::Message& m,
+                                                    const std::string& password) {
+    using namespace gaming::client;
+    if (m.getFunctionName() != FunctionNameEnum::LOGIN_USER) return std::nullopt;
+    const Argument* pw = XMLParser::getArgument(m, ArgumentNameEnum::PASSWORD);
+    if (!pw || pw->getValue1() != password) return std::nullopt;
+    auto r = Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, FunctionNameEnum::LOGIN_USER);
+    r->setId(m.getId());
+    r->setSessionId(testsupport::TestRouter::SESSION_ID);
+    Argument result(ArgumentNameEnum::RESULT);
+    result.setCode1(ArgumentCodeEnum::SUCCESS);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char serverTime[16];
+    std::strftime(serverTime, sizeof serverTime, "%Y%m%d%H%M%S", &local);
+    auto& args = r->getFunction()->getArgument();
+    args.push_back(result);
+    args.push_back(
+        Argument::data(ArgumentNameEnum::SESSION_ID, std::to_string(testsupport::TestRouter::SESSION_ID)));
+    args.push_back(Argument::data(ArgumentNameEnum::NICK_NAME, SandboxSite::NICKNAME));
+    args.push_back(Argument::data(ArgumentNameEnum::SERVER_TIME, serverTime));
+    args.push_back(Argument::data(ArgumentNameEnum::LAST_EVENT_ID, "0"));
+    return std::vector<std::string>{XMLParser::marshal(*r)};
+}
+
 bool isProgram(const fs::path& file) {
     fs::perms p = fs::status(file).permissions();
     return (p & fs::perms::owner_exec) != fs::perms::none;
@@ -95,16 +128,25 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
                              success(gaming::client::FunctionNameEnum::GET_NOTIFICATIONS));
     router_->setCannedAnswer(gaming::client::FunctionNameEnum::LOGOUT_USER,
                              success(gaming::client::FunctionNameEnum::LOGOUT_USER));
+    router_->addResponder([password = options_.password](const gaming::client::Message& m) {
+        return loginAnswer(m, password);
+    });
     router_->addResponder(SandboxQuickStart::responder());
     router_->addResponder(SandboxCreate::responder(std::make_shared<SandboxCreate>()));
     router_->addResponder(SandboxTables().responder());
+    router_->addResponder(SandboxBackgammon::responder(std::make_shared<SandboxBackgammon>()));
+    router_->addResponder(SandboxBlackjack().responder());
     router_->addResponder(&SandboxContacts::answer);
+    router_->addResponder(&SandboxTournaments::answer);
     router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));
     router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));
+    router_->addResponder(&SandboxMyGames::answerRouter);
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
-    master_->setResponder(SandboxQuickStart::withRandomGames(&SandboxLobby::answer));
-    backup_->setResponder(SandboxQuickStart::withRandomGames(&SandboxLobby::answer));
+    master_->setResponder(SandboxQuickStart::withRandomGames(&SandboxMyGames::answer));
+    backup_->setResponder(SandboxQuickStart::withRandomGames(&SandboxMyGames::answer));
+    for (auto* lists : {master_.get(), backup_.get()}) lists->addResponder(&SandboxContacts::listing);
+    for (auto* lists : {master_.get(), backup_.get()}) lists->addResponder(&SandboxTournaments::listing);
 
     fs::path updateRoot = options_.siteDir / "update";
     fs::create_directories(updateRoot / "files");

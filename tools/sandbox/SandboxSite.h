@@ -23,6 +23,9 @@ namespace sandbox {
 
 class SandboxSite {
 public:
+    // The player's nickname in the site's login answer.
+    static constexpr const char* NICKNAME = "sandbox";
+
     struct Options {
         // The installed client the copy is made from (client.exe and the files beside it).
         std::filesystem::path installDir;

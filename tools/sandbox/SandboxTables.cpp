@@ -31,6 +31,8 @@ struct SandboxTables::State {
 namespace {
 std::mutex faultsLock;
 SandboxTables::Faults nextFaults;
+std::atomic<bool> realMoneyTables{false};
+std::optional<std::pair<std::string, std::string>> background;
 }  // namespace
 
 namespace {
@@ -93,7 +95,9 @@ void tableArguments(Builder& b) {
         .add(Argument::data(N::MIN_BUY_IN, "20.00"))
         .add(Argument::data(N::MAX_BUY_IN, "100.00"))
         .add(Argument::data(N::STAKES_DESCRIPTION, SandboxTables::STAKES))
-        .add(flag(N::REAL_MONEY, C::FALSE));
+        .add(flag(N::REAL_MONEY, realMoneyTables ? C::TRUE : C::FALSE));
+    std::lock_guard g(faultsLock);
+    if (background) b.add(values(N::CUSTOM_BG, {{1, background->first}, {2, background->second}}));
 }
 
 void seatedPlayers(Builder& b, const std::string& nick, const std::string& balance, bool withPlayer) {
@@ -105,6 +109,15 @@ void seatedPlayers(Builder& b, const std::string& nick, const std::string& balan
 }  // namespace
 
 SandboxTables::SandboxTables() : state_(std::make_shared<State>()) {}
+
+void SandboxTables::setCustomBackground(std::optional<std::pair<std::string, std::string>> picture) {
+    std::lock_guard g(faultsLock);
+    background = std::move(picture);
+}
+
+void SandboxTables::setRealMoney(bool realMoney) {
+    realMoneyTables = realMoney;
+}
 
 void SandboxTables::setFaults(Faults faults) {
     std::lock_guard g(faultsLock);
@@ -134,7 +147,18 @@ testsupport::TestRouter::Responder SandboxTables::responder() {
                 if (a.getName() == N::SEAT) return &a;
             return nullptr;
         }();
-        if (f == F::GET_ACCOLADES || f == F::CHAT) return out;
+        if (f == F::GET_ACCOLADES) return out;
+        if (f == F::CHAT) {
+            // The table passes a seated player's line on to everyone at it, the player too.
+            if (!state->seated) return out;
+            std::string text;
+            for (const Argument& a : m.getFunction()->getArgument())
+                if (a.getName() == N::CHAT_TEXT && a.getValue1()) text = *a.getValue1();
+            Builder chat(MessageTypeEnum::NOTIFY, F::CHAT, next());
+            chat.add(Argument::data(N::NICK_NAME, state->nickname)).add(Argument::data(N::CHAT_TEXT, text));
+            out.push_back(chat.text());
+            return out;
+        }
         if (f == F::UPDATE_PLAYER || (f == F::JOIN_GAME && !seatArgument)) {
             // Watching: the whole table, as the player sees it before taking a seat.
             Builder b(MessageTypeEnum::RESPONSE, *f, next(), m.getId());

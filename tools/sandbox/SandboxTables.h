@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/TestRouter.h"
@@ -39,6 +40,11 @@ public:
     testsupport::TestRouter::Responder responder();
     // For every sandbox table of this process (tests run one site at a time).
     static void setFaults(Faults faults);
+    // Whether the tables play for real money (play money unless set).
+    static void setRealMoney(bool realMoney);
+    // The file name and MD5 digest of the table's own background picture, which the client fetches
+    // from the site's file server (none: the movie's own picture).
+    static void setCustomBackground(std::optional<std::pair<std::string, std::string>> picture);
 
     // A TOURNAMENT_START notice that seats the player at the table without a tournament:
     // the game processor's join entry opens it.

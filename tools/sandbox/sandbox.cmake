@@ -4,11 +4,15 @@ add_library(sandbox_site_core STATIC
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxSite.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxLobby.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxTables.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxBackgammon.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxBlackjack.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCashier.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxContacts.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxTournaments.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxWaitlist.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCreate.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxQuickStart.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxMyGames.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/ChildProcess.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/TestRouter.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/GameListServer.cpp

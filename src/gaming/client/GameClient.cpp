@@ -1491,8 +1491,7 @@ void GameClient::processNotificationEvent(const Argument& event) {
 }
 
 // The server's tag answers are kept by the hub, which the notes' tag step and
-// the contact notices read. The lobby's contacts list, which shows them, is
-// not built yet: each answer waits for it, logged.
+// the contact notices read, and shown by the lobby's contacts list.
 
 void GameClient::removeTaggedPlayer(const std::string& nickName) {
     {
@@ -1500,7 +1499,7 @@ void GameClient::removeTaggedPlayer(const std::string& nickName) {
         // Known untagged: the lobby's older view of the player no longer counts.
         contacts[nickName] = Contact{0, false};
     }
-    LogMgr::writeToLog("Lobby removeTaggedPlayer " + nickName + ": waits for the lobby's contacts list");
+    if (auto lobby = lobbyPanel()) lobby->removeTaggedPlayer(nickName);
 }
 
 void GameClient::addTag(const std::string& nickName, const std::string& tagId, bool online) {
@@ -1513,7 +1512,7 @@ void GameClient::addTag(const std::string& nickName, const std::string& tagId, b
         std::lock_guard g(contactsLock);
         contacts[nickName] = Contact{static_cast<int32_t>(*id), online};
     }
-    LogMgr::writeToLog("Lobby addTag " + nickName + " " + tagId + ": waits for the lobby's contacts list");
+    if (auto lobby = lobbyPanel()) lobby->addTag(nickName, tagId, online);
 }
 
 void GameClient::updateTaggedPlayer(const std::string& nickName, const std::string& tagId) {
@@ -1526,8 +1525,7 @@ void GameClient::updateTaggedPlayer(const std::string& nickName, const std::stri
         std::lock_guard g(contactsLock);
         contacts[nickName].tagId = static_cast<int32_t>(*id);
     }
-    LogMgr::writeToLog("Lobby updateTaggedPlayer " + nickName + " " + tagId +
-                       ": waits for the lobby's contacts list");
+    if (auto lobby = lobbyPanel()) lobby->updateTaggedPlayer(nickName, tagId);
 }
 
 std::optional<int32_t> GameClient::getPlayerTagId(const std::string& nickname) const {
@@ -1553,7 +1551,7 @@ void GameClient::refreshTaggedPlayer(const std::string& nickname, bool online) {
         std::lock_guard g(contactsLock);
         if (auto it = contacts.find(nickname); it != contacts.end()) it->second.online = online;
     }
-    LogMgr::writeToLog("Lobby refreshTaggedPlayer " + nickname + ": waits for the lobby's contacts list");
+    if (auto lobby = lobbyPanel()) lobby->refreshTaggedPlayer(nickname, online);
 }
 
 bool GameClient::notifyWhenTaggedPlayerLogin(const std::string& nickname) const {

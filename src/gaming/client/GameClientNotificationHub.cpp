@@ -7,9 +7,11 @@
 #include "gaming/client/flash/FlashPanel.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameProcessor.h"
+#include "gaming/client/game/GameType.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/mygames/LobbyGameActions.h"
+#include "gaming/client/lobby/mygames/MyGamesMgr.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/window/WindowMgr.h"
 
@@ -122,9 +124,10 @@ void GameClientNotificationHub::refreshMyGames() {
 }
 
 void GameClientNotificationHub::displayTournamentDetails(const MyGamesKeyData& key) {
-    // The tournament details window is not built yet: the request waits for it, logged.
-    LogMgr::writeToLog("Lobby displayTournamentDetails " + std::to_string(key.instanceId) +
-                       ": waits for the tournament details window");
+    auto lobby = hub->getLobby();
+    if (auto panel =
+            std::dynamic_pointer_cast<LobbyFlashPanel>(lobby ? lobby->getLobbyFlashPanel() : nullptr))
+        panel->displayTournamentDetails(key);
 }
 
 void GameClientNotificationHub::joinSelectedGame(int64_t instanceId, int32_t serverId, int32_t gameType,
@@ -148,19 +151,22 @@ void GameClientNotificationHub::joinSelectedGame(int64_t instanceId, int32_t ser
 }
 
 std::optional<std::vector<NotificationHub::OpenGame>> GameClientNotificationHub::getAllGames() {
-    // The tables open here; waiting lists and tournaments join them with the
-    // player's games list.
     std::vector<OpenGame> games;
+    if (auto mine = MyGamesMgr::getInstance()) {
+        for (const MyGamesMgr::Row& row : mine->getAllGames()) games.emplace_back(*row.key, row.name);
+        return games;
+    }
+    // Before the lobby has its games list: the tables open here.
     auto windows = WindowMgr::getInstance();
     if (!windows) return games;
     for (const auto& window : windows->getWindows()) {
         if (!window) continue;
         for (const auto& panel : window->getFlashPanels()) {
             if (!panel || panel->getId() < 0) continue;
-            MyGamesKeyData key;
-            key.instanceId = panel->getId();
-            key.gameServerId = panel->getServerId();
-            key.gameType = panel->getGameTypeId();
+            MyGamesKeyData key(std::to_string(panel->getId()));
+            key.setInstanceId(panel->getId());
+            key.setGameServerId(panel->getServerId());
+            key.setGameType(GameType::fromID(panel->getGameTypeId()));
             games.emplace_back(key, panel->getName());
         }
     }

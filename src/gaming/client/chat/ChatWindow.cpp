@@ -7,6 +7,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <iostream>
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/Casino.h"
@@ -219,6 +220,12 @@ void ChatWindow::appendText(GameChatControl& gameChat, const std::optional<std::
         }
         insert(QStringLiteral("\n"), plain);
         gameChat.addTextLength(added);
+        if (LogMgr::getShowMessages()) {
+            // The line as the box now holds it: the trace shows what the player sees.
+            const QTextBlock last = output->document()->lastBlock().previous();
+            std::cout << "Chat box " << gameChat.getInstanceId() << ": " << last.text().toStdString()
+                      << std::endl;
+        }
 
         QTextDocument* document = output->document();
         if (document->blockCount() > MAX_LIMIT) {

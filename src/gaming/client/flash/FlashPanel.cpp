@@ -144,6 +144,7 @@ void FlashPanel::sendMessage(const std::string& rawText) {
             flashPlayer->setVariable(FlashConstants::FLASH_VAR, text);
         } else {
             messageQueue->put(text);
+            lastMsg = text;
         }
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);

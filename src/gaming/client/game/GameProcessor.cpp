@@ -18,15 +18,20 @@
 #include "gaming/client/game/GameCreationMessages.h"
 #include "gaming/client/game/GameMessageUtils.h"
 #include "gaming/client/game/GameStakesMgr.h"
+#include "gaming/client/game/GameStatusType.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/GameTypeUtils.h"
 #include "gaming/client/game/PokerGameData.h"
 #include "gaming/client/game/SitNGoGameData.h"
 #include "gaming/client/game/TournamentGameData.h"
+#include "gaming/client/game/backgammon/BackgammonFlashPanel.h"
+#include "gaming/client/game/blackjack/BlackjackFlashPanel.h"
+#include "gaming/client/game/blackjack/GameClientBlackjackStore.h"
 #include "gaming/client/game/casino/BackgammonGameData.h"
 #include "gaming/client/game/casino/BlackjackGameData.h"
 #include "gaming/client/game/casino/CaribbeanStudGameData.h"
 #include "gaming/client/game/casino/CasinoTableGameData.h"
+#include "gaming/client/game/casino/GameClientCasinoHub.h"
 #include "gaming/client/game/casino/RouletteGameData.h"
 #include "gaming/client/game/casino/VideoPokerGameData.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
@@ -38,6 +43,7 @@
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/mygames/LobbyGameActions.h"
+#include "gaming/client/lobby/mygames/MyGamesMgr.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/reservation/SeatReservationMgr.h"
 #include "gaming/client/lobby/reservation/SeatReservedWindow.h"
@@ -490,6 +496,10 @@ void GameProcessor::handleUpdatePlayer(const Message& message) {
     const std::string limitText = limit ? limit->getValue1().value_or("") : "";
     const bool realMoney = hasCode1(getArgument(message, N::REAL_MONEY), C::TRUE);
     const GameType* type = GameType::fromID(intValue(typeId));
+    // A list recovered at login counts when the player leaves all his lists.
+    if (auto waitingLists = WaitingListMgr::getInstance())
+        waitingLists->noteWaitlisted(message.getInstanceId(), message.getServerId(), intValue(typeId),
+                                     limitText, stake.unscaledValue());
     if (auto lobby = lobbyActions()) {
         lobby->joinWaitingList(message.getInstanceId(), message.getServerId(), type, name->getValue1(),
                                limitText, stake, realMoney);
@@ -606,9 +616,8 @@ void GameProcessor::showSeatOffer(const Message& message) {
         active->signalActive();
         const GameType* type = GameType::fromID(NumberUtils::tryParseInt(typeId).value_or(0));
         NotificationResponseListenerData answer =
-            SeatReservedWindow(active->getShell())
-                .open(callBack, gameName, type, limit ? limit->getValue1().value_or("") : "", stake,
-                      realMoney);
+            SeatReservedWindow::prompt(active->getShell(), callBack, gameName, type,
+                                       limit ? limit->getValue1().value_or("") : "", stake, realMoney);
         auto lobby = hub ? hub->getLobby() : nullptr;
         if (!lobby) return declineSeatOffer(message);
         lobby->buttonPressed(answer);
@@ -1130,6 +1139,25 @@ bool GameProcessor::initGameWindow(int64_t instanceId, int32_t serverId, const G
             clearJoining();
             return false;
         }
+        if (gameType == &GameType::BACKGAMMON) {
+            FlashHub* movies = hub ? hub->getFlashHub() : nullptr;
+            if (!movies) throw std::runtime_error("No movie hub for the backgammon game");
+            created = std::make_shared<BackgammonFlashPanel>(
+                movies, std::make_shared<GameClientCasinoHub>(hub), hub, nullptr, instanceId, serverId,
+                gameType, password, highlight, windowMode, layoutMode);
+            if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
+            return true;
+        }
+        if (gameType == &GameType::BLACKJACK) {
+            FlashHub* flashHub = hub ? hub->getFlashHub() : nullptr;
+            if (!flashHub) throw std::runtime_error("No movie hub for the blackjack table");
+            created = std::make_shared<BlackjackFlashPanel>(
+                flashHub, std::make_shared<GameClientCasinoHub>(hub),
+                std::make_shared<GameClientBlackjackStore>(hub), nullptr, instanceId, serverId, gameType,
+                windowMode, layoutMode);
+            if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
+            return true;
+        }
         if (!gameType || !gameType->isPokerGame()) {
             // Casino tables open in panels of their own kind, which come with the casino games.
             LogMgr::writeToLog("No table panel for game type " +
@@ -1142,6 +1170,10 @@ bool GameProcessor::initGameWindow(int64_t instanceId, int32_t serverId, const G
                                                     password, viewType, highlight, windowMode, layoutMode);
         // Filed before its join goes out: the answer can come back before this task ends.
         if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
+        if (auto lobby = lobbyActions()) {
+            lobby->playGame(instanceId, created->getName(), serverId, gameType, &GameStatusType::PLAYING);
+            lobby->refreshMyGames();
+        }
         return true;
     } catch (...) {
         LogMgr::writeToLog(std::current_exception());
@@ -1202,7 +1234,11 @@ void GameProcessor::closeTable(const std::shared_ptr<FlashPanel>& panel, int64_t
         // The cashier's balances follow from the user record fetched again below.
         if (!silent) refreshUser();
         if (panel) panel->dispose();
-        if (auto lobby = lobbyActions()) lobby->refreshMyGames();
+        if (auto games = MyGamesMgr::getInstance()) games->removeGameIdFromMyGames(instanceId);
+        if (auto lobby = lobbyActions()) {
+            lobby->leaveGame(instanceId);
+            lobby->refreshMyGames();
+        }
         if (LogMgr::getShowMessages())
             std::cout << "Table " << instanceId << " left; open games: " << (hub ? hub->getOpenGames() : 0)
                       << std::endl;

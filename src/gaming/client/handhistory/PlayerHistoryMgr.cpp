@@ -13,14 +13,18 @@
 #include <system_error>
 
 #include "gaming/client/GameClient.h"
+#include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/InterruptedException.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/handhistory/GameHistory.h"
+#include "gaming/client/handhistory/HandHistoryFlashPanel.h"
 #include "gaming/client/handhistory/HistoryConstants.h"
 #include "gaming/client/handhistory/HistoryController.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/window/Window.h"
+#include "gaming/client/window/WindowMgr.h"
 
 namespace gaming::client {
 
@@ -303,6 +307,27 @@ void PlayerHistoryMgr::processHistory(const std::shared_ptr<GameHistory>& record
         }
         recentlyWritten.remove(id);
         recentlyWritten.push_back(id);
+        // An open viewer's menu gains the hand at once.
+        std::shared_ptr<HandHistoryFlashPanel> viewer;
+        {
+            std::lock_guard g(lock);
+            viewer = handHistory;
+        }
+        const auto session = getSessionDate();
+        if (viewer && !viewer->isDisposed() && session && record->getHandIdentifier()) {
+            const GameType* type = record->getGameType();
+            const bool tournament = type && type->isTournament();
+            std::string label = record->getGameName().value_or("null");
+            if (tournament) label += " (" + id + ")";
+            std::string file = tableFileName(record->getGameName(), tournament, record->getGameIdentifier());
+            file.resize(file.size() - 4);
+            const std::string table = label + " - " + (type ? type->getGameTypeName() : std::string("null")) +
+                                      " " + record->getGameStakes().value_or("null") + "|" + file;
+            viewer->addMessageToList(
+                "game state handHistory " +
+                viewer->getGameListMessage(HandHistoryFlashPanel::dateLabel(*session) + "|" + *session, table,
+                                           record->getHandIdentifier()));
+        }
     } catch (const std::exception& e) {
         LogMgr::writeToLog("Unable to write hand history to file", e);
     }
@@ -538,22 +563,28 @@ std::vector<GameSession> PlayerHistoryMgr::retrieveSessionGames(const std::strin
     if (!player || !isSessionName(session)) return games;
     const fs::path folder = *player / session;
     for (const auto& name : retrieveDirectoryContents(folder, nullptr)) {
-        std::string filename = name;
-        if (filename.size() > 4 && filename.ends_with(".xml")) filename.resize(filename.size() - 4);
+        // Only the table files this client writes: a regular ".xml" file whose first line is its
+        // description. Anything else in the folder is left out of the menu.
+        std::error_code ec;
+        if (name.size() <= 4 || !name.ends_with(".xml") || !fs::is_regular_file(folder / name, ec)) continue;
+        const std::string filename = name.substr(0, name.size() - 4);
         std::string label = convertFileNameToTableName(filename);
-        try {
-            std::ifstream in(folder / name);
-            std::string line;
-            while (std::getline(in, line)) {
-                if (!startsWith(line, "<description")) continue;
-                label += " - " + unescape(quoted(line, "type").value_or("")) + " " +
-                         unescape(quoted(line, "stakes").value_or(""));
-                break;
-            }
-        } catch (const std::exception&) {
-            LogMgr::writeToLog("Unable to read game description from game file: " + (folder / name).string());
+        std::string line;
+        {
+            std::ifstream in(folder / name, std::ios::binary);
+            // The description is short; a first line past this is no description.
+            char buffer[4096];
+            in.getline(buffer, sizeof buffer);
+            if (in.gcount() > 0) line.assign(buffer, strnlen(buffer, sizeof buffer));
         }
-        if (!label.empty()) games.push_back({filename, label});
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!startsWith(line, "<description")) {
+            LogMgr::writeToLog("Unable to read game description from game file: " + (folder / name).string());
+            continue;
+        }
+        label += " - " + unescape(quoted(line, "type").value_or("")) + " " +
+                 unescape(quoted(line, "stakes").value_or(""));
+        games.push_back({filename, label});
     }
     return games;
 }
@@ -586,7 +617,11 @@ std::vector<std::pair<std::string, std::string>> PlayerHistoryMgr::readGames(con
         if (line.find(GAME_END) != std::string::npos) inGame = false;
     }
     // A hand still being written (or cut short) is no hand yet.
-    if (inGame) games.pop_back();
+    if (inGame) {
+        LogMgr::writeToLog("Hand history file " + file.string() + " ends inside hand " + games.back().first +
+                           "; the hand is left out");
+        games.pop_back();
+    }
     return games;
 }
 
@@ -643,10 +678,61 @@ std::optional<std::string> PlayerHistoryMgr::retrievePreviousGameDetails(const s
 }
 
 void PlayerHistoryMgr::displayHistory(const std::optional<std::string>& gameId,
-                                      const std::optional<std::string>& gameName, bool) {
-    // The viewer's panel is not part of this client yet: the request is recorded.
-    LogMgr::writeToLog("Hand history viewer requested for " + gameName.value_or("the lobby") + " (" +
-                       gameId.value_or("") + ")");
+                                      const std::optional<std::string>& gameName, bool tournament) {
+    std::weak_ptr<PlayerHistoryMgr> weak = weak_from_this();
+    GameClient::runAsAsync("displayHistory", [weak, gameId, gameName, tournament] {
+        auto self = weak.lock();
+        if (!self) return;
+        try {
+            self->openViewer(gameId, gameName, tournament);
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog("Unable to create hand history window", e);
+        }
+    });
+}
+
+void PlayerHistoryMgr::openViewer(const std::optional<std::string>& gameId,
+                                  const std::optional<std::string>& gameName, bool tournament) {
+    std::shared_ptr<HandHistoryFlashPanel> viewer;
+    {
+        std::lock_guard g(lock);
+        viewer = handHistory;
+    }
+    const bool fresh = !viewer || viewer->isDisposed();
+    if (fresh) {
+        if (!hub) throw std::runtime_error("No client for the hand history");
+        auto windows = WindowMgr::getInstance();
+        viewer = std::make_shared<HandHistoryFlashPanel>(hub->getFlashHub(), hub, shared_from_this(), nullptr,
+                                                         windows ? windows->getWindowMode() : 0, 0);
+        if (!viewer->start()) throw std::runtime_error("The hand history movie did not start");
+        std::lock_guard g(lock);
+        handHistory = viewer;
+    }
+    const bool latest = gameId && gameName;
+    if (fresh || latest) {
+        std::weak_ptr<HandHistoryFlashPanel> weakViewer = viewer;
+        const std::optional<std::string> session = getSessionDate();
+        ClientThread::startNew("PlayerHistoryMgr (displayHistory)", hub,
+                               [weakViewer, fresh, latest, session, gameId, gameName, tournament] {
+                                   auto panel = weakViewer.lock();
+                                   if (!panel) return;
+                                   if (fresh) panel->init();
+                                   if (!latest || !session) return;
+                                   const std::string hand =
+                                       panel->getLatestGameHistory(*session, *gameName, *gameId, tournament);
+                                   if (!hand.empty()) panel->sendGameDetailsMessage(hand);
+                               });
+    }
+    if (auto windows = WindowMgr::getInstance()) {
+        auto window = windows->findFlashPanelWindow(HandHistoryFlashPanel::ID);
+        if (auto bar = ExtensionBarMgr::getInstance()) bar->activateExtension(HandHistoryFlashPanel::ID);
+        if (window) windows->setActiveWindow(window);
+    }
+}
+
+std::shared_ptr<HandHistoryFlashPanel> PlayerHistoryMgr::getViewer() const {
+    std::lock_guard g(lock);
+    return handHistory;
 }
 
 }  // namespace gaming::client

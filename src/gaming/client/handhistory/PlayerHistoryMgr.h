@@ -19,6 +19,7 @@ namespace gaming::client {
 class ClientThread;
 class GameClient;
 class GameHistory;
+class HandHistoryFlashPanel;
 
 // One table file of a session folder, as the viewer lists it.
 struct GameSession {
@@ -105,9 +106,12 @@ public:
         const std::filesystem::path& folder,
         const std::function<bool(const std::filesystem::path&)>& filter) const;
 
-    // Opens the hand-history viewer on a table; the viewer comes with its own panel.
+    // Opens the hand-history viewer, or brings it forward, on the UI thread; with a table's id
+    // and name it also shows the table's latest hand. Any thread.
     void displayHistory(const std::optional<std::string>& gameId, const std::optional<std::string>& gameName,
                         bool tournament);
+    // The viewer made last, if any (it may have been disposed since).
+    std::shared_ptr<HandHistoryFlashPanel> getViewer() const;
 
     // ---- Names.
     static std::string convertTableNameToFileName(std::string_view tableName);
@@ -134,6 +138,8 @@ private:
     void closeAll();
     OpenFile* openGameFile(const GameHistory& record);
     bool createSessionDirectory();
+    void openViewer(const std::optional<std::string>& gameId, const std::optional<std::string>& gameName,
+                    bool tournament);
     std::optional<std::filesystem::path> tableFile(const std::string& session, const std::string& table,
                                                    const std::string& gameId, bool tournament) const;
     // The games of a table file: identifier and text, in file order.
@@ -150,6 +156,7 @@ private:
     std::optional<std::string> nickName;
     bool sessionCreated = false;
     std::optional<std::filesystem::path> sessionDir;
+    std::shared_ptr<HandHistoryFlashPanel> handHistory;
 
     // Writer thread only.
     std::map<std::string, OpenFile> openGames;

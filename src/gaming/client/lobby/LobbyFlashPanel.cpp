@@ -26,8 +26,10 @@
 #include "gaming/client/framework/Timer.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/game/GameStakesMgr.h"
+#include "gaming/client/game/GameStatusType.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
+#include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/GameListOptionsEventData.h"
 #include "gaming/client/lobby/GamePlayerTablePanel.h"
@@ -39,19 +41,31 @@
 #include "gaming/client/lobby/RandomGameData.h"
 #include "gaming/client/lobby/RingGameKeyData.h"
 #include "gaming/client/lobby/backgammon/BackgammonGameKeyData.h"
+#include "gaming/client/lobby/contact/AddContactWindow.h"
+#include "gaming/client/lobby/contact/ContactTableListWindow.h"
+#include "gaming/client/lobby/contact/TagOptionsData.h"
+#include "gaming/client/lobby/contact/TaggedPlayerEventData.h"
+#include "gaming/client/lobby/contact/TaggedPlayerKeyData.h"
+#include "gaming/client/lobby/backgammon/CreateBackgammonWindow.h"
 #include "gaming/client/lobby/contact/TaggedPlayerTablePanel.h"
 #include "gaming/client/lobby/create/CreateGameWindow.h"
 #include "gaming/client/lobby/filter/FilterWindow.h"
 #include "gaming/client/lobby/joining/JoiningWindow.h"
-#include "gaming/client/lobby/joining/PasswordWindow.h"
 #include "gaming/client/lobby/joining/RegisteringWindow.h"
+#include "gaming/client/lobby/mygames/MyGamesKeyData.h"
+#include "gaming/client/lobby/mygames/MyGamesMgr.h"
 #include "gaming/client/lobby/news/AnnouncementsMgr.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/lobby/quickstart/QuickStartPanel.h"
+#include "gaming/client/lobby/tournament/TournamentDetailsWindow.h"
 #include "gaming/client/lobby/tournament/TournamentKeyData.h"
+#include "gaming/client/lobby/waitinglist/JoinWaitingListWindow.h"
+#include "gaming/client/lobby/waitinglist/LeaveWaitingListWindow.h"
+#include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 #include "gaming/client/messaging/GameListMgr.h"
 #include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/notification/NotificationHub.h"
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableDefinitions.h"
 #include "gaming/client/utils/CurrencyUtils.h"
@@ -326,6 +340,9 @@ std::shared_ptr<LobbyFlashPanel> LobbyFlashPanel::create(FlashHub* parent, GameC
             if (FlashPlayer* player = panel->getFlashPlayer()) player->setEnabled(true);
         }
         panel->createTables(container);
+        panel->tournamentDetails = std::make_shared<TournamentDetailsWindow>(
+            hub, container ? container->window() : nullptr, BASE_WIDTH, BASE_HEIGHT);
+        panel->tournamentDetails->setLobbyPanel(panel);
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
         if (parent) parent->handleFlashException(window, e);
@@ -373,6 +390,52 @@ void LobbyFlashPanel::showLobbyMessage(const std::string& titleKey, const std::s
                            LanguageMgr::text(messageKey));
 }
 
+void LobbyFlashPanel::createNewBackgammon() {
+    try {
+        if (maxGamesOpen()) return;
+        CreateBackgammonWindow dialog(lobbyShell());
+        if (dialog.open() != NotificationConstants::BUTTON_OK()) return;
+        createBackgammonGame(&GameType::BACKGAMMON, dialog.getStake(), dialog.getLimit(),
+                             dialog.getMatchLength(), dialog.isRealMoney(), dialog.isDoublingAllowed(),
+                             dialog.isJacobyRuleEnabled(), dialog.isCrawfordRuleEnabled(),
+                             dialog.isBeaversAllowed(), dialog.isAutomaticDoublesEnabled(),
+                             dialog.getPassword());
+    } catch (...) {
+        LogMgr::writeToLog(std::current_exception());
+        LogMgr::displayError(hub ? hub->getLobby() : nullptr, nullptr,
+                             StringUtils::replaceAll(LanguageMgr::text("00387"),
+                                                     std::string_view(LanguageConstants::PARAM_SUPPORT_EMAIL),
+                                                     std::string_view(Casino::getSupportEmail())));
+        if (hub) hub->clearJoining();
+    }
+}
+
+void LobbyFlashPanel::createBackgammonGame(const GameType* gameType, const std::optional<Decimal>& stake,
+                                           const std::optional<Decimal>& limit, int32_t matchLength,
+                                           bool realMoney, bool doublingAllowed, bool jacobyRuleEnabled,
+                                           bool crawfordRuleEnabled, bool beaversAllowed,
+                                           bool automaticDoublesEnabled,
+                                           const std::optional<std::string>& password) {
+    try {
+        auto cashier = hub && hub->getLobby() ? hub->getLobby()->getCashierFlashPanel() : nullptr;
+        if (realMoney && !(cashier && cashier->hasRealMoneyAvailable())) {
+            LogMgr::displayError(hub ? hub->getLobby() : nullptr, nullptr, LanguageMgr::text("00141"),
+                                 LanguageMgr::text("00381"));
+            if (hub) hub->clearJoining();
+            return;
+        }
+        auto games = GameProcessor::getInstance();
+        if (!games) throw std::runtime_error("No game processor to create the backgammon game");
+        games->createBackgammonGame(gameType, stake, limit, matchLength, realMoney, doublingAllowed,
+                                    jacobyRuleEnabled, crawfordRuleEnabled, beaversAllowed,
+                                    automaticDoublesEnabled, password);
+    } catch (...) {
+        LogMgr::writeToLog(std::current_exception());
+        showLobbyError("00382");
+        if (hub) hub->clearJoining();
+    }
+}
+
 bool LobbyFlashPanel::maxGamesOpen() {
     if (!hub || !hub->isMaxGamesOpen()) return false;
     hub->showMaxGamesReachedError(hub->getLobby());
@@ -405,6 +468,7 @@ void LobbyFlashPanel::createTables(QWidget* container) {
         gridStates[plan.id] = std::make_shared<GridState>();
     }
     myClientTable = std::make_shared<MyClientTablePanel>(me, hub, shell, container, width, height);
+    MyGamesMgr::init(myClientTable->getMyGamesList());
     playerList = std::make_shared<GamePlayerTablePanel>(
         me, hub, container, TableDefinitions::getTableData(T::LOBBY_GAME_PLAYERS_ID), shell);
     playerList->resize(BASE_WIDTH, BASE_HEIGHT, width, height);
@@ -791,9 +855,10 @@ void LobbyFlashPanel::dispose() {
         currentTable.reset();
     }
     std::weak_ptr<FlashPanel> weak = weak_from_this();
-    GameClient::runAsAsync("Lobby dispose tables", [all, mine, weak] {
+    GameClient::runAsAsync("Lobby dispose tables", [all, mine, weak, details = tournamentDetails] {
         for (const auto& grid : all) grid->dispose();
         if (mine) mine->dispose();
+        if (details) details->dispose();
         if (auto self = std::static_pointer_cast<LobbyFlashPanel>(weak.lock())) {
             if (self->quickStart) self->quickStart->dispose();
             if (self->joinWindow) self->joinWindow->dispose();
@@ -1066,12 +1131,10 @@ void LobbyFlashPanel::tableItemDoubleClicked(int32_t gridId, const std::shared_p
     } else if (LobbyTableUtils::isRingGameTable(gridId) || LobbyTableUtils::isBackgammon(gridId)) {
         if (!maxGamesOpen()) handleOpenTable(windowMode, layoutMode);
     } else if (gridId == T::LOBBY_TAGGED_PLAYERS_ID) {
-        // The contacts' tables belong to the contacts' own window.
-        LogMgr::writeToLog("Lobby: the contact's tables list is not available yet");
+        listTaggedPlayerTables();
     } else if (LobbyTableUtils::isTournamentTable(gridId)) {
-        if (key && std::dynamic_pointer_cast<TournamentKeyData>(key))
-            LogMgr::writeToLog("Lobby: the tournament details window is not available yet for " +
-                               key->getKey());
+        if (auto tournament = std::dynamic_pointer_cast<TournamentKeyData>(key))
+            displayTournamentDetails(*tournament);
     }
 }
 
@@ -1144,14 +1207,7 @@ void LobbyFlashPanel::openPrivateOrJoin(int64_t instanceId, int32_t serverId, co
         }
         return;
     }
-    std::optional<std::string> password;
-    if (passwordPrompt) {
-        password = passwordPrompt(lobbyShell());
-    } else {
-        PasswordWindow prompt(lobbyShell());
-        // An empty entry is a password of its own: the join carries none.
-        if (prompt.open() == NotificationConstants::BUTTON_OK()) password = prompt.getPassword().value_or("");
-    }
+    std::optional<std::string> password = promptForPassword(lobbyShell());
     if (!password) {
         if (hub) hub->clearJoining();
         return;
@@ -1187,9 +1243,18 @@ void LobbyFlashPanel::gotoMyGamesTable() {
             showLobbyMessage("00141", "00380");
             return;
         }
-        // The player's games list is filled by the my-games manager.
-        LogMgr::writeToLog("Lobby: opening a game of the player's games list is not available yet: " +
-                           game->getKey());
+        auto mine = std::dynamic_pointer_cast<MyGamesKeyData>(game);
+        if (!mine) return;
+        if (mine->isTournament()) {
+            // The tournament's details window belongs to the tournaments.
+            if (hub && hub->getNotificationHub()) hub->getNotificationHub()->displayTournamentDetails(*mine);
+            return;
+        }
+        std::shared_ptr<ClientOptionsData> opts = options();
+        auto mgr = WindowMgr::getInstance();
+        joinSelectedGame(mine->getInstanceId(), mine->getGameServerId(), mine->getGameType(),
+                         opts ? opts->getDefaultPokerViewType() : std::nullopt, std::nullopt,
+                         mgr ? mgr->getWindowMode() : -1, mgr ? mgr->getLayoutMode() : -1);
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
     }
@@ -1211,84 +1276,184 @@ void LobbyFlashPanel::gotoMyTournamentTable(int64_t instanceId, int32_t serverId
 
 bool LobbyFlashPanel::isWaiting(int64_t instanceId) {
     std::lock_guard guard(panelLock);
-    return waitingGames.count(instanceId) > 0;
+    auto games = MyGamesMgr::getInstance();
+    return games && games->isWaiting(instanceId);
 }
 
 bool LobbyFlashPanel::isGamePlaying(int64_t instanceId) {
     std::lock_guard guard(panelLock);
-    return playingGames.count(instanceId) > 0;
+    auto games = MyGamesMgr::getInstance();
+    return games && games->isGamePlaying(instanceId, -1, false);
 }
 
 bool LobbyFlashPanel::isTournamentPlaying(int64_t instanceId, int64_t number) {
     std::lock_guard guard(panelLock);
-    return playingTournaments.count({instanceId, number}) > 0 ||
-           registeredTournaments.count({instanceId, number}) > 0;
+    auto games = MyGamesMgr::getInstance();
+    return games && games->isGamePlaying(instanceId, number, true);
 }
 
 bool LobbyFlashPanel::isTournamentRegistered(int64_t instanceId, int64_t number) {
     std::lock_guard guard(panelLock);
-    return registeredTournaments.count({instanceId, number}) > 0;
+    auto games = MyGamesMgr::getInstance();
+    return games && games->isGameRegistered(instanceId, number, true);
 }
 
-std::optional<std::string> LobbyFlashPanel::getPlayerTag(const std::string&) {
-    // Contacts' tags are kept by the contacts list, which is not filled yet.
-    return std::nullopt;
+bool LobbyFlashPanel::isRegisteringTournament(int64_t instanceId, int64_t number) {
+    std::lock_guard guard(panelLock);
+    auto games = MyGamesMgr::getInstance();
+    return games && games->isRegisteringTournament(instanceId, number);
 }
 
-std::shared_ptr<QPixmap> LobbyFlashPanel::getTagImage(int32_t) {
-    // No tag images until the contacts list keeps them.
-    return nullptr;
+bool LobbyFlashPanel::isDeregisteringTournament(int64_t instanceId, int64_t number) {
+    std::lock_guard guard(panelLock);
+    auto games = MyGamesMgr::getInstance();
+    return games && games->isDeregisteringTournament(instanceId, number);
 }
 
 void LobbyFlashPanel::joinWaitingList() {
-    LogMgr::writeToLog("Lobby: joining a waiting list from the grid is not available yet");
+    auto grid = getCurrentTable();
+    auto selected = grid ? grid->getCurrentlySelectedItem() : nullptr;
+    if (!selected) return;
+    if (selected->isTournament()) {
+        showLobbyMessage("00142", "00388");
+        return;
+    }
+    if (!LobbyTableUtils::isRingGameTable(grid->getTableId())) return;
+    auto ring = std::dynamic_pointer_cast<RingGameKeyData>(selected);
+    if (!ring) return;
+    if (!ring->isFullTable()) {
+        // Only full tables have waiting lists.
+        LogMgr::displayMessage(
+            hub ? hub->getLobby() : nullptr, nullptr, LanguageMgr::text("00141"),
+            StringUtils::replaceAll(LanguageMgr::text("00788"), LanguageConstants::PARAM_GAME_NAME,
+                                    ring->getGameName().value_or("")));
+        return;
+    }
+    std::shared_ptr<const User> user = hub ? hub->getUser() : nullptr;
+    if (!ring->isPlayMoneyGame() && !(user && user->isRealMoneyPlayer())) {
+        auto lobby = hub ? hub->getLobby() : nullptr;
+        auto cashier = lobby ? lobby->getCashierFlashPanel() : nullptr;
+        if (!cashier || !cashier->hasRealMoneyAvailable()) {
+            showLobbyMessage("00141", "00789");
+            return;
+        }
+    }
+    if (user && user->getClassId() == 4) {
+        showLobbyMessage("00141", "00816");
+        return;
+    }
+    JoinWaitingListWindow window(lobbyShell(), ring->getGameInstanceId(), ring->getGameServerId(),
+                                 ring->getGameName().value_or(""), GameType::fromID(ring->getGameTypeId()),
+                                 ring->getGameLimitType().value_or(""), ring->getMinBet().value_or(Decimal()),
+                                 ring->getMaxPlayers(), !ring->isPlayMoneyGame(), ring->isPrivateGame());
+    if (joinDialog) {
+        joinDialog(window);
+    } else {
+        window.open();
+    }
+    window.sendWaitingListRequests();
 }
 
 void LobbyFlashPanel::leaveWaitingList() {
-    LogMgr::writeToLog("Lobby: leaving a waiting list from the grid is not available yet");
+    auto grid = getCurrentTable();
+    auto selected = grid ? grid->getCurrentlySelectedItem() : nullptr;
+    if (!selected) return;
+    if (selected->isTournament()) {
+        showLobbyMessage("00142", "00388");
+        return;
+    }
+    if (!LobbyTableUtils::isRingGameTable(grid->getTableId())) return;
+    auto ring = std::dynamic_pointer_cast<RingGameKeyData>(selected);
+    if (!ring) return;
+    if (!isWaiting(ring->getGameInstanceId())) {
+        showLobbyMessage("00142", "00051");
+        return;
+    }
+    leaveWaitingList(ring->getGameInstanceId(), ring->getGameServerId(), ring->getGameName().value_or(""),
+                     GameType::fromID(ring->getGameTypeId()), ring->getGameLimitType().value_or(""),
+                     ring->getMinBet().value_or(Decimal()), !ring->isPlayMoneyGame());
 }
 
-void LobbyFlashPanel::joinWaitingList(int64_t instanceId, int32_t, const GameType*,
-                                      const std::optional<std::string>&, const std::string&, const Decimal&,
-                                      bool) {
-    {
-        std::lock_guard guard(panelLock);
-        waitingGames.insert(instanceId);
+void LobbyFlashPanel::leaveWaitingList(int64_t instanceId, int32_t serverId, const std::string& tableName,
+                                       const GameType* gameType, const std::string& gameLimitType,
+                                       const Decimal& minBet, bool realMoney) {
+    try {
+        LeaveWaitingListWindow window(lobbyShell(), instanceId, serverId, tableName, gameType, gameLimitType,
+                                      minBet, realMoney);
+        if (leaveDialog) {
+            leaveDialog(window);
+        } else {
+            window.open();
+        }
+        window.sendWaitingListRequests();
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
     }
-    refreshCurrentTable();
+}
+
+void LobbyFlashPanel::leaveGame(int64_t instanceId, int32_t serverId) {
+    if (auto games = GameProcessor::getInstance()) games->leaveGame(instanceId, serverId);
+}
+
+void LobbyFlashPanel::joinWaitingList(int64_t instanceId, int32_t serverId, const GameType* gameType,
+                                      const std::optional<std::string>& name, const std::string& limit,
+                                      const Decimal& minStake, bool realMoney) {
+    std::lock_guard guard(panelLock);
+    if (auto games = MyGamesMgr::getInstance())
+        games->joinWaitingList(instanceId, serverId, gameType, name, limit, minStake, realMoney);
 }
 
 void LobbyFlashPanel::leaveWaitingList(int64_t instanceId) {
-    {
-        std::lock_guard guard(panelLock);
-        waitingGames.erase(instanceId);
-    }
-    refreshCurrentTable();
+    std::lock_guard guard(panelLock);
+    if (auto games = MyGamesMgr::getInstance()) games->leaveWaitingList(instanceId);
 }
 
-void LobbyFlashPanel::registerTournament(int64_t instanceId, int64_t gameNumber, int32_t,
-                                         const std::optional<std::string>&) {
+void LobbyFlashPanel::registeringTournament(int64_t instanceId, int64_t number, int32_t serverId,
+                                            const std::optional<std::string>& name) {
     std::lock_guard guard(panelLock);
-    registeredTournaments.insert({instanceId, gameNumber});
+    if (auto games = MyGamesMgr::getInstance())
+        games->registeringTournament(instanceId, number, serverId, name);
 }
 
-void LobbyFlashPanel::playTournament(int64_t instanceId, int64_t gameNumber, int32_t,
-                                     const std::optional<std::string>&) {
+void LobbyFlashPanel::registerTournament(int64_t instanceId, int64_t number, int32_t serverId,
+                                         const std::optional<std::string>& name) {
     std::lock_guard guard(panelLock);
-    registeredTournaments.erase({instanceId, gameNumber});
-    playingTournaments.insert({instanceId, gameNumber});
+    if (auto games = MyGamesMgr::getInstance()) games->registerTournament(instanceId, number, serverId, name);
 }
 
-void LobbyFlashPanel::endTournament(int64_t instanceId, int64_t gameNumber) {
+void LobbyFlashPanel::deRegisteringTournament(int64_t instanceId, int64_t number, int32_t serverId,
+                                              const std::optional<std::string>& name) {
     std::lock_guard guard(panelLock);
-    registeredTournaments.erase({instanceId, gameNumber});
-    playingTournaments.erase({instanceId, gameNumber});
+    if (auto games = MyGamesMgr::getInstance())
+        games->deRegisteringTournament(instanceId, number, serverId, name);
+}
+
+void LobbyFlashPanel::playTournament(int64_t instanceId, int64_t number, int32_t serverId,
+                                     const std::optional<std::string>& name) {
+    std::lock_guard guard(panelLock);
+    if (auto games = MyGamesMgr::getInstance()) games->playTournament(instanceId, number, serverId, name);
+}
+
+void LobbyFlashPanel::endTournament(int64_t instanceId, int64_t number) {
+    std::lock_guard guard(panelLock);
+    if (auto games = MyGamesMgr::getInstance()) games->endTournament(instanceId, number);
+}
+
+void LobbyFlashPanel::playGame(int64_t instanceId, const std::optional<std::string>& name, int32_t serverId,
+                               const GameType* type, const GameStatusType* status) {
+    std::lock_guard guard(panelLock);
+    if (auto games = MyGamesMgr::getInstance()) games->playGame(instanceId, name, serverId, type, status);
+}
+
+void LobbyFlashPanel::leaveGame(int64_t instanceId) {
+    std::lock_guard guard(panelLock);
+    if (auto games = MyGamesMgr::getInstance()) games->leaveGame(instanceId);
 }
 
 void LobbyFlashPanel::refreshMyGames() {
     std::lock_guard guard(panelLock);
-    // The my-games list is kept by the my-games manager, which is not built
-    // yet; the grids' own marks are redrawn meanwhile.
+    if (auto games = MyGamesMgr::getInstance()) games->refresh();
+    // The grids' marks of the player's tables follow the games list.
     if (currentTable) currentTable->refresh();
 }
 
@@ -1454,26 +1619,37 @@ void LobbyFlashPanel::handleQuickStart(const std::vector<std::string>& listTypes
 
 void LobbyFlashPanel::setRegisteredForTournament(bool registered) {
     addMessageToList(std::string("game state setTournamentRegistered ") + (registered ? "true" : "false"));
+    refreshTournamentDetails();
     addMessageToList("game state disableGameList");
     addMessageToList("game state enableGameList " + std::to_string(getGameListRefresh()));
 }
 
 void LobbyFlashPanel::setTournamentRegisterable() {
     addMessageToList("game state setTournamentRegistered false");
+    if (isTournamentDetailsDisplayed()) {
+        tournamentDetails->disableDeregisterable();
+        tournamentDetails->enableRegisterable();
+    }
 }
 
 void LobbyFlashPanel::setTournamentDeregisterable() {
     addMessageToList("game state setTournamentRegistered true");
+    if (isTournamentDetailsDisplayed()) {
+        tournamentDetails->disableRegisterable();
+        tournamentDetails->enableDeregisterable();
+    }
 }
 
 void LobbyFlashPanel::setTournamentActionsDisabled(int64_t instanceId, int64_t gameNumber) {
-    LogMgr::writeToLog("Lobby: tournament " + std::to_string(instanceId) + "/" + std::to_string(gameNumber) +
-                       " actions are not shown yet");
+    if (tournamentDetails) tournamentDetails->setTournamentActionsDisabledIfDisplayed(instanceId, gameNumber);
+}
+
+bool LobbyFlashPanel::isTournamentDetailsDisplayed() const {
+    return tournamentDetails && tournamentDetails->isDisplayed();
 }
 
 void LobbyFlashPanel::refreshTournamentDetails() {
-    if (!tournamentDetailsShown.load()) return;
-    LogMgr::writeToLog("Lobby: the tournament details window is not available yet");
+    if (isTournamentDetailsDisplayed()) tournamentDetails->refreshTournamentDetails();
 }
 
 std::string LobbyFlashPanel::downloadWord(const GameType& type) {
@@ -1649,8 +1825,10 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
         postUI("Lobby openTable", [windowMode, layoutMode](LobbyFlashPanel& panel) {
             panel.handleOpenTable(windowMode, layoutMode);
         });
-    } else if (begins("system action addTag") || begins("system action removeTag")) {
-        LogMgr::writeToLog("Lobby: contacts are not available yet (" + text + ")");
+    } else if (begins("system action addTag")) {
+        postUI("Lobby addTag", [](LobbyFlashPanel& panel) { panel.addContact(); });
+    } else if (begins("system action removeTag")) {
+        postUI("Lobby removeTag", [](LobbyFlashPanel& panel) { panel.deleteTag(); });
     } else if (begins("system action tagPlayer")) {
         auto selected = playerList ? playerList->getCurrentlySelectedItem() : nullptr;
         if (!selected) {
@@ -1666,7 +1844,7 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
         postUI("Lobby createPokerGame",
                [tournament](LobbyFlashPanel& panel) { panel.openCreateGameDialog(tournament); });
     } else if (begins("system action createBackgammon")) {
-        LogMgr::writeToLog("Lobby: creating games is not available yet (" + text + ")");
+        postUI("Lobby createBackgammon", [](LobbyFlashPanel& panel) { panel.createNewBackgammon(); });
     } else if (begins("system action quickStart")) {
         if (!quickStart) return;
         postUI("Lobby quickStart", [](LobbyFlashPanel& panel) {
@@ -1713,9 +1891,7 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
             auto grid = panel.getCurrentTable();
             if (!grid || !LobbyTableUtils::isTournamentTable(grid->getTableId())) return;
             auto key = std::dynamic_pointer_cast<TournamentKeyData>(grid->getCurrentlySelectedItem());
-            if (key)
-                LogMgr::writeToLog("Lobby: the tournament details window is not available yet for " +
-                                   key->getKey());
+            if (key) panel.displayTournamentDetails(*key);
         });
     } else if (text == "system action showSettings" || text == "system action showSettingsTags" ||
                text == "system action showSettingsGame" || text == "system action showSettingsGamelist" ||
@@ -1732,8 +1908,8 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
     } else if (begins("system action leaveWaitingList")) {
         postUI("Lobby leaveWaitingList", [](LobbyFlashPanel& panel) { panel.leaveWaitingList(); });
     } else if (lowerCase(text) == "system action history") {
-        if (PlayerHistoryMgr::getInstance())
-            LogMgr::writeToLog("Lobby: the hand-history viewer is not available yet");
+        if (auto history = PlayerHistoryMgr::getInstance())
+            history->displayHistory(std::nullopt, std::nullopt, false);
     } else if (begins("system action adjustVolume ")) {
         const StringUtils::Pieces words = StringUtils::split(text, " ");
         if (words.size() >= 4 && words[3])

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,13 +28,21 @@ class ClientOptionsData;
 class FlashTablePanel;
 class GameClient;
 class GamePlayerTablePanel;
+class GameStatusType;
 class GameType;
 class JoiningWindow;
 class QuickStartPanel;
 class RegisteringWindow;
+class JoinWaitingListWindow;
+class LeaveWaitingListWindow;
 class LobbyTablePanel;
 class MyClientTablePanel;
 class TableKeyData;
+class TagOptionsData;
+class TaggedPlayerKeyData;
+class TournamentDetailsWindow;
+class TournamentKeyData;
+struct MyGamesKeyData;
 
 // The lobby movie's panel in the lobby window, made once the player has
 // logged in. The movie draws the tabs and buttons; the panel lays the game
@@ -199,12 +208,66 @@ public:
     JoiningWindow* getJoinWindow() const { return joinWindow.get(); }
     std::shared_ptr<RegisteringWindow> getRegisteringWindow() const { return registeringWindow; }
 
+    // ---- Creating a backgammon game ----
+    // Opens the create-backgammon dialog over the lobby and creates the game the player sets up
+    // (UI thread; the dialog runs the UI's events until it closes).
+    void createNewBackgammon();
+
     // ---- Web pages and the tournament details ----
     std::optional<std::string> getSuspendedURL() const;
     std::optional<std::string> getPageURL(const std::string& which) const;
     int64_t getGameListRefresh() const;
-    bool isTournamentDetailsDisplayed() const { return tournamentDetailsShown.load(); }
+    bool isTournamentDetailsDisplayed() const;
     void refreshTournamentDetails();
+    // ---- Tournament details and registration ----
+    // The details window, made with the grids (UI thread).
+    std::shared_ptr<TournamentDetailsWindow> getTournamentDetails() const { return tournamentDetails; }
+    // Opens the details window on a tournament (posted to the UI thread).
+    void displayTournamentDetails(int64_t instanceId, int32_t serverId, int64_t tournamentNumber);
+    void displayTournamentDetails(const TournamentKeyData& key);
+    void displayTournamentDetails(const MyGamesKeyData& key);
+    // The current grid's selected tournament, if any.
+    void displayTournamentDetails();
+    void registerForSelectedTournament();
+    void deregisterSelectedTournament();
+    void registerForTournament(int64_t instanceId, int32_t serverId, int64_t tournamentNumber,
+                               const std::optional<std::string>& password, bool showIndication);
+    void deregisterFromTournament(int64_t instanceId, int32_t serverId);
+    // A private table's or tournament's password; none when the player cancels (UI thread).
+    std::optional<std::string> promptForPassword(QWidget* parent);
+
+    // ---- Contacts ----
+    // The add-contact dialog's answer: none when cancelled, else the nickname
+    // typed (none when left empty) and the chosen tag number. Tests replace it.
+    using ContactPrompt =
+        std::function<std::optional<std::pair<std::optional<std::string>, int32_t>>(QWidget* parent)>;
+    void setContactPrompt(ContactPrompt prompt) { contactPrompt = std::move(prompt); }
+    // A yes-or-no question (title, message); tests replace it.
+    using ConfirmPrompt = std::function<bool(const std::string& title, const std::string& message)>;
+    void setConfirmPrompt(ConfirmPrompt prompt) { confirmPrompt = std::move(prompt); }
+    // The contact's tables window for a nickname; tests replace it.
+    using ContactTablesOpener = std::function<void(const std::string& nickname)>;
+    void setContactTablesOpener(ContactTablesOpener opener) { contactTablesOpener = std::move(opener); }
+    // The add-contact dialog, then the request (UI thread).
+    void addContact();
+    // The server's answers: the contacts list and every window follow. Any thread.
+    void addTag(const std::string& nickname, const std::string& tagId, bool online);
+    void updateTaggedPlayer(const std::string& nickname, const std::string& tagId);
+    void removeTaggedPlayer(const std::string& nickname);
+    // The contacts list's menu (UI thread).
+    void deleteTag();
+    void updateTag(const TagOptionsData& tag);
+    void listTaggedPlayerTables();
+    void refreshTaggedPlayers(bool initialLoad);
+    void refreshTaggedPlayer(const std::string& nickname, bool online);
+    bool notifyWhenTaggedPlayerLogin(const std::string& nickname);
+    // The contact of that nickname (case ignored), or null.
+    std::shared_ptr<TaggedPlayerKeyData> getPlayerTagKeyData(const std::string& nickname);
+    std::shared_ptr<TaggedPlayerKeyData> getTaggedPlayerKeyData(const std::string& nickname) {
+        return getPlayerTagKeyData(nickname);
+    }
+    std::optional<std::string> getTagName(const std::string& nickname);
+
     bool isBackgammonDownloadingNow() const { return isBackgammonDownloading.load(); }
 
     // LobbyPanelQueries
@@ -223,7 +286,32 @@ public:
     void stickRow() override;
     void unStickRow() override;
 
+    // ---- Tournaments, waiting lists and the player's games ----
+    // Asks which waiting lists to leave for the table and leaves them (UI thread).
+    void leaveWaitingList(int64_t instanceId, int32_t serverId, const std::string& tableName,
+                          const GameType* gameType, const std::string& gameLimitType, const Decimal& minBet,
+                          bool realMoney);
+    void leaveGame(int64_t instanceId, int32_t serverId);
+    // The forwards to the player's games; each holds the panel's lock, and does nothing (or
+    // answers false) while there is no games list.
+    void registeringTournament(int64_t instanceId, int64_t tournamentNumber, int32_t serverId,
+                               const std::optional<std::string>& name);
+    void deRegisteringTournament(int64_t instanceId, int64_t tournamentNumber, int32_t serverId,
+                                 const std::optional<std::string>& name);
+    bool isRegisteringTournament(int64_t instanceId, int64_t tournamentNumber);
+    bool isDeregisteringTournament(int64_t instanceId, int64_t tournamentNumber);
+    // The waiting-list dialogs; tests answer them in place of the player.
+    using JoinWaitingListDialog = std::function<void(JoinWaitingListWindow&)>;
+    using LeaveWaitingListDialog = std::function<void(LeaveWaitingListWindow&)>;
+    void setWaitingListDialogs(JoinWaitingListDialog join, LeaveWaitingListDialog leave) {
+        joinDialog = std::move(join);
+        leaveDialog = std::move(leave);
+    }
+
     // LobbyGameActions
+    void playGame(int64_t instanceId, const std::optional<std::string>& name, int32_t serverId,
+                  const GameType* type, const GameStatusType* status) override;
+    void leaveGame(int64_t instanceId) override;
     void joinWaitingList(int64_t instanceId, int32_t serverId, const GameType* gameType,
                          const std::optional<std::string>& name, const std::string& limit,
                          const Decimal& minStake, bool realMoney) override;
@@ -264,6 +352,11 @@ private:
     void dispatch(const std::string& text);
     void postUI(const std::string& name, std::function<void(LobbyFlashPanel&)> task);
     void clearPlayerList();
+    void createBackgammonGame(const GameType* gameType, const std::optional<Decimal>& stake,
+                              const std::optional<Decimal>& limit, int32_t matchLength, bool realMoney,
+                              bool doublingAllowed, bool jacobyRuleEnabled, bool crawfordRuleEnabled,
+                              bool beaversAllowed, bool automaticDoublesEnabled,
+                              const std::optional<std::string>& password);
     void openPrivateOrJoin(int64_t instanceId, int32_t serverId, const GameType* type,
                            const std::optional<std::string>& viewType, bool privateGame, int windowMode,
                            int layoutMode);
@@ -279,10 +372,6 @@ private:
     std::shared_ptr<LobbyTablePanel> backgammonTable;
     std::shared_ptr<GamePlayerTablePanel> playerList;
     std::shared_ptr<MyClientTablePanel> myClientTable;
-    std::set<int64_t> waitingGames;
-    std::set<int64_t> playingGames;
-    std::set<std::pair<int64_t, int64_t>> registeredTournaments;
-    std::set<std::pair<int64_t, int64_t>> playingTournaments;
 
     std::mutex listingLock;
     std::map<int32_t, std::shared_ptr<GridState>> gridStates;
@@ -302,6 +391,12 @@ private:
     std::shared_ptr<QuickStartPanel> quickStart;
     std::unique_ptr<JoiningWindow> joinWindow;
     std::shared_ptr<RegisteringWindow> registeringWindow;
+    std::shared_ptr<TournamentDetailsWindow> tournamentDetails;
+    ContactPrompt contactPrompt;
+    ConfirmPrompt confirmPrompt;
+    ContactTablesOpener contactTablesOpener;
+    JoinWaitingListDialog joinDialog;
+    LeaveWaitingListDialog leaveDialog;
 };
 
 }  // namespace gaming::client

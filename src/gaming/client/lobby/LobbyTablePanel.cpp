@@ -9,6 +9,8 @@
 #include "gaming/client/lobby/LobbyTableKeyData.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/RingGameTableControl.h"
+#include "gaming/client/lobby/tournament/TournamentTableControl.h"
+#include "gaming/client/lobby/backgammon/BackgammonTableControl.h"
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableDefinitions.h"
 
@@ -44,6 +46,16 @@ LobbyTablePanel::LobbyTablePanel(std::shared_ptr<FlashPanel> flashPanel, GameCli
         TableDefinitions::getTableControlKind(tableData->getId()) ==
             TableDefinitions::ControlKind::RING_GAME) {
         control = std::make_shared<RingGameTableControl>();
+        installPopupMenu(control, lobbyShell(client, shell));
+    } else if (tableData && !tableData->getTableControl() &&
+               TableDefinitions::getTableControlKind(tableData->getId()) ==
+                   TableDefinitions::ControlKind::TOURNAMENT) {
+        control = std::make_shared<TournamentTableControl>();
+        installPopupMenu(control, lobbyShell(client, shell));
+    } else if (tableData && !tableData->getTableControl() &&
+               TableDefinitions::getTableControlKind(tableData->getId()) ==
+                   TableDefinitions::ControlKind::BACKGAMMON) {
+        control = std::make_shared<BackgammonTableControl>();
         installPopupMenu(control, lobbyShell(client, shell));
     }
     if (table) {
@@ -109,42 +121,48 @@ void LobbyTablePanel::showPlayMoney(bool b) {
     repopulate(getTableRowData());
 }
 
-void LobbyTablePanel::repopulate(RowsPtr rows) {
+LobbyTablePanel::Model LobbyTablePanel::buildModel(const Rows& rows) const {
     std::lock_guard guard(lock);
-    auto sticky = std::make_shared<Rows>();
-    auto other = std::make_shared<Rows>();
-    if (rows) {
-        const bool limit = showLimit_, noLimit = showNoLimit_, potLimit = showPotLimit_;
-        for (const TableRow& row : *rows) {
-            if (!rowPassesFilter(row)) continue;
-            auto key = std::dynamic_pointer_cast<LobbyTableKeyData>(row.key);
-            if (!key) continue;
-            const auto& type = key->getGameLimitType();
-            if (type &&
-                ((*type == "F" && !limit) || (*type == "N" && !noLimit) || (*type == "P" && !potLimit))) {
-                continue;
-            }
-            (stickyRowKeys.count(key->getKey()) ? sticky : other)->push_back(row);
+    Model model;
+    const bool limit = showLimit_, noLimit = showNoLimit_, potLimit = showPotLimit_;
+    for (const TableRow& row : rows) {
+        if (!rowPassesFilter(row)) continue;
+        auto* key = dynamic_cast<LobbyTableKeyData*>(row.key.get());
+        if (!key) continue;
+        const auto& type = key->getGameLimitType();
+        if (type && ((*type == "F" && !limit) || (*type == "N" && !noLimit) || (*type == "P" && !potLimit))) {
+            continue;
         }
-        const TableComparator comparator = makeComparator();
-        comparator.sort(*sticky);
-        comparator.sort(*other);
+        (stickyRowKeys.count(key->getKey()) ? model.sticky : model.other)->push_back(row);
     }
-    postToUI("LobbyTablePanel repopulate", [rows, sticky, other](TablePanel& base) {
-        auto& self = static_cast<LobbyTablePanel&>(base);
-        self.disposeLoading();
-        if (!self.table) return;
-        self.writing = true;
-        if (!rows) {
-            self.removeAllRows();
-            self.setRowData(nullptr);
-        } else {
-            int index = self.addTableItems(*sticky, true, 0);
-            index = self.addTableItems(*other, false, index);
-            if (index != -1) self.removeRowsFrom(index);
-            self.finishRepopulate(rows);
-        }
-        self.writing = false;
+    const TableComparator comparator = makeComparator();
+    comparator.sort(*model.sticky);
+    comparator.sort(*model.other);
+    return model;
+}
+
+void LobbyTablePanel::writeModel(const RowsPtr& rows, const Model& model) {
+    disposeLoading();
+    if (!table) return;
+    writing = true;
+    if (!rows) {
+        removeAllRows();
+        setRowData(nullptr);
+    } else {
+        int index = addTableItems(*model.sticky, true, 0);
+        index = addTableItems(*model.other, false, index);
+        if (index != -1) removeRowsFrom(index);
+        finishRepopulate(rows);
+    }
+    writing = false;
+}
+
+void LobbyTablePanel::repopulate(RowsPtr rows) {
+    // Held while the UI task is posted, so that tasks keep the order of the calls.
+    std::lock_guard guard(lock);
+    Model model = rows ? buildModel(*rows) : Model();
+    postToUI("LobbyTablePanel repopulate", [rows, model = std::move(model)](TablePanel& base) {
+        static_cast<LobbyTablePanel&>(base).writeModel(rows, model);
     });
 }
 

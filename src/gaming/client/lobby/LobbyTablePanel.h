@@ -32,6 +32,17 @@ public:
     // index, -1 once it has started appending (UI thread).
     virtual int addTableItems(const Rows& rows, bool sticky, int index);
 
+    // What a repopulate shows of the rows, before the lobby options hide any:
+    // the rows that pass the filter and the limit switches, the pinned ones
+    // apart, each list sorted. Any thread.
+    struct Model {
+        std::shared_ptr<Rows> sticky = std::make_shared<Rows>();
+        std::shared_ptr<Rows> other = std::make_shared<Rows>();
+    };
+    Model buildModel(const Rows& rows) const;
+    // Writes a model of `rows` into the grid; null rows empty it (UI thread).
+    void writeModel(const RowsPtr& rows, const Model& model);
+
     virtual KeyPtr getCurrentSelection() const;
 
     // Set a flag without redrawing (the filter window sets the limit flags

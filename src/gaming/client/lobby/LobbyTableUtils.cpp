@@ -5,9 +5,12 @@
 #include <QTime>
 #include <QTimeZone>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <exception>
 #include <initializer_list>
+#include <map>
+#include <utility>
 
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameStakesType.h"
@@ -35,8 +38,11 @@ namespace gaming::client {
 
 namespace {
 
-using Pieces = StringUtils::Pieces;
-using Piece = StringUtils::Piece;
+// The fields of a listing are views into its text: a listing of ten thousand
+// games has nearly two hundred thousand fields, and copying each of them into
+// a string of its own costs more than the rest of the parse.
+using Piece = LobbyTableUtils::Field;
+using Pieces = StringUtils::PieceViews;
 using Rows = LobbyTableUtils::Rows;
 using Cell = TableRow::Cell;
 
@@ -66,12 +72,15 @@ constexpr const char* OR_KEY = "00577";
 constexpr const char* YES = "Y";
 
 // A key part: a missing field is written as the word listings use for one.
-std::string keyPart(const Piece& field) {
-    return field ? *field : std::string("null");
+std::string_view keyPart(const Piece& field) {
+    return field ? *field : std::string_view("null");
 }
 
 std::string joinKey(const Pieces& f, size_t base, std::initializer_list<size_t> fields) {
+    size_t length = 0;
+    for (size_t i : fields) length += keyPart(f[base + i]).size() + 1;
     std::string key;
+    key.reserve(length);
     bool first = true;
     for (size_t i : fields) {
         if (!first) key += LobbyTableUtils::ROW_KEY_DELIMITER;
@@ -82,16 +91,17 @@ std::string joinKey(const Pieces& f, size_t base, std::initializer_list<size_t> 
 }
 
 std::string_view view(const Piece& field) {
-    return field ? std::string_view(*field) : std::string_view();
+    return field ? *field : std::string_view();
 }
 
-GameTypeUtils::Text asText(const Piece& field) {
-    return field ? GameTypeUtils::Text(*field) : std::nullopt;
+// A field as a cell of its own: a missing field stays a missing cell.
+Cell cellOf(const Piece& field) {
+    return field ? Cell(std::in_place, *field) : std::nullopt;
 }
 
 // A missing field in a cell made of several fields shows as nothing.
 std::string cellText(const Piece& field) {
-    return field ? *field : std::string();
+    return field ? std::string(*field) : std::string();
 }
 
 bool beginsWith(const Piece& field, std::string_view prefix) {
@@ -152,7 +162,7 @@ TableRow makeRow(std::shared_ptr<TableKeyData> key, std::vector<Cell> cells) {
     return TableRow{std::move(key), std::move(cells)};
 }
 
-bool isRegisteringStatus(const std::string& status) {
+bool isRegisteringStatus(std::string_view status) {
     return lower(status).starts_with(LobbyTableUtils::REGISTERING_STATUS);
 }
 
@@ -213,8 +223,13 @@ bool LobbyTableUtils::isTournamentTable(int32_t gridId) {
 std::optional<Rows> LobbyTableUtils::parseLobbyRingGameListing(const Listing& listing,
                                                                LobbyPanelQueries* lobby) {
     if (!listing) return std::nullopt;
-    const Pieces f = StringUtils::split(*listing, "|");
+    const Pieces f = StringUtils::splitViews(*listing, "|");
     Rows rows;
+    rows.reserve(f.size() / RING_GAME_STRIDE);
+    // A site runs many tables of the same game at the same stakes: each
+    // game text and stakes text is built once per listing.
+    std::map<std::pair<Piece, Piece>, std::string> games;
+    std::map<std::array<Piece, 6>, std::string> stakesTexts;
     forEachListedRecord(f, RING_GAME_STRIDE, "Ring game", [&](size_t i) {
         const Piece& seated = f[i + 9];
         const Piece& seats = f[i + 10];
@@ -226,20 +241,32 @@ std::optional<Rows> LobbyTableUtils::parseLobbyRingGameListing(const Listing& li
         }
         const std::optional<int32_t> seatedCount = NumberUtils::tryParseInt(view(seated));
         const std::optional<int32_t> seatCount = NumberUtils::tryParseInt(view(seats));
-        if (!seatCount) throw NumberFormatException("Ring game " + keyPart(f[i]) + " has no number of seats");
+        if (!seatCount) {
+            throw NumberFormatException("Ring game " + std::string(keyPart(f[i])) +
+                                        " has no number of seats");
+        }
         key->setFullTable(seatedCount && *seatedCount == *seatCount);
 
-        std::string game;
-        if (auto typeId = NumberUtils::tryParseInt(view(f[i + 16]))) {
-            game = GameTypeUtils::buildGameAndLimitTypeText(GameType::fromID(*typeId),
-                                                            GameStakesType::fromLimitType(view(f[i + 15])))
-                       .value_or("");
+        auto game = games.find({f[i + 16], f[i + 15]});
+        if (game == games.end()) {
+            std::string text;
+            if (auto typeId = NumberUtils::tryParseInt(view(f[i + 16]))) {
+                text = GameTypeUtils::buildGameAndLimitTypeText(
+                           GameType::fromID(*typeId), GameStakesType::fromLimitType(view(f[i + 15])))
+                           .value_or("");
+            }
+            game = games.emplace(std::make_pair(f[i + 16], f[i + 15]), std::move(text)).first;
         }
-        const std::string stakes =
-            GameTypeUtils::buildCashGameStakes(asText(f[i + 15]), asText(f[i + 5]), asText(f[i + 6]),
-                                               asText(f[i + 7]), asText(f[i + 8]), asText(f[i + 17]), false,
-                                               false, false)
-                .value_or("");
+        const std::array<Piece, 6> stakesFields{f[i + 15], f[i + 5], f[i + 6], f[i + 7], f[i + 8], f[i + 17]};
+        auto stakes = stakesTexts.find(stakesFields);
+        if (stakes == stakesTexts.end()) {
+            stakes = stakesTexts
+                         .emplace(stakesFields,
+                                  GameTypeUtils::buildCashGameStakes(f[i + 15], f[i + 5], f[i + 6], f[i + 7],
+                                                                     f[i + 8], f[i + 17], false, false, false)
+                                      .value_or(""))
+                         .first;
+        }
 
         // Read in this order; the first that does not parse leaves itself and
         // the ones after it at zero.
@@ -253,35 +280,39 @@ std::optional<Rows> LobbyTableUtils::parseLobbyRingGameListing(const Listing& li
         } catch (const std::exception&) {
         }
 
+        std::string players = cellText(seated);
+        players += '/';
+        players += view(seats);
         rows.push_back(makeRow(
-            key, {f[i + 2], beginsWith(f[i + 4], "R") ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT(), game, stakes,
-                  cellText(seated) + "/" + cellText(seats), f[i + 11], "$" + shortAmount(averagePot),
-                  NumberUtils::roundDecimal(playersPerFlop, 0).toString() + " %",
-                  NumberUtils::roundDecimal(handsPerHour, 0).toString()}));
+            std::move(key),
+            {cellOf(f[i + 2]), beginsWith(f[i + 4], "R") ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT(),
+             game->second, stakes->second, std::move(players), cellOf(f[i + 11]),
+             "$" + shortAmount(averagePot), NumberUtils::roundDecimal(playersPerFlop, 0).toString() + " %",
+             NumberUtils::roundDecimal(handsPerHour, 0).toString()}));
     });
     return rows;
 }
 
 std::optional<Rows> LobbyTableUtils::parseGamePlayersListing(const Listing& listing, bool backgammon) {
     if (!listing) return std::nullopt;
-    const Pieces f = StringUtils::split(*listing, "|");
+    const Pieces f = StringUtils::splitViews(*listing, "|");
     Rows rows;
     forEachRecord(f, GAME_PLAYER_STRIDE, [&](size_t i) {
         auto key = std::make_shared<GamePlayerKeyData>(joinKey(f, i, {0, 1, 4}));
         std::string name = cellText(f[i + 1]);
-        if (f[i + 5]) name += " (" + *f[i + 5] + ")";
+        if (f[i + 5]) name += " (" + cellText(f[i + 5]) + ")";
 
         const Piece& balance = f[i + 3];
         Cell second;
         if (f[i + 4] == "A") {
-            second = f[i + 2];
+            second = cellOf(f[i + 2]);
         } else if (backgammon) {
             // Backgammon balances are points.
             std::string points = cellText(balance);
             std::erase(points, '.');
             second = points;
         } else {
-            second = balance ? "$" + *balance : std::string();
+            second = balance ? "$" + cellText(balance) : std::string();
         }
         rows.push_back(makeRow(key, {name, second}));
     });
@@ -291,7 +322,7 @@ std::optional<Rows> LobbyTableUtils::parseGamePlayersListing(const Listing& list
 std::optional<Rows> LobbyTableUtils::parseLobbyTaggedPlayersListing(const Listing& listing,
                                                                     const std::optional<Rows>& rows) {
     if (!listing) return std::nullopt;
-    const Pieces f = StringUtils::split(*listing, "|");
+    const Pieces f = StringUtils::splitViews(*listing, "|");
     auto onlineText = [](const Piece& state) {
         return beginsWith(state, "O") ? ONLINE_TEXT() : OFFLINE_TEXT();
     };
@@ -300,7 +331,7 @@ std::optional<Rows> LobbyTableUtils::parseLobbyTaggedPlayersListing(const Listin
         Rows built;
         forEachRecord(f, TAGGED_PLAYER_STRIDE, [&](size_t i) {
             auto key = std::make_shared<TaggedPlayerKeyData>(joinKey(f, i, {0, 1, 2}));
-            built.push_back(makeRow(key, {onlineText(f[i + 2]), f[i]}));
+            built.push_back(makeRow(key, {onlineText(f[i + 2]), cellOf(f[i])}));
         });
         return built;
     }
@@ -308,7 +339,7 @@ std::optional<Rows> LobbyTableUtils::parseLobbyTaggedPlayersListing(const Listin
     Rows updated = *rows;
     for (TableRow& row : updated) {
         if (!row.key) continue;
-        const Pieces parts = StringUtils::split(row.key->getKey(), "|");
+        const Pieces parts = StringUtils::splitViews(row.key->getKey(), "|");
         if (parts.size() < 2) continue;
         const Piece& nickname = parts[0];
         std::optional<size_t> match;
@@ -317,7 +348,7 @@ std::optional<Rows> LobbyTableUtils::parseLobbyTaggedPlayersListing(const Listin
         });
         if (!match) continue;
         const Piece& state = f[*match + 2];
-        if (!state) throw IllegalArgumentException("Contact " + *f[*match] + " has no online state");
+        if (!state) throw IllegalArgumentException("Contact " + cellText(f[*match]) + " has no online state");
         const bool online = beginsWith(state, "O");
         if (auto* key = dynamic_cast<TaggedPlayerKeyData*>(row.key.get())) key->setOnline(online);
         if (row.cells.empty()) row.cells.resize(1);
@@ -329,14 +360,14 @@ std::optional<Rows> LobbyTableUtils::parseLobbyTaggedPlayersListing(const Listin
 std::optional<Rows> LobbyTableUtils::parseLobbyTournamentListing(LobbyPanelQueries* lobby,
                                                                  const Listing& listing, bool sitAndGo) {
     if (!listing) return std::nullopt;
-    const Pieces f = StringUtils::split(*listing, "|");
+    const Pieces f = StringUtils::splitViews(*listing, "|");
     Rows rows;
     forEachListedRecord(f, TOURNAMENT_STRIDE, "Tournament", [&](size_t i) {
         auto key = std::make_shared<TournamentKeyData>(joinKey(f, i, {0, 1, 2, 4, 16, 3, 18, 20}));
         const Piece& registeredCount = f[i + 12];
         const Piece& seats = f[i + 14];
         const Piece& status = f[i + 15];
-        if (!status) throw IllegalArgumentException("Tournament " + *f[i] + " has no status");
+        if (!status) throw IllegalArgumentException("Tournament " + cellText(f[i]) + " has no status");
         const bool registeringStatus = isRegisteringStatus(*status);
 
         try {
@@ -366,10 +397,9 @@ std::optional<Rows> LobbyTableUtils::parseLobbyTournamentListing(LobbyPanelQueri
             cells.push_back(DateUtils::convertDateTimeForCashier(DateUtils::convertForXML(
                 f[i + 17] ? std::optional<std::string_view>(*f[i + 17]) : std::nullopt)));
         }
-        cells.push_back(f[i + 3]);
+        cells.push_back(cellOf(f[i + 3]));
         cells.push_back(beginsWith(f[i + 16], "R") ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT());
-        cells.push_back(
-            GameTypeUtils::buildGameAndLimitTypeText(asText(f[i + 20]), asText(f[i + 18])).value_or(""));
+        cells.push_back(GameTypeUtils::buildGameAndLimitTypeText(f[i + 20], f[i + 18]).value_or(""));
         cells.push_back(processBuyInEntryFeeFieldsForTournament(f[i + 5], f[i + 6], f[i + 7], f[i + 8],
                                                                 f[i + 9], f[i + 10], f[i + 11]));
         cells.push_back(cellText(registeredCount) + "/" + cellText(seats));
@@ -434,7 +464,7 @@ std::optional<std::string> LobbyTableUtils::getBuyInEntryFeeText(
 std::optional<Rows> LobbyTableUtils::parseLobbyBackgammonListing(LobbyPanelQueries* lobby,
                                                                  const Listing& listing) {
     if (!listing) return std::nullopt;
-    const Pieces f = StringUtils::split(*listing, "|");
+    const Pieces f = StringUtils::splitViews(*listing, "|");
     Rows rows;
     forEachRecord(f, BACKGAMMON_STRIDE, [&](size_t i) {
         try {
@@ -463,12 +493,12 @@ std::optional<Rows> LobbyTableUtils::parseLobbyBackgammonListing(LobbyPanelQueri
 
             const Piece& score1 = f[i + 4];
             const Piece& score2 = f[i + 6];
-            const std::string score = score1 && score2 ? *score1 + "/" + *score2 : "0/0";
+            const std::string score = score1 && score2 ? cellText(score1) + "/" + cellText(score2) : "0/0";
             const Cell status = f[i + 14] ? GameStatusType::textFromKey(*f[i + 14]) : std::nullopt;
 
-            rows.push_back(makeRow(
-                key, {cellText(f[i + 3]), cellText(f[i + 5]), stakes,
-                      realMoney ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT(), ranks, f[i + 13], score, status}));
+            rows.push_back(makeRow(key, {cellText(f[i + 3]), cellText(f[i + 5]), stakes,
+                                         realMoney ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT(), ranks,
+                                         cellOf(f[i + 13]), score, status}));
         } catch (const std::exception&) {
             // a record in error is left out; the others are shown
         }
@@ -478,14 +508,14 @@ std::optional<Rows> LobbyTableUtils::parseLobbyBackgammonListing(LobbyPanelQueri
 
 std::optional<Rows> LobbyTableUtils::parseContactTablesListing(const Listing& listing) {
     if (!listing) return std::nullopt;
-    const Pieces f = StringUtils::split(*listing, "|");
+    const Pieces f = StringUtils::splitViews(*listing, "|");
     Rows rows;
     forEachRecord(f, CONTACT_TABLE_STRIDE, [&](size_t i) {
         // A contact who sits at no game is listed with zero ids.
         if (f[i] == "0" || f[i + 1] == "0") return;
         auto key = std::make_shared<ContactGameKeyData>(joinKey(f, i, {0, 1, 13, 2}));
         const GameType* type = key->getGameType();
-        if (!type) throw IllegalArgumentException("Contact game " + *f[i] + " has no game type");
+        if (!type) throw IllegalArgumentException("Contact game " + cellText(f[i]) + " has no game type");
 
         std::string kind = RING_GAME_TEXT();
         if (key->isTournament()) {
@@ -498,15 +528,13 @@ std::optional<Rows> LobbyTableUtils::parseContactTablesListing(const Listing& li
         try {
             std::optional<std::string> built;
             if (key->isBackgammon()) {
-                built = GameTypeUtils::buildBackgammonStakes(asText(f[i + 8]), asText(f[i + 9]));
+                built = GameTypeUtils::buildBackgammonStakes(f[i + 8], f[i + 9]);
             } else if (key->isTournament()) {
-                built = GameTypeUtils::buildTournamentGameTypeAndBuyIn(asText(f[i + 2]), asText(f[i + 4]),
-                                                                       asText(f[i + 11]), asText(f[i + 12]),
-                                                                       asText(f[i + 10]));
+                built = GameTypeUtils::buildTournamentGameTypeAndBuyIn(f[i + 2], f[i + 4], f[i + 11],
+                                                                       f[i + 12], f[i + 10]);
             } else if (const GameStakesType* limit = GameStakesType::fromLimitType(view(f[i + 4]))) {
                 const std::optional<std::string> cash = GameTypeUtils::buildCashGameStakes(
-                    asText(f[i + 4]), asText(f[i + 5]), asText(f[i + 6]), asText(f[i + 7]), asText(f[i + 8]),
-                    asText(f[i + 9]), false, false, false);
+                    f[i + 4], f[i + 5], f[i + 6], f[i + 7], f[i + 8], f[i + 9], false, false, false);
                 if (cash) built = limit->getGameListText() + " " + type->getGameListName() + " - " + *cash;
             }
             stakes = built.value_or("");
@@ -515,8 +543,9 @@ std::optional<Rows> LobbyTableUtils::parseContactTablesListing(const Listing& li
         }
 
         rows.push_back(makeRow(
-            key, {f[i + 3], key->isPlayMoneyGame().value_or(false) ? PLAY_MONEY_TEXT() : REAL_MONEY_TEXT(),
-                  kind, stakes}));
+            key,
+            {cellOf(f[i + 3]), key->isPlayMoneyGame().value_or(false) ? PLAY_MONEY_TEXT() : REAL_MONEY_TEXT(),
+             kind, stakes}));
     });
     return rows;
 }
@@ -524,10 +553,10 @@ std::optional<Rows> LobbyTableUtils::parseContactTablesListing(const Listing& li
 std::optional<Rows> LobbyTableUtils::parseTournamentPrizeListing(const Listing& listing) {
     if (!listing) return std::nullopt;
     Rows rows;
-    for (const Piece& line : StringUtils::split(*listing, TOURNAMENT_PRIZE_LIST_ROW_DELIMITER)) {
+    for (const Piece& line : StringUtils::splitViews(*listing, TOURNAMENT_PRIZE_LIST_ROW_DELIMITER)) {
         if (!line) continue;
-        const Pieces c = StringUtils::split(*line, TOURNAMENT_PRIZE_LIST_COL_DELIMITER);
-        if (c.size() < 2) throw IllegalArgumentException("Prize row without a prize: " + *line);
+        const Pieces c = StringUtils::splitViews(*line, TOURNAMENT_PRIZE_LIST_COL_DELIMITER);
+        if (c.size() < 2) throw IllegalArgumentException("Prize row without a prize: " + cellText(line));
         const Piece& cash = c[1];
         const Piece& otherPrize = c.size() > 2 ? c[2] : Piece();
         const Piece otherAmount = c.size() > 3 && c[3] ? c[3] : Piece("$0");
@@ -536,20 +565,21 @@ std::optional<Rows> LobbyTableUtils::parseTournamentPrizeListing(const Listing& 
         Cell prize;
         if (cash && cash != "$0") {
             if (!otherPrize) {
-                prize = cash;
+                prize = cellOf(cash);
             } else if (hasOtherAmount) {
-                prize = *cash + " + " + *otherAmount + " (" + *otherPrize + ")";
+                prize = cellText(cash) + " + " + cellText(otherAmount) + " (" + cellText(otherPrize) + ")";
             } else {
-                prize = *cash + " + " + *otherPrize;
+                prize = cellText(cash) + " + " + cellText(otherPrize);
             }
         } else if (!otherPrize) {
-            prize = cash;
+            prize = cellOf(cash);
         } else if (hasOtherAmount) {
-            prize = *otherAmount + " (" + *otherPrize + ")";
+            prize = cellText(otherAmount) + " (" + cellText(otherPrize) + ")";
         } else {
-            prize = otherPrize;
+            prize = cellOf(otherPrize);
         }
-        rows.push_back(makeRow(std::make_shared<TournamentResultsKeyData>(keyPart(c[0])), {c[0], prize}));
+        rows.push_back(makeRow(std::make_shared<TournamentResultsKeyData>(std::string(keyPart(c[0]))),
+                               {cellOf(c[0]), prize}));
     }
     return rows;
 }

@@ -37,7 +37,8 @@ public:
 
     using Rows = std::vector<TableRow>;
     using Listing = std::optional<std::string>;
-    using Field = StringUtils::Piece;
+    // One field of a listing, a view into the listing text; an empty field is missing.
+    using Field = std::optional<std::string_view>;
 
     static constexpr const char* ROW_KEY_DELIMITER = "|";
     static constexpr const char* REGISTERING_STATUS = "registering";

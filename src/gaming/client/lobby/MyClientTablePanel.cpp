@@ -4,6 +4,7 @@
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/contact/TaggedPlayerKeyData.h"
 #include "gaming/client/lobby/contact/TaggedPlayerTablePanel.h"
+#include "gaming/client/lobby/mygames/MyGamesTablePanel.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/table/FlashTablePanel.h"
 #include "gaming/client/table/TableDefinitions.h"
@@ -33,7 +34,7 @@ MyClientTablePanel::MyClientTablePanel(std::shared_ptr<FlashPanel> flashPanel, G
     taggedPlayers->resize(BASE_WIDTH, BASE_HEIGHT, width, height);
     taggedPlayers->show(false);
 
-    myGamesList = std::make_shared<FlashTablePanel>(
+    myGamesList = std::make_shared<MyGamesTablePanel>(
         flashPanel, client, container, TableDefinitions::getTableData(TableConstants::LOBBY_MY_GAMES_ID),
         shell);
     myGamesList->resize(BASE_WIDTH, BASE_HEIGHT, width, height);

@@ -12,19 +12,29 @@ namespace {
 
 constexpr size_t KEY_PARTS = 9;
 
-std::string_view text(const StringUtils::Piece& piece) {
-    return piece ? std::string_view(*piece) : std::string_view();
+std::string_view text(const std::optional<std::string_view>& piece) {
+    return piece ? *piece : std::string_view();
+}
+
+std::optional<std::string> owned(const std::optional<std::string_view>& piece) {
+    return piece ? std::optional<std::string>(std::in_place, *piece) : std::nullopt;
 }
 
 }  // namespace
 
-RingGameKeyData::RingGameKeyData(std::string key) : LobbyTableKeyData(key) {
-    updateKey(key);
+RingGameKeyData::RingGameKeyData(std::string key) : LobbyTableKeyData(std::move(key)) {
+    readFields();
 }
 
 void RingGameKeyData::updateKey(const std::string& key) {
     setKey(key);
-    const StringUtils::Pieces k = StringUtils::split(key, "|");
+    readFields();
+}
+
+void RingGameKeyData::readFields() {
+    // Every ring-game row of a listing makes a key: read the parts where they
+    // lie in the key text.
+    const StringUtils::PieceViews k = StringUtils::splitViews(getKey(), "|");
     if (k.size() < KEY_PARTS) return;
 
     if (auto id = NumberUtils::tryParseLong(text(k[0]))) setGameInstanceId(*id);
@@ -37,8 +47,8 @@ void RingGameKeyData::updateKey(const std::string& key) {
     }
     setPrivateGame(text(k[2]) == "P");
     setPlayMoneyGame(text(k[3]) == "P");
-    setGameLimitType(k[4]);
-    setGameName(k[7]);
+    setGameLimitType(owned(k[4]));
+    setGameName(owned(k[7]));
     setMaxPlayers(NumberUtils::parseInt(text(k[8])));
 }
 

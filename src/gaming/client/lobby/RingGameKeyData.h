@@ -19,6 +19,10 @@ public:
     // minimum bet that do not parse keep their values; seats that do not
     // parse throw NumberFormatException.
     void updateKey(const std::string& text) override;
+
+private:
+    // Takes the fields apart from the key text.
+    void readFields();
 };
 
 }  // namespace gaming::client

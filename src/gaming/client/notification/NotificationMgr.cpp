@@ -211,7 +211,7 @@ void NotificationMgr::rebuildOpenGames() {
     openGamesItem->setEnabled(true);
     openGamesMenu = new QMenu();
     for (const auto& [key, label] : *games) {
-        const bool waiting = key.waiting || key.registering || key.registered;
+        const bool waiting = key.isWaitingLook();
         QAction* a = openGamesMenu->addAction(
             iconOf(waiting ? ImageMgr::WAITING_ICON : ImageMgr::PLAYING_ICON), QString::fromStdString(label));
         a->setData(waiting);
@@ -235,14 +235,15 @@ void NotificationMgr::bringClientForward() {
 void NotificationMgr::goToTable(const std::optional<MyGamesKeyData>& key) {
     if (!key) return;
     try {
-        if (key->tournament) {
+        if (key->isTournament()) {
             client->displayTournamentDetails(*key);
             return;
         }
         auto windows = WindowMgr::getInstance();
-        client->joinSelectedGame(
-            key->instanceId, key->gameServerId, key->gameType, client->getDefaultPokerViewType(),
-            std::nullopt, windows ? windows->getWindowMode() : -1, windows ? windows->getLayoutMode() : -1);
+        client->joinSelectedGame(key->getInstanceId(), key->getGameServerId(), key->getGameTypeId(),
+                                 client->getDefaultPokerViewType(), std::nullopt,
+                                 windows ? windows->getWindowMode() : -1,
+                                 windows ? windows->getLayoutMode() : -1);
     } catch (...) {
         LogMgr::writeToLog(std::current_exception());
     }

@@ -1,6 +1,7 @@
 #include "gaming/client/table/TableComparator.h"
 
 #include <algorithm>
+#include <numeric>
 #include <stdexcept>
 
 #include "gaming/client/table/TableUtils.h"
@@ -39,10 +40,60 @@ int TableComparator::compareKeys(const TableRow& rowA, const TableRow& rowB) con
 }
 
 void TableComparator::sort(std::vector<TableRow>& rows) const {
+    const size_t n = rows.size();
+    const size_t keys = columnIds.size();
+    if (n < 2 || keys == 0) return;
+    if (columnTypes.size() != keys || reverseSort.size() != keys) return;  // every row compares equal
+
+    // Each sort cell is read once, not once per comparison: a sort makes
+    // about n log n comparisons, and parsing amounts and folding texts in
+    // each of them costs far more than the comparing itself. A key past the
+    // end of a row (or on the row key) ends the comparison of that row.
+    struct Cell {
+        bool missing = true;
+        TableUtils::SortKey key;
+    };
+    std::vector<Cell> cells(n * keys);
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t k = 0; k < keys; ++k) {
+            const int32_t position = columnIds[k];
+            const TableRow::Cell* cell =
+                position < 0 ? nullptr : rows[i].cellAt(static_cast<size_t>(position));
+            if (!cell) continue;
+            Cell& out = cells[i * keys + k];
+            out.missing = false;
+            out.key =
+                TableUtils::sortKey(columnTypes[k], *cell ? std::string_view(**cell) : std::string_view());
+        }
+    }
+    auto compareRows = [&](size_t a, size_t b) {
+        try {
+            for (size_t k = 0; k < keys; ++k) {
+                const Cell& cellA = cells[a * keys + k];
+                const Cell& cellB = cells[b * keys + k];
+                if (cellA.missing || cellB.missing) return 0;
+                int c = TableUtils::compareSortKeys(columnTypes[k], cellA.key, cellB.key);
+                if (reverseSort[k]) c = -c;
+                if (c != 0) return c;
+            }
+        } catch (const std::exception&) {
+            // as compare(): rows that cannot be compared stay where they are
+        }
+        return 0;
+    };
+
     // The comparison is not a strict weak order (an empty cell equals every
     // other cell); a merge sort stays within the range and keeps equal rows
-    // in order whatever it is given.
-    std::stable_sort(rows.begin(), rows.end(), *this);
+    // in order whatever it is given. Sorting the positions makes the same
+    // comparisons as sorting the rows themselves, so the order is the same.
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compareRows(a, b) < 0; });
+
+    std::vector<TableRow> sorted;
+    sorted.reserve(n);
+    for (size_t i : order) sorted.push_back(std::move(rows[i]));
+    rows.swap(sorted);
 }
 
 }  // namespace gaming::client

@@ -218,7 +218,7 @@ ColumnSet columnSet(Set set) {
                              noFilters(2),        {1, 2},
                              {true, false}};
         case Set::MY_GAMES:
-            // Row position 3 holds a value the grid does not show.
+            // Sorted by the state, reversed: the grid has two columns, so no position past 2.
             return ColumnSet{{160, 169, 16, 404},
                              {T::COLUMN_MY_GAMES(), T::COLUMN_STATUS()},
                              {90, 79},
@@ -226,7 +226,7 @@ ColumnSet columnSet(Set set) {
                              {T::CENTER, L},
                              noFilters(2),
                              noFilters(2),
-                             {3},
+                             {2},
                              {true}};
         case Set::DETAILS_TABLES:
             return ColumnSet{{160, 285, 15, 282},

@@ -13,14 +13,12 @@
 #include "gaming/client/utils/DateUtils.h"
 #include "gaming/client/utils/NumberFormatException.h"
 #include "gaming/client/utils/NumberUtils.h"
-#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
 namespace {
 
 using Piece = std::optional<std::string_view>;
-using Pieces = StringUtils::PieceViews;
 
 int signOf(int c) {
     return (c > 0) - (c < 0);
@@ -41,21 +39,6 @@ char asciiLower(char c) {
 
 int compareText(std::string_view a, std::string_view b) {
     return signOf(a.compare(b));
-}
-
-// Both texts folded to lower case, then compared as texts. Listings are
-// nearly always ASCII: fold those in place without copying.
-int compareLower(std::string_view a, std::string_view b) {
-    if (isAscii(a) && isAscii(b)) {
-        const size_t n = std::min(a.size(), b.size());
-        for (size_t i = 0; i < n; ++i) {
-            const char ca = asciiLower(a[i]);
-            const char cb = asciiLower(b[i]);
-            if (ca != cb) return ca < cb ? -1 : 1;
-        }
-        return compareValues(a.size(), b.size());
-    }
-    return compareText(TableUtils::toLowerCase(a), TableUtils::toLowerCase(b));
 }
 
 // Blanks and control characters off both ends.
@@ -111,61 +94,36 @@ int compareFloats(float a, float b) {
     return compareValues(!std::signbit(a), !std::signbit(b));
 }
 
+// The "/" parts of a cell without a vector: the first part, and the second
+// when there are exactly two.
+struct SlashParts {
+    Piece first;
+    Piece second;
+    bool two = false;
+};
+
+SlashParts slashParts(std::string_view cell) {
+    auto piece = [](std::string_view part) { return part.empty() ? Piece() : Piece(part); };
+    const size_t slash = cell.find('/');
+    if (slash == std::string_view::npos) return {piece(cell), std::nullopt, false};
+    const std::string_view rest = cell.substr(slash + 1);
+    const bool two = rest.find('/') == std::string_view::npos;
+    return {piece(cell.substr(0, slash)), two ? piece(rest) : Piece(), two};
+}
+
 // The amount before the separator of a stakes or entry-fee text, without its
-// "$". There must be something there to read.
-std::string_view firstAmount(std::string_view cell, std::string_view separator) {
-    const Pieces parts = StringUtils::splitViews(cell, separator);
-    const Piece& first = parts.front();
-    if (!first || trim(*first).empty()) {
-        throw std::runtime_error("No amount before \"" + std::string(separator) + "\" in " +
-                                 std::string(cell));
-    }
-    const std::string_view trimmed = trim(*first);
-    return trimmed.front() == '$' ? trimmed.substr(1) : *first;
-}
-
-int compareAmounts(std::string_view a, std::string_view b) {
-    const auto ma = toMoney(a);
-    const auto mb = toMoney(b);
-    if (!ma || !mb) return compareLower(a, b);
-    return compareValues(*ma, *mb);
-}
-
-int compareCashierDates(std::string_view a, std::string_view b) {
-    const auto da = DateUtils::convertDateTimeFromCashier(a);
-    const auto db = DateUtils::convertDateTimeFromCashier(b);
-    if (!da || !db) {
-        throw std::runtime_error("Unreadable date: " + std::string(da ? b : a));
-    }
-    return compareValues(*da, *db);
-}
-
-int comparePlayers(std::string_view a, std::string_view b) {
-    const Pieces pa = StringUtils::splitViews(a, "/");
-    const Pieces pb = StringUtils::splitViews(b, "/");
-    const auto seatedA = toInt(pa.front());
-    const auto seatedB = toInt(pb.front());
-    if (!seatedA || !seatedB) return compareLower(a, b);
-    if (const int c = compareValues(*seatedA, *seatedB); c != 0) return c;
-    if (pa.size() != 2 || pb.size() != 2) return 0;
-    const auto maxA = toInt(pa[1]);
-    const auto maxB = toInt(pb[1]);
-    if (!maxA || !maxB) return compareLower(a, b);
-    return compareValues(*maxA, *maxB);
+// "$". There must be something there to read: none when there is not.
+std::optional<std::string_view> firstAmount(std::string_view cell, char separator) {
+    const size_t at = cell.find(separator);
+    const std::string_view first = at == std::string_view::npos ? cell : cell.substr(0, at);
+    const std::string_view trimmed = trim(first);
+    if (trimmed.empty()) return std::nullopt;
+    return trimmed.front() == '$' ? trimmed.substr(1) : first;
 }
 
 std::string_view beforePercent(std::string_view text) {
     const size_t at = text.find('%');
     return at != std::string_view::npos && at > 0 ? text.substr(0, at) : text;
-}
-
-int comparePercentages(std::string_view a, std::string_view b) {
-    const std::string_view ca = beforePercent(a);
-    const std::string_view cb = beforePercent(b);
-    const auto ia = NumberUtils::tryParseInt(trim(ca));
-    const auto ib = NumberUtils::tryParseInt(trim(cb));
-    if (!ia || !ib) return compareText(ca, cb);
-    return compareValues(*ia, *ib);
 }
 
 std::string_view prizeAmount(std::string_view text) {
@@ -174,29 +132,21 @@ std::string_view prizeAmount(std::string_view text) {
     return blank == std::string_view::npos ? text : text.substr(0, blank);
 }
 
-int comparePrizes(std::string_view a, std::string_view b) {
-    const std::string_view ca = prizeAmount(a);
-    const std::string_view cb = prizeAmount(b);
-    if (ca.empty() || cb.empty()) return compareLower(ca, cb);
-    return compareAmounts(ca, cb);
+// The part of the cell compared as an amount, read as money and folded for
+// when it is none.
+void readAmount(TableUtils::SortKey& key, std::string_view text) {
+    key.text = text;
+    key.money = toMoney(text);
+    key.lowered = TableUtils::toLowerCase(text);
 }
 
-// Registered against maximum players: the fuller sit-and-go sorts later.
-int compareSitAndGoPlayers(std::string_view a, std::string_view b) {
-    const Pieces pa = StringUtils::splitViews(a, "/");
-    const Pieces pb = StringUtils::splitViews(b, "/");
-    if (pa.size() == 2 && pb.size() == 2) {
-        const auto registeredA = toFloat(pa[0]);
-        const auto maximumA = toFloat(pa[1]);
-        const auto registeredB = toFloat(pb[0]);
-        const auto maximumB = toFloat(pb[1]);
-        if (!registeredA || !maximumA || !registeredB || !maximumB) return compareText(a, b);
-        return compareFloats(*registeredA / *maximumA, *registeredB / *maximumB);
-    }
-    const auto ia = toInt(pa.front());
-    const auto ib = toInt(pb.front());
-    if (!ia || !ib) return compareText(a, b);
-    return compareValues(*ia, *ib);
+int compareLowered(const TableUtils::SortKey& a, const TableUtils::SortKey& b) {
+    return compareText(a.lowered, b.lowered);
+}
+
+int compareAmounts(const TableUtils::SortKey& a, const TableUtils::SortKey& b) {
+    if (!a.money || !b.money) return compareLowered(a, b);
+    return compareValues(*a.money, *b.money);
 }
 
 }  // namespace
@@ -217,42 +167,133 @@ int TableUtils::compareColumns(int32_t type, const std::optional<std::string>& a
 }
 
 int TableUtils::compareColumns(int32_t type, std::string_view a, std::string_view b) {
+    return compareSortKeys(type, sortKey(type, a), sortKey(type, b));
+}
+
+TableUtils::SortKey TableUtils::sortKey(int32_t type, std::string_view cell) {
+    SortKey key;
+    key.text = cell;
+    if (cell.empty()) return key;
+    key.state = SortKey::State::READY;
+    try {
+        switch (type) {
+            case TableConstants::COL_STRING:
+            case TableConstants::COL_GAME_TYPE:
+                key.lowered = toLowerCase(cell);
+                break;
+            case TableConstants::COL_INT:
+                key.number = NumberUtils::tryParseInt(cell);
+                key.lowered = toLowerCase(cell);
+                break;
+            case TableConstants::COL_DECIMAL:
+                readAmount(key, withoutDollar(cell));
+                break;
+            case TableConstants::COL_CASHIER_DATE:
+                key.date = DateUtils::convertDateTimeFromCashier(cell);
+                if (!key.date) key.state = SortKey::State::UNREADABLE;
+                break;
+            case TableConstants::COL_PLAYERS: {
+                const SlashParts parts = slashParts(cell);
+                key.number = toInt(parts.first);
+                key.twoParts = parts.two;
+                if (parts.two) key.second = toInt(parts.second);
+                key.lowered = toLowerCase(cell);
+                break;
+            }
+            case TableConstants::COL_PERCENTAGE:
+                key.text = beforePercent(cell);
+                key.number = NumberUtils::tryParseInt(trim(key.text));
+                break;
+            case TableConstants::COL_TOURNAMENT_STAKES:
+            case TableConstants::COL_STAKES: {
+                const auto amount = firstAmount(cell, type == TableConstants::COL_STAKES ? '/' : '+');
+                if (!amount) {
+                    key.state = SortKey::State::UNREADABLE;
+                    break;
+                }
+                readAmount(key, *amount);
+                break;
+            }
+            case TableConstants::COL_PRIZE: {
+                const std::string_view amount = prizeAmount(cell);
+                if (amount.empty()) {
+                    key.text = amount;
+                    key.lowered.clear();
+                } else {
+                    readAmount(key, amount);
+                }
+                break;
+            }
+            case TableConstants::COL_SITNGO_PLAYERS: {
+                const SlashParts parts = slashParts(cell);
+                key.twoParts = parts.two;
+                if (parts.two) {
+                    const auto registered = toFloat(parts.first);
+                    const auto maximum = toFloat(parts.second);
+                    if (registered && maximum) key.ratio = *registered / *maximum;
+                }
+                key.number = toInt(parts.first);
+                break;
+            }
+            default:
+                break;
+        }
+    } catch (const std::exception&) {
+        key.state = SortKey::State::UNREADABLE;
+    }
+    return key;
+}
+
+int TableUtils::compareSortKeys(int32_t type, const SortKey& a, const SortKey& b) {
+    using State = SortKey::State;
     // Empty start times come first. Two of them are equal, so that a sort
     // keeps them in listing order whichever way it meets them.
     const bool startTime = type == TableConstants::COL_TOURNAMENT_START_TIME;
-    if (a.empty()) return startTime && !b.empty() ? -1 : 0;
-    if (b.empty()) return startTime ? 1 : 0;
+    if (a.state == State::EMPTY) return startTime && b.state != State::EMPTY ? -1 : 0;
+    if (b.state == State::EMPTY) return startTime ? 1 : 0;
+    if (a.state == State::UNREADABLE || b.state == State::UNREADABLE) {
+        throw std::runtime_error("Cells that cannot be compared: " +
+                                 std::string(a.state == State::UNREADABLE ? a.text : b.text));
+    }
 
     switch (type) {
         case TableConstants::COL_STRING:
         case TableConstants::COL_GAME_TYPE:
-            return compareLower(a, b);
-        case TableConstants::COL_INT: {
-            const auto ia = NumberUtils::tryParseInt(a);
-            const auto ib = NumberUtils::tryParseInt(b);
-            if (!ia || !ib) return compareLower(a, b);
-            return compareValues(*ia, *ib);
-        }
+            return compareLowered(a, b);
+        case TableConstants::COL_INT:
+            if (!a.number || !b.number) return compareLowered(a, b);
+            return compareValues(*a.number, *b.number);
         case TableConstants::COL_DECIMAL:
-            return compareAmounts(withoutDollar(a), withoutDollar(b));
+        case TableConstants::COL_TOURNAMENT_STAKES:
+        case TableConstants::COL_STAKES:
+            return compareAmounts(a, b);
         case TableConstants::COL_CASHIER_DATE:
-            return compareCashierDates(a, b);
-        case TableConstants::COL_PLAYERS:
-            return comparePlayers(a, b);
+            return compareValues(*a.date, *b.date);
+        case TableConstants::COL_PLAYERS: {
+            if (!a.number || !b.number) return compareLowered(a, b);
+            if (const int c = compareValues(*a.number, *b.number); c != 0) return c;
+            if (!a.twoParts || !b.twoParts) return 0;
+            if (!a.second || !b.second) return compareLowered(a, b);
+            return compareValues(*a.second, *b.second);
+        }
         case TableConstants::COL_PERCENTAGE:
-            return comparePercentages(a, b);
+            if (!a.number || !b.number) return compareText(a.text, b.text);
+            return compareValues(*a.number, *b.number);
         case TableConstants::COL_IMAGE:
             return 0;
-        case TableConstants::COL_TOURNAMENT_STAKES:
-            return compareAmounts(firstAmount(a, "+"), firstAmount(b, "+"));
         case TableConstants::COL_PRIZE:
-            return comparePrizes(a, b);
-        case TableConstants::COL_STAKES:
-            return compareAmounts(firstAmount(a, "/"), firstAmount(b, "/"));
+            if (a.text.empty() || b.text.empty()) return compareLowered(a, b);
+            return compareAmounts(a, b);
         case TableConstants::COL_SITNGO_PLAYERS:
-            return compareSitAndGoPlayers(a, b);
+            // Registered against maximum players: the fuller sit-and-go sorts later.
+            if (a.twoParts && b.twoParts) {
+                if (!a.ratio || !b.ratio) return compareText(a.text, b.text);
+                return compareFloats(*a.ratio, *b.ratio);
+            }
+            if (!a.number || !b.number) return compareText(a.text, b.text);
+            return compareValues(*a.number, *b.number);
         default:
-            return compareText(a, b);
+            return compareText(a.text, b.text);
     }
 }
 

@@ -9,11 +9,13 @@
 #include <sstream>
 
 #include "gaming/client/game/GameType.h"
+#include "gaming/client/handhistory/HandHistoryFlashPanel.h"
 #include "gaming/client/handhistory/HistoryConstants.h"
 #include "gaming/client/handhistory/HistoryController.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/handhistory/PokerGameHistory.h"
 #include "support/Process.h"
+#include "support/QuietFlashHub.h"
 
 namespace {
 
@@ -155,6 +157,108 @@ TEST_F(HandHistory, ThePurgeDeletesOnlyOldSessionFoldersAndGoesOnPastAFailure) {
         EXPECT_TRUE(fs::exists(player / kept)) << kept;
     EXPECT_TRUE(writer->purgeHandHistory(-1));
     EXPECT_TRUE(fs::exists(player / "20991231"));
+}
+
+// The viewer's menu and replay, answered from the files; the texts for its movie are read from the
+// panel's queue.
+class Viewer : public HandHistory {
+protected:
+    void SetUp() override {
+        HandHistory::SetUp();
+        viewer = std::make_shared<HandHistoryFlashPanel>(&hub, nullptr, writer, nullptr, 0, 0);
+    }
+    void TearDown() override {
+        viewer->shutdown();
+        HandHistory::TearDown();
+    }
+    // The texts queued for the movie by one movie text.
+    std::vector<std::string> answer(const std::string& text) {
+        const size_t before = viewer->getPendingMessages().size();
+        viewer->handleSocketCommand("update", text);
+        auto all = viewer->getPendingMessages();
+        return std::vector<std::string>(all.begin() + static_cast<long>(before), all.end());
+    }
+    std::string day() const { return "2025/12/14|" + *writer->getSessionDate(); }
+
+    QuietFlashHub hub;
+    std::shared_ptr<HandHistoryFlashPanel> viewer;
+};
+
+TEST_F(Viewer, TheMenuListsDaysTablesAndHandsAndEscapesWhatTheyAreNamed) {
+    // Nothing stored yet: only the menu's frame.
+    EXPECT_EQ(viewer->getDateListMessage(),
+              "<hand-history label=\"me's Hand History\" data=\"me\">\r\n</hand-history>\r\n");
+    writer->processHistory(hand("A/B: \"Final\"?", "7"));
+    writer->processHistory(hand("A/B: \"Final\"?", "8"));
+    fs::create_directories(dir / "history" / "me" / "notADate");
+    const std::string dates = viewer->getDateListMessage();
+    EXPECT_NE(
+        dates.find("<date label=\"2025/12/14\" data=\"20251214\" callback=\"system action dateHandHistory "
+                   "2025/12/14|20251214\">\r\n</date>\r\n"),
+        std::string::npos)
+        << dates;
+    EXPECT_NE(dates.find("<date label=\"null\" data=\"notADate\""), std::string::npos) << dates;
+
+    const auto tables = answer("system action dateHandHistory " + day());
+    ASSERT_EQ(tables.size(), 1u);
+    // The file name keeps "#" for the slash and the quotes; ":" and "?" come back in the label.
+    EXPECT_NE(tables[0].find("<table label=\"A#B: #Final#? - " + GameType::TEXAS_HOLDEM.getGameTypeName() +
+                             " $1/$2 No Limit\" data=\"A#B%3A #Final#%3F\""),
+              std::string::npos)
+        << tables[0];
+
+    const auto games = answer("system action tableHandHistory " + day() + ",A#B: #Final#?|A#B%3A #Final#%3F");
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_NE(games[0].find("<game label=\"7\" data=\"7\" callback=\"system action gameHandHistory " + day() +
+                            ",A#B: #Final#?|A#B%3A #Final#%3F,7|7\"/>"),
+              std::string::npos)
+        << games[0];
+    EXPECT_NE(games[0].find("<game label=\"8\""), std::string::npos);
+}
+
+TEST_F(Viewer, HandsAreReplayedAndSteppedThroughAndBadRequestsAreIgnored) {
+    writer->processHistory(hand("T", "7"));
+    writer->processHistory(hand("T", "8"));
+    const std::string table = ",T|T,";
+    auto replay = answer("system action gameHandHistory " + day() + table + "8|8");
+    ASSERT_EQ(replay.size(), 1u);
+    EXPECT_EQ(replay[0].rfind("game state details <game id=\"8\"", 0), 0u) << replay[0];
+    // A hand not in the file: the details are empty.
+    EXPECT_EQ(answer("system action gameHandHistory " + day() + table + "9|9"),
+              std::vector<std::string>{"game state details "});
+    // Two parts instead of three: nothing.
+    EXPECT_TRUE(answer("system action gameHandHistory " + day() + ",T|T").empty());
+    const std::string session = *writer->getSessionDate();
+    auto next = answer("system action requestNext " + session + "|T|5001|7|false");
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].rfind("game state details <game id=\"8\"", 0), 0u);
+    EXPECT_TRUE(answer("system action requestNext " + session + "|T|5001|8|false").empty());
+    auto previous = answer("system action requestPrevious " + session + "|T|5001|8|false");
+    ASSERT_EQ(previous.size(), 1u);
+    EXPECT_EQ(previous[0].rfind("game state details <game id=\"7\"", 0), 0u);
+    EXPECT_TRUE(answer("system action requestNext " + session + "|T|5001|7").empty());
+    EXPECT_TRUE(answer("system action unknown").empty());
+}
+
+TEST_F(Viewer, TornAndForeignFilesAreLeftOutWithoutHarm) {
+    writer->processHistory(hand("Good", "1"));
+    const fs::path folder = sessionDir();
+    // Something else's file, a file cut inside its second hand, and a folder among the tables.
+    std::ofstream(folder / "Foreign.xml", std::ios::binary) << "\x89PNG\r\n\x1a\n<game id=\"x\n\xff";
+    {
+        std::ofstream torn(folder / "Torn.xml", std::ios::binary);
+        torn << readAll(folder / "Good.xml") << "\r\n<game id=\"2\" starttime=\"2025\">\r\n\t<players>";
+    }
+    fs::create_directories(folder / "Folder.xml");
+    const auto tables = answer("system action dateHandHistory " + day());
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_NE(tables[0].find("data=\"Good\""), std::string::npos) << tables[0];
+    EXPECT_NE(tables[0].find("data=\"Torn\""), std::string::npos) << tables[0];
+    EXPECT_EQ(tables[0].find("Foreign"), std::string::npos) << tables[0];
+    EXPECT_EQ(tables[0].find("Folder"), std::string::npos) << tables[0];
+    // The torn file gives its whole hand only.
+    EXPECT_EQ(writer->retrieveTableGames(*writer->getSessionDate(), "Torn"), std::vector<std::string>{"1"});
+    EXPECT_TRUE(writer->retrieveTableGames(*writer->getSessionDate(), "Foreign").empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "BoxTestSupport.h"
 #include "NotificationTestHub.h"
 #include "ShellWindow.h"
+#include "gaming/client/game/GameType.h"
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/notification/NotificationMgr.h"
@@ -165,16 +166,16 @@ TEST_F(NotificationMgrTest, OpenGamesSubmenu) {
     EXPECT_FALSE(mgr->getOpenGamesItem()->isEnabled());
 
     MyGamesKeyData table;
-    table.instanceId = 501;
-    table.gameServerId = 3;
-    table.gameType = 7;
+    table.setInstanceId(501);
+    table.setGameServerId(3);
+    table.setGameType(GameType::fromID(2));
     MyGamesKeyData waiting = table;
-    waiting.instanceId = 502;
-    waiting.waiting = true;
+    waiting.setInstanceId(502);
+    waiting.setWaiting(true);
     MyGamesKeyData tournament;
-    tournament.tournament = true;
-    tournament.registered = true;
-    tournament.instanceId = 900;
+    tournament.setTournament(true);
+    tournament.setRegistered(true);
+    tournament.setInstanceId(900);
     hub.games = std::vector<NotificationHub::OpenGame>{
         {table, "Table 1"}, {waiting, "Table 2 (waiting)"}, {tournament, "Sunday Cup"}};
     mgr->prepareMenu();
@@ -190,7 +191,7 @@ TEST_F(NotificationMgrTest, OpenGamesSubmenu) {
     entries[0]->trigger();
     entries[2]->trigger();
     EXPECT_EQ(hub.calls(),
-              (std::vector<std::string>{"join 501 3 7 classic - 1 0", "displayTournamentDetails 900"}));
+              (std::vector<std::string>{"join 501 3 2 classic - 1 0", "displayTournamentDetails 900"}));
 
     // Rebuilt each time: the list shrinks, and without a games manager nothing changes.
     hub.games = std::vector<NotificationHub::OpenGame>{{table, "Table 1"}};

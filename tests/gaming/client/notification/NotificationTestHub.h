@@ -80,7 +80,7 @@ public:
     }
     void refreshMyGames() override { record("refreshMyGames"); }
     void displayTournamentDetails(const gaming::client::MyGamesKeyData& key) override {
-        record("displayTournamentDetails " + std::to_string(key.instanceId));
+        record("displayTournamentDetails " + std::to_string(key.getInstanceId()));
     }
     void joinSelectedGame(int64_t instanceId, int32_t serverId, int32_t gameType, const std::string& viewType,
                           const std::optional<std::string>& password, int32_t windowMode,

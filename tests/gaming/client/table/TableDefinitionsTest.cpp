@@ -115,6 +115,9 @@ TEST(TableDefinitionsTest, TitlesAndTooltipsComeFromTheLanguageFile) {
     const auto backgammon = TableDefinitions::getTableData(T::LOBBY_BACKGAMMON_ID);
     EXPECT_EQ(backgammon->getColumnName(1), LanguageMgr::text("00261") + " 2");
     for (const auto& data : TableDefinitions::getAllTableData()) {
+        // Every default sort position names one of the grid's columns.
+        for (int32_t position : data->getSortColumns())
+            EXPECT_TRUE(position >= 1 && position <= data->getColumnCount()) << "grid " << data->getId();
         for (const std::string& title : data->getColumnNames()) {
             // A missing text would show as its five-digit key.
             EXPECT_FALSE(title.size() == 5 && std::all_of(title.begin(), title.end(), ::isdigit))
@@ -125,8 +128,8 @@ TEST(TableDefinitionsTest, TitlesAndTooltipsComeFromTheLanguageFile) {
 
 TEST(TableDataTest, ColumnsOutsideTheDefinitionHaveDefaults) {
     const auto myGames = TableDefinitions::getTableData(T::LOBBY_MY_GAMES_ID);
-    // Its default sort lies beyond the two shown columns and sorts as text.
-    EXPECT_EQ(myGames->getSortColumns(), std::vector<int32_t>{3});
+    // Its default sort is the state column, one of its two columns.
+    EXPECT_EQ(myGames->getSortColumns(), std::vector<int32_t>{2});
     for (int i : {-1, 2}) {
         EXPECT_EQ(myGames->getColumnType(i), T::COL_STRING);
         EXPECT_EQ(myGames->getColumnAlignment(i), T::LEFT);

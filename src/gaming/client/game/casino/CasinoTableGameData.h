@@ -2,17 +2,14 @@
 
 #include <optional>
 
-#include "gaming/client/game/ClientGameData.h"
-#include "gaming/client/utils/Decimal.h"
+#include "gaming/client/game/casino/CasinoGameData.h"
 
 namespace gaming::client {
 
-// A casino table to create (blackjack, Caribbean stud, roulette): the bet
-// limits and the smallest chip the player chose.
-class CasinoTableGameData : public ClientGameData {
+// A casino table (blackjack, Caribbean stud, roulette): the bet limits and the smallest chip,
+// chosen by the player for a game to create, then as the server reports them.
+class CasinoTableGameData : public CasinoGameData {
 public:
-    using Amount = std::optional<Decimal>;
-
     const Amount& getMinBet() const { return minBet; }
     const Amount& getMaxBet() const { return maxBet; }
     const Amount& getMinChipValue() const { return minChipValue; }

@@ -1,20 +1,26 @@
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
+#include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/event/ClientEvent.h"
+#include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashHub.h"
 #include "gaming/client/flash/FlashPanelRunnable.h"
 #include "gaming/client/flashplayer/FlashPlayer.h"
+#include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/Timer.h"
 #include "gaming/client/game/GameProcessor.h"
@@ -29,8 +35,14 @@
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyWindow.h"
+#include "gaming/client/lobby/contact/TagOptionsData.h"
+#include "gaming/client/lobby/contact/UpdateIgnoreUserData.h"
+#include "gaming/client/lobby/contact/UpdatePlayerNoteData.h"
+#include "gaming/client/lobby/contact/UpdateSelfAccoladeData.h"
 #include "gaming/client/lobby/mygames/LobbyGameActions.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
+#include "gaming/client/lobby/options/LobbyOptionsData.h"
+#include "gaming/client/lobby/options/SupportSlowPCEventData.h"
 #include "gaming/client/lobby/reservation/SeatReservationMgr.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
@@ -409,8 +421,12 @@ void PokerFlashPanel::sendStateInit(const Message& m, bool repeat) {
     r.maxBuyIn = maxBuyIn.value_or("0.00");
     r.passwordProtected = has(arg(m, N::PASSWORD), 1, C::TRUE) ? "TRUE" : "FALSE";
     r.previousBalance = has(arg(m, N::PREVIOUS_BALANCE), 1, C::TRUE) ? "TRUE" : "FALSE";
-    // The cashier's wallet balance comes with the cashier panel; until it is part of the client the
-    // table shows no wallet.
+    if (auto cashier = client ? client->getCashierFlashPanel() : nullptr) {
+        const bool real = realMoney;
+        queue("game state stateUpdateWallet " +
+              (real ? cashier->getRealWalletBalance() : cashier->getPlayWalletBalance()));
+        cashier->addWalletUpdateListener(asWalletListener(), real);
+    }
     if (auto tournament = val(arg(m, N::TOURNAMENT_NAME), 1))
         queue("system state tournamentName " + movieText(*tournament));
     bool finalTable = false;
@@ -418,24 +434,36 @@ void PokerFlashPanel::sendStateInit(const Message& m, bool repeat) {
         lastTable = true;
         finalTable = maxPlayers < numRegistered;
     }
-    // The background to show now: a copy already current on disk. Fetching a missing or stale copy
-    // comes with the resource downloads; until then the movie shows its own picture.
+    // The background to show now, and the copies to fetch: a missing or stale copy is fetched from
+    // the file server after the record, and shown when it arrives where it is wanted now.
+    struct Download {
+        std::string name, digest;
+        bool show;
+    };
+    std::vector<Download> downloads;
+    auto absolute = [](const std::string& file) {
+        return QDir::current().absoluteFilePath(QString::fromStdString(file)).toStdString();
+    };
     if (const Argument* bg = arg(m, N::CUSTOM_BG)) {
         if (bg->getValue1() && bg->getValue2() && !lastTable) {
             customBackgroundFileName = bg->getValue1();
             customBackgroundMD5 = bg->getValue2();
             const auto file = getFileForCustomBG(customBackgroundFileName);
             if (isCustomBGCurrent(file, customBackgroundMD5))
-                r.background = QDir::current().absoluteFilePath(QString::fromStdString(*file)).toStdString();
-            else if (file)
-                LogMgr::writeToLog("Custom background not present: " + *file);
+                r.background = absolute(*file);
+            else if (canWriteCustomBG(file))
+                downloads.push_back({*customBackgroundFileName, *customBackgroundMD5, true});
         }
         if (bg->getValue3() && bg->getValue4()) {
             customFinalTableBackgroundFileName = bg->getValue3();
             customFinalTableBackgroundMD5 = bg->getValue4();
             const auto file = getFileForCustomBG(customFinalTableBackgroundFileName);
-            if (lastTable && isCustomBGCurrent(file, customFinalTableBackgroundMD5))
-                r.background = QDir::current().absoluteFilePath(QString::fromStdString(*file)).toStdString();
+            if (isCustomBGCurrent(file, customFinalTableBackgroundMD5)) {
+                if (lastTable) r.background = absolute(*file);
+            } else if (canWriteCustomBG(file)) {
+                downloads.push_back(
+                    {*customFinalTableBackgroundFileName, *customFinalTableBackgroundMD5, lastTable});
+            }
         }
     }
     r.realMoney = realMoney;
@@ -444,6 +472,7 @@ void PokerFlashPanel::sendStateInit(const Message& m, bool repeat) {
     r.finalTable = finalTable;
     r.flag = repeat;
     queue(SM::getInitMsg(state, r));
+    for (const auto& d : downloads) downloadBackground(d.name, d.digest, d.show, false);
     stateInitSent = true;
 }
 
@@ -651,8 +680,7 @@ void PokerFlashPanel::dispatch(const std::shared_ptr<Message>& mp) {
         case F::UNRESERVE:
             return success ? processStatus(mp) : processGameResponse(m);
         case F::GET_ACCOLADES:
-            // The accolades are the movie's own decoration; nothing of the table depends on them.
-            return;
+            return processAccolades(m);
         default:
             break;
     }
@@ -738,6 +766,7 @@ void PokerFlashPanel::processRemoveFromWaitlist(const std::shared_ptr<Message>& 
 void PokerFlashPanel::processGameResponse(const Message& m) {
     const Argument* reason = arg(m, N::REASON);
     const auto f = m.getFunctionName();
+    if (f == F::DEPOSIT) checkPendingDeposit(m);
     queue(TM::getGameErrorMsg(f ? View(getValue(*f)) : std::nullopt, reason && reason->getCode1()
                                                                          ? View(getValue(*reason->getCode1()))
                                                                          : std::nullopt));
@@ -747,16 +776,295 @@ void PokerFlashPanel::processGameResponse(const Message& m) {
 }
 
 void PokerFlashPanel::processChat(const Message& m) {
-    const Argument* chat = arg(m, N::CHAT_TEXT);
-    const Text nick = movieText(val(arg(m, N::NICK_NAME), 1));
-    const Text text = movieText(val(chat, 1));
-    queue(TM::getChatMsg(v(nick), v(text), false));
-    if (handHistory) handHistory->chat(nick, text);
+    if (const Argument* result = arg(m, N::RESULT); result && result->getCode1() != C::SUCCESS) return;
+    const Argument* speaker = arg(m, N::NICK_NAME);
+    if (!speaker) throw std::runtime_error("Chat line without a speaker");
+    const std::string text = val(arg(m, N::CHAT_TEXT), 1).value_or("");
+    const Text nick = speaker->getValue1();
+    const bool admin = speaker->getCode1() == C::ADMIN;
+    queue(TM::getChatMsg(v(movieText(nick)), v(movieText(Text(text))), admin));
+    std::shared_ptr<ClientOptionsData> options = client ? client->getOptionsData() : nullptr;
+    if (admin || (options && options->isShowPlayerChatMessages())) addChatText(nick, text, admin);
+    if (handHistory && !admin) handHistory->chat(nick, text);
 }
 
 void PokerFlashPanel::processAdminUpdate(const Message& m) {
-    const Text text = movieText(val(arg(m, N::CHAT_TEXT), 1));
-    queue(TM::getChatMsg(std::nullopt, v(text), true));
+    if (const Argument* watching = arg(m, N::ADMIN_WATCHING))
+        queue(std::string("game state setAdminWatching ") + (watching->getCode1() == C::TRUE ? "1" : "0"));
+}
+
+void PokerFlashPanel::processAccolades(const Message& m) {
+    const Function* fn = m.getFunction();
+    if (!fn) return;
+    std::string text = "game state statePlayerAccolades ";
+    bool found = false;
+    const auto& args = fn->getArgument();
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i].getName() != N::ACCOLADE) continue;
+        found = true;
+        text += movieText(args[i].getValue1()).value_or("null") + "|" +
+                movieText(args[i].getValue2()).value_or("null");
+        if (i + 1 < args.size()) text += "#";
+    }
+    if (found) queue(text);
+}
+
+void PokerFlashPanel::checkPendingDeposit(const Message& m) {
+    const Argument* pending = arg(m, N::PENDING_DEPOSIT);
+    const bool pendingTrue = pending && pending->getCode1() == C::TRUE;
+    if (pendingTrue && m.getType() == MessageTypeEnum::NOTIFY) {
+        queue("game state pendingRebuy false");
+    } else if (pendingTrue && has(arg(m, N::RESULT), 1, C::SUCCESS) && isResponse(m)) {
+        queue("game state pendingRebuy true");
+    } else if (const Argument* e = arg(m, N::EVENT); e && e->getCode1() == C::DEPOSIT && e->getValue2() &&
+                                                     e->getValue2() == getPlayerSeat() &&
+                                                     e->getCode4() == C::TRUE) {
+        queue("game state pendingRebuy false");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wallet and the cashier's lines
+
+std::shared_ptr<WalletListener> PokerFlashPanel::asWalletListener() {
+    // Shares the panel's ownership: the cashier holds listeners weakly.
+    return std::shared_ptr<WalletListener>(shared_from_this(), static_cast<WalletListener*>(this));
+}
+
+void PokerFlashPanel::leaveWallet() {
+    auto cashier = client ? client->getCashierFlashPanel() : nullptr;
+    auto owner = weak_from_this().lock();
+    if (!cashier || !owner) return;
+    auto self = std::shared_ptr<WalletListener>(owner, static_cast<WalletListener*>(this));
+    // Both lists: the money kind may have changed since the table registered.
+    cashier->removeWalletUpdateListener(self, true);
+    cashier->removeWalletUpdateListener(self, false);
+}
+
+void PokerFlashPanel::walletUpdated(const std::string& balance) {
+    if (gameShutdown) return;
+    queue("game state stateUpdateWallet " + balance);
+}
+
+void PokerFlashPanel::updateCashierBalance(const Text& seat, const Text& balance) {
+    const auto own = getPlayerSeat();
+    if (!own || !seat || !equalsIgnoreCase(*own, *seat) || isTournament()) return;
+    auto cashier = client ? client->getCashierFlashPanel() : nullptr;
+    if (cashier)
+        cashier->updateGameBalanceMsg(std::string("+1"), getGameName(), std::to_string(instanceID), balance,
+                                      isRealMoney());
+}
+
+void PokerFlashPanel::updateCashierBalance(const std::vector<Text>& seats,
+                                           const std::vector<Text>& balances) {
+    for (size_t i = 0; i < seats.size(); ++i) {
+        if (i >= balances.size()) throw std::out_of_range("Fewer balances than seats");
+        updateCashierBalance(seats[i], balances[i]);
+    }
+}
+
+void PokerFlashPanel::removeCashierBalance() {
+    auto cashier = client ? client->getCashierFlashPanel() : nullptr;
+    if (cashier)
+        cashier->updateGameBalanceMsg(std::string("-1"), std::string(), std::to_string(instanceID),
+                                      std::string("0.00"), isRealMoney());
+}
+
+void PokerFlashPanel::setCashierBalanceForTournament(const Text& balance) {
+    auto cashier = client ? client->getCashierFlashPanel() : nullptr;
+    if (cashier)
+        cashier->updateGameBalanceMsg(std::string("+1"), getGameName(), std::to_string(instanceID), balance,
+                                      isRealMoney());
+}
+
+void PokerFlashPanel::setBuyInForTournament(const Message& m) {
+    const Text buyIn = val(arg(m, N::BUY_IN), 1);
+    const Text fee = val(arg(m, N::ENTRY_FEE), 1);
+    if (!buyIn || !fee) return;
+    try {
+        tournamentBuyIn =
+            CurrencyUtils::add(CurrencyUtils::create(*buyIn), CurrencyUtils::create(*fee)).toString();
+    } catch (const std::exception&) {
+        // A buy-in that is no amount leaves the last one known.
+    }
+}
+
+void PokerFlashPanel::displayBuyInBox(int32_t seat) {
+    queue("game state displayBuyIn " + std::to_string(seat));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Options, tags, notes and the large chat
+
+void PokerFlashPanel::updateConfig(const std::string& text) {
+    const auto words = StringUtils::split(text, " ");
+    if (words.size() < 3) throw std::runtime_error("Options record without its words: " + text);
+    std::shared_ptr<ClientOptionsData> options = client ? client->getOptionsData() : nullptr;
+    if (!options) return;
+    // The record is the text after the third word and the blank behind it.
+    size_t at = 0;
+    for (int i = 0; i < 3 && at != std::string::npos; ++i) {
+        at = text.find(' ', at);
+        if (at != std::string::npos) ++at;
+    }
+    if (at == std::string::npos) throw std::runtime_error("Options record missing: " + text);
+    const std::string record =
+        StringUtils::replaceAll(text.substr(at), std::string_view(", "), std::string_view(","));
+    const auto items = split(Text(record), ",");
+    auto item = [&](size_t n) -> Text { return items.size() >= n ? items[n - 1] : std::nullopt; };
+    auto isTrue = [](const Text& t) { return t && equalsIgnoreCase(*t, "true"); };
+    if (auto news = item(7)) {
+        const bool on = isTrue(news);
+        if (options->isShowTickerNews() != on) {
+            options->setShowTickerNews(on);
+            ClientEventMgr::createNewEvent(ClientEventType::SET_SHOW_GAME_NEWS, options);
+        }
+    }
+    if (auto animations = item(12)) {
+        const bool slow = !isTrue(animations);
+        if (options->isSupportSlowPC() != slow) {
+            options->setSupportSlowPC(slow);
+            ClientEventMgr::createNewEvent(ClientEventType::SUPPORT_SLOW_PC, SupportSlowPCEventData{slow});
+        }
+    }
+    if (auto colour = item(13); colour && !colour->empty()) options->setPlayerBoxColour(*colour);
+    if (auto leave = item(14)) {
+        const bool on = isTrue(leave);
+        if (options->isDontPromptOnLeave() != on) {
+            options->setDontPromptOnLeave(on);
+            ClientEventMgr::createNewEvent(ClientEventType::SET_DONT_ASK_ON_LEAVE, options);
+        }
+    }
+    client->setPropertiesFromOptions(*options);
+}
+
+void PokerFlashPanel::setSupportSlowPC(bool on, bool lowQuality) {
+    std::shared_ptr<ClientOptionsData> options = client ? client->getOptionsData() : nullptr;
+    if (!options || options->isSupportSlowPC() == on) return;
+    options->setSupportSlowPC(on);
+    ClientEventMgr::createNewEvent(ClientEventType::SUPPORT_SLOW_PC, SupportSlowPCEventData{on});
+    if (on && lowQuality)
+        ClientEventMgr::createNewEvent(ClientEventType::SET_MOVIE_QUALITY, std::string("low"));
+}
+
+void PokerFlashPanel::autoPostReminder(const std::string& text) {
+    const auto items = split(decodeMessage(text).getParam(), ",");
+    if (items.size() < 2) throw std::runtime_error("Auto-post answer without its two items: " + text);
+    std::shared_ptr<ClientOptionsData> options = client ? client->getOptionsData() : nullptr;
+    if (!options) return;
+    auto isTrue = [](const Text& t) { return t && equalsIgnoreCase(*t, "true"); };
+    if (isTrue(items[1])) {
+        options->setDontAskAutoPost(true);
+        options->setAutoBlind(isTrue(items[0]));
+    } else {
+        options->setDontAskAutoPost(false);
+    }
+}
+
+void PokerFlashPanel::updateTagOptions(const std::vector<std::shared_ptr<TagOptionsData>>& list) {
+    for (const auto& tag : list) {
+        if (!tag) continue;
+        std::string text = tag->getTagText().value_or("null");
+        std::replace(text.begin(), text.end(), ' ', '_');
+        queue(SM::getTagChangedMsg(tag->getTagId(), tag->getTagIndex(), View(movieText(text))));
+    }
+}
+
+void PokerFlashPanel::updatePlayerDetails(const std::vector<Argument>& list) {
+    if (list.empty()) return;
+    queue(SM::getUpdatePlayerDetailsMsg(list, true, playerMarks()));
+    for (const Argument& details : list) {
+        setPlayer(details.getValue1(), details.getValue2(), details.getValue3());
+        if (!client || !details.getValue2()) continue;
+        if (auto notes = client->loadPlayerNotes(*details.getValue2()))
+            queue(SM::getSetPlayerNotesMsg(v(movieText(details.getValue2())), v(movieText(notes))));
+    }
+}
+
+void PokerFlashPanel::updateChatPanelPlayerDetails(const std::vector<Argument>& list) {
+    if (!client) return;
+    try {
+        for (const Argument& details : list) {
+            const Text nick = details.getValue2();
+            // Entered again: the ignore list of this run also hides the player's lines here.
+            if (nick && client->isPlayerIgnored(*nick)) client->ignoreUser(nick);
+        }
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+    }
+}
+
+void PokerFlashPanel::updatePlayerNotes(const Text& param) {
+    if (!param || !client) return;
+    const auto items = split(param, " ");
+    if (items.size() < 3 || !items[0]) return;
+    const std::string nick = *items[0];
+    Text notes;
+    if (items.size() > 3) {
+        std::string joined;
+        for (size_t i = 3; i < items.size(); ++i) {
+            if (i > 3) joined += " ";
+            joined += items[i].value_or("");
+        }
+        if (!joined.empty()) notes = joined;
+    }
+    try {
+        client->savePlayerNotes(nick, items[1], notes, items[2]);
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+    }
+    if (items[2] == "true")
+        client->ignoreUser(nick);
+    else
+        client->unignoreUser(nick);
+}
+
+void PokerFlashPanel::addChatText(const Text& sender, const std::string& text, bool admin) {
+    auto* w = dynamic_cast<Window*>(getWindow());
+    if (!w || !w->getChatWindow()) return;
+    w->addLargeChatText(instanceID, sender, admin, text);
+}
+
+bool PokerFlashPanel::canWriteCustomBG(const Text& file) {
+    if (!file) return false;
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(*file).parent_path();
+    if (parent.empty() || !std::filesystem::is_directory(parent, ec)) return false;
+    return ::access(parent.c_str(), W_OK) == 0;
+}
+
+void PokerFlashPanel::downloadBackground(const std::string& name, const std::string& digest, bool show,
+                                         bool finalTable) {
+    // Only plain names reach here (getFileForCustomBG), so the copy stays under "extension/".
+    if (!getFileForCustomBG(name)) return;
+    std::string server = client ? client->getFileServerURL() : std::string();
+    while (!server.empty() && server.back() == '/') server.pop_back();
+    const std::string url = server + "/" + name;
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    ClientThread::startNew(
+        "PokerFlashPanel (downloadBackground)", client, [weak, url, name, digest, show, finalTable] {
+            try {
+                if (LogMgr::getShowMessages()) std::cout << "Attempting to download " << url << std::endl;
+                const std::string local = "extension/" + name;
+                auto file = UpdateUtils::getFileFromServer(url, local, digest, std::nullopt);
+                if (!file) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                    file = UpdateUtils::getFileFromServer(url, local, digest, std::string("image/jpeg"));
+                }
+                auto self = std::static_pointer_cast<PokerFlashPanel>(weak.lock());
+                if (!show || !self) return;
+                const Text path =
+                    file ? Text(QDir::current().absoluteFilePath(QString::fromStdString(local)).toStdString())
+                         : std::nullopt;
+                if (finalTable)
+                    self->queue(SM::getLastTableMsg(v(path)));
+                else if (path)
+                    self->queue(SM::getChangeBackgroundImageMsg(v(path)));
+            } catch (const std::exception& e) {
+                LogMgr::writeToLog("Unable to download custom background from server : " + name);
+                LogMgr::writeToLog(e);
+            }
+        });
 }
 
 void PokerFlashPanel::processTransferOut() {
@@ -859,7 +1167,16 @@ void PokerFlashPanel::setGameName(const Argument* name, const Argument* tourname
 }
 
 PokerSetupMessages::PlayerMarks PokerFlashPanel::playerMarks() const {
-    return {};
+    if (!client) return {};
+    GameClient* hub = client;
+    SM::PlayerMarks marks;
+    marks.tagOf = [hub](const std::string& nick) -> std::optional<std::string> {
+        auto id = hub->getPlayerTagId(nick);
+        if (!id) return std::nullopt;
+        return "tag" + std::to_string(*id);
+    };
+    marks.isIgnored = [hub](const std::string& nick) { return hub->isPlayerIgnored(nick); };
+    return marks;
 }
 
 void PokerFlashPanel::tellLobbyPlaying(const Message& m) {
@@ -951,8 +1268,10 @@ void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& fl
         case C::JOIN_GAME: {
             if (response) {
                 lastTimeUpdated = now();
+                if (isTournament()) setBuyInForTournament(m);
                 if (arg(m, N::GAME_NAME)) sendStateInit(m, false);
                 flags.joined = true;
+                if (isTournament() && tournamentBuyIn) setCashierBalanceForTournament(tournamentBuyIn);
             }
             if (seat && *seat != "-1") {
                 const bool reserve = e.getCode7() == C::RESERVE;
@@ -966,6 +1285,7 @@ void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& fl
                         std::lock_guard g(namesLock);
                         playerSeat = seat;
                     }
+                    updateCashierBalance(seat, e.getValue4());
                     refreshUser();
                     tellLobbyPlaying(m);
                 } else if (client && e.getValue3()) {
@@ -974,9 +1294,11 @@ void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& fl
                 }
                 sendGetAccoladesMsg();
             }
-            if (response)
-                queue(SM::getUpdatePlayerDetailsMsg(FlashPanel::getArguments(m, N::PLAYER_DETAILS), false,
-                                                    playerMarks()));
+            if (response) {
+                const auto details = FlashPanel::getArguments(m, N::PLAYER_DETAILS);
+                updatePlayerDetails(details);
+                updateChatPanelPlayerDetails(details);
+            }
             flags.morePlayers = e.getCode5() == C::MORE_PLAYERS_REQUIRED;
             break;
         }
@@ -1030,6 +1352,7 @@ void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& fl
         case C::DEPOSIT:
             queue(TM::getUpdateBalanceMsg(v(e.getValue3()), v(seat)));
             if (own) {
+                updateCashierBalance(seat, e.getValue3());
                 refreshUser();
                 if (playerJoinedAsReserve) {
                     sendChangeStatusMsg(C::RETURNED);
@@ -1047,6 +1370,7 @@ void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& fl
             break;
         case C::UPDATE_PLAYER: {
             lastTimeUpdated = now();
+            if (isTournament()) setBuyInForTournament(m);
             if (record) record->disconnected(getPlayerSeat());
             sendStateInit(m, stateInitSent);
             if (seat && *seat != "-1") {
@@ -1069,6 +1393,7 @@ void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& fl
                 }
                 players.clear();
                 tellLobbyPlaying(m);
+                if (isTournament() && tournamentBuyIn) setCashierBalanceForTournament(tournamentBuyIn);
                 Text nick, balance;
                 for (const Argument& details : FlashPanel::getArguments(m, N::PLAYER_DETAILS)) {
                     setPlayer(details.getValue1(), details.getValue2(), details.getValue3());
@@ -1092,13 +1417,17 @@ void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& fl
                                                v(accolade), v(movieText(e.getValue6())), false,
                                                playerMarks()));
                     setPlayer(seat, nick, balance);
+                    updateCashierBalance(seat, balance);
                 } else {
                     LogMgr::writeToLog("Unable to find name and balance for updating player");
                 }
             }
             sendGetAccoladesMsg();
-            queue(SM::getUpdatePlayerDetailsMsg(FlashPanel::getArguments(m, N::PLAYER_DETAILS), false,
-                                                playerMarks()));
+            {
+                const auto details = FlashPanel::getArguments(m, N::PLAYER_DETAILS);
+                updatePlayerDetails(details);
+                updateChatPanelPlayerDetails(details);
+            }
             flags.joined = true;
             flags.morePlayers = has(arg(m, N::CURRENT_STATE), 1, C::WAITING_FOR_PLAYERS);
             break;
@@ -1244,6 +1573,27 @@ void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& fl
             LogMgr::writeToLog(
                 "Unknown event from server : Code 1 = " + std::string(kind ? getValue(*kind) : "null") +
                 ", Value 1 = " + e.getValue1().value_or("null"));
+    }
+    // A bet changes the player's money at the table: the cashier's line follows it.
+    switch (kind.value_or(C::DATA)) {
+        case C::ANTE:
+        case C::BRING_IN:
+        case C::SMALL_BLIND:
+        case C::BIG_BLIND:
+        case C::JACKPOT_BET:
+        case C::BET:
+        case C::CALL:
+        case C::RAISE:
+        case C::COMPLETE:
+        case C::ALL_IN:
+            updateCashierBalance(seat, e.getValue3());
+            break;
+        case C::INITIAL_BLIND:
+        case C::RETURN_BLIND:
+            if (e.getCode6() == C::TRUE) updateCashierBalance(seat, e.getValue3());
+            break;
+        default:
+            break;
     }
 }
 
@@ -1476,8 +1826,10 @@ void PokerFlashPanel::statusTable(const std::shared_ptr<Message>& mp, Flags& fla
     if (const Argument* pct = arg(m, N::ALL_IN_WIN_PCT); pct && pct->getValue1() && pct->getValue2())
         queue(CM::getGamePlayerShowWinPercentMsg(v(pct->getValue1()), v(pct->getValue2())));
     processWinners(m);
-    for (const Argument& jackpot : FlashPanel::getArguments(m, N::JACKPOT_WINNINGS))
+    for (const Argument& jackpot : FlashPanel::getArguments(m, N::JACKPOT_WINNINGS)) {
         queue(TO::getJackpotWonMsg(v(jackpot.getValue1()), v(jackpot.getValue2()), v(jackpot.getValue3())));
+        updateCashierBalance(jackpot.getValue1(), jackpot.getValue3());
+    }
     if (cp && newTurn) {
         if (const Argument* actions = arg(m, N::ACTIONS)) {
             const bool showMuck = actions->getCode1() == C::SHOW_MUCK && actions->getCode2() == C::TRUE;
@@ -1496,6 +1848,7 @@ void PokerFlashPanel::statusTable(const std::shared_ptr<Message>& mp, Flags& fla
         queue(TO::getJackpotBalanceUpdateMsg(v(val(jackpot, 1))));
     for (const Argument& out : FlashPanel::getArguments(m, N::PLAYER_OUT_OF_GAME)) {
         queue(TO::getPlayerOutMsg(v(out.getValue1()), v(out.getValue2()), v(out.getValue3())));
+        if (out.getValue2()) removeCashierBalance();
         if (record) record->playerOut(out.getValue1());
         if (isOwnSeat(out.getValue1())) {
             std::lock_guard g(namesLock);
@@ -1537,17 +1890,30 @@ void PokerFlashPanel::statusTable(const std::shared_ptr<Message>& mp, Flags& fla
     if (const Argument* seats = arg(m, N::MAX_PLAYERS)) maxPlayers = parseIntOr(seats->getValue1(), 10);
     if (!lastTable && arg(m, N::LAST_TABLE)) {
         lastTable = true;
-        // Custom final-table backgrounds come with the resource downloads; the table shows its own.
-        if (maxPlayers < numRegistered) queue(SM::getLastTableMsg(std::nullopt));
+        if (maxPlayers < numRegistered) {
+            Text path;
+            if (customFinalTableBackgroundFileName && customFinalTableBackgroundMD5) {
+                const auto file = getFileForCustomBG(customFinalTableBackgroundFileName);
+                if (isCustomBGCurrent(file, customFinalTableBackgroundMD5)) {
+                    path = QDir::current().absoluteFilePath(QString::fromStdString(*file)).toStdString();
+                } else if (canWriteCustomBG(file)) {
+                    // The download tells the movie again, with the picture, once it is here.
+                    downloadBackground(*customFinalTableBackgroundFileName, *customFinalTableBackgroundMD5,
+                                       true, true);
+                }
+            }
+            queue(SM::getLastTableMsg(v(path)));
+        }
     }
     if (f == F::CHANGE_STATUS && isResponse(m) && !arg(m, N::EVENT) &&
         has(arg(m, N::STATUS), 1, C::SITTINGOUT))
         queue(TM::getSetSitOutAfterGameMsg());
     if (flags.cancelled) {
         auto details = FlashPanel::getArguments(m, N::PLAYER_DETAILS);
-        if (!details.empty())
+        if (!details.empty()) {
+            updateCashierBalance(details[0].getValue1(), details[0].getValue3());
             queue(TM::getGameCancelledMsg(v(details[0].getValue1()), v(details[0].getValue3())));
-        else
+        } else
             queue(TM::getGameCancelledMsg(std::nullopt, std::nullopt));
         if (record) record->gameCancelled();
     }
@@ -1574,6 +1940,7 @@ void PokerFlashPanel::statusTable(const std::shared_ptr<Message>& mp, Flags& fla
     if (const Argument* addon = arg(m, N::ADDON_ALLOWED))
         queue(TO::getAddonAllowedMsg(addon->getCode1() == C::TRUE, v(addon->getValue2()),
                                      v(addon->getValue3())));
+    checkPendingDeposit(m);
     if (isResponse(m) && f == F::JOIN_GAME) {
         const auto nick = client ? client->getNickName() : std::nullopt;
         for (const Argument& s : FlashPanel::getArguments(m, N::SEAT_RESERVED)) {
@@ -1659,8 +2026,13 @@ void PokerFlashPanel::processWinners(const Message& m) {
         queue(CM::getGamePlayersWinMsg(v(w.getValue1()), v(w.getValue2()), v(w.getValue3()), v(w.getValue4()),
                                        v(w.getValue5()), v(w.getValue6()), returned,
                                        std::string_view(letter)));
-        if (!record) continue;
         auto seats = split(w.getValue2(), "|");
+        try {
+            updateCashierBalance(seats, split(w.getValue3(), "|"));
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+        }
+        if (!record) continue;
         auto shares = split(w.getValue4(), "|");
         auto hands = split(w.getValue5(), "|");
         for (size_t i = 0; i < seats.size(); ++i) {
@@ -1742,11 +2114,8 @@ void PokerFlashPanel::handleSocketCommand(const std::string& command, const std:
             sendNextMessage();
             return;
         }
-        if (startsWith(low, "system state updateconfig")) {
-            // The movie's own options live in the client's options, which the options dialog owns.
-            LogMgr::writeToLog("Table options changed in the movie: " + text);
-            return;
-        }
+        if (startsWith(low, "system state updateconfig")) return updateConfig(text);
+        if (startsWith(low, "system state autopostreminder")) return autoPostReminder(text);
         if (startsWith(low, "system action")) return processActionFromMovie(text);
         const FlashData data = decodeMessage(text);
         const std::string param = data.getParam().value_or("");
@@ -1791,6 +2160,10 @@ void PokerFlashPanel::handleSocketCommand(const std::string& command, const std:
             return;
         }
         if (startsWith(low, "system request")) return processRequestFromMovie(text);
+        if (startsWith(low, "system state updatechat")) {
+            if (w) w->addLargeChatText(instanceID, std::nullopt, false, param);
+            return;
+        }
         if (startsWith(low, "system state attention")) {
             if (auto bar = ExtensionBarMgr::getInstance()) bar->attentionExtension(instanceID, true);
             return;
@@ -1914,17 +2287,14 @@ void PokerFlashPanel::processActionFromMovie(const std::string& text) {
                 games->removeFromWaitlist(instanceID, getServerId());
         }
     } else if (is("updatePlayerNotes")) {
-        if (!param) return;
-        auto items = StringUtils::split(*param, " ");
-        if (items.size() < 3 || !items[0]) return;
-        if (client) {
-            if (items[2] && *items[2] == "true")
-                LogMgr::writeToLog("Player notes: ignoring " + std::string(*items[0]));
-        }
+        updatePlayerNotes(param);
     } else if (is("requestQuit")) {
         leaveGame();
     } else if (is("updatePrimaryAccolade")) {
-        // Accolades are the movie's decoration; the preference is kept by the movie itself.
+        if (!param || !client || !client->getAuthProcessor()) return;
+        const auto items = split(param, ",");
+        if (!items.empty() && items[0])
+            client->getAuthProcessor()->updatePreferedAccolade(*items[0], isRealMoney());
     } else {
         LogMgr::writeToLog("Unknown Movie Action : " + title);
     }
@@ -1998,6 +2368,48 @@ void PokerFlashPanel::handleEvent(const ClientEvent& event) {
         case ClientEventType::ADJUST_VOLUME:
             if (auto* text = event.dataAs<std::string>()) adjustVolume(*text);
             return;
+        case ClientEventType::SET_PREFERRED_ACCOLADE:
+            if (auto* data = event.dataAs<UpdateSelfAccoladeData>(); data && data->realMoney == isRealMoney())
+                queue(TM::getDefaultAccoladeMsg(View(data->accoladeId), v(getPlayerSeat())));
+            return;
+        case ClientEventType::SET_SHOW_GAME_NEWS:
+        case ClientEventType::SET_DONT_ASK_ON_LEAVE: {
+            auto* options = event.dataAs<std::shared_ptr<ClientOptionsData>>();
+            if (!options || !*options) return;
+            std::array<SM::Text, SM::CONFIG_FIELDS> fields{};
+            const bool news = event.getClientEventType() == ClientEventType::SET_SHOW_GAME_NEWS;
+            const bool on = news ? (*options)->isShowTickerNews() : (*options)->isDontPromptOnLeave();
+            fields[news ? SM::SHOW_TICKER_NEWS : SM::DONT_PROMPT_ON_LEAVE] = on ? "true" : "false";
+            queue(SM::getUpdateConfigMsg(fields));
+            return;
+        }
+        case ClientEventType::SUPPORT_SLOW_PC: {
+            std::shared_ptr<ClientOptionsData> options = client ? client->getOptionsData() : nullptr;
+            std::array<SM::Text, SM::CONFIG_FIELDS> fields{};
+            fields[SM::ANIMATIONS] = options && options->isSupportSlowPC() ? "false" : "true";
+            auto* data = event.dataAs<SupportSlowPCEventData>();
+            addMessageToList(SM::getUpdateConfigMsg(fields), data && data->addToBeginning);
+            return;
+        }
+        case ClientEventType::NOTES_UPDATE:
+            if (auto* data = event.dataAs<UpdatePlayerNoteData>())
+                queue(SM::getSetPlayerNotesMsg(View(movieText(data->nickname)), v(movieText(data->note))));
+            return;
+        case ClientEventType::IGNORE_USER_UPDATE:
+            if (auto* data = event.dataAs<UpdateIgnoreUserData>())
+                queue(SM::getSetPlayerIgnoredMsg(View(movieText(data->nickname)), data->ignoreUser));
+            return;
+        case ClientEventType::CLIENT_OPTIONS_UPDATE: {
+            auto* options = event.dataAs<std::shared_ptr<ClientOptionsData>>();
+            auto lobbyOptions = options && *options ? (*options)->getLobbyOptions() : nullptr;
+            if (!lobbyOptions) return;
+            FlashPanel::handleEvent(event);
+            queue(lobbyOptions->hideAllStars() ? "system state hideAccolades" : "system state showAccolades");
+            return;
+        }
+        case ClientEventType::CHANGE_TAG_OPTIONS:
+            if (auto* list = event.dataAs<LobbyOptionsData::TagList>()) updateTagOptions(*list);
+            return;
         default:
             FlashPanel::handleEvent(event);
     }
@@ -2026,6 +2438,7 @@ void PokerFlashPanel::close() {
 }
 
 void PokerFlashPanel::dispose() {
+    leaveWallet();
     if (!gameShutdown.exchange(true)) {
         if (initDone_) {
             leaveGame();

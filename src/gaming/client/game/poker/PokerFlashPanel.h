@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gaming/client/cashier/WalletListener.h"
 #include "gaming/client/flash/FlashPanel.h"
 #include "gaming/client/game/poker/PokerSetupMessages.h"
 #include "gaming/client/game/poker/PokerTableState.h"
@@ -24,6 +25,7 @@ namespace gaming::client {
 
 class GameClient;
 class GameType;
+class TagOptionsData;
 class ScheduledTask;
 
 // One poker table: it hosts the table movie in a container of a game window,
@@ -35,7 +37,7 @@ class ScheduledTask;
 //
 // Server messages and movie texts are handled on the panel's single worker;
 // the movie is started and the window found on the UI thread.
-class PokerFlashPanel : public FlashPanel, public NotificationResponseListener {
+class PokerFlashPanel : public FlashPanel, public NotificationResponseListener, public WalletListener {
 public:
     static constexpr const char* MOVIE_FILE = "extension/pokergame.dat";
     static constexpr const char* MOVIE_DELAY_MSG = "game state testMovieDelay";
@@ -103,6 +105,26 @@ public:
     void onHeldTimeout(int64_t generation);
     void processConnectionCheck();
 
+    // --- Wallet and the cashier's line of the table.
+    // A new balance of the table's money kind from the cashier (its thread).
+    void walletUpdated(const std::string& balance) override;
+    void updateCashierBalance(const std::optional<std::string>& seat,
+                              const std::optional<std::string>& balance);
+    void updateCashierBalance(const std::vector<std::optional<std::string>>& seats,
+                              const std::vector<std::optional<std::string>>& balances);
+    void removeCashierBalance();
+    void setCashierBalanceForTournament(const std::optional<std::string>& balance);
+    // The movie opens its buy-in box for the seat (the seat-reserved prompt's answer).
+    void displayBuyInBox(int32_t seat);
+
+    // --- Options, tags and the large chat.
+    // The options record the movie sends when the player changes a setting at the table.
+    void updateConfig(const std::string& text);
+    void setSupportSlowPC(bool on, bool lowQuality);
+    void addChatText(const std::optional<std::string>& sender, const std::string& text, bool admin);
+    // Whether a local copy of a custom background can be written (its folder exists and is writable).
+    static bool canWriteCustomBG(const std::optional<std::string>& file);
+
     // --- Queries.
     std::optional<std::string> getGameName() const;
     std::optional<std::string> getPlayerSeat() const;
@@ -154,6 +176,18 @@ private:
     void processGameResponse(const Message& message);
     void processChat(const Message& message);
     void processAdminUpdate(const Message& message);
+    void processAccolades(const Message& message);
+    void checkPendingDeposit(const Message& message);
+    void setBuyInForTournament(const Message& message);
+    void updatePlayerDetails(const std::vector<Argument>& list);
+    void updateChatPanelPlayerDetails(const std::vector<Argument>& list);
+    void updateTagOptions(const std::vector<std::shared_ptr<TagOptionsData>>& list);
+    void autoPostReminder(const std::string& text);
+    void updatePlayerNotes(const Text& param);
+    // Fetches a background picture on a thread of its own; with `show`, the movie is told of it.
+    void downloadBackground(const std::string& name, const std::string& digest, bool show, bool finalTable);
+    std::shared_ptr<WalletListener> asWalletListener();
+    void leaveWallet();
     void processRemoveFromWaitlist(const std::shared_ptr<Message>& message);
     void processSeatReserved(const std::shared_ptr<Message>& message);
     void processTransferOut();

@@ -1,5 +1,7 @@
 #include "gaming/client/lobby/contact/TaggedPlayerKeyData.h"
 
+#include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/lobby/LobbyPanelQueries.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
 
@@ -22,6 +24,15 @@ void TaggedPlayerKeyData::updateKey(const std::string& key) {
     // The listing marks an online contact by the state's first letter, as the
     // contacts list's online column does.
     setOnline(parts[2] && parts[2]->starts_with("O"));
+}
+
+std::optional<QColor> TaggedPlayerKeyData::getRowForeground() const {
+    if (isOnline()) return FlashConstants::COLOR_BLUE;
+    return std::nullopt;
+}
+
+std::shared_ptr<QPixmap> TaggedPlayerKeyData::getRowImage(LobbyPanelQueries* lobby) const {
+    return lobby ? lobby->getTagImage(getTagId()) : nullptr;
 }
 
 }  // namespace gaming::client

@@ -20,6 +20,10 @@ public:
     // and the online flag (the state's first letter is "O").
     void updateKey(const std::string& text) override;
 
+    // An online contact is written in blue, with his tag's icon.
+    std::optional<QColor> getRowForeground() const override;
+    std::shared_ptr<QPixmap> getRowImage(LobbyPanelQueries* lobby) const override;
+
     bool isOnline() const { return online.load(); }
     void setOnline(bool value) { online.store(value); }
     int32_t getTagId() const { return tagId.load(); }

@@ -1,6 +1,7 @@
 #include "gaming/client/lobby/contact/TaggedPlayerTablePanel.h"
 
 #include "gaming/client/lobby/contact/TaggedPlayerKeyData.h"
+#include "gaming/client/lobby/contact/TaggedPlayerTableControl.h"
 
 namespace gaming::client {
 
@@ -8,7 +9,12 @@ TaggedPlayerTablePanel::TaggedPlayerTablePanel(std::shared_ptr<FlashPanel> flash
                                                QWidget* container, std::shared_ptr<TableData> tableData,
                                                bool showOfflineContacts, QWidget* shell)
     : FlashTablePanel(std::move(flashPanel), client, container, std::move(tableData), shell),
-      showOffline(showOfflineContacts) {}
+      showOffline(showOfflineContacts) {
+    if (!this->tableData || !this->tableData->getTableControl()) {
+        control = std::make_shared<TaggedPlayerTableControl>();
+        installPopupMenu(control, shell);
+    }
+}
 
 void TaggedPlayerTablePanel::repopulate(RowsPtr rows) {
     if (!rows || showOffline.load()) {

@@ -22,6 +22,7 @@ public:
 
 private:
     std::atomic<bool> showOffline;
+    std::shared_ptr<TableControl> control;  // the menu's, kept as long as the menu
 };
 
 }  // namespace gaming::client

@@ -8,6 +8,7 @@
 
 namespace gaming::client {
 
+class GameStatusType;
 class GameType;
 
 // What the game processor asks of the lobby panel when an answer or a notice
@@ -19,7 +20,11 @@ class LobbyGameActions {
 public:
     virtual ~LobbyGameActions() = default;
 
-    // The player's own games.
+    // The player's own games. A view that keeps no games list has nothing to note for a table
+    // opened or left, hence the empty defaults.
+    virtual void playGame(int64_t, const std::optional<std::string>&, int32_t, const GameType*,
+                          const GameStatusType*) {}
+    virtual void leaveGame(int64_t) {}
     virtual void joinWaitingList(int64_t instanceId, int32_t serverId, const GameType* gameType,
                                  const std::optional<std::string>& name, const std::string& limit,
                                  const Decimal& minStake, bool realMoney) = 0;

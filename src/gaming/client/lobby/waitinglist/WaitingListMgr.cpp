@@ -1,9 +1,15 @@
 #include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 
+#include "gaming/client/GameClient.h"
+#include "gaming/client/authentication/User.h"
 #include "gaming/client/framework/InterruptedException.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
 #include "gaming/client/game/GameProcessor.h"
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/lobby/LobbyTableUtils.h"
+#include "gaming/client/lobby/RingGameKeyData.h"
+#include "gaming/client/messaging/GameListMgr.h"
 
 namespace gaming::client {
 
@@ -92,6 +98,56 @@ void WaitingListMgr::addToWaitlists(int64_t chosenInstanceId,
         requests.push_back(std::move(request));
     }
     queueChanged.notify_all();
+}
+
+std::vector<std::pair<int64_t, int32_t>> WaitingListMgr::tablesOfSize(
+    const std::optional<std::string>& listing, int32_t maxPlayers) {
+    std::vector<std::pair<int64_t, int32_t>> tables;
+    auto rows = LobbyTableUtils::parseLobbyRingGameListing(listing, nullptr);
+    if (!rows) return tables;
+    for (const TableRow& row : *rows) {
+        auto ring = std::dynamic_pointer_cast<RingGameKeyData>(row.key);
+        if (ring && ring->getMaxPlayers() == maxPlayers)
+            tables.emplace_back(ring->getGameInstanceId(), ring->getGameServerId());
+    }
+    return tables;
+}
+
+void WaitingListMgr::addToWaitlistsAtThisStakes(int64_t instanceId, const GameType* gameType,
+                                                const std::string& gameLimitType, const Decimal& minBet,
+                                                bool isRealMoney, int32_t minPlayersRequired,
+                                                int32_t maxPlayers,
+                                                const std::optional<std::string>& password) {
+    addPrimaryInstanceId(instanceId);
+    if (!gameType) return;
+    const int32_t gameTypeId =
+        isRealMoney ? gameType->getRealMoneyGameTypeId() : gameType->getPlayMoneyGameTypeId();
+    std::weak_ptr<WaitingListMgr> weak = std::static_pointer_cast<WaitingListMgr>(shared_from_this());
+    GameClient* hub = getGameClient();
+    ClientThread::startNew("WaitingListMgr (addToWaitlistsAtThisStakes)", hub, [=] {
+        try {
+            auto lists = GameListMgr::getInstance();
+            std::shared_ptr<const User> user = hub ? hub->getUser() : nullptr;
+            if (!lists || !user) return;
+            auto tables =
+                tablesOfSize(lists->getGamesMatchingCriteria(user->getCasinoId(), user->getClassId(),
+                                                             gameTypeId, gameLimitType, minBet),
+                             maxPlayers);
+            if (auto self = weak.lock())
+                self->addToWaitlists(instanceId, tables, minPlayersRequired, password);
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+        }
+    });
+}
+
+void WaitingListMgr::removeFromAllWaitlistsAtThisStakes(const GameType* gameType,
+                                                        const std::string& gameLimitType,
+                                                        const Decimal& minBet, bool isRealMoney) {
+    if (!gameType) return;
+    removeFromAllWaitlistsAtThisStakes(
+        isRealMoney ? gameType->getRealMoneyGameTypeId() : gameType->getPlayMoneyGameTypeId(), gameLimitType,
+        minBet.unscaledValue());
 }
 
 void WaitingListMgr::removeFromWaitlist(int64_t instanceId, int32_t serverId) {

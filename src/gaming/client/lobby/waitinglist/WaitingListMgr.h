@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "gaming/client/framework/ClientThread.h"
+#include "gaming/client/utils/Decimal.h"
 
 namespace gaming::client {
+
+class GameType;
 
 // Sends the player's waiting-list requests to the game servers one at a time: a request goes
 // out only when the answer to the one before has come (or the wait for it has run out).
@@ -68,11 +71,25 @@ public:
     // share its stakes and size; the tables are asked in the order given.
     void addToWaitlists(int64_t chosenInstanceId, const std::vector<std::pair<int64_t, int32_t>>& tables,
                         int32_t minPlayersRequired, const std::optional<std::string>& password);
+    // Joins the chosen table's list and quietly those of the other tables of its size at its
+    // stakes, as the game-list servers list them. The servers are asked on a worker of its own,
+    // never on the caller's thread (the dialogs call this on the UI thread); the adds are queued
+    // in the servers' order once the answer is in.
+    void addToWaitlistsAtThisStakes(int64_t instanceId, const GameType* gameType,
+                                    const std::string& gameLimitType, const Decimal& minBet, bool isRealMoney,
+                                    int32_t minPlayersRequired, int32_t maxPlayers,
+                                    const std::optional<std::string>& password);
+    // The tables of one ring-game listing with the given number of seats, in listing order.
+    static std::vector<std::pair<int64_t, int32_t>> tablesOfSize(const std::optional<std::string>& listing,
+                                                                 int32_t maxPlayers);
     void removeFromWaitlist(int64_t instanceId, int32_t serverId);
     void removeFromAllWaitlists();
     // Stakes are compared as amounts (cents), never as texts.
     void removeFromAllWaitlistsAtThisStakes(int32_t gameTypeId, const std::string& gameLimitType,
                                             int64_t minBetCents);
+    // The same by the game type and the kind of money (its real-money or play-money id).
+    void removeFromAllWaitlistsAtThisStakes(const GameType* gameType, const std::string& gameLimitType,
+                                            const Decimal& minBet, bool isRealMoney);
 
     // The tables the player chose himself, whose refusal he is told of; the other tables at
     // the same stakes are asked quietly.

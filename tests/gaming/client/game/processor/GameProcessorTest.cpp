@@ -17,7 +17,9 @@
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/reservation/SeatReservationMgr.h"
+#include "gaming/client/lobby/reservation/SeatReservedWindow.h"
 #include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
+#include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/utils/StringUtils.h"
 #include "gaming/client/window/WindowMgr.h"
 
@@ -768,23 +770,26 @@ TEST_F(GameProcessorTest, AnOrdinaryReservationComesBackFromTheManagerAsASeatOff
     seat.setValue4(std::string("2"));
     std::string title;
     std::optional<std::string> callBack;
-    QTimer answerer;
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        for (NotificationWindow* box : openBoxes()) {
-            title = box->windowTitle().toStdString();
-            box->buttonSelected(0);
-            if (box->getAnswer()) callBack = box->getAnswer()->getCallBack();
-        }
+    // The prompt itself is tested on its own window; here only what it is given counts.
+    SeatReservedWindow::setPrompt([&](QWidget*, const std::string& given, const std::string& gameName,
+                                      const GameType*, const std::string&, const std::optional<Decimal>&,
+                                      bool) {
+        title = gameName;
+        callBack = given;
+        NotificationResponseListenerData answer;
+        answer.setCallBack(given);
+        answer.setButton(NotificationConstants::BUTTON_NO_THANKS());
+        return answer;
     });
-    answerer.start(20);
     processor->processGameMessage(MessageBuilder(F::RESERVE, 300)
                                       .code(N::RESULT, C::SUCCESS)
                                       .add(seat)
                                       .data(N::GAME_LIMIT_TYPE, "N")
                                       .data(N::MIN_STAKE, "0.50")
                                       .code(N::REAL_MONEY, C::TRUE));
-    ASSERT_TRUE(processUntil([&] { return !title.empty(); }));
-    answerer.stop();
+    const bool prompted = processUntil([&] { return !title.empty(); });
+    SeatReservedWindow::setPrompt(nullptr);
+    ASSERT_TRUE(prompted);
     EXPECT_EQ(title, "Table A");
     EXPECT_EQ(callBack, "waitlistNotify 300,7,2,0,2");  // instance, server, game type, view type, seat
     EXPECT_EQ(lobby->calls(), (std::vector<std::string>{"leaveWaitingList 300", "refreshMyGames"}));

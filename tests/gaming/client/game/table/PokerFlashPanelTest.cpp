@@ -13,6 +13,8 @@
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
+#include "gaming/client/hub/HubTestClient.h"
+#include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
@@ -251,6 +253,109 @@ TEST_F(PokerTable, LeavingAndDisposingChangeTheTableOnce) {
         if (m->getFunctionName() == F::LEAVE_GAME) ++leaves;
     EXPECT_EQ(leaves, 1);
     EXPECT_TRUE(panel->isGameShutdown());
+}
+
+// A table of a client that has options: what the movie changes at the table is kept in them.
+class PokerTableWithClient : public ::testing::Test {
+protected:
+    void SetUp() override {
+        client = std::make_unique<hubtest::TestHub>(dir.path);
+        panel =
+            std::make_shared<PokerFlashPanel>(&hub, client.get(), nullptr, 5001, 7, &GameType::TEXAS_HOLDEM,
+                                              std::nullopt, std::string("0"), true, -1, -1);
+        hub.add(panel);
+    }
+    void TearDown() override { panel->shutdown(); }
+    std::vector<std::string> told(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& t : panel->getPendingMessages())
+            if (t.rfind(prefix, 0) == 0) out.push_back(t);
+        return out;
+    }
+    ClientOptionsData& options() { return *client->getOptionsData(); }
+
+    hubtest::TempDir dir{"poker_options"};
+    std::unique_ptr<hubtest::TestHub> client;
+    movietest::TestHub hub;
+    std::shared_ptr<PokerFlashPanel> panel;
+};
+
+TEST_F(PokerTableWithClient, TheMoviesOptionsRecordChangesTheClientsOptions) {
+    options().setSupportSlowPC(true);
+    options().setPlayerBoxColour(std::string("000000"));
+    // Item 12 states the opposite of slow-computer support; a blank after a comma is dropped.
+    panel->handleSocketCommand("update",
+                               "system state updateconfig a,b,c,d,e,f, TRUE,h,i,j,k,TRUE,ff00ff,true");
+    EXPECT_TRUE(options().isShowTickerNews());
+    EXPECT_FALSE(options().isSupportSlowPC());
+    EXPECT_EQ(options().getPlayerBoxColour(), "ff00ff");
+    EXPECT_TRUE(options().isDontPromptOnLeave());
+    // An empty colour keeps the last one; a short record changes nothing it does not hold.
+    panel->handleSocketCommand("update", "system state updateconfig a,b,c,d,e,f,false,h,i,j,k,false,");
+    EXPECT_FALSE(options().isShowTickerNews());
+    EXPECT_TRUE(options().isSupportSlowPC());
+    EXPECT_EQ(options().getPlayerBoxColour(), "ff00ff");
+    EXPECT_TRUE(options().isDontPromptOnLeave());
+    panel->handleSocketCommand("update", "system state updateconfig a,b,c");
+    EXPECT_FALSE(options().isShowTickerNews());
+    // Without the record the text fails and nothing changes.
+    panel->handleSocketCommand("update", "system state updateconfig");
+    EXPECT_TRUE(options().isSupportSlowPC());
+}
+
+TEST_F(PokerTableWithClient, TheAutoPostAnswerSetsTheReminderAndTheAutoBlind) {
+    options().setAutoBlind(true);
+    panel->handleSocketCommand("update", "system state autopostreminder false,true");
+    EXPECT_TRUE(options().isDontAskAutoPost());
+    EXPECT_FALSE(options().isAutoBlind());
+    // One item only: the answer fails and nothing changes.
+    panel->handleSocketCommand("update", "system state autopostreminder true");
+    EXPECT_TRUE(options().isDontAskAutoPost());
+    EXPECT_FALSE(options().isAutoBlind());
+    panel->handleSocketCommand("update", "system state autopostreminder true,FALSE");
+    EXPECT_FALSE(options().isDontAskAutoPost());
+    EXPECT_FALSE(options().isAutoBlind());
+}
+
+TEST_F(PokerTableWithClient, TheWalletReachesTheMovieUntilTheTableIsShut) {
+    panel->walletUpdated("12.50");
+    EXPECT_EQ(told("game state stateUpdateWallet"),
+              std::vector<std::string>{"game state stateUpdateWallet 12.50"});
+    panel->dispose();
+    panel->walletUpdated("13.00");
+    EXPECT_EQ(told("game state stateUpdateWallet").size(), 1u);
+}
+
+TEST(PokerTableBackground, ACopyCanBeWrittenOnlyIntoAnExistingWritableFolder) {
+    hubtest::TempDir dir("background");
+    EXPECT_TRUE(PokerFlashPanel::canWriteCustomBG((dir.path / "a.jpg").string()));
+    EXPECT_FALSE(PokerFlashPanel::canWriteCustomBG((dir.path / "missing" / "a.jpg").string()));
+    EXPECT_FALSE(PokerFlashPanel::canWriteCustomBG(std::string("a.jpg")));
+    EXPECT_FALSE(PokerFlashPanel::canWriteCustomBG(std::nullopt));
+}
+
+TEST_F(PokerTable, AccoladesAdministratorsAndPendingDepositsReachTheMovie) {
+    start(1);
+    std::shared_ptr<Message> accolades = Msg(MessageTypeEnum::RESPONSE, F::GET_ACCOLADES, 2);
+    for (auto [a, b] : {std::pair{"Ann", "gold"}, std::pair{"Bob", "silver"}}) {
+        Argument accolade(N::ACCOLADE);
+        accolade.setCode1(C::DATA);
+        accolade.setValue1(std::string(a));
+        accolade.setCode2(C::DATA);
+        accolade.setValue2(std::string(b));
+        accolades->getFunction()->getArgument().push_back(accolade);
+    }
+    send(accolades);
+    send(Msg(MessageTypeEnum::NOTIFY, F::ADMIN_UPDATE, 3).code(N::ADMIN_WATCHING, C::TRUE));
+    send(Msg(MessageTypeEnum::NOTIFY, F::DEPOSIT, 4).success().code(N::PENDING_DEPOSIT, C::TRUE));
+    std::vector<std::string> texts;
+    for (const auto& t : panel->getPendingMessages())
+        if (t.find("Accolades") != std::string::npos || t.find("AdminWatching") != std::string::npos ||
+            t.find("pendingRebuy") != std::string::npos)
+            texts.push_back(t);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"game state statePlayerAccolades Ann|gold#Bob|silver",
+                                        "game state setAdminWatching 1", "game state pendingRebuy false"}));
 }
 
 }  // namespace

@@ -1,0 +1,392 @@
+#include "gaming/client/game/blackjack/BlackjackRound.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "gaming/client/messaging/ArgumentNameEnum.h"
+#include "gaming/client/messaging/FunctionNameEnum.h"
+#include "gaming/client/messaging/Message.h"
+#include "gaming/client/utils/NumberUtils.h"
+
+namespace gaming::client {
+
+namespace {
+
+using N = ArgumentNameEnum;
+using C = ArgumentCodeEnum;
+using F = FunctionNameEnum;
+using Text = BlackjackRound::Text;
+
+const Argument* find(const Message& m, N name) {
+    if (const Function* f = m.getFunction())
+        for (const Argument& a : f->getArgument())
+            if (a.getName() == name) return &a;
+    return nullptr;
+}
+
+std::vector<Argument> all(const Message& m, N name) {
+    std::vector<Argument> out;
+    if (const Function* f = m.getFunction())
+        for (const Argument& a : f->getArgument())
+            if (a.getName() == name) out.push_back(a);
+    return out;
+}
+
+Text value(const Argument* a, int k) {
+    return a ? a->getValue(k) : std::nullopt;
+}
+
+bool empty(const Text& t) {
+    return !t || t->empty();
+}
+
+std::string text(const Text& t) {
+    return t.value_or("");
+}
+
+std::string codeText(std::optional<C> c) {
+    return c ? std::string(getValue(*c)) : std::string();
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string replaced(std::string s, char from, char to) {
+    std::replace(s.begin(), s.end(), from, to);
+    return s;
+}
+
+// Cards as the movie reads them: lower case, one card from the next by "|".
+std::string cards(const Text& t) {
+    return replaced(lower(text(t)), ',', '|');
+}
+
+std::optional<int32_t> handNumber(const Argument& hand) {
+    const Text& number = hand.getValue1();
+    return number ? NumberUtils::tryParseInt(*number) : std::nullopt;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+Text BlackjackRound::getCurrentPlayerBalanceMsg() const {
+    if (empty(gameBalance)) return std::nullopt;
+    return "game state currentPlayerBalance " + *gameBalance;
+}
+
+Text BlackjackRound::getGameCurrentConstraintsMsg() const {
+    if (gameTypeId == -1 && !gameId && !minimumBet && !maximumBet && !minChipValue && !gameTableRules)
+        return std::nullopt;
+    std::string s = "game state currentConstraints ";
+    if (gameTypeId != -1) s += std::to_string(gameTypeId);
+    s += "," + gameId.value_or("-1");
+    for (const Text* field : {&minimumBet, &maximumBet, &minChipValue, &gameTableRules})
+        if (*field) s += "," + **field;
+    return s;
+}
+
+Text BlackjackRound::getCurrentJackpotMsg() const {
+    if (!jackpotCurrentBetAmount && !jackpotRules) return std::nullopt;
+    std::string s = "game state currentJackpot";
+    if (jackpotCurrentBetAmount) s += "," + *jackpotCurrentBetAmount;
+    if (jackpotRules) s += "," + *jackpotRules;
+    return s;
+}
+
+Text BlackjackRound::getCurrentJackpotBalanceMsg() const {
+    if (!jackpotBalance) return std::nullopt;
+    return "game state currentJackpotBalance," + *jackpotBalance;
+}
+
+Text BlackjackRound::getCurrentStateMsg() const {
+    if (!currentStateCode) return std::nullopt;
+    return "game state currentState " + codeText(currentStateCode);
+}
+
+std::string BlackjackRound::getGameIdMsg() const {
+    return "game state gameId " + text(gameId);
+}
+
+Text BlackjackRound::getDealerHandMsg(bool firstCardOnly) const {
+    if (!dealerHand) return std::nullopt;
+    const Text& list = dealerHand->getValue4();
+    if (firstCardOnly) {
+        const std::string all = text(dealerHand->getValue1());
+        const std::string first = all.substr(0, all.find(','));
+        std::string total = text(dealerHand->getValue2());
+        if (list && list->find(',') != std::string::npos) total = list->substr(0, list->find(','));
+        return "game state dealerHand " + lower(first) + "," + total + ",,";
+    }
+    return "game state dealerHand " + cards(dealerHand->getValue1()) + "," + text(dealerHand->getValue2()) +
+           "," + codeText(dealerHand->getCode3()) + "," + replaced(text(list), ',', '|');
+}
+
+std::vector<std::string> BlackjackRound::getHandDescriptionMsg() const {
+    // Each hand at the place its number gives; a hand without a readable number after them.
+    std::vector<const Argument*> ordered;
+    for (const Argument& hand : hands) ordered.push_back(&hand);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Argument* a, const Argument* b) {
+        const auto na = handNumber(*a);
+        const auto nb = handNumber(*b);
+        if (!nb) return na.has_value();
+        return na && *na < *nb;
+    });
+    std::vector<std::string> out;
+    for (const Argument* h : ordered) {
+        out.push_back("game state handDescription " + text(h->getValue1()) + "," + cards(h->getValue2()) +
+                      "," + text(h->getValue3()) + "," + codeText(h->getCode4()) + "," +
+                      codeText(h->getCode5()) + "," + text(h->getValue6()) + "," + text(h->getValue7()));
+    }
+    return out;
+}
+
+Text BlackjackRound::getSplitHandMsg() const {
+    if (hands.size() < 2) return std::nullopt;
+    return "game state splitHand " + std::to_string(hands.size());
+}
+
+Text BlackjackRound::getCurrentPlayerActionsMsg() {
+    if (currentHand) {
+        for (const Argument& hand : hands) {
+            if (hand.getValue1() && lower(*hand.getValue1()) == lower(*currentHand)) {
+                initialBet = hand.getValue6();
+                break;
+            }
+        }
+    }
+    if (empty(playerActions) || !currentHand) return std::nullopt;
+    return "game state currentPlayerActions " + *currentHand + "," + *playerActions;
+}
+
+std::vector<std::string> BlackjackRound::getPlayerWinningsMsg() const {
+    std::vector<std::string> out;
+    for (const Argument& w : winnings)
+        out.push_back("game state currentPlayerWinnings " + text(w.getValue1()) + "," + text(w.getValue2()));
+    return out;
+}
+
+std::string BlackjackRound::getNetWinningsMsg(const std::string& net) {
+    return "game state currentPlayerWinnings -1," + net;
+}
+
+Text BlackjackRound::getInsuranceWinningsMsg() const {
+    if (empty(insuranceWinnings) || currentStateCode != C::END_OF_GAME) return std::nullopt;
+    return "game state insuranceWinnings " + *insuranceWinnings;
+}
+
+std::string BlackjackRound::getCurrentInsuranceMsg() const {
+    const bool blackjack = dealerHand && dealerHand->getCode3() == C::BLACKJACK;
+    return "game state currentInsurance " + (empty(insurance) ? std::string("0") : *insurance) + "," +
+           (blackjack ? "TRUE" : "FALSE");
+}
+
+std::string BlackjackRound::getUpdateWalletMsg(const std::string& balance) {
+    return "game state stateWalletBalance " + balance;
+}
+
+std::string BlackjackRound::getGameErrorMsg(const std::string& function, const std::string& code) {
+    return "game error " + function + " " + code;
+}
+
+std::string BlackjackRound::getGameErrorMsg(const std::string& function) {
+    return "game error " + function;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A successful answer
+
+void BlackjackRound::clearRound(bool keepState) {
+    gameId.reset();
+    if (!keepState) currentStateCode.reset();
+    if (!keepState) currentHand.reset();
+    dealerHand.reset();
+    playerActions.reset();
+    hands.clear();
+    insurance.reset();
+    insuranceWinnings.reset();
+    winnings.clear();
+    initialBet.reset();
+}
+
+BlackjackRound::Outcome BlackjackRound::applyStatus(const Message& m, bool initial) {
+    Outcome out;
+    const auto function = m.getFunctionName();
+    const Argument* typeId = find(m, N::GAME_TYPE_ID);
+    const Argument* id = find(m, N::GAME_ID);
+    const Argument* state = find(m, N::CURRENT_STATE);
+    const Argument* balance = find(m, N::PLAYER_BALANCE);
+    const Argument* dealer = find(m, N::DEALER);
+    const Argument* actions = find(m, N::ACTIONS);
+    const Argument* insuranceWon = find(m, N::INSURANCE_WINNINGS);
+    const Argument* checked = find(m, N::CHECKED_FOR_BLACKJACK);
+    const Argument* net = find(m, N::NET_WINNINGS);
+
+    if (typeId) {
+        gameTypeId = typeId->getValue1() ? NumberUtils::tryParseInt(*typeId->getValue1()).value_or(-1) : -1;
+        gameName = name;
+    }
+    if (function == F::UPDATE_PLAYER) clearRound(false);
+
+    if (id) gameId = id->getValue1();
+    if (state) currentStateCode = state->getCode1();
+    if (balance) {
+        gameBalance = balance->getValue1();
+        out.balance = gameBalance;
+    }
+    auto store = [&](N name, Text& field) {
+        if (const Argument* a = find(m, name)) field = a->getValue1();
+    };
+    store(N::MINBET, minimumBet);
+    store(N::MAXBET, maximumBet);
+    store(N::MIN_CHIP_VALUE, minChipValue);
+    store(N::GAME_PAYTABLE, gameTableRules);
+    store(N::JACKPOT_BET, jackpotCurrentBetAmount);
+    store(N::JACKPOT_BALANCE, jackpotBalance);
+    store(N::JACKPOT_PAYTABLE, jackpotRules);
+    if (dealer) dealerHand = *dealer;
+    if (actions) {
+        currentHand = actions->getValue1();
+        playerActions = actions->getValue2();
+    }
+    if (insuranceWon) insuranceWinnings = insuranceWon->getValue1();
+    hands = all(m, N::PLAYER);
+    winnings = all(m, N::PLAYER_WINNINGS);
+
+    const bool playing = currentStateCode == C::PLAYER_JOINED || currentStateCode == C::WAITING_FOR_DEAL ||
+                         currentStateCode == C::DEALT;
+    if (!alreadyBoughtIn && playing) alreadyBoughtIn = true;
+
+    std::vector<std::string>& q = out.commands;
+    auto add = [&q](const Text& t) {
+        if (t) q.push_back(*t);
+    };
+    auto addAll = [&q](const std::vector<std::string>& list) { q.insert(q.end(), list.begin(), list.end()); };
+    auto clearActionsWhenAbsent = [&] {
+        if (!actions) playerActions.reset();
+    };
+    const bool checkedForBlackjack = checked && checked->getCode1() == C::TRUE;
+    auto asHit = [&] {
+        addAll(getHandDescriptionMsg());
+        add(getDealerHandMsg(false));
+        addAll(getPlayerWinningsMsg());
+        add(getInsuranceWinningsMsg());
+        add(getCurrentPlayerActionsMsg());
+        add(getCurrentPlayerBalanceMsg());
+        add(getCurrentJackpotBalanceMsg());
+        add(getCurrentStateMsg());
+    };
+
+    switch (function.value_or(F::NOTIFY)) {
+        case F::JOIN_GAME:
+            out.refreshUser = true;
+            add(getCurrentPlayerBalanceMsg());
+            add(getGameCurrentConstraintsMsg());
+            add(getCurrentJackpotMsg());
+            add(getCurrentJackpotBalanceMsg());
+            add(getCurrentStateMsg());
+            break;
+        case F::UPDATE_PLAYER: {
+            out.refreshUser = true;
+            const bool replay = currentStateCode == C::WAITING_FOR_DEAL && dealerHand.has_value();
+            add(getCurrentPlayerBalanceMsg());
+            add(getGameCurrentConstraintsMsg());
+            if (replay && initial) q.push_back(getReplayMsg());
+            if (gameId) q.push_back(getGameIdMsg());
+            add(getDealerHandMsg(true));
+            addAll(getHandDescriptionMsg());
+            add(getDealerHandMsg(false));
+            addAll(getPlayerWinningsMsg());
+            add(getInsuranceWinningsMsg());
+            add(getCurrentJackpotMsg());
+            add(getCurrentJackpotBalanceMsg());
+            add(getCurrentPlayerActionsMsg());
+            if (replay) {
+                q.push_back("game state currentState END_OF_GAME");
+                q.push_back("game state currentState WATCHING");
+            } else {
+                add(getCurrentStateMsg());
+            }
+            break;
+        }
+        case F::DEPOSIT:
+            add(getCurrentPlayerBalanceMsg());
+            add(getCurrentJackpotBalanceMsg());
+            add(getCurrentStateMsg());
+            out.refreshUser = true;
+            break;
+        case F::WITHDRAW_FUNDS:
+            add(getCurrentStateMsg());
+            add(getCurrentPlayerBalanceMsg());
+            add(getCurrentJackpotBalanceMsg());
+            break;
+        case F::DEAL:
+            clearActionsWhenAbsent();
+            q.push_back(getGameIdMsg());
+            add(getDealerHandMsg(true));
+            addAll(getHandDescriptionMsg());
+            if (checkedForBlackjack) q.push_back(getCheckForBlackjackMsg());
+            if (currentStateCode == C::END_OF_GAME) add(getDealerHandMsg(false));
+            addAll(getPlayerWinningsMsg());
+            add(getCurrentPlayerBalanceMsg());
+            add(getCurrentPlayerActionsMsg());
+            add(getCurrentJackpotBalanceMsg());
+            if (currentStateCode == C::END_OF_GAME) {
+                // The movie plays the deal before the end of a round that ended with it.
+                currentStateCode = C::DEALT;
+                add(getCurrentStateMsg());
+                currentStateCode = C::END_OF_GAME;
+            }
+            add(getCurrentStateMsg());
+            break;
+        case F::STAND:
+        case F::HIT:
+        case F::DOUBLE_DOWN:
+            clearActionsWhenAbsent();
+            asHit();
+            break;
+        case F::SPLIT:
+            clearActionsWhenAbsent();
+            add(getSplitHandMsg());
+            asHit();
+            break;
+        case F::SURRENDER:
+            clearActionsWhenAbsent();
+            add(getDealerHandMsg(false));
+            add(getCurrentPlayerBalanceMsg());
+            add(getCurrentJackpotBalanceMsg());
+            add(getCurrentStateMsg());
+            break;
+        case F::INSURANCE:
+            clearActionsWhenAbsent();
+            if (checkedForBlackjack) q.push_back(getCheckForBlackjackMsg());
+            q.push_back(getCurrentInsuranceMsg());
+            add(getDealerHandMsg(false));
+            addAll(getHandDescriptionMsg());
+            add(getInsuranceWinningsMsg());
+            addAll(getPlayerWinningsMsg());
+            add(getCurrentPlayerActionsMsg());
+            add(getCurrentPlayerBalanceMsg());
+            add(getCurrentJackpotBalanceMsg());
+            add(getCurrentStateMsg());
+            break;
+        default:
+            break;
+    }
+
+    if (currentStateCode == C::END_OF_GAME) {
+        clearRound(true);
+        alreadyBoughtIn = true;
+        if (net && !empty(net->getValue1())) q.push_back(getNetWinningsMsg(*net->getValue1()));
+        currentStateCode = C::WATCHING;
+        add(getCurrentStateMsg());
+        // Waiting for the next deal, which the movie starts by itself: nothing to tell it.
+        currentStateCode = C::WAITING_FOR_DEAL;
+    }
+    return out;
+}
+
+}  // namespace gaming::client

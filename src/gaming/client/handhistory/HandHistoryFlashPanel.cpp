@@ -1,0 +1,340 @@
+#include "gaming/client/handhistory/HandHistoryFlashPanel.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+
+#include "gaming/client/GameClient.h"
+#include "gaming/client/extensionbar/ExtensionBarMgr.h"
+#include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/flash/FlashHub.h"
+#include "gaming/client/flash/FlashPanelRunnable.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/handhistory/PlayerHistoryMgr.h"
+#include "gaming/client/window/Window.h"
+#include "gaming/client/window/WindowMgr.h"
+
+namespace gaming::client {
+
+namespace {
+
+constexpr int MOVIE_WIDTH = 800;
+constexpr int MOVIE_HEIGHT = 572;
+const char* const CRLF = "\r\n";
+
+bool startsWithIgnoreCase(const std::string& text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+bool equalsIgnoreCase(const std::string& a, std::string_view b) {
+    return a.size() == b.size() && startsWithIgnoreCase(a, b);
+}
+
+// label "|" data; a value that does not split in two is both.
+std::pair<std::string, std::string> labelAndData(const std::string& value) {
+    const size_t bar = value.find('|');
+    if (bar == std::string::npos || value.find('|', bar + 1) != std::string::npos) return {value, value};
+    return {value.substr(0, bar), value.substr(bar + 1)};
+}
+
+// A label inside a callback: the callback's own separators would split it.
+std::string callbackLabel(std::string label) {
+    std::replace(label.begin(), label.end(), ',', ' ');
+    std::replace(label.begin(), label.end(), '|', ' ');
+    return label;
+}
+
+// The part after the first three words ("system action <title> ").
+std::optional<std::string> afterThirdWord(const std::string& text) {
+    size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        at = text.find(' ', at);
+        if (at == std::string::npos) return std::nullopt;
+        ++at;
+    }
+    return text.substr(at);
+}
+
+std::vector<std::string> splitAll(const std::string& text, char by) {
+    std::vector<std::string> out(1);
+    for (char c : text) {
+        if (c == by)
+            out.emplace_back();
+        else
+            out.back().push_back(c);
+    }
+    return out;
+}
+
+class ViewerTask : public FlashPanelRunnable {
+public:
+    ViewerTask(const std::shared_ptr<FlashPanel>& panel, std::string command, std::string text)
+        : FlashPanelRunnable(panel, "HandHistoryFlashPanel SocketCommand"),
+          command(std::move(command)),
+          text(std::move(text)) {}
+    void run() override {
+        if (auto p = std::static_pointer_cast<HandHistoryFlashPanel>(flashPanel.lock()))
+            p->handleSocketCommand(command, text);
+    }
+
+private:
+    const std::string command;
+    const std::string text;
+};
+
+}  // namespace
+
+HandHistoryFlashPanel::HandHistoryFlashPanel(FlashHub* hub, GameClient* client,
+                                             std::shared_ptr<PlayerHistoryMgr> history, FlashWindow* window,
+                                             int windowMode, int layoutMode)
+    : FlashPanel(hub, window, windowMode, layoutMode), client(client), history(std::move(history)) {}
+
+HandHistoryFlashPanel::~HandHistoryFlashPanel() = default;
+
+bool HandHistoryFlashPanel::start() {
+    auto self = shared_from_this();
+    std::shared_ptr<Window> viewerWindow;
+    QWidget* container = nullptr;
+    try {
+        auto windows = WindowMgr::getInstance();
+        if (!windows) throw std::runtime_error("No window manager");
+        if (auto* given = dynamic_cast<Window*>(getWindow())) {
+            viewerWindow = given->shared_from_this();
+        } else {
+            viewerWindow = windows->getNewWindow(client, ID, self);
+            windows->removeUnassignedFlashPanel(ID);
+        }
+        if (!viewerWindow) throw std::runtime_error("No window for the hand history");
+        setWindow(viewerWindow.get());
+        container = viewerWindow->getNewGameContainer(ID);
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+        return false;
+    }
+    if (!createFlashPlayer(container, FlashConstants::HAND_HISTORY_MOVIE, 0, 0, MOVIE_WIDTH, MOVIE_HEIGHT, 0))
+        return false;
+    if (auto bar = ExtensionBarMgr::getInstance()) {
+        bar->registerExtension(*this);
+        bar->activateExtension(ID);
+    }
+    if (LogMgr::getShowMessages())
+        std::cout << "Hand history viewer opened in window " << viewerWindow->getWindowId() << std::endl;
+    return true;
+}
+
+std::string HandHistoryFlashPanel::nickname() const {
+    return history ? history->getNickName().value_or("") : std::string();
+}
+
+void HandHistoryFlashPanel::init() {
+    addMessageToList("game state nickname " + nickname());
+    addMessageToList("game state handHistory " + getDateListMessage());
+}
+
+void HandHistoryFlashPanel::sendGameDetailsMessage(const std::string& text) {
+    addMessageToList("game state details " + text);
+}
+
+std::string HandHistoryFlashPanel::attribute(const std::string& value) {
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) >= 0x20) out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string HandHistoryFlashPanel::dateLabel(const std::string& session) {
+    if (!PlayerHistoryMgr::isSessionName(session)) return "null";
+    return session.substr(0, 4) + "/" + session.substr(4, 2) + "/" + session.substr(6, 2);
+}
+
+namespace {
+
+std::string element(const std::string& name,
+                    std::initializer_list<std::pair<const char*, std::string>> attributes,
+                    bool closed = false) {
+    std::string out = "<" + name;
+    for (const auto& [key, value] : attributes)
+        out += std::string(" ") + key + "=\"" + HandHistoryFlashPanel::attribute(value) + "\"";
+    out += closed ? "/>" : ">";
+    return out;
+}
+
+}  // namespace
+
+std::string HandHistoryFlashPanel::getDateListMessage() const {
+    const std::string nick = nickname();
+    std::string out = element("hand-history", {{"label", nick + "'s Hand History"}, {"data", nick}}) + CRLF;
+    if (history) {
+        for (const auto& session : history->retrievePlayerSessions()) {
+            const std::string label = dateLabel(session);
+            out += element("date", {{"label", label},
+                                    {"data", session},
+                                    {"callback", "system action dateHandHistory " + callbackLabel(label) +
+                                                     "|" + session}}) +
+                   CRLF + "</date>" + CRLF;
+        }
+    }
+    return out + "</hand-history>" + CRLF;
+}
+
+std::optional<std::string> HandHistoryFlashPanel::getTableListMessage(
+    const std::optional<std::string>& date) const {
+    if (!date) return std::nullopt;
+    const auto [label, data] = labelAndData(*date);
+    const std::string nick = nickname();
+    std::string out = element("hand-history", {{"label", nick + "'s Hand History"}, {"data", nick}}) + CRLF;
+    out +=
+        element("date",
+                {{"label", label}, {"data", data}, {"callback", "system action dateHandHistory " + *date}}) +
+        CRLF;
+    if (history) {
+        for (const GameSession& game : history->retrieveSessionGames(data)) {
+            out += element("table", {{"label", game.getLabel()},
+                                     {"data", game.getFilename()},
+                                     {"callback", "system action tableHandHistory " + callbackLabel(label) +
+                                                      "|" + data + "," + callbackLabel(game.getLabel()) +
+                                                      "|" + game.getFilename()}}) +
+                   CRLF + "</table>" + CRLF;
+        }
+    }
+    return out + "</date>" + CRLF + "</hand-history>" + CRLF;
+}
+
+std::string HandHistoryFlashPanel::getGameListMessage(const std::string& date, const std::string& table,
+                                                      const std::optional<std::string>& handId) const {
+    const auto [dayLabel, dayData] = labelAndData(date);
+    const auto [tableLabel, tableData] = labelAndData(table);
+    const std::string nick = nickname();
+    const std::string prefix = "system action gameHandHistory " + callbackLabel(dayLabel) + "|" + dayData +
+                               "," + callbackLabel(tableLabel) + "|" + tableData + ",";
+    std::string out = element("hand-history", {{"label", nick + "'s Hand History"}, {"data", nick}});
+    out +=
+        element("date",
+                {{"label", dayLabel},
+                 {"data", dayData},
+                 {"callback", "system action dateHandHistory " + callbackLabel(dayLabel) + "|" + dayData}}) +
+        CRLF;
+    out += element("table", {{"label", tableLabel},
+                             {"data", tableData},
+                             {"callback", "system action tableHandHistory " + callbackLabel(dayLabel) + "|" +
+                                              dayData + "," + callbackLabel(tableLabel) + "|" + tableData}}) +
+           CRLF;
+    auto game = [&](const std::string& id) {
+        out += element("game",
+                       {{"label", id}, {"data", id}, {"callback", prefix + callbackLabel(id) + "|" + id}},
+                       true) +
+               CRLF;
+    };
+    if (handId) {
+        game(*handId);
+    } else if (history) {
+        for (const auto& id : history->retrieveTableGames(dayData, tableData)) game(id);
+    }
+    return out + "</table>" + CRLF + "</date>" + CRLF + "</hand-history>";
+}
+
+std::string HandHistoryFlashPanel::getGameHandHistory(const std::string& date, const std::string& table,
+                                                      const std::string& game) const {
+    if (!history) return {};
+    return history->retrieveGameDetails(labelAndData(date).second, labelAndData(table).second,
+                                        labelAndData(game).second);
+}
+
+std::string HandHistoryFlashPanel::getLatestGameHistory(const std::string& session, const std::string& table,
+                                                        const std::string& gameId, bool tournament) const {
+    return history ? history->retrieveLatestGameDetails(session, table, gameId, tournament) : std::string();
+}
+
+void HandHistoryFlashPanel::onSocketCommand(const std::string& command, const std::string& text) {
+    if (disposed) return;
+    execute(std::make_shared<ViewerTask>(shared_from_this(), command, text));
+}
+
+void HandHistoryFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
+    logFSCommand(command, text);
+    try {
+        if (isCompleteText(text)) {
+            completeMessage();
+            return;
+        }
+        if (startsWithIgnoreCase(text, "game action handHistory")) {
+            addMessageToList("game state handHistory " + getDateListMessage());
+        } else if (startsWithIgnoreCase(text, "system action dateHandHistory")) {
+            if (auto list = getTableListMessage(decodeMessage(text).getParam()))
+                addMessageToList("game state handHistory " + *list);
+        } else if (startsWithIgnoreCase(text, "system action tableHandHistory")) {
+            // The day holds no comma ("yyyy/MM/dd|yyyyMMdd"): the table is all that follows it.
+            const auto param = decodeMessage(text).getParam();
+            const size_t comma = param ? param->find(',') : std::string::npos;
+            if (comma == std::string::npos) return;
+            addMessageToList("game state handHistory " + getGameListMessage(param->substr(0, comma),
+                                                                            param->substr(comma + 1),
+                                                                            std::nullopt));
+        } else if (startsWithIgnoreCase(text, "system action gameHandHistory")) {
+            // Day first, the hand last: a comma inside the table's file name stays with the table.
+            const auto param = afterThirdWord(text);
+            if (!param) return;
+            const size_t first = param->find(',');
+            const size_t last = param->rfind(',');
+            if (first == std::string::npos || last == first) return;
+            sendGameDetailsMessage(getGameHandHistory(param->substr(0, first),
+                                                      param->substr(first + 1, last - first - 1),
+                                                      param->substr(last + 1)));
+        } else if (startsWithIgnoreCase(text, "system action requestNext") ||
+                   startsWithIgnoreCase(text, "system action requestPrevious")) {
+            const auto param = afterThirdWord(text);
+            if (!param || !history) return;
+            const auto parts = splitAll(*param, '|');
+            if (parts.size() != 5) return;
+            const bool tournament = equalsIgnoreCase(parts[4], "true");
+            const auto hand =
+                startsWithIgnoreCase(text, "system action requestNext")
+                    ? history->retrieveNextGameDetails(parts[0], parts[1], parts[2], parts[3], tournament)
+                    : history->retrievePreviousGameDetails(parts[0], parts[1], parts[2], parts[3],
+                                                           tournament);
+            if (hand && !hand->empty()) sendGameDetailsMessage(*hand);
+        } else if (equalsIgnoreCase(text, "system action requestOptions")) {
+            parent->displayLobbyOptions(2);
+        } else if (equalsIgnoreCase(text, "system action requestLeave")) {
+            close();
+        }
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+    }
+}
+
+void HandHistoryFlashPanel::close() {
+    GameClient::runAsAsync("HandHistoryFlashPanel (close)", [] {
+        if (auto windows = WindowMgr::getInstance()) windows->closeContainer(ID);
+        if (auto bar = ExtensionBarMgr::getInstance()) bar->deregisterExtension(ID);
+    });
+}
+
+void HandHistoryFlashPanel::dispose() {
+    disposeFromAnyThread("HandHistoryFlashPanel dispose");
+}
+
+}  // namespace gaming::client

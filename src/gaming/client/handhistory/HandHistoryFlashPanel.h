@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gaming/client/flash/FlashPanel.h"
+
+namespace gaming::client {
+
+class GameClient;
+class PlayerHistoryMgr;
+
+// The hand-history viewer: its movie draws a menu of the player's session
+// days, the tables of each day and the hands of each table, and replays the
+// hand the player picks; the panel answers the movie's requests from the
+// stored files through the history manager's reading operations.
+//
+// Everything in the menu comes from files on disk, which may have been cut
+// short or written by something else: a file that yields nothing readable is
+// left out or answered with an empty hand, never more. Attribute values of
+// the menu are escaped, so a table or player name cannot change its shape.
+//
+// The movie's texts run on the panel's worker; the movie is made on the UI
+// thread (start).
+class HandHistoryFlashPanel : public FlashPanel {
+public:
+    static constexpr int64_t ID = -6;
+    static constexpr const char* NAME = "Hand History";
+
+    HandHistoryFlashPanel(FlashHub* hub, GameClient* client, std::shared_ptr<PlayerHistoryMgr> history,
+                          FlashWindow* window, int windowMode, int layoutMode);
+    ~HandHistoryFlashPanel() override;
+
+    // UI thread: the window (a new one unless one was given), the container, the movie and the
+    // panel's entry on the extension bar. False when the movie could not be started.
+    bool start();
+
+    // --- FlashPanel.
+    int64_t getId() const override { return ID; }
+    std::string getName() const override { return NAME; }
+    std::optional<std::string> getToolTip() const override { return std::nullopt; }
+    int32_t getServerId() const override { return 0; }
+    int32_t getGameTypeId() const override { return -1; }
+    bool isRealMoney() const override { return true; }
+    // The viewer has nothing to wait for: it answers from the files from the first text on.
+    bool initDone() const override { return true; }
+    // Tells the movie the player's name and the days stored (any thread).
+    void init() override;
+    void close() override;
+    void dispose() override;
+    // The viewer's movie neither plays sound nor takes server messages: these have no work.
+    void onTop(bool) override {}
+    void onFocus() override {}
+    void processMessage(const std::shared_ptr<Message>&) override {}
+    void resize(int, int) override {}
+    void onSocketCommand(const std::string& command, const std::string& text) override;
+
+    // --- The menu and the replay.
+    void sendGameDetailsMessage(const std::string& text);
+    std::string getDateListMessage() const;
+    // `date` is label "|" data; none when no date is given.
+    std::optional<std::string> getTableListMessage(const std::optional<std::string>& date) const;
+    std::string getGameListMessage(const std::string& date, const std::string& table,
+                                   const std::optional<std::string>& handId) const;
+    // Each argument is label "|" data; the hand's text, empty when it is not stored.
+    std::string getGameHandHistory(const std::string& date, const std::string& table,
+                                   const std::string& game) const;
+    std::string getLatestGameHistory(const std::string& session, const std::string& table,
+                                     const std::string& gameId, bool tournament) const;
+
+    // The movie's text, on the panel's worker (public for the tests).
+    void handleSocketCommand(const std::string& command, const std::string& text);
+
+    // A value for a menu attribute: the XML specials as entities, control characters dropped.
+    static std::string attribute(const std::string& value);
+    // A session folder's name as the menu's label ("yyyy/MM/dd"), "null" when it is no date.
+    static std::string dateLabel(const std::string& session);
+
+private:
+    std::string nickname() const;
+
+    GameClient* const client;
+    const std::shared_ptr<PlayerHistoryMgr> history;
+};
+
+}  // namespace gaming::client

@@ -1,0 +1,330 @@
+// The lobby panel's contacts: the contacts list below the game list, the
+// server's answers to the player's tag requests and the contact menu's
+// actions.
+#include <QApplication>
+#include <algorithm>
+
+#include "gaming/client/GameClient.h"
+#include "gaming/client/authentication/AuthenticationProcessor.h"
+#include "gaming/client/authentication/User.h"
+#include "gaming/client/event/ClientEventMgr.h"
+#include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/framework/ClientThread.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/image/ImageMgr.h"
+#include "gaming/client/lang/LanguageConstants.h"
+#include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/GamePlayerTablePanel.h"
+#include "gaming/client/lobby/LobbyFlashPanel.h"
+#include "gaming/client/lobby/LobbyTableUtils.h"
+#include "gaming/client/lobby/LobbyWindow.h"
+#include "gaming/client/lobby/MyClientTablePanel.h"
+#include "gaming/client/lobby/contact/AddContactWindow.h"
+#include "gaming/client/lobby/contact/ContactTableListWindow.h"
+#include "gaming/client/lobby/contact/TagOptionsData.h"
+#include "gaming/client/lobby/contact/TaggedPlayerEventData.h"
+#include "gaming/client/lobby/contact/TaggedPlayerKeyData.h"
+#include "gaming/client/lobby/contact/TaggedPlayerTablePanel.h"
+#include "gaming/client/lobby/options/ClientOptionsData.h"
+#include "gaming/client/lobby/options/LobbyOptionsData.h"
+#include "gaming/client/messaging/GameListMgr.h"
+#include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/notification/NotificationResponseListener.h"
+#include "gaming/client/notification/NotificationResponseListenerData.h"
+#include "gaming/client/utils/NumberUtils.h"
+#include "gaming/client/utils/StringUtils.h"
+
+namespace gaming::client {
+
+namespace {
+
+using Rows = TablePanel::Rows;
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string trimmed(const std::string& s) {
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string firstPart(const std::string& key) {
+    return key.substr(0, key.find('|'));
+}
+
+// The nickname cell of a contacts row: the online state comes first.
+std::optional<std::string> nicknameCell(const TableRow& row) {
+    return row.cells.size() > 1 ? row.cells[1] : std::nullopt;
+}
+
+std::string withNickname(const char* key, const std::string& nickname) {
+    return StringUtils::replaceAll(LanguageMgr::text(key), std::string(LanguageConstants::PARAM_NICKNAME),
+                                   nickname);
+}
+
+// Sends the deletion once the player confirms it in the box.
+class DeleteContactAnswer : public NotificationResponseListener {
+public:
+    DeleteContactAnswer(GameClient* hub, std::string nickname) : hub(hub), nickname(std::move(nickname)) {}
+    void buttonPressed(NotificationResponseListenerData& data) override {
+        if (data.getCallBack() != std::optional<std::string>("deleteContact")) return;
+        if (data.getButton() != std::optional<std::string>(NotificationConstants::BUTTON_OK())) return;
+        if (hub && hub->getAuthProcessor()) hub->getAuthProcessor()->deleteTag(nickname);
+    }
+
+private:
+    GameClient* const hub;
+    const std::string nickname;
+};
+
+}  // namespace
+
+// ---- Finding contacts ----
+
+std::shared_ptr<TaggedPlayerKeyData> LobbyFlashPanel::getPlayerTagKeyData(const std::string& nickname) {
+    auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
+    auto rows = list ? list->getTableRowData() : nullptr;
+    if (!rows) return nullptr;
+    const std::string wanted = lower(nickname);
+    for (const TableRow& row : *rows)
+        if (row.key && lower(firstPart(row.key->getKey())) == wanted)
+            return std::dynamic_pointer_cast<TaggedPlayerKeyData>(row.key);
+    return nullptr;
+}
+
+std::optional<std::string> LobbyFlashPanel::getPlayerTag(const std::string& nickname) {
+    auto key = getPlayerTagKeyData(nickname);
+    std::shared_ptr<ClientOptionsData> opts = options();
+    auto lobbyOptions = opts ? opts->getLobbyOptions() : nullptr;
+    auto tags = lobbyOptions ? lobbyOptions->getTagOptions() : nullptr;
+    if (!key || key->getTagId() == 0 || !tags) return std::nullopt;
+    const int32_t position = key->getTagId() - 1;
+    // The tag options are in tag-number order.
+    if (position < 0 || position >= static_cast<int32_t>(tags->size()) || !(*tags)[position])
+        return std::nullopt;
+    return "tag" + std::to_string((*tags)[position]->getTagId());
+}
+
+std::optional<std::string> LobbyFlashPanel::getTagName(const std::string& nickname) {
+    auto key = getPlayerTagKeyData(nickname);
+    std::shared_ptr<ClientOptionsData> opts = options();
+    auto lobbyOptions = opts ? opts->getLobbyOptions() : nullptr;
+    auto tag = (key && lobbyOptions) ? lobbyOptions->getTagOptionsData(key->getTagId()) : nullptr;
+    return tag ? tag->getTagText() : std::nullopt;
+}
+
+std::shared_ptr<QPixmap> LobbyFlashPanel::getTagImage(int32_t tagId) {
+    std::shared_ptr<ClientOptionsData> opts = options();
+    auto lobbyOptions = opts ? opts->getLobbyOptions() : nullptr;
+    auto tags = lobbyOptions ? lobbyOptions->getTagOptions() : nullptr;
+    if (!tags || tags->size() < 7 || tagId < 1 || tagId > 7 || !(*tags)[tagId - 1]) return nullptr;
+    ImageMgr* images = ImageMgr::getInstance();
+    return images ? images->getTagIcon((*tags)[tagId - 1]->getTagIndex()) : nullptr;
+}
+
+bool LobbyFlashPanel::notifyWhenTaggedPlayerLogin(const std::string& nickname) {
+    if (!hub || !hub->notifyContactOnline()) return false;
+    auto key = getPlayerTagKeyData(nickname);
+    if (!key || key->getTagId() <= 0) return false;
+    auto lobbyOptions = hub->getLobbyOptions();
+    auto tag = lobbyOptions ? lobbyOptions->getTagOptionsData(key->getTagId()) : nullptr;
+    return tag && tag->notifyWhenOnline();
+}
+
+// ---- The server's answers ----
+
+void LobbyFlashPanel::addTag(const std::string& nickname, const std::string& tagId, bool online) {
+    auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
+    if (!list) return;
+    auto rows = std::make_shared<Rows>();
+    if (auto current = list->getTableRowData()) {
+        // A contact listed already is replaced, never doubled.
+        const std::string wanted = lower(nickname);
+        for (const TableRow& row : *current)
+            if (!row.key || lower(firstPart(row.key->getKey())) != wanted) rows->push_back(row);
+    }
+    TableRow row;
+    row.key = std::make_shared<TaggedPlayerKeyData>(nickname + "|" + tagId + "|" + (online ? "O" : "X"));
+    row.cells = {online ? LobbyTableUtils::ONLINE_TEXT() : LobbyTableUtils::OFFLINE_TEXT(), nickname};
+    rows->push_back(std::move(row));
+    list->repopulate(rows);
+    ClientEventMgr::createNewEvent(ClientEventType::CHANGE_TAGGED_PLAYER,
+                                   TaggedPlayerEventData(nickname, tagId));
+    if (playerList) playerList->refresh();
+}
+
+void LobbyFlashPanel::updateTaggedPlayer(const std::string& nickname, const std::string& tagId) {
+    auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
+    auto rows = list ? list->getTableRowData() : nullptr;
+    if (rows) {
+        const std::string wanted = lower(nickname);
+        for (const TableRow& row : *rows) {
+            auto key = std::dynamic_pointer_cast<TaggedPlayerKeyData>(row.key);
+            auto cell = nicknameCell(row);
+            if (!key || !cell || lower(*cell) != wanted) continue;
+            if (auto id = NumberUtils::tryParseInt(tagId)) key->setTagId(*id);
+            break;
+        }
+        list->repopulate(rows);
+    }
+    ClientEventMgr::createNewEvent(ClientEventType::CHANGE_TAGGED_PLAYER,
+                                   TaggedPlayerEventData(nickname, tagId));
+    if (playerList) playerList->refresh();
+}
+
+void LobbyFlashPanel::removeTaggedPlayer(const std::string& nickname) {
+    auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
+    if (auto rows = list ? list->getTableRowData() : nullptr) {
+        auto kept = std::make_shared<Rows>();
+        const std::string wanted = lower(nickname);
+        bool removed = false;
+        for (const TableRow& row : *rows) {
+            auto cell = nicknameCell(row);
+            if (!removed && cell && lower(*cell) == wanted) {
+                removed = true;
+                continue;
+            }
+            kept->push_back(row);
+        }
+        list->repopulate(kept);
+    }
+    if (playerList) playerList->refresh();
+    ClientEventMgr::createNewEvent(ClientEventType::REMOVE_TAGGED_PLAYER,
+                                   TaggedPlayerEventData(nickname, ""));
+}
+
+// ---- The player's actions ----
+
+void LobbyFlashPanel::addContact() {
+    std::optional<std::pair<std::optional<std::string>, int32_t>> answer;
+    if (contactPrompt) {
+        answer = contactPrompt(lobbyShell());
+    } else {
+        AddContactWindow window(lobbyShell(), hub);
+        if (window.open() == std::optional<std::string>(NotificationConstants::BUTTON_OK()))
+            answer = std::make_pair(window.getNickName(), window.getTagId());
+    }
+    if (!answer) return;
+    const std::string nickname = trimmed(answer->first.value_or(""));
+    if (nickname.empty()) {
+        showLobbyMessage("00142", "00377");
+        return;
+    }
+    if (getPlayerTagKeyData(nickname)) {
+        LogMgr::displayMessage(hub ? hub->getLobby() : nullptr, nullptr, LanguageMgr::text("00141"),
+                               withNickname("00378", nickname));
+        return;
+    }
+    if (hub && hub->getAuthProcessor()) hub->getAuthProcessor()->addTag(nickname, answer->second);
+}
+
+void LobbyFlashPanel::deleteTag() {
+    try {
+        auto selected = myClientTable ? myClientTable->getCurrentlySelectedTag() : nullptr;
+        const std::string nickname = selected ? firstPart(selected->getKey()) : std::string();
+        if (nickname.empty()) {
+            showLobbyMessage("00141", "00394");
+            return;
+        }
+        const std::string title = LanguageMgr::text("00395");
+        const std::string message = withNickname("00396", nickname);
+        if (confirmPrompt) {
+            if (confirmPrompt(title, message) && hub && hub->getAuthProcessor())
+                hub->getAuthProcessor()->deleteTag(nickname);
+            return;
+        }
+        QApplication::beep();
+        LogMgr::displayMessage(
+            hub ? hub->getLobby() : nullptr, std::make_shared<DeleteContactAnswer>(hub, nickname), title,
+            std::string("deleteContact"), message, NotificationConstants::BUTTONS_OK_CANCEL(), 0);
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+        showLobbyError("00397");
+    }
+}
+
+void LobbyFlashPanel::updateTag(const TagOptionsData& tag) {
+    auto selected = myClientTable ? myClientTable->getCurrentlySelectedTag() : nullptr;
+    if (!selected) return;
+    const std::string nickname = firstPart(selected->getKey());
+    if (!nickname.empty() && hub && hub->getAuthProcessor())
+        hub->getAuthProcessor()->updateTag(nickname, tag.getTagId());
+}
+
+void LobbyFlashPanel::listTaggedPlayerTables() {
+    try {
+        auto selected = myClientTable ? myClientTable->getCurrentlySelectedTag() : nullptr;
+        if (!selected) {
+            showLobbyMessage("00141", "00399");
+            return;
+        }
+        const std::string nickname = firstPart(selected->getKey());
+        if (contactTablesOpener) {
+            contactTablesOpener(nickname);
+            return;
+        }
+        auto window = std::make_shared<ContactTableListWindow>(hub, lobbyShell());
+        window->open(nickname);
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog(e);
+        showLobbyError("00399");
+    }
+}
+
+void LobbyFlashPanel::refreshTaggedPlayers(bool initialLoad) {
+    auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
+    auto nick = hub ? hub->getNickName() : std::nullopt;
+    if (!list || !nick) return;
+    std::weak_ptr<TablePanel> weakList = list;
+    ClientThread::startNew("LobbyFlashPanel (getTaggedPlayers)", hub, [weakList, nick, initialLoad] {
+        try {
+            auto target = weakList.lock();
+            if (!target) return;
+            std::optional<Rows> current;
+            if (!initialLoad)
+                if (auto shown = target->getTableRowData()) current = *shown;
+            auto lists = GameListMgr::getInstance();
+            if (!lists) return;
+            auto rows =
+                LobbyTableUtils::parseLobbyTaggedPlayersListing(lists->getTaggedPlayerList(*nick), current);
+            if (rows) target->repopulate(std::make_shared<const Rows>(std::move(*rows)));
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+        }
+    });
+}
+
+void LobbyFlashPanel::refreshTaggedPlayer(const std::string& nickname, bool online) {
+    auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
+    if (!list || !hub || !hub->isLoggedIn()) return;
+    std::weak_ptr<TablePanel> weakList = list;
+    std::weak_ptr<FlashPanel> weakSelf = weak_from_this();
+    ClientThread::startNew(
+        "LobbyFlashPanel (refreshTaggedPlayer)", hub, [weakList, weakSelf, nickname, online] {
+            try {
+                auto target = weakList.lock();
+                auto self = std::static_pointer_cast<LobbyFlashPanel>(weakSelf.lock());
+                if (!target || !self) return;
+                auto rows = std::make_shared<Rows>();
+                if (auto shown = target->getTableRowData()) *rows = *shown;
+                const std::string wanted = lower(nickname);
+                for (TableRow& row : *rows) {
+                    auto key = std::dynamic_pointer_cast<TaggedPlayerKeyData>(row.key);
+                    if (!key || lower(firstPart(key->getKey())) != wanted) continue;
+                    key->setOnline(online);
+                    if (row.cells.empty()) row.cells.resize(1);
+                    row.cells[0] = online ? LobbyTableUtils::ONLINE_TEXT() : LobbyTableUtils::OFFLINE_TEXT();
+                    break;
+                }
+                target->repopulate(rows);
+            } catch (const std::exception& e) {
+                LogMgr::writeToLog(e);
+            }
+        });
+}
+
+}  // namespace gaming::client

@@ -1,0 +1,260 @@
+// Contacts against the sandbox site. Through the real client.exe: the contacts list is fetched
+// after login and a contact with an announced tag who logs in is told to the player. Through the
+// real hub, lobby and router connection (what a player clicks in the lobby's own windows): adding,
+// retagging and removing a contact reach the router and its answers change the contacts list and
+// raise the contact events; the contact's tables window lists his tables and keeps the note typed
+// in it, also when it is closed with the close box.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "InProcessLobby.h"
+#include "SiteFixture.h"
+#include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/image/ImageMgr.h"
+#include "gaming/client/lobby/MyClientTablePanel.h"
+#include "gaming/client/lobby/contact/AddContactWindow.h"
+#include "gaming/client/lobby/contact/ContactTableListWindow.h"
+#include "gaming/client/lobby/contact/TagOptionsData.h"
+#include "gaming/client/lobby/contact/TaggedPlayerKeyData.h"
+#include "gaming/client/lobby/contact/TaggedPlayerTablePanel.h"
+#include "gaming/client/lobby/options/LobbyOptionsData.h"
+#include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/table/DialogTablePanel.h"
+
+namespace e2e {
+namespace {
+
+using Contacts = sandbox::SandboxContacts;
+
+class ContactsSiteTest : public SiteFixture {
+protected:
+    void SetUp() override {
+        SiteFixture::SetUp();
+        // The login answer names the player, whose contacts the lobby then fetches.
+        site_->router().addResponder([](const Message& m) -> std::optional<std::vector<std::string>> {
+            if (m.getFunctionName() != FunctionNameEnum::LOGIN_USER) return std::nullopt;
+            auto r =
+                Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, FunctionNameEnum::LOGIN_USER);
+            r->setId(m.getId());
+            r->setSessionId(testsupport::TestRouter::SESSION_ID);
+            Argument result(ArgumentNameEnum::RESULT);
+            result.setCode1(ArgumentCodeEnum::SUCCESS);
+            auto& args = r->getFunction()->getArgument();
+            args.push_back(result);
+            args.push_back(Argument::data(ArgumentNameEnum::SESSION_ID,
+                                          std::to_string(testsupport::TestRouter::SESSION_ID)));
+            args.push_back(Argument::data(ArgumentNameEnum::NICK_NAME, "sandbox"));
+            args.push_back(Argument::data(ArgumentNameEnum::LAST_EVENT_ID, "0"));
+            return std::vector<std::string>{XMLParser::marshal(*r)};
+        });
+    }
+};
+
+TEST_F(ContactsSiteTest, AContactWithAnAnnouncedTagLoggingInIsToldToThePlayer) {
+    auto client = startClient();
+    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::LOGIN_USER, 120s)) << clientOutput();
+    ASSERT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << clientOutput();
+    // The lobby fetches the player's contacts from the game-list server.
+    ASSERT_TRUE(waitForGameListCodes(*site_, {"T"}, 60s)) << clientOutput();
+    std::this_thread::sleep_for(1s);
+
+    site_->router().sendTexts({Contacts::contactOnline(Contacts::SEATED_CONTACT, true)});
+    // Ann carries the tag whose log-in is announced. The virtual screen has no tray, so the
+    // notice comes as a box: "<tag> player is online" / "Ann is online".
+    ASSERT_TRUE(waitForOutput("player is online: Ann is online", 30s)) << clientOutput();
+    // Bob's tag is not announced.
+    site_->router().sendTexts({Contacts::contactOnline("Bob", true)});
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(clientOutput().find("Bob is online"), std::string::npos) << clientOutput();
+    EXPECT_EQ(countOf(clientOutput(), "Ann is online"), 1) << clientOutput();
+    client->signal(SIGTERM);
+}
+
+class ContactsTest : public InProcessLobby {
+protected:
+    std::shared_ptr<TaggedPlayerTablePanel> contacts() const {
+        return panel->getMyClientTable()->getTaggedPlayers();
+    }
+    std::vector<std::string> nicknames() const { return column(contacts()->getTable(), 1); }
+    bool selectContact(const std::string& nickname) {
+        QTableWidget* table = contacts()->getTable();
+        const auto names = nicknames();
+        for (size_t r = 0; r < names.size(); ++r) {
+            if (names[r] != nickname) continue;
+            table->selectRow(static_cast<int>(r));
+            return await([&] { return panel->getMyClientTable()->getCurrentlySelectedTag() != nullptr; });
+        }
+        return false;
+    }
+    void loadContacts() {
+        panel->showOfflineContacts(true);
+        panel->refreshTaggedPlayers(true);
+        ASSERT_TRUE(await([&] { return nicknames().size() == 3; })) << nicknames().size();
+    }
+};
+
+TEST_F(ContactsTest, AddRetagAndRemoveAContactThroughTheRouter) {
+    loadContacts();
+    EXPECT_EQ(panel->getPlayerTag("ann"), "tag3");
+    EXPECT_TRUE(panel->getTagImage(3) || !ImageMgr::getInstance());
+
+    // An empty or blank nickname, or one already a contact (case ignored), sends nothing.
+    for (const char* typed : {"", "   ", "aNN"}) {
+        panel->setContactPrompt([typed](QWidget*) {
+            return std::make_optional(std::make_pair(std::optional<std::string>(typed), 2));
+        });
+        panel->addContact();
+    }
+    panel->setContactPrompt([](QWidget*) { return std::nullopt; });  // cancelled
+    panel->addContact();
+    panel->setContactPrompt(
+        [](QWidget*) { return std::make_optional(std::make_pair(std::optional<std::string>("  Dan "), 2)); });
+    panel->addContact();
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::ADD_TAG, 1));
+    ASSERT_EQ(received(FunctionNameEnum::ADD_TAG).size(), 1u);
+    auto add = received(FunctionNameEnum::ADD_TAG)[0];
+    EXPECT_EQ(value(*add, ArgumentNameEnum::NICK_NAME), "Dan");
+    EXPECT_EQ(value(*add, ArgumentNameEnum::TAG_ID), "2");
+    // The router's answer adds the row and tells every window.
+    ASSERT_TRUE(await([&] { return nicknames().size() == 4; }));
+    ASSERT_TRUE(panel->getPlayerTagKeyData("Dan"));
+    EXPECT_EQ(panel->getPlayerTagKeyData("Dan")->getTagId(), 2);
+    EXPECT_TRUE(await([&] { return eventRaised(ClientEventType::CHANGE_TAGGED_PLAYER, "Dan"); }));
+
+    // Retag from the contacts menu: its tag entries follow the options.
+    ASSERT_TRUE(selectContact("Dan"));
+    QMenu* menu = contacts()->getPopupMenu();
+    ASSERT_TRUE(menu);
+    auto options = hub->getLobbyOptions();
+    ASSERT_TRUE(options && options->getTagOptions() && options->getTagOptions()->size() >= 5);
+    (*options->getTagOptions())[4]->setTagText(std::string("Plays_loose"));
+    emit menu->aboutToShow();
+    QAction* fifth = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "Plays loose") fifth = a;
+    ASSERT_TRUE(fifth);
+    fifth->trigger();
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::UPDATE_TAG, 1));
+    auto update = received(FunctionNameEnum::UPDATE_TAG)[0];
+    EXPECT_EQ(value(*update, ArgumentNameEnum::NICK_NAME), "Dan");
+    EXPECT_EQ(value(*update, ArgumentNameEnum::TAG_ID),
+              std::to_string((*options->getTagOptions())[4]->getTagId()));
+    ASSERT_TRUE(await([&] {
+        return panel->getPlayerTagKeyData("Dan")->getTagId() == (*options->getTagOptions())[4]->getTagId();
+    }));
+
+    // Remove: a refused confirmation sends nothing, a confirmed one the deletion.
+    ASSERT_TRUE(selectContact("Dan"));
+    std::string asked;
+    panel->setConfirmPrompt([&](const std::string&, const std::string& message) {
+        asked = message;
+        return false;
+    });
+    panel->deleteTag();
+    EXPECT_EQ(asked, "00396");
+    panel->setConfirmPrompt([](const std::string&, const std::string&) { return true; });
+    panel->deleteTag();
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::DELETE_TAG, 1));
+    EXPECT_EQ(received(FunctionNameEnum::DELETE_TAG).size(), 1u);
+    EXPECT_EQ(value(*received(FunctionNameEnum::DELETE_TAG)[0], ArgumentNameEnum::NICK_NAME), "Dan");
+    ASSERT_TRUE(await([&] { return nicknames().size() == 3; }));
+    EXPECT_FALSE(panel->getPlayerTagKeyData("Dan"));
+    EXPECT_TRUE(await([&] { return eventRaised(ClientEventType::REMOVE_TAGGED_PLAYER, "Dan"); }));
+}
+
+TEST_F(ContactsTest, AContactLoggingInTurnsOnlineAndOfflineContactsCanBeHidden) {
+    loadContacts();
+    router.sendTexts({Contacts::contactOnline(Contacts::SEATED_CONTACT, true)});
+    ASSERT_TRUE(await([&] {
+        auto ann = panel->getPlayerTagKeyData(Contacts::SEATED_CONTACT);
+        return ann && ann->isOnline();
+    }));
+    hub->setNotifyContactOnline(true);
+    EXPECT_TRUE(hub->notifyWhenTaggedPlayerLogin(Contacts::SEATED_CONTACT));
+    EXPECT_FALSE(hub->notifyWhenTaggedPlayerLogin("Bob"));
+    // Offline contacts hidden: Bob goes from the grid, the rows stay.
+    panel->showOfflineContacts(false);
+    ASSERT_TRUE(await([&] {
+        return nicknames() == std::vector<std::string>{"Ann", "Cora"} ||
+               nicknames() == std::vector<std::string>{"Cora", "Ann"};
+    })) << nicknames().size();
+    panel->showOfflineContacts(true);
+    ASSERT_TRUE(await([&] { return nicknames().size() == 3; }));
+}
+
+TEST_F(ContactsTest, TheContactsTablesWindowListsHisTablesAndKeepsTheNoteOnTheCloseBox) {
+    loadContacts();
+    ASSERT_TRUE(selectContact(Contacts::SEATED_CONTACT));
+    std::shared_ptr<ContactTableListWindow> window;
+    panel->setContactTablesOpener([&](const std::string& nickname) {
+        window = std::make_shared<ContactTableListWindow>(hub.get(), this->window->getShell());
+        window->display(nickname);
+    });
+    panel->listTaggedPlayerTables();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(await([&] { return window->getContactTables()->getTable()->rowCount() == 2; }));
+    EXPECT_EQ(window->getStatusLabel()->text().toStdString(), "00436");
+    ASSERT_TRUE(await([&] { return window->getJoinButton()->isEnabled(); }));
+    ASSERT_FALSE(listRequests("V").empty());
+    EXPECT_EQ(listRequests("V")[0][4], Contacts::SEATED_CONTACT);
+
+    window->getNotes()->setPlainText("raises every button\nfolds to 3-bets");
+    window->getShell()->close();  // the close box
+    window->joinRefresh();
+    EXPECT_EQ(hub->loadPlayerNotes(Contacts::SEATED_CONTACT), "raises every button\nfolds to 3-bets");
+
+    // Opened again, the note is there; a contact at no table has the join button off.
+    window.reset();
+    ASSERT_TRUE(selectContact("Bob"));
+    panel->listTaggedPlayerTables();
+    ASSERT_TRUE(await([&] { return window->getStatusLabel()->text().toStdString() == "00437"; }));
+    EXPECT_FALSE(window->getJoinButton()->isEnabled());
+    window->getShell()->findChild<QPushButton*>("close")->click();
+    window->dispose();
+
+    auto again = std::make_shared<ContactTableListWindow>(hub.get(), this->window->getShell());
+    again->display(Contacts::SEATED_CONTACT);
+    EXPECT_EQ(again->getNotes()->toPlainText().toStdString(), "raises every button\nfolds to 3-bets");
+    // Joining his open table goes to the router as a watching join.
+    ASSERT_TRUE(await([&] { return again->getContactTables()->getTable()->rowCount() == 2; }));
+    for (int r = 0; r < 2; ++r) {
+        again->getContactTables()->getTable()->selectRow(r);
+        auto key = again->getContactTables()->getCurrentlySelectedItem();
+        if (key && key->getKey().rfind("1001|", 0) == 0) break;
+    }
+    again->joinTable();
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::JOIN_GAME, 1));
+    EXPECT_EQ(received(FunctionNameEnum::JOIN_GAME)[0]->getInstanceId(), 1001);
+    again->dispose();
+}
+
+TEST(AddContactWindow, OkGivesTheTrimmedNicknameAndTheChosenTag) {
+    ensureApplication();
+    hubtest::TempDir dir("add_contact");
+    hubtest::TestHub hub(dir.path);
+    AddContactWindow window(nullptr, &hub);
+    auto tags = hub.getLobbyOptions()->getTagOptions();
+    ASSERT_TRUE(tags && tags->size() >= 2);
+    QTimer::singleShot(0, [&] {
+        window.getNickNameField()->setText("Eve");
+        window.getTagButton()->menu()->actions()[1]->trigger();
+        window.getShell()->findChild<QPushButton*>("ok")->click();
+    });
+    EXPECT_EQ(window.open(), NotificationConstants::BUTTON_OK());
+    EXPECT_EQ(window.getNickName(), "Eve");
+    EXPECT_EQ(window.getTagId(), (*tags)[1]->getTagId());
+
+    QTimer::singleShot(0, [&] { window.getShell()->findChild<QPushButton*>("cancel")->click(); });
+    EXPECT_EQ(window.open(), NotificationConstants::BUTTON_CANCEL());
+    QTimer::singleShot(0, [&] {
+        window.getNickNameField()->clear();
+        window.pressOk();
+    });
+    EXPECT_EQ(window.open(), NotificationConstants::BUTTON_OK());
+    EXPECT_FALSE(window.getNickName());
+}
+
+}  // namespace
+}  // namespace e2e

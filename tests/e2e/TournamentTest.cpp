@@ -1,0 +1,187 @@
+// A tournament's details through the real hub, lobby and router connection against the sandbox
+// site: opened from the lobby's tournament grid, deregistering and registering again from the
+// details window (the router receives both and its answers turn the buttons round), the grid's
+// menu, the levels window, and the tables and players of a tournament in play.
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include "InProcessLobby.h"
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/lobby/LobbyTablePanel.h"
+#include "gaming/client/lobby/tournament/TournamentDetailsWindow.h"
+#include "gaming/client/lobby/tournament/TournamentLevelsWindow.h"
+#include "gaming/client/table/DialogTablePanel.h"
+#include "gaming/client/table/TableConstants.h"
+
+namespace e2e {
+namespace {
+
+using Tournaments = sandbox::SandboxTournaments;
+
+class TournamentTest : public InProcessLobby {
+protected:
+    std::shared_ptr<TournamentDetailsWindow> details() const { return panel->getTournamentDetails(); }
+    std::string value(const std::string& name) const {
+        QLabel* label = details()->valueLabel(name);
+        return label ? label->text().toStdString() : std::string("<none>");
+    }
+    QPushButton* button(const char* name) const {
+        return details()->getShell()->findChild<QPushButton*>(name);
+    }
+    // Selects the grid's row that shows the text in any cell.
+    bool select(const std::shared_ptr<TablePanel>& grid, const std::string& text) {
+        QTableWidget* table = grid->getTable();
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c)
+                if (table->item(r, c) && table->item(r, c)->text().toStdString() == text) {
+                    table->selectRow(r);
+                    return await([&] { return grid->getCurrentlySelectedItem() != nullptr; });
+                }
+        return false;
+    }
+};
+
+TEST_F(TournamentTest, DetailsFromTheGridThenDeregisterAndRegisterThroughTheRouter) {
+    panel->showHideGrid(std::nullopt, "system action showgrid tournament,scheduled,all");
+    auto grid = panel->getTable(TableConstants::LOBBY_TOURNAMENT_SCHEDULED_ALL_ID);
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(await([&] { return grid->getTable()->rowCount() == 3 && !grid->hasLoadingRow(); }));
+    ASSERT_TRUE(select(grid, "Sunday Sandbox"));
+    emit grid->getTable()->cellDoubleClicked(grid->getTable()->currentRow(), 0);
+
+    // The game-list server is asked for the tournament's details by instance id and number.
+    ASSERT_TRUE(await([&] { return value("numRegistered") == "58"; })) << value("numRegistered");
+    ASSERT_FALSE(listRequests("S").empty());
+    EXPECT_EQ(listRequests("S")[0][4], std::to_string(Tournaments::REGISTERING_ID));
+    EXPECT_EQ(listRequests("S")[0][5], std::to_string(Tournaments::REGISTERING_NUMBER));
+    EXPECT_TRUE(details()->isDisplayed());
+    EXPECT_TRUE(panel->isTournamentDetailsDisplayed());
+    EXPECT_EQ(details()->getShell()->windowTitle().toStdString(), "Sunday Sandbox (2001:77001)");
+    EXPECT_EQ(value("maxPlayers"), "500");
+    EXPECT_EQ(value("totalPayout"), "$1000.00");
+    EXPECT_EQ(details()->getPrizesGrid()->getTable()->rowCount(), 3);
+    // A scheduled tournament still registering: times shown, levels not. The site's list of the
+    // player's games has him registered already, so he may only deregister.
+    EXPECT_FALSE(details()->valueLabel("regStart")->isHidden());
+    EXPECT_TRUE(details()->valueLabel("currentLevel")->isHidden());
+    ASSERT_TRUE(await([&] { return button("deregister")->isEnabled(); }));
+    EXPECT_FALSE(button("register")->isEnabled());
+    EXPECT_FALSE(button("goToMyTable")->isEnabled());
+
+    button("deregister")->click();
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::DEREGISTER, 1));
+    auto dereg = received(FunctionNameEnum::DEREGISTER)[0];
+    EXPECT_EQ(dereg->getInstanceId(), Tournaments::REGISTERING_ID);
+    EXPECT_EQ(dereg->getServerId(), Tournaments::REGISTERING_SERVER);
+    // The router's answer takes the player off: the window now offers registering.
+    ASSERT_TRUE(await([&] { return button("register")->isEnabled(); }));
+    EXPECT_FALSE(button("deregister")->isEnabled());
+    EXPECT_FALSE(panel->isTournamentRegistered(Tournaments::REGISTERING_ID, Tournaments::REGISTERING_NUMBER));
+
+    button("register")->click();
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::REGISTER, 1));
+    auto reg = received(FunctionNameEnum::REGISTER)[0];
+    EXPECT_EQ(reg->getInstanceId(), Tournaments::REGISTERING_ID);
+    EXPECT_EQ(reg->getServerId(), Tournaments::REGISTERING_SERVER);
+    EXPECT_EQ(InProcessLobby::value(*reg, ArgumentNameEnum::GAME_NUMBER),
+              std::to_string(Tournaments::REGISTERING_NUMBER));
+    ASSERT_TRUE(await([&] { return button("deregister")->isEnabled(); }));
+    EXPECT_FALSE(button("register")->isEnabled());
+    EXPECT_TRUE(panel->isTournamentRegistered(Tournaments::REGISTERING_ID, Tournaments::REGISTERING_NUMBER));
+    // Registering again from the grid while registered sends nothing more.
+    panel->registerForSelectedTournament();
+    QApplication::processEvents();
+    EXPECT_EQ(received(FunctionNameEnum::REGISTER).size(), 1u);
+    EXPECT_EQ(received(FunctionNameEnum::DEREGISTER).size(), 1u);
+
+    // Closing only hides the window; the lobby's refresh then leaves it alone.
+    details()->getShell()->close();
+    EXPECT_FALSE(panel->isTournamentDetailsDisplayed());
+    EXPECT_TRUE(details()->getShell()->isHidden());
+}
+
+TEST_F(TournamentTest, TheGridMenuDeregistersRegistersAndOpensTheDetails) {
+    panel->showHideGrid(std::nullopt, "system action showgrid tournament,scheduled,all");
+    auto grid = panel->getTable(TableConstants::LOBBY_TOURNAMENT_SCHEDULED_ALL_ID);
+    ASSERT_TRUE(await([&] { return grid->getTable()->rowCount() == 3 && !grid->hasLoadingRow(); }));
+    QMenu* menu = grid->getPopupMenu();
+    ASSERT_TRUE(menu);
+    // Nothing selected: every entry off.
+    grid->getTable()->clearSelection();
+    emit menu->aboutToShow();
+    for (QAction* a : menu->actions()) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+
+    // The player is registered for Sunday Sandbox: the entry deregisters him.
+    ASSERT_TRUE(select(grid, "Sunday Sandbox"));
+    ASSERT_TRUE(await([&] {
+        return panel->isTournamentRegistered(Tournaments::REGISTERING_ID, Tournaments::REGISTERING_NUMBER);
+    }));
+    emit menu->aboutToShow();
+    QAction* entry = menu->actions()[2];
+    EXPECT_EQ(entry->text().toStdString(), "00422");
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::DEREGISTER, 1));
+    EXPECT_EQ(received(FunctionNameEnum::DEREGISTER)[0]->getInstanceId(), Tournaments::REGISTERING_ID);
+    ASSERT_TRUE(await([&] {
+        return !panel->isTournamentRegistered(Tournaments::REGISTERING_ID, Tournaments::REGISTERING_NUMBER);
+    }));
+    ASSERT_TRUE(select(grid, "Sunday Sandbox"));
+    emit menu->aboutToShow();
+    EXPECT_EQ(entry->text().toStdString(), "00433");
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::REGISTER, 1));
+    EXPECT_EQ(received(FunctionNameEnum::REGISTER)[0]->getInstanceId(), Tournaments::REGISTERING_ID);
+
+    menu->actions()[3]->trigger();
+    ASSERT_TRUE(await([&] { return details()->isDisplayed() && value("numRegistered") == "58"; }));
+}
+
+TEST_F(TournamentTest, ATournamentInPlayShowsItsTablesPlayersAndLevels) {
+    panel->displayTournamentDetails(Tournaments::PLAYING_ID, Tournaments::PLAYING_SERVER,
+                                    Tournaments::PLAYING_NUMBER);
+    ASSERT_TRUE(await([&] { return details()->getPlayersGrid()->getTable()->rowCount() == 3; }));
+    EXPECT_TRUE(details()->isTournamentPlaying());
+    EXPECT_EQ(column(details()->getPlayersGrid()->getTable(), 1),
+              (std::vector<std::string>{PLAYER, "Gull", "Heron"}));
+    EXPECT_EQ(column(details()->getPlayersGrid()->getTable(), 2),
+              (std::vector<std::string>{"2250.50", "1500", "$4 (Ticket)"}));
+    EXPECT_EQ(details()->getTablesGrid()->getTable()->rowCount(), 2);
+    EXPECT_FALSE(details()->valueLabel("currentLevel")->isHidden());
+    EXPECT_TRUE(details()->valueLabel("regStart")->isHidden());
+    EXPECT_EQ(value("rebuysAllowed"), "00544 (1000 00656 $10)");
+    // The player sits at table 2: his table is a click away; registering is over.
+    EXPECT_TRUE(button("goToMyTable")->isEnabled());
+    EXPECT_FALSE(button("register")->isEnabled());
+    EXPECT_EQ(
+        details()->getTournamentsPlaying().at(std::to_string(Tournaments::PLAYING_ID)),
+        std::to_string(Tournaments::PLAYING_TABLE_2) + "|5|" + GameType::TEXAS_HOLDEM_MTT.getGameTypeName());
+
+    // A double click on a player's row watches his table; a result's row opens nothing.
+    ASSERT_TRUE(select(details()->getPlayersGrid(), "Gull"));
+    details()->getPlayersGrid()->tableDoubleClicked(details()->getPlayersGrid()->getCurrentlySelectedItem());
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::JOIN_GAME, 1));
+    EXPECT_EQ(received(FunctionNameEnum::JOIN_GAME)[0]->getInstanceId(), Tournaments::PLAYING_TABLE_1);
+    ASSERT_TRUE(select(details()->getPlayersGrid(), "Heron"));
+    details()->getPlayersGrid()->tableDoubleClicked(details()->getPlayersGrid()->getCurrentlySelectedItem());
+
+    // The levels window fetches the level structure and lists it.
+    QTimer::singleShot(0, [&] {
+        auto levels = details()->getLevelsWindow();
+        await([&] { return levels->getTournamentLevels()->getTable()->rowCount() == 3; });
+        EXPECT_EQ(levels->getTournamentLevels()->getTable()->rowCount(), 3);
+        EXPECT_EQ(column(levels->getTournamentLevels()->getTable(), 2),
+                  (std::vector<std::string>{"10", "15", "25"}));
+        levels->getShell()->close();
+    });
+    details()->openLevels();
+    ASSERT_FALSE(listRequests("W").empty());
+    EXPECT_EQ(listRequests("W")[0][4], std::to_string(Tournaments::LEVEL_STRUCTURE));
+    EXPECT_EQ(received(FunctionNameEnum::JOIN_GAME).size(), 1u);
+}
+
+}  // namespace
+}  // namespace e2e

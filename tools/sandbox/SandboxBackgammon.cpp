@@ -1,0 +1,263 @@
+#include "SandboxBackgammon.h"
+
+#include <mutex>
+
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/messaging/Argument.h"
+#include "gaming/client/messaging/ArgumentCodeEnum.h"
+#include "gaming/client/messaging/ArgumentNameEnum.h"
+#include "gaming/client/messaging/Function.h"
+#include "gaming/client/messaging/FunctionNameEnum.h"
+#include "gaming/client/xml/XMLParser.h"
+
+namespace sandbox {
+
+using namespace gaming::client;
+using N = ArgumentNameEnum;
+using C = ArgumentCodeEnum;
+using F = FunctionNameEnum;
+
+struct SandboxBackgammon::State {
+    std::mutex lock;
+    // Moves the player has made in the current turn.
+    int movesThisTurn = 0;
+    bool doubled = false;
+};
+
+namespace {
+
+// An argument whose values are given by position; each value travels beside a DATA code unless
+// a code is given for that position.
+Argument values(N name, std::initializer_list<std::pair<int, std::string>> items,
+                std::initializer_list<std::pair<int, C>> codes = {}) {
+    Argument a(name);
+    for (const auto& [k, value] : items) {
+        a.setCode(k, C::DATA);
+        a.setValue(k, value);
+    }
+    for (const auto& [k, code] : codes) a.setCode(k, code);
+    return a;
+}
+
+Argument codes(N name, std::initializer_list<std::pair<int, C>> items) {
+    return values(name, {}, items);
+}
+
+class Builder {
+public:
+    Builder(MessageTypeEnum type, F function, int32_t id = 0)
+        : m(Message::create(type, ServiceEnum::CLIENT, function)) {
+        m->setInstanceId(SandboxBackgammon::GAME_ID);
+        m->setServerId(SandboxBackgammon::SERVER_ID);
+        m->setSessionId(testsupport::TestRouter::SESSION_ID);
+        m->setId(id);
+    }
+    Builder& add(Argument a) {
+        m->getFunction()->getArgument().push_back(std::move(a));
+        return *this;
+    }
+    Builder& success() { return add(codes(N::RESULT, {{1, C::SUCCESS}})); }
+    std::string text() const { return XMLParser::marshal(*m); }
+
+private:
+    std::shared_ptr<Message> m;
+};
+
+Argument currentPlayer(const std::string& seat, bool mayDouble) {
+    return values(N::CURRENT_PLAYER, {{1, seat}, {2, "30"}, {3, "600"}},
+                  {{4, mayDouble ? C::TRUE : C::FALSE}, {5, C::FALSE}});
+}
+
+Argument board() {
+    return values(N::TABLE_STATUS, {{1, SandboxBackgammon::START_BOARD}, {2, "w0b0"}, {3, "w0b0"}});
+}
+
+Argument player(const std::string& seat, const std::string& nick, const std::string& rank) {
+    return values(N::PLAYER_DETAILS, {{1, seat}, {2, nick}, {5, rank}, {6, "0"}, {7, "0"}});
+}
+
+bool isBackgammonType(const Message& m) {
+    const Argument* type = XMLParser::getArgument(m, N::GAME_TYPE_ID);
+    if (!type || !type->getValue1()) return false;
+    const std::string& id = *type->getValue1();
+    return id == std::to_string(GameType::BACKGAMMON.getPlayMoneyGameTypeId()) ||
+           id == std::to_string(GameType::BACKGAMMON.getRealMoneyGameTypeId());
+}
+
+}  // namespace
+
+SandboxBackgammon::SandboxBackgammon() : state_(std::make_shared<State>()) {}
+
+testsupport::TestRouter::Responder SandboxBackgammon::responder(std::shared_ptr<SandboxBackgammon> game) {
+    return [game](const Message& m) { return game->answer(m); };
+}
+
+std::string SandboxBackgammon::seatNotice() {
+    auto m = Message::create(MessageTypeEnum::NOTIFY, ServiceEnum::CLIENT, F::TOURNAMENT_START);
+    m->setInstanceId(GAME_ID);
+    m->setServerId(SERVER_ID);
+    m->setSessionId(testsupport::TestRouter::SESSION_ID);
+    m->getFunction()->getArgument().push_back(
+        Argument::data(N::GAME_TYPE_ID, std::to_string(GameType::BACKGAMMON.getPlayMoneyGameTypeId())));
+    m->getFunction()->getArgument().push_back(Argument::data(N::GAME_NAME, "Sandbox Backgammon"));
+    return XMLParser::marshal(*m);
+}
+
+std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message& m) {
+    const auto f = m.getFunctionName();
+    if (!f) return std::nullopt;
+    std::vector<std::string> out;
+    // Creating: a server for the game, then the game itself.
+    if (*f == F::GET_SERVER_ID) {
+        if (!isBackgammonType(m)) return std::nullopt;
+        Builder b(MessageTypeEnum::RESPONSE, F::GET_SERVER_ID, m.getId());
+        b.success().add(Argument::data(N::SERVER_ID, std::to_string(SERVER_ID)));
+        return std::vector<std::string>{b.text()};
+    }
+    if (*f == F::CREATE_GAME) {
+        if (!isBackgammonType(m)) return std::nullopt;
+        Builder b(MessageTypeEnum::RESPONSE, F::CREATE_GAME, m.getId());
+        b.success();
+        return std::vector<std::string>{b.text()};
+    }
+    if (m.getService() != ServiceEnum::GAME || m.getInstanceId() != GAME_ID) return std::nullopt;
+
+    std::lock_guard g(state_->lock);
+    switch (*f) {
+        case F::JOIN_GAME:
+        case F::UPDATE_PLAYER: {
+            // The player sits in seat 1 of an empty game; the opponent arrives and the game starts.
+            Builder join(MessageTypeEnum::RESPONSE, *f, m.getId());
+            join.success()
+                .add(codes(N::REAL_MONEY, {{1, C::FALSE}}))
+                .add(values(N::MIN_STAKE, {{1, "1.00"}}))
+                .add(values(N::MAX_STAKE, {{1, "8.00"}}))
+                .add(values(N::MAX_LENGTH, {{1, "1"}}))
+                .add(codes(N::DOUBLING_ALLOWED, {{1, C::TRUE}}))
+                .add(codes(N::BEAVER_ALLOWED, {{1, C::FALSE}}))
+                .add(values(N::PLAYER_ID, {{1, "1"}}))
+                .add(values(N::NUMBER_PLAYERS, {{1, "0"}}))
+                .add(player("1", PLAYER, "1500"))
+                .add(board());
+            out.push_back(join.text());
+            Builder arrives(MessageTypeEnum::NOTIFY, F::JOIN_GAME);
+            arrives.add(player("2", OPPONENT, "1612"));
+            out.push_back(arrives.text());
+            Builder start(MessageTypeEnum::NOTIFY, F::START_GAME);
+            start.add(values(N::GAME_ID, {{1, "1"}}))
+                .add(codes(N::DOUBLING_ALLOWED, {{1, C::TRUE}}))
+                .add(currentPlayer("1", false))
+                .add(values(N::DIE_VALUES, {{1, "1"}, {2, "3|1"}, {3, "0"}}))
+                .add(values(N::PLAYER_BALANCE, {{1, "99.00"}}))
+                .add(board())
+                .add(values(N::ACTIONS, {{1, "8/5,6/5,24/21,24/23,13/10,13/12"}}, {{2, C::FALSE}}));
+            out.push_back(start.text());
+            state_->movesThisTurn = 0;
+            return out;
+        }
+        case F::MOVE: {
+            const Argument* stone = XMLParser::getArgument(m, N::MOVE_STONE);
+            const std::string die = stone && stone->getValue1() ? *stone->getValue1() : "0";
+            const std::string from = stone && stone->getValue2() ? *stone->getValue2() : "r";
+            const std::string to = stone && stone->getValue3() ? *stone->getValue3() : "h";
+            const bool last = ++state_->movesThisTurn >= 2;
+            Builder b(MessageTypeEnum::RESPONSE, F::MOVE, m.getId());
+            b.success()
+                .add(values(N::MOVE_STONE,
+                            {{1, "1"}, {2, die}, {3, from + "/" + to}, {6, last ? "163" : "164"}},
+                            {{4, C::FALSE}}))
+                .add(values(N::ACTIONS, {{1, last ? "" : "6/5,24/23"}}, {{2, C::TRUE}}));
+            out.push_back(b.text());
+            return out;
+        }
+        case F::UNDO: {
+            Builder b(MessageTypeEnum::RESPONSE, F::UNDO, m.getId());
+            b.success()
+                .add(
+                    values(N::UNDO_MOVE_STONE, {{1, "1"}, {2, "3"}, {3, "8/5"}, {6, "167"}}, {{4, C::FALSE}}))
+                .add(values(N::ACTIONS, {{1, "8/5,6/5,24/21,24/23,13/10,13/12"}}, {{2, C::FALSE}}));
+            state_->movesThisTurn = 0;
+            out.push_back(b.text());
+            return out;
+        }
+        case F::COMPLETE: {
+            // The turn passes; the opponent rolls 6-4, runs a back checker and hands the dice back.
+            Builder done(MessageTypeEnum::RESPONSE, F::COMPLETE, m.getId());
+            done.success()
+                .add(values(N::GLOBAL_TIMER, {{1, "1"}, {2, "590"}}))
+                .add(currentPlayer("2", false));
+            out.push_back(done.text());
+            Builder roll(MessageTypeEnum::NOTIFY, F::ROLL);
+            roll.add(values(N::DIE_VALUES, {{1, "2"}, {2, "6|4"}, {3, "0"}}));
+            out.push_back(roll.text());
+            Builder run(MessageTypeEnum::NOTIFY, F::MOVE);
+            run.add(values(N::MOVE_STONE, {{1, "2"}, {2, "6"}, {3, "24/18"}, {6, "161"}}, {{4, C::FALSE}}));
+            out.push_back(run.text());
+            Builder enter(MessageTypeEnum::NOTIFY, F::MOVE);
+            enter.add(values(N::MOVE_STONE, {{1, "2"}, {2, "4"}, {3, "13/9"}, {6, "157"}}, {{4, C::FALSE}}));
+            out.push_back(enter.text());
+            Builder back(MessageTypeEnum::NOTIFY, F::COMPLETE);
+            back.add(values(N::GLOBAL_TIMER, {{1, "2"}, {2, "595"}}))
+                .add(currentPlayer("1", !state_->doubled));
+            out.push_back(back.text());
+            state_->movesThisTurn = 0;
+            return out;
+        }
+        case F::DOUBLE: {
+            // The opponent is asked, and takes the cube at 2.
+            Builder offer(MessageTypeEnum::RESPONSE, F::DOUBLE, m.getId());
+            offer.success()
+                .add(currentPlayer("1", false))
+                .add(values(N::DOUBLE_ACCEPT_REQUIRED, {{3, "2"}}, {{2, C::FALSE}}));
+            out.push_back(offer.text());
+            Builder take(MessageTypeEnum::NOTIFY, F::ACCEPT_DOUBLE);
+            take.add(values(N::PLAYER_BALANCE, {{1, "98.00"}}))
+                .add(values(N::DOUBLE_STAKES, {{1, "2"}, {2, "2.00"}, {3, "2"}}))
+                .add(currentPlayer("1", false));
+            out.push_back(take.text());
+            state_->doubled = true;
+            return out;
+        }
+        case F::ROLL: {
+            Builder b(MessageTypeEnum::RESPONSE, F::ROLL, m.getId());
+            b.success()
+                .add(values(N::DIE_VALUES, {{1, "1"}, {2, "5|2"}, {3, "0"}}))
+                .add(values(N::ACTIONS, {{1, "13/8,13/11,24/22,6/1"}}, {{2, C::FALSE}}));
+            out.push_back(b.text());
+            return out;
+        }
+        case F::RESIGN: {
+            // The opponent is asked to accept a single game, and does.
+            Builder offer(MessageTypeEnum::RESPONSE, F::RESIGN, m.getId());
+            offer.success().add(currentPlayer("2", false)).add(codes(N::RESIGN_TYPE, {{2, C::SINGLE_GAME}}));
+            out.push_back(offer.text());
+            Builder accepted(MessageTypeEnum::NOTIFY, F::ACCEPT_RESIGN);
+            accepted
+                .add(values(N::WINNER, {{1, "2"}, {2, OPPONENT}, {3, "2.00"}, {4, "0"}, {5, "1"}},
+                            {{6, C::SINGLE_GAME}}))
+                .add(values(N::PLAYER_RANK, {{1, "1"}, {2, "1492"}}))
+                .add(values(N::PLAYER_RANK, {{1, "2"}, {2, "1620"}}));
+            out.push_back(accepted.text());
+            return out;
+        }
+        case F::CHAT: {
+            const Argument* line = XMLParser::getArgument(m, N::CHAT_TEXT);
+            Builder b(MessageTypeEnum::NOTIFY, F::CHAT);
+            b.add(values(N::NICK_NAME, {{1, PLAYER}}))
+                .add(values(N::CHAT_TEXT, {{1, line && line->getValue1() ? *line->getValue1() : ""}}));
+            out.push_back(b.text());
+            return out;
+        }
+        case F::LEAVE_GAME: {
+            Builder b(MessageTypeEnum::RESPONSE, F::LEAVE_GAME, m.getId());
+            b.success();
+            out.push_back(b.text());
+            return out;
+        }
+        default:
+            // Rematches, stakes and the rest are not part of the sandbox's short game.
+            return std::nullopt;
+    }
+}
+
+}  // namespace sandbox

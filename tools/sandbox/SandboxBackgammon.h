@@ -1,0 +1,43 @@
+#pragma once
+// The sandbox site's backgammon game, answered on the router. A backgammon game can be created
+// (GET_SERVER_ID, then CREATE_GAME) and is joined in seat 1; the opponent "Gammoner" then takes
+// seat 2 and a short game runs with a fixed dice sequence: the player opens with 3-1 and plays
+// two checkers, the opponent rolls 6-4 and runs, the player may double, which the opponent
+// takes, rolls 5-2 and may resign, which the opponent accepts. Chat lines come back as the
+// table's chat; a leave is confirmed.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gaming/client/messaging/Message.h"
+#include "support/TestRouter.h"
+
+namespace sandbox {
+
+class SandboxBackgammon {
+public:
+    static constexpr int64_t GAME_ID = 6001;
+    static constexpr int32_t SERVER_ID = 9;
+    static constexpr const char* OPPONENT = "Gammoner";
+    static constexpr const char* PLAYER = "sandbox";
+    // The starting position in the server's notation: each point as colour and count.
+    static constexpr const char* START_BOARD = "w2|||||b5||b3||||w5|b5||||w3||w5|||||b2";
+
+    SandboxBackgammon();
+
+    static testsupport::TestRouter::Responder responder(std::shared_ptr<SandboxBackgammon> game);
+    std::optional<std::vector<std::string>> answer(const gaming::client::Message& request);
+
+    // A TOURNAMENT_START notice that seats the player at the backgammon game: the game
+    // processor's join entry opens it, as it opens a table the site puts the player at.
+    static std::string seatNotice();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace sandbox
