@@ -72,6 +72,12 @@ std::shared_ptr<LobbyTablePanel> filteredGrid(QWidget& container) {
     return panel;
 }
 
+// Heap in use, in bytes.
+double heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
 void BM_ListingToShownModel(benchmark::State& state) {
     app();
     const int count = static_cast<int>(state.range(0));
@@ -79,22 +85,23 @@ void BM_ListingToShownModel(benchmark::State& state) {
     QWidget container;
     auto panel = filteredGrid(container);
     size_t shown = 0;
+    double modelBytes = 0;
     for (auto _ : state) {
+        const double before = heapInUse();
         auto rows = LobbyTableUtils::parseLobbyRingGameListing(text, nullptr);
         const LobbyTablePanel::Model model = panel->buildModel(*rows);
+        state.PauseTiming();
+        modelBytes = heapInUse() - before;
+        state.ResumeTiming();
         shown = model.sticky->size() + model.other->size();
         benchmark::DoNotOptimize(model.other->data());
     }
     state.counters["shown_rows"] = static_cast<double>(shown);
+    // The rows and the model together, before the grid is written.
+    state.counters["rows_and_model_MB"] = modelBytes / (1024.0 * 1024.0);
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_ListingToShownModel)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-// Heap in use, in bytes.
-double heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd);
-}
 
 void BM_WriteModelIntoTheGrid(benchmark::State& state) {
     app();

@@ -50,7 +50,9 @@ TEST_F(BackgammonTest, OpponentJoinsMovesDoubleAndResignationTravelBothWays) {
     site_->router().sendTexts({SandboxBackgammon::seatNotice()});
 
     ASSERT_TRUE(waitForGameRequest(FunctionNameEnum::LEAVE_GAME, 180s)) << clientOutput();
-    ASSERT_TRUE(waitForOutput("Backgammon game 6001 disposed; open games: 0", 60s)) << clientOutput();
+    ASSERT_TRUE(waitForOutput(
+        "Backgammon game " + std::to_string(SandboxBackgammon::GAME_ID) + " disposed; open games: 0", 60s))
+        << clientOutput();
 
     // What the router received for the game, in order.
     std::vector<FunctionNameEnum> functions;

@@ -77,7 +77,9 @@ TEST_F(BlackjackTest, OpensFromTheLobbyPlaysARoundWithASplitThenThreeAutoplayRou
         },
         180s))
         << clientOutput();
-    ASSERT_TRUE(waitForOutput("Blackjack table 6001 disposed", 60s)) << clientOutput();
+    ASSERT_TRUE(
+        waitForOutput("Blackjack table " + std::to_string(SandboxBlackjack::TABLE_ID) + " disposed", 60s))
+        << clientOutput();
 
     // The table was made on the server the router named, from the lobby's limits.
     std::shared_ptr<Message> serverId, create;
@@ -186,7 +188,9 @@ TEST_F(BlackjackTest, OpensFromTheLobbyPlaysARoundWithASplitThenThreeAutoplayRou
 
     // The cashier's list of game balances followed the table.
     const auto cashier = transcript("cashier");
-    const std::regex balance("^game state stateGameBalance \\+1\\|[^|]*\\|6001\\|85\\.00\\|P$");
+    const std::string table = "|" + std::to_string(SandboxBlackjack::TABLE_ID) + "|";
+    const std::regex balance("^game state stateGameBalance \\+1\\|[^|]*\\|" +
+                             std::to_string(SandboxBlackjack::TABLE_ID) + "\\|85\\.00\\|P$");
     EXPECT_TRUE(std::any_of(cashier.begin(), cashier.end(),
                             [&](const auto& l) { return std::regex_search(l, balance); }))
         << [&] {
@@ -200,10 +204,10 @@ TEST_F(BlackjackTest, OpensFromTheLobbyPlaysARoundWithASplitThenThreeAutoplayRou
     for (const auto& l : movie)
         if (l.rfind("game state currentPlayerBalance ", 0) == 0) lastShown = l.substr(32);
     for (const auto& l : cashier)
-        if (l.rfind("game state stateGameBalance +1|", 0) == 0 && l.find("|6001|") != std::string::npos)
+        if (l.rfind("game state stateGameBalance +1|", 0) == 0 && l.find(table) != std::string::npos)
             lastCashier = l;
     ASSERT_FALSE(lastShown.empty());
-    EXPECT_EQ(lastCashier.substr(lastCashier.find("|6001|") + 6), lastShown + "|P");
+    EXPECT_EQ(lastCashier.substr(lastCashier.find(table) + table.size()), lastShown + "|P");
 
     // The game's own files came with its first opening.
     EXPECT_TRUE(fs::exists(site_->clientDir() / "games" / "blackjack" / "rules.dat"));
@@ -215,7 +219,10 @@ TEST_F(BlackjackTest, OpensFromTheLobbyPlaysARoundWithASplitThenThreeAutoplayRou
     EXPECT_FALSE(user.getProperty(std::string(NICK) + "blackJackSinglePlayerStrategy"));
 
     const std::string output = clientOutput();
-    EXPECT_NE(output.find("Blackjack table 6001 opened in window "), std::string::npos) << output;
+    EXPECT_NE(
+        output.find("Blackjack table " + std::to_string(SandboxBlackjack::TABLE_ID) + " opened in window "),
+        std::string::npos)
+        << output;
     EXPECT_EQ(output.find("No table panel for game type"), std::string::npos) << output;
 
     client->signal(SIGTERM);

@@ -17,6 +17,7 @@
 
 #include "SandboxContacts.h"
 #include "SandboxLobby.h"
+#include "SandboxMyGames.h"
 #include "SandboxTournaments.h"
 #include "gaming/client/GameClientFlashHub.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
@@ -106,7 +107,7 @@ protected:
         // The client's traces show what it received and the boxes it opened.
         LogMgr::setShowMessages(true);
         for (auto* lists : {&listServer}) {
-            lists->setResponder(&sandbox::SandboxLobby::answer);
+            lists->setResponder(&sandbox::SandboxMyGames::answer);
             lists->addResponder(&sandbox::SandboxContacts::listing);
             lists->addResponder(&sandbox::SandboxTournaments::listing);
         }
@@ -117,6 +118,7 @@ protected:
 
         router.addResponder(&sandbox::SandboxContacts::answer);
         router.addResponder(&sandbox::SandboxTournaments::answer);
+        router.addResponder(&sandbox::SandboxMyGames::answerRouter);
         hub = std::make_unique<hubtest::TestHub>(dir.path);
         hub->getUser()->setNickName(std::string(PLAYER));
         hub->getUser()->setRealMoneyPlayer(true);

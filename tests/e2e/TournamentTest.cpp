@@ -30,16 +30,21 @@ protected:
     QPushButton* button(const char* name) const {
         return details()->getShell()->findChild<QPushButton*>(name);
     }
-    // Selects the grid's row that shows the text in any cell.
+    // Selects the grid's row that shows the text in any cell; again while a refresh of the grid
+    // takes the selection away.
     bool select(const std::shared_ptr<TablePanel>& grid, const std::string& text) {
-        QTableWidget* table = grid->getTable();
-        for (int r = 0; r < table->rowCount(); ++r)
-            for (int c = 0; c < table->columnCount(); ++c)
-                if (table->item(r, c) && table->item(r, c)->text().toStdString() == text) {
-                    table->selectRow(r);
-                    return await([&] { return grid->getCurrentlySelectedItem() != nullptr; });
-                }
-        return false;
+        return await([&] {
+            QTableWidget* table = grid->getTable();
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->columnCount(); ++c)
+                    if (table->item(r, c) && table->item(r, c)->text().toStdString() == text) {
+                        auto key = grid->getCurrentlySelectedItem();
+                        if (key && table->currentRow() == r) return true;
+                        table->selectRow(r);
+                        return false;
+                    }
+            return false;
+        });
     }
 };
 
@@ -48,6 +53,10 @@ TEST_F(TournamentTest, DetailsFromTheGridThenDeregisterAndRegisterThroughTheRout
     auto grid = panel->getTable(TableConstants::LOBBY_TOURNAMENT_SCHEDULED_ALL_ID);
     ASSERT_TRUE(grid);
     ASSERT_TRUE(await([&] { return grid->getTable()->rowCount() == 3 && !grid->hasLoadingRow(); }));
+    // The player's games, read after login, have him registered.
+    ASSERT_TRUE(await([&] {
+        return panel->isTournamentRegistered(Tournaments::REGISTERING_ID, Tournaments::REGISTERING_NUMBER);
+    }));
     ASSERT_TRUE(select(grid, "Sunday Sandbox"));
     emit grid->getTable()->cellDoubleClicked(grid->getTable()->currentRow(), 0);
 
@@ -160,14 +169,6 @@ TEST_F(TournamentTest, ATournamentInPlayShowsItsTablesPlayersAndLevels) {
         details()->getTournamentsPlaying().at(std::to_string(Tournaments::PLAYING_ID)),
         std::to_string(Tournaments::PLAYING_TABLE_2) + "|5|" + GameType::TEXAS_HOLDEM_MTT.getGameTypeName());
 
-    // A double click on a player's row watches his table; a result's row opens nothing.
-    ASSERT_TRUE(select(details()->getPlayersGrid(), "Gull"));
-    details()->getPlayersGrid()->tableDoubleClicked(details()->getPlayersGrid()->getCurrentlySelectedItem());
-    ASSERT_TRUE(awaitReceived(FunctionNameEnum::JOIN_GAME, 1));
-    EXPECT_EQ(received(FunctionNameEnum::JOIN_GAME)[0]->getInstanceId(), Tournaments::PLAYING_TABLE_1);
-    ASSERT_TRUE(select(details()->getPlayersGrid(), "Heron"));
-    details()->getPlayersGrid()->tableDoubleClicked(details()->getPlayersGrid()->getCurrentlySelectedItem());
-
     // The levels window fetches the level structure and lists it.
     QTimer::singleShot(0, [&] {
         auto levels = details()->getLevelsWindow();
@@ -180,6 +181,14 @@ TEST_F(TournamentTest, ATournamentInPlayShowsItsTablesPlayersAndLevels) {
     details()->openLevels();
     ASSERT_FALSE(listRequests("W").empty());
     EXPECT_EQ(listRequests("W")[0][4], std::to_string(Tournaments::LEVEL_STRUCTURE));
+    // A double click on a player's row watches his table; a result's row opens nothing.
+    ASSERT_TRUE(select(details()->getPlayersGrid(), "Gull"));
+    details()->getPlayersGrid()->tableDoubleClicked(details()->getPlayersGrid()->getCurrentlySelectedItem());
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::JOIN_GAME, 1));
+    EXPECT_EQ(received(FunctionNameEnum::JOIN_GAME)[0]->getInstanceId(), Tournaments::PLAYING_TABLE_1);
+    ASSERT_TRUE(select(details()->getPlayersGrid(), "Heron"));
+    details()->getPlayersGrid()->tableDoubleClicked(details()->getPlayersGrid()->getCurrentlySelectedItem());
+    await([] { return false; }, 1s);
     EXPECT_EQ(received(FunctionNameEnum::JOIN_GAME).size(), 1u);
 }
 

@@ -27,3 +27,33 @@ TEST_F(SiteFixture, ReservedSeatsArePutBeforeThePlayerOneAtATime) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace e2e;
+
+// A seat still before the player when he closes the client is given back, not left to lapse.
+TEST_F(SiteFixture, ClosingTheClientDeclinesTheSeatBeforeThePlayer) {
+    auto client = startClient();
+    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::LOGIN_USER, 120s)) << clientOutput();
+    ASSERT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << clientOutput();
+
+    site_->router().sendTexts({sandbox::SandboxWaitlist::seatReserved(7003, 3)});
+    ASSERT_TRUE(waitForOutput(
+        std::string("Seat reserved prompt opened: ") + sandbox::SandboxWaitlist::TABLE_NAME, 60s))
+        << clientOutput();
+    client->signal(SIGTERM);
+    using Received = testsupport::TestRouter::Received;
+    EXPECT_TRUE(site_->router().waitFor(
+        [](const std::vector<Received>& received) {
+            for (const auto& r : received)
+                if (r.message && r.message->getFunctionName() == FunctionNameEnum::UNRESERVE &&
+                    r.message->getInstanceId() == 7003 && r.message->getServerId() == 3)
+                    return true;
+            return false;
+        },
+        30s))
+        << clientOutput();
+}
+
+}  // namespace

@@ -26,6 +26,10 @@ struct SandboxBackgammon::State {
 
 namespace {
 
+// The game a message of the site is about: the created game, or one the lobby lists.
+thread_local int64_t currentGame = SandboxBackgammon::GAME_ID;
+thread_local int32_t currentServer = SandboxBackgammon::SERVER_ID;
+
 // An argument whose values are given by position; each value travels beside a DATA code unless
 // a code is given for that position.
 Argument values(N name, std::initializer_list<std::pair<int, std::string>> items,
@@ -47,8 +51,8 @@ class Builder {
 public:
     Builder(MessageTypeEnum type, F function, int32_t id = 0)
         : m(Message::create(type, ServiceEnum::CLIENT, function)) {
-        m->setInstanceId(SandboxBackgammon::GAME_ID);
-        m->setServerId(SandboxBackgammon::SERVER_ID);
+        m->setInstanceId(currentGame);
+        m->setServerId(currentServer);
         m->setSessionId(testsupport::TestRouter::SESSION_ID);
         m->setId(id);
     }
@@ -108,6 +112,8 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
     if (!f) return std::nullopt;
     std::vector<std::string> out;
     // Creating: a server for the game, then the game itself.
+    currentGame = GAME_ID;
+    currentServer = SERVER_ID;
     if (*f == F::GET_SERVER_ID) {
         if (!isBackgammonType(m)) return std::nullopt;
         Builder b(MessageTypeEnum::RESPONSE, F::GET_SERVER_ID, m.getId());
@@ -120,7 +126,11 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
         b.success();
         return std::vector<std::string>{b.text()};
     }
-    if (m.getService() != ServiceEnum::GAME || m.getInstanceId() != GAME_ID) return std::nullopt;
+    if (m.getService() != ServiceEnum::GAME) return std::nullopt;
+    const int64_t game = m.getInstanceId();
+    if (game != GAME_ID && game != LISTED_GAMES[0] && game != LISTED_GAMES[1]) return std::nullopt;
+    currentGame = game;
+    currentServer = m.getServerId();
 
     std::lock_guard g(state_->lock);
     switch (*f) {
@@ -153,6 +163,7 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
                 .add(values(N::ACTIONS, {{1, "8/5,6/5,24/21,24/23,13/10,13/12"}}, {{2, C::FALSE}}));
             out.push_back(start.text());
             state_->movesThisTurn = 0;
+            state_->doubled = false;
             return out;
         }
         case F::MOVE: {

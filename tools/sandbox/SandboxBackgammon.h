@@ -1,10 +1,10 @@
 #pragma once
 // The sandbox site's backgammon game, answered on the router. A backgammon game can be created
-// (GET_SERVER_ID, then CREATE_GAME) and is joined in seat 1; the opponent "Gammoner" then takes
-// seat 2 and a short game runs with a fixed dice sequence: the player opens with 3-1 and plays
-// two checkers, the opponent rolls 6-4 and runs, the player may double, which the opponent
-// takes, rolls 5-2 and may resign, which the opponent accepts. Chat lines come back as the
-// table's chat; a leave is confirmed.
+// (GET_SERVER_ID, then CREATE_GAME) and is joined in seat 1, as is a game the lobby lists; the opponent
+// "Gammoner" then takes seat 2 and a short game runs with a fixed dice sequence: the player opens with 3-1
+// and plays two checkers, the opponent rolls 6-4 and runs, the player may double, which the opponent takes,
+// rolls 5-2 and may resign, which the opponent accepts. Chat lines come back as the table's chat; a leave is
+// confirmed.
 
 #include <cstdint>
 #include <memory>
@@ -19,8 +19,10 @@ namespace sandbox {
 
 class SandboxBackgammon {
 public:
-    static constexpr int64_t GAME_ID = 6001;
-    static constexpr int32_t SERVER_ID = 9;
+    static constexpr int64_t GAME_ID = 8001;
+    static constexpr int32_t SERVER_ID = 12;
+    // The games the sandbox lobby lists: joining one from the lobby plays the same short game.
+    static constexpr int64_t LISTED_GAMES[] = {4001, 4002};
     static constexpr const char* OPPONENT = "Gammoner";
     static constexpr const char* PLAYER = "sandbox";
     // The starting position in the server's notation: each point as colour and count.

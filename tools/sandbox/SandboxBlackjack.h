@@ -18,8 +18,8 @@ namespace sandbox {
 
 class SandboxBlackjack {
 public:
-    static constexpr int64_t TABLE_ID = 6001;
-    static constexpr int32_t SERVER_ID = 9;
+    static constexpr int64_t TABLE_ID = 6201;
+    static constexpr int32_t SERVER_ID = 13;
     static constexpr const char* PAYTABLE = "BJ3:2,INS2:1";
 
     SandboxBlackjack();

@@ -30,6 +30,7 @@
 #include "gaming/client/game/casino/BackgammonGameData.h"
 #include "gaming/client/game/casino/BlackjackGameData.h"
 #include "gaming/client/game/casino/CaribbeanStudGameData.h"
+#include "gaming/client/game/casino/CasinoPanels.h"
 #include "gaming/client/game/casino/CasinoTableGameData.h"
 #include "gaming/client/game/casino/GameClientCasinoHub.h"
 #include "gaming/client/game/casino/RouletteGameData.h"
@@ -496,10 +497,6 @@ void GameProcessor::handleUpdatePlayer(const Message& message) {
     const std::string limitText = limit ? limit->getValue1().value_or("") : "";
     const bool realMoney = hasCode1(getArgument(message, N::REAL_MONEY), C::TRUE);
     const GameType* type = GameType::fromID(intValue(typeId));
-    // A list recovered at login counts when the player leaves all his lists.
-    if (auto waitingLists = WaitingListMgr::getInstance())
-        waitingLists->noteWaitlisted(message.getInstanceId(), message.getServerId(), intValue(typeId),
-                                     limitText, stake.unscaledValue());
     if (auto lobby = lobbyActions()) {
         lobby->joinWaitingList(message.getInstanceId(), message.getServerId(), type, name->getValue1(),
                                limitText, stake, realMoney);
@@ -539,15 +536,6 @@ void GameProcessor::displayAddedToWaitlist(const std::shared_ptr<Message>& messa
         const Argument* limit = getArgument(*message, N::GAME_LIMIT_TYPE);
         const Argument* minStake = getArgument(*message, N::MIN_STAKE);
         if (!typeId || !limit || !minStake) return;
-        if (waitingLists) {
-            try {
-                waitingLists->noteWaitlisted(
-                    instanceId, message->getServerId(), intValue(typeId), limit->getValue1().value_or(""),
-                    CurrencyUtils::create(minStake->getValue1().value_or("")).unscaledValue());
-            } catch (const std::exception& e) {
-                LogMgr::writeToLog(e);
-            }
-        }
         auto lobby = lobbyActions();
         if (const Argument* name = getArgument(*message, N::GAME_NAME)) {
             const int32_t id = intValue(typeId);
@@ -1158,6 +1146,12 @@ bool GameProcessor::initGameWindow(int64_t instanceId, int32_t serverId, const G
             if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
             return true;
         }
+        if (CasinoPanels::isCasinoPanelGame(gameType)) {
+            created = CasinoPanels::create(hub ? hub->getFlashHub() : nullptr, hub, instanceId, serverId,
+                                           gameType, windowMode, layoutMode);
+            if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
+            return true;
+        }
         if (!gameType || !gameType->isPokerGame()) {
             // Casino tables open in panels of their own kind, which come with the casino games.
             LogMgr::writeToLog("No table panel for game type " +
@@ -1327,6 +1321,10 @@ void GameProcessor::recover() {
     const int32_t layoutMode = windows ? windows->getLayoutMode() : -1;
     for (const MyGameListData& game : games.value_or(std::vector<MyGameListData>{})) {
         if (game.instanceID != 0) {
+            // A table played at is listed under its name; a waited-for one when its stakes come.
+            if (game.status != "A")
+                panel->playGame(game.instanceID, game.gameName, game.serverID,
+                                getGameTypeForID(game.gameTypeID), &GameStatusType::PLAYING);
             if (!windows || !windows->findFlashPanelWindow(game.instanceID))
                 updatePlayer(game.instanceID, game.serverID, game.gameTypeID, game.status, "0", windowMode,
                              layoutMode);

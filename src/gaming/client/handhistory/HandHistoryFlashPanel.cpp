@@ -93,7 +93,7 @@ private:
 HandHistoryFlashPanel::HandHistoryFlashPanel(FlashHub* hub, GameClient* client,
                                              std::shared_ptr<PlayerHistoryMgr> history, FlashWindow* window,
                                              int windowMode, int layoutMode)
-    : FlashPanel(hub, window, windowMode, layoutMode), client(client), history(std::move(history)) {}
+    : FlashPanel(hub, window, windowMode, layoutMode), client(client), historyRef(std::move(history)) {}
 
 HandHistoryFlashPanel::~HandHistoryFlashPanel() = default;
 
@@ -129,6 +129,7 @@ bool HandHistoryFlashPanel::start() {
 }
 
 std::string HandHistoryFlashPanel::nickname() const {
+    const auto history = historyRef.lock();
     return history ? history->getNickName().value_or("") : std::string();
 }
 
@@ -185,6 +186,7 @@ std::string element(const std::string& name,
 }  // namespace
 
 std::string HandHistoryFlashPanel::getDateListMessage() const {
+    const auto history = historyRef.lock();
     const std::string nick = nickname();
     std::string out = element("hand-history", {{"label", nick + "'s Hand History"}, {"data", nick}}) + CRLF;
     if (history) {
@@ -202,6 +204,7 @@ std::string HandHistoryFlashPanel::getDateListMessage() const {
 
 std::optional<std::string> HandHistoryFlashPanel::getTableListMessage(
     const std::optional<std::string>& date) const {
+    const auto history = historyRef.lock();
     if (!date) return std::nullopt;
     const auto [label, data] = labelAndData(*date);
     const std::string nick = nickname();
@@ -225,6 +228,7 @@ std::optional<std::string> HandHistoryFlashPanel::getTableListMessage(
 
 std::string HandHistoryFlashPanel::getGameListMessage(const std::string& date, const std::string& table,
                                                       const std::optional<std::string>& handId) const {
+    const auto history = historyRef.lock();
     const auto [dayLabel, dayData] = labelAndData(date);
     const auto [tableLabel, tableData] = labelAndData(table);
     const std::string nick = nickname();
@@ -258,6 +262,7 @@ std::string HandHistoryFlashPanel::getGameListMessage(const std::string& date, c
 
 std::string HandHistoryFlashPanel::getGameHandHistory(const std::string& date, const std::string& table,
                                                       const std::string& game) const {
+    const auto history = historyRef.lock();
     if (!history) return {};
     return history->retrieveGameDetails(labelAndData(date).second, labelAndData(table).second,
                                         labelAndData(game).second);
@@ -265,6 +270,7 @@ std::string HandHistoryFlashPanel::getGameHandHistory(const std::string& date, c
 
 std::string HandHistoryFlashPanel::getLatestGameHistory(const std::string& session, const std::string& table,
                                                         const std::string& gameId, bool tournament) const {
+    const auto history = historyRef.lock();
     return history ? history->retrieveLatestGameDetails(session, table, gameId, tournament) : std::string();
 }
 
@@ -274,6 +280,7 @@ void HandHistoryFlashPanel::onSocketCommand(const std::string& command, const st
 }
 
 void HandHistoryFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
+    const auto history = historyRef.lock();
     logFSCommand(command, text);
     try {
         if (isCompleteText(text)) {

@@ -40,21 +40,22 @@ public:
     // --- FlashPanel.
     int64_t getId() const override { return ID; }
     std::string getName() const override { return NAME; }
-    std::optional<std::string> getToolTip() const override { return std::nullopt; }
-    int32_t getServerId() const override { return 0; }
-    int32_t getGameTypeId() const override { return -1; }
-    bool isRealMoney() const override { return true; }
+    // The viewer is no game: no tool tip, server, game type or money kind of its own.
+    std::optional<std::string> getToolTip() const override { return std::nullopt; }  // no game to name
+    int32_t getServerId() const override { return 0; }                               // no game server
+    int32_t getGameTypeId() const override { return -1; }                            // no game type
+    bool isRealMoney() const override { return true; }  // shown on the bar like the lobby
     // The viewer has nothing to wait for: it answers from the files from the first text on.
-    bool initDone() const override { return true; }
+    bool initDone() const override { return true; }  // nothing to wait for
     // Tells the movie the player's name and the days stored (any thread).
     void init() override;
     void close() override;
     void dispose() override;
     // The viewer's movie neither plays sound nor takes server messages: these have no work.
-    void onTop(bool) override {}
-    void onFocus() override {}
-    void processMessage(const std::shared_ptr<Message>&) override {}
-    void resize(int, int) override {}
+    void onTop(bool) override {}                                      // no sound to follow the front
+    void onFocus() override {}                                        // no bar entry to make current
+    void processMessage(const std::shared_ptr<Message>&) override {}  // the server sends it nothing
+    void resize(int, int) override {}                                 // the movie scales itself
     void onSocketCommand(const std::string& command, const std::string& text) override;
 
     // --- The menu and the replay.
@@ -82,7 +83,8 @@ private:
     std::string nickname() const;
 
     GameClient* const client;
-    const std::shared_ptr<PlayerHistoryMgr> history;
+    // The manager keeps the viewer; the viewer only looks the manager up.
+    const std::weak_ptr<PlayerHistoryMgr> historyRef;
 };
 
 }  // namespace gaming::client

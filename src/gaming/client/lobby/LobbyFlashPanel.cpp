@@ -41,12 +41,12 @@
 #include "gaming/client/lobby/RandomGameData.h"
 #include "gaming/client/lobby/RingGameKeyData.h"
 #include "gaming/client/lobby/backgammon/BackgammonGameKeyData.h"
+#include "gaming/client/lobby/backgammon/CreateBackgammonWindow.h"
 #include "gaming/client/lobby/contact/AddContactWindow.h"
 #include "gaming/client/lobby/contact/ContactTableListWindow.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
 #include "gaming/client/lobby/contact/TaggedPlayerEventData.h"
 #include "gaming/client/lobby/contact/TaggedPlayerKeyData.h"
-#include "gaming/client/lobby/backgammon/CreateBackgammonWindow.h"
 #include "gaming/client/lobby/contact/TaggedPlayerTablePanel.h"
 #include "gaming/client/lobby/create/CreateGameWindow.h"
 #include "gaming/client/lobby/filter/FilterWindow.h"
@@ -68,6 +68,7 @@
 #include "gaming/client/notification/NotificationHub.h"
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableDefinitions.h"
+#include "gaming/client/update/UpdateMgr.h"
 #include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
@@ -1811,15 +1812,20 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
         for (const auto& [prefix, type] : downloads) {
             if (!begins(prefix)) continue;
             sendFinishedDownloadingResourceToMovie(*type);
-            LogMgr::writeToLog("Lobby: cancelling the " + downloadWord(*type) +
-                               " download waits for the resource updater");
+            if (auto updates = UpdateMgr::getInstance()) {
+                const auto resource = type->getRequiredResourceName();
+                updates->cancelActiveDownload(resource ? std::optional<std::string>(*resource)
+                                                       : std::nullopt);
+            }
             break;
         }
     } else if (text == "system action cancelBackgammonDownload") {
         sendFinishedDownloadingResourceToMovie(GameType::BACKGAMMON);
         setBackgammonDownloading(false);
         showHideGrid(std::nullopt, "system action showgrid othergames,backgammon");
-        LogMgr::writeToLog("Lobby: cancelling the backgammon download waits for the resource updater");
+        if (auto updater = UpdateMgr::getInstance())
+            if (auto resource = GameType::BACKGAMMON.getRequiredResourceName())
+                updater->cancelActiveDownload(std::string(*resource));
     } else if (begins("system action openTable")) {
         if (maxGamesOpen()) return;
         postUI("Lobby openTable", [windowMode, layoutMode](LobbyFlashPanel& panel) {

@@ -9,8 +9,8 @@
 #include "gaming/client/lobby/LobbyTableKeyData.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/RingGameTableControl.h"
-#include "gaming/client/lobby/tournament/TournamentTableControl.h"
 #include "gaming/client/lobby/backgammon/BackgammonTableControl.h"
+#include "gaming/client/lobby/tournament/TournamentTableControl.h"
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableDefinitions.h"
 
@@ -149,6 +149,14 @@ void LobbyTablePanel::writeModel(const RowsPtr& rows, const Model& model) {
         removeAllRows();
         setRowData(nullptr);
     } else {
+        size_t shown = 0;
+        for (const Rows* list : {model.sticky.get(), model.other.get()}) {
+            for (const TableRow& row : *list) {
+                auto* key = dynamic_cast<LobbyTableKeyData*>(row.key.get());
+                if (key && !hiddenByOptions(row, *key)) ++shown;
+            }
+        }
+        growTo(static_cast<int>(shown));
         int index = addTableItems(*model.sticky, true, 0);
         index = addTableItems(*model.other, false, index);
         if (index != -1) removeRowsFrom(index);

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPalette>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
 #include <exception>
@@ -36,6 +37,27 @@ Qt::Alignment toAlignment(int32_t style) {
             return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
+
+// Draws each cell with its column's alignment, so that the cells need not
+// each hold one: a grid of ten thousand rows has ninety thousand cells.
+class ColumnAlignmentDelegate : public QStyledItemDelegate {
+public:
+    ColumnAlignmentDelegate(std::vector<Qt::Alignment> alignments, QObject* parent)
+        : QStyledItemDelegate(parent), alignments(std::move(alignments)) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int column = index.column();
+        if (column >= 0 && static_cast<size_t>(column) < alignments.size() &&
+            !index.data(Qt::TextAlignmentRole).isValid()) {
+            option->displayAlignment = alignments[static_cast<size_t>(column)];
+        }
+    }
+
+private:
+    const std::vector<Qt::Alignment> alignments;
+};
 
 }  // namespace
 
@@ -72,6 +94,9 @@ TablePanel::TablePanel(GameClient* client, QWidget* container, std::shared_ptr<T
 
     const int columns = tableData->getColumnCount();
     table->setColumnCount(columns);
+    std::vector<Qt::Alignment> alignments;
+    for (int i = 0; i < columns; ++i) alignments.push_back(toAlignment(tableData->getColumnAlignment(i)));
+    table->setItemDelegate(new ColumnAlignmentDelegate(std::move(alignments), table));
     for (int i = 0; i < columns; ++i) {
         auto* header = new QTableWidgetItem(QString::fromStdString(tableData->getColumnName(i).value_or("")));
         header->setData(Qt::UserRole, i);
@@ -182,22 +207,31 @@ void TablePanel::addRowDecorations(int column, int row, const KeyPtr& key) {
         auto queries = lobbyQueries();
         image = key->getRowImage(queries.get());
     }
+    // Clearing a role an item does not hold would still store an empty value
+    // in it and redraw it: most rows have no colours and no image.
+    auto clear = [](QTableWidgetItem* item, int role) {
+        if (item->data(role).isValid()) item->setData(role, QVariant());
+    };
     for (int c = 0; c < table->columnCount(); ++c) {
         QTableWidgetItem* item = table->item(row, c);
         if (!item) continue;
         if (foreground) {
             item->setForeground(QBrush(*foreground));
         } else {
-            item->setData(Qt::ForegroundRole, QVariant());
+            clear(item, Qt::ForegroundRole);
         }
         if (background) {
             item->setBackground(QBrush(*background));
         } else {
-            item->setData(Qt::BackgroundRole, QVariant());
+            clear(item, Qt::BackgroundRole);
         }
     }
     if (QTableWidgetItem* item = table->item(row, column)) {
-        item->setIcon(image && !image->isNull() ? QIcon(*image) : QIcon());
+        if (image && !image->isNull()) {
+            item->setIcon(QIcon(*image));
+        } else {
+            clear(item, Qt::DecorationRole);
+        }
     }
 }
 
@@ -344,10 +378,15 @@ void TablePanel::repopulate(RowsPtr rows) {
             self.setRowData(nullptr);
             return;
         }
+        auto skipped = [&self](const TableRow& row) {
+            const TableRow::Cell* money = self.moneyCell(row);
+            return money && *money != self.playMoneyText() && !self.showRealMoney.load();
+        };
+        self.growTo(static_cast<int>(
+            std::count_if(shown->begin(), shown->end(), [&](const TableRow& row) { return !skipped(row); })));
         int cursor = 0;
         for (const TableRow& row : *shown) {
-            const TableRow::Cell* money = self.moneyCell(row);
-            if (money && *money != self.playMoneyText() && !self.showRealMoney.load()) continue;
+            if (skipped(row)) continue;
             auto [r, next] = self.takeRowItem(cursor);
             cursor = next;
             self.writeRow(r, row, row.key);
@@ -377,6 +416,14 @@ void TablePanel::disposeLoading() {
     if (!rowKeys.empty()) rowKeys.erase(rowKeys.begin());
 }
 
+void TablePanel::growTo(int rows) {
+    if (!table || rows <= table->rowCount()) return;
+    // All new rows at once: one at a time, the table and its header are
+    // told of each, which costs more than writing the rows.
+    table->setRowCount(rows);
+    rowKeys.resize(static_cast<size_t>(rows));
+}
+
 std::pair<int, int> TablePanel::takeRowItem(int index) {
     const int n = table->rowCount();
     if (index != -1 && index < n) return {index, index + 1};
@@ -390,7 +437,6 @@ void TablePanel::setCellText(int r, int column, const std::string& text) {
     const QString value = QString::fromStdString(text);
     if (!item) {
         item = new QTableWidgetItem(value);
-        item->setTextAlignment(toAlignment(tableData ? tableData->getColumnAlignment(column) : 0));
         table->setItem(r, column, item);
     } else if (item->text() != value) {
         item->setText(value);

@@ -126,6 +126,8 @@ protected:
 
     // UI-thread steps of writing rows. Removes the placeholder row.
     void disposeLoading();
+    // Makes the grid at least `rows` rows long, before rows are written.
+    void growTo(int rows);
     // Takes the row item at `index` (or appends one when `index` is -1 or
     // past the end, and then -1 is returned as the next index); returns the
     // row written and the next index.

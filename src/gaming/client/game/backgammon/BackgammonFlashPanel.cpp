@@ -11,6 +11,7 @@
 #include "gaming/client/flash/FlashPanelRunnable.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameProcessor.h"
+#include "gaming/client/game/GameStatusType.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
@@ -232,9 +233,15 @@ void BackgammonFlashPanel::showActionMessage(const std::string& key) {
 void BackgammonFlashPanel::tellLobbyPlaying() {
     auto lobby = client && client->getLobby() ? client->getLobby()->getLobbyFlashPanel() : nullptr;
     auto actions = std::dynamic_pointer_cast<LobbyGameActions>(lobby);
-    if (actions && actions->isGamePlaying(instanceID)) return;
-    getCasino().playGame(instanceID, gameName, getServerId(), getGameType());
-    getCasino().refreshMyGames();
+    if (!actions) {
+        // No lobby panel (a client without its lobby): the casino hub's own account of it.
+        getCasino().playGame(instanceID, gameName, getServerId(), getGameType());
+        getCasino().refreshMyGames();
+        return;
+    }
+    if (actions->isGamePlaying(instanceID)) return;
+    actions->playGame(instanceID, gameName, getServerId(), getGameType(), &GameStatusType::PLAYING);
+    actions->refreshMyGames();
 }
 
 void BackgammonFlashPanel::updateCashierBalance(const std::string& balance) {

@@ -184,10 +184,6 @@ std::string BlackjackRound::getCurrentInsuranceMsg() const {
            (blackjack ? "TRUE" : "FALSE");
 }
 
-std::string BlackjackRound::getUpdateWalletMsg(const std::string& balance) {
-    return "game state stateWalletBalance " + balance;
-}
-
 std::string BlackjackRound::getGameErrorMsg(const std::string& function, const std::string& code) {
     return "game error " + function + " " + code;
 }
@@ -233,10 +229,7 @@ BlackjackRound::Outcome BlackjackRound::applyStatus(const Message& m, bool initi
 
     if (id) gameId = id->getValue1();
     if (state) currentStateCode = state->getCode1();
-    if (balance) {
-        gameBalance = balance->getValue1();
-        out.balance = gameBalance;
-    }
+    if (balance) gameBalance = balance->getValue1();
     auto store = [&](N name, Text& field) {
         if (const Argument* a = find(m, name)) field = a->getValue1();
     };

@@ -26,8 +26,6 @@ public:
         std::vector<std::string> commands;
         // The player's details are to be fetched again from the authentication server.
         bool refreshUser = false;
-        // The balance the answer carried, for the cashier's list of game balances.
-        Text balance;
     };
 
     // Applies a successful answer (the argument reading, the round's storage, the commands by
@@ -52,7 +50,6 @@ public:
     static std::string getNetWinningsMsg(const std::string& net);
     Text getInsuranceWinningsMsg() const;
     std::string getCurrentInsuranceMsg() const;
-    static std::string getUpdateWalletMsg(const std::string& balance);
     static std::string getGameErrorMsg(const std::string& function, const std::string& code);
     static std::string getGameErrorMsg(const std::string& function);
 

@@ -36,6 +36,7 @@
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
+#include "gaming/client/lobby/contact/TaggedPlayerEventData.h"
 #include "gaming/client/lobby/contact/UpdateIgnoreUserData.h"
 #include "gaming/client/lobby/contact/UpdatePlayerNoteData.h"
 #include "gaming/client/lobby/contact/UpdateSelfAccoladeData.h"
@@ -2391,6 +2392,14 @@ void PokerFlashPanel::handleEvent(const ClientEvent& event) {
             addMessageToList(SM::getUpdateConfigMsg(fields), data && data->addToBeginning);
             return;
         }
+        case ClientEventType::REMOVE_TAGGED_PLAYER:
+            if (auto* data = event.dataAs<TaggedPlayerEventData>())
+                queue("system state statePlayerTag " + movieText(data->nickname) + " none");
+            return;
+        case ClientEventType::CHANGE_TAGGED_PLAYER:
+            if (auto* data = event.dataAs<TaggedPlayerEventData>())
+                queue("system state statePlayerTag " + movieText(data->nickname) + " tag" + data->tagId);
+            return;
         case ClientEventType::NOTES_UPDATE:
             if (auto* data = event.dataAs<UpdatePlayerNoteData>())
                 queue(SM::getSetPlayerNotesMsg(View(movieText(data->nickname)), v(movieText(data->note))));

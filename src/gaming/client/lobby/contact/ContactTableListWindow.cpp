@@ -309,6 +309,10 @@ void ContactTableListWindow::joinTable(const std::shared_ptr<TableKeyData>& row)
 
 void ContactTableListWindow::dispose() {
     joinRefresh();
+    // Tasks posted before now find no widgets to change.
+    text.clear();
+    join.clear();
+    refresh.clear();
     if (contactTables) contactTables->dispose();
     contactTables.reset();
     if (shell) shell->deleteLater();

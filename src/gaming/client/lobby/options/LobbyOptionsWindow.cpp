@@ -24,6 +24,7 @@
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/GameListOptionsEventData.h"
@@ -549,6 +550,12 @@ void LobbyOptionsWindow::sendToLobbyMovie(const std::string& text) {
 
 void LobbyOptionsWindow::calculateHandHistorySize() {
     if (!handHistorySize) return;
+    // The writer owns the history files while it runs: sizes and deletions go through it.
+    if (auto writer = PlayerHistoryMgr::getInstance()) {
+        handHistorySize->setText(tr("00803") + " " +
+                                 QString::fromStdString(writer->calculateHandHistorySize()));
+        return;
+    }
     StoredHandHistories histories(gameClient.getDataDirectory(), gameClient.getNickName());
     std::string size;
     try {
@@ -572,7 +579,10 @@ void LobbyOptionsWindow::buttonPressed(NotificationResponseListenerData& respons
     const bool ok = response.getButtonId() ? *response.getButtonId() == NotificationConstants::ID_OK
                                            : response.getButton() == NotificationConstants::BUTTON_OK();
     if (!ok) return;
-    StoredHandHistories(gameClient.getDataDirectory(), gameClient.getNickName()).deleteAll();
+    if (auto writer = PlayerHistoryMgr::getInstance())
+        writer->deleteAllHandHistory();
+    else
+        StoredHandHistories(gameClient.getDataDirectory(), gameClient.getNickName()).deleteAll();
     calculateHandHistorySize();
 }
 
@@ -839,11 +849,15 @@ void LobbyOptionsWindow::raiseEvents(const Choices& before, const Choices& after
         raiseEvent(ClientEventType::SET_DONT_ASK_ON_LEAVE, records.options, 0);
     if (isChanged(before.showPlayMoney, after.showPlayMoney) ||
         isChanged(before.showFullTables, after.showFullTables) ||
-        isChanged(before.showEndedStatus, after.showEndedStatus))
-        // The lobby panel filters its grids and tells its movie on this event.
+        isChanged(before.showEndedStatus, after.showEndedStatus)) {
+        if (isChanged(before.showPlayMoney, after.showPlayMoney))
+            if (auto lobby = gameClient.getLobby())
+                if (auto panel = lobby->getLobbyFlashPanel()) panel->showPlayMoney(after.showPlayMoney);
+        // The lobby panel tells its movie on this event.
         raiseEvent(ClientEventType::SET_GAMELIST_OPTIONS,
                    GameListOptionsEventData{after.showPlayMoney, after.showFullTables, after.showEndedStatus},
                    -1);
+    }
     raiseEvent(ClientEventType::CLIENT_OPTIONS_UPDATE, records.options, 0);
 }
 

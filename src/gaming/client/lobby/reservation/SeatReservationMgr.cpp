@@ -56,10 +56,8 @@ SeatReservationMgr::SeatReservationMgr(GameClient* hub, Peers given)
     if (!peers.isMaxGamesOpen) peers.isMaxGamesOpen = [hub] { return hub && hub->isMaxGamesOpen(); };
     if (!peers.waitlistAddAnswered)
         peers.waitlistAddAnswered = [](int64_t instanceId) {
-            if (auto waiting = WaitingListMgr::getInstance()) {
-                waiting->noteLeft(instanceId);
+            if (auto waiting = WaitingListMgr::getInstance())
                 waiting->notifyAddToWaitlistResponseReceived(instanceId);
-            }
         };
 }
 

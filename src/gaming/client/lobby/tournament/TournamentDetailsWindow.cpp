@@ -393,7 +393,8 @@ void TournamentDetailsWindow::postUI(const std::string& name,
     std::weak_ptr<TournamentDetailsWindow> weak = weak_from_this();
     GameClient::runAsAsync(name, [weak, task = std::move(task)] {
         auto self = weak.lock();
-        if (self && self->shell) task(*self);
+        // A task posted before the window was disposed finds nothing to update.
+        if (self && self->shell && !self->disposed.load()) task(*self);
     });
 }
 
@@ -593,9 +594,12 @@ void TournamentDetailsWindow::updateFromDetails(const TournamentDetailsData& d) 
     setValue("compPointsEarned", d.getCompPointCriteria() ? shortAmount(*d.getCompPointCriteria()) : "0");
     setValue("totalPayout", d.getPrizePool() ? "$" + d.getPrizePool()->toString() : std::string());
 
-    tournamentPrizes->repopulate(std::make_shared<const TablePanel::Rows>(prizeRows(d)));
-    tournamentPlayers->repopulate(std::make_shared<const TablePanel::Rows>(playerRows(d)));
-    tournamentTables->repopulate(std::make_shared<const TablePanel::Rows>(tableRows(d, gameType)));
+    if (tournamentPrizes)
+        tournamentPrizes->repopulate(std::make_shared<const TablePanel::Rows>(prizeRows(d)));
+    if (tournamentPlayers)
+        tournamentPlayers->repopulate(std::make_shared<const TablePanel::Rows>(playerRows(d)));
+    if (tournamentTables)
+        tournamentTables->repopulate(std::make_shared<const TablePanel::Rows>(tableRows(d, gameType)));
     currentTournamentTables = d.tables;
 
     disableGoToMyTable();
@@ -806,6 +810,7 @@ void TournamentDetailsWindow::joinTournamentTable(int64_t instanceId, int32_t se
 }
 
 void TournamentDetailsWindow::dispose() {
+    disposed = true;
     joinRefresh();
     displayed = false;
     if (tournamentLevels) tournamentLevels->dispose();

@@ -161,6 +161,7 @@ private:
         registerButton, deregisterButton;
     std::unique_ptr<QFont> labelFont;
     std::atomic<bool> displayed{false};
+    std::atomic<bool> disposed{false};
     std::atomic<bool> passwordTournament{false};
     std::atomic<bool> tournamentPlaying{false};
     std::atomic<bool> tournamentRegistering{false};

@@ -9,6 +9,7 @@
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/lobby/LobbyTableUtils.h"
 #include "gaming/client/lobby/RingGameKeyData.h"
+#include "gaming/client/lobby/mygames/MyGamesMgr.h"
 #include "gaming/client/messaging/GameListMgr.h"
 
 namespace gaming::client {
@@ -33,12 +34,28 @@ WaitingListMgr::Sender gameProcessorSender() {
     return sender;
 }
 
+// The waiting lists of the player's games, all of them or those at the request's stakes.
+WaitingListMgr::Lister myGamesLister() {
+    return [](const WaitingListMgr::WaitingListRequest& request) {
+        std::vector<std::pair<int64_t, int32_t>> tables;
+        auto games = MyGamesMgr::getInstance();
+        if (!games) return tables;
+        if (!request.isRemoveFromStakes) return games->getAllWaitlistedGames();
+        const GameType* type = GameType::fromID(request.gameTypeId);
+        return games->getWaitlistedGamesAtThisStakes(type, request.gameLimitType,
+                                                     Decimal::valueOf(request.minBetCents, 2),
+                                                     type && type->isRealMoneyGameTypeId(request.gameTypeId));
+    };
+}
+
 }  // namespace
 
-WaitingListMgr::WaitingListMgr(GameClient* hub, Sender sender, std::chrono::milliseconds answerTimeout)
+WaitingListMgr::WaitingListMgr(GameClient* hub, Sender sender, std::chrono::milliseconds answerTimeout,
+                               Lister given)
     : ClientThread("WaitingListMgr", hub),
       sender(sender.add && sender.remove ? std::move(sender) : gameProcessorSender()),
-      answerTimeout(answerTimeout) {}
+      answerTimeout(answerTimeout),
+      lister(given ? std::move(given) : myGamesLister()) {}
 
 void WaitingListMgr::init(GameClient* hub) {
     std::shared_ptr<WaitingListMgr> created;
@@ -217,19 +234,7 @@ void WaitingListMgr::notifyAddToWaitlistResponseReceived(int64_t instanceId) {
 }
 
 void WaitingListMgr::notifyRemoveFromWaitlistResponseReceived(int64_t instanceId) {
-    noteLeft(instanceId);
     release(WAITLIST_REMOVE, instanceId);
-}
-
-void WaitingListMgr::noteWaitlisted(int64_t instanceId, int32_t serverId, int32_t gameTypeId,
-                                    const std::string& gameLimitType, int64_t minBetCents) {
-    std::lock_guard g(waitlistedLock);
-    waitlisted[instanceId] = Waitlisted{serverId, gameTypeId, gameLimitType, minBetCents};
-}
-
-void WaitingListMgr::noteLeft(int64_t instanceId) {
-    std::lock_guard g(waitlistedLock);
-    waitlisted.erase(instanceId);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -279,19 +284,12 @@ void WaitingListMgr::run() {
                 (request->isRemoveFromAllWaitlists || request->isRemoveFromStakes)) {
                 // Expanded now, so that it also covers the lists joined by the adds before it.
                 std::vector<WaitingListRequest> removes;
-                {
-                    std::lock_guard g(waitlistedLock);
-                    for (const auto& [instanceId, table] : waitlisted) {
-                        if (request->isRemoveFromStakes && (table.gameTypeId != request->gameTypeId ||
-                                                            table.gameLimitType != request->gameLimitType ||
-                                                            table.minBetCents != request->minBetCents))
-                            continue;
-                        WaitingListRequest remove;
-                        remove.requestType = WAITLIST_REMOVE;
-                        remove.instanceId = instanceId;
-                        remove.serverId = table.serverId;
-                        removes.push_back(remove);
-                    }
+                for (const auto& [instanceId, serverId] : lister(*request)) {
+                    WaitingListRequest remove;
+                    remove.requestType = WAITLIST_REMOVE;
+                    remove.instanceId = instanceId;
+                    remove.serverId = serverId;
+                    removes.push_back(remove);
                 }
                 std::lock_guard g(queueLock);
                 for (auto& remove : removes) requests.push_back(std::move(remove));

@@ -23,7 +23,7 @@ class GameType;
 // Sends the player's waiting-list requests to the game servers one at a time: a request goes
 // out only when the answer to the one before has come (or the wait for it has run out).
 // Leaving all lists, or all lists at given stakes, is turned into single-table removes when its
-// turn comes, from the lists the servers have confirmed to this client.
+// turn comes, from the waiting lists of the player's games.
 class WaitingListMgr : public ClientThread {
 public:
     static constexpr int WAITLIST_INVALID = 0;
@@ -59,8 +59,13 @@ public:
     static void init(GameClient* hub);
     static std::shared_ptr<WaitingListMgr> getInstance();
 
+    // The tables whose lists a leave-all (or leave-at-stakes) request covers, as instance and
+    // server ids; the player's games unless a test gives its own.
+    using Lister = std::function<std::vector<std::pair<int64_t, int32_t>>(const WaitingListRequest& request)>;
+
     explicit WaitingListMgr(GameClient* hub, Sender sender = {},
-                            std::chrono::milliseconds answerTimeout = DEFAULT_ANSWER_TIMEOUT);
+                            std::chrono::milliseconds answerTimeout = DEFAULT_ANSWER_TIMEOUT,
+                            Lister lister = {});
     // Ends the worker.
     void shutdown();
 
@@ -101,24 +106,12 @@ public:
     void notifyAddToWaitlistResponseReceived(int64_t instanceId);
     void notifyRemoveFromWaitlistResponseReceived(int64_t instanceId);
 
-    // The lists the servers have confirmed: kept so that leaving all of them, or those at given
-    // stakes, knows which tables to leave.
-    void noteWaitlisted(int64_t instanceId, int32_t serverId, int32_t gameTypeId,
-                        const std::string& gameLimitType, int64_t minBetCents);
-    void noteLeft(int64_t instanceId);
-
     std::size_t queuedRequests() const;
 
 protected:
     void run() override;
 
 private:
-    struct Waitlisted {
-        int32_t serverId;
-        int32_t gameTypeId;
-        std::string gameLimitType;
-        int64_t minBetCents;
-    };
     struct InFlight {
         int requestType;
         int64_t instanceId;
@@ -132,6 +125,7 @@ private:
 
     Sender sender;
     const std::chrono::milliseconds answerTimeout;
+    Lister lister;
 
     mutable std::mutex primaryLock;
     std::set<int64_t> primaryInstanceIds;
@@ -143,9 +137,6 @@ private:
     std::mutex answerLock;
     std::condition_variable_any answered;
     std::optional<InFlight> inFlight;
-
-    mutable std::mutex waitlistedLock;
-    std::map<int64_t, Waitlisted> waitlisted;
 
     static inline std::mutex instanceLock;
     static inline std::shared_ptr<WaitingListMgr> instance;

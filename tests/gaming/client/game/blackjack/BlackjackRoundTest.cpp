@@ -56,7 +56,6 @@ TEST(BlackjackRound, JoiningShowsTheTableAndItsLimits) {
                               Argument::data(N::PLAYER_BALANCE, "0.00")}),
         true);
     EXPECT_TRUE(out.refreshUser);
-    EXPECT_EQ(out.balance, "0.00");
     EXPECT_EQ(round.getGameName(), "Blackjack");
     EXPECT_EQ(out.commands,
               (std::vector<std::string>{"game state currentPlayerBalance 0.00",

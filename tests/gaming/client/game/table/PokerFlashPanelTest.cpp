@@ -9,11 +9,15 @@
 #include <sstream>
 #include <thread>
 
+#include "gaming/client/event/ClientEvent.h"
+#include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/flash/MovieTestHub.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/hub/HubTestClient.h"
+#include "gaming/client/lobby/contact/TaggedPlayerEventData.h"
+#include "gaming/client/lobby/contact/UpdatePlayerNoteData.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
@@ -356,6 +360,21 @@ TEST_F(PokerTable, AccoladesAdministratorsAndPendingDepositsReachTheMovie) {
     EXPECT_EQ(texts,
               (std::vector<std::string>{"game state statePlayerAccolades Ann|gold#Bob|silver",
                                         "game state setAdminWatching 1", "game state pendingRebuy false"}));
+}
+
+TEST_F(PokerTable, ContactTagsAndNotesReachTheSeatRecordsOfTheMovie) {
+    panel->handleEvent(ClientEvent(ClientEventType::CHANGE_TAGGED_PLAYER, TaggedPlayerEventData("Ann", "3")));
+    panel->handleEvent(ClientEvent(ClientEventType::REMOVE_TAGGED_PLAYER, TaggedPlayerEventData("Bob", "")));
+    panel->handleEvent(
+        ClientEvent(ClientEventType::NOTES_UPDATE, UpdatePlayerNoteData("Ann", std::string("calls 100%"))));
+    // Data of another kind changes nothing.
+    panel->handleEvent(ClientEvent(ClientEventType::CHANGE_TAGGED_PLAYER, std::string("Ann")));
+    const auto texts = panel->getPendingMessages();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "system state statePlayerTag Ann tag3");
+    EXPECT_EQ(texts[1], "system state statePlayerTag Bob none");
+    EXPECT_NE(texts[2].find("Ann"), std::string::npos);
+    EXPECT_EQ(texts[2].find('%'), std::string::npos) << texts[2];
 }
 
 }  // namespace

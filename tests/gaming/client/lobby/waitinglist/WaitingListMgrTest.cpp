@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "gaming/client/lobby/waitinglist/Recorder.h"
@@ -24,7 +26,18 @@ protected:
         sender.remove = [this](int64_t id, int32_t server) {
             sent.record("remove " + std::to_string(id) + " " + std::to_string(server));
         };
-        mgr = std::make_shared<WaitingListMgr>(nullptr, sender, timeout);
+        // The player's waiting lists, as his games list would hold them.
+        auto lister = [this](const WaitingListMgr::WaitingListRequest& request) {
+            std::lock_guard g(listsLock);
+            std::vector<std::pair<int64_t, int32_t>> tables;
+            for (const auto& [id, list] : lists)
+                if (!request.isRemoveFromStakes ||
+                    (list.gameTypeId == request.gameTypeId && list.limit == request.gameLimitType &&
+                     list.cents == request.minBetCents))
+                    tables.emplace_back(id, list.serverId);
+            return tables;
+        };
+        mgr = std::make_shared<WaitingListMgr>(nullptr, sender, timeout, lister);
         mgr->start();
     }
     void TearDown() override {
@@ -33,6 +46,23 @@ protected:
         EXPECT_TRUE(mgr->join(2000ms)) << "the worker did not stop";
     }
 
+    void noteWaitlisted(int64_t id, int32_t serverId, int32_t gameTypeId, std::string limit, int64_t cents) {
+        std::lock_guard g(listsLock);
+        lists[id] = List{serverId, gameTypeId, std::move(limit), cents};
+    }
+    void noteLeft(int64_t id) {
+        std::lock_guard g(listsLock);
+        lists.erase(id);
+    }
+
+    struct List {
+        int32_t serverId;
+        int32_t gameTypeId;
+        std::string limit;
+        int64_t cents;
+    };
+    std::mutex listsLock;
+    std::map<int64_t, List> lists;
     Recorder sent;
     std::shared_ptr<WaitingListMgr> mgr;
 };
@@ -71,7 +101,7 @@ TEST_F(WaitingListMgrTest, AnUnansweredRequestHoldsTheNextOnlyUntilTheWaitRunsOu
     EXPECT_EQ(sent.settled().size(), 2u);
 }
 
-TEST_F(WaitingListMgrTest, LeavingManyListsBecomesOneRemovePerConfirmedList) {
+TEST_F(WaitingListMgrTest, LeavingManyListsBecomesOneRemovePerListOfThePlayer) {
     struct Case {
         const char* what;
         bool all;
@@ -91,10 +121,11 @@ TEST_F(WaitingListMgrTest, LeavingManyListsBecomesOneRemovePerConfirmedList) {
         SCOPED_TRACE(c.what);
         TearDown();
         sent.clear();
+        lists.clear();
         start();
-        mgr->noteWaitlisted(20, 1, 2, "N", 50);
-        mgr->noteWaitlisted(21, 1, 2, "N", 100);
-        mgr->noteWaitlisted(22, 2, 2, "N", 50);
+        noteWaitlisted(20, 1, 2, "N", 50);
+        noteWaitlisted(21, 1, 2, "N", 100);
+        noteWaitlisted(22, 2, 2, "N", 50);
         if (c.all)
             mgr->removeFromAllWaitlists();
         else
@@ -117,7 +148,7 @@ TEST_F(WaitingListMgrTest, LeavingAllListsExpandsOnlyWhenItsTurnComes) {
     mgr->removeFromAllWaitlists();
     EXPECT_EQ(sent.waitFor(1), (Lines{"add 30 1 1"}));
     // The server took the player on while the remove-all waited behind the add.
-    mgr->noteWaitlisted(30, 1, 2, "N", 50);
+    noteWaitlisted(30, 1, 2, "N", 50);
     mgr->notifyAddToWaitlistResponseReceived(30);
     EXPECT_EQ(sent.waitFor(2), (Lines{"add 30 1 1", "remove 30 1"}));
 }
@@ -131,11 +162,13 @@ TEST_F(WaitingListMgrTest, NothingToLeaveSendsNothingAndDoesNotHoldTheNextReques
     EXPECT_EQ(sent.settled().size(), 1u);
 }
 
-TEST_F(WaitingListMgrTest, ARemoveAnswerForgetsTheListAndASeatReservationStandsInForTheAddAnswer) {
+TEST_F(WaitingListMgrTest, ALeftListIsNotLeftAgainAndASeatReservationStandsInForTheAddAnswer) {
     start();
-    mgr->noteWaitlisted(50, 1, 2, "N", 50);
+    noteWaitlisted(50, 1, 2, "N", 50);
     mgr->removeFromWaitlist(50, 1);
     EXPECT_EQ(sent.waitFor(1), (Lines{"remove 50 1"}));
+    // The answer leaves the player's games without the list.
+    noteLeft(50);
     mgr->notifyRemoveFromWaitlistResponseReceived(50);
     mgr->removeFromAllWaitlists();
     mgr->addToWaitlist(51, 1, 1, std::nullopt);

@@ -1,0 +1,287 @@
+#include "gaming/client/game/casino/CaribbeanStudFlashPanel.h"
+
+#include "gaming/client/game/casino/CasinoGameTexts.h"
+#include "gaming/client/game/casino/RouletteFlashPanel.h"
+#include "gaming/client/messaging/Function.h"
+#include "gaming/client/messaging/Message.h"
+#include "gaming/client/utils/CurrencyUtils.h"
+
+namespace gaming::client {
+
+namespace {
+
+using N = ArgumentNameEnum;
+using C = ArgumentCodeEnum;
+using F = FunctionNameEnum;
+using T = CasinoGameTexts;
+
+std::optional<std::string> hand(const std::optional<std::string>& value) {
+    if (!value) return std::nullopt;
+    return T::replaceAll(*value, ',', "|");
+}
+
+std::string amountField(const std::optional<Decimal>& amount) {
+    return amount ? amount->toString() : std::string("null");
+}
+
+}  // namespace
+
+CaribbeanStudFlashPanel::CaribbeanStudFlashPanel(FlashHub* hub, std::shared_ptr<CasinoHub> casino,
+                                                 FlashWindow* window, int64_t instanceId, int32_t serverId,
+                                                 const GameType* gameType, int windowMode, int layoutMode)
+    : CasinoFlashPanel(hub, std::move(casino), window, instanceId, serverId, gameType,
+                       {"CaribbeanStud init", "CaribbeanStud SocketCommand",
+                        "CaribbeanStudError Movie->Client: ", MOVIE_FILE},
+                       windowMode, layoutMode) {
+    data.setGameType(gameType);
+}
+
+CaribbeanStudGameData CaribbeanStudFlashPanel::getGameData() const {
+    std::lock_guard<std::recursive_mutex> g(recordLock);
+    return data;
+}
+
+FlashData CaribbeanStudFlashPanel::decodeAction(const std::string& text) const {
+    return RouletteFlashPanel::splitAction(text);
+}
+
+std::string CaribbeanStudFlashPanel::handDescription(const std::optional<std::string>& source) {
+    if (!source || T::splitAll(*source, ',').size() < 2) return BAD_DESCRIPTION;
+    // A result the client does not know is described as a bad one rather than left out.
+    return T::describeResult(*source).value_or(BAD_DESCRIPTION);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Server arguments
+
+void CaribbeanStudFlashPanel::updateGameAttributesFromServerMsg(const Message& message) {
+    data.setPlacedJackpotBet(false);
+    const Function* function = message.getFunction();
+    if (!function) return;
+    for (const Argument& a : function->getArgument()) {
+        if (!a.getName()) continue;
+        switch (*a.getName()) {
+            case N::CURRENT_STATE:
+                data.setCurrentStateCode(a.getCode1());
+                break;
+            case N::REAL_MONEY:
+                data.setRealMoney(a.getCode1() == C::TRUE);
+                break;
+            case N::GAME_ID:
+                data.setGameId(a.getValue1());
+                break;
+            case N::MINBET:
+                data.setMinBet(serverAmount(a));
+                break;
+            case N::MAXBET:
+                data.setMaxBet(serverAmount(a));
+                break;
+            case N::MIN_CHIP_VALUE:
+                data.setMinChipValue(serverAmount(a));
+                break;
+            case N::PLAYER_BALANCE:
+                data.setPlayerBalance(serverAmount(a));
+                break;
+            case N::PLAYER_WINNINGS:
+                data.setPlayerWinnings(serverAmount(a));
+                break;
+            case N::JACKPOT_WINNINGS:
+                data.setJackpotWinnings(serverAmount(a));
+                break;
+            case N::JACKPOT_BALANCE:
+                data.setJackpotBalance(serverAmount(a));
+                break;
+            case N::ANTE_AMOUNT:
+                data.setAnteAmount(serverAmount(a));
+                break;
+            case N::BET_AMOUNT:
+                data.setBetAmount(serverAmount(a));
+                break;
+            case N::ACTIONS:
+                data.setPlayerActions(a.getValue1());
+                break;
+            case N::GAME_PAYTABLE:
+                data.setGamePaytable(a.getValue1());
+                break;
+            case N::JACKPOT_PAYTABLE:
+                data.setJackpotPaytable(a.getValue1());
+                break;
+            case N::JACKPOT_BET:
+                data.setJackpotBet(serverAmount(a));
+                if (a.getCode1() == C::TRUE) data.setPlacedJackpotBet(true);
+                break;
+            case N::PLAYER:
+                data.setPlayerHand(a.getValue1());
+                data.setPlayerHandDescription(handDescription(a.getValue3()));
+                break;
+            case N::DEALER:
+                if (!a.getCode2()) {
+                    data.setDealerFaceCard(a.getValue1());
+                } else if (a.getCode2() == C::CARDS) {
+                    const std::string cards = a.getValue1().value_or("");
+                    data.setDealerHand(a.getValue1());
+                    data.setDealerFaceCard(T::splitAll(cards, ',').front());
+                    data.setDealerHandDescription(handDescription(a.getValue3()));
+                    data.setDealerHandQualified(a.getCode4() == C::TRUE);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+void CaribbeanStudFlashPanel::queueConstraints() {
+    // Limits the server has not given have no form in the text: it waits for them.
+    if (!data.getMinBet() || !data.getMaxBet() || !data.getMinChipValue() || !data.getJackpotBet()) return;
+    queue("game state currentConstraints " + std::to_string(getGameTypeId()) + "," + field(data.getGameId()) +
+          "," + data.getMinBet()->toString() + "," + data.getMaxBet()->toString() + "," +
+          data.getMinChipValue()->toString() + "," + data.getJackpotBet()->toString() + "," +
+          flag(isAlreadyBoughtIn()));
+}
+
+void CaribbeanStudFlashPanel::queuePaytables() {
+    queue("game state gamePaytable " + field(data.getGamePaytable()));
+    queue("game state jackpotPaytable " + field(data.getJackpotPaytable()));
+}
+
+void CaribbeanStudFlashPanel::queueBalance() {
+    if (const auto& balance = data.getPlayerBalance())
+        queue("game state currentPlayerBalance " + balance->toString());
+}
+
+void CaribbeanStudFlashPanel::queueAnteDetails() {
+    queue("game state playerAnteDetails " + amountField(data.getAnteAmount()) + "," +
+          flag(data.isPlacedJackpotBet()));
+}
+
+void CaribbeanStudFlashPanel::queueDeal() {
+    queue("game state deal " + field(hand(data.getPlayerHand())) + "," +
+          field(data.getPlayerHandDescription()) + "," + field(hand(data.getDealerFaceCard())) + "," +
+          amountField(data.getBetAmount()));
+}
+
+void CaribbeanStudFlashPanel::queueBet() {
+    if (!data.getPlayerWinnings() || !data.getJackpotWinnings()) return;
+    queue("game state bet " + field(hand(data.getDealerHand())) + "," +
+          field(data.getDealerHandDescription()) + "," + flag(data.isDealerHandQualified()) + "," +
+          data.getPlayerWinnings()->toString() + "," + data.getJackpotWinnings()->toString());
+}
+
+void CaribbeanStudFlashPanel::queueFold() {
+    if (!data.getJackpotWinnings()) return;
+    queue("game state fold " + field(hand(data.getDealerHand())) + "," +
+          field(data.getDealerHandDescription()) + "," + flag(data.isDealerHandQualified()) + "," +
+          data.getJackpotWinnings()->toString());
+}
+
+void CaribbeanStudFlashPanel::queueGameId() {
+    if (data.getGameId()) queue("game state gameId " + *data.getGameId());
+}
+
+void CaribbeanStudFlashPanel::queueClosingTexts() {
+    queue("game state currentPlayerActions " + field(data.getPlayerActions()));
+    if (const auto& state = data.getCurrentStateCode())
+        queue("game state currentState " + std::string(getValue(*state)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Answers
+
+bool CaribbeanStudFlashPanel::processOtherServerMessage(const std::shared_ptr<Message>& message) {
+    if (message->getType() != MessageTypeEnum::NOTIFY || message->getFunctionName() != F::JACKPOT_BALANCE)
+        return false;
+    std::lock_guard<std::recursive_mutex> g(recordLock);
+    updateGameAttributesFromServerMsg(*message);
+    // A jackpot balance before any is known has no form in the text.
+    if (const auto& balance = data.getJackpotBalance())
+        queue("game state currentJackpotBalance " + balance->toString());
+    return true;
+}
+
+void CaribbeanStudFlashPanel::processGameSuccess(const Message& message) {
+    const auto function = message.getFunctionName();
+    if (function == F::JOIN_GAME) {
+        refreshUserDetails();
+        queueConstraints();
+        queuePaytables();
+        queueBalance();
+    } else if (function == F::DEAL) {
+        queueDeal();
+        queueBalance();
+        queueGameId();
+    } else if (function == F::BET) {
+        queueBet();
+        queueBalance();
+    } else if (function == F::FOLD) {
+        queueBalance();
+        queueFold();
+    } else if (function == F::DEPOSIT) {
+        refreshUserDetails();
+        queueBalance();
+    } else if (function == F::UPDATE_PLAYER) {
+        updatePlayer();
+    }
+    queueClosingTexts();
+}
+
+void CaribbeanStudFlashPanel::updatePlayer() {
+    refreshUserDetails();
+    queueConstraints();
+    queuePaytables();
+    queueBalance();
+    const auto state = data.getCurrentStateCode();
+    if (state != C::DEALT && state != C::PLAYER_BET && state != C::PLAYER_FOLDED) return;
+    data.setBetAmount(
+        CurrencyUtils::multiply(data.getAnteAmount(), std::optional<Decimal>(CurrencyUtils::create(2))));
+    queueAnteDetails();
+    queueDeal();
+    if (state == C::PLAYER_BET) queueBet();
+    if (state == C::PLAYER_FOLDED) queueFold();
+    queueGameId();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Movie actions
+
+bool CaribbeanStudFlashPanel::processGameAction(const std::string& title,
+                                                const std::optional<std::string>& param) {
+    if (equalsIgnoreCase(title, "requestDeposit")) {
+        const auto amount = movieAmount(param);
+        if (!amount) return true;
+        if (isAlreadyBoughtIn()) {
+            sendRequest(F::DEPOSIT, {dataArgument(N::AMOUNT, amount->toString())});
+        } else {
+            sendRequest(F::JOIN_GAME, {dataArgument(N::BUY_IN, amount->toString())});
+        }
+    } else if (equalsIgnoreCase(title, "requestDeal")) {
+        if (!param) return true;
+        const std::vector<std::string> parts = T::splitAll(*param, ',');
+        if (parts.size() != 2) return true;
+        const auto ante = movieAmount(parts[0]);
+        if (!ante) return true;
+        std::vector<Argument> arguments{dataArgument(N::ANTE_AMOUNT, ante->toString())};
+        if (equalsIgnoreCase(parts[1], "true")) {
+            Argument jackpot(N::JACKPOT_BET);
+            jackpot.setCode1(C::TRUE);
+            arguments.push_back(std::move(jackpot));
+        }
+        sendRequest(F::DEAL, std::move(arguments));
+    } else if (equalsIgnoreCase(title, "requestBet")) {
+        sendRequest(F::BET);
+    } else if (equalsIgnoreCase(title, "requestFold")) {
+        sendRequest(F::FOLD);
+    } else if (equalsIgnoreCase(title, "requestHelp")) {
+        // The movie shows its own help.
+    } else if (equalsIgnoreCase(title, "requestLeave") || equalsIgnoreCase(title, "requestQuit")) {
+        sendRequest(F::LEAVE_GAME);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace gaming::client

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gaming/client/utils/Decimal.h"
+
+namespace gaming::client {
+
+// Small text helpers shared by the casino games.
+class CasinoGameTexts {
+public:
+    CasinoGameTexts() = delete;
+
+    // Every piece between the separators, empty pieces included ("a,,b" gives three).
+    static std::vector<std::string> splitAll(std::string_view text, char separator);
+    static std::string join(const std::vector<std::string>& pieces, std::string_view separator);
+    static std::string replaceAll(std::string text, char from, std::string_view to);
+
+    // The description of a hand result: "<result key>,<rank word>,...", the key a result code
+    // and the rank words the cards that make it ("TWO" to "ACE"). None when the key is no
+    // number or no known result; a rank word that is not known leaves its place empty.
+    static std::optional<std::string> describeResult(std::string_view source);
+    // The first field of a result source as a result key, or none.
+    static std::optional<int32_t> resultKey(std::string_view source);
+
+    // An amount in a movie text: its plain decimal form with two fraction digits.
+    static std::string amount(const Decimal& value) { return value.toString(); }
+};
+
+}  // namespace gaming::client

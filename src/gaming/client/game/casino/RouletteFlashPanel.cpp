@@ -1,0 +1,270 @@
+#include "gaming/client/game/casino/RouletteFlashPanel.h"
+
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/game/casino/CasinoGameTexts.h"
+#include "gaming/client/messaging/Function.h"
+#include "gaming/client/messaging/Message.h"
+#include "gaming/client/utils/CurrencyUtils.h"
+
+namespace gaming::client {
+
+namespace {
+
+using N = ArgumentNameEnum;
+using C = ArgumentCodeEnum;
+using F = FunctionNameEnum;
+using T = CasinoGameTexts;
+
+constexpr C BET_TYPES[] = {
+    C::ROULETTE_BET_STRAIGHTUP, C::ROULETTE_BET_SPLIT,   C::ROULETTE_BET_STREET,   C::ROULETTE_BET_CORNER,
+    C::ROULETTE_BET_BOXOFSIX,   C::ROULETTE_BET_FIRST4,  C::ROULETTE_BET_FIRST5,   C::ROULETTE_BET_RED,
+    C::ROULETTE_BET_BLACK,      C::ROULETTE_BET_ODD,     C::ROULETTE_BET_EVEN,     C::ROULETTE_BET_LOW18,
+    C::ROULETTE_BET_HIGH18,     C::ROULETTE_BET_FIRST12, C::ROULETTE_BET_SECOND12, C::ROULETTE_BET_THIRD12,
+    C::ROULETTE_BET_COL1,       C::ROULETTE_BET_COL2,    C::ROULETTE_BET_COL3,
+};
+static_assert(std::size(BET_TYPES) == 19);
+
+// The bets of one list for the movie: commas inside a bet become "#", bets are joined by "|".
+std::string betList(const std::vector<std::string>& bets) {
+    std::vector<std::string> out;
+    for (const auto& bet : bets) out.push_back(T::replaceAll(bet, ',', "#"));
+    return T::join(out, "|");
+}
+
+}  // namespace
+
+RouletteFlashPanel::RouletteFlashPanel(FlashHub* hub, std::shared_ptr<CasinoHub> casino, FlashWindow* window,
+                                       int64_t instanceId, int32_t serverId, const GameType* gameType,
+                                       int windowMode, int layoutMode)
+    : CasinoFlashPanel(
+          hub, std::move(casino), window, instanceId, serverId, gameType,
+          {"Roulette init", "Roulette SocketCommand", "RouletteError Movie->Client: ", MOVIE_FILE},
+          windowMode, layoutMode) {
+    data.setGameType(gameType);
+}
+
+RouletteGameData RouletteFlashPanel::getGameData() const {
+    std::lock_guard<std::recursive_mutex> g(recordLock);
+    return data;
+}
+
+bool RouletteFlashPanel::isRouletteBetType(ArgumentCodeEnum code) {
+    for (C type : BET_TYPES)
+        if (type == code) return true;
+    return false;
+}
+
+FlashData RouletteFlashPanel::splitAction(const std::string& text) {
+    FlashData data;
+    const std::vector<std::string> words = T::splitAll(text, ' ');
+    if (words.size() > 0) data.setTarget(words[0]);
+    if (words.size() > 1) data.setType(words[1]);
+    if (words.size() > 2) data.setTitle(words[2]);
+    if (words.size() > 3) {
+        // The title's own place, past the first two words and their blanks.
+        const size_t titleAt = words[0].size() + 1 + words[1].size() + 1;
+        const size_t paramAt = titleAt + words[2].size() + 1;
+        data.setParam(paramAt <= text.size() ? text.substr(paramAt) : std::string());
+    }
+    return data;
+}
+
+std::optional<RouletteFlashPanel::Spin> RouletteFlashPanel::parseSpin(
+    const std::optional<std::string>& param) {
+    Spin spin{CurrencyUtils::ZERO, {}};
+    if (!param) return spin;
+    std::vector<std::string> words;
+    for (auto& w : T::splitAll(*param, ' '))
+        if (!w.empty()) words.push_back(std::move(w));
+    if (words.empty()) return spin;
+    const auto total = movieAmount(words[0]);
+    if (!total) return std::nullopt;
+    spin.total = *total;
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const std::vector<std::string> parts = T::splitAll(word, ',');
+        if (parts.size() < 2) return std::nullopt;
+        const auto amount = movieAmount(parts[0]);
+        const auto type = findValue<ArgumentCodeEnum>(parts[1]);
+        // Only the table's own kinds of bet go to the server.
+        if (!amount || !type || !isRouletteBetType(*type)) return std::nullopt;
+        RouletteBet bet{*amount, *type, std::nullopt};
+        if (parts.size() > 2) bet.selections = word.substr(parts[0].size() + 1 + parts[1].size() + 1);
+        spin.bets.push_back(std::move(bet));
+    }
+    return spin;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Server arguments
+
+void RouletteFlashPanel::updateGameAttributesFromServerMsg(const Message& message) {
+    data.clearWinningBets();
+    data.clearLosingBets();
+    const Function* function = message.getFunction();
+    if (!function) return;
+    for (const Argument& a : function->getArgument()) {
+        if (!a.getName()) continue;
+        switch (*a.getName()) {
+            case N::CURRENT_STATE:
+                data.setCurrentStateCode(a.getCode1());
+                break;
+            case N::REAL_MONEY:
+                data.setRealMoney(a.getCode1() == C::TRUE);
+                break;
+            case N::GAME_ID:
+                data.setGameId(a.getValue1());
+                break;
+            case N::MINBET:
+                data.setMinBet(serverAmount(a));
+                break;
+            case N::MAXBET:
+                data.setMaxBet(serverAmount(a));
+                break;
+            case N::MIN_CHIP_VALUE:
+                data.setMinChipValue(serverAmount(a));
+                break;
+            case N::PLAYER_BALANCE:
+                data.setPlayerBalance(serverAmount(a));
+                break;
+            case N::PLAYER_WINNINGS:
+                data.setPlayerWinnings(serverAmount(a));
+                break;
+            case N::ACTIONS:
+                data.setPlayerActions(a.getValue1());
+                break;
+            case N::SPIN_RESULT:
+                data.setSpinResult(a.getValue1());
+                break;
+            case N::ROULETTE_WINNING_BET_TYPES:
+                data.setWinningBetTypes(a.getValue1());
+                break;
+            case N::WINNING_BET:
+                if (a.getValue1()) data.addWinningBet(*a.getValue1());
+                break;
+            case N::LOSING_BET:
+                if (a.getValue1()) data.addLosingBet(*a.getValue1());
+                break;
+            case N::HISTORY:
+                data.setSpinHistory(a.getValue1());
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+void RouletteFlashPanel::queueConstraints() {
+    // Limits the server has not given have no form in the text: it waits for them.
+    if (!data.getMinBet() || !data.getMaxBet() || !data.getMinChipValue()) return;
+    queue("game state currentConstraints " + std::to_string(getGameTypeId()) + "," + field(data.getGameId()) +
+          "," + data.getMinBet()->toString() + "," + data.getMaxBet()->toString() + "," +
+          data.getMinChipValue()->toString() + "," + flag(isAlreadyBoughtIn()));
+}
+
+void RouletteFlashPanel::queueBalance() {
+    if (const auto& balance = data.getPlayerBalance())
+        queue("game state currentPlayerBalance " + balance->toString());
+}
+
+void RouletteFlashPanel::queueGameId() {
+    if (data.getGameId()) queue("game state gameId " + *data.getGameId());
+}
+
+void RouletteFlashPanel::queueState() {
+    if (const auto& state = data.getCurrentStateCode())
+        queue("game state currentState " + std::string(getValue(*state)));
+}
+
+std::optional<std::string> RouletteFlashPanel::spinResultText() const {
+    if (!data.getPlayerWinnings()) return std::nullopt;
+    return "game state spinResult " + field(data.getSpinResult()) + "," +
+           data.getPlayerWinnings()->toString() + "," + betList(data.getWinningBets()) + "," +
+           betList(data.getLosingBets()) + "," + field(data.getWinningBetTypes());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Answers
+
+void RouletteFlashPanel::processGameSuccess(const Message& message) {
+    const auto function = message.getFunctionName();
+    if (function == F::JOIN_GAME) {
+        refreshUserDetails();
+        queueConstraints();
+        queueBalance();
+        queueState();
+    } else if (function == F::SPIN) {
+        if (auto text = spinResultText()) queue(*text);
+        queueBalance();
+        queueGameId();
+        queueState();
+    } else if (function == F::DEPOSIT) {
+        refreshUserDetails();
+        queueBalance();
+    } else if (function == F::UPDATE_PLAYER) {
+        refreshUserDetails();
+        queueConstraints();
+        queueBalance();
+        if (data.getCurrentStateCode() == C::SPIN_COMPLETED) {
+            if (auto text = spinResultText()) {
+                // The last spin goes to the movie under the command name prevSpinResult.
+                std::string replay;
+                const std::string from = "spinResult";
+                size_t start = 0;
+                for (size_t at; (at = text->find(from, start)) != std::string::npos; start = at + from.size())
+                    replay += text->substr(start, at - start) + "prevSpinResult";
+                replay += text->substr(start);
+                queue(replay);
+            }
+            queue("game state spinHistory " + field(data.getSpinHistory()));
+            queueGameId();
+        }
+        queueState();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Movie actions
+
+bool RouletteFlashPanel::processGameAction(const std::string& title,
+                                           const std::optional<std::string>& param) {
+    if (equalsIgnoreCase(title, "requestDeposit")) {
+        const auto amount = movieAmount(param);
+        if (!amount) return true;
+        if (isAlreadyBoughtIn()) {
+            sendRequest(F::DEPOSIT, {dataArgument(N::AMOUNT, amount->toString())});
+        } else {
+            sendRequest(F::JOIN_GAME, {dataArgument(N::BUY_IN, amount->toString())});
+        }
+    } else if (equalsIgnoreCase(title, "requestSpin")) {
+        const auto spin = parseSpin(param);
+        if (!spin) {
+            LogMgr::writeToLog("Roulette spin refused: " + param.value_or(""));
+            return true;
+        }
+        std::vector<Argument> arguments{dataArgument(N::BET_AMOUNT, spin->total.toString())};
+        for (const RouletteBet& bet : spin->bets) {
+            Argument a(N::ROULETTE_BET);
+            a.setCode1(bet.betType);
+            a.setValue1(bet.betAmount.toString());
+            if (bet.selections) {
+                a.setCode2(C::DATA);
+                a.setValue2(*bet.selections);
+            }
+            arguments.push_back(std::move(a));
+        }
+        sendRequest(F::SPIN, std::move(arguments));
+    } else if (equalsIgnoreCase(title, "requestHelp")) {
+        // The movie shows its own help.
+    } else if (equalsIgnoreCase(title, "requestLeave") || equalsIgnoreCase(title, "requestQuit")) {
+        sendRequest(F::LEAVE_GAME);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace gaming::client

@@ -1,0 +1,331 @@
+#include "gaming/client/game/casino/VideoPokerFlashPanel.h"
+
+#include "gaming/client/game/casino/CasinoGameTexts.h"
+#include "gaming/client/messaging/Function.h"
+#include "gaming/client/messaging/Message.h"
+#include "gaming/client/utils/NumberUtils.h"
+
+namespace gaming::client {
+
+namespace {
+
+using N = ArgumentNameEnum;
+using C = ArgumentCodeEnum;
+using F = FunctionNameEnum;
+using T = CasinoGameTexts;
+
+int32_t intValue(const Argument& a, int32_t fallback) {
+    return a.getValue1() ? NumberUtils::tryParseInt(*a.getValue1()).value_or(fallback) : fallback;
+}
+
+std::optional<std::string> cards(const std::optional<std::string>& value) {
+    if (!value) return std::nullopt;
+    return T::replaceAll(*value, ',', "|");
+}
+
+}  // namespace
+
+VideoPokerFlashPanel::VideoPokerFlashPanel(FlashHub* hub, std::shared_ptr<CasinoHub> casino,
+                                           FlashWindow* window, int64_t instanceId, int32_t serverId,
+                                           const GameType* gameType, int windowMode, int layoutMode)
+    : CasinoFlashPanel(
+          hub, std::move(casino), window, instanceId, serverId, gameType,
+          {"VideoPoker init", "VideoPoker SocketCommand", "VideoPokerError Movie->Client: ", MOVIE_FILE},
+          windowMode, layoutMode) {
+    data.setGameType(gameType);
+    // Until the server says how many hands the machine deals.
+    data.setNumberHands(-1);
+}
+
+VideoPokerGameData VideoPokerFlashPanel::getGameData() const {
+    std::lock_guard<std::recursive_mutex> g(recordLock);
+    return data;
+}
+
+std::string VideoPokerFlashPanel::reformatPaytable(const std::string& paytable) {
+    if (paytable.empty()) return std::string();
+    const std::vector<std::string> rows = T::splitAll(paytable, '|');
+    std::string out = rows.front();
+    std::string previousKey = T::splitAll(rows.front(), ',').front();
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const std::string key = T::splitAll(rows[i], ',').front();
+        out += (key == previousKey ? "|" : "#") + rows[i];
+        previousKey = key;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Server arguments
+
+void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& message) {
+    const Function* function = message.getFunction();
+    if (!function) return;
+    bool redealtCleared = false;
+    for (const Argument& a : function->getArgument()) {
+        if (!a.getName()) continue;
+        switch (*a.getName()) {
+            case N::CURRENT_STATE:
+                data.setCurrentStateCode(a.getCode1());
+                break;
+            case N::REAL_MONEY:
+                data.setRealMoney(a.getCode1() == C::TRUE);
+                break;
+            case N::GAME_ID:
+                data.setGameId(a.getValue1());
+                break;
+            case N::COIN_VALUES: {
+                std::vector<Decimal> values;
+                if (a.getValue1() && !a.getValue1()->empty()) {
+                    for (const std::string& coin : T::splitAll(*a.getValue1(), '|'))
+                        if (auto amount = movieAmount(coin)) values.push_back(*amount);
+                }
+                data.setCoinValues(std::move(values));
+                break;
+            }
+            case N::MAX_COINS:
+                data.setMaxCoins(intValue(a, data.getMaxCoins()));
+                break;
+            case N::PLAYER_BALANCE:
+                data.setPlayerBalance(serverAmount(a));
+                break;
+            case N::HAND:
+                data.setDealtCards(cards(a.getValue1()));
+                break;
+            case N::REDEALT_HAND: {
+                if (!redealtCleared) {
+                    data.clearRedealtHands();
+                    redealtCleared = true;
+                }
+                const std::string source = a.getValue2().value_or("");
+                // A result the client cannot read keeps the hand with an empty description.
+                const std::string description = T::describeResult(source).value_or("");
+                const int32_t key = T::resultKey(source).value_or(0);
+                data.addRedealtHand(cards(a.getValue1()).value_or(""), description,
+                                    a.getCode3() == C::WINNING_HAND, key);
+                break;
+            }
+            case N::PLAYER_WINNINGS:
+                data.setPlayerWinnings(serverAmount(a));
+                break;
+            case N::ACTIONS:
+                data.setPlayerActions(a.getValue1());
+                break;
+            case N::GAME_PAYTABLE:
+                data.setGamePaytable(a.getValue1() ? std::optional(reformatPaytable(*a.getValue1()))
+                                                   : std::nullopt);
+                break;
+            case N::NUMBER_HANDS:
+                data.setNumberHands(intValue(a, data.getNumberHands()));
+                break;
+            case N::DEALER:
+                data.setDoubleUpDealerCard(a.getValue1());
+                break;
+            case N::PLAYER:
+                data.setDoubleUpPlayerCard(a.getValue1());
+                break;
+            case N::BET_AMOUNT:
+                data.setCurrentBetCoinValue(serverAmount(a));
+                break;
+            case N::NUMBER_COINS:
+                data.setCurrentBetNumCoins(intValue(a, data.getCurrentBetNumCoins()));
+                break;
+            case N::DOUBLE_UP_REDEALT_HAND:
+                data.setDoubleUpRedealtHand(cards(a.getValue1()));
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+void VideoPokerFlashPanel::queueConstraints() {
+    std::vector<std::string> coins;
+    for (const Decimal& coin : data.getCoinValues()) coins.push_back(coin.toString());
+    const std::string first = data.getCoinValues().empty() ? std::string("0.00") : coins.front();
+    queue("game state currentConstraints " + std::to_string(getGameTypeId()) + "," + field(data.getGameId()) +
+          "," + T::join(coins, "|") + "," + first + "," + std::to_string(data.getNumberHands()) + ",1," +
+          std::to_string(data.getMaxCoins()) + "," + flag(isAlreadyBoughtIn()));
+}
+
+void VideoPokerFlashPanel::queuePaytable() {
+    queue("game state gamePaytable " + field(data.getGamePaytable()));
+}
+
+// Amounts the server has not given have no form in the movie's texts: the text waits for them.
+void VideoPokerFlashPanel::queueBalance() {
+    if (const auto& balance = data.getPlayerBalance())
+        queue("game state currentPlayerBalance " + balance->toString());
+}
+
+void VideoPokerFlashPanel::queueCurrentBet() {
+    if (data.getCurrentBetNumCoins() > 0 && data.getCurrentBetCoinValue() &&
+        data.getCurrentBetCoinValue()->signum() > 0)
+        queue("game state currentBet " + std::to_string(data.getCurrentBetNumCoins()) + "," +
+              data.getCurrentBetCoinValue()->toString());
+}
+
+void VideoPokerFlashPanel::queueDeal() {
+    queue("game state deal " + field(data.getDealtCards()) + ",");
+}
+
+void VideoPokerFlashPanel::queueGameId() {
+    if (data.getGameId()) queue("game state gameId " + *data.getGameId());
+}
+
+void VideoPokerFlashPanel::queueRedeal() {
+    queue("game state redeal " + T::join(data.getRedealtHands(), "#"));
+}
+
+void VideoPokerFlashPanel::queueWinnings() {
+    if (const auto& winnings = data.getPlayerWinnings())
+        queue("game state playerWinnings " + winnings->toString());
+}
+
+void VideoPokerFlashPanel::queueWinningResultTypes() {
+    queue("game state winningResultTypes " + data.getWinningHandResultKeysAsCSV());
+}
+
+void VideoPokerFlashPanel::queueDoubleUpDealerCard() {
+    queue("game state doubleUpDealerCard " + field(data.getDoubleUpDealerCard()));
+}
+
+void VideoPokerFlashPanel::queueDoubleUpRedealtHand() {
+    queue("game state doubleUpRedealtHand " + field(data.getDoubleUpRedealtHand()) + "," +
+          field(data.getDoubleUpPlayerCard()));
+}
+
+void VideoPokerFlashPanel::queueClosingTexts() {
+    queue("game state currentPlayerActions " + field(data.getPlayerActions()));
+    if (const auto& state = data.getCurrentStateCode())
+        queue("game state currentState " + std::string(getValue(*state)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Answers
+
+void VideoPokerFlashPanel::processGameSuccess(const Message& message) {
+    const auto function = message.getFunctionName();
+    if (function) switch (*function) {
+            case F::UPDATE_PLAYER:
+                updatePlayer();
+                break;
+            case F::JOIN_GAME:
+                refreshUserDetails();
+                queueConstraints();
+                queuePaytable();
+                queueBalance();
+                break;
+            case F::DEAL:
+                queueDeal();
+                queueBalance();
+                queueGameId();
+                break;
+            case F::REDEAL:
+                queueRedeal();
+                queueWinnings();
+                queueWinningResultTypes();
+                queueBalance();
+                break;
+            case F::DOUBLE_UP_DEAL:
+                queueDoubleUpDealerCard();
+                break;
+            case F::DOUBLE_UP_SELECT:
+                queueDoubleUpRedealtHand();
+                queueWinnings();
+                queueBalance();
+                break;
+            case F::DOUBLE_UP_REFUSE:
+                queueBalance();
+                break;
+            case F::WITHDRAW:
+            case F::DEPOSIT:
+                refreshUserDetails();
+                queueBalance();
+                break;
+            default:
+                break;
+        }
+    queueClosingTexts();
+}
+
+void VideoPokerFlashPanel::updatePlayer() {
+    refreshUserDetails();
+    queueConstraints();
+    queuePaytable();
+    queueBalance();
+    queueCurrentBet();
+    const auto state = data.getCurrentStateCode();
+    if (state == C::DEALT) {
+        queueDeal();
+        queueGameId();
+    } else if (state == C::REDEALT || state == C::WAITING_FOR_DEAL) {
+        if (!data.getRedealtHands().empty()) {
+            queueRedeal();
+            queueWinnings();
+            queueWinningResultTypes();
+        }
+        queueBalance();
+    } else if (state == C::DOUBLE_UP_DEALT) {
+        queueWinnings();
+        queueDoubleUpDealerCard();
+        queueGameId();
+    } else if (state == C::DOUBLE_UP_REDEALT) {
+        queueWinnings();
+        queueDoubleUpDealerCard();
+        queueDoubleUpRedealtHand();
+        queueGameId();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Movie actions
+
+bool VideoPokerFlashPanel::processGameAction(const std::string& title,
+                                             const std::optional<std::string>& param) {
+    if (equalsIgnoreCase(title, "requestDeposit")) {
+        // An amount that is no number sends nothing; the movie goes on with its next text.
+        const auto amount = movieAmount(param);
+        if (!amount) return true;
+        if (isAlreadyBoughtIn()) {
+            sendRequest(F::DEPOSIT, {dataArgument(N::AMOUNT, amount->toString())});
+        } else {
+            sendRequest(F::JOIN_GAME,
+                        {dataArgument(N::BUY_IN, amount->toString()), dataArgument(N::NUMBER_HANDS, "1")});
+        }
+    } else if (equalsIgnoreCase(title, "requestCashout")) {
+        if (const auto amount = movieAmount(param))
+            sendRequest(F::WITHDRAW, {dataArgument(N::AMOUNT, amount->toString())});
+    } else if (equalsIgnoreCase(title, "requestDeal")) {
+        if (!param) return true;
+        const std::vector<std::string> parts = T::splitAll(*param, ',');
+        if (parts.size() != 2) return true;
+        const auto coinValue = movieAmount(parts[0]);
+        const auto coins = NumberUtils::tryParseInt(parts[1]);
+        if (!coinValue || !coins) return true;
+        sendRequest(F::DEAL, {dataArgument(N::BET_AMOUNT, coinValue->toString()),
+                              dataArgument(N::NUMBER_COINS, std::to_string(*coins))});
+    } else if (equalsIgnoreCase(title, "requestRedeal")) {
+        // Holding no card is a redeal of the whole hand.
+        sendRequest(F::REDEAL, {dataArgument(N::HELD_CARDS, param.value_or(""))});
+    } else if (equalsIgnoreCase(title, "requestDouble")) {
+        sendRequest(F::DOUBLE_UP_DEAL);
+    } else if (equalsIgnoreCase(title, "requestDoubleUpRedeal")) {
+        const auto index = param ? NumberUtils::tryParseInt(*param) : std::nullopt;
+        if (index) sendRequest(F::DOUBLE_UP_SELECT, {dataArgument(N::PLAYER, std::to_string(*index))});
+    } else if (equalsIgnoreCase(title, "requestCollect")) {
+        sendRequest(F::DOUBLE_UP_REFUSE);
+    } else if (equalsIgnoreCase(title, "requestHelp")) {
+        // The movie shows its own help.
+    } else if (equalsIgnoreCase(title, "requestLeave") || equalsIgnoreCase(title, "requestQuit")) {
+        sendRequest(F::LEAVE_GAME);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace gaming::client
