@@ -1,6 +1,7 @@
 #include "SandboxCreate.h"
 
 #include "gaming/client/game/GameType.h"
+#include "gaming/client/lobby/create/CreateGameWindow.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/xml/XMLParser.h"
@@ -19,15 +20,17 @@ std::optional<std::string> value(const Message& m, N name) {
     return a ? a->getValue1() : std::nullopt;
 }
 
+// One of the poker games the create-game dialog offers, by the id the request carries; the
+// casino games' creations are other parts' of the site.
 const GameType* pokerType(const Message& m) {
     auto id = value(m, N::GAME_TYPE_ID);
     if (!id) return nullptr;
-    try {
-        const GameType* type = GameType::fromID(std::stoi(*id));
-        return type && type->isPokerGame() ? type : nullptr;
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    for (const auto* types : {&CreateGameWindow::cashGameTypes(), &CreateGameWindow::tournamentGameTypes()})
+        for (const GameType* type : *types)
+            if (*id == std::to_string(type->getRealMoneyGameTypeId()) ||
+                *id == std::to_string(type->getPlayMoneyGameTypeId()))
+                return type;
+    return nullptr;
 }
 
 Argument code(N name, C c) {

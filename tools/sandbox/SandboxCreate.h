@@ -20,7 +20,7 @@ namespace sandbox {
 class SandboxCreate {
 public:
     static constexpr int32_t SERVER_ID = 9;
-    static constexpr int64_t FIRST_TABLE_ID = 6001;
+    static constexpr int64_t FIRST_TABLE_ID = 6501;
 
     struct Table {
         int64_t instanceId = 0;

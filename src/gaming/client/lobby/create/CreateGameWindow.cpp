@@ -175,6 +175,8 @@ void CreateGameWindow::createContents() {
     passwordEntry->setObjectName("password");
     passwordEntry->setGeometry(50, 320, 180, 20);
     passwordEntry->setEchoMode(QLineEdit::Password);
+    // Each character typed shows as "*".
+    passwordEntry->setStyleSheet("lineedit-password-character: 42");
 
     auto* ok = new QPushButton(q(NotificationConstants::BUTTON_OK()), shell);
     ok->setObjectName("ok");

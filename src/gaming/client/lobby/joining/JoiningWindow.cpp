@@ -45,6 +45,8 @@ void JoiningWindow::open(GameClient*) {
         shell = new QDialog(getParentShell(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         shell->setAttribute(Qt::WA_DeleteOnClose, false);
         shell->setModal(false);
+        // A notice: the window being joined or checked keeps the focus.
+        shell->setAttribute(Qt::WA_ShowWithoutActivating);
         shell->setFixedSize(WIDTH, HEIGHT);
         if (ImageMgr* images = ImageMgr::getInstance()) shell->setWindowIcon(images->getClientIcon());
         QPalette palette = shell->palette();

@@ -52,6 +52,8 @@ std::optional<std::string> PasswordWindow::open() {
     entry->setObjectName("password");
     entry->setGeometry(160, 55, 120, 18);
     entry->setEchoMode(QLineEdit::Password);
+    // Each character typed shows as "*".
+    entry->setStyleSheet("lineedit-password-character: 42");
     entry->setMaxLength(MAX_PASSWORD);
     auto* ok = new QPushButton(QString::fromStdString(NotificationConstants::BUTTON_OK()), shell);
     ok->setObjectName("ok");

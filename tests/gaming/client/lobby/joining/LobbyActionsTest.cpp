@@ -53,11 +53,13 @@ std::vector<std::shared_ptr<Message>> answered(const testsupport::TestRouter::Re
 class LobbyActionsTest : public LobbyFixture {
 protected:
     void SetUp() override {
+        // The stakes are there before the lobby, as the client sets them up at start-up: the
+        // quick-start panel fills its lists from them when the lobby is built.
+        GameStakesMgr::init(Shared::get().hub.get());
         LobbyFixture::SetUp();
         Shared::get().server.setResponder(
             sandbox::SandboxQuickStart::withRandomGames(&sandbox::SandboxLobby::answer));
         Casino::CASINO_REAL_MONEY.store(false);
-        GameStakesMgr::init(hub);
         GameProcessor::getInstance()->setQuickStartActive(false);
     }
     void TearDown() override {
