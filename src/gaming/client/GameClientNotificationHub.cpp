@@ -101,7 +101,7 @@ std::optional<std::string> GameClientNotificationHub::getTagName(const std::stri
 }
 
 namespace {
-// The lobby panel's my-games view, once the lobby panel offers one.
+// The lobby panel's view of the player's games; none before the lobby is loaded.
 std::shared_ptr<LobbyGameActions> myGamesOf(GameClient* hub) {
     auto lobby = hub->getLobby();
     return std::dynamic_pointer_cast<LobbyGameActions>(lobby ? lobby->getLobbyFlashPanel() : nullptr);
@@ -112,9 +112,9 @@ void GameClientNotificationHub::endTournament(int64_t tournamentId, int64_t seco
     if (auto games = myGamesOf(hub)) {
         games->endTournament(tournamentId, secondId);
     } else {
-        // The player's games list is not built yet: the end waits for it, logged.
+        // Without a lobby there is no list to take the tournament off; the notice is only logged.
         LogMgr::writeToLog("Lobby endTournament " + std::to_string(tournamentId) + " " +
-                           std::to_string(secondId) + ": waits for the player's games list");
+                           std::to_string(secondId) + ": no lobby loaded");
     }
 }
 
