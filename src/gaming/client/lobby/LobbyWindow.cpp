@@ -26,6 +26,7 @@
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/game/GameStakesMgr.h"
 #include "gaming/client/game/GameType.h"
+#include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyRefreshProcessor.h"
@@ -744,9 +745,13 @@ void LobbyWindow::answerSeatReserved(const std::string& callBack, NotificationRe
     if (takeSeat) {
         auto open = mgr ? mgr->findFlashPanel(*instanceId) : nullptr;
         if (open) {
-            // The table's buy-in box comes with the table's own seat handling.
-            LogMgr::writeToLog("Seat reserved at an open table " + std::to_string(*instanceId) +
-                               ": its buy-in box waits for the table's seat handling");
+            // The player already watches the table: its movie asks for the buy-in at the seat held.
+            if (auto table = std::dynamic_pointer_cast<PokerFlashPanel>(open)) {
+                table->displayBuyInBox(*seat);
+            } else {
+                LogMgr::writeToLog("Seat reserved at open game " + std::to_string(*instanceId) +
+                                   ", which is no poker table");
+            }
         } else if (games) {
             games->joinGame(*instanceId, *serverId, GameType::fromID(*gameTypeId),
                             fields[3] && !fields[3]->empty() ? fields[3] : std::nullopt, *seat,
