@@ -1038,6 +1038,10 @@ void PokerFlashPanel::downloadBackground(const std::string& name, const std::str
                                          bool finalTable) {
     // Only plain names reach here (getFileForCustomBG), so the copy stays under "extension/".
     if (!getFileForCustomBG(name)) return;
+    {
+        std::lock_guard guard(backgroundLock);
+        if (!backgroundsFetching.insert(name).second) return;
+    }
     std::string server = client ? client->getFileServerURL() : std::string();
     while (!server.empty() && server.back() == '/') server.pop_back();
     const std::string url = server + "/" + name;
@@ -1053,6 +1057,10 @@ void PokerFlashPanel::downloadBackground(const std::string& name, const std::str
                     file = UpdateUtils::getFileFromServer(url, local, digest, std::string("image/jpeg"));
                 }
                 auto self = std::static_pointer_cast<PokerFlashPanel>(weak.lock());
+                if (self) {
+                    std::lock_guard guard(self->backgroundLock);
+                    self->backgroundsFetching.erase(name);
+                }
                 if (!show || !self) return;
                 const Text path =
                     file ? Text(QDir::current().absoluteFilePath(QString::fromStdString(local)).toStdString())
@@ -1064,6 +1072,10 @@ void PokerFlashPanel::downloadBackground(const std::string& name, const std::str
             } catch (const std::exception& e) {
                 LogMgr::writeToLog("Unable to download custom background from server : " + name);
                 LogMgr::writeToLog(e);
+                if (auto self = std::static_pointer_cast<PokerFlashPanel>(weak.lock())) {
+                    std::lock_guard guard(self->backgroundLock);
+                    self->backgroundsFetching.erase(name);
+                }
             }
         });
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,10 @@ private:
     void autoPostReminder(const std::string& text);
     void updatePlayerNotes(const Text& param);
     // Fetches a background picture on a thread of its own; with `show`, the movie is told of it.
+    // One fetch per picture at a time: start-up records repeat while the first fetch runs.
     void downloadBackground(const std::string& name, const std::string& digest, bool show, bool finalTable);
+    std::mutex backgroundLock;
+    std::set<std::string> backgroundsFetching;  // under backgroundLock
     std::shared_ptr<WalletListener> asWalletListener();
     void leaveWallet();
     void processRemoveFromWaitlist(const std::shared_ptr<Message>& message);
