@@ -95,6 +95,10 @@ TEST_F(SiteFixture, CashierDepositsThroughTheCreditServiceAndKeepsTheWallet) {
     EXPECT_TRUE(waitForTranscript("cashier", "game state stateDepositPending 9101", 60s)) << clientOutput();
     EXPECT_TRUE(waitForTranscript("cashier", "game state stateWalletBalance 325.00|R", 60s))
         << clientOutput();
+    // The lobby window's own bar lists the lobby and follows the wallet.
+    EXPECT_TRUE(waitForTranscript("extensionbar", "game state newExtension -1,0,1,0,Lobby", 30s))
+        << clientOutput();
+    EXPECT_TRUE(waitForTranscript("extensionbar", "game state realBalance 325.00", 60s)) << clientOutput();
 
     // The second deposit is refused: its box shows the reason's text.
     const std::string refusal = installedText("00330");

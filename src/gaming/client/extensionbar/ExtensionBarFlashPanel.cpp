@@ -69,6 +69,17 @@ void ExtensionBarFlashPanel::onSocketCommand(const std::string& command, const s
     }));
 }
 
+std::vector<std::string> ExtensionBarFlashPanel::registrationTexts(Extension& extension, bool current,
+                                                                   bool inThisWindow) {
+    const std::string id = std::to_string(extension.getId());
+    std::vector<std::string> texts{
+        "game state newExtension " + id + "," + std::to_string(extension.getGameTypeId()) + "," +
+        (extension.isRealMoney() ? "1" : "0") + "," + (inThisWindow ? "0" : "1") + "," + extension.getName()};
+    if (current) texts.push_back("game state currentExtension " + id);
+    if (auto tip = extension.getToolTip()) texts.push_back("game state setToolTip " + id + "," + *tip);
+    return texts;
+}
+
 Window* ExtensionBarFlashPanel::ownWindow() const {
     if (auto w = window.lock()) return w.get();
     auto windows = WindowMgr::getInstance();

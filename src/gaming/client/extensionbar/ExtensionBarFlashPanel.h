@@ -3,7 +3,9 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "gaming/client/extensionbar/Extension.h"
 #include "gaming/client/flash/FlashPanel.h"
 
 class QWidget;
@@ -25,6 +27,10 @@ public:
     static std::shared_ptr<ExtensionBarFlashPanel> create(FlashHub* hub, Window& window, QWidget* strip);
 
     ExtensionBarFlashPanel(FlashHub* hub, Window& window);
+
+    // The texts that put a panel's entry on a window's bar: marked as shown elsewhere unless the
+    // window holds the panel, and made current when asked.
+    static std::vector<std::string> registrationTexts(Extension& extension, bool current, bool inThisWindow);
 
     int64_t getId() const override { return id; }
     std::string getName() const override { return "ExtensionBar"; }

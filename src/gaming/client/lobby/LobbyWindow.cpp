@@ -5,6 +5,7 @@
 #include <QStackedLayout>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "gaming/client/GameClient.h"
@@ -18,6 +19,8 @@
 #include "gaming/client/display/ClientApplication.h"
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
+#include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/flash/FlashpanelActivateData.h"
 #include "gaming/client/flashplayer/FlashPlayer.h"
@@ -68,7 +71,19 @@ LobbyWindow::LobbyWindow(GameClient* hub, int width, int height)
     shell->setObjectName("LobbyWindow");
     // A termination request leaves this window to the client's own closing.
     shell->setProperty(ClientApplication::CLOSES_CLIENT_PROPERTY, true);
-    stack = new QStackedLayout(shell);
+    // The extension bar's strip along the top, empty and hidden until the lobby starts it; the
+    // pages of the window below it.
+    auto* outer = new QVBoxLayout(shell);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    extensionBarStrip = new QWidget(shell);
+    extensionBarStrip->setObjectName("extensionBarStrip");
+    extensionBarStrip->setFixedHeight(ExtensionBarFlashPanel::BAR_HEIGHT);
+    extensionBarStrip->hide();
+    outer->addWidget(extensionBarStrip);
+    auto* pages = new QWidget(shell);
+    outer->addWidget(pages, 1);
+    stack = new QStackedLayout(pages);
     stack->setContentsMargins(0, 0, 0, 0);
     loginContainer = new QWidget(shell);
     loginContainer->setObjectName("loginContainer");
@@ -104,6 +119,8 @@ QRect LobbyWindow::normalGeometry(int screenWidth, int screenHeight) {
 }
 
 LobbyWindow::~LobbyWindow() {
+    if (barListener)
+        if (auto bars = ExtensionBarMgr::getInstance()) bars->removeListener(this);
     if (shell) shell->deleteLater();
 }
 
@@ -160,6 +177,15 @@ void LobbyWindow::open() {
 void LobbyWindow::dispose() {
     if (disposed.exchange(true)) return;
     unregisterListener();
+    if (barListener.exchange(false))
+        if (auto bars = ExtensionBarMgr::getInstance()) bars->removeListener(this);
+    if (PanelPtr bar = getExtensionBarFlashPanel()) {
+        try {
+            bar->dispose();
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+        }
+    }
     if (refreshThread && refreshThread->isAlive()) refreshThread->shutdown();
     std::shared_ptr<FlashPanel> panels[3];
     {
@@ -215,6 +241,32 @@ void LobbyWindow::loadLobby() {
     }
 }
 
+void LobbyWindow::startExtensionBar() {
+    if (!flashHub || !extensionBarStrip || getExtensionBarFlashPanel()) return;
+    try {
+        auto bar = ExtensionBarFlashPanel::create(flashHub, *this, extensionBarStrip.data());
+        setExtensionBar(bar);
+        bar->init(true);
+        extensionBarStrip->show();
+        if (auto bars = ExtensionBarMgr::getInstance()) {
+            bars->addListener(this);
+            barListener = true;
+        }
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("Unable to create the lobby's extension bar", e);
+    }
+}
+
+void LobbyWindow::addExtensionBarMessageToList(const std::string& text) {
+    if (PanelPtr bar = getExtensionBarFlashPanel()) bar->addMessageToList(text);
+}
+
+void LobbyWindow::registerExtension(Extension& extension, bool current) {
+    for (const auto& text :
+         ExtensionBarFlashPanel::registrationTexts(extension, current, containsFlashPanel(extension.getId())))
+        addExtensionBarMessageToList(text);
+}
+
 void LobbyWindow::showLobby() {
     std::shared_ptr<LoginFlashPanel> oldLogin;
     {
@@ -226,6 +278,7 @@ void LobbyWindow::showLobby() {
         oldLogin->dispose();
     }
     if (hub) hub->startNewsTicker();
+    startExtensionBar();
 
     createCashierPanel();
     std::shared_ptr<LobbyFlashPanel> panel;

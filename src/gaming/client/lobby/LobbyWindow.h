@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "gaming/client/extensionbar/ExtensionBarListener.h"
 #include "gaming/client/lobby/LobbyRefreshHost.h"
 #include "gaming/client/notification/NotificationResponseListener.h"
 #include "gaming/client/window/Window.h"
@@ -37,7 +38,10 @@ class NotificationHub;
 // the update signals, startMaintenanceMode and setOnlineUserCount may be
 // called from any thread and post themselves there or go through the panels'
 // queues.
-class LobbyWindow : public Window, public NotificationResponseListener, public LobbyRefreshHost {
+class LobbyWindow : public Window,
+                    public NotificationResponseListener,
+                    public LobbyRefreshHost,
+                    public ExtensionBarListener {
 public:
     static constexpr int32_t WINDOW_ID = 0;
 
@@ -58,6 +62,11 @@ public:
     void open() override;
     void dispose() override;
     bool isDisposed() const { return disposed.load(); }
+
+    // ExtensionBarListener: the bar along the top of the window, started with the lobby.
+    void addExtensionBarMessageToList(const std::string& text) override;
+    void registerExtension(Extension& extension, bool current) override;
+    QWidget* getExtensionBarStrip() const { return extensionBarStrip.data(); }
     QWidget* getShell() const override { return disposed.load() ? nullptr : shell.data(); }
 
     // The login panel until the lobby is loaded; the lobby panel after it.
@@ -142,6 +151,8 @@ private:
     void createCashierPanel();
     // The load task's steps, on the UI thread.
     void showLobby();
+    // Starts the bar movie in its strip and puts the window among the bars (UI thread).
+    void startExtensionBar();
     // "showGame <instance id>": the started table's window comes forward.
     void showGame(const std::string& callBack);
     // "tournamentTransfer <instance id>,<server id>,<game type id>,<view type>":
@@ -158,6 +169,8 @@ private:
     FlashHub* flashHub = nullptr;
     QPointer<QWidget> shell;
     QStackedLayout* stack = nullptr;
+    QPointer<QWidget> extensionBarStrip;
+    std::atomic<bool> barListener{false};
     QPointer<QWidget> loginContainer;
     QPointer<QWidget> lobbyContainer;
     std::map<int64_t, QPointer<QWidget>> gameContainers;  // UI thread

@@ -14,6 +14,7 @@
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/extensionbar/Extension.h"
+#include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/flash/FlashpanelActivateData.h"
@@ -317,14 +318,9 @@ void GameWindow::addExtensionBarMessageToList(const std::string& text) {
 }
 
 void GameWindow::registerExtension(Extension& extension, bool current) {
-    const std::string id = std::to_string(extension.getId());
-    addExtensionBarMessageToList(
-        "game state newExtension " + id + "," + std::to_string(extension.getGameTypeId()) + "," +
-        (extension.isRealMoney() ? "1" : "0") + "," + (containsFlashPanel(extension.getId()) ? "0" : "1") +
-        "," + extension.getName());
-    if (current) addExtensionBarMessageToList("game state currentExtension " + id);
-    if (auto tip = extension.getToolTip())
-        addExtensionBarMessageToList("game state setToolTip " + id + "," + *tip);
+    for (const auto& text :
+         ExtensionBarFlashPanel::registrationTexts(extension, current, containsFlashPanel(extension.getId())))
+        addExtensionBarMessageToList(text);
 }
 
 void GameWindow::setExtensionBarWeight(int width, int height) {
