@@ -22,6 +22,9 @@
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/flash/MovieTestHub.h"
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/hub/HubTestClient.h"
 #include "gaming/client/lobby/GameListOptionsEventData.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
@@ -379,6 +382,38 @@ TEST_F(OptionsDialogTest, HandHistoriesSizedAndDeleted) {
     EXPECT_TRUE(fs::exists(outside / "keep.xml"));
     EXPECT_TRUE(label->text().endsWith(QString::fromStdString(StoredHandHistories::sizeText(0))));
     window->cancel();
+}
+
+// An open table follows the confirmed dialog through the bus: hiding every accolade there
+// reaches the table's movie, and showing them again does too.
+TEST_F(OptionsDialogTest, AnOpenTableFollowsTheConfirmedOptions) {
+    movietest::TestHub movies;
+    auto table =
+        std::make_shared<PokerFlashPanel>(&movies, hub.get(), nullptr, 5001, 7, &GameType::TEXAS_HOLDEM,
+                                          std::nullopt, std::string("0"), true, -1, -1);
+    movies.add(table);
+    auto toldTimes = [&](const std::string& text) {
+        for (int i = 0; i < 200; ++i) {
+            const auto pending = table->getPendingMessages();
+            const auto n = std::count(pending.begin(), pending.end(), text);
+            if (n > 0) return n;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return std::ptrdiff_t{0};
+    };
+    ASSERT_FALSE(lobbyOptions()->hideAllStars());
+
+    auto window = openDialog(LobbyOptionsWindow::TAB_GAME);
+    child<QCheckBox>(window, "hideAllAccolades")->click();
+    pressOk(window);
+    EXPECT_TRUE(lobbyOptions()->hideAllStars());
+    EXPECT_EQ(toldTimes("system state hideAccolades"), 1);
+
+    window = openDialog(LobbyOptionsWindow::TAB_GAME);
+    child<QCheckBox>(window, "hideAllAccolades")->click();
+    pressOk(window);
+    EXPECT_EQ(toldTimes("system state showAccolades"), 1);
+    table->shutdown();
 }
 
 TEST(StoredHandHistoriesTest, SizeTexts) {
