@@ -1311,16 +1311,21 @@ bool LobbyFlashPanel::isDeregisteringTournament(int64_t instanceId, int64_t numb
     return games && games->isDeregisteringTournament(instanceId, number);
 }
 
-void LobbyFlashPanel::joinWaitingList() {
+std::shared_ptr<RingGameKeyData> LobbyFlashPanel::selectedWaitingListTable() {
     auto grid = getCurrentTable();
     auto selected = grid ? grid->getCurrentlySelectedItem() : nullptr;
-    if (!selected) return;
+    if (!selected) return nullptr;
     if (selected->isTournament()) {
+        // Tournaments have no waiting lists: registering is the way in.
         showLobbyMessage("00142", "00388");
-        return;
+        return nullptr;
     }
-    if (!LobbyTableUtils::isRingGameTable(grid->getTableId())) return;
-    auto ring = std::dynamic_pointer_cast<RingGameKeyData>(selected);
+    if (!LobbyTableUtils::isRingGameTable(grid->getTableId())) return nullptr;
+    return std::dynamic_pointer_cast<RingGameKeyData>(selected);
+}
+
+void LobbyFlashPanel::joinWaitingList() {
+    auto ring = selectedWaitingListTable();
     if (!ring) return;
     if (!ring->isFullTable()) {
         // Only full tables have waiting lists.
@@ -1356,15 +1361,7 @@ void LobbyFlashPanel::joinWaitingList() {
 }
 
 void LobbyFlashPanel::leaveWaitingList() {
-    auto grid = getCurrentTable();
-    auto selected = grid ? grid->getCurrentlySelectedItem() : nullptr;
-    if (!selected) return;
-    if (selected->isTournament()) {
-        showLobbyMessage("00142", "00388");
-        return;
-    }
-    if (!LobbyTableUtils::isRingGameTable(grid->getTableId())) return;
-    auto ring = std::dynamic_pointer_cast<RingGameKeyData>(selected);
+    auto ring = selectedWaitingListTable();
     if (!ring) return;
     if (!isWaiting(ring->getGameInstanceId())) {
         showLobbyMessage("00142", "00051");

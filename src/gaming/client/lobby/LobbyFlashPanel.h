@@ -37,6 +37,7 @@ class JoinWaitingListWindow;
 class LeaveWaitingListWindow;
 class LobbyTablePanel;
 class MyClientTablePanel;
+class RingGameKeyData;
 class TableKeyData;
 class TagOptionsData;
 class TaggedPlayerKeyData;
@@ -287,6 +288,9 @@ public:
     void unStickRow() override;
 
     // ---- Tournaments, waiting lists and the player's games ----
+    // The ring-game row selected in the current grid for a waiting-list action; a tournament row
+    // is refused with its box (UI thread).
+    std::shared_ptr<RingGameKeyData> selectedWaitingListTable();
     // Asks which waiting lists to leave for the table and leaves them (UI thread).
     void leaveWaitingList(int64_t instanceId, int32_t serverId, const std::string& tableName,
                           const GameType* gameType, const std::string& gameLimitType, const Decimal& minBet,

@@ -250,13 +250,7 @@ void CaribbeanStudFlashPanel::updatePlayer() {
 bool CaribbeanStudFlashPanel::processGameAction(const std::string& title,
                                                 const std::optional<std::string>& param) {
     if (equalsIgnoreCase(title, "requestDeposit")) {
-        const auto amount = movieAmount(param);
-        if (!amount) return true;
-        if (isAlreadyBoughtIn()) {
-            sendRequest(F::DEPOSIT, {dataArgument(N::AMOUNT, amount->toString())});
-        } else {
-            sendRequest(F::JOIN_GAME, {dataArgument(N::BUY_IN, amount->toString())});
-        }
+        sendBuyInOrDeposit(param);
     } else if (equalsIgnoreCase(title, "requestDeal")) {
         if (!param) return true;
         const std::vector<std::string> parts = T::splitAll(*param, ',');

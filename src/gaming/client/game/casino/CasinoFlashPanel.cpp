@@ -154,6 +154,19 @@ std::shared_ptr<Message> CasinoFlashPanel::getSkeletonGameServerResponseMsg() {
     return message;
 }
 
+void CasinoFlashPanel::sendBuyInOrDeposit(const std::optional<std::string>& amountText,
+                                          std::vector<Argument> joinExtras) {
+    const auto amount = movieAmount(amountText);
+    if (!amount) return;
+    if (isAlreadyBoughtIn()) {
+        sendRequest(FunctionNameEnum::DEPOSIT, {dataArgument(ArgumentNameEnum::AMOUNT, amount->toString())});
+        return;
+    }
+    std::vector<Argument> arguments{dataArgument(ArgumentNameEnum::BUY_IN, amount->toString())};
+    for (auto& extra : joinExtras) arguments.push_back(std::move(extra));
+    sendRequest(FunctionNameEnum::JOIN_GAME, std::move(arguments));
+}
+
 void CasinoFlashPanel::sendRequest(FunctionNameEnum function, std::vector<Argument> arguments) {
     auto message = getSkeletonGameServerRequestMsg();
     Function f(function);

@@ -105,6 +105,10 @@ public:
     std::shared_ptr<Message> getSkeletonGameServerResponseMsg();
     // The skeleton with the function and its arguments, sent to the server.
     void sendRequest(FunctionNameEnum function, std::vector<Argument> arguments = {});
+    // The movie's deposit: JOIN_GAME with the buy-in (and the game's own join arguments) until
+    // the player has bought in, DEPOSIT afterwards. An amount that is no number sends nothing.
+    void sendBuyInOrDeposit(const std::optional<std::string>& amountText,
+                            std::vector<Argument> joinExtras = {});
     // An argument with code DATA and the value in its first pair.
     static Argument dataArgument(ArgumentNameEnum name, const std::string& value);
 

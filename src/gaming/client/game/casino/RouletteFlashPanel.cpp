@@ -232,13 +232,7 @@ void RouletteFlashPanel::processGameSuccess(const Message& message) {
 bool RouletteFlashPanel::processGameAction(const std::string& title,
                                            const std::optional<std::string>& param) {
     if (equalsIgnoreCase(title, "requestDeposit")) {
-        const auto amount = movieAmount(param);
-        if (!amount) return true;
-        if (isAlreadyBoughtIn()) {
-            sendRequest(F::DEPOSIT, {dataArgument(N::AMOUNT, amount->toString())});
-        } else {
-            sendRequest(F::JOIN_GAME, {dataArgument(N::BUY_IN, amount->toString())});
-        }
+        sendBuyInOrDeposit(param);
     } else if (equalsIgnoreCase(title, "requestSpin")) {
         const auto spin = parseSpin(param);
         if (!spin) {

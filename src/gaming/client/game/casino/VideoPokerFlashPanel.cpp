@@ -287,15 +287,7 @@ void VideoPokerFlashPanel::updatePlayer() {
 bool VideoPokerFlashPanel::processGameAction(const std::string& title,
                                              const std::optional<std::string>& param) {
     if (equalsIgnoreCase(title, "requestDeposit")) {
-        // An amount that is no number sends nothing; the movie goes on with its next text.
-        const auto amount = movieAmount(param);
-        if (!amount) return true;
-        if (isAlreadyBoughtIn()) {
-            sendRequest(F::DEPOSIT, {dataArgument(N::AMOUNT, amount->toString())});
-        } else {
-            sendRequest(F::JOIN_GAME,
-                        {dataArgument(N::BUY_IN, amount->toString()), dataArgument(N::NUMBER_HANDS, "1")});
-        }
+        sendBuyInOrDeposit(param, {dataArgument(N::NUMBER_HANDS, "1")});
     } else if (equalsIgnoreCase(title, "requestCashout")) {
         if (const auto amount = movieAmount(param))
             sendRequest(F::WITHDRAW, {dataArgument(N::AMOUNT, amount->toString())});
