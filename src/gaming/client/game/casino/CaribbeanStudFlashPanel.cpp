@@ -60,31 +60,8 @@ void CaribbeanStudFlashPanel::updateGameAttributesFromServerMsg(const Message& m
     if (!function) return;
     for (const Argument& a : function->getArgument()) {
         if (!a.getName()) continue;
+        if (readCommonArgument(a) || readTableLimit(data, a)) continue;
         switch (*a.getName()) {
-            case N::CURRENT_STATE:
-                data.setCurrentStateCode(a.getCode1());
-                break;
-            case N::REAL_MONEY:
-                data.setRealMoney(a.getCode1() == C::TRUE);
-                break;
-            case N::GAME_ID:
-                data.setGameId(a.getValue1());
-                break;
-            case N::MINBET:
-                data.setMinBet(serverAmount(a));
-                break;
-            case N::MAXBET:
-                data.setMaxBet(serverAmount(a));
-                break;
-            case N::MIN_CHIP_VALUE:
-                data.setMinChipValue(serverAmount(a));
-                break;
-            case N::PLAYER_BALANCE:
-                data.setPlayerBalance(serverAmount(a));
-                break;
-            case N::PLAYER_WINNINGS:
-                data.setPlayerWinnings(serverAmount(a));
-                break;
             case N::JACKPOT_WINNINGS:
                 data.setJackpotWinnings(serverAmount(a));
                 break;

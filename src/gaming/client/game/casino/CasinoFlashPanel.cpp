@@ -11,6 +11,7 @@
 #include "gaming/client/game/GameMessageUtils.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/casino/CasinoGameData.h"
+#include "gaming/client/game/casino/CasinoTableGameData.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
@@ -152,6 +153,45 @@ std::shared_ptr<Message> CasinoFlashPanel::getSkeletonGameServerResponseMsg() {
     auto message = getSkeletonGameServerRequestMsg();
     message->setType(MessageTypeEnum::RESPONSE);
     return message;
+}
+
+bool CasinoFlashPanel::readCommonArgument(const Argument& a) {
+    CasinoGameData& record = gameData();
+    switch (a.getName().value_or(ArgumentNameEnum::RESULT)) {
+        case ArgumentNameEnum::CURRENT_STATE:
+            record.setCurrentStateCode(a.getCode1());
+            return true;
+        case ArgumentNameEnum::REAL_MONEY:
+            record.setRealMoney(a.getCode1() == ArgumentCodeEnum::TRUE);
+            return true;
+        case ArgumentNameEnum::GAME_ID:
+            record.setGameId(a.getValue1());
+            return true;
+        case ArgumentNameEnum::PLAYER_BALANCE:
+            record.setPlayerBalance(serverAmount(a));
+            return true;
+        case ArgumentNameEnum::PLAYER_WINNINGS:
+            record.setPlayerWinnings(serverAmount(a));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CasinoFlashPanel::readTableLimit(CasinoTableGameData& record, const Argument& a) {
+    switch (a.getName().value_or(ArgumentNameEnum::RESULT)) {
+        case ArgumentNameEnum::MINBET:
+            record.setMinBet(serverAmount(a));
+            return true;
+        case ArgumentNameEnum::MAXBET:
+            record.setMaxBet(serverAmount(a));
+            return true;
+        case ArgumentNameEnum::MIN_CHIP_VALUE:
+            record.setMinChipValue(serverAmount(a));
+            return true;
+        default:
+            return false;
+    }
 }
 
 void CasinoFlashPanel::sendBuyInOrDeposit(const std::optional<std::string>& amountText,

@@ -20,6 +20,7 @@
 namespace gaming::client {
 
 class CasinoGameData;
+class CasinoTableGameData;
 class GameType;
 
 // The movie panel of one casino game: it hosts the game's movie, turns the movie's
@@ -139,6 +140,11 @@ protected:
     // --- Hooks every game gives.
     // The game's record; read and written only while recordLock is held.
     virtual CasinoGameData& gameData() = 0;
+    // Reads a server argument every casino record keeps (state, money kind, game id, balance,
+    // winnings) into the record; false for any other argument.
+    bool readCommonArgument(const Argument& argument);
+    // The same for a table game's limits (minimum and maximum bet, smallest chip).
+    static bool readTableLimit(CasinoTableGameData& record, const Argument& argument);
     virtual const CasinoGameData& gameData() const = 0;
     // Copies the arguments of the message that the game knows into its record (recordLock held).
     virtual void updateGameAttributesFromServerMsg(const Message& message) = 0;

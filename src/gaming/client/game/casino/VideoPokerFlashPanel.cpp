@@ -64,16 +64,8 @@ void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& mess
     bool redealtCleared = false;
     for (const Argument& a : function->getArgument()) {
         if (!a.getName()) continue;
+        if (readCommonArgument(a)) continue;
         switch (*a.getName()) {
-            case N::CURRENT_STATE:
-                data.setCurrentStateCode(a.getCode1());
-                break;
-            case N::REAL_MONEY:
-                data.setRealMoney(a.getCode1() == C::TRUE);
-                break;
-            case N::GAME_ID:
-                data.setGameId(a.getValue1());
-                break;
             case N::COIN_VALUES: {
                 std::vector<Decimal> values;
                 if (a.getValue1() && !a.getValue1()->empty()) {
@@ -85,9 +77,6 @@ void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& mess
             }
             case N::MAX_COINS:
                 data.setMaxCoins(intValue(a, data.getMaxCoins()));
-                break;
-            case N::PLAYER_BALANCE:
-                data.setPlayerBalance(serverAmount(a));
                 break;
             case N::HAND:
                 data.setDealtCards(cards(a.getValue1()));
@@ -105,9 +94,6 @@ void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& mess
                                     a.getCode3() == C::WINNING_HAND, key);
                 break;
             }
-            case N::PLAYER_WINNINGS:
-                data.setPlayerWinnings(serverAmount(a));
-                break;
             case N::ACTIONS:
                 data.setPlayerActions(a.getValue1());
                 break;
