@@ -3,9 +3,9 @@
 // - on the refresh thread, the listing text parsed into rows and turned into the model the grid
 //   shows: filtered by the player's saved filter and sorted by the grid's order (the target:
 //   10,000 rows in under 30 ms);
-// - on the UI thread, that model written into the grid's table widget (the targets: 1,000 rows in
+// - on the UI thread, that model written into the grid's table view (the targets: 1,000 rows in
 //   under 16 ms, 10,000 in under 100 ms, and 10,000 rows held in under 10 MB, counted in
-//   "grid_MB": the heap the written grid keeps).
+//   "grid_MB": the heap the written grid keeps, the shown model it reads included).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gaming/client/lobby/LobbyTablePanel.h"
@@ -118,11 +119,14 @@ void BM_WriteModelIntoTheGrid(benchmark::State& state) {
         panel->setShowRealMoney(true);
         panel->showPlayMoney(true);
         panel->showFullTables(true);
-        const LobbyTablePanel::Model model = panel->buildModel(*rows);
         const double before = heapInUse();
+        std::optional<LobbyTablePanel::Model> model = panel->buildModel(*rows);
         state.ResumeTiming();
-        panel->writeModel(rows, model);
+        panel->writeModel(rows, *model);
         state.PauseTiming();
+        // The grid shows the model's rows where they are: what it keeps is
+        // its own row entries and the model.
+        model.reset();
         gridBytes = heapInUse() - before;
         panel.reset();
         state.ResumeTiming();

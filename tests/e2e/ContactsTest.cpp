@@ -79,7 +79,7 @@ protected:
     }
     std::vector<std::string> nicknames() const { return column(contacts()->getTable(), 1); }
     bool selectContact(const std::string& nickname) {
-        QTableWidget* table = contacts()->getTable();
+        GridView* table = contacts()->getTable();
         const auto names = nicknames();
         for (size_t r = 0; r < names.size(); ++r) {
             if (names[r] != nickname) continue;

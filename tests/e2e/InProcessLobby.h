@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTableWidget>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -39,8 +38,10 @@
 #include "gaming/client/messaging/GameListProcessor.h"
 #include "gaming/client/messaging/GameRouterProcessor.h"
 #include "gaming/client/messaging/MessageResponseProcessor.h"
+#include "gaming/client/table/GridView.h"
 #include "gaming/client/xml/XMLParser.h"
 #include "support/GameListServer.h"
+#include "support/GridText.h"
 #include "support/TestRouter.h"
 
 namespace e2e {
@@ -70,14 +71,7 @@ inline bool await(const std::function<bool()>& done, std::chrono::milliseconds l
     return true;
 }
 
-inline std::vector<std::string> column(QTableWidget* table, int c) {
-    std::vector<std::string> out;
-    for (int r = 0; table && r < table->rowCount(); ++r) {
-        QTableWidgetItem* item = table->item(r, c);
-        out.push_back(item ? item->text().toStdString() : std::string());
-    }
-    return out;
-}
+using testsupport::column;
 
 // Every client event, in order.
 class EventLog : public ClientEventListener {

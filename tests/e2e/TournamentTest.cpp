@@ -34,10 +34,10 @@ protected:
     // takes the selection away.
     bool select(const std::shared_ptr<TablePanel>& grid, const std::string& text) {
         return await([&] {
-            QTableWidget* table = grid->getTable();
+            GridView* table = grid->getTable();
             for (int r = 0; r < table->rowCount(); ++r)
                 for (int c = 0; c < table->columnCount(); ++c)
-                    if (table->item(r, c) && table->item(r, c)->text().toStdString() == text) {
+                    if (table->text(r, c).toStdString() == text) {
                         auto key = grid->getCurrentlySelectedItem();
                         if (key && table->currentRow() == r) return true;
                         table->selectRow(r);

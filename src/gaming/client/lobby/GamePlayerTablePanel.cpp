@@ -1,7 +1,5 @@
 #include "gaming/client/lobby/GamePlayerTablePanel.h"
 
-#include <QTableWidget>
-
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/GamePlayerKeyData.h"
 #include "gaming/client/table/TableUtils.h"
@@ -44,6 +42,7 @@ void GamePlayerTablePanel::repopulate(RowsPtr rows) {
         }
         const auto status = self.getShowStatus();
         int index = 0;
+        self.holdRows(rows);
         if (status) {
             for (const TableRow& row : *rows) {
                 auto key = std::dynamic_pointer_cast<GamePlayerKeyData>(row.key);
@@ -78,13 +77,8 @@ void GamePlayerTablePanel::showStatus(std::optional<std::string> status, bool ba
 void GamePlayerTablePanel::retitle(const std::optional<std::string>& status, bool backgammon) {
     if (table && table->columnCount() > 1) {
         const QString title = QString::fromStdString(columnTitle(status, backgammon));
-        QTableWidgetItem* header = table->horizontalHeaderItem(1);
-        if (!header) {
-            header = new QTableWidgetItem();
-            table->setHorizontalHeaderItem(1, header);
-        }
-        if (header->text() != title) {
-            header->setText(title);
+        if (table->headerText(1) != title) {
+            table->gridModel()->setHeaderText(1, title);
             std::lock_guard guard(lock);
             if (!sortColumns.empty() && sortColumns[0] == 2) {
                 // Seated players' balances read best largest first.

@@ -1,7 +1,6 @@
 #include "gaming/client/lobby/LobbyTablePanel.h"
 
 #include <QItemSelectionModel>
-#include <QTableWidget>
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/game/GameStatusType.h"
@@ -157,6 +156,8 @@ void LobbyTablePanel::writeModel(const RowsPtr& rows, const Model& model) {
             }
         }
         growTo(static_cast<int>(shown));
+        holdRows(model.sticky);
+        holdRows(model.other);
         int index = addTableItems(*model.sticky, true, 0);
         index = addTableItems(*model.other, false, index);
         if (index != -1) removeRowsFrom(index);

@@ -28,7 +28,7 @@ public:
     virtual void repopulate(RowsPtr rows, bool showPlayMoney, bool showEndedStatus, bool showFullTables);
     void repopulate(RowsPtr rows) override;
 
-    // Writes the rows into the row items from `index` on; returns the next
+    // Writes the rows into the grid from row `index` on; returns the next
     // index, -1 once it has started appending (UI thread).
     virtual int addTableItems(const Rows& rows, bool sticky, int index);
 

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
-#include <QTableWidget>
 #include <cstdint>
 #include <exception>
 #include <string>

@@ -1,7 +1,5 @@
 #include "gaming/client/table/DialogTablePanel.h"
 
-#include <QTableWidget>
-
 #include "gaming/client/window/ClientWindow.h"
 
 namespace gaming::client {

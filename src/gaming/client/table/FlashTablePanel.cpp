@@ -1,6 +1,5 @@
 #include "gaming/client/table/FlashTablePanel.h"
 
-#include <QTableWidget>
 #include <exception>
 
 #include "gaming/client/GameClient.h"

@@ -1,12 +1,9 @@
 #include "gaming/client/table/TablePanel.h"
 
-#include <QBrush>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
 #include <QPalette>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <algorithm>
 #include <exception>
 
@@ -38,27 +35,6 @@ Qt::Alignment toAlignment(int32_t style) {
     }
 }
 
-// Draws each cell with its column's alignment, so that the cells need not
-// each hold one: a grid of ten thousand rows has ninety thousand cells.
-class ColumnAlignmentDelegate : public QStyledItemDelegate {
-public:
-    ColumnAlignmentDelegate(std::vector<Qt::Alignment> alignments, QObject* parent)
-        : QStyledItemDelegate(parent), alignments(std::move(alignments)) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const int column = index.column();
-        if (column >= 0 && static_cast<size_t>(column) < alignments.size() &&
-            !index.data(Qt::TextAlignmentRole).isValid()) {
-            option->displayAlignment = alignments[static_cast<size_t>(column)];
-        }
-    }
-
-private:
-    const std::vector<Qt::Alignment> alignments;
-};
-
 }  // namespace
 
 TablePanel::TablePanel(GameClient* client, QWidget* container, std::shared_ptr<TableData> data,
@@ -66,7 +42,14 @@ TablePanel::TablePanel(GameClient* client, QWidget* container, std::shared_ptr<T
     : client(client), tableData(std::move(data)) {
     showRealMoney = Casino::CASINO_REAL_MONEY.load();
 
-    table = new QTableWidget(container);
+    const int columns = tableData ? tableData->getColumnCount() : 0;
+    std::vector<QString> headers;
+    std::vector<Qt::Alignment> alignments;
+    for (int i = 0; i < columns; ++i) {
+        headers.push_back(QString::fromStdString(tableData->getColumnName(i).value_or("")));
+        alignments.push_back(toAlignment(tableData->getColumnAlignment(i)));
+    }
+    table = new GridView(std::move(headers), std::move(alignments), container);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -92,27 +75,18 @@ TablePanel::TablePanel(GameClient* client, QWidget* container, std::shared_ptr<T
     reverseSort.resize(sortColumns.size(), false);
     for (int32_t position : sortColumns) sortColumnTypes.push_back(tableData->getColumnType(position - 1));
 
-    const int columns = tableData->getColumnCount();
-    table->setColumnCount(columns);
-    std::vector<Qt::Alignment> alignments;
-    for (int i = 0; i < columns; ++i) alignments.push_back(toAlignment(tableData->getColumnAlignment(i)));
-    table->setItemDelegate(new ColumnAlignmentDelegate(std::move(alignments), table));
-    for (int i = 0; i < columns; ++i) {
-        auto* header = new QTableWidgetItem(QString::fromStdString(tableData->getColumnName(i).value_or("")));
-        header->setData(Qt::UserRole, i);
-        header->setTextAlignment(toAlignment(tableData->getColumnAlignment(i)));
-        table->setHorizontalHeaderItem(i, header);
-        table->setColumnWidth(i, tableData->getDefaultColumnWidth(i));
-    }
+    for (int i = 0; i < columns; ++i) table->setColumnWidth(i, tableData->getDefaultColumnWidth(i));
     QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, table,
                      [this](int logical) { onHeaderClicked(logical + 1); });
-    QObject::connect(table, &QTableWidget::cellDoubleClicked, table,
+    QObject::connect(table, &GridView::cellDoubleClicked, table,
                      [this](int, int) { tableDoubleClicked(getCurrentlySelectedItem()); });
 
-    table->setRowCount(1);
-    table->setItem(0, 0,
-                   new QTableWidgetItem(QString::fromStdString(LanguageMgr::text(LOADING_TEXT_KEY) + "...")));
-    rowKeys.assign(1, nullptr);
+    GridModel::Row loading;
+    loading.textColumn = 0;
+    loading.text = QString::fromStdString(LanguageMgr::text(LOADING_TEXT_KEY) + "...");
+    std::vector<GridModel::Row> placeholder;
+    placeholder.push_back(std::move(loading));
+    table->gridModel()->show(std::move(placeholder), {});
     loadingShown = true;
 
     if (client) {
@@ -197,41 +171,17 @@ std::shared_ptr<LobbyPanelQueries> TablePanel::lobbyQueries() const {
     return std::dynamic_pointer_cast<LobbyPanelQueries>(lobby->getLobbyFlashPanel());
 }
 
-void TablePanel::addRowDecorations(int column, int row, const KeyPtr& key) {
-    if (!table || row < 0 || row >= table->rowCount()) return;
-    std::optional<QColor> foreground, background;
-    std::shared_ptr<QPixmap> image;
-    if (key) {
-        foreground = key->getRowForeground();
-        background = key->getRowBackground();
-        auto queries = lobbyQueries();
-        image = key->getRowImage(queries.get());
-    }
-    // Clearing a role an item does not hold would still store an empty value
-    // in it and redraw it: most rows have no colours and no image.
-    auto clear = [](QTableWidgetItem* item, int role) {
-        if (item->data(role).isValid()) item->setData(role, QVariant());
-    };
-    for (int c = 0; c < table->columnCount(); ++c) {
-        QTableWidgetItem* item = table->item(row, c);
-        if (!item) continue;
-        if (foreground) {
-            item->setForeground(QBrush(*foreground));
-        } else {
-            clear(item, Qt::ForegroundRole);
-        }
-        if (background) {
-            item->setBackground(QBrush(*background));
-        } else {
-            clear(item, Qt::BackgroundRole);
-        }
-    }
-    if (QTableWidgetItem* item = table->item(row, column)) {
-        if (image && !image->isNull()) {
-            item->setIcon(QIcon(*image));
-        } else {
-            clear(item, Qt::DecorationRole);
-        }
+void TablePanel::addRowDecorations(int column, GridModel::Row& item, const KeyPtr& key) {
+    item.foreground.reset();
+    item.background.reset();
+    item.icon = QIcon();
+    if (!key) return;
+    item.foreground = key->getRowForeground();
+    item.background = key->getRowBackground();
+    auto queries = lobbyQueries();
+    if (auto image = key->getRowImage(queries.get()); image && !image->isNull()) {
+        item.icon = QIcon(*image);
+        item.iconColumn = column;
     }
 }
 
@@ -270,14 +220,13 @@ TablePanel::KeyPtr TablePanel::getCurrentlySelectedItem() const {
     if (!table || !table->selectionModel()) return nullptr;
     const auto rows = table->selectionModel()->selectedRows();
     if (rows.isEmpty()) return nullptr;
-    const int row = rows.first().row();
-    if (row < 0 || static_cast<size_t>(row) >= rowKeys.size()) return nullptr;
-    return rowKeys[row];
+    return getItemAt(rows.first().row());
 }
 
 TablePanel::KeyPtr TablePanel::getItemAt(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= rowKeys.size()) return nullptr;
-    return rowKeys[index];
+    if (!table) return nullptr;
+    const GridModel::Row* row = table->gridModel()->rowAt(index);
+    return row ? row->key : nullptr;
 }
 
 std::optional<FilterItemOptionData> TablePanel::getFilterValues() const {
@@ -285,7 +234,7 @@ std::optional<FilterItemOptionData> TablePanel::getFilterValues() const {
     return filterValues;
 }
 
-QTableWidget* TablePanel::getTable() const {
+GridView* TablePanel::getTable() const {
     return table.data();
 }
 
@@ -384,6 +333,7 @@ void TablePanel::repopulate(RowsPtr rows) {
         };
         self.growTo(static_cast<int>(
             std::count_if(shown->begin(), shown->end(), [&](const TableRow& row) { return !skipped(row); })));
+        self.holdRows(shown);
         int cursor = 0;
         for (const TableRow& row : *shown) {
             if (skipped(row)) continue;
@@ -409,68 +359,61 @@ const std::string& TablePanel::playMoneyText() const {
 }
 
 void TablePanel::disposeLoading() {
-    if (!loadingShown) return;
+    // The placeholder goes when the rows written next are shown.
     loadingShown = false;
-    if (!table) return;
-    table->removeRow(0);
-    if (!rowKeys.empty()) rowKeys.erase(rowKeys.begin());
 }
 
 void TablePanel::growTo(int rows) {
-    if (!table || rows <= table->rowCount()) return;
-    // All new rows at once: one at a time, the table and its header are
-    // told of each, which costs more than writing the rows.
-    table->setRowCount(rows);
-    rowKeys.resize(static_cast<size_t>(rows));
+    if (rows > 0) pendingRows.reserve(static_cast<size_t>(rows));
 }
 
-std::pair<int, int> TablePanel::takeRowItem(int index) {
-    const int n = table->rowCount();
-    if (index != -1 && index < n) return {index, index + 1};
-    table->insertRow(n);
-    rowKeys.resize(static_cast<size_t>(n) + 1);
-    return {n, -1};
+void TablePanel::holdRows(RowsPtr list) {
+    if (list) pendingLists.push_back(std::move(list));
+}
+
+std::pair<int, int> TablePanel::takeRowItem(int) {
+    const int r = static_cast<int>(pendingRows.size());
+    pendingRows.emplace_back();
+    const bool appended = !table || r >= table->rowCount();
+    return {r, appended ? -1 : r + 1};
 }
 
 void TablePanel::setCellText(int r, int column, const std::string& text) {
-    QTableWidgetItem* item = table->item(r, column);
-    const QString value = QString::fromStdString(text);
-    if (!item) {
-        item = new QTableWidgetItem(value);
-        table->setItem(r, column, item);
-    } else if (item->text() != value) {
-        item->setText(value);
-    }
+    if (r < 0 || static_cast<size_t>(r) >= pendingRows.size()) return;
+    GridModel::Row& row = pendingRows[static_cast<size_t>(r)];
+    row.textColumn = column;
+    row.text = QString::fromStdString(text);
 }
 
 void TablePanel::writeRow(int r, const TableRow& row, const KeyPtr& key) {
+    if (r < 0 || static_cast<size_t>(r) >= pendingRows.size()) return;
     if (!key)
         LogMgr::writeToLog("Grid row " + std::to_string(r) + " of grid " + std::to_string(getTableId()) +
                            " has no key");
-    rowKeys[static_cast<size_t>(r)] = key;
-    const int columns = table->columnCount();
-    for (int c = 0; c < columns; ++c) {
-        const TableRow::Cell* cell = row.cellAt(static_cast<size_t>(c) + 1);
-        setCellText(r, c, cell && *cell ? **cell : std::string());
-    }
-    addRowDecorations(0, r, key);
+    GridModel::Row& item = pendingRows[static_cast<size_t>(r)];
+    item.key = key;
+    item.cells = &row;
+    addRowDecorations(0, item, key);
 }
 
 void TablePanel::removeRowsFrom(int index) {
-    const int n = table->rowCount();
-    if (index < 0 || index >= n) return;
-    // One range, from the end, so that the rows above are not moved.
-    table->model()->removeRows(index, n - index);
-    rowKeys.resize(static_cast<size_t>(index));
+    if (index >= 0 && static_cast<size_t>(index) < pendingRows.size())
+        pendingRows.resize(static_cast<size_t>(index));
 }
 
 void TablePanel::removeAllRows() {
-    table->setRowCount(0);
-    rowKeys.clear();
+    pendingRows.clear();
+    pendingLists.clear();
+    if (table) table->gridModel()->show({}, {});
 }
 
 void TablePanel::finishRepopulate(RowsPtr rows) {
-    if (table) table->viewport()->update();
+    if (table) {
+        table->gridModel()->show(std::move(pendingRows), std::move(pendingLists));
+        table->viewport()->update();
+    }
+    pendingRows = {};
+    pendingLists = {};
     setRowData(std::move(rows));
 }
 

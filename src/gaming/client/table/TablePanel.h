@@ -2,7 +2,6 @@
 
 #include <QMenu>
 #include <QPointer>
-#include <QTableWidget>
 #include <any>
 #include <atomic>
 #include <cstdint>
@@ -12,9 +11,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gaming/client/lobby/filter/FilterItemOptionData.h"
+#include "gaming/client/table/GridView.h"
 #include "gaming/client/table/TableComparator.h"
 #include "gaming/client/table/TableData.h"
 #include "gaming/client/table/TableRow.h"
@@ -28,10 +29,10 @@ class LobbyPanelQueries;
 class LobbyTableActions;
 class TableControl;
 
-// One grid definition shown as a table widget: the panel keeps the rows it
-// was last given, filters and sorts them with its own sort state, and writes
-// them into the widget on the UI thread, reusing the row items in place so
-// that a refresh does not flicker.
+// One grid definition shown as a table view: the panel keeps the rows it was
+// last given, filters and sorts them with its own sort state, and has the
+// view show them on the UI thread, replacing the rows in place so that a
+// refresh does not flicker.
 //
 // Panels are shared with the UI tasks they post: create them with
 // std::make_shared (see create()). Construction, the widget accessors and
@@ -55,9 +56,9 @@ public:
     TablePanel(const TablePanel&) = delete;
     TablePanel& operator=(const TablePanel&) = delete;
 
-    // Colours and first-cell image of a grid row from its key; a null key
-    // clears them (UI thread).
-    virtual void addRowDecorations(int column, int row, const KeyPtr& key);
+    // Colours of a grid row and the image in its `column` from its key; a
+    // null key clears them (UI thread).
+    virtual void addRowDecorations(int column, GridModel::Row& item, const KeyPtr& key);
     // A none key is ignored. Neither call redraws.
     virtual void addStickyRowKey(const std::optional<std::string>& key);
     virtual void clear();
@@ -69,7 +70,7 @@ public:
     virtual KeyPtr getItemAt(int index) const;
     virtual std::set<std::string> getStickyRowKeys() const;
     // Null once disposed.
-    virtual QTableWidget* getTable() const;
+    virtual GridView* getTable() const;
     virtual std::shared_ptr<TableData> getTableData() const { return tableData; }
     virtual std::any getTableGuid() const;
     virtual int32_t getTableId() const;
@@ -124,21 +125,29 @@ protected:
     // Hands a widget task to the UI thread, holding the panel weakly.
     void postToUI(const std::string& name, std::function<void(TablePanel&)> task);
 
-    // UI-thread steps of writing rows. Removes the placeholder row.
+    // UI-thread steps of writing rows: the rows are written one after the
+    // other from the first, then shown together by finishRepopulate. Drops
+    // the placeholder row.
     void disposeLoading();
-    // Makes the grid at least `rows` rows long, before rows are written.
+    // Room for `rows` rows, before they are written.
     void growTo(int rows);
-    // Takes the row item at `index` (or appends one when `index` is -1 or
-    // past the end, and then -1 is returned as the next index); returns the
-    // row written and the next index.
+    // The rows written next live in `list`, which the grid holds while it
+    // shows them.
+    void holdRows(RowsPtr list);
+    // Takes the row at `index` (the rows are written in order); returns the
+    // row written and the next index, which is -1 once the grid grows past
+    // the rows it showed before.
     std::pair<int, int> takeRowItem(int index);
-    // Writes key, decorations and cells into row `r`.
+    // Writes key, decorations and cells into row `r`; `row` must live in a
+    // list given to holdRows.
     void writeRow(int r, const TableRow& row, const KeyPtr& key);
+    // Shows `text` in a column of row `r` instead of its cell.
     void setCellText(int r, int column, const std::string& text);
-    // Removes the row items from `index` to the end.
+    // Drops the rows written from `index` on.
     void removeRowsFrom(int index);
+    // Empties the grid at once.
     void removeAllRows();
-    // Redraws and makes `rows` the panel's rows.
+    // Shows the rows written and makes `rows` the panel's rows.
     void finishRepopulate(RowsPtr rows);
     // The money cell of a row, or null without a money column or cell.
     const TableRow::Cell* moneyCell(const TableRow& row) const;
@@ -152,7 +161,7 @@ protected:
 
     GameClient* const client;
     const std::shared_ptr<TableData> tableData;
-    QPointer<QTableWidget> table;
+    QPointer<GridView> table;
     QPointer<QMenu> popupMenu;
 
     // Guards the filter, the sort state and the sticky keys; held for a whole
@@ -173,8 +182,9 @@ protected:
     std::atomic<bool> tableVisible{false};
     std::atomic<bool> showRealMoney{false};
 
-    // UI thread only: the key of every row item, and the placeholder.
-    std::vector<KeyPtr> rowKeys;
+    // UI thread only: the rows being written, and the placeholder.
+    std::vector<GridModel::Row> pendingRows;
+    std::vector<RowsPtr> pendingLists;
     bool loadingShown = false;
 
 private:

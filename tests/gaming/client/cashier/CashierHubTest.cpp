@@ -4,8 +4,6 @@
 // pending row of its history grid is cancelled.
 #include <gtest/gtest.h>
 
-#include <QTableWidget>
-
 #include "CashierTestSupport.h"
 #include "gaming/client/GameClient.h"
 #include "gaming/client/GameClientFlashHub.h"

@@ -433,7 +433,7 @@ TEST_F(CashierPanel, PendingRowOfTheHistoryGridIsCancelled) {
                                                  "8795,20261211120000,transfer credit,pending,,,5.00")}));
     auto grid = panel->getHistoryTable();
     ASSERT_TRUE(grid);
-    QTableWidget* table = grid->getTable();
+    GridView* table = grid->getTable();
     ASSERT_TRUE(await([&] { return table->rowCount() == 4; }));
 
     auto rowOf = [&](const std::string& id) {

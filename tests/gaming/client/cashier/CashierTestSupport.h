@@ -3,7 +3,6 @@
 // requests and the other calls the panel makes, and the panel is built over a real widget so that
 // its history grid exists.
 #include <QApplication>
-#include <QTableWidget>
 #include <QWidget>
 #include <chrono>
 #include <functional>

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTextEdit>
 #include <exception>
 
@@ -123,7 +122,7 @@ void ContactTableListWindow::display(const std::string& nickname) {
     text->setGeometry(10, 10, 500, 20);
     contactTables = std::make_shared<DialogTablePanel>(
         this, tables, client, TableDefinitions::getTableData(TableConstants::CONTACT_TABLES_ID), shell);
-    if (QTableWidget* t = contactTables->getTable()) t->setGeometry(10, 30, 509, 200);
+    if (GridView* t = contactTables->getTable()) t->setGeometry(10, 30, 509, 200);
     contactTables->show(true);
     auto button = [](QWidget* parent, const QString& label, const char* name, int x) {
         auto* b = new QPushButton(label, parent);

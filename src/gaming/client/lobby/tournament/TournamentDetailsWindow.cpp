@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
 #include <exception>
 
 #include "gaming/client/GameClient.h"
@@ -332,7 +331,7 @@ void TournamentDetailsWindow::build(int width, int height) {
     auto makeGrid = [&](int32_t id, std::shared_ptr<TableControl> c, QRect at) {
         auto grid =
             std::make_shared<DialogTablePanel>(this, shell, client, withControl(id, std::move(c)), shell);
-        if (QTableWidget* table = grid->getTable()) table->setGeometry(at);
+        if (GridView* table = grid->getTable()) table->setGeometry(at);
         grid->show(true);
         return grid;
     };

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
-#include <QTableWidget>
 #include <exception>
 
 #include "gaming/client/GameClient.h"
@@ -201,7 +200,7 @@ void TournamentLevelsWindow::createLevelTable(const GameType* type, const std::s
         std::make_shared<TableControl>(), std::nullopt);
     if (tournamentLevels) tournamentLevels->dispose();
     tournamentLevels = std::make_shared<DialogTablePanel>(this, shell, client, data, shell);
-    if (QTableWidget* table = tournamentLevels->getTable())
+    if (GridView* table = tournamentLevels->getTable())
         table->setGeometry(dimensions[TC::DIMENSION_XPOS], dimensions[TC::DIMENSION_YPOS],
                            dimensions[TC::DIMENSION_WIDTH], dimensions[TC::DIMENSION_HEIGHT]);
     tournamentLevels->show(true);

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
-#include <QTableWidget>
 #include <exception>
 
 #include "gaming/client/framework/LogMgr.h"

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTableWidget>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -28,6 +27,7 @@
 #include "gaming/client/messaging/GameListProcessor.h"
 #include "gaming/client/messaging/Message.h"
 #include "support/GameListServer.h"
+#include "support/GridText.h"
 
 namespace lobbytest {
 
@@ -45,14 +45,7 @@ inline bool await(const std::function<bool()>& done, std::chrono::milliseconds l
     return true;
 }
 
-inline std::vector<std::string> column(QTableWidget* table, int c) {
-    std::vector<std::string> out;
-    for (int r = 0; r < table->rowCount(); ++r) {
-        QTableWidgetItem* item = table->item(r, c);
-        out.push_back(item ? item->text().toStdString() : std::string());
-    }
-    return out;
-}
+using testsupport::column;
 
 class Hub : public hubtest::TestHub {
 public:
@@ -145,7 +138,7 @@ protected:
 
     // Selects the row whose name column holds the text.
     bool selectByName(const std::shared_ptr<LobbyTablePanel>& grid, const std::string& name) {
-        QTableWidget* table = grid->getTable();
+        GridView* table = grid->getTable();
         const auto names = column(table, 0);
         for (size_t r = 0; r < names.size(); ++r) {
             if (names[r] != name) continue;

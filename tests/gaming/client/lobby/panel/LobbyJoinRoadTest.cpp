@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTableWidget>
 #include <QTest>
 #include <chrono>
 #include <thread>
@@ -127,14 +126,14 @@ TEST(LobbyJoinRoad, ADoubleClickedRowIsJoinedAtTheRouter) {
     }));
 
     // The player double-clicks the row of "Harbour Lights" (instance 1001 on game server 1).
-    QTableWidget* table = grid->getTable();
+    GridView* table = grid->getTable();
     table->window()->show();
     int row = -1;
     for (int r = 0; r < table->rowCount(); ++r)
-        if (table->item(r, 0) && table->item(r, 0)->text() == "Harbour Lights") row = r;
+        if (table->text(r, 0) == "Harbour Lights") row = r;
     ASSERT_GE(row, 0);
-    table->scrollToItem(table->item(row, 0));
-    const QPoint at = table->visualItemRect(table->item(row, 0)).center();
+    table->scrollTo(table->model()->index(row, 0));
+    const QPoint at = table->visualRect(table->model()->index(row, 0)).center();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
 

@@ -55,7 +55,7 @@ TEST_F(LobbyFixture, ADoubleClickJoinsTheTableWatching) {
     auto grid = showTab("gamelist,texas,nolimit", TableConstants::LOBBY_POKERTABLES_HOLDEM_NL_ID, 5);
     ASSERT_TRUE(grid);
     ASSERT_TRUE(selectByName(grid, "Harbour Lights"));
-    const QTableWidget* table = grid->getTable();
+    const GridView* table = grid->getTable();
     emit grid->getTable()->cellDoubleClicked(table->currentRow(), 0);
     auto join = hub->nextRequest();
     ASSERT_TRUE(join);

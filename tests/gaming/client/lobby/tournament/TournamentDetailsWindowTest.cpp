@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include "gaming/client/lobby/tournament/TournamentDetailsWindow.h"
 #include "gaming/client/table/DialogTablePanel.h"

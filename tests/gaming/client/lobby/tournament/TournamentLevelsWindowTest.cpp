@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTimer>
 #include <atomic>
 
@@ -20,19 +19,17 @@ using TC = TableConstants;
 
 namespace {
 
-std::vector<std::string> headers(QTableWidget* table) {
+std::vector<std::string> headers(GridView* table) {
     std::vector<std::string> out;
-    for (int c = 0; c < table->columnCount(); ++c)
-        out.push_back(table->horizontalHeaderItem(c)->text().toStdString());
+    for (int c = 0; c < table->columnCount(); ++c) out.push_back(table->headerText(c).toStdString());
     return out;
 }
 
-std::vector<std::vector<std::string>> cells(QTableWidget* table) {
+std::vector<std::vector<std::string>> cells(GridView* table) {
     std::vector<std::vector<std::string>> out;
     for (int r = 0; r < table->rowCount(); ++r) {
         std::vector<std::string> row;
-        for (int c = 0; c < table->columnCount(); ++c)
-            row.push_back(table->item(r, c) ? table->item(r, c)->text().toStdString() : "");
+        for (int c = 0; c < table->columnCount(); ++c) row.push_back(table->text(r, c).toStdString());
         out.push_back(row);
     }
     return out;

@@ -3,7 +3,6 @@
 // from texts, the texts a table widget shows, and a wait for the UI tasks
 // that another thread posted.
 #include <QApplication>
-#include <QTableWidget>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "gaming/client/table/TableData.h"
 #include "gaming/client/table/TablePanel.h"
 #include "gaming/client/table/TableRow.h"
+#include "support/GridText.h"
 
 namespace gridtest {
 
@@ -67,15 +67,7 @@ inline TablePanel::RowsPtr rows(std::vector<TableRow> list) {
     return std::make_shared<const TablePanel::Rows>(std::move(list));
 }
 
-// The text of one column of every row, top to bottom.
-inline std::vector<std::string> column(QTableWidget* table, int c) {
-    std::vector<std::string> out;
-    for (int r = 0; r < table->rowCount(); ++r) {
-        QTableWidgetItem* item = table->item(r, c);
-        out.push_back(item ? item->text().toStdString() : std::string());
-    }
-    return out;
-}
+using testsupport::column;
 
 // Runs the UI thread's events until the condition holds (at most 20 s).
 inline bool await(const std::function<bool()>& done) {
@@ -88,7 +80,7 @@ inline bool await(const std::function<bool()>& done) {
 }
 
 // Selects a row as a click would.
-inline void selectRow(QTableWidget* table, int r) {
+inline void selectRow(gaming::client::GridView* table, int r) {
     table->selectRow(r);
 }
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QBrush>
 #include <QMenu>
-#include <QTableWidget>
 #include <QWidget>
 #include <set>
 
@@ -176,11 +176,12 @@ TEST_F(LobbyGridTest, PinnedRowsComeFirstInTheirOwnOrderAndColours) {
     panel->addStickyRowKey(list->at(2).key->getKey());
     panel->addStickyRowKey(std::nullopt);
     panel->repopulate(list, false, false, false);
-    QTableWidget* table = panel->getTable();
+    GridView* table = panel->getTable();
     EXPECT_EQ(column(table, 0), (std::vector<std::string>{"y", "z", "a", "b"}));
-    EXPECT_EQ(table->item(1, 2)->background().color(), FlashConstants::COLOR_PRETTY_BROWN);
+    EXPECT_EQ(table->model()->index(1, 2).data(Qt::BackgroundRole).value<QBrush>().color(),
+              FlashConstants::COLOR_PRETTY_BROWN);
     EXPECT_TRUE(panel->getItemAt(0)->isSticky());
-    EXPECT_FALSE(table->item(2, 2)->data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(table->model()->index(2, 2).data(Qt::BackgroundRole).isValid());
 
     panel->removeStickyRowKey(list->at(2).key->getKey());
     panel->refresh();
@@ -297,7 +298,7 @@ TEST(GamePlayerGridTest, StatusChoosesThePlayersAndTitlesTheSecondColumn) {
     // From seated players to all in a poker game: retitled, and ascending.
     panel->showStatus("P", false);
     panel->showStatus("A", false);
-    EXPECT_EQ(panel->getTable()->horizontalHeaderItem(1)->text().toStdString(), LanguageMgr::text("00259"));
+    EXPECT_EQ(panel->getTable()->headerText(1).toStdString(), LanguageMgr::text("00259"));
     EXPECT_EQ(panel->getReverseSort(), std::vector<bool>{false});
     EXPECT_EQ(column(panel->getTable(), 0), (std::vector<std::string>{"bob", "dee"}));
     panel->showStatus("P", false);

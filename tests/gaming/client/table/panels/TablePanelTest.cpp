@@ -1,10 +1,10 @@
-// The grid panels: filtering, money rows, header sorting, reuse of the row
-// items, the placeholder row, geometry, saved filters, double clicks and
-// repopulating from another thread, on real table widgets.
+// The grid panels: filtering, money rows, header sorting, rows replaced in
+// place, the placeholder row, geometry, saved filters, double clicks and
+// repopulating from another thread, on real table views.
 #include <gtest/gtest.h>
 
+#include <QBrush>
 #include <QHeaderView>
-#include <QTableWidget>
 #include <QWidget>
 #include <thread>
 
@@ -31,6 +31,7 @@ using gaming::client::FilterConstants;
 using gaming::client::FilterItem;
 using gaming::client::FilterItemOptionData;
 using gaming::client::FlashTablePanel;
+using gaming::client::GridView;
 using gaming::client::LanguageMgr;
 
 const auto* const folder =
@@ -184,24 +185,25 @@ TEST_F(TablePanelTest, PlaceholderUntilTheFirstRowsAndClearEmptiesTheGrid) {
     EXPECT_EQ(fresh->getTable()->rowCount(), 0);
 }
 
-TEST_F(TablePanelTest, RowItemsAreReusedAndDecorationsFollowTheKey) {
+TEST_F(TablePanelTest, RowsAreReplacedInPlaceAndDecorationsFollowTheKey) {
     auto panel = makePanel(makeGrid(2, {{"Name"}, {"Game"}}));
     const QColor red(255, 0, 0);
     panel->repopulate(rows({row(std::make_shared<PlainKey>("a", red), {"a", "x"}), row(key("b"), {"b", "y"}),
                             row(key("c"), {"c", std::nullopt})}));
-    QTableWidget* table = panel->getTable();
-    QTableWidgetItem* first = table->item(0, 0);
-    EXPECT_EQ(table->item(0, 1)->foreground().color(), red);
+    GridView* table = panel->getTable();
+    EXPECT_EQ(table->model()->index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color(), red);
+    table->selectRow(0);
     EXPECT_EQ(column(table, 1), (std::vector<std::string>{"x", "y", ""}));
 
-    // Fewer rows: the first item is written over, the surplus removed, and a
-    // key without colours clears the colour the row had.
+    // Fewer rows: the first row is written over (keeping the selection), the
+    // surplus removed, and a key without colours clears the colour the row had.
     panel->repopulate(rows({row(key("d"), {"d", "z"}), row(nullptr, {"e", std::nullopt})}));
     EXPECT_EQ(table->rowCount(), 2);
-    EXPECT_EQ(table->item(0, 0), first);
+    EXPECT_EQ(table->currentRow(), 0);
+    EXPECT_EQ(panel->getCurrentlySelectedItem()->getKey(), "d");
     EXPECT_EQ(column(table, 0), (std::vector<std::string>{"d", "e"}));
     EXPECT_EQ(column(table, 1), (std::vector<std::string>{"z", ""}));
-    EXPECT_FALSE(table->item(0, 1)->data(Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(table->model()->index(0, 1).data(Qt::ForegroundRole).isValid());
     EXPECT_EQ(panel->getItemAt(1), nullptr);  // a row without a key is still shown
     EXPECT_EQ(panel->getItemAt(5), nullptr);
 }
