@@ -98,16 +98,16 @@ protected:
         return false;
     }
 
-    // Starts the site's copy of client.exe on the offscreen platform, with the given arguments;
-    // its movies write their transcripts, its output goes to "client.out".
-    std::unique_ptr<sandbox::ChildProcess> startClient(std::vector<std::string> args = {}) const {
+    // Starts the site's copy of client.exe with the given arguments, on the offscreen platform
+    // unless `screen` names another ("QT_QPA_PLATFORM=xcb", "DISPLAY=:70"); its movies write
+    // their transcripts, its output goes to "client.out".
+    std::unique_ptr<sandbox::ChildProcess> startClient(std::vector<std::string> args = {},
+                                                       std::vector<std::string> screen = {
+                                                           "QT_QPA_PLATFORM=offscreen"}) const {
         fs::create_directories(dir_ / "transcripts");
         args.insert(args.begin(), site_->clientProgram().string());
-        return std::make_unique<sandbox::ChildProcess>(
-            args, site_->clientDir(),
-            std::vector<std::string>{"QT_QPA_PLATFORM=offscreen",
-                                     "MOVIE_TRANSCRIPT_DIR=" + (dir_ / "transcripts").string()},
-            dir_ / "client.out");
+        screen.push_back("MOVIE_TRANSCRIPT_DIR=" + (dir_ / "transcripts").string());
+        return std::make_unique<sandbox::ChildProcess>(args, site_->clientDir(), screen, dir_ / "client.out");
     }
 
     fs::path dir_;

@@ -925,6 +925,7 @@ std::shared_ptr<LobbyFlashPanel> GameClient::lobbyPanel() const {
 void GameClient::onConnectionSignal(ClientRouterHub::ConnectionSignal s) {
     using S = ClientRouterHub::ConnectionSignal;
     auto lobby = getLobby();
+    reconnecting.store(s == S::Reconnecting);
     switch (s) {
         case S::Connecting:
             if (lobby) lobby->setTitle(LanguageMgr::text("00101") + "...");

@@ -193,6 +193,8 @@ public:
     void processCreditMessage(std::shared_ptr<Message> message);
     // False while no router connection exists.
     bool isConnected() const override;
+    // Between a lost connection's first attempt to come back and its end (success or giving up).
+    bool isReconnecting() const { return reconnecting.load(); }
 
     // ---- Login state ----
     bool isLoggedIn() const override { return routerHub.isLoggedIn(); }
@@ -477,6 +479,7 @@ private:
     int gameCount = 0;
     int gameTournamentCount = 0;
     std::atomic<bool> closing{false};
+    std::atomic<bool> reconnecting{false};
     mutable std::mutex chatIgnoreLock;
     std::map<std::string, std::string> chatIgnoreList;
     struct Contact {

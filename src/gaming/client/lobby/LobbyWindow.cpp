@@ -319,7 +319,11 @@ void LobbyWindow::updateClientTitle() {
     auto nick = user ? user->getNickName() : std::nullopt;
     if (!nick || nick->empty()) return;
     std::string title = Casino::getRoomName() + " - " + *nick;
-    title += " (" + LanguageMgr::text(hub->isConnected() ? "00523" : "00525") + ")";
+    title += " (" +
+             LanguageMgr::text(hub->isConnected()      ? "00523"
+                               : hub->isReconnecting() ? "00524"
+                                                       : "00525") +
+             ")";
     if (!hub->isLoggedIn()) title += " - " + LanguageMgr::text("00526");
     setTitle(title);
 }

@@ -10,11 +10,13 @@
 
 #include "HubTestClient.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
+#include "gaming/client/authentication/Casino.h"
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/extensionbar/ExtensionBarListener.h"
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
+#include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/news/NewsProcessor.h"
 #include "gaming/client/messaging/Argument.h"
@@ -158,6 +160,33 @@ TEST(HubState, ReconnectionLogsInAgainOnceTheLobbyWasLoaded) {
     router.signalReconnecting();
     router.signalReconnected();
     EXPECT_EQ(counting->logins.load(), 1);
+
+    hub.setLobbyWindow(nullptr);
+    lobby->dispose();
+}
+
+// The lobby's title names the room, the player and the connection's state, and says when the player
+// is not logged in.
+TEST(HubState, TheLobbyTitleFollowsTheConnection) {
+    TempDir dir("title");
+    TestHub hub(dir.path);
+    auto user = std::make_shared<User>();
+    user->setNickName("ann");
+    hub.setUser(user);
+    auto lobby = std::make_shared<LobbyWindow>(&hub, 800, 600);
+    hub.setLobbyWindow(lobby);
+    RouterHub& router = hub.getRouterHub();
+    auto title = [&] { return lobby->getShell()->windowTitle().toStdString(); };
+    const std::string named = Casino::getRoomName() + " - ann (";
+    const std::string loggedOut = ") - " + LanguageMgr::text("00526");
+
+    router.signalReconnecting();
+    EXPECT_EQ(title(), named + LanguageMgr::text("00524") + loggedOut);
+    router.signalDisconnected();
+    EXPECT_EQ(title(), named + LanguageMgr::text("00525") + loggedOut);
+    hub.setLoggedIn();
+    router.signalReconnecting();
+    EXPECT_EQ(title(), named + LanguageMgr::text("00524") + ")");
 
     hub.setLobbyWindow(nullptr);
     lobby->dispose();
