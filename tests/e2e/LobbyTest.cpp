@@ -21,6 +21,63 @@ int requestsNaming(sandbox::SandboxSite& site, const std::string& code, const st
     return n;
 }
 
+// Where a grid of the lobby window lies on the screen: its design place in the movie, which fills
+// the window below the extension bar at the movie's own size.
+struct GridPlace {
+    int left = 0;
+    int top = 0;
+    std::shared_ptr<gaming::client::TableData> data;
+
+    GridPlace(const VirtualScreen::Rect& lobby, int32_t gridId)
+        : data(gaming::client::TableDefinitions::getTableData(gridId)) {
+        using T = gaming::client::TableConstants;
+        const auto& d = data->getDimensions();
+        left =
+            lobby.x + (lobby.width - gaming::client::FlashConstants::MOVIE_WIDTH) / 2 + d[T::DIMENSION_XPOS];
+        top = lobby.y + gaming::client::ExtensionBarFlashPanel::BAR_HEIGHT + d[T::DIMENSION_YPOS];
+    }
+    // The middle of a column's header, or -1.
+    int columnCentre(const std::string& name) const {
+        int x = left;
+        for (int i = 0; i < data->getColumnCount(); ++i) {
+            if (data->getColumnName(i) == name) return x + data->getDefaultColumnWidth(i) / 2;
+            x += data->getDefaultColumnWidth(i);
+        }
+        return -1;
+    }
+    int headerY() const { return top + 8; }
+    // Below a header of 20 to 30 pixels, within a row of 30.
+    int firstRowY() const { return top + 35; }
+    int firstColumnX() const { return left + 40; }
+};
+
+// The lobby window of the client once it is drawn on the screen, or none.
+std::optional<VirtualScreen::Rect> lobbyWindow(const VirtualScreen& screen, pid_t client) {
+    auto lobby = screen.settledWindowOf(client, "^Sandbox - sandbox \\(Connected\\)$");
+    if (lobby) std::this_thread::sleep_for(500ms);  // drawn
+    return lobby;
+}
+
+// The last JOIN_GAME the router received after the first `skip` messages, or null.
+std::shared_ptr<gaming::client::Message> joinAfter(sandbox::SandboxSite& site, size_t skip) {
+    std::shared_ptr<gaming::client::Message> join;
+    const auto received = site.router().received();
+    for (size_t i = skip; i < received.size(); ++i)
+        if (received[i].message && received[i].message->getFunctionName() == FunctionNameEnum::JOIN_GAME)
+            join = received[i].message;
+    return join;
+}
+
+// Movie scripts for a test that works the lobby with the mouse: the lobby movie's own lines, and a
+// cashier that puts no dialog over the grid.
+void scriptLobby(sandbox::SandboxSite& site, const std::string& lobby) {
+    std::ofstream(site.clientDir() / "movie-scripts" / "lobby.script", std::ios::trunc)
+        << "expect ^game state initdone\nack\n"
+        << lobby;
+    std::ofstream(site.clientDir() / "movie-scripts" / "cashier.script", std::ios::trunc)
+        << "# Every text is acknowledged.\n";
+}
+
 }  // namespace
 
 TEST_F(SiteFixture, TheLobbyMoviesTabsBringTheirGameListsIntoTheGrids) {
@@ -53,59 +110,83 @@ TEST_F(SiteFixture, TheLobbyMoviesTabsBringTheirGameListsIntoTheGrids) {
 // The player works the hold'em grid of client.exe with the mouse on a virtual screen: a click on a
 // column's header sorts the rows by it, a click on a row lists its players, a double click joins.
 TEST_F(SiteFixture, ThePlayerSortsTheGridWithTheMouseAndDoubleClicksARowToJoin) {
-    using gaming::client::ExtensionBarFlashPanel;
-    using gaming::client::FlashConstants;
     using T = gaming::client::TableConstants;
-    // Only the hold'em tab, and no cashier dialogs over the grid.
-    std::ofstream(site_->clientDir() / "movie-scripts" / "lobby.script", std::ios::trunc)
-        << "expect ^game state initdone\nack\nsend system action showgrid gamelist,texas,nolimit\n";
-    std::ofstream(site_->clientDir() / "movie-scripts" / "cashier.script", std::ios::trunc)
-        << "# Every text is acknowledged.\n";
+    scriptLobby(*site_, "send system action showgrid gamelist,texas,nolimit\n");
     VirtualScreen screen(dir_);
     ASSERT_FALSE(screen.display().empty()) << "no virtual screen";
     auto client = startClient({}, {"QT_QPA_PLATFORM=xcb", screen.displayEnv()});
     ASSERT_TRUE(waitForOutput("Lobby grid 2 listed 5 rows", 120s)) << clientOutput();
-    std::optional<VirtualScreen::Rect> lobby;
-    for (int i = 0; i < 50 && !lobby; ++i) {
-        lobby = screen.windowOf(client->pid(), "^Sandbox - sandbox \\(Connected\\)$");
-        if (!lobby) std::this_thread::sleep_for(100ms);
-    }
+    auto lobby = lobbyWindow(screen, client->pid());
     ASSERT_TRUE(lobby) << clientOutput();
-    std::this_thread::sleep_for(1s);  // drawn
-
-    // Where the grid's header and rows are: the grid's design place in the movie, which fills the
-    // window below the extension bar, at the movie's own size.
-    auto data = gaming::client::TableDefinitions::getTableData(T::LOBBY_POKERTABLES_HOLDEM_NL_ID);
-    const auto& d = data->getDimensions();
-    const int left = lobby->x + (lobby->width - FlashConstants::MOVIE_WIDTH) / 2 + d[T::DIMENSION_XPOS];
-    const int top = lobby->y + ExtensionBarFlashPanel::BAR_HEIGHT + d[T::DIMENSION_YPOS];
-    auto columnCentre = [&](const std::string& name) {
-        int x = left;
-        for (int i = 0; i < data->getColumnCount(); ++i) {
-            if (data->getColumnName(i) == name) return x + data->getDefaultColumnWidth(i) / 2;
-            x += data->getDefaultColumnWidth(i);
-        }
-        return -1;
-    };
-    const int flopColumn = columnCentre(T::COLUMN_PLRS_FLOP());
-    ASSERT_GT(flopColumn, left);
+    const GridPlace grid(*lobby, T::LOBBY_POKERTABLES_HOLDEM_NL_ID);
+    const int flopColumn = grid.columnCentre(T::COLUMN_PLRS_FLOP());
+    ASSERT_GT(flopColumn, grid.left);
 
     // Listed by money, the fullest table first; by players per flop, the quiet table comes first.
-    ASSERT_TRUE(screen.click(flopColumn, top + 8));
+    ASSERT_TRUE(screen.click(flopColumn, grid.headerY()));
     std::this_thread::sleep_for(700ms);
-    const int firstRow = top + 35;  // below a header of 20 to 30 pixels, within a row of 30
     const auto before = site_->router().received().size();
-    ASSERT_TRUE(screen.click(left + 40, firstRow));
+    ASSERT_TRUE(screen.click(grid.firstColumnX(), grid.firstRowY()));
     EXPECT_TRUE(waitForGameListCodes(*site_, {"D"}, 30s)) << clientOutput();
-    ASSERT_TRUE(screen.click(left + 40, firstRow, 2));
+    ASSERT_TRUE(screen.click(grid.firstColumnX(), grid.firstRowY(), 2));
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::JOIN_GAME)) << clientOutput();
-    std::shared_ptr<gaming::client::Message> join;
-    const auto received = site_->router().received();
-    for (size_t i = before; i < received.size(); ++i)
-        if (received[i].message && received[i].message->getFunctionName() == FunctionNameEnum::JOIN_GAME)
-            join = received[i].message;
+    auto join = joinAfter(*site_, before);
     ASSERT_TRUE(join);
     EXPECT_EQ(join->getInstanceId(), 1005) << "North Pier, at 0 % players per flop";
+
+    client->signal(SIGTERM);
+    auto status = client->wait(90s);
+    ASSERT_TRUE(status) << clientOutput();
+    EXPECT_EQ(status->code, 0) << clientOutput();
+}
+
+// The player filters the hold'em grid of client.exe through its filter window, typing a table name:
+// only that table stays listed, and a double click on it joins it.
+TEST_F(SiteFixture, ThePlayerFiltersTheGridByTableNameInTheFilterWindow) {
+    using T = gaming::client::TableConstants;
+    scriptLobby(
+        *site_,
+        "send system action showgrid gamelist,texas,filter\nwait 2000\nsend system action showFilter\n");
+    VirtualScreen screen(dir_);
+    ASSERT_FALSE(screen.display().empty()) << "no virtual screen";
+    auto client = startClient({}, {"QT_QPA_PLATFORM=xcb", screen.displayEnv()});
+    ASSERT_TRUE(waitForOutput("Lobby grid 6 listed 9 rows", 120s)) << clientOutput();
+    auto lobby = lobbyWindow(screen, client->pid());
+    ASSERT_TRUE(lobby) << clientOutput();
+    const GridPlace grid(*lobby, T::LOBBY_POKERTABLES_HOLDEM_FILTERED_ID);
+    // Titled by the grid's tooltip in the client's English texts.
+    const std::string filterTitle = "^Hold'em tables matching your filter";
+    auto filter = screen.settledWindowOf(client->pid(), filterTitle);
+    ASSERT_TRUE(filter) << clientOutput();
+
+    // The window's fixed layout: the column rows in a box at (10, 60), the first row 20 below its
+    // top, each row's active box at 535 and its first value field at 250; the buttons (OK, apply,
+    // reset, close) 60 above the window's bottom, 100 apart from 120.
+    const int buttonsY = filter->y + filter->height - 60;
+    const int nameRowY = filter->y + 60 + 20 + 10;
+    // Reset: no column filters until the player ticks one; then the table name.
+    ASSERT_TRUE(screen.click(filter->x + 360, buttonsY));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(screen.click(filter->x + 10 + 15 + 535 + 10, nameRowY));
+    ASSERT_TRUE(screen.click(filter->x + 10 + 15 + 250 + 55, nameRowY));
+    ASSERT_TRUE(screen.run({"xdotool", "type", "--delay", "40", "Harbour"}));
+    ASSERT_TRUE(screen.click(filter->x + 160, buttonsY));
+    for (int i = 0; i < 50 && screen.windowOf(client->pid(), filterTitle); ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(screen.windowOf(client->pid(), filterTitle)) << "the window stays open";
+    std::this_thread::sleep_for(500ms);
+
+    const auto before = site_->router().received().size();
+    ASSERT_TRUE(screen.click(grid.firstColumnX(), grid.firstRowY(), 2));
+    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::JOIN_GAME)) << clientOutput();
+    auto join = joinAfter(*site_, before);
+    ASSERT_TRUE(join);
+    EXPECT_EQ(join->getInstanceId(), 1001) << "Harbour Lights, the only table whose name starts so";
+    // The second row is empty: a double click there joins nothing more.
+    const auto joined = site_->router().received().size();
+    ASSERT_TRUE(screen.click(grid.firstColumnX(), grid.firstRowY() + 30, 2));
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(joinAfter(*site_, joined));
 
     client->signal(SIGTERM);
     auto status = client->wait(90s);

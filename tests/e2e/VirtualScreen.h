@@ -73,12 +73,13 @@ public:
         return text.str();
     }
 
-    // The position and size of the first visible window of a process, or none.
+    // The position and size of the first window of a process whose title matches `name` (a regular
+    // expression), or none.
     struct Rect {
         int x = 0, y = 0, width = 0, height = 0;
     };
     std::optional<Rect> windowOf(pid_t pid, const std::string& name) const {
-        auto ids = run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid), "--name", name});
+        auto ids = run({"xdotool", "search", "--all", "--pid", std::to_string(pid), "--name", name});
         if (!ids) return std::nullopt;
         std::istringstream lines(*ids);
         std::string id;
@@ -98,6 +99,24 @@ public:
             if (key == "HEIGHT") r.height = value;
         }
         return r;
+    }
+
+    // The window once it is shown and has stopped moving (a window may be mapped where its parent
+    // is before it is placed), or none after the time-out.
+    std::optional<Rect> settledWindowOf(pid_t pid, const std::string& name,
+                                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
+        using namespace std::chrono_literals;
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        std::optional<Rect> last;
+        while (std::chrono::steady_clock::now() < end) {
+            auto now = windowOf(pid, name);
+            if (now && last && now->x == last->x && now->y == last->y && now->width == last->width &&
+                now->height == last->height)
+                return now;
+            last = now;
+            std::this_thread::sleep_for(300ms);
+        }
+        return std::nullopt;
     }
 
     // A click (or `count` clicks) of the left button at a point of the screen.
