@@ -154,3 +154,73 @@ TEST(LanguageMgrTest, ShippedFileHasATextForEveryKeyInUse) {
     for (const auto& [key, placeholder] : placeholders)
         EXPECT_NE(mgr->getText(key).find(placeholder), std::string::npos) << key;
 }
+
+TEST(LanguageMgrTest, EveryWindowAndMessageFindsItsTextsInTheShippedFile) {
+    using L = LanguageConstants;
+    LanguageMgr mgr(std::string(GC_INSTALL_DIR) + "/" + LanguageMgr::LANGUAGE_FILE);
+    ASSERT_TRUE(mgr.isLoaded());
+    // The keys each window or family of messages shows; a key without a line
+    // would reach the player as its raw code.
+    const std::vector<std::pair<const char*, std::vector<const char*>>> windows = {
+        {"chat",
+         {L::MSG_00282, L::MSG_00283, L::MSG_00284, L::MSG_00285, L::MSG_00286, L::MSG_00287, L::MSG_00288,
+          L::MSG_00289, L::MSG_00797}},
+        {"casino and poker tables", {L::MSG_00312, L::MSG_00313, L::MSG_00401, L::MSG_00402, L::MSG_00810}},
+        {"lobby messages",
+         {L::MSG_00377, L::MSG_00378, L::MSG_00379, L::MSG_00380, L::MSG_00385, L::MSG_00394, L::MSG_00395,
+          L::MSG_00396, L::MSG_00397, L::MSG_00399, L::MSG_00400}},
+        {"add contact", {L::MSG_00375, L::MSG_00376, L::MSG_00714, L::MSG_00137, L::MSG_00138}},
+        {"contacts list menu", {L::MSG_00429, L::MSG_00430, L::MSG_00431, L::MSG_00432}},
+        {"contact's tables",
+         {L::MSG_00435, L::MSG_00443, L::MSG_00436, L::MSG_00437, L::MSG_00416, L::MSG_00429, L::MSG_00442,
+          L::MSG_00129, L::MSG_00431, L::MSG_00439, L::MSG_00440, L::MSG_00441, L::MSG_00445}},
+        {"tournament list menu", {L::MSG_00433, L::MSG_00422, L::MSG_00434}},
+        {"tournament details",
+         {L::MSG_00543, L::MSG_00252, L::MSG_00247, L::MSG_00548, L::MSG_00549, L::MSG_00550, L::MSG_00551,
+          L::MSG_00552, L::MSG_00553, L::MSG_00554, L::MSG_00255, L::MSG_00555, L::MSG_00556, L::MSG_00557,
+          L::MSG_00558, L::MSG_00559, L::MSG_00560, L::MSG_00561, L::MSG_00251, L::MSG_00562, L::MSG_00563,
+          L::MSG_00564, L::MSG_00565, L::MSG_00566, L::MSG_00567, L::MSG_00568, L::MSG_00569, L::MSG_00570,
+          L::MSG_00540, L::MSG_00541, L::MSG_00542, L::MSG_00544, L::MSG_00545, L::MSG_00546, L::MSG_00547,
+          L::MSG_00656, L::MSG_00662, L::MSG_00167, L::MSG_00460, L::MSG_00533, L::MSG_00534, L::MSG_00450}},
+        {"tournament levels", {L::MSG_00539, L::MSG_00129}},
+        {"filter",
+         {L::MSG_00531, L::MSG_00532, L::MSG_00533, L::MSG_00534, L::MSG_00450, L::MSG_00535, L::MSG_00137,
+          L::MSG_00536, L::MSG_00537, L::MSG_00129, L::MSG_00475, L::MSG_00538}},
+        {"options: tabs and notes",
+         {L::MSG_00444, L::MSG_00458, L::MSG_00253, L::MSG_00473, L::MSG_00476, L::MSG_00477, L::MSG_00519,
+          L::MSG_00485}},
+        {"options: general",
+         {L::MSG_00478, L::MSG_00479, L::MSG_00480, L::MSG_00481, L::MSG_00482, L::MSG_00483, L::MSG_00484,
+          L::MSG_00441, L::MSG_00486, L::MSG_00498, L::MSG_00487, L::MSG_00503}},
+        {"options: contacts",
+         {L::MSG_00488, L::MSG_00727, L::MSG_00728, L::MSG_00729, L::MSG_00489, L::MSG_00490, L::MSG_00719,
+          L::MSG_00491}},
+        {"options: game",
+         {L::MSG_00492, L::MSG_00493, L::MSG_00494, L::MSG_00856, L::MSG_00495, L::MSG_00497, L::MSG_00499,
+          L::MSG_00500, L::MSG_00501, L::MSG_00502, L::MSG_00792, L::MSG_00793, L::MSG_00798, L::MSG_00799,
+          L::MSG_00800, L::MSG_00801, L::MSG_00802, L::MSG_00794, L::MSG_00803, L::MSG_00804, L::MSG_00805,
+          L::MSG_00806, L::MSG_00807, L::MSG_00808, L::MSG_00809}},
+        {"options: game list", {L::MSG_00512, L::MSG_00513, L::MSG_00514, L::MSG_00515}},
+        {"options: window",
+         {L::MSG_00516, L::MSG_00517, L::MSG_00419, L::MSG_00518, L::MSG_00420, L::MSG_00421, L::MSG_00520,
+          L::MSG_00521, L::MSG_00522}},
+        {"options: performance",
+         {L::MSG_00504, L::MSG_00505, L::MSG_00506, L::MSG_00507, L::MSG_00508, L::MSG_00496, L::MSG_00509,
+          L::MSG_00510, L::MSG_00511}},
+    };
+    for (const auto& [window, keys] : windows) {
+        for (const char* key : keys) {
+            auto text = mgr.getMessage(key);
+            ASSERT_TRUE(text.has_value()) << window << ": " << key;
+            EXPECT_EQ(text->find('\n'), std::string::npos) << key << ": line breaks travel as %new_line%";
+        }
+    }
+    // What the code fills in or marks up must be in the text.
+    const std::vector<std::pair<const char*, std::string>> inside = {
+        {L::MSG_00378, L::PARAM_NICKNAME}, {L::MSG_00396, L::PARAM_NICKNAME},
+        {L::MSG_00436, L::PARAM_NICKNAME}, {L::MSG_00437, L::PARAM_NICKNAME},
+        {L::MSG_00443, L::PARAM_NICKNAME}, {L::MSG_00401, L::PARAM_NICKNAME},
+        {L::MSG_00401, L::PARAM_POSITION}, {L::MSG_00401, L::PARAM_AMOUNT},
+        {L::MSG_00402, L::PARAM_MINUTES},  {L::MSG_00510, mgr.getText(L::MSG_00511)}};
+    for (const auto& [key, part] : inside) EXPECT_NE(mgr.getText(key).find(part), std::string::npos) << key;
+}
