@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <exception>
 
 #include "gaming/client/GameClient.h"
@@ -357,6 +358,14 @@ void TournamentDetailsWindow::build(int width, int height) {
     deregisterButton->setEnabled(false);
     registerButton = button(text("00433"), "register", 687, 80);
     registerButton->setEnabled(false);
+    // The three action buttons end where the players grid ends; a label longer than its button
+    // (a language's "Leave Tournament") widens it to the left instead of being cut.
+    int right = 687 + 80;
+    for (QPushButton* b : {registerButton.data(), deregisterButton.data(), goToMyTableButton.data()}) {
+        const int w = std::max(80, b->sizeHint().width());
+        b->setGeometry(right - w, 455, w, 20);
+        right -= w + 15;
+    }
     registerButton->setFocus();
     QObject::connect(closeButton.data(), &QPushButton::clicked, shell.data(), [this] { show(false); });
     QObject::connect(refreshButton.data(), &QPushButton::clicked, shell.data(), [this] {
@@ -478,7 +487,11 @@ void TournamentDetailsWindow::setShown(const std::string& name, bool visible) {
 }
 
 void TournamentDetailsWindow::setValue(const std::string& name, const std::string& value) {
-    if (QLabel* label = valueLabel(name)) label->setText(QString::fromStdString(value));
+    if (QLabel* label = valueLabel(name)) {
+        label->setText(QString::fromStdString(value));
+        // The fields are narrow: a long entry or prize text is read whole from its tip.
+        label->setToolTip(label->text());
+    }
 }
 
 void TournamentDetailsWindow::applyVisibility(bool sitAndGo, bool playing, bool registering) {
