@@ -38,13 +38,13 @@ public:
     int64_t getId() const override { return id; }
     int32_t getServerId() const override { return static_cast<int32_t>(id); }
     std::string getName() const override { return "Login"; }
-    int32_t getGameTypeId() const override { return -1; }
-    bool isRealMoney() const override { return false; }
-    bool initDone() const override { return true; }
-    void close() override {}
-    void onFocus() override {}
-    void processMessage(const std::shared_ptr<Message>&) override {}
-    void resize(int, int) override {}
+    int32_t getGameTypeId() const override { return -1; }             // not a game
+    bool isRealMoney() const override { return false; }               // not a game
+    bool initDone() const override { return true; }                   // ready once shown
+    void close() override {}                                          // the lobby window owns it
+    void onFocus() override {}                                        // focus goes to the movie itself
+    void processMessage(const std::shared_ptr<Message>&) override {}  // the router sends it nothing
+    void resize(int, int) override {}                                 // fills the lobby stack
 
     // Focuses the movie, then logs in at once when the player chose to, or
     // sends the login state (UI thread).

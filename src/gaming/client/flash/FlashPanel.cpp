@@ -258,7 +258,8 @@ void FlashPanel::onSocketBroken() {
     dispose();
 }
 
-void FlashPanel::onSocketCommand(const std::string&, const std::string&) {}
+void FlashPanel::onSocketCommand(const std::string&, const std::string&) {
+}  // each movie panel reads its own texts
 
 // --- Control notifications.
 

@@ -103,8 +103,8 @@ public:
 
     // --- Control notifications (UI thread).
     void onFSCommand(const std::string& command, const std::string& arg) override;
-    void onProgress(int32_t) override {}
-    void onReadyStateChange(int32_t) override {}
+    void onProgress(int32_t) override {}          // loading is shown by the movie
+    void onReadyStateChange(int32_t) override {}  // the link tells when it is ready
 
     // Creates the control on the container and loads the movie (UI thread),
     // telling the player of a failure with the usual boxes; false then.
@@ -166,7 +166,7 @@ public:
     std::string toClientEventListenerString() const override;
 
     // --- Accessors.
-    std::optional<std::string> getToolTip() const override { return std::nullopt; }
+    std::optional<std::string> getToolTip() const override { return std::nullopt; }  // tables name their own
     virtual bool isGroupMember(int32_t /*gameTypeId*/) const { return false; }
     FlashWindow* getWindow() const { return window.load(); }
     void setWindow(FlashWindow* w) { window = w; }

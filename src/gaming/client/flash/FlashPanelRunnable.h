@@ -16,7 +16,7 @@ public:
     FlashPanelRunnable(const std::shared_ptr<FlashPanel>& panel, std::string name)
         : ClientRunnable(std::move(name)), flashPanel(panel) {}
 
-    void run() override {}
+    void run() override {}  // subclasses do the work
     std::string toString() const { return getName(); }
 
 protected:

@@ -68,7 +68,8 @@ public:
     NotificationResponseListenerData runModal();
     void playSound();
     // A message box has no grids.
-    void tableItemDoubleClicked(int32_t, const std::shared_ptr<TableKeyData>&) override {}
+    void tableItemDoubleClicked(int32_t, const std::shared_ptr<TableKeyData>&) override {
+    }  // no grids in a box
 
     // Reports button `index` to the listener and disposes the window.
     void buttonSelected(int index);

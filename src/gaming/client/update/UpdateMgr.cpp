@@ -38,12 +38,12 @@ constexpr size_t MAX_MANIFEST_LINE = 64 * 1024;
 // Used until the hub hands over its own: everything is logged, nothing shown.
 class DetachedHost : public UpdateMgrHost {
 public:
-    bool isInMaintenanceMode() override { return false; }
-    int getMaintenanceModeMinutesRemaining() override { return 0; }
+    bool isInMaintenanceMode() override { return false; }            // no hub: no maintenance notice
+    int getMaintenanceModeMinutesRemaining() override { return 0; }  // no hub: no maintenance notice
     void startSSLProcessor() override { LogMgr::writeToLog("UpdateMgr: no hub to start the connection"); }
-    void restartRequired() override {}
-    void clearRestartRequired() override {}
-    void closeClient() override {}
+    void restartRequired() override {}       // no hub to restart
+    void clearRestartRequired() override {}  // no hub to restart
+    void closeClient() override {}           // no hub to close
     void writeExceptionFile(std::exception_ptr e) override { LogMgr::writeToLog(e); }
     void runAsAsync(std::shared_ptr<ClientRunnable> task) override {
         LogMgr::writeToLog("UpdateMgr: no hub to run " + (task ? task->getName() : std::string("a task")));
@@ -53,11 +53,12 @@ public:
     void sendFinishedDownloadingResourceToMovie(const std::string&) override {}  // no lobby movie
     void showUpdatingDialog() override {}                                        // nothing to show it in
     void clearUpdatingDialog() override {}                                       // nothing was shown
-    void signalCheckingForUpdates() override {}
-    void signalDownloadingUpdates() override {}
-    void signalRestartRequired() override {}
-    void startMaintenanceMode(int) override {}
-    void updateStatus(int32_t, int32_t, const std::string&, int32_t, int32_t) override {}
+    void signalCheckingForUpdates() override {}                                  // no lobby to show it
+    void signalDownloadingUpdates() override {}                                  // no lobby to show it
+    void signalRestartRequired() override {}                                     // no lobby to show it
+    void startMaintenanceMode(int) override {}                                   // no lobby to show it
+    void updateStatus(int32_t, int32_t, const std::string&, int32_t, int32_t) override {
+    }  // no lobby to show it
     void displayMessage(const std::string& title, const std::string& message, const std::string&) override {
         LogMgr::writeToLog("UpdateMgr box " + title + "/" + message);
     }

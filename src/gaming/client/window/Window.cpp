@@ -243,7 +243,7 @@ void Window::shellMoved() {
     }
 }
 
-void Window::handleEvent(const ClientEvent&) {}
+void Window::handleEvent(const ClientEvent&) {}  // a window hears no events unless it says so
 
 // ---- any thread ----
 

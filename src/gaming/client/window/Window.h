@@ -43,7 +43,7 @@ public:
     // The event-bus id: a game window answers 0, the lobby window -1. The
     // window registers on the bus while it is being built, so the bus may ask
     // before a subclass is complete; the base answers rather than fail.
-    int64_t getId() const override { return 0; }
+    int64_t getId() const override { return 0; }  // the base answers during construction
 
     // What each kind of window supplies.
     virtual void activateExtension(int64_t id) = 0;

@@ -74,7 +74,7 @@ public:
     QWidget* getShell() const override { return disposed ? nullptr : shell.data(); }
     void handleEvent(const ClientEvent& event) override;
     // Every table of a game window is on show.
-    bool isCurrentlyDisplayedPanel(int64_t) override { return true; }
+    bool isCurrentlyDisplayedPanel(int64_t) override { return true; }  // every table is on show
     void onActive(bool active) override;
     void open() override;
     // Shows the window directly below the other one without activating it.
@@ -84,7 +84,7 @@ public:
     void shellResized() override;
     void tile() override;
     // A game window cannot be the target of a single event.
-    int64_t getId() const override { return 0; }
+    int64_t getId() const override { return 0; }  // not a target of single events
 
     // --- Extension bar.
     void addExtensionBarMessageToList(const std::string& text) override;

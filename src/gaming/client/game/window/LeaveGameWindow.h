@@ -36,7 +36,8 @@ public:
     void setSelectedButton(const NotificationButton& button);
     void playSound();
     // The box has no grids.
-    void tableItemDoubleClicked(int32_t, const std::shared_ptr<TableKeyData>&) override {}
+    void tableItemDoubleClicked(int32_t, const std::shared_ptr<TableKeyData>&) override {
+    }  // no grids in a box
 
     // The box while it is open (tests reach its controls through it).
     QDialog* getShell() const { return shell.data(); }

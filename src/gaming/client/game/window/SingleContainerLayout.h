@@ -19,7 +19,7 @@ public:
     bool containsMovie(int64_t id) const override { return instanceId == id; }
     int getMaximumContainersCount() const override { return 1; }
     int getMovieContainerInUseCount() const override { return useCount; }
-    bool hasFreeMovieContainer() const override { return false; }
+    bool hasFreeMovieContainer() const override { return false; }  // its one container is always taken
     QWidget* newMovieContainer(int64_t id) override;
     bool useContainer(QWidget* container, int64_t id) override;
     QWidget* getMovieContainer(int64_t id) const override;

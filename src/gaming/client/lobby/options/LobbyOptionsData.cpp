@@ -57,7 +57,8 @@ constexpr std::array<DefaultTag, 7> DEFAULT_TAGS = {{{"00175", 1, false},
 
 }  // namespace
 
-LobbyOptionsData::LobbyOptionsData() : LobbyOptionsData(*LanguageMgr::getInstance()) {}
+LobbyOptionsData::LobbyOptionsData()
+    : LobbyOptionsData(*LanguageMgr::getInstance()) {}  // tag names in the player's language
 
 LobbyOptionsData::LobbyOptionsData(const LanguageMgr& language) : tagOptions(createDefaultTags(language)) {}
 
