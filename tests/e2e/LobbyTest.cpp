@@ -127,7 +127,13 @@ TEST_F(SiteFixture, ThePlayerSortsTheGridWithTheMouseAndDoubleClicksARowToJoin) 
     std::this_thread::sleep_for(700ms);
     const auto before = site_->router().received().size();
     ASSERT_TRUE(screen.click(grid.firstColumnX(), grid.firstRowY()));
-    EXPECT_TRUE(waitForGameListCodes(*site_, {"D"}, 30s)) << clientOutput();
+    // Its players are asked for: North Pier's game number in a players request.
+    bool asked = false;
+    for (int i = 0; i < 300 && !asked; ++i) {
+        asked = requestsNaming(*site_, "D", "1005") > 0;
+        if (!asked) std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(asked) << clientOutput();
     ASSERT_TRUE(screen.click(grid.firstColumnX(), grid.firstRowY(), 2));
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::JOIN_GAME)) << clientOutput();
     auto join = joinAfter(*site_, before);

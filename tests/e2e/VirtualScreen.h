@@ -1,6 +1,7 @@
 #pragma once
 // A virtual X screen of the test's own, for a client that the test works as the player does:
 // xdotool finds its windows, moves the pointer and clicks.
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,27 +32,32 @@ public:
         return name;
     }
 
-    // Starts Xvfb on the first display number free from `first` on; display() is empty when none
-    // started.
-    explicit VirtualScreen(const std::filesystem::path& workDir, int first = 70) : workDir_(workDir) {
+    // Starts Xvfb on a display number it picks itself; display() is empty when it did not start.
+    explicit VirtualScreen(const std::filesystem::path& workDir) : workDir_(workDir) {
         using namespace std::chrono_literals;
-        for (int n = first; n < first + 40 && !server_; ++n) {
-            const std::filesystem::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (std::filesystem::exists(socket) ||
-                std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            auto server = std::make_unique<sandbox::ChildProcess>(
-                std::vector<std::string>{program("Xvfb"), ":" + std::to_string(n), "-screen", "0",
-                                         "1280x1024x24", "-nolisten", "tcp"},
-                workDir_, std::vector<std::string>{}, workDir_ / ("xvfb" + std::to_string(n) + ".out"));
-            for (int i = 0; i < 100 && server->running() && !std::filesystem::exists(socket); ++i)
-                std::this_thread::sleep_for(50ms);
-            if (server->running() && std::filesystem::exists(socket)) {
-                server_ = std::move(server);
-                display_ = ":" + std::to_string(n);
-            }
+        const std::filesystem::path out = workDir_ / "xvfb.out";
+        // -displayfd 1: the server writes the number it took to its output, a line of digits.
+        server_ = std::make_unique<sandbox::ChildProcess>(
+            std::vector<std::string>{program("Xvfb"), "-displayfd", "1", "-screen", "0", "1280x1024x24",
+                                     "-nolisten", "tcp"},
+            workDir_, std::vector<std::string>{}, out);
+        for (int i = 0; i < 200 && display_.empty() && server_->running(); ++i) {
+            std::ifstream in(out);
+            for (std::string line; std::getline(in, line);)
+                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+                    display_ = ":" + line;
+            if (display_.empty()) std::this_thread::sleep_for(50ms);
         }
     }
+    ~VirtualScreen() {
+        // Asked to end, the server removes its lock and socket; killed, it would leave them behind.
+        if (server_ && server_->running()) {
+            server_->signal(SIGTERM);
+            server_->wait(std::chrono::seconds(10));
+        }
+    }
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
 
     const std::string& display() const { return display_; }
     // "DISPLAY=..." for a program that draws on this screen.
@@ -121,7 +127,8 @@ public:
 
     // A click (or `count` clicks) of the left button at a point of the screen.
     bool click(int x, int y, int count = 1) const {
-        return run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
+        // No --sync: it waits for the pointer to move, which it never does when it is there already.
+        return run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click",
                     "--repeat", std::to_string(count), "--delay", "80", "1"})
             .has_value();
     }
