@@ -131,8 +131,15 @@ public:
         return windowsAvailable;
     }
     void displayError(FlashWindow*, const std::string& titleKey, const std::string& callBack,
-                      const std::string&, NotificationResponseListener*) override {
+                      const std::string& message, NotificationResponseListener*) override {
         record("error " + titleKey + " " + callBack);
+        std::lock_guard<std::mutex> g(lock);
+        errors.push_back(message);
+    }
+    // The texts of the error boxes, in order.
+    std::vector<std::string> errorTexts() const {
+        std::lock_guard<std::mutex> g(lock);
+        return errors;
     }
     bool displayLobbyMessage(const std::string& titleKey, const std::string& message) override {
         record("lobbyMessage " + titleKey + " [" + message + "]");
@@ -152,6 +159,7 @@ private:
     }
     mutable std::mutex lock;
     mutable std::vector<std::string> log;
+    std::vector<std::string> errors;
 };
 
 // A panel whose movie texts are handled on its worker: a text ending in

@@ -28,6 +28,7 @@
 #include "gaming/client/game/GameTypeUtils.h"
 #include "gaming/client/game/poker/PokerCardMessages.h"
 #include "gaming/client/game/poker/PokerCommandFormat.h"
+#include "gaming/client/game/poker/PokerGameResponses.h"
 #include "gaming/client/game/poker/PokerTableMessages.h"
 #include "gaming/client/game/poker/PokerTournamentMessages.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
@@ -656,7 +657,8 @@ void PokerFlashPanel::dispatch(const std::shared_ptr<Message>& mp) {
             return processStatus(mp);
         case F::GAME_TYPE_CHANGE:
             if (auto number = val(arg(m, N::MULTI_GAME_TYPE), 1))
-                if (SM::updateMultiGameType(state, v(number), {})) queue(SM::getSetGameTypeMsg(state, true));
+                if (SM::updateMultiGameType(state, v(number), PokerGameResponses::titleRedraw(*this)))
+                    queue(SM::getSetGameTypeMsg(state, true));
             return;
         case F::BUY_IN_UPDATE:
             if (const Argument* min = arg(m, N::MIN_BUY_IN))
@@ -765,15 +767,33 @@ void PokerFlashPanel::processRemoveFromWaitlist(const std::shared_ptr<Message>& 
 }
 
 void PokerFlashPanel::processGameResponse(const Message& m) {
-    const Argument* reason = arg(m, N::REASON);
     const auto f = m.getFunctionName();
-    if (f == F::DEPOSIT) checkPendingDeposit(m);
-    queue(TM::getGameErrorMsg(f ? View(getValue(*f)) : std::nullopt, reason && reason->getCode1()
-                                                                         ? View(getValue(*reason->getCode1()))
-                                                                         : std::nullopt));
-    LogMgr::writeToLog("Request refused at table " + std::to_string(instanceID) + ": " +
-                       std::string(f ? getValue(*f) : "null") + " " +
-                       std::string(reason && reason->getCode1() ? getValue(*reason->getCode1()) : ""));
+    const Argument* reason = arg(m, N::REASON);
+    const std::string what = std::string(f ? getValue(*f) : "null") + " " +
+                             std::string(reason && reason->getCode1() ? getValue(*reason->getCode1()) : "");
+    const auto refusal = PokerGameResponses::decide(m, isBettingFunction(&m), initDone_);
+    if (!refusal) {
+        // A success or a message without a result: the server refused nothing.
+        LogMgr::writeToLog("Game response without a refusal at table " + std::to_string(instanceID) + ": " +
+                           what);
+        return;
+    }
+    LogMgr::writeToLog("Request refused at table " + std::to_string(instanceID) + ": " + what);
+    if (refusal->dispose)
+        ClientEventMgr::createNewEvent(ClientEventType::FLASHPANEL_DISPOSE,
+                                       std::static_pointer_cast<FlashPanel>(shared_from_this()), 0);
+    if (refusal->box) parent->displayError(getWindow(), "00141", "", *refusal->box, this);
+    for (const auto& command : refusal->commands) queue(command);
+    if (refusal->pendingDeposit) checkPendingDeposit(m);
+    if (refusal->snapshot) parent->sendUpdatePlayer(instanceID, getServerId(), true, std::nullopt);
+    // A private table takes its password again.
+    if (refusal->rejoinAsWatcher) joinGame(-1, std::nullopt, password);
+    if (refusal->transfer) {
+        newInstanceId = refusal->newInstanceId;
+        newServerId = refusal->newServerId;
+        processTransferOut();
+    }
+    if (refusal->clearJoining && client) client->clearJoining();
 }
 
 void PokerFlashPanel::processChat(const Message& m) {
@@ -1081,17 +1101,30 @@ void PokerFlashPanel::downloadBackground(const std::string& name, const std::str
 }
 
 void PokerFlashPanel::processTransferOut() {
-    if (!newInstanceId || !newServerId) return;
-    auto id = NumberUtils::tryParseLong(*newInstanceId);
-    auto server = NumberUtils::tryParseInt(*newServerId);
+    const std::optional<int64_t> target =
+        newInstanceId ? NumberUtils::tryParseLong(*newInstanceId) : std::nullopt;
+    const std::optional<int32_t> server = newServerId ? NumberUtils::tryParseInt(*newServerId) : std::nullopt;
     auto games = GameProcessor::getInstance();
-    if (!id || !server || !games) return;
-    auto windows = WindowMgr::getInstance();
-    games->joinGame(*id, *server, state.gameType, viewType, std::nullopt, true, -1, false, true,
-                    windows ? windows->getWindowMode() : 0, windows ? windows->getLayoutMode() : 0);
-    gameShutdown = true;
-    games->leaveGame(std::static_pointer_cast<FlashPanel>(shared_from_this()), instanceID, isRealMoney(),
-                     *id);
+    bool opened = false;
+    if (target && server && games) {
+        try {
+            auto windows = WindowMgr::getInstance();
+            games->joinGame(*target, *server, state.gameType, viewType, std::nullopt, true, -1, false, true,
+                            windows ? windows->getWindowMode() : 0, windows ? windows->getLayoutMode() : 0);
+            opened = true;
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+        }
+    }
+    if (!opened)
+        LogMgr::writeToLog("Invalid details from tournament transfer : " + newInstanceId.value_or("null") +
+                           ":" + newServerId.value_or("null"));
+    // The seat has moved whatever became of the new table: this one is left all the same.
+    if (gameShutdown.exchange(true)) return;
+    if (heldTimer) heldTimer->cancel();
+    if (games)
+        games->leaveGame(std::static_pointer_cast<FlashPanel>(shared_from_this()), instanceID, isRealMoney(),
+                         target.value_or(0));
 }
 
 void PokerFlashPanel::processConnectionCheck() {
@@ -1224,7 +1257,8 @@ void PokerFlashPanel::processStatus(const std::shared_ptr<Message>& mp) {
     }
     Flags flags;
     if (auto multi = val(arg(m, N::MULTI_GAME_TYPE), 1))
-        if (SM::updateMultiGameType(state, v(multi), {})) queue(SM::getSetGameTypeMsg(state, true));
+        if (SM::updateMultiGameType(state, v(multi), PokerGameResponses::titleRedraw(*this)))
+            queue(SM::getSetGameTypeMsg(state, true));
 
     const bool snapshot = m.getFunctionName() == F::UPDATE_PLAYER;
     const Argument* community = arg(m, N::COMMUNITY_CARDS);

@@ -2,4 +2,5 @@
 # test links the whole client; the movie is the recording hub's.
 gc_add_test(poker_table_panel_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/PokerFlashPanelTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/PokerRefusalsTest.cpp
   QT_MAIN TIMEOUT 120)
