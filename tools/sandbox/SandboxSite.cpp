@@ -15,6 +15,7 @@
 #include "SandboxLobby.h"
 #include "SandboxMyGames.h"
 #include "SandboxQuickStart.h"
+#include "SandboxRefusals.h"
 #include "SandboxTables.h"
 #include "SandboxTournaments.h"
 #include "SandboxWaitlist.h"
@@ -136,6 +137,7 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->addResponder(SandboxQuickStart::responder());
     router_->addResponder(SandboxCreate::responder(std::make_shared<SandboxCreate>()));
     router_->addResponder(SandboxTables().responder());
+    router_->addResponder(SandboxRefusals().responder());
     router_->addResponder(SandboxCasino().responder());
     router_->addResponder(SandboxBackgammon::responder(std::make_shared<SandboxBackgammon>()));
     router_->addResponder(SandboxBlackjack().responder());

@@ -5,14 +5,20 @@
 #include <chrono>
 #include <future>
 
+#include "gaming/client/authentication/Casino.h"
+#include "gaming/client/authentication/User.h"
 #include "gaming/client/flash/MovieTestHub.h"
 #include "gaming/client/game/GameMessageUtils.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/game/poker/PokerGameResponses.h"
+#include "gaming/client/game/window/GameWindow.h"
+#include "gaming/client/hub/HubTestClient.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
+#include "gaming/client/window/WindowFakes.h"
+#include "gaming/client/window/WindowMgr.h"
 
 namespace {
 
@@ -326,6 +332,87 @@ TEST_F(PokerTableRefusals, ATransferWithoutATargetStillLeavesTheTable) {
     auto later = answer(F::REBUY, C::INSUFFICIENT_FUNDS);
     send(later);
     EXPECT_TRUE(hub.calls().empty());
+}
+
+// A mixed table in a game window of a logged-in player: the title names the game in play.
+TEST(PokerTableTitle, AMixedTableRedrawsItsWindowTitleWhenItsGameChanges) {
+    hubtest::TempDir dir("poker_title");
+    hubtest::TestHub client(dir.path);
+    auto user = std::make_shared<User>();
+    user->setUsername("alice");
+    client.setUser(user);
+    WindowMgr::init(nullptr, 768, 1024, WindowConstants::NEW_WINDOW_MODE, WindowConstants::LAYOUT_SINGLE);
+    GameWindow::setExtensionBarFactory([](GameWindow& w, QWidget*) {
+        return std::make_shared<windowtest::FakePanel>(-100 - w.getWindowId());
+    });
+    auto window = GameWindow::create(2, &client, WindowConstants::LAYOUT_SINGLE, 1024, 768);
+    WindowMgr::getInstance()->addWindow(window);
+    movietest::TestHub hub;
+    auto panel =
+        std::make_shared<PokerFlashPanel>(&hub, &client, window.get(), 5001, 7, &GameType::TEXAS_HOLDEM,
+                                          std::nullopt, std::string("0"), true, -1, -1);
+    hub.add(panel);
+    window->addFlashPanel(5001, panel);
+
+    auto onWorker = [&](std::function<void(PokerFlashPanel&)> fn) {
+        auto done = std::make_shared<std::promise<void>>();
+        auto f = done->get_future();
+        panel->execute(ClientRunnable::make("test", [&panel, fn, done] {
+            if (fn) fn(*panel);
+            done->set_value();
+        }));
+        ASSERT_EQ(f.wait_for(10s), std::future_status::ready);
+    };
+    auto change = [&](int64_t number, const std::string& game) {
+        auto m = Message::create(MessageTypeEnum::NOTIFY, ServiceEnum::CLIENT, F::GAME_TYPE_CHANGE);
+        m->setInstanceId(5001);
+        m->setServerId(7);
+        m->setRequestTime(number);
+        m->getFunction()->getArgument().push_back(Argument::data(N::MULTI_GAME_TYPE, game));
+        return m;
+    };
+    onWorker([](PokerFlashPanel& p) {
+        auto opening = Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, F::JOIN_GAME);
+        opening->setInstanceId(5001);
+        opening->setServerId(7);
+        // Numbered first: the movie is taken as started, so it applies at once.
+        opening->setRequestTime(0);
+        auto& args = opening->getFunction()->getArgument();
+        Argument result(N::RESULT);
+        result.setCode1(C::SUCCESS);
+        args.push_back(result);
+        Argument event(N::EVENT);
+        event.setCode1(C::JOIN_GAME);
+        event.setCode(2, C::DATA);
+        event.setValue(2, "-1");
+        args.push_back(event);
+        args.push_back(Argument::data(N::GAME_NAME, "T1"));
+        args.push_back(Argument::data(N::GAME_LIMIT_TYPE, "N"));
+        args.push_back(Argument::data(N::MAX_PLAYERS, "6"));
+        p.onMovieStarted(opening);
+    });
+    const std::string room = Casino::getRoomName();
+    const auto title = [&] { return window->getShell()->windowTitle().toStdString(); };
+    const std::string omaha = room + " - T1 (" + GameType::OMAHA.getGameListName() + ")";
+
+    panel->processMessage(change(1, "2"));
+    EXPECT_TRUE(windowtest::pumpUntil([&] { return title() == omaha; })) << title();
+    // The same game again changes nothing: no redraw, no command.
+    window->setTitle("unchanged");
+    panel->processMessage(change(2, "2"));
+    onWorker({});
+    windowtest::pump();
+    EXPECT_EQ(title(), "unchanged");
+    int told = 0;
+    for (const auto& t : panel->getPendingMessages())
+        if (t.rfind("game state setGameType ", 0) == 0) ++told;
+    EXPECT_EQ(told, 1);
+
+    panel->shutdown();
+    window->dispose();
+    GameWindow::setExtensionBarFactory(nullptr);
+    WindowMgr::init(nullptr, 768, 1024, 1, 0);
+    windowtest::pump();
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+// Poker tables whose requests the sandbox site refuses, played through the real client: a buy-in
+// the player cannot afford is offered again after the box saying why, and a table that is gone
+// before the player could watch it is closed instead of being left half open and counted.
+#include <algorithm>
+
+#include "SandboxRefusals.h"
+#include "SiteFixture.h"
+#include "gaming/client/game/GameType.h"
+
+namespace e2e {
+namespace {
+
+using namespace gaming::client;
+using sandbox::SandboxRefusals;
+
+class PokerRefusalTest : public SiteFixture {
+protected:
+    // Logs in, then the site seats the player at the table through the game processor's join.
+    std::unique_ptr<sandbox::ChildProcess> openTable(int64_t table) {
+        auto client = startClient();
+        EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::GET_NOTIFICATIONS, 120s)) << clientOutput();
+        EXPECT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << clientOutput();
+        site_->router().sendTexts(
+            {SandboxRefusals::seatNotice(table, GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
+        return client;
+    }
+
+    std::vector<std::shared_ptr<Message>> requests(int64_t table, FunctionNameEnum f) const {
+        std::vector<std::shared_ptr<Message>> out;
+        for (const auto& r : site_->router().received())
+            if (r.message && r.message->getInstanceId() == table && r.message->getFunctionName() == f)
+                out.push_back(r.message);
+        return out;
+    }
+
+    bool waitForRequest(int64_t table, FunctionNameEnum f, std::chrono::seconds timeout) const {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        do {
+            if (!requests(table, f).empty()) return true;
+            std::this_thread::sleep_for(100ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
+    void writeScript(const std::string& movie, const std::string& text) {
+        std::ofstream(site_->clientDir() / "movie-scripts" / (movie + ".script"), std::ios::trunc) << text;
+    }
+
+    void closeClient(sandbox::ChildProcess& client) {
+        client.signal(SIGTERM);
+        auto status = client.wait(90s);
+        ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
+    }
+};
+
+TEST_F(PokerRefusalTest, ABuyInRefusedForWantOfFundsIsOfferedAgainAfterTheBox) {
+    // The movie sits down with 90, waits for the buy-in to be offered again, then leaves.
+    writeScript("pokergame",
+                "expect ^game state stateInit \n"
+                "ack\n"
+                "send system action requestJoin 3,90\n"
+                "expect ^game state displayBuyIn 3\n"
+                "ack\n"
+                "wait 300\n"
+                "send system action requestQuit\n");
+    auto client = openTable(SandboxRefusals::BROKE_TABLE_ID);
+    ASSERT_TRUE(waitForRequest(SandboxRefusals::BROKE_TABLE_ID, FunctionNameEnum::LEAVE_GAME, 120s))
+        << clientOutput();
+
+    // The router saw the watch, the one seat with its buy-in (not retried) and the leave.
+    const auto joins = requests(SandboxRefusals::BROKE_TABLE_ID, FunctionNameEnum::JOIN_GAME);
+    ASSERT_EQ(joins.size(), 2u) << clientOutput();
+    EXPECT_EQ(XMLParser::getArgument(*joins[0], ArgumentNameEnum::SEAT), nullptr);
+    const Argument* seat = XMLParser::getArgument(*joins[1], ArgumentNameEnum::SEAT);
+    const Argument* buyIn = XMLParser::getArgument(*joins[1], ArgumentNameEnum::BUY_IN);
+    ASSERT_TRUE(seat && buyIn);
+    EXPECT_EQ(seat->getValue1(), "3");
+    EXPECT_EQ(buyIn->getValue1(), "90.00");
+
+    // The movie was told of the refusal, then offered the buy-in for the seat again.
+    const auto movie = transcript("pokergame");
+    auto at = [&](const std::string& line) { return std::find(movie.begin(), movie.end(), line); };
+    ASSERT_NE(at("game error JOIN_GAME INSUFFICIENT_FUNDS"), movie.end()) << clientOutput();
+    ASSERT_NE(at("game state displayBuyIn 3"), movie.end());
+    EXPECT_LT(at("game error JOIN_GAME INSUFFICIENT_FUNDS"), at("game state displayBuyIn 3"));
+    // The player read why in an error box over the table.
+    EXPECT_TRUE(waitForOutput("Notification window opened: Error: You do not have enough funds", 30s))
+        << clientOutput();
+    EXPECT_TRUE(waitForOutput("disposed; open games: 0", 60s)) << clientOutput();
+    closeClient(*client);
+}
+
+TEST_F(PokerRefusalTest, AJoinToATableThatIsGoneClosesTheHalfOpenedTable) {
+    auto client = openTable(SandboxRefusals::GONE_TABLE_ID);
+    ASSERT_TRUE(waitForOutput("Poker table 5302 disposed; open games: 0", 120s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("Notification window opened: Error: This table is no longer available.", 30s))
+        << clientOutput();
+    // One join, not retried; no movie was started for the table.
+    EXPECT_EQ(requests(SandboxRefusals::GONE_TABLE_ID, FunctionNameEnum::JOIN_GAME).size(), 1u);
+    const auto movie = transcript("pokergame");
+    EXPECT_TRUE(std::none_of(movie.begin(), movie.end(),
+                             [](const auto& l) { return l.rfind("game state stateInit ", 0) == 0; }));
+    EXPECT_NE(clientOutput().find("Table 5302 left; open games: 0"), std::string::npos) << clientOutput();
+    closeClient(*client);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,144 @@
+#include "SandboxRefusals.h"
+
+#include <map>
+#include <mutex>
+
+#include "gaming/client/messaging/Argument.h"
+#include "gaming/client/messaging/ArgumentCodeEnum.h"
+#include "gaming/client/messaging/ArgumentNameEnum.h"
+#include "gaming/client/messaging/Function.h"
+#include "gaming/client/messaging/FunctionNameEnum.h"
+#include "gaming/client/messaging/Message.h"
+#include "gaming/client/xml/XMLParser.h"
+
+namespace sandbox {
+
+using namespace gaming::client;
+using N = ArgumentNameEnum;
+using C = ArgumentCodeEnum;
+using F = FunctionNameEnum;
+
+struct SandboxRefusals::State {
+    std::mutex lock;
+    std::map<int64_t, int64_t> sequence;
+};
+
+namespace {
+
+Argument flag(N name, C code, std::optional<std::string> value1 = std::nullopt) {
+    Argument a(name);
+    a.setCode1(code);
+    if (value1) a.setValue1(*value1);
+    return a;
+}
+
+// The answer to a request, numbered in the table's own sequence (the header's request time).
+class Answer {
+public:
+    Answer(const Message& request, int64_t sequence)
+        : m(Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, *request.getFunctionName())) {
+        m->setInstanceId(request.getInstanceId());
+        m->setServerId(SandboxRefusals::SERVER_ID);
+        m->setSessionId(testsupport::TestRouter::SESSION_ID);
+        m->setRequestTime(sequence);
+        m->setId(request.getId());
+    }
+    Answer& add(Argument a) {
+        m->getFunction()->getArgument().push_back(std::move(a));
+        return *this;
+    }
+    std::string text() const {
+        std::string t = XMLParser::marshal(*m);
+        const std::string at = "<message ";
+        if (t.rfind(at, 0) == 0)
+            t.insert(at.size(), "requestTime=\"" + std::to_string(m->getRequestTime()) + "\" ");
+        return t;
+    }
+
+private:
+    std::shared_ptr<Message> m;
+};
+
+const Argument* argument(const Message& m, N name) {
+    for (const Argument& a : m.getFunction()->getArgument())
+        if (a.getName() == name) return &a;
+    return nullptr;
+}
+
+}  // namespace
+
+SandboxRefusals::SandboxRefusals() : state_(std::make_shared<State>()) {}
+
+std::string SandboxRefusals::seatNotice(int64_t tableId, int32_t gameTypeId) {
+    auto m = Message::create(MessageTypeEnum::NOTIFY, ServiceEnum::CLIENT, F::TOURNAMENT_START);
+    m->setInstanceId(tableId);
+    m->setServerId(SERVER_ID);
+    m->setSessionId(testsupport::TestRouter::SESSION_ID);
+    m->getFunction()->getArgument().push_back(Argument::data(N::GAME_TYPE_ID, std::to_string(gameTypeId)));
+    m->getFunction()->getArgument().push_back(
+        Argument::data(N::GAME_NAME, tableId == BROKE_TABLE_ID ? BROKE_TABLE_NAME : GONE_TABLE_NAME));
+    return XMLParser::marshal(*m);
+}
+
+testsupport::TestRouter::Responder SandboxRefusals::responder() {
+    std::shared_ptr<State> state = state_;
+    return [state](const Message& m) -> std::optional<std::vector<std::string>> {
+        const int64_t table = m.getInstanceId();
+        if (m.getService() != ServiceEnum::GAME || (table != BROKE_TABLE_ID && table != GONE_TABLE_ID))
+            return std::nullopt;
+        const auto f = m.getFunctionName();
+        std::vector<std::string> out;
+        if (!f) return out;
+        std::lock_guard g(state->lock);
+        auto next = [&] { return ++state->sequence[table]; };
+        if (*f == F::LEAVE_GAME) {
+            out.push_back(Answer(m, next()).add(flag(N::RESULT, C::SUCCESS)).text());
+            return out;
+        }
+        if (table == GONE_TABLE_ID) {
+            // The game ended before the player came: every join and snapshot is refused.
+            if (*f == F::JOIN_GAME || *f == F::UPDATE_PLAYER)
+                out.push_back(Answer(m, next())
+                                  .add(flag(N::RESULT, C::FAILED))
+                                  .add(flag(N::REASON, C::GAME_NOT_EXIST, "no such game"))
+                                  .text());
+            return out;
+        }
+        const Argument* seat = argument(m, N::SEAT);
+        if (*f == F::JOIN_GAME && seat) {
+            // Every buy-in is more than the player has.
+            out.push_back(Answer(m, next())
+                              .add(flag(N::RESULT, C::FAILED))
+                              .add(flag(N::REASON, C::INSUFFICIENT_FUNDS, "balance too low"))
+                              .add(Argument::data(N::SEAT, seat->getValue1().value_or("")))
+                              .text());
+            return out;
+        }
+        if (*f == F::JOIN_GAME || *f == F::UPDATE_PLAYER) {
+            Argument event(N::EVENT);
+            event.setCode1(*f == F::JOIN_GAME ? C::JOIN_GAME : C::UPDATE_PLAYER);
+            event.setCode(2, C::DATA);
+            event.setValue(2, "-1");
+            Argument watching(N::NUMBER_PLAYERS);
+            watching.setCode1(C::WATCHING);
+            watching.setValue1("1");
+            out.push_back(Answer(m, next())
+                              .add(flag(N::RESULT, C::SUCCESS))
+                              .add(event)
+                              .add(Argument::data(N::GAME_NAME, BROKE_TABLE_NAME))
+                              .add(Argument::data(N::GAME_LIMIT_TYPE, "N"))
+                              .add(Argument::data(N::MAX_PLAYERS, "6"))
+                              .add(Argument::data(N::SMALL_BLIND, "0.50"))
+                              .add(Argument::data(N::MINBET, "1.00"))
+                              .add(Argument::data(N::MIN_BUY_IN, "20.00"))
+                              .add(Argument::data(N::MAX_BUY_IN, "100.00"))
+                              .add(flag(N::REAL_MONEY, C::FALSE))
+                              .add(watching)
+                              .add(flag(N::CURRENT_STATE, C::WAITING_FOR_PLAYERS))
+                              .text());
+        }
+        return out;
+    };
+}
+
+}  // namespace sandbox

@@ -1,0 +1,36 @@
+#pragma once
+// The sandbox site's tables that refuse: one table lets the player watch but refuses every seat
+// for want of funds (the movie is offered the buy-in again), another is gone before the player can
+// watch it (the half-opened table closes). Each table numbers its own messages, as the game
+// servers do.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "support/TestRouter.h"
+
+namespace sandbox {
+
+class SandboxRefusals {
+public:
+    static constexpr int64_t BROKE_TABLE_ID = 5301;
+    static constexpr int64_t GONE_TABLE_ID = 5302;
+    static constexpr int32_t SERVER_ID = 7;
+    static constexpr const char* BROKE_TABLE_NAME = "Sandbox Short Stack";
+    static constexpr const char* GONE_TABLE_NAME = "Sandbox Closed Table";
+
+    SandboxRefusals();
+
+    // The router's responder for the refusing tables' messages.
+    testsupport::TestRouter::Responder responder();
+
+    // A TOURNAMENT_START notice that opens the table through the game processor's join.
+    static std::string seatNotice(int64_t tableId, int32_t gameTypeId);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace sandbox
