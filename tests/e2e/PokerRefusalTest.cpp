@@ -104,5 +104,36 @@ TEST_F(PokerRefusalTest, AJoinToATableThatIsGoneClosesTheHalfOpenedTable) {
     closeClient(*client);
 }
 
+TEST_F(PokerRefusalTest, ASeatAnsweredWithATransferOpensTheTargetTableAndClosesThisOne) {
+    // Each table's movie sits down with 90 and leaves once the buy-in is offered again.
+    writeScript("pokergame",
+                "expect ^game state stateInit \n"
+                "ack\n"
+                "send system action requestJoin 3,90\n"
+                "expect ^game state displayBuyIn 3\n"
+                "ack\n"
+                "wait 300\n"
+                "send system action requestQuit\n");
+    auto client = openTable(SandboxRefusals::MOVING_TABLE_ID);
+    ASSERT_TRUE(waitForOutput("Poker table 5303 disposed", 120s)) << clientOutput();
+    ASSERT_TRUE(waitForRequest(SandboxRefusals::BROKE_TABLE_ID, FunctionNameEnum::LEAVE_GAME, 120s))
+        << clientOutput();
+
+    // The seat asked for at the moving table, then the target table joined as a transfer.
+    const auto seats = requests(SandboxRefusals::MOVING_TABLE_ID, FunctionNameEnum::JOIN_GAME);
+    ASSERT_EQ(seats.size(), 2u) << clientOutput();
+    EXPECT_TRUE(XMLParser::getArgument(*seats[1], ArgumentNameEnum::SEAT));
+    const auto joins = requests(SandboxRefusals::BROKE_TABLE_ID, FunctionNameEnum::JOIN_GAME);
+    ASSERT_FALSE(joins.empty()) << clientOutput();
+    const Argument* transfer = XMLParser::getArgument(*joins[0], ArgumentNameEnum::TRANSFER);
+    ASSERT_TRUE(transfer) << clientOutput();
+    EXPECT_EQ(transfer->getCode1(), ArgumentCodeEnum::TRUE);
+    EXPECT_EQ(XMLParser::getArgument(*joins[0], ArgumentNameEnum::SEAT), nullptr);
+    // The ids were read: no failure logged, no box.
+    EXPECT_EQ(clientOutput().find("Invalid details from tournament transfer"), std::string::npos);
+    EXPECT_EQ(clientOutput().find("Notification window opened: Error: This table"), std::string::npos);
+    closeClient(*client);
+}
+
 }  // namespace
 }  // namespace e2e

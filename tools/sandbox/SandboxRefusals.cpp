@@ -65,6 +65,12 @@ const Argument* argument(const Message& m, N name) {
     return nullptr;
 }
 
+const char* nameOf(int64_t table) {
+    if (table == SandboxRefusals::BROKE_TABLE_ID) return SandboxRefusals::BROKE_TABLE_NAME;
+    if (table == SandboxRefusals::MOVING_TABLE_ID) return SandboxRefusals::MOVING_TABLE_NAME;
+    return SandboxRefusals::GONE_TABLE_NAME;
+}
+
 }  // namespace
 
 SandboxRefusals::SandboxRefusals() : state_(std::make_shared<State>()) {}
@@ -75,8 +81,7 @@ std::string SandboxRefusals::seatNotice(int64_t tableId, int32_t gameTypeId) {
     m->setServerId(SERVER_ID);
     m->setSessionId(testsupport::TestRouter::SESSION_ID);
     m->getFunction()->getArgument().push_back(Argument::data(N::GAME_TYPE_ID, std::to_string(gameTypeId)));
-    m->getFunction()->getArgument().push_back(
-        Argument::data(N::GAME_NAME, tableId == BROKE_TABLE_ID ? BROKE_TABLE_NAME : GONE_TABLE_NAME));
+    m->getFunction()->getArgument().push_back(Argument::data(N::GAME_NAME, nameOf(tableId)));
     return XMLParser::marshal(*m);
 }
 
@@ -84,7 +89,8 @@ testsupport::TestRouter::Responder SandboxRefusals::responder() {
     std::shared_ptr<State> state = state_;
     return [state](const Message& m) -> std::optional<std::vector<std::string>> {
         const int64_t table = m.getInstanceId();
-        if (m.getService() != ServiceEnum::GAME || (table != BROKE_TABLE_ID && table != GONE_TABLE_ID))
+        if (m.getService() != ServiceEnum::GAME ||
+            (table != BROKE_TABLE_ID && table != GONE_TABLE_ID && table != MOVING_TABLE_ID))
             return std::nullopt;
         const auto f = m.getFunctionName();
         std::vector<std::string> out;
@@ -105,6 +111,16 @@ testsupport::TestRouter::Responder SandboxRefusals::responder() {
             return out;
         }
         const Argument* seat = argument(m, N::SEAT);
+        if (*f == F::JOIN_GAME && seat && table == MOVING_TABLE_ID) {
+            // The seat is at another table of the tournament.
+            out.push_back(Answer(m, next())
+                              .add(flag(N::RESULT, C::FAILED))
+                              .add(flag(N::REASON, C::TRANSFER))
+                              .add(Argument::data(N::INSTANCE_ID, std::to_string(BROKE_TABLE_ID)))
+                              .add(Argument::data(N::SERVER_ID, std::to_string(SERVER_ID)))
+                              .text());
+            return out;
+        }
         if (*f == F::JOIN_GAME && seat) {
             // Every buy-in is more than the player has.
             out.push_back(Answer(m, next())
@@ -125,7 +141,7 @@ testsupport::TestRouter::Responder SandboxRefusals::responder() {
             out.push_back(Answer(m, next())
                               .add(flag(N::RESULT, C::SUCCESS))
                               .add(event)
-                              .add(Argument::data(N::GAME_NAME, BROKE_TABLE_NAME))
+                              .add(Argument::data(N::GAME_NAME, nameOf(table)))
                               .add(Argument::data(N::GAME_LIMIT_TYPE, "N"))
                               .add(Argument::data(N::MAX_PLAYERS, "6"))
                               .add(Argument::data(N::SMALL_BLIND, "0.50"))

@@ -1,7 +1,8 @@
 #pragma once
 // The sandbox site's tables that refuse: one table lets the player watch but refuses every seat
 // for want of funds (the movie is offered the buy-in again), another is gone before the player can
-// watch it (the half-opened table closes). Each table numbers its own messages, as the game
+// watch it (the half-opened table closes), a third answers a seat by moving the player to the
+// first table (a tournament's transfer). Each table numbers its own messages, as the game
 // servers do.
 
 #include <cstdint>
@@ -16,9 +17,11 @@ class SandboxRefusals {
 public:
     static constexpr int64_t BROKE_TABLE_ID = 5301;
     static constexpr int64_t GONE_TABLE_ID = 5302;
+    static constexpr int64_t MOVING_TABLE_ID = 5303;
     static constexpr int32_t SERVER_ID = 7;
     static constexpr const char* BROKE_TABLE_NAME = "Sandbox Short Stack";
     static constexpr const char* GONE_TABLE_NAME = "Sandbox Closed Table";
+    static constexpr const char* MOVING_TABLE_NAME = "Sandbox Moving Table";
 
     SandboxRefusals();
 
