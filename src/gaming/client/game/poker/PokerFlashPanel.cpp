@@ -782,7 +782,9 @@ void PokerFlashPanel::processGameResponse(const Message& m) {
     if (refusal->dispose)
         ClientEventMgr::createNewEvent(ClientEventType::FLASHPANEL_DISPOSE,
                                        std::static_pointer_cast<FlashPanel>(shared_from_this()), 0);
-    if (refusal->box) parent->displayError(getWindow(), "00141", "", *refusal->box, this);
+    // A table being closed cannot answer its box: the hub does.
+    if (refusal->box)
+        parent->displayError(getWindow(), "00141", "", *refusal->box, refusal->dispose ? nullptr : this);
     for (const auto& command : refusal->commands) queue(command);
     if (refusal->pendingDeposit) checkPendingDeposit(m);
     if (refusal->snapshot) parent->sendUpdatePlayer(instanceID, getServerId(), true, std::nullopt);
