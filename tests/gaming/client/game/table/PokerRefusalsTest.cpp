@@ -68,8 +68,8 @@ Refused answer(F function, std::optional<C> reason) {
 }
 
 struct Expected {
-    std::optional<std::string> box;
-    Commands commands;
+    std::optional<std::string> box = std::nullopt;
+    Commands commands = {};
     bool dispose = false, clearJoining = false, snapshot = false, rejoin = false, deposit = false,
          transfer = false;
 };
