@@ -8,10 +8,12 @@
 #include <QTimer>
 
 #include "InProcessLobby.h"
+#include "SandboxWaitlist.h"
 #include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationWindow.h"
 #include "gaming/client/window/WindowMgr.h"
@@ -63,6 +65,9 @@ protected:
         WindowMgr::init(hub.get(), 1024, 768, 0, 0);
         WindowMgr::getInstance()->addWindow(window);
         WindowMgr::getInstance()->setActiveWindow(window);
+        WaitingListMgr::init(hub.get());
+        router.addResponder(sandbox::SandboxWaitlist::responder(
+            std::make_shared<sandbox::SandboxWaitlist>(&router, std::chrono::hours(1))));
         table = std::make_shared<PokerFlashPanel>(flashHub.get(), hub.get(), nullptr, TABLE, SERVER,
                                                   &GameType::TEXAS_HOLDEM, std::nullopt, std::string("0"),
                                                   true, -1, -1);
@@ -152,6 +157,33 @@ TEST_F(PokerTableBesideTheLobby, ARealMoneyPlayerIsAskedAndACancelPutsTheOfferBa
     ASSERT_TRUE(await([&] { return tableTold("game state showWaitlist false,false"); }));
     EXPECT_TRUE(openBoxes().empty());
     EXPECT_TRUE(received(FunctionNameEnum::ADD_TO_WAITLIST).empty());
+}
+
+// The player takes this table's list with OK, then leaves it, the leave cancelled first: each
+// request reaches the router through the waiting-list manager.
+TEST_F(PokerTableBesideTheLobby, TheTablesListIsJoinedAndLeftThroughTheDialogsAndTheWaitingListManager) {
+    start(false);
+    pressWhenShown("JoinWaitingListWindow", "ok");
+    fromMovie("system action requestAddToWaitlist");
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::ADD_TO_WAITLIST, 1));
+    const auto adds = received(FunctionNameEnum::ADD_TO_WAITLIST);
+    EXPECT_EQ(adds[0]->getInstanceId(), TABLE);
+    EXPECT_EQ(adds[0]->getServerId(), SERVER);
+    EXPECT_EQ(value(*adds[0], ArgumentNameEnum::MIN_PLAYERS), std::optional<std::string>("1"));
+    EXPECT_EQ(value(*adds[0], ArgumentNameEnum::PASSWORD), std::nullopt);
+
+    pressWhenShown("LeaveWaitingListWindow", "cancel");
+    fromMovie("system action requestRemoveFromWaitlist");
+    ASSERT_TRUE(await([&] { return tableTold("game state showWaitlist false,true"); }));
+    EXPECT_TRUE(received(FunctionNameEnum::REMOVE_FROM_WAITLIST).empty());
+
+    pressWhenShown("LeaveWaitingListWindow", "ok");
+    fromMovie("system action requestRemoveFromWaitlist");
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::REMOVE_FROM_WAITLIST, 1));
+    const auto removes = received(FunctionNameEnum::REMOVE_FROM_WAITLIST);
+    EXPECT_EQ(removes[0]->getInstanceId(), TABLE);
+    EXPECT_EQ(removes[0]->getServerId(), SERVER);
+    EXPECT_EQ(received(FunctionNameEnum::ADD_TO_WAITLIST).size(), 1u);
 }
 
 // The notice's "more info" button opens the page the notice names, through the lobby's movie;
