@@ -234,8 +234,8 @@ TEST_F(PokerTableTest, ALostMessageBringsASnapshotRequestAndTheTableGoesOnFromIt
 }
 
 // A real-money table open beside the cashier: the table shows the wallet's balance and follows a
-// deposit made in the cashier, the cashier lists the table's balance, every extension bar shows
-// the new balance, and chat lines reach the table's chat box.
+// deposit made in the cashier, the cashier lists the table's balance until the table is left, every
+// extension bar shows the new balance, and chat lines reach the table's chat box.
 TEST_F(PokerTableTest, BalanceLineFollowsTheWalletAndChatReachesTheTablesChatBox) {
     SandboxTables::setRealMoney(true);
     // The player keeps tables in game windows of their own, each with its extension bar.
@@ -302,6 +302,8 @@ TEST_F(PokerTableTest, BalanceLineFollowsTheWalletAndChatReachesTheTablesChatBox
     EXPECT_TRUE(waitForOutput("Chat box 5001: sandbox> nice <b>hand</b>", 30s)) << clientOutput();
     EXPECT_TRUE(waitForOutput("Chat box 5001: Dealer: seat 3 wins", 30s)) << clientOutput();
     EXPECT_TRUE(waitForOutput("disposed; open games: 0", 60s)) << clientOutput();
+    // Leaving the table took its balance line out of the cashier.
+    EXPECT_TRUE(waitForTold("cashier", "game state stateGameBalance -1||5001||R", 1, 30s)) << clientOutput();
     closeClient(*client);
 }
 

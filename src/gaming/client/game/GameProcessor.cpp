@@ -8,6 +8,7 @@
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/authentication/User.h"
+#include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
@@ -1200,7 +1201,7 @@ void GameProcessor::leaveGameSilent(const std::shared_ptr<FlashPanel>& panel, in
     });
 }
 
-void GameProcessor::closeTable(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId, bool,
+void GameProcessor::closeTable(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId, bool realMoney,
                                bool silent) {
     try {
         if (!silent) {
@@ -1219,16 +1220,22 @@ void GameProcessor::closeTable(const std::shared_ptr<FlashPanel>& panel, int64_t
         } else {
             show = lobbyWindow();
         }
+        if (auto games = MyGamesMgr::getInstance();
+            games && games->wasLeaveGameRequestedFromMyGames(instanceId)) {
+            // The player left from the lobby's own list: he is looking at the lobby, so it stays in front.
+            if (!silent) show = lobbyWindow();
+            // The mark must not outlive the table, also when the game closed itself meanwhile.
+            games->removeGameIdFromMyGames(instanceId);
+        }
         if (auto bar = ExtensionBarMgr::getInstance()) bar->deregisterExtension(instanceId);
         if (show && (silent || show != holder)) show->signalActive();
         if (windows) {
             windows->removeUnassignedFlashPanel(instanceId);
             windows->closeContainer(instanceId);
         }
-        // The cashier's balances follow from the user record fetched again below.
+        removeCashierGameBalance(instanceId, realMoney);
         if (!silent) refreshUser();
         if (panel) panel->dispose();
-        if (auto games = MyGamesMgr::getInstance()) games->removeGameIdFromMyGames(instanceId);
         if (auto lobby = lobbyActions()) {
             lobby->leaveGame(instanceId);
             lobby->refreshMyGames();
@@ -1241,11 +1248,18 @@ void GameProcessor::closeTable(const std::shared_ptr<FlashPanel>& panel, int64_t
     }
 }
 
-void GameProcessor::leaveGame(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId, bool,
+void GameProcessor::removeCashierGameBalance(int64_t instanceId, bool realMoney) const {
+    // The cashier lists a balance per open table; the line of a table left goes with it.
+    if (auto cashier = hub ? hub->getCashierFlashPanel() : nullptr)
+        cashier->updateGameBalanceMsg(std::string("-1"), std::string(), std::to_string(instanceId),
+                                      std::string(), realMoney);
+}
+
+void GameProcessor::leaveGame(const std::shared_ptr<FlashPanel>& panel, int64_t instanceId, bool realMoney,
                               int64_t newInstanceId) {
     std::weak_ptr<GameProcessor> weak = weak_from_this();
     std::weak_ptr<FlashPanel> table = panel;
-    GameClient::runAsAsync("GameProcessor leaveGame(Transfer)", [weak, table, instanceId, newInstanceId] {
+    auto task = [weak, table, instanceId, realMoney, newInstanceId] {
         auto self = weak.lock();
         if (!self) return;
         try {
@@ -1254,12 +1268,14 @@ void GameProcessor::leaveGame(const std::shared_ptr<FlashPanel>& panel, int64_t 
                 bar->deregisterExtension(instanceId);
             }
             if (auto windows = WindowMgr::getInstance()) windows->closeContainer(instanceId);
+            self->removeCashierGameBalance(instanceId, realMoney);
             self->refreshUser();
             if (auto panel = table.lock()) panel->dispose();
         } catch (...) {
             LogMgr::writeToLog(std::current_exception());
         }
-    });
+    };
+    GameClient::runAsAsync("GameProcessor leaveGame(Transfer)", task);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -228,6 +228,8 @@ private:
     void clearJoining() const;
     std::shared_ptr<Window> lobbyWindow() const;
     void refreshUser() const;
+    // Takes the balance line of a table that was left out of the cashier movie.
+    void removeCashierGameBalance(int64_t instanceId, bool realMoney) const;
     void endQuickStart();
     void joinTask(int64_t instanceId, int32_t serverId, const GameType* gameType,
                   const std::optional<std::string>& viewType, const std::optional<std::string>& password,

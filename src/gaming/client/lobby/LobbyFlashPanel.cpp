@@ -1741,7 +1741,7 @@ void LobbyFlashPanel::openLimitCheckedCasinoGame(const FlashData& data, const st
         const Decimal maxBet = CurrencyUtils::create(trim(*(*values)[2]));
         const Decimal minChip = CurrencyUtils::create(trim(*(*values)[3]));
         if (title == "openBlackjack") {
-            games->createBlackjackGame(minBet, maxBet, minChip, realMoney);
+            createBlackjackGame(minBet, maxBet, minChip, realMoney);
         } else if (title == "openRoulette") {
             games->createRouletteGame(minBet, maxBet, minChip, realMoney);
         } else {
@@ -1751,6 +1751,20 @@ void LobbyFlashPanel::openLimitCheckedCasinoGame(const FlashData& data, const st
         LogMgr::writeToLog(e);
         failed();
     }
+}
+
+void LobbyFlashPanel::createBlackjackGame(const std::optional<Decimal>& minBet,
+                                          const std::optional<Decimal>& maxBet,
+                                          const std::optional<Decimal>& minChipValue, bool realMoney) {
+    if (auto games = GameProcessor::getInstance())
+        games->createBlackjackGame(minBet, maxBet, minChipValue, realMoney);
+}
+
+void LobbyFlashPanel::createBlackjackGame(const std::shared_ptr<Window>&,
+                                          const std::optional<Decimal>& minBet,
+                                          const std::optional<Decimal>& maxBet,
+                                          const std::optional<Decimal>& minChipValue, bool realMoney) {
+    createBlackjackGame(minBet, maxBet, minChipValue, realMoney);
 }
 
 void LobbyFlashPanel::dispatch(const std::string& text) {

@@ -43,6 +43,7 @@ class TagOptionsData;
 class TaggedPlayerKeyData;
 class TournamentDetailsWindow;
 class TournamentKeyData;
+class Window;
 struct MyGamesKeyData;
 
 // The lobby movie's panel in the lobby window, made once the player has
@@ -195,6 +196,13 @@ public:
     void createPokerGame(const GameType* gameType, const std::string& viewType, const std::string& name,
                          const std::string& stakes, const std::string& maxPlayers, bool realMoney,
                          const std::string& password);
+    // Creates a blackjack table at these stakes. The form with a window is the casino quick
+    // start's; the table finds its own window once it opens, so that one is not needed.
+    void createBlackjackGame(const std::optional<Decimal>& minBet, const std::optional<Decimal>& maxBet,
+                             const std::optional<Decimal>& minChipValue, bool realMoney);
+    void createBlackjackGame(const std::shared_ptr<Window>& window, const std::optional<Decimal>& minBet,
+                             const std::optional<Decimal>& maxBet, const std::optional<Decimal>& minChipValue,
+                             bool realMoney);
     // Searches, on the thread "Join Random Game", for a table matching the quick-start choices
     // and asks for a seat there; one quick start at a time.
     void handleQuickStart(const std::vector<std::string>& listTypes, int32_t maxPlayers,
