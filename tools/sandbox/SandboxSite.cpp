@@ -182,6 +182,7 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
         {"gamelist.refreshInterval", "15000"},
         {"fileserver.url", updateServer_->url("/files/")},
         {"gameclient.systemtray", "true"},
+        {"url.notification.performance", "https://www.sandbox.invalid/help/performance"},
         {"update.manifest.location", manifestUrl()},
         {"update.manifest.location.backup", manifestUrl()},
     };

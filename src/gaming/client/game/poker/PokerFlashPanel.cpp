@@ -49,6 +49,7 @@
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
+#include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/update/UpdateUtils.h"
 #include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/utils/NumberUtils.h"
@@ -179,6 +180,7 @@ PokerFlashPanel::~PokerFlashPanel() {
 }
 
 int64_t PokerFlashPanel::now() const {
+    if (clock) return clock();
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -1144,7 +1146,10 @@ void PokerFlashPanel::sendMovieDelayCheckMsg() {
 }
 
 void PokerFlashPanel::movieDelayChecked() {
-    if (testingConnectionCheck.exchange(false)) processConnectionCheck();
+    if (testingConnectionCheck.exchange(false))
+        processConnectionCheck();
+    else
+        checkSlowComputer(movieDelaySendTime.load());
     movieDelaySendTime = 0;
 }
 
@@ -2327,14 +2332,10 @@ void PokerFlashPanel::processActionFromMovie(const std::string& text) {
         }
     } else if (is("requestUnreserve")) {
         if (auto games = GameProcessor::getInstance()) games->unreserveSeat(instanceID, getServerId());
-    } else if (is("requestAddToWaitlist") || is("requestRemoveFromWaitlist")) {
-        // The waiting-list dialogs belong to the lobby's actions; the table asks for this table's list.
-        if (auto games = GameProcessor::getInstance()) {
-            if (is("requestAddToWaitlist"))
-                games->addToWaitlist(instanceID, getServerId(), 0, password);
-            else
-                games->removeFromWaitlist(instanceID, getServerId());
-        }
+    } else if (is("requestAddToWaitlist")) {
+        requestAddToWaitlist();
+    } else if (is("requestRemoveFromWaitlist")) {
+        requestRemoveFromWaitlist();
     } else if (is("updatePlayerNotes")) {
         updatePlayerNotes(param);
     } else if (is("requestQuit")) {
@@ -2545,6 +2546,8 @@ void PokerFlashPanel::buttonPressed(NotificationResponseListenerData& data) {
                                             [](PokerFlashPanel& p) {
                                                 if (p.initDone_) p.leaveTable();
                                             }));
+    } else if (*callBack == NotificationConstants::NOTIFICATION_CALLBACK) {
+        openPerformancePage(data);
     }
 }
 

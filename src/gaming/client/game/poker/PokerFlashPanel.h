@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,7 @@ class GameClient;
 class GameType;
 class TagOptionsData;
 class ScheduledTask;
+struct PokerWaitlistTable;
 
 // One poker table: it hosts the table movie in a container of a game window,
 // turns the server's messages for the table into movie commands (in the
@@ -137,6 +139,12 @@ public:
     std::shared_ptr<PokerGameHistory> getHandHistory() const { return handHistory; }
     // Shortens the waits of the sequence check (tests).
     void setHeldTimeoutForTesting(int64_t ms) { heldTimeoutMs = ms; }
+    // The panel's clock, in ms since the epoch, in place of the system's (tests); the table
+    // counts as brought up to date at the clock's present.
+    void setClockForTesting(std::function<int64_t()> clock);
+    // Queues the movie-delay probe unless one is outstanding (worker; the status handler on the
+    // player's turn).
+    void sendMovieDelayCheckMsg();
 
     // A text of a player or of the server for a field the movie reads between "%" marks: the
     // mark itself becomes its full-width form, NUL goes.
@@ -204,8 +212,22 @@ private:
     void processWinners(const Message& message);
     void processEliminated(const std::vector<Argument>& list);
     void sendStateInit(const Message& message, bool repeat);
-    void sendMovieDelayCheckMsg();
     void movieDelayChecked();
+    // The movie took longer over the probe than the animations may: support for slow computers
+    // is switched on once and the player told why (PokerSlowComputer.cpp).
+    void checkSlowComputer(int64_t probeSentAt);
+    void openPerformancePage(NotificationResponseListenerData& data);
+
+    // The movie's waiting-list buttons: the dialogs open on the UI thread over the table's
+    // window and the player's choice goes through the waiting-list manager
+    // (PokerWaitlistActions.cpp).
+    void requestAddToWaitlist();
+    void requestRemoveFromWaitlist();
+    void joinWaitingList(const PokerWaitlistTable& table);
+    void leaveWaitingList(const PokerWaitlistTable& table);
+    PokerWaitlistTable waitlistTable() const;
+    // The movie's waiting-list offer put back as it was, after a dialog was cancelled.
+    void showWaitlistAgain(bool listed);
     void openHandRecord(const Message& message);
     void closeHandRecord();
     std::optional<std::string> gameIdentifier() const;
@@ -292,6 +314,7 @@ private:
     bool stateInitSent = false;
     std::atomic<bool> playerDisconnected{false};
     std::atomic<bool> leaveSent{false};
+    std::function<int64_t()> clock;
 };
 
 }  // namespace gaming::client

@@ -2,6 +2,9 @@
 // worker with a recording hub in place of the client.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,12 +19,17 @@
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/hub/HubTestClient.h"
+#include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/contact/TaggedPlayerEventData.h"
 #include "gaming/client/lobby/contact/UpdatePlayerNoteData.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
+#include "gaming/client/notification/BoxTestSupport.h"
+#include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/notification/ShellWindow.h"
+#include "gaming/client/window/WindowMgr.h"
 
 namespace {
 
@@ -328,6 +336,95 @@ TEST_F(PokerTableWithClient, TheWalletReachesTheMovieUntilTheTableIsShut) {
     panel->dispose();
     panel->walletUpdated("13.00");
     EXPECT_EQ(told("game state stateUpdateWallet").size(), 1u);
+}
+
+// The movie takes the delay probe late: support for slow computers is switched on, once, and only
+// when the table has been settled for more than 20 s and the delay is over the client's
+// animation-disable delay (3000 ms unless the site says otherwise).
+TEST_F(PokerTableWithClient, ALateDelayProbeSwitchesSlowComputerSupportOnOnlyWhenTheTableWasSettled) {
+    ASSERT_EQ(client->getAnimationDisableDelay(), 3000);
+    struct Case {
+        const char* what;
+        bool supportOn;
+        int64_t sinceUpdate;  // ms from the last update to the acknowledgement
+        int64_t delay;        // ms from the probe to its acknowledgement
+        bool switched;
+    };
+    const Case cases[] = {
+        {"late, long after the last update", false, 30000, 4000, true},
+        {"late, but 10 s after the last update", false, 10000, 4000, false},
+        {"late, exactly 20 s after the last update", false, 20000, 4000, false},
+        {"late, 20.001 s after the last update", false, 20001, 3001, true},
+        {"as slow as the animations may be", false, 30000, 3000, false},
+        {"quick", false, 30000, 200, false},
+        {"late, with support already on", true, 30000, 4000, false},
+    };
+    int64_t at = 1'000'000'000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        options().setSupportSlowPC(c.supportOn);
+        panel->setClockForTesting([&at] { return at; });
+        at += c.sinceUpdate - c.delay;
+        panel->sendMovieDelayCheckMsg();
+        at += c.delay;
+        panel->handleSocketCommand("ack", "game state testMovieDelay complete");
+        EXPECT_EQ(options().isSupportSlowPC(), c.supportOn || c.switched);
+        // The probe is cleared either way: the next turn sends a new one.
+        const auto before = told(PokerFlashPanel::MOVIE_DELAY_MSG).size();
+        panel->sendMovieDelayCheckMsg();
+        EXPECT_EQ(told(PokerFlashPanel::MOVIE_DELAY_MSG).size(), before + 1);
+        at += 10;
+        panel->handleSocketCommand("ack", "game state testMovieDelay complete");
+    }
+    // An acknowledgement with no probe outstanding only acknowledges.
+    options().setSupportSlowPC(false);
+    panel->setClockForTesting([&at] { return at; });
+    at += 60000;
+    panel->handleSocketCommand("ack", "game state testMovieDelay complete");
+    EXPECT_FALSE(options().isSupportSlowPC());
+}
+
+// The switch tells the player over the table's window why the animations went, with a button that
+// opens the site's page about it.
+TEST_F(PokerTableWithClient, TheSlowComputerSwitchOpensTheNoticeWithItsMoreInfoButton) {
+    WindowMgr::init(nullptr, 1024, 768, 0, 0);
+    auto table = std::make_shared<box_test::ShellWindow>(2, "table");
+    WindowMgr::getInstance()->addWindow(table);
+    WindowMgr::getInstance()->setActiveWindow(table);
+    int64_t at = 1'000'000'000;
+    panel->setClockForTesting([&at] { return at; });
+    at += 40000;
+    panel->sendMovieDelayCheckMsg();
+    at += 5000;
+    panel->handleSocketCommand("ack", "game state testMovieDelay complete");
+    EXPECT_TRUE(options().isSupportSlowPC());
+    NotificationWindow* box = nullptr;
+    ASSERT_TRUE(box_test::processUntil([&] {
+        auto boxes = box_test::openBoxes();
+        box = boxes.empty() ? nullptr : boxes.front();
+        return box != nullptr;
+    }));
+    std::string text;
+    for (auto* label : box->findChildren<QLabel*>()) text += label->text().toStdString();
+    for (auto* edit : box->findChildren<QTextEdit*>()) text += edit->toPlainText().toStdString();
+    // The language file's line breaks are the box's.
+    const std::string expected = LanguageMgr::text("00403");
+    const std::string firstLine = expected.substr(0, expected.find("%new_line%"));
+    EXPECT_NE(text.find(firstLine), std::string::npos) << text;
+    EXPECT_EQ(text.find("%new_line%"), std::string::npos) << text;
+    ASSERT_TRUE(box->buttonWidget(1));
+    EXPECT_EQ(box->buttonWidget(0)->text().toStdString(), NotificationConstants::BUTTON_OK());
+    EXPECT_EQ(box->buttonWidget(1)->text().toStdString(), NotificationConstants::BUTTON_MOREINFO());
+    // A second late probe finds support on and opens nothing more.
+    at += 40000;
+    panel->sendMovieDelayCheckMsg();
+    at += 5000;
+    panel->handleSocketCommand("ack", "game state testMovieDelay complete");
+    box_test::processFor(300);
+    EXPECT_EQ(box_test::openBoxes().size(), 1u);
+    for (auto* open : box_test::openBoxes()) open->dispose();
+    box_test::processUntil([] { return box_test::openBoxes().empty(); });
+    WindowMgr::init(nullptr, 1024, 768, 0, 0);
 }
 
 TEST(PokerTableBackground, ACopyCanBeWrittenOnlyIntoAnExistingWritableFolder) {

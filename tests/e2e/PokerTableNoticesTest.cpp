@@ -1,0 +1,212 @@
+// A poker table of the real hub beside the real lobby window and cashier: the table's waiting-list
+// button at a real-money table for a player who has no real money, and the "more info" answer of
+// the table's notice, which opens the site's page through the lobby.
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "InProcessLobby.h"
+#include "SandboxWaitlist.h"
+#include "gaming/client/cashier/CashierFlashPanel.h"
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/game/poker/PokerFlashPanel.h"
+#include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
+#include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/notification/NotificationWindow.h"
+#include "gaming/client/window/WindowMgr.h"
+
+namespace e2e {
+namespace {
+
+constexpr int64_t TABLE = 5001;
+constexpr int32_t SERVER = 7;
+
+// Presses a button of the first dialog of that name once it shows, as the player would.
+void pressWhenShown(const QString& dialog, const QString& button) {
+    auto* timer = new QTimer();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, dialog, button] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QDialog*>(w);
+            if (!box || box->objectName() != dialog || !box->isVisible()) continue;
+            timer->stop();
+            timer->deleteLater();
+            if (auto* b = box->findChild<QPushButton*>(button)) b->click();
+            return;
+        }
+    });
+    timer->start();
+}
+
+std::vector<NotificationWindow*> openBoxes() {
+    std::vector<NotificationWindow*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = dynamic_cast<NotificationWindow*>(w); box && !box->isDisposed() && box->isVisible())
+            out.push_back(box);
+    return out;
+}
+
+std::string textOf(QWidget* box) {
+    std::string text;
+    for (auto* label : box->findChildren<QLabel*>()) text += label->text().toStdString();
+    for (auto* edit : box->findChildren<QTextEdit*>()) text += edit->toPlainText().toStdString();
+    return text;
+}
+
+class PokerTableBesideTheLobby : public InProcessLobby {
+protected:
+    void SetUp() override {
+        InProcessLobby::SetUp();
+        if (HasFatalFailure()) return;
+        // Boxes without a window of their own open over the active one: the lobby.
+        WindowMgr::init(hub.get(), 1024, 768, 0, 0);
+        WindowMgr::getInstance()->addWindow(window);
+        WindowMgr::getInstance()->setActiveWindow(window);
+        WaitingListMgr::init(hub.get());
+        router.addResponder(sandbox::SandboxWaitlist::responder(
+            std::make_shared<sandbox::SandboxWaitlist>(&router, std::chrono::hours(1))));
+        table = std::make_shared<PokerFlashPanel>(flashHub.get(), hub.get(), nullptr, TABLE, SERVER,
+                                                  &GameType::TEXAS_HOLDEM, std::nullopt, std::string("0"),
+                                                  true, -1, -1);
+    }
+    void TearDown() override {
+        for (auto* box : openBoxes()) box->dispose();
+        if (table) table->shutdown();
+        // A fresh registry lets go of the lobby window and the hub.
+        WindowMgr::init(nullptr, 1024, 768, 0, 0);
+        InProcessLobby::TearDown();
+    }
+
+    // The table started from the server's answer to the watch of a table of that money kind.
+    void start(bool realMoney) {
+        auto m = Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, FunctionNameEnum::JOIN_GAME);
+        m->setInstanceId(TABLE);
+        m->setServerId(SERVER);
+        m->setRequestTime(0);  // the table's first message
+        auto& args = m->getFunction()->getArgument();
+        Argument result(ArgumentNameEnum::RESULT);
+        result.setCode1(ArgumentCodeEnum::SUCCESS);
+        args.push_back(result);
+        Argument event(ArgumentNameEnum::EVENT);
+        event.setCode1(ArgumentCodeEnum::JOIN_GAME);
+        event.setCode(2, ArgumentCodeEnum::DATA);
+        event.setValue(2, "-1");
+        args.push_back(event);
+        args.push_back(Argument::data(ArgumentNameEnum::GAME_NAME, "Sandbox Hold'em"));
+        args.push_back(Argument::data(ArgumentNameEnum::GAME_LIMIT_TYPE, "N"));
+        args.push_back(Argument::data(ArgumentNameEnum::MINBET, "1.00"));
+        args.push_back(Argument::data(ArgumentNameEnum::MAX_PLAYERS, "6"));
+        Argument money(ArgumentNameEnum::REAL_MONEY);
+        money.setCode1(realMoney ? ArgumentCodeEnum::TRUE : ArgumentCodeEnum::FALSE);
+        args.push_back(money);
+        std::atomic<bool> done{false};
+        table->execute(ClientRunnable::make("test start", [&] {
+            table->onMovieStarted(m);
+            done = true;
+        }));
+        ASSERT_TRUE(await([&] { return done.load(); }));
+        ASSERT_TRUE(table->isRealMoney() == realMoney);
+    }
+    // Hands a movie text to the table's worker, as the movie link does.
+    void fromMovie(const std::string& text) { table->onSocketCommand("action", text); }
+
+    bool tableTold(const std::string& line) const {
+        for (const auto& t : table->getPendingMessages())
+            if (t == line) return true;
+        return false;
+    }
+    std::vector<std::string> lobbyToldStartingWith(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& t : panel->getPendingMessages())
+            if (t.rfind(prefix, 0) == 0) out.push_back(t);
+        return out;
+    }
+
+    std::shared_ptr<PokerFlashPanel> table;
+};
+
+TEST_F(PokerTableBesideTheLobby, APlayerWithoutRealMoneyIsToldInsteadOfAskedAtARealMoneyTable) {
+    hub->getUser()->setRealMoneyPlayer(false);
+    start(true);
+    auto cashier = window->getCashierFlashPanel();
+    ASSERT_TRUE(cashier);
+    ASSERT_EQ(cashier->getRealWalletBalance(), "0.00");
+
+    // Were the dialog to open, it would be cancelled, and the offer put back.
+    pressWhenShown("JoinWaitingListWindow", "cancel");
+    fromMovie("system action requestAddToWaitlist");
+    ASSERT_TRUE(await([] { return !openBoxes().empty(); }));
+    NotificationWindow* box = openBoxes().front();
+    EXPECT_NE(textOf(box).find(LanguageMgr::text("00789")), std::string::npos) << textOf(box);
+    EXPECT_EQ(box->windowTitle().toStdString(), LanguageMgr::text("00141"));
+    ASSERT_TRUE(box->buttonWidget(0));
+    EXPECT_FALSE(box->buttonWidget(1));
+    // No dialog, no request, and the movie's offer is left as it is.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(received(FunctionNameEnum::ADD_TO_WAITLIST).empty());
+    EXPECT_FALSE(tableTold("game state showWaitlist false,false"));
+}
+
+TEST_F(PokerTableBesideTheLobby, ARealMoneyPlayerIsAskedAndACancelPutsTheOfferBack) {
+    start(true);
+    pressWhenShown("JoinWaitingListWindow", "cancel");
+    fromMovie("system action requestAddToWaitlist");
+    ASSERT_TRUE(await([&] { return tableTold("game state showWaitlist false,false"); }));
+    EXPECT_TRUE(openBoxes().empty());
+    EXPECT_TRUE(received(FunctionNameEnum::ADD_TO_WAITLIST).empty());
+}
+
+// The player takes this table's list with OK, then leaves it, the leave cancelled first: each
+// request reaches the router through the waiting-list manager.
+TEST_F(PokerTableBesideTheLobby, TheTablesListIsJoinedAndLeftThroughTheDialogsAndTheWaitingListManager) {
+    start(false);
+    pressWhenShown("JoinWaitingListWindow", "ok");
+    fromMovie("system action requestAddToWaitlist");
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::ADD_TO_WAITLIST, 1));
+    const auto adds = received(FunctionNameEnum::ADD_TO_WAITLIST);
+    EXPECT_EQ(adds[0]->getInstanceId(), TABLE);
+    EXPECT_EQ(adds[0]->getServerId(), SERVER);
+    EXPECT_EQ(value(*adds[0], ArgumentNameEnum::MIN_PLAYERS), std::optional<std::string>("1"));
+    EXPECT_EQ(value(*adds[0], ArgumentNameEnum::PASSWORD), std::nullopt);
+
+    pressWhenShown("LeaveWaitingListWindow", "cancel");
+    fromMovie("system action requestRemoveFromWaitlist");
+    ASSERT_TRUE(await([&] { return tableTold("game state showWaitlist false,true"); }));
+    EXPECT_TRUE(received(FunctionNameEnum::REMOVE_FROM_WAITLIST).empty());
+
+    pressWhenShown("LeaveWaitingListWindow", "ok");
+    fromMovie("system action requestRemoveFromWaitlist");
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::REMOVE_FROM_WAITLIST, 1));
+    const auto removes = received(FunctionNameEnum::REMOVE_FROM_WAITLIST);
+    EXPECT_EQ(removes[0]->getInstanceId(), TABLE);
+    EXPECT_EQ(removes[0]->getServerId(), SERVER);
+    EXPECT_EQ(received(FunctionNameEnum::ADD_TO_WAITLIST).size(), 1u);
+}
+
+// The notice's "more info" button opens the page the notice names, through the lobby's movie;
+// its OK button opens nothing.
+TEST_F(PokerTableBesideTheLobby, TheNoticesMoreInfoButtonOpensItsPageThroughTheLobby) {
+    start(false);
+    const std::string page = "https://www.sandbox.invalid/help/performance";
+    NotificationResponseListenerData ok;
+    ok.setCallBack(std::string(NotificationConstants::NOTIFICATION_CALLBACK));
+    ok.setButton(NotificationConstants::BUTTON_OK());
+    ok.setButtonId(NotificationConstants::ID_OK);
+    ok.setUrl(page);
+    table->buttonPressed(ok);
+    NotificationResponseListenerData more = ok;
+    more.setButton(NotificationConstants::BUTTON_MOREINFO());
+    more.setButtonId(NotificationConstants::ID_MOREINFO);
+    table->buttonPressed(more);
+    ASSERT_TRUE(await([&] { return !lobbyToldStartingWith("game state openURL ").empty(); }));
+    std::this_thread::sleep_for(300ms);
+    const auto opened = lobbyToldStartingWith("game state openURL ");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rfind("game state openURL " + page, 0), 0u) << opened[0];
+}
+
+}  // namespace
+}  // namespace e2e
