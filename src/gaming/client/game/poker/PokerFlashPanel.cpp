@@ -197,6 +197,18 @@ std::string PokerFlashPanel::getName() const {
     return name;
 }
 
+bool PokerFlashPanel::changeMultiGameType(std::optional<std::string_view> number) {
+    bool changed = false;
+    {
+        // The window reads the table's name, this game included, from the UI thread.
+        std::lock_guard g(namesLock);
+        changed = SM::updateMultiGameType(state, number, {});
+    }
+    // Outside the lock: the title asks for the name again.
+    if (changed) PokerGameResponses::titleRedraw (*this)();
+    return changed;
+}
+
 std::optional<std::string> PokerFlashPanel::getGameName() const {
     std::lock_guard g(namesLock);
     return gameName;
@@ -659,8 +671,7 @@ void PokerFlashPanel::dispatch(const std::shared_ptr<Message>& mp) {
             return processStatus(mp);
         case F::GAME_TYPE_CHANGE:
             if (auto number = val(arg(m, N::MULTI_GAME_TYPE), 1))
-                if (SM::updateMultiGameType(state, v(number), PokerGameResponses::titleRedraw(*this)))
-                    queue(SM::getSetGameTypeMsg(state, true));
+                if (changeMultiGameType(v(number))) queue(SM::getSetGameTypeMsg(state, true));
             return;
         case F::BUY_IN_UPDATE:
             if (const Argument* min = arg(m, N::MIN_BUY_IN))
@@ -1264,8 +1275,7 @@ void PokerFlashPanel::processStatus(const std::shared_ptr<Message>& mp) {
     }
     Flags flags;
     if (auto multi = val(arg(m, N::MULTI_GAME_TYPE), 1))
-        if (SM::updateMultiGameType(state, v(multi), PokerGameResponses::titleRedraw(*this)))
-            queue(SM::getSetGameTypeMsg(state, true));
+        if (changeMultiGameType(v(multi))) queue(SM::getSetGameTypeMsg(state, true));
 
     const bool snapshot = m.getFunctionName() == F::UPDATE_PLAYER;
     const Argument* community = arg(m, N::COMMUNITY_CARDS);

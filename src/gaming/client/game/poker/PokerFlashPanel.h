@@ -213,6 +213,8 @@ private:
     void processEliminated(const std::vector<Argument>& list);
     void sendStateInit(const Message& message, bool repeat);
     void movieDelayChecked();
+    // A mixed table's game changes (worker); redraws the window title when it did.
+    bool changeMultiGameType(std::optional<std::string_view> number);
     // The movie took longer over the probe than the animations may: support for slow computers
     // is switched on once and the player told why (PokerSlowComputer.cpp).
     void checkSlowComputer(int64_t probeSentAt);
