@@ -12,6 +12,7 @@
 #include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
+#include "gaming/client/game/table/WatchAnswer.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 #include "gaming/client/notification/NotificationConstants.h"
@@ -82,23 +83,9 @@ protected:
 
     // The table started from the server's answer to the watch of a table of that money kind.
     void start(bool realMoney) {
-        auto m = Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, FunctionNameEnum::JOIN_GAME);
-        m->setInstanceId(TABLE);
-        m->setServerId(SERVER);
-        m->setRequestTime(0);  // the table's first message
+        auto m = tabletest::watchAnswer(TABLE, SERVER, 0, "Sandbox Hold'em");  // the table's first message
         auto& args = m->getFunction()->getArgument();
-        Argument result(ArgumentNameEnum::RESULT);
-        result.setCode1(ArgumentCodeEnum::SUCCESS);
-        args.push_back(result);
-        Argument event(ArgumentNameEnum::EVENT);
-        event.setCode1(ArgumentCodeEnum::JOIN_GAME);
-        event.setCode(2, ArgumentCodeEnum::DATA);
-        event.setValue(2, "-1");
-        args.push_back(event);
-        args.push_back(Argument::data(ArgumentNameEnum::GAME_NAME, "Sandbox Hold'em"));
-        args.push_back(Argument::data(ArgumentNameEnum::GAME_LIMIT_TYPE, "N"));
         args.push_back(Argument::data(ArgumentNameEnum::MINBET, "1.00"));
-        args.push_back(Argument::data(ArgumentNameEnum::MAX_PLAYERS, "6"));
         Argument money(ArgumentNameEnum::REAL_MONEY);
         money.setCode1(realMoney ? ArgumentCodeEnum::TRUE : ArgumentCodeEnum::FALSE);
         args.push_back(money);

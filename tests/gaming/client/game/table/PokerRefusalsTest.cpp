@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 
+#include "WatchAnswer.h"
 #include "gaming/client/authentication/Casino.h"
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/flash/MovieTestHub.h"
@@ -232,23 +233,7 @@ protected:
                                                   std::string("secret"), std::string("0"), true, -1, -1);
         hub.add(panel);
         // The table is open: its opening answer has been applied once the movie started.
-        std::shared_ptr<Message> opening =
-            Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, F::JOIN_GAME);
-        opening->setInstanceId(5001);
-        opening->setServerId(7);
-        opening->setRequestTime(1);
-        auto& args = opening->getFunction()->getArgument();
-        Argument result(N::RESULT);
-        result.setCode1(C::SUCCESS);
-        args.push_back(result);
-        Argument event(N::EVENT);
-        event.setCode1(C::JOIN_GAME);
-        event.setCode(2, C::DATA);
-        event.setValue(2, "-1");
-        args.push_back(event);
-        args.push_back(Argument::data(N::GAME_NAME, "T1"));
-        args.push_back(Argument::data(N::GAME_LIMIT_TYPE, "N"));
-        args.push_back(Argument::data(N::MAX_PLAYERS, "6"));
+        std::shared_ptr<Message> opening = tabletest::watchAnswer(5001, 7, 1, "T1");
         // As the client does: the answer arrives before the movie, starts it, and is applied
         // again once the movie is linked.
         panel->processMessage(opening);
@@ -372,23 +357,8 @@ TEST(PokerTableTitle, AMixedTableRedrawsItsWindowTitleWhenItsGameChanges) {
         return m;
     };
     onWorker([](PokerFlashPanel& p) {
-        auto opening = Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, F::JOIN_GAME);
-        opening->setInstanceId(5001);
-        opening->setServerId(7);
         // Numbered first: the movie is taken as started, so it applies at once.
-        opening->setRequestTime(0);
-        auto& args = opening->getFunction()->getArgument();
-        Argument result(N::RESULT);
-        result.setCode1(C::SUCCESS);
-        args.push_back(result);
-        Argument event(N::EVENT);
-        event.setCode1(C::JOIN_GAME);
-        event.setCode(2, C::DATA);
-        event.setValue(2, "-1");
-        args.push_back(event);
-        args.push_back(Argument::data(N::GAME_NAME, "T1"));
-        args.push_back(Argument::data(N::GAME_LIMIT_TYPE, "N"));
-        args.push_back(Argument::data(N::MAX_PLAYERS, "6"));
+        auto opening = tabletest::watchAnswer(5001, 7, 0, "T1");
         p.onMovieStarted(opening);
     });
     const std::string room = Casino::getRoomName();
