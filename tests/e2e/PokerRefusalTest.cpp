@@ -42,6 +42,16 @@ protected:
         return false;
     }
 
+    // The table's movie sits down at seat 3 with 90, and leaves once the buy-in is offered again.
+    static constexpr const char* SIT_DOWN_THEN_LEAVE_ON_BUY_IN =
+        "expect ^game state stateInit \n"
+        "ack\n"
+        "send system action requestJoin 3,90\n"
+        "expect ^game state displayBuyIn 3\n"
+        "ack\n"
+        "wait 300\n"
+        "send system action requestQuit\n";
+
     void writeScript(const std::string& movie, const std::string& text) {
         std::ofstream(site_->clientDir() / "movie-scripts" / (movie + ".script"), std::ios::trunc) << text;
     }
@@ -55,14 +65,7 @@ protected:
 
 TEST_F(PokerRefusalTest, ABuyInRefusedForWantOfFundsIsOfferedAgainAfterTheBox) {
     // The movie sits down with 90, waits for the buy-in to be offered again, then leaves.
-    writeScript("pokergame",
-                "expect ^game state stateInit \n"
-                "ack\n"
-                "send system action requestJoin 3,90\n"
-                "expect ^game state displayBuyIn 3\n"
-                "ack\n"
-                "wait 300\n"
-                "send system action requestQuit\n");
+    writeScript("pokergame", SIT_DOWN_THEN_LEAVE_ON_BUY_IN);
     auto client = openTable(SandboxRefusals::BROKE_TABLE_ID);
     ASSERT_TRUE(waitForRequest(SandboxRefusals::BROKE_TABLE_ID, FunctionNameEnum::LEAVE_GAME, 120s))
         << clientOutput();
@@ -106,14 +109,7 @@ TEST_F(PokerRefusalTest, AJoinToATableThatIsGoneClosesTheHalfOpenedTable) {
 
 TEST_F(PokerRefusalTest, ASeatAnsweredWithATransferOpensTheTargetTableAndClosesThisOne) {
     // Each table's movie sits down with 90 and leaves once the buy-in is offered again.
-    writeScript("pokergame",
-                "expect ^game state stateInit \n"
-                "ack\n"
-                "send system action requestJoin 3,90\n"
-                "expect ^game state displayBuyIn 3\n"
-                "ack\n"
-                "wait 300\n"
-                "send system action requestQuit\n");
+    writeScript("pokergame", SIT_DOWN_THEN_LEAVE_ON_BUY_IN);
     auto client = openTable(SandboxRefusals::MOVING_TABLE_ID);
     ASSERT_TRUE(waitForOutput("Poker table 5303 disposed", 120s)) << clientOutput();
     ASSERT_TRUE(waitForRequest(SandboxRefusals::BROKE_TABLE_ID, FunctionNameEnum::LEAVE_GAME, 120s))

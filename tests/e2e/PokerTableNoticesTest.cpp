@@ -14,6 +14,7 @@
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/game/table/WatchAnswer.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/joining/DialogDriver.h"
 #include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationWindow.h"
@@ -25,22 +26,7 @@ namespace {
 constexpr int64_t TABLE = 5001;
 constexpr int32_t SERVER = 7;
 
-// Presses a button of the first dialog of that name once it shows, as the player would.
-void pressWhenShown(const QString& dialog, const QString& button) {
-    auto* timer = new QTimer();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, dialog, button] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QDialog*>(w);
-            if (!box || box->objectName() != dialog || !box->isVisible()) continue;
-            timer->stop();
-            timer->deleteLater();
-            if (auto* b = box->findChild<QPushButton*>(button)) b->click();
-            return;
-        }
-    });
-    timer->start();
-}
+using joiningtest::pressWhenShown;
 
 std::vector<NotificationWindow*> openBoxes() {
     std::vector<NotificationWindow*> out;

@@ -1,5 +1,6 @@
 #include "SandboxCreate.h"
 
+#include "SandboxTables.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/lobby/create/CreateGameWindow.h"
 #include "gaming/client/messaging/Argument.h"
@@ -53,14 +54,6 @@ void add(Message& m, Argument a) {
     m.getFunction()->getArgument().push_back(std::move(a));
 }
 
-// The game servers number a table's messages in the header's request time.
-std::string numbered(const Message& m, int64_t sequence) {
-    std::string t = XMLParser::marshal(m);
-    const std::string at = "<message ";
-    if (t.rfind(at, 0) == 0) t.insert(at.size(), "requestTime=\"" + std::to_string(sequence) + "\" ");
-    return t;
-}
-
 }  // namespace
 
 testsupport::TestRouter::Responder SandboxCreate::responder(std::shared_ptr<SandboxCreate> service) {
@@ -110,7 +103,7 @@ std::optional<std::vector<std::string>> SandboxCreate::answer(const Message& m) 
         if (table.password && given != table.password) {
             add(*r, code(N::RESULT, C::FAILED));
             add(*r, code(N::REASON, C::INCORRECT_PASSWORD));
-            return std::vector<std::string>{numbered(*r, ++sequence_)};
+            return std::vector<std::string>{numberedText(*r, ++sequence_)};
         }
         // The new table, empty, as a watcher sees it.
         add(*r, code(N::RESULT, C::SUCCESS));
@@ -132,12 +125,12 @@ std::optional<std::vector<std::string>> SandboxCreate::answer(const Message& m) 
         watching.setValue1("1");
         add(*r, watching);
         add(*r, code(N::CURRENT_STATE, C::WAITING_FOR_PLAYERS));
-        return std::vector<std::string>{numbered(*r, ++sequence_)};
+        return std::vector<std::string>{numberedText(*r, ++sequence_)};
     }
     if (*f == F::LEAVE_GAME) {
         auto r = reply(ServiceEnum::CLIENT, F::LEAVE_GAME, m, table.instanceId, SERVER_ID);
         add(*r, code(N::RESULT, C::SUCCESS));
-        return std::vector<std::string>{numbered(*r, ++sequence_)};
+        return std::vector<std::string>{numberedText(*r, ++sequence_)};
     }
     // Whatever else the table is asked goes unanswered: nobody else plays at it.
     return std::vector<std::string>{};

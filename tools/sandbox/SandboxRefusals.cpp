@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "SandboxTables.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/ArgumentCodeEnum.h"
 #include "gaming/client/messaging/ArgumentNameEnum.h"
@@ -47,13 +48,7 @@ public:
         m->getFunction()->getArgument().push_back(std::move(a));
         return *this;
     }
-    std::string text() const {
-        std::string t = XMLParser::marshal(*m);
-        const std::string at = "<message ";
-        if (t.rfind(at, 0) == 0)
-            t.insert(at.size(), "requestTime=\"" + std::to_string(m->getRequestTime()) + "\" ");
-        return t;
-    }
+    std::string text() const { return numberedText(*m, m->getRequestTime()); }
 
 private:
     std::shared_ptr<Message> m;

@@ -71,15 +71,7 @@ public:
         return *this;
     }
     Builder& success() { return add(flag(N::RESULT, C::SUCCESS)); }
-    // The game servers number a table's messages in the header's request time, which the
-    // client's own writer never sends.
-    std::string text() const {
-        std::string t = XMLParser::marshal(*m);
-        const std::string at = "<message ";
-        if (t.rfind(at, 0) == 0)
-            t.insert(at.size(), "requestTime=\"" + std::to_string(m->getRequestTime()) + "\" ");
-        return t;
-    }
+    std::string text() const { return numberedText(*m, m->getRequestTime()); }
 
 private:
     std::shared_ptr<Message> m;

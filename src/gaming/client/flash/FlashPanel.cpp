@@ -55,18 +55,7 @@ std::string withoutNul(const std::string& text) {
     return out;
 }
 
-// The task that runs a member of the panel on its worker, if the panel still exists.
-class PanelTask : public FlashPanelRunnable {
-public:
-    PanelTask(const std::shared_ptr<FlashPanel>& panel, std::string name, std::function<void(FlashPanel&)> fn)
-        : FlashPanelRunnable(panel, std::move(name)), fn_(std::move(fn)) {}
-    void run() override {
-        if (auto p = flashPanel.lock()) fn_(*p);
-    }
-
-private:
-    std::function<void(FlashPanel&)> fn_;
-};
+using PanelTask = FlashPanelTask<FlashPanel>;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,20 @@ public:
 
 protected:
     std::weak_ptr<FlashPanel> flashPanel;
+};
+
+// A step of a panel's worker: runs `fn` on the panel while it still exists (and is a Panel).
+template <class Panel>
+class FlashPanelTask : public FlashPanelRunnable {
+public:
+    FlashPanelTask(const std::shared_ptr<FlashPanel>& panel, std::string name, std::function<void(Panel&)> fn)
+        : FlashPanelRunnable(panel, std::move(name)), fn(std::move(fn)) {}
+    void run() override {
+        if (auto p = std::dynamic_pointer_cast<Panel>(flashPanel.lock())) fn(*p);
+    }
+
+private:
+    std::function<void(Panel&)> fn;
 };
 
 }  // namespace gaming::client

@@ -31,18 +31,7 @@ namespace {
 using K = BackgammonStep::Kind;
 using MC = BackgammonMovieCommands;
 
-class BackgammonTask : public FlashPanelRunnable {
-public:
-    BackgammonTask(const std::shared_ptr<FlashPanel>& panel, std::string name,
-                   std::function<void(BackgammonFlashPanel&)> fn)
-        : FlashPanelRunnable(panel, std::move(name)), fn(std::move(fn)) {}
-    void run() override {
-        if (auto p = std::static_pointer_cast<BackgammonFlashPanel>(flashPanel.lock())) fn(*p);
-    }
-
-private:
-    std::function<void(BackgammonFlashPanel&)> fn;
-};
+using BackgammonTask = FlashPanelTask<BackgammonFlashPanel>;
 
 std::string nameOf(const GameType* type) {
     return type ? type->getGameTypeName() : std::string();

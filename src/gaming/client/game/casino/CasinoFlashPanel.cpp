@@ -39,19 +39,7 @@ void console(const std::string& line) {
     if (LogMgr::getShowMessages()) std::cout << Redactor::redact(line) << std::endl;
 }
 
-// Runs a member of the panel on its worker while the panel exists.
-class CasinoTask : public FlashPanelRunnable {
-public:
-    CasinoTask(const std::shared_ptr<FlashPanel>& panel, std::string name,
-               std::function<void(CasinoFlashPanel&)> fn)
-        : FlashPanelRunnable(panel, std::move(name)), fn_(std::move(fn)) {}
-    void run() override {
-        if (auto p = std::dynamic_pointer_cast<CasinoFlashPanel>(flashPanel.lock())) fn_(*p);
-    }
-
-private:
-    std::function<void(CasinoFlashPanel&)> fn_;
-};
+using CasinoTask = FlashPanelTask<CasinoFlashPanel>;
 
 }  // namespace
 

@@ -124,18 +124,7 @@ bool isResponse(const Message& m) {
     return m.getType() == MessageTypeEnum::RESPONSE;
 }
 
-class PokerTask : public FlashPanelRunnable {
-public:
-    PokerTask(const std::shared_ptr<FlashPanel>& panel, std::string name,
-              std::function<void(PokerFlashPanel&)> fn)
-        : FlashPanelRunnable(panel, std::move(name)), fn(std::move(fn)) {}
-    void run() override {
-        if (auto p = std::static_pointer_cast<PokerFlashPanel>(flashPanel.lock())) fn(*p);
-    }
-
-private:
-    std::function<void(PokerFlashPanel&)> fn;
-};
+using PokerTask = FlashPanelTask<PokerFlashPanel>;
 
 }  // namespace
 

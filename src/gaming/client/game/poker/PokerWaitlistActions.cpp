@@ -26,19 +26,7 @@ namespace gaming::client {
 
 namespace {
 
-// A step of the table's worker.
-class WaitlistTask : public FlashPanelRunnable {
-public:
-    WaitlistTask(const std::shared_ptr<FlashPanel>& panel, std::string name,
-                 std::function<void(PokerFlashPanel&)> fn)
-        : FlashPanelRunnable(panel, std::move(name)), fn(std::move(fn)) {}
-    void run() override {
-        if (auto p = std::static_pointer_cast<PokerFlashPanel>(flashPanel.lock())) fn(*p);
-    }
-
-private:
-    std::function<void(PokerFlashPanel&)> fn;
-};
+using WaitlistTask = FlashPanelTask<PokerFlashPanel>;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // event loop, as a player's clicks would, and the message boxes the client opens meanwhile are
 // read and closed.
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -22,6 +23,23 @@ namespace joiningtest {
 inline void whileOpen(const std::function<void()>& step, const std::function<void()>& open) {
     QTimer::singleShot(0, step);
     open();
+}
+
+// Presses a button of the first dialog of that name once it shows, as the player would.
+inline void pressWhenShown(const QString& dialog, const QString& button) {
+    auto* timer = new QTimer();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, dialog, button] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QDialog*>(w);
+            if (!box || box->objectName() != dialog || !box->isVisible()) continue;
+            timer->stop();
+            timer->deleteLater();
+            if (auto* b = box->findChild<QPushButton*>(button)) b->click();
+            return;
+        }
+    });
+    timer->start();
 }
 
 inline void click(QWidget* dialog, const char* name) {

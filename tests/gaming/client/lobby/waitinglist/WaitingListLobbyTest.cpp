@@ -12,6 +12,7 @@
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/MyClientTablePanel.h"
+#include "gaming/client/lobby/joining/DialogDriver.h"
 #include "gaming/client/lobby/mygames/MyGamesMgr.h"
 #include "gaming/client/lobby/mygames/MyGamesTableControl.h"
 #include "gaming/client/lobby/mygames/MyGamesTablePanel.h"
@@ -31,22 +32,7 @@ using F = FunctionNameEnum;
 constexpr int64_t TABLE = 1002;  // "Copper Kettle", 9 of 9 seats taken
 constexpr int32_t SERVER = 1;
 
-// Presses a button of the first dialog of that name once it shows, as the player would.
-void pressWhenShown(const QString& dialog, const QString& button) {
-    auto* timer = new QTimer();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, dialog, button] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QDialog*>(w);
-            if (!box || box->objectName() != dialog || !box->isVisible()) continue;
-            timer->stop();
-            timer->deleteLater();
-            if (auto* b = box->findChild<QPushButton*>(button)) b->click();
-            return;
-        }
-    });
-    timer->start();
-}
+using joiningtest::pressWhenShown;
 
 std::shared_ptr<Message> toClient(MessageTypeEnum type, F function) {
     auto m = Message::create(type, ServiceEnum::CLIENT, function);
