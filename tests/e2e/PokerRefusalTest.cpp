@@ -18,11 +18,23 @@ protected:
     // Logs in, then the site seats the player at the table through the game processor's join.
     std::unique_ptr<sandbox::ChildProcess> openTable(int64_t table) {
         auto client = startClient();
-        EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::GET_NOTIFICATIONS, 120s)) << clientOutput();
-        EXPECT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << clientOutput();
+        EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::GET_NOTIFICATIONS, 120s)) << trace();
+        EXPECT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << trace();
         site_->router().sendTexts(
             {SandboxRefusals::seatNotice(table, GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
         return client;
+    }
+
+    // What the refusing tables' movies were told of the game, and the client's lines of those
+    // tables, then the whole output.
+    std::string trace() const {
+        std::string told = "the tables' movies were told:\n";
+        for (const auto& line : transcript("pokergame"))
+            if (line.find("stateInit") != std::string::npos || line.rfind("game error", 0) == 0 ||
+                line.find("displayBuyIn") != std::string::npos)
+                told += "  " + line.substr(0, 100) + "\n";
+        return told + clientTrace({"530", "TOURNAMENT_START", "xception", "rror", "efused", "ransfer",
+                                   "requestJoin", "requestQuit"});
     }
 
     std::vector<std::shared_ptr<Message>> requests(int64_t table, FunctionNameEnum f) const {
@@ -59,7 +71,7 @@ protected:
     void closeClient(sandbox::ChildProcess& client) {
         client.signal(SIGTERM);
         auto status = client.wait(90s);
-        ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
+        ASSERT_TRUE(status) << "the client did not end\n" << trace();
     }
 };
 
@@ -68,11 +80,11 @@ TEST_F(PokerRefusalTest, ABuyInRefusedForWantOfFundsIsOfferedAgainAfterTheBox) {
     writeScript("pokergame", SIT_DOWN_THEN_LEAVE_ON_BUY_IN);
     auto client = openTable(SandboxRefusals::BROKE_TABLE_ID);
     ASSERT_TRUE(waitForRequest(SandboxRefusals::BROKE_TABLE_ID, FunctionNameEnum::LEAVE_GAME, 120s))
-        << clientOutput();
+        << trace();
 
     // The router saw the watch, the one seat with its buy-in (not retried) and the leave.
     const auto joins = requests(SandboxRefusals::BROKE_TABLE_ID, FunctionNameEnum::JOIN_GAME);
-    ASSERT_EQ(joins.size(), 2u) << clientOutput();
+    ASSERT_EQ(joins.size(), 2u) << trace();
     EXPECT_EQ(XMLParser::getArgument(*joins[0], ArgumentNameEnum::SEAT), nullptr);
     const Argument* seat = XMLParser::getArgument(*joins[1], ArgumentNameEnum::SEAT);
     const Argument* buyIn = XMLParser::getArgument(*joins[1], ArgumentNameEnum::BUY_IN);
@@ -83,27 +95,27 @@ TEST_F(PokerRefusalTest, ABuyInRefusedForWantOfFundsIsOfferedAgainAfterTheBox) {
     // The movie was told of the refusal, then offered the buy-in for the seat again.
     const auto movie = transcript("pokergame");
     auto at = [&](const std::string& line) { return std::find(movie.begin(), movie.end(), line); };
-    ASSERT_NE(at("game error JOIN_GAME INSUFFICIENT_FUNDS"), movie.end()) << clientOutput();
+    ASSERT_NE(at("game error JOIN_GAME INSUFFICIENT_FUNDS"), movie.end()) << trace();
     ASSERT_NE(at("game state displayBuyIn 3"), movie.end());
     EXPECT_LT(at("game error JOIN_GAME INSUFFICIENT_FUNDS"), at("game state displayBuyIn 3"));
     // The player read why in an error box over the table.
     EXPECT_TRUE(waitForOutput("Notification window opened: Error: You do not have enough funds", 30s))
-        << clientOutput();
-    EXPECT_TRUE(waitForOutput("disposed; open games: 0", 60s)) << clientOutput();
+        << trace();
+    EXPECT_TRUE(waitForOutput("disposed; open games: 0", 60s)) << trace();
     closeClient(*client);
 }
 
 TEST_F(PokerRefusalTest, AJoinToATableThatIsGoneClosesTheHalfOpenedTable) {
     auto client = openTable(SandboxRefusals::GONE_TABLE_ID);
-    ASSERT_TRUE(waitForOutput("Poker table 5302 disposed; open games: 0", 120s)) << clientOutput();
+    ASSERT_TRUE(waitForOutput("Poker table 5302 disposed; open games: 0", 120s)) << trace();
     EXPECT_TRUE(waitForOutput("Notification window opened: Error: This table is no longer available.", 30s))
-        << clientOutput();
+        << trace();
     // One join, not retried; no movie was started for the table.
     EXPECT_EQ(requests(SandboxRefusals::GONE_TABLE_ID, FunctionNameEnum::JOIN_GAME).size(), 1u);
     const auto movie = transcript("pokergame");
     EXPECT_TRUE(std::none_of(movie.begin(), movie.end(),
                              [](const auto& l) { return l.rfind("game state stateInit ", 0) == 0; }));
-    EXPECT_NE(clientOutput().find("Table 5302 left; open games: 0"), std::string::npos) << clientOutput();
+    EXPECT_NE(clientOutput().find("Table 5302 left; open games: 0"), std::string::npos) << trace();
     closeClient(*client);
 }
 
@@ -111,18 +123,18 @@ TEST_F(PokerRefusalTest, ASeatAnsweredWithATransferOpensTheTargetTableAndClosesT
     // Each table's movie sits down with 90 and leaves once the buy-in is offered again.
     writeScript("pokergame", SIT_DOWN_THEN_LEAVE_ON_BUY_IN);
     auto client = openTable(SandboxRefusals::MOVING_TABLE_ID);
-    ASSERT_TRUE(waitForOutput("Poker table 5303 disposed", 120s)) << clientOutput();
+    ASSERT_TRUE(waitForOutput("Poker table 5303 disposed", 120s)) << trace();
     ASSERT_TRUE(waitForRequest(SandboxRefusals::BROKE_TABLE_ID, FunctionNameEnum::LEAVE_GAME, 120s))
-        << clientOutput();
+        << trace();
 
     // The seat asked for at the moving table, then the target table joined as a transfer.
     const auto seats = requests(SandboxRefusals::MOVING_TABLE_ID, FunctionNameEnum::JOIN_GAME);
-    ASSERT_EQ(seats.size(), 2u) << clientOutput();
+    ASSERT_EQ(seats.size(), 2u) << trace();
     EXPECT_TRUE(XMLParser::getArgument(*seats[1], ArgumentNameEnum::SEAT));
     const auto joins = requests(SandboxRefusals::BROKE_TABLE_ID, FunctionNameEnum::JOIN_GAME);
-    ASSERT_FALSE(joins.empty()) << clientOutput();
+    ASSERT_FALSE(joins.empty()) << trace();
     const Argument* transfer = XMLParser::getArgument(*joins[0], ArgumentNameEnum::TRANSFER);
-    ASSERT_TRUE(transfer) << clientOutput();
+    ASSERT_TRUE(transfer) << trace();
     EXPECT_EQ(transfer->getCode1(), ArgumentCodeEnum::TRUE);
     EXPECT_EQ(XMLParser::getArgument(*joins[0], ArgumentNameEnum::SEAT), nullptr);
     // The ids were read: no failure logged, no box.

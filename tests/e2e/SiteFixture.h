@@ -68,6 +68,23 @@ protected:
         return s.str();
     }
 
+    // The client's lines that name any of the keys, the last `lines` of them cut to a readable
+    // width: what a failure prints first, before the whole output a log may shorten.
+    std::string clientTrace(const std::vector<std::string>& keys, size_t lines = 30) const {
+        std::istringstream in(clientOutput());
+        std::vector<std::string> found;
+        for (std::string line; std::getline(in, line);)
+            for (const auto& key : keys)
+                if (line.find(key) != std::string::npos) {
+                    found.push_back(line.substr(0, 180));
+                    break;
+                }
+        std::string out = "client lines naming the table:\n";
+        for (size_t i = found.size() > lines ? found.size() - lines : 0; i < found.size(); ++i)
+            out += "  " + found[i] + "\n";
+        return out + "whole output:\n" + clientOutput();
+    }
+
     // What the scripted runtime of one movie was told, a text a line.
     std::vector<std::string> transcript(const std::string& movie) const {
         std::ifstream in(dir_ / "transcripts" / (movie + ".transcript"));
