@@ -1,5 +1,7 @@
 // The lobby in the running client: the lobby movie picks its tabs and the client lists the games of
 // each from the sandbox's game-list servers.
+#include <iostream>
+
 #include "SiteFixture.h"
 #include "VirtualScreen.h"
 #include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
@@ -81,6 +83,7 @@ void scriptLobby(sandbox::SandboxSite& site, const std::string& lobby) {
 }  // namespace
 
 TEST_F(SiteFixture, TheLobbyMoviesTabsBringTheirGameListsIntoTheGrids) {
+    const auto started = std::chrono::steady_clock::now();
     auto client = startClient();
     ASSERT_TRUE(waitForTranscript("lobby", "game state initdone", 120s)) << clientOutput();
 
@@ -96,10 +99,16 @@ TEST_F(SiteFixture, TheLobbyMoviesTabsBringTheirGameListsIntoTheGrids) {
     EXPECT_TRUE(waitForOutput("Lobby grid 46 listed 2 rows", 60s)) << clientOutput();
     EXPECT_GE(requestsNaming(*site_, "Z", "Backgammon"), 1);
 
-    // Back on hold'em within the refresh interval: the list is not asked for again.
+    // Back on hold'em within the site's refresh interval ("gamelist.refreshInterval", 15 s): the
+    // list is not asked for again. A machine so slow that the interval has passed since the client
+    // started may rightly have refreshed it.
     std::this_thread::sleep_for(2s);
-    EXPECT_EQ(requestsNaming(*site_, "P", "Texas Holdem No Limit"), 1);
-    EXPECT_EQ(countOf(clientOutput(), "Lobby grid 2 listed"), 1);
+    if (std::chrono::steady_clock::now() - started < 15s) {
+        EXPECT_EQ(requestsNaming(*site_, "P", "Texas Holdem No Limit"), 1);
+        EXPECT_EQ(countOf(clientOutput(), "Lobby grid 2 listed"), 1);
+    } else {
+        std::cout << "the refresh interval passed before the tabs were listed: no repeat check\n";
+    }
 
     client->signal(SIGTERM);
     auto status = client->wait(90s);

@@ -225,11 +225,8 @@ TEST_F(PokerTableTest, ALostMessageBringsASnapshotRequestAndTheTableGoesOnFromIt
     // The snapshot brings the seated player back; the held chat line numbered before it is dropped
     // and the table goes on: the movie is told the player's seat again.
     EXPECT_TRUE(waitForOutput("MESSAGE REMOVED", 30s)) << clientOutput();
-    const auto movie = transcript("pokergame");
-    const int sits = static_cast<int>(std::count_if(movie.begin(), movie.end(), [](const auto& l) {
-        return l.rfind("game state statePlayerSits sandbox,", 0) == 0;
-    }));
-    EXPECT_GE(sits, 2) << clientOutput();
+    EXPECT_TRUE(waitForTranscriptCount("pokergame", "game state statePlayerSits sandbox,", 2, 30s))
+        << clientOutput();
     closeClient(*client);
 }
 

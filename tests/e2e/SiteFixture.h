@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,22 @@ protected:
         do {
             for (const auto& line : transcript(movie))
                 if (line == text) return true;
+            std::this_thread::sleep_for(100ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
+    // Waits (bounded) until the movie has been told `count` texts that begin with `prefix`: a
+    // text goes to the movie after the client printed why, so the transcript is waited for too.
+    bool waitForTranscriptCount(const std::string& movie, const std::string& prefix, size_t count,
+                                std::chrono::seconds timeout) const {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        do {
+            const auto lines = transcript(movie);
+            if (static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+                    return l.rfind(prefix, 0) == 0;
+                })) >= count)
+                return true;
             std::this_thread::sleep_for(100ms);
         } while (std::chrono::steady_clock::now() < end);
         return false;
