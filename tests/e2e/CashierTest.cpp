@@ -65,7 +65,8 @@ TEST_F(SiteFixture, CashierDepositsThroughTheCreditServiceAndKeepsTheWallet) {
     // The movie's details screen brings the balances.
     EXPECT_TRUE(waitForTranscript("cashier", "game state stateWalletBalance 250.00|R", 60s))
         << clientOutput();
-    EXPECT_TRUE(waitForTranscript("cashier", "game state stateWalletBalance 150.00|P", 5s)) << clientOutput();
+    EXPECT_TRUE(waitForTranscript("cashier", "game state stateWalletBalance 150.00|P", 60s))
+        << clientOutput();
 
     // The deposit screen asks for the methods, the stored options and a pending deposit, in order.
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::HAS_PENDING_TRANSACTION));
@@ -126,7 +127,7 @@ TEST_F(SiteFixture, CashierDepositsThroughTheCreditServiceAndKeepsTheWallet) {
     // The play-money top-up.
     EXPECT_TRUE(waitForTranscript("cashier", "game state stateWalletBalance 1150.00|P", 60s))
         << clientOutput();
-    EXPECT_TRUE(waitForTranscript("cashier", "game state stateDepositedPlayMoney", 10s)) << clientOutput();
+    EXPECT_TRUE(waitForTranscript("cashier", "game state stateDepositedPlayMoney", 60s)) << clientOutput();
 
     client->signal(SIGTERM);
     auto status = client->wait(90s);

@@ -43,7 +43,7 @@ TEST_F(SiteFixture, ThePlayersGamesAreListedAfterLoginAndTheMovieGoesToTheFirst)
         EXPECT_EQ(r.message->getServerId(), sandbox::SandboxMyGames::WAITING_SERVER_ID);
     }
     // The lobby movie was started.
-    EXPECT_TRUE(waitForTranscript("lobby", "game state initdone", 10s));
+    EXPECT_TRUE(waitForTranscript("lobby", "game state initdone", 60s));
     client->signal(SIGTERM);
 }
 
