@@ -34,7 +34,7 @@ protected:
                 line.find("displayBuyIn") != std::string::npos)
                 told += "  " + line.substr(0, 100) + "\n";
         return told + clientTrace({"530", "TOURNAMENT_START", "xception", "rror", "efused", "ransfer",
-                                   "requestJoin", "requestQuit"});
+                                   "requestJoin", "requestQuit", "anifest", "GameProcessor"});
     }
 
     std::vector<std::shared_ptr<Message>> requests(int64_t table, FunctionNameEnum f) const {
