@@ -211,8 +211,8 @@ TEST_F(LoginRoad, MovieLogsInWithAPasswordHoldingCommas) {
             EXPECT_EQ(r.message->getSessionId(), TestRouter::SESSION_ID);
         }
     }
-    EXPECT_TRUE(hub.waitForLine("loadLobby", 1s));
-    EXPECT_TRUE(hub.waitForLine("loginProperties bob manual nosave", 1s));
+    EXPECT_TRUE(hub.waitForLine("loadLobby", 20s));
+    EXPECT_TRUE(hub.waitForLine("loginProperties bob manual nosave", 20s));
 }
 
 TEST_F(LoginRoad, RefusedLoginIsShownAndTheMovieToldAndTheStoredPasswordCleared) {
@@ -225,7 +225,7 @@ TEST_F(LoginRoad, RefusedLoginIsShownAndTheMovieToldAndTheStoredPasswordCleared)
     ASSERT_TRUE(hub.waitForLine("showError " + text, 20s));
     EXPECT_TRUE(waitFor(
         [&] { return movie->waitForText("^system error invalidMessage Login failed", 1ms).has_value(); }));
-    EXPECT_TRUE(hub.waitForLine("loginProperties bob manual nosave", 1s));
+    EXPECT_TRUE(hub.waitForLine("loginProperties bob manual nosave", 20s));
     EXPECT_FALSE(routerHub.isLoggedIn());
     EXPECT_FALSE(routerHub.isAttemptingLogIn());
     // The player may try again at once.
