@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -42,6 +43,7 @@
 #include "gaming/client/xml/XMLParser.h"
 #include "support/GameListServer.h"
 #include "support/GridText.h"
+#include "support/TaskWorkers.h"
 #include "support/TestRouter.h"
 
 namespace e2e {
@@ -98,6 +100,7 @@ protected:
 
     void SetUp() override {
         ensureApplication();
+        workers.emplace();
         // The client's traces show what it received and the boxes it opened.
         LogMgr::setShowMessages(true);
         for (auto* lists : {&listServer}) {
@@ -164,6 +167,7 @@ protected:
         connection->join(10s);
         GameRouterProcessor::init(std::shared_ptr<GameRouterProcessor>());
         if (auto bus = ClientEventMgr::getInstance()) bus->removeListener(&events);
+        workers->await();
     }
 
     // The requests of one function the router has received, in order.
@@ -207,6 +211,7 @@ protected:
     std::shared_ptr<LobbyWindow> window;
     std::shared_ptr<LobbyFlashPanel> panel;
     EventLog events;
+    std::optional<testsupport::TaskWorkers> workers;
 };
 
 }  // namespace e2e

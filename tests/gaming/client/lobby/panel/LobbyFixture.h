@@ -9,9 +9,8 @@
 #include <QApplication>
 #include <chrono>
 #include <functional>
-#include <iostream>
 #include <memory>
-#include <set>
+#include <optional>
 #include <thread>
 
 #include "../../gamelist/GameListTestHub.h"
@@ -20,8 +19,6 @@
 #include "gaming/client/GameClientFlashHub.h"
 #include "gaming/client/authentication/Casino.h"
 #include "gaming/client/authentication/User.h"
-#include "gaming/client/framework/ClientThread.h"
-#include "gaming/client/framework/ClientThreadGroup.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyTablePanel.h"
@@ -32,6 +29,7 @@
 #include "gaming/client/messaging/Message.h"
 #include "support/GameListServer.h"
 #include "support/GridText.h"
+#include "support/TaskWorkers.h"
 
 namespace lobbytest {
 
@@ -103,7 +101,7 @@ class LobbyFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         Shared& s = Shared::get();
-        for (auto& t : ClientThreadGroup::getDefault()->getActiveThreads()) startedBefore.insert(t.get());
+        workers.emplace();
         hub = s.hub.get();
         while (hub->nextRequest(0ms)) {
         }
@@ -126,24 +124,7 @@ protected:
         hub->setLobbyWindow(nullptr);
         window->dispose();
         QApplication::processEvents();
-        awaitTestWorkers();
-    }
-
-    // The one-task workers this test started (a player-list fetch, a grid refresh: named
-    // "<owner> (<task>)") are let finish: the process ends after the last test, and a worker
-    // still fetching then would use the listing server and the managers as they are destroyed.
-    // The process-wide managers a test happened to start first live on.
-    void awaitTestWorkers() {
-        auto group = ClientThreadGroup::getDefault();
-        auto running = [&] {
-            std::vector<std::shared_ptr<ClientThread>> out;
-            for (auto& t : group->getActiveThreads())
-                if (!startedBefore.count(t.get()) && t->getName().find(" (") != std::string::npos)
-                    out.push_back(t);
-            return out;
-        };
-        if (!await([&] { return running().empty(); }, 10s))
-            for (auto& t : running()) std::cout << "still running: " << t->getName() << std::endl;
+        workers->await();
     }
 
     // Shows a tab as the movie's showgrid text does and waits for its rows.
@@ -174,7 +155,7 @@ protected:
     Hub* hub = nullptr;
     std::shared_ptr<LobbyWindow> window;
     std::shared_ptr<LobbyFlashPanel> panel;
-    std::set<const ClientThread*> startedBefore;
+    std::optional<testsupport::TaskWorkers> workers;
 };
 
 }  // namespace lobbytest
