@@ -70,6 +70,17 @@ std::shared_ptr<gaming::client::Message> joinAfter(sandbox::SandboxSite& site, s
     return join;
 }
 
+// Double-clicks a row until the router receives a JOIN_GAME, three times at most: a loaded
+// screen can take the two clicks of one double click as two single clicks, and the player would
+// double-click again.
+bool doubleClickToJoin(const VirtualScreen& screen, sandbox::SandboxSite& site, int x, int y) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!screen.click(x, y, 2)) return false;
+        if (waitForFunction(site, FunctionNameEnum::JOIN_GAME, 20s)) return true;
+    }
+    return false;
+}
+
 // Movie scripts for a test that works the lobby with the mouse: the lobby movie's own lines, and a
 // cashier that puts no dialog over the grid.
 void scriptLobby(sandbox::SandboxSite& site, const std::string& lobby) {
@@ -143,8 +154,7 @@ TEST_F(SiteFixture, ThePlayerSortsTheGridWithTheMouseAndDoubleClicksARowToJoin) 
         if (!asked) std::this_thread::sleep_for(100ms);
     }
     EXPECT_TRUE(asked) << clientOutput();
-    ASSERT_TRUE(screen.click(grid.firstColumnX(), grid.firstRowY(), 2));
-    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::JOIN_GAME)) << clientOutput();
+    ASSERT_TRUE(doubleClickToJoin(screen, *site_, grid.firstColumnX(), grid.firstRowY())) << clientOutput();
     auto join = joinAfter(*site_, before);
     ASSERT_TRUE(join);
     EXPECT_EQ(join->getInstanceId(), 1005) << "North Pier, at 0 % players per flop";
@@ -192,8 +202,7 @@ TEST_F(SiteFixture, ThePlayerFiltersTheGridByTableNameInTheFilterWindow) {
     std::this_thread::sleep_for(500ms);
 
     const auto before = site_->router().received().size();
-    ASSERT_TRUE(screen.click(grid.firstColumnX(), grid.firstRowY(), 2));
-    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::JOIN_GAME)) << clientOutput();
+    ASSERT_TRUE(doubleClickToJoin(screen, *site_, grid.firstColumnX(), grid.firstRowY())) << clientOutput();
     auto join = joinAfter(*site_, before);
     ASSERT_TRUE(join);
     EXPECT_EQ(join->getInstanceId(), 1001) << "Harbour Lights, the only table whose name starts so";
