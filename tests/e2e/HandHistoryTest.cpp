@@ -47,16 +47,6 @@ protected:
         for (const auto& line : transcript(movie)) all += line + "\n";
         return all;
     }
-
-    bool waitForCount(const std::string& movie, const std::string& text, int count,
-                      std::chrono::seconds timeout) const {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        do {
-            if (countOf(told(movie), text) >= count) return true;
-            std::this_thread::sleep_for(100ms);
-        } while (std::chrono::steady_clock::now() < end);
-        return false;
-    }
 };
 
 TEST_F(HandHistoryTest, ViewerBrowsesDayTableAndHandAndReplaysIt) {
@@ -68,7 +58,7 @@ TEST_F(HandHistoryTest, ViewerBrowsesDayTableAndHandAndReplaysIt) {
     // The table's request opens the viewer, which first shows the table's latest hand, then the
     // one its movie picked from the menu.
     ASSERT_TRUE(waitForOutput("Hand history viewer opened in window", 120s)) << clientOutput();
-    ASSERT_TRUE(waitForCount("history", "game state details <game id=\"1001\"", 2, 60s))
+    ASSERT_TRUE(waitForTranscriptCount("history", "game state details <game id=\"1001\"", 2, 60s))
         << told("history") << clientOutput();
     // The movie asked to leave: the viewer and its movie's link go.
     ASSERT_TRUE(waitForOutput("FlashProcessor -6 exited", 60s)) << clientOutput();

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "SandboxMessages.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/ArgumentCodeEnum.h"
@@ -47,24 +48,11 @@ Argument codes(N name, std::initializer_list<std::pair<int, C>> items) {
     return values(name, {}, items);
 }
 
-class Builder {
+// A message of the game being played.
+class Builder : public GameServerMessage {
 public:
     Builder(MessageTypeEnum type, F function, int32_t id = 0)
-        : m(Message::create(type, ServiceEnum::CLIENT, function)) {
-        m->setInstanceId(currentGame);
-        m->setServerId(currentServer);
-        m->setSessionId(testsupport::TestRouter::SESSION_ID);
-        m->setId(id);
-    }
-    Builder& add(Argument a) {
-        m->getFunction()->getArgument().push_back(std::move(a));
-        return *this;
-    }
-    Builder& success() { return add(codes(N::RESULT, {{1, C::SUCCESS}})); }
-    std::string text() const { return XMLParser::marshal(*m); }
-
-private:
-    std::shared_ptr<Message> m;
+        : GameServerMessage(type, function, currentGame, currentServer, id) {}
 };
 
 Argument currentPlayer(const std::string& seat, bool mayDouble) {
@@ -97,14 +85,8 @@ testsupport::TestRouter::Responder SandboxBackgammon::responder(std::shared_ptr<
 }
 
 std::string SandboxBackgammon::seatNotice() {
-    auto m = Message::create(MessageTypeEnum::NOTIFY, ServiceEnum::CLIENT, F::TOURNAMENT_START);
-    m->setInstanceId(GAME_ID);
-    m->setServerId(SERVER_ID);
-    m->setSessionId(testsupport::TestRouter::SESSION_ID);
-    m->getFunction()->getArgument().push_back(
-        Argument::data(N::GAME_TYPE_ID, std::to_string(GameType::BACKGAMMON.getPlayMoneyGameTypeId())));
-    m->getFunction()->getArgument().push_back(Argument::data(N::GAME_NAME, "Sandbox Backgammon"));
-    return XMLParser::marshal(*m);
+    return sandbox::seatNotice(GAME_ID, SERVER_ID, GameType::BACKGAMMON.getPlayMoneyGameTypeId(),
+                               "Sandbox Backgammon");
 }
 
 std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message& m) {

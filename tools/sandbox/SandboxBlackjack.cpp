@@ -5,6 +5,7 @@
 #include <mutex>
 #include <random>
 
+#include "SandboxMessages.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
@@ -68,12 +69,6 @@ std::string joined(const std::vector<std::string>& cards) {
     std::string s;
     for (const auto& c : cards) s += (s.empty() ? "" : ",") + c;
     return s;
-}
-
-Argument flag(N name, C code) {
-    Argument a(name);
-    a.setCode1(code);
-    return a;
 }
 
 const Argument* argument(const Message& m, N name) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SandboxMessages.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
@@ -68,28 +69,11 @@ int64_t instanceOf(Kind kind) {
 }
 
 // One answer of the game server.
-class Answer {
+class Answer : public GameServerMessage {
 public:
     Answer(MessageTypeEnum type, F function, const Message& request)
-        : m(Message::create(type, ServiceEnum::CLIENT, function)) {
-        m->setId(request.getId());
-        m->setInstanceId(request.getInstanceId());
-        m->setServerId(SandboxCasino::SERVER_ID);
-        m->setSessionId(testsupport::TestRouter::SESSION_ID);
-    }
-    Answer& code(N name, C c) {
-        Argument a(name);
-        a.setCode1(c);
-        return add(std::move(a));
-    }
-    Answer& data(N name, const std::string& v) { return add(Argument::data(name, v)); }
-    Answer& add(Argument a) {
-        m->getFunction()->getArgument().push_back(std::move(a));
-        return *this;
-    }
-    Answer& success() { return code(N::RESULT, C::SUCCESS); }
-    std::string text() const { return XMLParser::marshal(*m); }
-    std::shared_ptr<Message> m;
+        : GameServerMessage(type, function, request.getInstanceId(), SandboxCasino::SERVER_ID,
+                            request.getId()) {}
 };
 
 }  // namespace
@@ -136,7 +120,7 @@ testsupport::TestRouter::Responder SandboxCasino::responder() {
             if (*f == F::GET_SERVER_ID) {
                 a.data(N::SERVER_ID, std::to_string(SERVER_ID));
             } else {
-                a.m->setInstanceId(instanceOf(*kind));
+                a.message().setInstanceId(instanceOf(*kind));
                 State::Game& game = state->games[instanceOf(*kind)];
                 game = State::Game();
                 const GameType* type = GameType::fromID(std::stoi(*typeId));

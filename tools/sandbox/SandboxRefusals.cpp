@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "SandboxTables.h"
+#include "SandboxMessages.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/ArgumentCodeEnum.h"
 #include "gaming/client/messaging/ArgumentNameEnum.h"
@@ -26,38 +26,12 @@ struct SandboxRefusals::State {
 
 namespace {
 
-Argument flag(N name, C code, std::optional<std::string> value1 = std::nullopt) {
-    Argument a(name);
-    a.setCode1(code);
-    if (value1) a.setValue1(*value1);
+// The answer to a request, numbered in the table's own sequence.
+GameServerMessage answer(const Message& request, int64_t sequence) {
+    GameServerMessage a(MessageTypeEnum::RESPONSE, *request.getFunctionName(), request.getInstanceId(),
+                        SandboxRefusals::SERVER_ID, request.getId());
+    a.numbered(sequence);
     return a;
-}
-
-// The answer to a request, numbered in the table's own sequence (the header's request time).
-class Answer {
-public:
-    Answer(const Message& request, int64_t sequence)
-        : m(Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, *request.getFunctionName())) {
-        m->setInstanceId(request.getInstanceId());
-        m->setServerId(SandboxRefusals::SERVER_ID);
-        m->setSessionId(testsupport::TestRouter::SESSION_ID);
-        m->setRequestTime(sequence);
-        m->setId(request.getId());
-    }
-    Answer& add(Argument a) {
-        m->getFunction()->getArgument().push_back(std::move(a));
-        return *this;
-    }
-    std::string text() const { return numberedText(*m, m->getRequestTime()); }
-
-private:
-    std::shared_ptr<Message> m;
-};
-
-const Argument* argument(const Message& m, N name) {
-    for (const Argument& a : m.getFunction()->getArgument())
-        if (a.getName() == name) return &a;
-    return nullptr;
 }
 
 const char* nameOf(int64_t table) {
@@ -71,13 +45,7 @@ const char* nameOf(int64_t table) {
 SandboxRefusals::SandboxRefusals() : state_(std::make_shared<State>()) {}
 
 std::string SandboxRefusals::seatNotice(int64_t tableId, int32_t gameTypeId) {
-    auto m = Message::create(MessageTypeEnum::NOTIFY, ServiceEnum::CLIENT, F::TOURNAMENT_START);
-    m->setInstanceId(tableId);
-    m->setServerId(SERVER_ID);
-    m->setSessionId(testsupport::TestRouter::SESSION_ID);
-    m->getFunction()->getArgument().push_back(Argument::data(N::GAME_TYPE_ID, std::to_string(gameTypeId)));
-    m->getFunction()->getArgument().push_back(Argument::data(N::GAME_NAME, nameOf(tableId)));
-    return XMLParser::marshal(*m);
+    return sandbox::seatNotice(tableId, SERVER_ID, gameTypeId, nameOf(tableId));
 }
 
 testsupport::TestRouter::Responder SandboxRefusals::responder() {
@@ -93,22 +61,22 @@ testsupport::TestRouter::Responder SandboxRefusals::responder() {
         std::lock_guard g(state->lock);
         auto next = [&] { return ++state->sequence[table]; };
         if (*f == F::LEAVE_GAME) {
-            out.push_back(Answer(m, next()).add(flag(N::RESULT, C::SUCCESS)).text());
+            out.push_back(answer(m, next()).add(flag(N::RESULT, C::SUCCESS)).text());
             return out;
         }
         if (table == GONE_TABLE_ID) {
             // The game ended before the player came: every join and snapshot is refused.
             if (*f == F::JOIN_GAME || *f == F::UPDATE_PLAYER)
-                out.push_back(Answer(m, next())
+                out.push_back(answer(m, next())
                                   .add(flag(N::RESULT, C::FAILED))
                                   .add(flag(N::REASON, C::GAME_NOT_EXIST, "no such game"))
                                   .text());
             return out;
         }
-        const Argument* seat = argument(m, N::SEAT);
+        const Argument* seat = XMLParser::getArgument(m, N::SEAT);
         if (*f == F::JOIN_GAME && seat && table == MOVING_TABLE_ID) {
             // The seat is at another table of the tournament.
-            out.push_back(Answer(m, next())
+            out.push_back(answer(m, next())
                               .add(flag(N::RESULT, C::FAILED))
                               .add(flag(N::REASON, C::TRANSFER))
                               .add(Argument::data(N::INSTANCE_ID, std::to_string(BROKE_TABLE_ID)))
@@ -118,7 +86,7 @@ testsupport::TestRouter::Responder SandboxRefusals::responder() {
         }
         if (*f == F::JOIN_GAME && seat) {
             // Every buy-in is more than the player has.
-            out.push_back(Answer(m, next())
+            out.push_back(answer(m, next())
                               .add(flag(N::RESULT, C::FAILED))
                               .add(flag(N::REASON, C::INSUFFICIENT_FUNDS, "balance too low"))
                               .add(Argument::data(N::SEAT, seat->getValue1().value_or("")))
@@ -133,7 +101,7 @@ testsupport::TestRouter::Responder SandboxRefusals::responder() {
             Argument watching(N::NUMBER_PLAYERS);
             watching.setCode1(C::WATCHING);
             watching.setValue1("1");
-            out.push_back(Answer(m, next())
+            out.push_back(answer(m, next())
                               .add(flag(N::RESULT, C::SUCCESS))
                               .add(event)
                               .add(Argument::data(N::GAME_NAME, nameOf(table)))

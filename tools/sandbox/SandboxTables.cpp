@@ -50,31 +50,13 @@ Argument values(N name, std::initializer_list<std::pair<int, std::string>> items
     return a;
 }
 
-Argument flag(N name, C code) {
-    Argument a(name);
-    a.setCode1(code);
-    return a;
-}
-
-class Builder {
+// A message of the table, numbered in its sequence.
+class Builder : public GameServerMessage {
 public:
     Builder(MessageTypeEnum type, F function, int64_t sequence, int32_t id = 0)
-        : m(Message::create(type, ServiceEnum::CLIENT, function)) {
-        m->setInstanceId(SandboxTables::TABLE_ID);
-        m->setServerId(SandboxTables::SERVER_ID);
-        m->setSessionId(testsupport::TestRouter::SESSION_ID);
-        m->setRequestTime(sequence);
-        m->setId(id);
+        : GameServerMessage(type, function, SandboxTables::TABLE_ID, SandboxTables::SERVER_ID, id) {
+        numbered(sequence);
     }
-    Builder& add(Argument a) {
-        m->getFunction()->getArgument().push_back(std::move(a));
-        return *this;
-    }
-    Builder& success() { return add(flag(N::RESULT, C::SUCCESS)); }
-    std::string text() const { return numberedText(*m, m->getRequestTime()); }
-
-private:
-    std::shared_ptr<Message> m;
 };
 
 // The table's settings, as a status message carries them for the start-up of the movie.
@@ -117,13 +99,7 @@ void SandboxTables::setFaults(Faults faults) {
 }
 
 std::string SandboxTables::seatNotice(int32_t gameTypeId) {
-    auto m = Message::create(MessageTypeEnum::NOTIFY, ServiceEnum::CLIENT, F::TOURNAMENT_START);
-    m->setInstanceId(TABLE_ID);
-    m->setServerId(SERVER_ID);
-    m->setSessionId(testsupport::TestRouter::SESSION_ID);
-    m->getFunction()->getArgument().push_back(Argument::data(N::GAME_TYPE_ID, std::to_string(gameTypeId)));
-    m->getFunction()->getArgument().push_back(Argument::data(N::GAME_NAME, TABLE_NAME));
-    return XMLParser::marshal(*m);
+    return sandbox::seatNotice(TABLE_ID, SERVER_ID, gameTypeId, TABLE_NAME);
 }
 
 testsupport::TestRouter::Responder SandboxTables::responder() {

@@ -14,20 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "SandboxMessages.h"
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/xml/XMLParser.h"
 #include "support/TestRouter.h"
 
 namespace sandbox {
-
-// A message of a game server as the client reads it: the game servers number a table's messages
-// in the header's request time, which the client's own writer never sends.
-inline std::string numberedText(const gaming::client::Message& m, int64_t sequence) {
-    std::string t = gaming::client::XMLParser::marshal(m);
-    const std::string at = "<message ";
-    if (t.rfind(at, 0) == 0) t.insert(at.size(), "requestTime=\"" + std::to_string(sequence) + "\" ");
-    return t;
-}
 
 class SandboxTables {
 public:

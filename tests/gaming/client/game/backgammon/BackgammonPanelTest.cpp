@@ -17,6 +17,7 @@
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
+#include "support/PanelWorker.h"
 
 namespace {
 
@@ -536,13 +537,7 @@ protected:
     }
     void TearDown() override { panel->shutdown(); }
     void onWorker(std::function<void(BackgammonFlashPanel&)> fn = {}) {
-        auto done = std::make_shared<std::promise<void>>();
-        auto f = done->get_future();
-        panel->execute(ClientRunnable::make("test", [this, fn, done] {
-            if (fn) fn(*panel);
-            done->set_value();
-        }));
-        ASSERT_EQ(f.wait_for(10s), std::future_status::ready);
+        ASSERT_TRUE(testsupport::runOnWorker<BackgammonFlashPanel>(*panel, fn));
     }
     void start(const std::shared_ptr<Message>& opening) {
         panel->processMessage(opening);

@@ -30,6 +30,7 @@
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/ShellWindow.h"
 #include "gaming/client/window/WindowMgr.h"
+#include "support/PanelWorker.h"
 
 namespace {
 
@@ -94,13 +95,7 @@ protected:
     }
     // Runs a step on the panel's worker and waits for it, so that what it posted has run too.
     void onWorker(std::function<void(PokerFlashPanel&)> fn = {}) {
-        auto done = std::make_shared<std::promise<void>>();
-        auto f = done->get_future();
-        panel->execute(ClientRunnable::make("test", [this, fn, done] {
-            if (fn) fn(*panel);
-            done->set_value();
-        }));
-        ASSERT_EQ(f.wait_for(10s), std::future_status::ready);
+        ASSERT_TRUE(testsupport::runOnWorker<PokerFlashPanel>(*panel, fn));
     }
     void settle() {
         for (int i = 0; i < 5; ++i) onWorker();

@@ -20,6 +20,7 @@
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/window/WindowFakes.h"
 #include "gaming/client/window/WindowMgr.h"
+#include "support/PanelWorker.h"
 
 namespace {
 
@@ -248,13 +249,7 @@ protected:
     }
     void TearDown() override { panel->shutdown(); }
     void onWorker(std::function<void(PokerFlashPanel&)> fn = {}) {
-        auto done = std::make_shared<std::promise<void>>();
-        auto f = done->get_future();
-        panel->execute(ClientRunnable::make("test", [this, fn, done] {
-            if (fn) fn(*panel);
-            done->set_value();
-        }));
-        ASSERT_EQ(f.wait_for(10s), std::future_status::ready);
+        ASSERT_TRUE(testsupport::runOnWorker<PokerFlashPanel>(*panel, fn));
     }
     void send(Refused& m) {
         m.m->setRequestTime(++number);
@@ -340,13 +335,7 @@ TEST(PokerTableTitle, AMixedTableRedrawsItsWindowTitleWhenItsGameChanges) {
     window->addFlashPanel(5001, panel);
 
     auto onWorker = [&](std::function<void(PokerFlashPanel&)> fn) {
-        auto done = std::make_shared<std::promise<void>>();
-        auto f = done->get_future();
-        panel->execute(ClientRunnable::make("test", [&panel, fn, done] {
-            if (fn) fn(*panel);
-            done->set_value();
-        }));
-        ASSERT_EQ(f.wait_for(10s), std::future_status::ready);
+        ASSERT_TRUE(testsupport::runOnWorker<PokerFlashPanel>(*panel, fn));
     };
     auto change = [&](int64_t number, const std::string& game) {
         auto m = Message::create(MessageTypeEnum::NOTIFY, ServiceEnum::CLIENT, F::GAME_TYPE_CHANGE);

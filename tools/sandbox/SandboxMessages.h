@@ -1,0 +1,92 @@
+#pragma once
+// What the sandbox's game servers send the client: a message of a game server for one game (its
+// table's own number in the header when the game numbers its messages), the argument that carries
+// a code, and the tournament-start notice that seats the player at a game.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gaming/client/messaging/Argument.h"
+#include "gaming/client/messaging/ArgumentCodeEnum.h"
+#include "gaming/client/messaging/ArgumentNameEnum.h"
+#include "gaming/client/messaging/Function.h"
+#include "gaming/client/messaging/FunctionNameEnum.h"
+#include "gaming/client/messaging/Message.h"
+#include "gaming/client/xml/XMLParser.h"
+#include "support/TestRouter.h"
+
+namespace sandbox {
+
+// A message of a game server as the client reads it: the game servers number a table's messages
+// in the header's request time, which the client's own writer never sends.
+inline std::string numberedText(const gaming::client::Message& m, int64_t sequence) {
+    std::string t = gaming::client::XMLParser::marshal(m);
+    const std::string at = "<message ";
+    if (t.rfind(at, 0) == 0) t.insert(at.size(), "requestTime=\"" + std::to_string(sequence) + "\" ");
+    return t;
+}
+
+// An argument whose first code is given, with a first value if one is.
+inline gaming::client::Argument flag(gaming::client::ArgumentNameEnum name,
+                                     gaming::client::ArgumentCodeEnum code,
+                                     std::optional<std::string> value1 = std::nullopt) {
+    gaming::client::Argument a(name);
+    a.setCode1(code);
+    if (value1) a.setValue1(*value1);
+    return a;
+}
+
+// One message of a game's server to the player's session.
+class GameServerMessage {
+public:
+    GameServerMessage(gaming::client::MessageTypeEnum type, gaming::client::FunctionNameEnum function,
+                      int64_t instance, int32_t server, int32_t id = 0)
+        : m(gaming::client::Message::create(type, gaming::client::ServiceEnum::CLIENT, function)) {
+        m->setInstanceId(instance);
+        m->setServerId(server);
+        m->setSessionId(testsupport::TestRouter::SESSION_ID);
+        m->setId(id);
+    }
+    // The game's number for the message, which its text then carries.
+    GameServerMessage& numbered(int64_t sequence) {
+        m->setRequestTime(sequence);
+        sequenced = true;
+        return *this;
+    }
+    GameServerMessage& add(gaming::client::Argument a) {
+        m->getFunction()->getArgument().push_back(std::move(a));
+        return *this;
+    }
+    GameServerMessage& code(gaming::client::ArgumentNameEnum name, gaming::client::ArgumentCodeEnum c) {
+        return add(flag(name, c));
+    }
+    GameServerMessage& data(gaming::client::ArgumentNameEnum name, const std::string& v) {
+        return add(gaming::client::Argument::data(name, v));
+    }
+    GameServerMessage& success() {
+        return code(gaming::client::ArgumentNameEnum::RESULT, gaming::client::ArgumentCodeEnum::SUCCESS);
+    }
+    gaming::client::Message& message() { return *m; }
+    std::string text() const {
+        return sequenced ? numberedText(*m, m->getRequestTime()) : gaming::client::XMLParser::marshal(*m);
+    }
+
+private:
+    std::shared_ptr<gaming::client::Message> m;
+    bool sequenced = false;
+};
+
+// The server's notice that a tournament's game has started for the player: the client opens it
+// through the game processor's join, as it would any seat the site gives the player.
+inline std::string seatNotice(int64_t instance, int32_t server, int32_t gameTypeId, const std::string& name) {
+    using gaming::client::ArgumentNameEnum;
+    return GameServerMessage(gaming::client::MessageTypeEnum::NOTIFY,
+                             gaming::client::FunctionNameEnum::TOURNAMENT_START, instance, server)
+        .data(ArgumentNameEnum::GAME_TYPE_ID, std::to_string(gameTypeId))
+        .data(ArgumentNameEnum::GAME_NAME, name)
+        .text();
+}
+
+}  // namespace sandbox
