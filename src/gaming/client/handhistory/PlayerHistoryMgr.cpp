@@ -268,7 +268,8 @@ size_t PlayerHistoryMgr::getOpenFileCount() const {
     return openGames.size();
 }
 
-void PlayerHistoryMgr::closeFile(const std::string& gameIdentifier) {
+// Taken by value: callers pass keys that live inside openGames or recentlyWritten, which this erases.
+void PlayerHistoryMgr::closeFile(std::string gameIdentifier) {
     auto it = openGames.find(gameIdentifier);
     if (it == openGames.end()) return;
     if (::close(it->second.fd) != 0) LogMgr::writeToLog("Unable to close hand history file");

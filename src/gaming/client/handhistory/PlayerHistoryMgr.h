@@ -134,7 +134,7 @@ private:
         std::filesystem::path path;
     };
     void run();
-    void closeFile(const std::string& gameIdentifier);
+    void closeFile(std::string gameIdentifier);
     void closeAll();
     OpenFile* openGameFile(const GameHistory& record);
     bool createSessionDirectory();
