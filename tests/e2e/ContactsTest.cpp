@@ -12,6 +12,7 @@
 #include "InProcessLobby.h"
 #include "SiteFixture.h"
 #include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/framework/ClientThreadGroup.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lobby/MyClientTablePanel.h"
 #include "gaming/client/lobby/contact/AddContactWindow.h"
@@ -228,6 +229,32 @@ TEST_F(ContactsTest, TheContactsTablesWindowListsHisTablesAndKeepsTheNoteOnTheCl
     ASSERT_TRUE(awaitReceived(FunctionNameEnum::JOIN_GAME, 1));
     EXPECT_EQ(received(FunctionNameEnum::JOIN_GAME)[0]->getInstanceId(), 1001);
     again->dispose();
+}
+
+// The game-list server stops answering: the contact's tables window, opened the lobby's own way,
+// still closes at once; its fetch is left to end on its own.
+TEST_F(ContactsTest, TheContactsTablesWindowClosesAtOnceWithASilentGameListServer) {
+    loadContacts();
+    ASSERT_TRUE(selectContact(Contacts::SEATED_CONTACT));
+    GameListMgr::getInstance()->getGameListProcessor()->setReadTimeoutMillis(3000);
+    listServer.setBehaviour(testsupport::GameListServer::Behaviour::Hang);
+    auto fetches = [] {
+        int n = 0;
+        for (const auto& t : ClientThreadGroup::getDefault()->getActiveThreads())
+            if (t->getName() == "ContactTableListWindow (refreshTable)" && t->isAlive()) ++n;
+        return n;
+    };
+    const int asked = listServer.requestCount();
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "contactTableListWindow" && w->isVisible())
+                w->findChild<QPushButton*>("close")->click();
+    });
+    // Runs until the window has closed, then disposes it.
+    panel->listTaggedPlayerTables();
+    EXPECT_EQ(fetches(), 1);
+    EXPECT_TRUE(listServer.waitForRequests(asked + 1));
+    EXPECT_TRUE(await([&] { return fetches() == 0; }, 30s));
 }
 
 TEST(AddContactWindow, OkGivesTheTrimmedNicknameAndTheChosenTag) {

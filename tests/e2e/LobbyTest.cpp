@@ -1,5 +1,7 @@
 // The lobby in the running client: the lobby movie picks its tabs and the client lists the games of
 // each from the sandbox's game-list servers.
+#include <time.h>
+
 #include <iostream>
 
 #include "SiteFixture.h"
@@ -120,6 +122,41 @@ TEST_F(SiteFixture, TheLobbyMoviesTabsBringTheirGameListsIntoTheGrids) {
     } else {
         std::cout << "the refresh interval passed before the tabs were listed: no repeat check\n";
     }
+
+    client->signal(SIGTERM);
+    auto status = client->wait(90s);
+    ASSERT_TRUE(status) << clientOutput();
+    EXPECT_EQ(status->code, 0) << clientOutput();
+}
+
+// The lobby's start in client.exe deletes the hand histories older than the options keep (seven
+// days unless the player chose otherwise) and leaves the newer ones; the window's bar then shows
+// the lobby, not the cashier registered before it, as the panel on top.
+TEST_F(SiteFixture, TheLobbysStartDeletesOldHandHistoriesAndTheBarShowsTheLobby) {
+    const fs::path player = site_->clientDir() / "history" / sandbox::SandboxSite::NICKNAME;
+    char today[16];
+    const time_t now = time(nullptr);
+    tm parts{};
+    gmtime_r(&now, &parts);
+    strftime(today, sizeof today, "%Y%m%d", &parts);
+    const fs::path old = player / "20200101";
+    const fs::path recent = player / today;
+    for (const fs::path& folder : {old, recent}) {
+        fs::create_directories(folder);
+        std::ofstream(folder / "Sandbox Table.xml") << "<game/>\n";
+    }
+
+    auto client = startClient();
+    ASSERT_TRUE(waitForTranscript("lobby", "game state initdone", 120s)) << clientOutput();
+    EXPECT_FALSE(fs::exists(old)) << clientOutput();
+    EXPECT_TRUE(fs::exists(recent / "Sandbox Table.xml")) << clientOutput();
+
+    const std::string current = "game state currentExtension ";
+    ASSERT_TRUE(waitForTranscriptCount("extensionbar", current, 3, 60s)) << clientOutput();
+    std::vector<std::string> told;
+    for (const auto& line : transcript("extensionbar"))
+        if (line.rfind(current, 0) == 0) told.push_back(line);
+    EXPECT_EQ(told.back(), current + "-1");
 
     client->signal(SIGTERM);
     auto status = client->wait(90s);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "InProcessLobby.h"
+#include "gaming/client/framework/ClientThreadGroup.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/lobby/LobbyTablePanel.h"
 #include "gaming/client/lobby/tournament/TournamentDetailsWindow.h"
@@ -190,6 +191,43 @@ TEST_F(TournamentTest, ATournamentInPlayShowsItsTablesPlayersAndLevels) {
     details()->getPlayersGrid()->tableDoubleClicked(details()->getPlayersGrid()->getCurrentlySelectedItem());
     await([] { return false; }, 1s);
     EXPECT_EQ(received(FunctionNameEnum::JOIN_GAME).size(), 1u);
+}
+
+// The game-list server stops answering: the levels window closes at once, another level
+// structure opens and closes at once and the details window is disposed, each while the fetches
+// still wait for the server; the UI thread never waits for them.
+TEST_F(TournamentTest, TheLevelsWindowClosesAtOnceWithASilentGameListServer) {
+    panel->displayTournamentDetails(Tournaments::PLAYING_ID, Tournaments::PLAYING_SERVER,
+                                    Tournaments::PLAYING_NUMBER);
+    ASSERT_TRUE(await([&] { return details()->isTournamentPlaying(); }));
+    // Long enough for every step below, short enough for the test to wait for the fetches' end.
+    GameListMgr::getInstance()->getGameListProcessor()->setReadTimeoutMillis(3000);
+    listServer.setBehaviour(testsupport::GameListServer::Behaviour::Hang);
+    auto fetches = [] {
+        int n = 0;
+        for (const auto& t : ClientThreadGroup::getDefault()->getActiveThreads())
+            if (t->getName() == "TournamentLevelsWindow (refreshLevelDetails)" && t->isAlive()) ++n;
+        return n;
+    };
+    auto levels = details()->getLevelsWindow();
+    const int asked = listServer.requestCount();
+
+    QTimer::singleShot(0, [&] { levels->getShell()->close(); });
+    details()->openLevels();
+    EXPECT_FALSE(levels->isDisplayed());
+    ASSERT_TRUE(listServer.waitForRequests(asked + 1));
+    EXPECT_EQ(fetches(), 1);
+
+    QTimer::singleShot(0, [&] { levels->getShell()->close(); });
+    levels->open(Tournaments::LEVEL_STRUCTURE + 1, std::nullopt, &GameType::TEXAS_HOLDEM_MTT, "N");
+    EXPECT_FALSE(levels->isDisplayed());
+    EXPECT_EQ(fetches(), 2);
+
+    details()->dispose();
+    EXPECT_EQ(fetches(), 2);
+    // The fetches end on their own once the client gives up on the server.
+    EXPECT_TRUE(await([&] { return fetches() == 0; }, 30s));
+    EXPECT_GE(listRequests("W").size(), 2u);
 }
 
 }  // namespace

@@ -776,16 +776,22 @@ void LobbyFlashPanel::handleTablesOnActive(bool active) {
             refreshTable(grid);
         }
         showPlayersAndContacts();
-        if (tournamentDetailsDisplayed.exchange(false) && !tournamentDetailsShown.load())
-            tournamentDetailsShown = true;
+        // The details the player had open when a table or the cashier took the window come back.
+        if (tournamentDetailsDisplayed.exchange(false) && tournamentDetails &&
+            !tournamentDetails->isDisplayed())
+            tournamentDetails->show(true);
     } else {
         if (grid) grid->show(false);
         hidePlayersAndContacts();
-        if (tournamentDetailsShown.exchange(false)) tournamentDetailsDisplayed = true;
+        if (tournamentDetails && tournamentDetails->isDisplayed()) {
+            tournamentDetailsDisplayed = true;
+            tournamentDetails->show(false);
+        }
     }
 }
 
 void LobbyFlashPanel::onFocus() {
+    if (auto bars = ExtensionBarMgr::getInstance()) bars->setCurrentExtension(FlashConstants::LOBBY_ID);
     if (auto* w = dynamic_cast<Window*>(getWindow())) w->setInFocusPanel(shared_from_this());
 }
 

@@ -392,7 +392,6 @@ private:
     std::map<std::string, std::string> pageURLs;
 
     std::atomic<bool> tournamentDetailsDisplayed{false};
-    std::atomic<bool> tournamentDetailsShown{false};
     std::atomic<bool> showMyContactsGames{false};
     std::atomic<bool> showPlayerList{false};
     std::atomic<bool> backgamonPlayerList{false};

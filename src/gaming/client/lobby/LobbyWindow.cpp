@@ -4,7 +4,6 @@
 #include <QScreen>
 #include <QStackedLayout>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -30,6 +29,7 @@
 #include "gaming/client/game/GameStakesMgr.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
+#include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyRefreshProcessor.h"
@@ -187,6 +187,13 @@ void LobbyWindow::dispose() {
         }
     }
     if (refreshThread && refreshThread->isAlive()) refreshThread->shutdown();
+    if (auto chat = getChatWindow()) {
+        try {
+            chat->dispose();
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+        }
+    }
     std::shared_ptr<FlashPanel> panels[3];
     {
         std::lock_guard g(panelLock);
@@ -281,6 +288,7 @@ void LobbyWindow::showLobby() {
     startExtensionBar();
 
     createCashierPanel();
+    purgeHandHistory();
     std::shared_ptr<LobbyFlashPanel> panel;
     if (flashHub) {
         panel = LobbyFlashPanel::create(flashHub, hub, this, lobbyContainer.data());
@@ -312,6 +320,15 @@ void LobbyWindow::showLobby() {
     }
     if (hub) hub->refreshOnlineUserCount();
     updateClientTitle();
+}
+
+void LobbyWindow::purgeHandHistory() {
+    std::shared_ptr<ClientOptionsData> options = hub ? hub->getOptionsData() : nullptr;
+    if (!options || !options->isStoreHandHistory() || options->getHandHistoryKeepDays() < 0) return;
+    if (auto histories = PlayerHistoryMgr::getInstance()) {
+        if (!histories->purgeHandHistory(options->getHandHistoryKeepDays()))
+            LogMgr::writeToLog("Old hand histories could not all be deleted");
+    }
 }
 
 void LobbyWindow::updateClientTitle() {
@@ -480,8 +497,12 @@ void LobbyWindow::buttonPressed(NotificationResponseListenerData& data) {
 void LobbyWindow::showGame(const std::string& callBack) {
     auto argument = argumentOf(callBack);
     auto id = argument ? NumberUtils::tryParseLong(*argument) : std::nullopt;
+    if (!id) {
+        LogMgr::writeToLog("Invalid callback from show game : " + callBack);
+        return;
+    }
     auto mgr = WindowMgr::getInstance();
-    if (!id || !mgr) return;
+    if (!mgr) return;
     auto panel = mgr->findFlashPanel(*id);
     if (!panel || !panel->initDone()) return;
     // Brings the table's window forward with the table on top.
@@ -494,20 +515,20 @@ void LobbyWindow::showGame(const std::string& callBack) {
 void LobbyWindow::joinTransferredTournament(const std::string& callBack) {
     // "tournamentTransfer <instance id>,<server id>,<game type id>,<view type>"
     auto argument = argumentOf(callBack);
-    if (!argument) return;
-    const StringUtils::Pieces fields = StringUtils::split(*argument, ",");
-    if (fields.size() != 4 || !fields[0] || !fields[1] || !fields[2]) {
-        LogMgr::writeToLog("Invalid tournament transfer: " + callBack);
+    const StringUtils::Pieces fields = argument ? StringUtils::split(*argument, ",") : StringUtils::Pieces{};
+    std::optional<int64_t> instanceId;
+    std::optional<int32_t> serverId, gameTypeId;
+    if (fields.size() == 4 && fields[0] && fields[1] && fields[2]) {
+        instanceId = NumberUtils::tryParseLong(*fields[0]);
+        serverId = NumberUtils::tryParseInt(*fields[1]);
+        gameTypeId = NumberUtils::tryParseInt(*fields[2]);
+    }
+    if (!instanceId || !serverId || !gameTypeId) {
+        LogMgr::writeToLog("Invalid callback from tournament transfer : " + callBack);
         return;
     }
-    auto instanceId = NumberUtils::tryParseLong(*fields[0]);
-    auto serverId = NumberUtils::tryParseInt(*fields[1]);
-    auto gameTypeId = NumberUtils::tryParseInt(*fields[2]);
     auto games = GameProcessor::getInstance();
-    if (!instanceId || !serverId || !gameTypeId || !games) {
-        LogMgr::writeToLog("Invalid tournament transfer: " + callBack);
-        return;
-    }
+    if (!games) return;
     auto mgr = WindowMgr::getInstance();
     games->joinGame(*instanceId, *serverId, GameType::fromID(*gameTypeId), fields[3], std::nullopt,
                     mgr ? mgr->getWindowMode() : -1, mgr ? mgr->getLayoutMode() : -1);
@@ -608,6 +629,7 @@ void LobbyWindow::setActivateExtension(const PanelPtr& panel) {
     if (QWidget* page = containerOf(panel); page && stack && stack->indexOf(page) >= 0)
         stack->setCurrentWidget(page);
     if (shell) shell->update();
+    if (auto bars = ExtensionBarMgr::getInstance()) bars->setCurrentExtension(panel->getId());
     setInFocusPanel(panel);
 }
 
@@ -694,6 +716,11 @@ void LobbyWindow::shellResized() {
         return;
     }
     maximised.store(true);
+    // The large chat is docked beside a window of normal size: a maximised lobby has no room for it.
+    if (auto chat = getChatWindow(); chat && chat->isVisible()) {
+        showLargeChatWindow(false);
+        chatWindowClosed();
+    }
     const int width = shell->width();
     const int height = shell->height();
     for (const auto& panel : getFlashPanels())
@@ -735,34 +762,23 @@ void LobbyWindow::sendToLobbyMovie(const std::string& text) {
 }
 
 std::optional<std::string> LobbyWindow::urlForMovie(const std::string& url) const {
-    // The token's place is marked with a word that needs no encoding, so that the address can be
-    // read before the token, which may hold any character, is put in.
-    static const QString MARK = QStringLiteral("GCTOKENMARK");
-    QString raw = QString::fromStdString(url);
-    raw.replace(QStringLiteral("%TOKEN%"), MARK);
-    QUrl address(raw, QUrl::TolerantMode);
-    const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || (scheme != "http" && scheme != "https") || address.host().isEmpty()) {
+    // The site's pages may be form-encoded ("a+b", a key without a value): the address goes to the
+    // movie as written, with only the player's token filled in. The token is encoded so that it
+    // stays one value of the address whatever it holds.
+    const std::string token = hub ? hub->getToken() : std::string();
+    const std::string address = StringUtils::replaceAll(
+        url, std::string("%TOKEN%"), QUrl::toPercentEncoding(QString::fromStdString(token)).toStdString());
+    // A control character would end or split the movie's text.
+    const bool control = std::any_of(address.begin(), address.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f;
+    });
+    const QUrl parsed(QString::fromStdString(address), QUrl::TolerantMode);
+    const QString scheme = parsed.scheme().toLower();
+    if (control || !parsed.isValid() || (scheme != "http" && scheme != "https") || parsed.host().isEmpty()) {
         LogMgr::writeToLog("Address refused: not an http or https address");
         return std::nullopt;
     }
-    const QString token = QString::fromStdString(hub ? hub->getToken() : std::string());
-    if (address.hasQuery()) {
-        // Every query value travels encoded, the token among them.
-        QUrlQuery query(address);
-        QString encoded;
-        for (auto [key, value] : query.queryItems(QUrl::FullyDecoded)) {
-            value.replace(MARK, token);
-            if (!encoded.isEmpty()) encoded += '&';
-            encoded += QString::fromLatin1(QUrl::toPercentEncoding(key)) + '=' +
-                       QString::fromLatin1(QUrl::toPercentEncoding(value));
-        }
-        address.setQuery(encoded, QUrl::StrictMode);
-    }
-    QString text = address.toString(QUrl::FullyEncoded);
-    // A token written elsewhere than in the query (a path, a fragment).
-    text.replace(MARK, QString::fromLatin1(QUrl::toPercentEncoding(token)));
-    return text.toStdString();
+    return address;
 }
 
 void LobbyWindow::openURL(const std::optional<std::string>& url) {
@@ -779,6 +795,23 @@ void LobbyWindow::answerSeatReserved(const std::string& callBack, NotificationRe
     // "waitlistNotify <instance>,<server>,<game type>,<view type>,<seat>"
     auto argument = argumentOf(callBack);
     const StringUtils::Pieces fields = argument ? StringUtils::split(*argument, ",") : StringUtils::Pieces{};
+    const std::optional<int64_t> instanceId =
+        !fields.empty() && fields[0] ? NumberUtils::tryParseLong(*fields[0]) : std::nullopt;
+    SeatChoices choices;
+    try {
+        choices = carryOutSeatAnswer(callBack, fields, data);
+    } catch (const std::exception& e) {
+        // What was done before the failure stays done.
+        LogMgr::writeToLog(e);
+    }
+    // Whatever became of the answer, the next reserved seat may now be put before the player.
+    if (auto seats = SeatReservationMgr::getInstance())
+        seats->notifySeatReservedMsgProcessed(instanceId, choices.leaveAll, choices.leaveAtStakes);
+}
+
+LobbyWindow::SeatChoices LobbyWindow::carryOutSeatAnswer(const std::string& callBack,
+                                                         const StringUtils::Pieces& fields,
+                                                         NotificationResponseListenerData& data) {
     std::optional<int64_t> instanceId;
     std::optional<int32_t> serverId, gameTypeId, seat;
     if (fields.size() == 5 && fields[0] && fields[1] && fields[2] && fields[4]) {
@@ -789,7 +822,7 @@ void LobbyWindow::answerSeatReserved(const std::string& callBack, NotificationRe
     }
     if (!instanceId || !serverId || !gameTypeId || !seat) {
         LogMgr::writeToLog("Invalid callback from waitlist : " + callBack);
-        return;
+        return {};
     }
     if (auto panel = getLobbyFlashPanel()) {
         panel->leaveWaitingList(*instanceId);
@@ -819,31 +852,30 @@ void LobbyWindow::answerSeatReserved(const std::string& callBack, NotificationRe
     }
 
     // "<leave all>,<leave at these stakes>,<game type id>,<limit>,<minimum bet>"
-    bool leaveAll = false;
-    bool leaveAtStakes = false;
+    SeatChoices choices;
     std::string limit;
     std::optional<Decimal> minBet;
     if (const auto& info = data.getAdditionalInfo()) {
-        const StringUtils::Pieces choices = StringUtils::split(*info, ",");
-        if (choices.size() == 5) {
-            leaveAll = choices[0] && *choices[0] == "true";
-            leaveAtStakes = choices[1] && *choices[1] == "true";
-            limit = choices[3].value_or("");
+        const StringUtils::Pieces given = StringUtils::split(*info, ",");
+        if (given.size() == 5) {
+            choices.leaveAll = given[0] && *given[0] == "true";
+            limit = given[3].value_or("");
             try {
-                minBet = CurrencyUtils::create(choices[4]);
+                minBet = CurrencyUtils::create(given[4]);
             } catch (const std::exception&) {
                 minBet.reset();
             }
+            // Without the stakes there is nothing to compare the other seats with.
+            choices.leaveAtStakes = given[1] && *given[1] == "true" && minBet.has_value();
         }
     }
     if (auto waiting = WaitingListMgr::getInstance()) {
-        if (leaveAll)
+        if (choices.leaveAll)
             waiting->removeFromAllWaitlists();
-        else if (leaveAtStakes && minBet)
+        else if (choices.leaveAtStakes)
             waiting->removeFromAllWaitlistsAtThisStakes(*gameTypeId, limit, minBet->unscaledValue());
     }
-    if (auto seats = SeatReservationMgr::getInstance())
-        seats->notifySeatReservedMsgProcessed(*instanceId, leaveAll, leaveAtStakes);
+    return choices;
 }
 
 void LobbyWindow::answerNotification(NotificationResponseListenerData& data) {

@@ -14,6 +14,7 @@
 #include "gaming/client/extensionbar/ExtensionBarListener.h"
 #include "gaming/client/lobby/LobbyRefreshHost.h"
 #include "gaming/client/notification/NotificationResponseListener.h"
+#include "gaming/client/utils/StringUtils.h"
 #include "gaming/client/window/Window.h"
 
 class QStackedLayout;
@@ -151,6 +152,8 @@ private:
     void createCashierPanel();
     // The load task's steps, on the UI thread.
     void showLobby();
+    // Deletes the hand histories older than the options keep, when the player stores them.
+    void purgeHandHistory();
     // Starts the bar movie in its strip and puts the window among the bars (UI thread).
     void startExtensionBar();
     // "showGame <instance id>": the started table's window comes forward.
@@ -159,7 +162,15 @@ private:
     // the player's tournament moved to another table, which is joined.
     void joinTransferredTournament(const std::string& callBack);
     // "waitlistNotify <instance>,<server>,<game type>,<view type>,<seat>".
+    // Every answer, even one that cannot be read, lets the next reserved seat be offered.
     void answerSeatReserved(const std::string& callBack, NotificationResponseListenerData& data);
+    // The player's choices about the other waiting lists, as far as they were carried out.
+    struct SeatChoices {
+        bool leaveAll = false;
+        bool leaveAtStakes = false;
+    };
+    SeatChoices carryOutSeatAnswer(const std::string& callBack, const StringUtils::Pieces& fields,
+                                   NotificationResponseListenerData& data);
     void answerNotification(NotificationResponseListenerData& data);
     void sendToLobbyMovie(const std::string& text);
     // The stack page that holds the panel's movie, or null.

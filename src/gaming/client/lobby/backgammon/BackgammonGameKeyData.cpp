@@ -12,8 +12,10 @@ void BackgammonGameKeyData::updateKey(const std::string& key) {
     setKey(key);
     const StringUtils::Pieces parts = StringUtils::split(key, "|");
     if (parts.size() < 4) return;
-    setPrivateGame(parts[2] == "true");
-    setPlayMoneyGame(parts[3] != "true");
+    if (parts[2] == "true") setPrivateGame(true);
+    // Only a real-money mark changes the flag: a backgammon row is never marked play money by its
+    // key (its money column says which it is).
+    if (parts[3] == "true") setPlayMoneyGame(false);
 }
 
 }  // namespace gaming::client

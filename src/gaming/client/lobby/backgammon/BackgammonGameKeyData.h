@@ -12,7 +12,8 @@ class BackgammonGameKeyData : public LobbyTableKeyData {
 public:
     explicit BackgammonGameKeyData(std::string key);
 
-    // With at least four parts: the private and play-money flags.
+    // With at least four parts: a third part "true" marks the game private, a fourth part "true"
+    // real money; other values leave the flags as they are.
     void updateKey(const std::string& text) override;
 };
 

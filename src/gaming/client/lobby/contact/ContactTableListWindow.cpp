@@ -88,7 +88,6 @@ ContactTableListWindow::ContactTableListWindow(GameClient* client, QWidget* pare
 }
 
 ContactTableListWindow::~ContactTableListWindow() {
-    joinRefresh();
     if (contactTables) contactTables->dispose();
     if (shell) shell->deleteLater();
 }
@@ -211,9 +210,10 @@ void ContactTableListWindow::refreshTable(const std::string& nickname) {
             try {
                 const std::optional<std::string> listing = source(nickname);
                 auto rows = LobbyTableUtils::parseContactTablesListing(listing);
-                auto self = weak.lock();
-                if (!self) return;
-                self->setRefreshEnable(true);
+                // The worker holds the window only on the UI thread's side: it may be gone by now.
+                GameClient::runAsAsync("ContactTableListWindow setRefreshEnable", [weak] {
+                    if (auto w = weak.lock(); w && w->shell && w->refresh) w->refresh->setEnabled(true);
+                });
                 GameClient::runAsAsync("ContactTableListWindow refreshTable", [weak, rows, nickname] {
                     auto w = weak.lock();
                     if (!w || !w->shell || !w->text) return;
@@ -307,7 +307,7 @@ void ContactTableListWindow::joinTable(const std::shared_ptr<TableKeyData>& row)
 }
 
 void ContactTableListWindow::dispose() {
-    joinRefresh();
+    // A fetch still waiting for the server is not waited for: it finds no window to fill.
     // Tasks posted before now find no widgets to change.
     text.clear();
     join.clear();

@@ -51,6 +51,7 @@ public:
     void setJoinEnabled(bool enabled);
     void setRefreshEnable(bool enabled);
     void setTablesSource(TablesSource source) { tablesSource = std::move(source); }
+    // Waits until every refresh started has ended (tests only: the window itself never waits).
     void joinRefresh();
 
     QDialog* getShell() const { return shell.data(); }

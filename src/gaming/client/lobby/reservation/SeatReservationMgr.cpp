@@ -105,12 +105,13 @@ std::size_t SeatReservationMgr::queuedReservations() const {
     return queue.size();
 }
 
-void SeatReservationMgr::notifySeatReservedMsgProcessed(int64_t instanceId, bool removeAll,
+void SeatReservationMgr::notifySeatReservedMsgProcessed(std::optional<int64_t> instanceId, bool removeAll,
                                                         bool removeAtThisStake) {
     {
         std::lock_guard g(answerLock);
-        if (!offered || *offered != instanceId || answered) {
-            LogMgr::writeToLog("Seat answer for Instance Id " + std::to_string(instanceId) +
+        if (!offered || (instanceId && *offered != *instanceId) || answered) {
+            LogMgr::writeToLog("Seat answer for Instance Id " +
+                               (instanceId ? std::to_string(*instanceId) : std::string("(unreadable)")) +
                                " matches no seat before the player");
             return;
         }

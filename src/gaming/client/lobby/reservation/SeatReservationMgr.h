@@ -51,8 +51,9 @@ public:
     void queueSeatReservedMsg(std::shared_ptr<Message> message);
 
     // The player's answer to the seat offered at the given table, once carried out. Only the
-    // answer to the offer before the player counts; any other is ignored.
-    void notifySeatReservedMsgProcessed(int64_t instanceId, bool removeFromAllWaitlists,
+    // answer to the offer before the player counts; any other is ignored. An answer whose table
+    // cannot be read (none) is taken as the answer to the offer before the player.
+    void notifySeatReservedMsgProcessed(std::optional<int64_t> instanceId, bool removeFromAllWaitlists,
                                         bool removeFromWaitlistsAtThisStake);
 
     std::size_t queuedReservations() const;

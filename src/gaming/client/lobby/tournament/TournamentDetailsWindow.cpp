@@ -243,7 +243,6 @@ TournamentDetailsWindow::TournamentDetailsWindow(GameClient* client, QWidget* pa
 }
 
 TournamentDetailsWindow::~TournamentDetailsWindow() {
-    joinRefresh();
     for (auto* grid : {&tournamentTables, &tournamentPrizes, &tournamentPlayers})
         if (*grid) (*grid)->dispose();
     if (shell) shell->deleteLater();
@@ -449,16 +448,21 @@ void TournamentDetailsWindow::refreshTournamentDetails() {
     DetailsSource source = detailsSource;
     std::lock_guard guard(refreshLock);
     std::erase_if(refreshThreads, [](const auto& t) { return !t || !t->isAlive(); });
-    refreshThreads.push_back(ClientThread::startNew("TournamentDetailsWindow (refreshTournamentDetails)",
-                                                    client, [weak, source, instanceId, number] {
-                                                        try {
-                                                            auto details = source(instanceId, number);
-                                                            if (auto self = weak.lock())
-                                                                self->parseTableDetails(details);
-                                                        } catch (const std::exception& e) {
-                                                            LogMgr::writeToLog(e);
-                                                        }
-                                                    }));
+    refreshThreads.push_back(ClientThread::startNew(
+        "TournamentDetailsWindow (refreshTournamentDetails)", client, [weak, source, instanceId, number] {
+            try {
+                auto details = source(instanceId, number);
+                if (!details) return;
+                // Only the UI thread holds the window:
+                // it may be gone by now.
+                GameClient::runAsAsync("TournamentDetailsWindow parseTableDetails", [weak, d = *details] {
+                    auto self = weak.lock();
+                    if (self && self->shell && !self->disposed.load()) self->updateFromDetails(d);
+                });
+            } catch (const std::exception& e) {
+                LogMgr::writeToLog(e);
+            }
+        }));
 }
 
 void TournamentDetailsWindow::joinRefresh() {
@@ -822,8 +826,8 @@ void TournamentDetailsWindow::joinTournamentTable(int64_t instanceId, int32_t se
 }
 
 void TournamentDetailsWindow::dispose() {
+    // A fetch still waiting for the server is not waited for: it finds the window disposed.
     disposed = true;
-    joinRefresh();
     displayed = false;
     if (tournamentLevels) tournamentLevels->dispose();
     for (auto* grid : {&tournamentTables, &tournamentPrizes, &tournamentPlayers}) {

@@ -99,7 +99,7 @@ public:
     bool isTournamentPlaying() const { return tournamentPlaying.load(); }
     bool isTournamentRegistering() const { return tournamentRegistering.load(); }
     void dispose();
-    // Waits until the refreshes started so far have ended (tests, disposal).
+    // Waits until the refreshes started so far have ended (tests only: the window never waits).
     void joinRefresh();
 
     int64_t getGameInstanceId() const { return gameInstanceId.load(); }

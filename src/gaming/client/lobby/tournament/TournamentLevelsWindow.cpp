@@ -157,7 +157,8 @@ TournamentLevelsWindow::TournamentLevelsWindow(GameClient* client, QWidget* pare
 }
 
 TournamentLevelsWindow::~TournamentLevelsWindow() {
-    joinRefresh();
+    // A fetch still waiting for the server finds the window gone and drops what it gets.
+    ++*refreshGeneration;
     if (tournamentLevels) tournamentLevels->dispose();
     if (shell) shell->deleteLater();
 }
@@ -246,30 +247,45 @@ void TournamentLevelsWindow::open(int32_t id, const std::optional<std::string>&,
 
 void TournamentLevelsWindow::refreshLevelDetails(int32_t) {
     if (!displayed.load() || levelId == -1) return;
-    joinRefresh();
+    // The UI thread never waits for the server: an earlier fetch still under way is left to end
+    // on its own, and only the newest one fills the grid.
+    const uint64_t generation = ++*refreshGeneration;
+    std::shared_ptr<const std::atomic<uint64_t>> latest = refreshGeneration;
     const int32_t id = levelId;
     const Group group = groupOf(gameType);
     const bool fixed = isFixed(gameLimitType);
-    std::shared_ptr<DialogTablePanel> grid = tournamentLevels;
+    std::weak_ptr<DialogTablePanel> weakGrid = tournamentLevels;
     LevelSource source = levelSource;
-    refreshThread = ClientThread::startNew(
-        "TournamentLevelsWindow (refreshLevelDetails)", client, [id, group, fixed, grid, source] {
+    auto thread = ClientThread::startNew(
+        "TournamentLevelsWindow (refreshLevelDetails)", client,
+        [id, group, fixed, weakGrid, source, latest, generation] {
             try {
                 const std::optional<std::string> text = source(id);
-                if (!text || !grid) return;
-                grid->repopulate(std::make_shared<const TablePanel::Rows>(parseLevels(*text, group, fixed)));
+                if (!text || latest->load() != generation) return;
+                if (auto grid = weakGrid.lock())
+                    grid->repopulate(
+                        std::make_shared<const TablePanel::Rows>(parseLevels(*text, group, fixed)));
             } catch (const std::exception& e) {
                 LogMgr::writeToLog(e);
             }
         });
+    std::lock_guard guard(refreshLock);
+    std::erase_if(refreshThreads, [](const auto& t) { return !t || !t->isAlive(); });
+    refreshThreads.push_back(std::move(thread));
 }
 
 void TournamentLevelsWindow::joinRefresh() {
-    if (refreshThread) refreshThread->join();
+    std::vector<std::shared_ptr<ClientThread>> threads;
+    {
+        std::lock_guard guard(refreshLock);
+        threads.swap(refreshThreads);
+    }
+    for (auto& t : threads)
+        if (t) t->join();
 }
 
 void TournamentLevelsWindow::dispose() {
-    joinRefresh();
+    ++*refreshGeneration;
     displayed = false;
     if (tournamentLevels) tournamentLevels->dispose();
     tournamentLevels.reset();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,7 +69,7 @@ public:
 
     // Where the levels come from; the game-list servers by default.
     void setLevelSource(LevelSource source);
-    // Waits until the last refresh has ended (tests, disposal).
+    // Waits until every refresh started has ended (tests only: the window itself never waits).
     void joinRefresh();
 
     QDialog* getShell() const { return shell.data(); }
@@ -94,7 +95,11 @@ private:
     std::string gameLimitType;
     std::atomic<bool> displayed{false};
     LevelSource levelSource;
-    std::shared_ptr<class ClientThread> refreshThread;
+    // Numbers the fetches; a fetch that is no longer the newest, or ends after the window has
+    // gone, leaves the grid alone.
+    std::shared_ptr<std::atomic<uint64_t>> refreshGeneration = std::make_shared<std::atomic<uint64_t>>(0);
+    std::mutex refreshLock;
+    std::vector<std::shared_ptr<class ClientThread>> refreshThreads;
 };
 
 }  // namespace gaming::client

@@ -53,9 +53,17 @@ TEST(BackgammonListing, KeyAndCells) {
                                             GameStatusType::PLAYING.getText()};
     EXPECT_EQ(cells((*rows)[0]), expected);
 
-    BackgammonGameKeyData privatePlay("1|2|true|false");
-    EXPECT_TRUE(privatePlay.isPrivateGame());
-    EXPECT_TRUE(privatePlay.isPlayMoneyGame());
+    // Only "true" counts in the last two parts, and the money part never marks play money.
+    struct KeyCase {
+        std::string key;
+        bool privateGame;
+    };
+    for (const KeyCase& c : {KeyCase{"1|2|true|false", true}, KeyCase{"1|2|True|0", false},
+                             KeyCase{"1|2|false|true", false}, KeyCase{"1|2|true", false}}) {
+        BackgammonGameKeyData key(c.key);
+        EXPECT_EQ(key.isPrivateGame(), c.privateGame) << c.key;
+        EXPECT_FALSE(key.isPlayMoneyGame()) << c.key;
+    }
 }
 
 TEST(BackgammonListing, RanksMoneyAndScore) {
@@ -80,8 +88,7 @@ TEST(BackgammonListing, RanksMoneyAndScore) {
         EXPECT_EQ(cell((*rows)[0], 5), c.ranks);
         EXPECT_EQ(cell((*rows)[0], 4), c.moneyText) << c.money;
         EXPECT_EQ(cell((*rows)[0], 7), c.score);
-        EXPECT_EQ(keyOf<BackgammonGameKeyData>((*rows)[0])->isPlayMoneyGame(),
-                  c.moneyText == LobbyTableUtils::PLAY_MONEY_TEXT());
+        EXPECT_FALSE(keyOf<BackgammonGameKeyData>((*rows)[0])->isPlayMoneyGame());
     }
 }
 

@@ -1,7 +1,4 @@
 // The lobby panel's grids, their refresh and the opening of tables, on the real lobby window.
-#include <QUrl>
-#include <QUrlQuery>
-
 #include "LobbyFixture.h"
 #include "gaming/client/lobby/LobbyTableUtils.h"
 #include "gaming/client/lobby/RingGameKeyData.h"
@@ -110,7 +107,7 @@ TEST_F(LobbyFixture, AnOlderListThatArrivesLateDoesNotReplaceANewerOne) {
     EXPECT_EQ(grid->getTableRowData()->size(), 2u);
 }
 
-TEST_F(LobbyFixture, WebAddressesForTheMovieAreHttpOnlyWithTheTokenEncodedInTheQuery) {
+TEST_F(LobbyFixture, WebAddressesGoToTheMovieAsWrittenWithOnlyTheTokenFilledIn) {
     hub->setToken(std::string("a&b=c d"));
     struct Case {
         std::string url;
@@ -118,12 +115,18 @@ TEST_F(LobbyFixture, WebAddressesForTheMovieAreHttpOnlyWithTheTokenEncodedInTheQ
     };
     const std::vector<Case> cases{
         {"https://site.example/help", "https://site.example/help"},
-        {"http://site.example/store?t=%TOKEN%&x=1", "http://site.example/store?t=a%26b%3Dc%20d&x=1"},
-        {"https://site.example/p?q=a b", "https://site.example/p?q=a%20b"},
+        // Form-encoded values and a key without a value stay as they are.
+        {"http://site.example/store?x=a+b&flag&t=%TOKEN%",
+         "http://site.example/store?x=a+b&flag&t=a%26b%3Dc%20d"},
+        {"https://site.example/%TOKEN%/p?q=%41", "https://site.example/a%26b%3Dc%20d/p?q=%41"},
+        {"HTTPS://site.example/p?q=a b", "HTTPS://site.example/p?q=a b"},
         {"file:///etc/passwd?t=%TOKEN%", std::nullopt},
         {"javascript:alert(1)", std::nullopt},
         {"ftp://site.example/%TOKEN%", std::nullopt},
         {"not an address", std::nullopt},
+        // A line break or a NUL would end the movie's text early.
+        {"https://site.example/a\ngame state suspended x", std::nullopt},
+        {std::string("https://site.example/a\0b", 24), std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(window->urlForMovie(c.url), c.sent) << c.url;
 }

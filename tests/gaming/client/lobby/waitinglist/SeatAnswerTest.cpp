@@ -6,6 +6,7 @@
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/reservation/SeatReservationMgr.h"
 #include "gaming/client/lobby/waitinglist/Recorder.h"
+#include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/notification/NotificationConstants.h"
 
@@ -34,10 +35,16 @@ public:
     Recorder sent;
 };
 
-std::shared_ptr<Message> reservation(int64_t id) {
+std::shared_ptr<Message> reservation(int64_t id, bool withStakes = false) {
     auto m = Message::create(MessageTypeEnum::NOTIFY, ServiceEnum::CLIENT, FunctionNameEnum::SEAT_RESERVED);
     m->setInstanceId(id);
     m->setServerId(3);
+    if (withStakes) {
+        auto& arguments = m->getFunction()->getArgument();
+        arguments.push_back(Argument::data(ArgumentNameEnum::GAME_TYPE_ID, "2"));
+        arguments.push_back(Argument::data(ArgumentNameEnum::GAME_LIMIT_TYPE, "N"));
+        arguments.push_back(Argument::data(ArgumentNameEnum::MIN_STAKE, "0.50"));
+    }
     return m;
 }
 
@@ -58,11 +65,12 @@ TEST(SeatAnswer, TheAnswerTakesOrGivesBackTheSeatAndLetsTheNextOfferGo) {
     seats->queueSeatReservedMsg(reservation(79));
     ASSERT_EQ(games->sent.waitFor(1), (Lines{"offer 77"}));
 
-    auto press = [&](const std::string& callBack, const std::string& button) {
+    auto press = [&](const std::string& callBack, const std::string& button,
+                     const std::string& info = "false,false,2,N,0.50") {
         NotificationResponseListenerData data;
         data.setCallBack(callBack);
         data.setButton(button);
-        data.setAdditionalInfo("false,false,2,N,0.50");
+        data.setAdditionalInfo(info);
         lobby->buttonPressed(data);
     };
     // An answer for a seat that is not before the player is carried out but releases nothing.
@@ -72,9 +80,40 @@ TEST(SeatAnswer, TheAnswerTakesOrGivesBackTheSeatAndLetsTheNextOfferGo) {
     press("waitlistNotify 78,3,2,0,5", NotificationConstants::BUTTON_TAKE_SEAT());
     EXPECT_EQ(games->sent.waitFor(6), (Lines{"offer 77", "unreserve 78 3", "unreserve 77 3", "offer 78",
                                              "join 78 3 t2 0 5", "offer 79"}));
-    // A malformed answer does nothing.
-    press("waitlistNotify 79,3", NotificationConstants::BUTTON_TAKE_SEAT());
-    EXPECT_EQ(games->sent.settled().size(), 6u);
+    // An answer that cannot be carried out (no game type: the server named none) joins nothing
+    // and gives nothing back, but the next seat is still offered; so it is after an answer whose
+    // table cannot be read at all.
+    seats->queueSeatReservedMsg(reservation(80));
+    seats->queueSeatReservedMsg(reservation(81));
+    press("waitlistNotify 79,3,,0,4", NotificationConstants::BUTTON_TAKE_SEAT());
+    EXPECT_EQ(games->sent.waitFor(7).back(), "offer 80");
+    press("waitlistNotify x,3", NotificationConstants::BUTTON_TAKE_SEAT());
+    EXPECT_EQ(games->sent.waitFor(8).back(), "offer 81");
+    press("waitlistNotify 81,3,2,0,4", NotificationConstants::BUTTON_NO_THANKS());
+    ASSERT_EQ(games->sent.waitFor(9).size(), 9u);
+    EXPECT_EQ(games->sent.settled().back(), "unreserve 81 3");
+
+    // Leaving the waiting lists at these stakes gives back the queued seat at the same stakes;
+    // a minimum bet that cannot be read names no stakes, so the queued seat is still offered.
+    struct Case {
+        std::string minBet;
+        Lines sent;
+    };
+    for (const Case& c : {Case{"0.50", {"offer 90", "unreserve 90 3", "unreserve 91 3"}},
+                          Case{"cheap", {"offer 90", "unreserve 90 3", "offer 91"}}}) {
+        games->sent.clear();
+        seats->queueSeatReservedMsg(reservation(90, true));
+        seats->queueSeatReservedMsg(reservation(91, true));
+        ASSERT_EQ(games->sent.waitFor(1), (Lines{"offer 90"})) << c.minBet;
+        press("waitlistNotify 90,3,2,0,4", NotificationConstants::BUTTON_NO_THANKS(),
+              "false,true,2,N," + c.minBet);
+        EXPECT_EQ(games->sent.waitFor(3), c.sent) << c.minBet;
+        EXPECT_EQ(games->sent.settled(), c.sent) << c.minBet;
+        if (c.sent.back() == "offer 91") {
+            press("waitlistNotify 91,3,2,0,4", NotificationConstants::BUTTON_NO_THANKS());
+            EXPECT_EQ(games->sent.waitFor(4).back(), "unreserve 91 3");
+        }
+    }
 
     seats->shutdown();
     seats->join(2000ms);

@@ -1,0 +1,84 @@
+// Seats reserved by the site through the real hub, router connection, game processor, seat
+// queue and lobby window: the player's answers come from the prompt's place (a scripted answer
+// instead of the dialog), everything else takes the client's own road to the router.
+#include "InProcessLobby.h"
+#include "SandboxWaitlist.h"
+#include "gaming/client/lobby/reservation/SeatReservationMgr.h"
+#include "gaming/client/lobby/reservation/SeatReservedWindow.h"
+#include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/window/WindowMgr.h"
+
+namespace e2e {
+namespace {
+
+using F = FunctionNameEnum;
+
+class SeatOfferTest : public InProcessLobby {
+protected:
+    void SetUp() override {
+        InProcessLobby::SetUp();
+        // The prompt opens over the active window, here the lobby window, as in the client.
+        WindowMgr::init(hub.get(), 768, 1024, 1, 0);
+        WindowMgr::getInstance()->addWindow(window);
+        SeatReservationMgr::init(hub.get());
+        // Every seat offered is declined; the callbacks say which seats were offered.
+        SeatReservedWindow::setPrompt([this](QWidget*, const std::string& callBack, const std::string&,
+                                             const GameType*, const std::string&,
+                                             const std::optional<Decimal>&, bool) {
+            {
+                std::lock_guard l(offersLock);
+                offers.push_back(callBack);
+            }
+            NotificationResponseListenerData answer;
+            answer.setCallBack(callBack);
+            answer.setButton(NotificationConstants::BUTTON_NO_THANKS());
+            answer.setAdditionalInfo("false,false,2,N,0.50");
+            return answer;
+        });
+    }
+    void TearDown() override {
+        SeatReservedWindow::setPrompt(nullptr);
+        WindowMgr::getInstance()->removeWindow(window);
+        if (auto seats = SeatReservationMgr::getInstance()) {
+            seats->shutdown();
+            seats->join(10s);
+        }
+        InProcessLobby::TearDown();
+    }
+    std::vector<std::string> offered() {
+        std::lock_guard l(offersLock);
+        return offers;
+    }
+    // The site's notice without the game type the seat's fourth value carries.
+    static std::string seatReservedWithoutGameType(int64_t instanceId) {
+        std::string text = sandbox::SandboxWaitlist::seatReserved(instanceId, 3);
+        auto message = XMLParser::unmarshal(text);
+        for (Argument& a : message->getFunction()->getArgument())
+            if (a.getName() == ArgumentNameEnum::SEAT) a.setValue4(std::nullopt);
+        return XMLParser::marshal(*message);
+    }
+    std::vector<int64_t> unreserved() const {
+        std::vector<int64_t> ids;
+        for (const auto& m : received(F::UNRESERVE)) ids.push_back(m->getInstanceId());
+        return ids;
+    }
+
+    std::mutex offersLock;
+    std::vector<std::string> offers;
+};
+
+// A seat whose answer cannot be carried out (the site named no game type) still lets the next
+// seat be offered; that one's answer reaches the router.
+TEST_F(SeatOfferTest, AMalformedSeatAnswerStillOffersTheNextSeat) {
+    router.sendTexts({seatReservedWithoutGameType(77), sandbox::SandboxWaitlist::seatReserved(78, 3)});
+    ASSERT_TRUE(await([&] { return offered().size() >= 2; }, 30s)) << offered().size();
+    EXPECT_EQ(offered()[0].rfind("waitlistNotify 77,3,,", 0), 0u) << offered()[0];
+    EXPECT_EQ(offered()[1].rfind("waitlistNotify 78,3,2,", 0), 0u) << offered()[1];
+    ASSERT_TRUE(awaitReceived(F::UNRESERVE, 1));
+    // Only the answer that could be read gives its seat back.
+    await([] { return false; }, 500ms);
+    EXPECT_EQ(unreserved(), (std::vector<int64_t>{78}));
+}
+
+}  // namespace
+}  // namespace e2e
