@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gaming/client/extensionbar/ExtensionBarListener.h"
@@ -54,6 +55,41 @@ TEST(ExtensionBarMgr, BarsLearnOfPanelsAsTheyComeAndGo) {
     EXPECT_TRUE(bars.removeExtensionBarListener(&second));
     EXPECT_FALSE(bars.removeExtensionBarListener(&second));
     bars.removeListener(&first);
+}
+
+TEST(ExtensionBarMgr, TheSignalFallsWithTheRoundTripAndNeverShowsZeroWhileConnected) {
+    ExtensionBarMgr bars(nullptr);
+    // Round trip in ms, percentage, the time kept afterwards.
+    const std::tuple<int64_t, int32_t, int64_t> cases[] = {
+        {0, 0, 0},      {1, 100, 1},     {15, 99, 15},    {749, 51, 749},
+        {750, 50, 750}, {1499, 1, 1499}, {1500, 1, 1500}, {2000, 1, 1500},
+    };
+    for (const auto& [time, percentage, kept] : cases) {
+        bars.setSessionCheckTime(time);
+        EXPECT_EQ(bars.getSignalPercentage(), percentage) << time;
+        EXPECT_EQ(bars.getSessionCheckTime(), kept) << time;
+    }
+    RecordingBar bar;
+    bars.addListener(&bar);
+    bars.setSessionCheckTime(300);
+    bars.signal(&bar);
+    bars.signal();
+    EXPECT_EQ(bar.texts, (std::vector<std::string>{"game state signal 80", "game state signal 80"}));
+}
+
+TEST(ExtensionBarMgr, AWindowOpenedAfterTheBalancesArrivedShowsThem) {
+    ExtensionBarMgr bars(nullptr);
+    RecordingBar early;
+    bars.addListener(&early);
+    bars.updateBalance("250.00", true);
+    bars.updateBalance("150.00", false);
+    bars.updateBalance("325.00", true);
+    RecordingBar late;
+    bars.addListener(&late);
+    EXPECT_EQ(late.texts,
+              (std::vector<std::string>{"game state realBalance 325.00", "game state playBalance 150.00"}));
+    bars.removeListener(&early);
+    bars.removeListener(&late);
 }
 
 }  // namespace
