@@ -230,6 +230,22 @@ TEST_F(VideoPokerTest, ARoundReachesTheMovieAsTheServerReportsIt) {
     EXPECT_EQ(data.getWinningHandResultKeysAsCSV(), "999");
 }
 
+TEST_F(VideoPokerTest, ServerValuesWithControlCharactersNeverReachTheMovie) {
+    make(GameType::JACKS_OR_BETTER);
+    open({codeArg(N::CURRENT_STATE, C::WATCHING), arg(N::ACTIONS, "DEPOSIT")});
+    const std::string id("G1\0game state gameStart", 22);
+    const auto shown = texts([&] {
+        panel->handleServerMessage(
+            success(F::DEAL, {arg(N::HAND, "AH,KH,7C,7D,2S\r\n"), arg(N::GAME_ID, id),
+                              arg(N::ACTIONS, "HOLD\nDEAL"), codeArg(N::CURRENT_STATE, C::DEALT)}));
+    });
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "game state gameId null"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "game state currentPlayerActions null"), shown.end());
+    for (const auto& text : shown)
+        for (char c : text) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << text;
+}
+
 TEST_F(VideoPokerTest, AReopenedGameReplaysItsState) {
     make(GameType::DEUCES_WILD);
     open({codeArg(N::CURRENT_STATE, C::WATCHING)});
