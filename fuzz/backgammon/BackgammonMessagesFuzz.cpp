@@ -1,11 +1,13 @@
 // A backgammon server message as the router might deliver it, handled from every side of the
 // table: before the movie runs, by either seat and by a watcher. Nothing the server sends may
-// crash the handlers or reach the movie as a move of points off the board.
+// crash the handlers, reach the movie as a move of points off the board, add a field to a text
+// or carry a control character (which would cut the text or start another on the movie link).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "gaming/client/game/backgammon/BackgammonServerMessages.h"
 #include "gaming/client/messaging/Message.h"
@@ -39,6 +41,69 @@ void checkMove(const std::string& text) {
         std::abort();
 }
 
+// The number of comma-separated fields of each text whose fields are fixed.
+int fieldsOf(std::string_view command) {
+    static const std::pair<std::string_view, int> table[] = {
+        {"currentConstraints", 8},
+        {"updateConfig", 3},
+        {"numWatchers", 1},
+        {"adminWatching", 1},
+        {"playerJoin", 6},
+        {"playerLeft", 2},
+        {"tableStatus", 2},
+        {"double", 3},
+        {"doublingAllowed", 1},
+        {"stateNewGame", 1},
+        {"pipCount", 2},
+        {"currentPlayer", 3},
+        {"updateGlobalTimerValue", 2},
+        {"startGlobalTimerCountdown", 2},
+        {"firstDieValues", 3},
+        {"dieValues", 3},
+        {"availableActions", 1},
+        {"moveValid", 1},
+        {"moveChecker", 3},
+        {"undoValid", 1},
+        {"acceptDouble", 1},
+        {"acceptResign", 1},
+        {"acceptRequired", 1},
+        {"winner", 7},
+        {"updateRank", 2},
+        {"playerDisconnected", 2},
+    };
+    for (const auto& [name, fields] : table)
+        if (name == command) return fields;
+    return -1;
+}
+
+void checkFraming(const std::string& text) {
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) std::abort();
+    }
+    constexpr std::string_view prefix = "game state ";
+    if (text.rfind(prefix, 0) != 0) std::abort();
+    const std::string_view rest = std::string_view(text).substr(prefix.size());
+    const size_t blank = rest.find(' ');
+    const std::string_view command = rest.substr(0, blank);
+    const std::string_view fields =
+        blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    if (command == "chat") {
+        // The author ends at the first ",", the line stands between two "%".
+        const size_t comma = fields.find(',');
+        if (comma == std::string_view::npos || fields.size() < comma + 3 || fields[comma + 1] != '%' ||
+            fields.back() != '%')
+            std::abort();
+        return;
+    }
+    const int expected = fieldsOf(command);
+    if (expected < 0) return;
+    int count = fields.empty() ? 0 : 1;
+    for (char c : fields) count += c == ',';
+    // "availableActions" may be empty; every other text has all of its fields.
+    if (count != expected && !(command == "availableActions" && count == 0)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -58,7 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             state.viewingPosition = std::string(seat) == "0" ? "1" : seat;
         }
         for (const auto& step : BackgammonServerMessages::handle(*message, state, nullptr))
-            if (step.kind == BackgammonStep::Kind::TEXT) checkMove(step.text);
+            if (step.kind == BackgammonStep::Kind::TEXT) {
+                checkMove(step.text);
+                checkFraming(step.text);
+            }
     }
     return 0;
 }

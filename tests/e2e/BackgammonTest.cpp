@@ -1,6 +1,7 @@
 // A backgammon game played through the real client against the sandbox site: the game opens in
-// a game window, the opponent joins, the movie plays the opening roll's two moves, says a chat
-// line, finishes the turn, sees the opponent's moves mirrored, doubles (the opponent takes),
+// a game window, the opponent joins, the movie plays the opening roll's two moves, acknowledges a
+// text with an action ending in "complete" (which is no chat line), says a chat line, finishes the
+// turn, sees the opponent's moves mirrored, doubles (the opponent takes),
 // rolls, resigns (the opponent accepts) and leaves.
 #include <algorithm>
 
@@ -79,11 +80,11 @@ TEST_F(BackgammonTest, OpponentJoinsMovesDoubleAndResignationTravelBothWays) {
     EXPECT_EQ(first->getCode2(), C::POINT);
     EXPECT_EQ(first->getValue2(), "8");
     EXPECT_EQ(first->getValue3(), "5");
-    // The chat line that ends in "complete" went to the server whole.
+    // Only the chat line went to the server; the action ending in "complete" acknowledged a text.
     ASSERT_TRUE(chat);
     const Argument* line = XMLParser::getArgument(*chat, N::CHAT_TEXT);
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->getValue1(), "well played, that move was complete");
+    EXPECT_EQ(line->getValue1(), "well played");
     ASSERT_TRUE(resign);
     const Argument* kind = XMLParser::getArgument(*resign, N::RESIGN_TYPE);
     ASSERT_TRUE(kind);
@@ -104,7 +105,7 @@ TEST_F(BackgammonTest, OpponentJoinsMovesDoubleAndResignationTravelBothWays) {
         "game state moveValid 3",
         "game state moveValid 1",
         "game state availableActions UNDO|FINISH",
-        "game state chat sandbox,%well played, that move was complete%",
+        "game state chat sandbox,%well played%",
         "game state finishValid ",
         "game state dieValues b,6|4,0",
         "game state moveChecker 6,1/7,0",

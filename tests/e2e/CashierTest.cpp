@@ -1,8 +1,9 @@
 // The real client.exe's cashier against the sandbox site's credit service, driven by the scripted
-// cashier movie: it loads after login, a deposit reaches the router with its arguments in order
-// and the approved balance reaches the movie, a refused deposit shows its box, a transfer to
-// another player, the history and a cancellation without a selected row, a play-money top-up,
-// and none of the planted secrets in anything the client writes.
+// cashier movie: it loads after login and gets the balances the login's details brought, a
+// deposit reaches the router with its arguments in order and the approved balance reaches the
+// movie, a refused deposit shows its box, a transfer to another player, the history and a
+// cancellation without a selected row, a play-money top-up, and none of the planted secrets in
+// anything the client writes.
 #include <regex>
 
 #include "SandboxCashier.h"
@@ -62,7 +63,7 @@ TEST_F(SiteFixture, CashierDepositsThroughTheCreditServiceAndKeepsTheWallet) {
     // The cashier loads with the lobby and its movie starts.
     ASSERT_TRUE(waitForTranscript("cashier", "game state stateInit", 60s)) << clientOutput();
 
-    // The movie's details screen brings the balances.
+    // The player's details, asked for at login, bring the balances; the movie asks for nothing.
     EXPECT_TRUE(waitForTranscript("cashier", "game state stateWalletBalance 250.00|R", 60s))
         << clientOutput();
     EXPECT_TRUE(waitForTranscript("cashier", "game state stateWalletBalance 150.00|P", 60s))
@@ -113,7 +114,8 @@ TEST_F(SiteFixture, CashierDepositsThroughTheCreditServiceAndKeepsTheWallet) {
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::TRANSFER)) << clientOutput();
     EXPECT_EQ(
         argumentsOf(*requestsOf(*site_, FunctionNameEnum::TRANSFER).front().message),
-        (std::vector<std::string>{"NICK_NAME=RiverRat", "AMOUNT=15.00", "DESCRIPTION=thanks for the game"}));
+        (std::vector<std::string>{"NICK_NAME=RiverRat", "AMOUNT=15.00",
+                                  std::string("DESCRIPTION=thanks for the game, my ssn is ") + PLANTED_SSN}));
     EXPECT_TRUE(waitForTranscript("cashier", "game state stateWalletBalance 310.00|R", 60s))
         << clientOutput();
 
@@ -133,8 +135,9 @@ TEST_F(SiteFixture, CashierDepositsThroughTheCreditServiceAndKeepsTheWallet) {
     auto status = client->wait(90s);
     ASSERT_TRUE(status) << clientOutput();
 
-    // The password, the social-security number and the stored card reached the router and the
-    // movie, and nothing the client printed or wrote.
+    // The password, the social-security number (also the one typed into the transfer's
+    // description) and the stored card reached the router and the movie, and nothing the client
+    // printed or wrote.
     const std::string output = clientOutput();
     for (const std::string secret : {std::string(PLANTED_PASSWORD), std::string(PLANTED_SSN),
                                      std::string(sandbox::SandboxCashier::STORED_CARD)}) {

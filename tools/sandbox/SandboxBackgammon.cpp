@@ -89,6 +89,11 @@ std::string SandboxBackgammon::seatNotice() {
                                "Sandbox Backgammon");
 }
 
+std::string SandboxBackgammon::watchNotice() {
+    return sandbox::seatNotice(WATCHED_GAME, SERVER_ID, GameType::BACKGAMMON.getPlayMoneyGameTypeId(),
+                               "Sandbox Backgammon");
+}
+
 std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message& m) {
     const auto f = m.getFunctionName();
     if (!f) return std::nullopt;
@@ -110,9 +115,35 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
     }
     if (m.getService() != ServiceEnum::GAME) return std::nullopt;
     const int64_t game = m.getInstanceId();
-    if (game != GAME_ID && game != LISTED_GAMES[0] && game != LISTED_GAMES[1]) return std::nullopt;
     currentGame = game;
     currentServer = m.getServerId();
+    if (game == WATCHED_GAME) {
+        // Two others play; the player is seated nowhere ("0") and sees the board and a move of seat 2.
+        if (*f == F::JOIN_GAME || *f == F::UPDATE_PLAYER) {
+            Builder join(MessageTypeEnum::RESPONSE, *f, m.getId());
+            join.success()
+                .add(codes(N::REAL_MONEY, {{1, C::FALSE}}))
+                .add(values(N::MIN_STAKE, {{1, "1.00"}}))
+                .add(values(N::MAX_STAKE, {{1, "8.00"}}))
+                .add(values(N::MAX_LENGTH, {{1, "1"}}))
+                .add(codes(N::DOUBLING_ALLOWED, {{1, C::TRUE}}))
+                .add(values(N::PLAYER_ID, {{1, "0"}}))
+                .add(values(N::NUMBER_PLAYERS, {{1, "1"}}))
+                .add(player("1", "RiverRat", "1540"))
+                .add(player("2", OPPONENT, "1612"))
+                .add(board());
+            Builder move(MessageTypeEnum::NOTIFY, F::MOVE);
+            move.add(values(N::MOVE_STONE, {{1, "2"}, {2, "6"}, {3, "24/18"}, {6, "161"}}, {{4, C::FALSE}}));
+            return std::vector<std::string>{join.text(), move.text()};
+        }
+        if (*f == F::LEAVE_GAME) {
+            Builder b(MessageTypeEnum::RESPONSE, F::LEAVE_GAME, m.getId());
+            b.success();
+            return std::vector<std::string>{b.text()};
+        }
+        return std::nullopt;
+    }
+    if (game != GAME_ID && game != LISTED_GAMES[0] && game != LISTED_GAMES[1]) return std::nullopt;
 
     std::lock_guard g(state_->lock);
     switch (*f) {

@@ -4,7 +4,8 @@
 // "Gammoner" then takes seat 2 and a short game runs with a fixed dice sequence: the player opens with 3-1
 // and plays two checkers, the opponent rolls 6-4 and runs, the player may double, which the opponent takes,
 // rolls 5-2 and may resign, which the opponent accepts. Chat lines come back as the table's chat; a leave is
-// confirmed.
+// confirmed. A second game, WATCHED_GAME, is already played by two others: joining it makes the player a
+// watcher, who sees the board and a move and plays nothing.
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,7 @@ namespace sandbox {
 class SandboxBackgammon {
 public:
     static constexpr int64_t GAME_ID = 8001;
+    static constexpr int64_t WATCHED_GAME = 8002;
     static constexpr int32_t SERVER_ID = 12;
     // The games the sandbox lobby lists: joining one from the lobby plays the same short game.
     static constexpr int64_t LISTED_GAMES[] = {4001, 4002};
@@ -36,6 +38,8 @@ public:
     // A TOURNAMENT_START notice that seats the player at the backgammon game: the game
     // processor's join entry opens it, as it opens a table the site puts the player at.
     static std::string seatNotice();
+    // The same notice for the watched game.
+    static std::string watchNotice();
 
 private:
     struct State;

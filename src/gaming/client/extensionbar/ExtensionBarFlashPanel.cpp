@@ -48,6 +48,8 @@ void ExtensionBarFlashPanel::init(bool lobby) {
     if (lobby) {
         addMessageToList("game state newExtension -1,0,1,0,Lobby");
         addMessageToList("game state currentExtension -1");
+        auto bar = ExtensionBarMgr::getInstance();
+        addMessageToList("game state nickname " + (bar ? bar->getNickName() : std::nullopt).value_or(""));
     } else {
         addMessageToList("game state newExtension -1,0,1,1,Lobby");
         addMessageToList("game state newExtension -2,0,1,1,Cashier");
@@ -96,9 +98,12 @@ void ExtensionBarFlashPanel::handleSocketCommand(const std::string& command, con
             auto bar = ExtensionBarMgr::getInstance();
             Window* w = ownWindow();
             if (startsWith(text, "system state newExtension Complete")) {
-                // The user's details, with the balances, are asked for once the entries are drawn; the
-                // authentication processor asks for them itself after each login.
-                initialised = true;
+                // Once the bar has drawn its entries it can show the balances: the player's details
+                // bring them (and the nickname), once per bar.
+                if (!initialised) {
+                    initialised = true;
+                    if (bar) bar->requestUserDetails();
+                }
             } else if (complete || startsWith(text, "system action helpDisplay")) {
                 // Only an acknowledgement.
             } else if (startsWith(text, "system action displayCashier")) {

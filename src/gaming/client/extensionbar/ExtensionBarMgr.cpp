@@ -4,10 +4,12 @@
 #include <string>
 
 #include "gaming/client/GameClient.h"
+#include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
 #include "gaming/client/extensionbar/ExtensionBarListener.h"
 #include "gaming/client/flash/FlashPanel.h"
 #include "gaming/client/game/window/GameWindow.h"
+#include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/window/WindowMgr.h"
 
 namespace gaming::client {
@@ -35,14 +37,19 @@ std::shared_ptr<ExtensionBarMgr> ExtensionBarMgr::getInstance() {
 void ExtensionBarMgr::addListener(ExtensionBarListener* listener) {
     if (!listener) return;
     std::vector<std::shared_ptr<FlashPanel>> existing;
+    std::optional<std::string> real, play;
     {
         std::lock_guard g(lock);
         if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end()) return;
         listeners.push_back(listener);
         for (const auto& entry : extensions)
             if (auto panel = entry.panel.lock()) existing.push_back(panel);
+        real = realBalance;
+        play = playBalance;
     }
     for (const auto& panel : existing) listener->registerExtension(*panel, false);
+    if (real) listener->addExtensionBarMessageToList("game state realBalance " + *real);
+    if (play) listener->addExtensionBarMessageToList("game state playBalance " + *play);
 }
 
 void ExtensionBarMgr::removeListener(ExtensionBarListener* listener) {
@@ -131,6 +138,9 @@ void ExtensionBarMgr::attentionExtension(int64_t id, bool on) {
     auto active = windows ? windows->getCurrentActivatedWindow() : nullptr;
     if (!(holder && holder == active && holder->isCurrentlyDisplayedPanel(id)))
         sendToAll("game state attention " + std::to_string(id) + " 1");
+    if (!holder || !bringToFront()) return;
+    if (holder != windows->getLobbyWindow()) holder->setActiveFlashPanel(id);
+    if (holder != active) holder->signalActive();
 }
 
 void ExtensionBarMgr::attentionExtension(const Extension& extension, bool on) {
@@ -146,16 +156,35 @@ void ExtensionBarMgr::setExtensionTooltip(int64_t id, const std::optional<std::s
 }
 
 void ExtensionBarMgr::updateBalance(const std::string& amount, bool realMoney) {
+    {
+        std::lock_guard g(lock);
+        (realMoney ? realBalance : playBalance) = amount;
+    }
     sendToAll(std::string(realMoney ? "game state realBalance " : "game state playBalance ") + amount);
 }
 
 int32_t ExtensionBarMgr::getSignalPercentage() {
     int64_t t = sessionCheckTime.load();
-    if (t <= 250) return 100;
-    if (t <= 500) return 80;
-    if (t <= 1000) return 60;
-    if (t <= 2000) return 40;
-    return 20;
+    if (t == 0) return 0;
+    if (t > MAX_PING_TIME_MS) {
+        t = MAX_PING_TIME_MS;
+        sessionCheckTime.store(t);
+    }
+    const auto percentage = static_cast<int32_t>(100 - (t * 100) / MAX_PING_TIME_MS);
+    return percentage == 0 ? 1 : percentage;
+}
+
+void ExtensionBarMgr::requestUserDetails() {
+    if (auto* auth = hub ? hub->getAuthProcessor() : nullptr) auth->getUserFromAuthServer();
+}
+
+std::optional<std::string> ExtensionBarMgr::getNickName() const {
+    return hub ? hub->getNickName() : std::nullopt;
+}
+
+bool ExtensionBarMgr::bringToFront() const {
+    auto options = hub ? hub->getLobbyOptions() : nullptr;
+    return options && options->bringToFront();
 }
 
 void ExtensionBarMgr::signal() {

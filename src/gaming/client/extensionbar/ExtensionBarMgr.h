@@ -32,7 +32,8 @@ public:
 
     static constexpr int64_t MAX_PING_TIME_MS = 1500;
 
-    // Adds a window's bar; it is told of every panel already registered, none made current.
+    // Adds a window's bar; it is told of every panel already registered, none made current, and
+    // of the last balances, so that a window opened after they arrived shows them too.
     void addListener(ExtensionBarListener* listener);
     void registerExtensionBarListener(ExtensionBarListener* listener) { addListener(listener); }
     void removeListener(ExtensionBarListener* listener);
@@ -56,9 +57,17 @@ public:
 
     void setSessionCheckTime(int64_t milliseconds) { sessionCheckTime.store(milliseconds); }
     int64_t getSessionCheckTime() const { return sessionCheckTime.load(); }
-    // 100 for a quick round trip, falling in steps of 20 as it slows; 20 at
-    // worst while connected.
+    // 0 before any round trip was measured; otherwise 100 less the share of MAX_PING_TIME_MS
+    // the round trip took (a slower one counts as, and is kept as, MAX_PING_TIME_MS), and never
+    // below 1 while connected.
     int32_t getSignalPercentage();
+
+    // What the bars ask of the hub: the player's details (they bring the balances and the
+    // nickname), the nickname for the lobby's bar, and whether a panel asking for attention
+    // brings its window to the front (the player's option).
+    void requestUserDetails();
+    std::optional<std::string> getNickName() const;
+    bool bringToFront() const;
 
     // "game state signal <percentage>" to every window, or to one.
     void signal();
@@ -80,6 +89,9 @@ private:
     mutable std::mutex lock;
     std::vector<ExtensionBarListener*> listeners;
     std::vector<Entry> extensions;
+    // The last balances told to the bars.
+    std::optional<std::string> realBalance;
+    std::optional<std::string> playBalance;
 
     static inline std::mutex instanceLock;
     static inline std::shared_ptr<ExtensionBarMgr> instance;

@@ -9,15 +9,25 @@ namespace gaming::client {
 namespace {
 
 // Argument names whose values are secret.
-constexpr std::array<std::string_view, 8> kSecretArguments = {
-    "PASSWORD",        "NEW_PASSWORD",    "CARD_NUMBER", "CREDIT_CARD_NUMBER",
-    "SOCIAL_SECURITY", "DRIVERS_LICENSE", "TOKEN",       "FINGER_PRINT"};
+constexpr std::array<std::string_view, 12> kSecretArguments = {
+    "PASSWORD",        "NEW_PASSWORD",    "CARD_NUMBER",     "CREDIT_CARD_NUMBER",
+    "SOCIAL_SECURITY", "DRIVERS_LICENSE", "TOKEN",           "FINGER_PRINT",
+    "ACCOUNT_NUMBER",  "TRANSIT_NUMBER",  "BANK_ACCOUNT_ID", "EWALLETXPRESS_BANK_ACCOUNT"};
+
+// Arguments whose first two values (the option's id and its payment type) may be shown and whose
+// further values are the player's account details.
+constexpr std::array<std::string_view, 1> kAccountArguments = {"PAYMENT_OPTION"};
+
+// Argument names and movie titles whose free text may hold a social-security number the player
+// typed; a nine-digit number in them is hidden.
+constexpr std::array<std::string_view, 2> kTypedTextMarkers = {"description", "requestplayertransfer"};
 
 // Endings of key names (compared without case) whose value is secret in
 // "key=value" texts: property lines, URL queries, diagnostics.
-constexpr std::array<std::string_view, 11> kSecretKeyEndings = {
-    "password",       "passwd",          "token",   "cardnumber", "card_number", "ssn",
-    "socialsecurity", "social_security", "licence", "license",    "fingerprint"};
+constexpr std::array<std::string_view, 17> kSecretKeyEndings = {
+    "password",       "passwd",          "token",          "cardnumber",    "card_number",    "ssn",
+    "socialsecurity", "social_security", "licence",        "license",       "fingerprint",    "accountnumber",
+    "account_number", "transitnumber",   "transit_number", "bankaccountid", "bank_account_id"};
 
 // Movie text titles whose whole parameter carries credentials.
 constexpr std::array<std::string_view, 7> kSecretMovieTitles = {
@@ -56,6 +66,12 @@ bool isSecretArgument(std::string_view name) {
     return false;
 }
 
+bool isAccountArgument(std::string_view name) {
+    for (auto s : kAccountArguments)
+        if (name == s) return true;
+    return false;
+}
+
 // At pos (just after "valueN=" of an unquoted log form): where the value ends.
 size_t unquotedValueEnd(std::string_view t, size_t pos) {
     for (size_t i = pos; i < t.size(); ++i) {
@@ -87,7 +103,8 @@ std::string maskArguments(std::string_view t) {
         while (nameEnd < t.size() && isWordChar(t[nameEnd])) ++nameEnd;
         std::string_view name = t.substr(p, nameEnd - p);
         pos = nameEnd;
-        if (!isSecretArgument(name)) continue;
+        const bool account = isAccountArgument(name);
+        if (!isSecretArgument(name) && !account) continue;
         // Each valueN of this element, up to the element's end.
         size_t i = nameEnd;
         if (quoted && i < t.size() && t[i] == '"') ++i;  // past the name's closing quote
@@ -99,7 +116,7 @@ std::string maskArguments(std::string_view t) {
                 continue;
             }
             if (t.compare(i, 5, "value") == 0 && i + 6 < t.size() && isDigit(t[i + 5]) && t[i + 6] == '=' &&
-                (i == 0 || !isWordChar(t[i - 1]))) {
+                (i == 0 || !isWordChar(t[i - 1])) && (!account || t[i + 5] > '2')) {
                 size_t v = i + 7;
                 size_t end;
                 size_t next;
@@ -292,6 +309,51 @@ std::string maskNumbers(std::string_view t) {
     return out;
 }
 
+bool containsNoCase(std::string_view text, std::string_view word) {
+    if (word.size() > text.size()) return false;
+    for (size_t i = 0; i + word.size() <= text.size(); ++i)
+        if (equalsNoCase(text.substr(i, word.size()), word)) return true;
+    return false;
+}
+
+// A social-security number typed without its dashes (nine digits standing alone, or grouped
+// 3-2-4 by blanks) in the free text of a transfer: there it is no id of the site's.
+std::string maskTypedSsn(std::string_view t) {
+    bool typed = false;
+    for (auto marker : kTypedTextMarkers)
+        if (containsNoCase(t, marker)) typed = true;
+    if (!typed) return std::string(t);
+    std::string out;
+    out.reserve(t.size());
+    size_t copied = 0;
+    size_t i = 0;
+    while (i < t.size()) {
+        if (!isDigit(t[i]) || (i > 0 && isWordChar(t[i - 1]))) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        size_t digits = 0;
+        while (end < t.size() && isDigit(t[end])) ++end, ++digits;
+        // 3-2-4 grouped by single blanks.
+        if (digits == 3 && end + 8 <= t.size() && t[end] == ' ' && isDigit(t[end + 1]) &&
+            isDigit(t[end + 2]) && t[end + 3] == ' ' && isDigit(t[end + 4]) && isDigit(t[end + 5]) &&
+            isDigit(t[end + 6]) && isDigit(t[end + 7]) && (end + 8 == t.size() || !isWordChar(t[end + 8]))) {
+            end += 8;
+            digits = 9;
+        }
+        const bool alone = end == t.size() || (!isWordChar(t[end]) && t[end] != '.');
+        if (digits == 9 && alone) {
+            out.append(t.substr(copied, i - copied));
+            out.append(Redactor::MASK);
+            copied = end;
+        }
+        i = end;
+    }
+    out.append(t.substr(copied));
+    return out;
+}
+
 }  // namespace
 
 namespace {
@@ -299,6 +361,7 @@ std::string onePass(std::string_view text) {
     std::string s = maskArguments(text);
     s = maskMovieTexts(s);
     s = maskKeyValues(s);
+    s = maskTypedSsn(s);
     return maskNumbers(s);
 }
 }  // namespace

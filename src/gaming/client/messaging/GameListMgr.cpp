@@ -327,13 +327,19 @@ std::optional<std::vector<NewsData>> GameListMgr::getNewsItems(int32_t casinoId,
     constexpr size_t RECORD = 7;
     for (int r = 0; r < *n && 1 + r * RECORD < p->size(); ++r) {
         size_t base = 1 + r * RECORD;
+        // An item without its id is dropped alone; the items around it are kept.
+        if (!(*p)[base] || (*p)[base]->empty()) {
+            LogMgr::writeToLog("News item " + std::to_string(r + 1) + " without an id dropped");
+            continue;
+        }
         NewsData d;
-        if (base < p->size()) d.newsId = parseLongPiece((*p)[base]);
+        d.newsId = parseLongPiece((*p)[base]);
         if (base + 1 < p->size()) d.newsType = (*p)[base + 1];
         if (base + 2 < p->size()) d.newsText = (*p)[base + 2];
         if (base + 3 < p->size()) d.newsDisplayType = (*p)[base + 3];
         if (base + 4 < p->size()) d.fsCommand = (*p)[base + 4];
-        if (base + 5 < p->size()) d.newsDisplayTime = parseLongPiece((*p)[base + 5]);
+        if (base + 5 < p->size() && (*p)[base + 5] && !(*p)[base + 5]->empty())
+            d.newsDisplayTime = parseLongPiece((*p)[base + 5]);
         if (base + 6 < p->size()) d.realPlay = (*p)[base + 6];
         news.push_back(std::move(d));
     }

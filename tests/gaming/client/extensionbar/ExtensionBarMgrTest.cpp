@@ -1,13 +1,20 @@
 // What every window's bar is told as panels come, go, come forward and ask for attention.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gaming/client/extensionbar/ExtensionBarListener.h"
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/MovieTestHub.h"
+#include "gaming/client/hub/HubTestClient.h"
+#include "gaming/client/lobby/options/LobbyOptionsData.h"
+#include "gaming/client/window/WindowConstants.h"
+#include "gaming/client/window/WindowFakes.h"
+#include "gaming/client/window/WindowMgr.h"
 
 namespace {
 
@@ -54,6 +61,84 @@ TEST(ExtensionBarMgr, BarsLearnOfPanelsAsTheyComeAndGo) {
     EXPECT_TRUE(bars.removeExtensionBarListener(&second));
     EXPECT_FALSE(bars.removeExtensionBarListener(&second));
     bars.removeListener(&first);
+}
+
+TEST(ExtensionBarMgr, TheSignalFallsWithTheRoundTripAndNeverShowsZeroWhileConnected) {
+    ExtensionBarMgr bars(nullptr);
+    // Round trip in ms, percentage, the time kept afterwards.
+    const std::tuple<int64_t, int32_t, int64_t> cases[] = {
+        {0, 0, 0},      {1, 100, 1},     {15, 99, 15},    {749, 51, 749},
+        {750, 50, 750}, {1499, 1, 1499}, {1500, 1, 1500}, {2000, 1, 1500},
+    };
+    for (const auto& [time, percentage, kept] : cases) {
+        bars.setSessionCheckTime(time);
+        EXPECT_EQ(bars.getSignalPercentage(), percentage) << time;
+        EXPECT_EQ(bars.getSessionCheckTime(), kept) << time;
+    }
+    RecordingBar bar;
+    bars.addListener(&bar);
+    bars.setSessionCheckTime(300);
+    bars.signal(&bar);
+    bars.signal();
+    EXPECT_EQ(bar.texts, (std::vector<std::string>{"game state signal 80", "game state signal 80"}));
+}
+
+TEST(ExtensionBarMgr, AWindowOpenedAfterTheBalancesArrivedShowsThem) {
+    ExtensionBarMgr bars(nullptr);
+    RecordingBar early;
+    bars.addListener(&early);
+    bars.updateBalance("250.00", true);
+    bars.updateBalance("150.00", false);
+    bars.updateBalance("325.00", true);
+    RecordingBar late;
+    bars.addListener(&late);
+    EXPECT_EQ(late.texts,
+              (std::vector<std::string>{"game state realBalance 325.00", "game state playBalance 150.00"}));
+    bars.removeListener(&early);
+    bars.removeListener(&late);
+}
+
+TEST(ExtensionBarMgr, AttentionBringsTheGameForwardOnlyWhenThePlayerChoseSo) {
+    using windowtest::FakePanel;
+    using windowtest::TestWindow;
+    hubtest::TempDir dir("extension_bar_attention");
+    hubtest::TestHub hub(dir.path);
+    auto options = std::make_shared<LobbyOptionsData>();
+    hub.setLobbyOptions(options);
+    WindowMgr::init(nullptr, 768, 1024, 1, 0);
+    auto windows = WindowMgr::getInstance();
+    auto lobby = TestWindow::create(WindowConstants::LOBBY_WINDOW);
+    auto game = TestWindow::create(3, "game");
+    windows->addWindow(lobby);
+    windows->addWindow(game);
+    lobby->addFlashPanel(-1, std::make_shared<FakePanel>(-1));
+    game->addFlashPanel(5001, std::make_shared<FakePanel>(5001));
+    ExtensionBarMgr bars(&hub);
+    RecordingBar bar;
+    bars.addListener(&bar);
+
+    // Option, panel asking, whether its window is told to show it.
+    const std::tuple<bool, int64_t, bool> cases[] = {
+        {false, 5001, false},
+        {true, 5001, true},
+        {true, -1, false},  // the lobby's own panel is never switched to
+    };
+    for (const auto& [front, id, shown] : cases) {
+        options->setBringToFront(front);
+        lobby->calls.clear();
+        game->calls.clear();
+        bar.texts.clear();
+        bars.attentionExtension(id, true);
+        EXPECT_EQ(bar.texts, std::vector<std::string>{"game state attention " + std::to_string(id) + " 1"});
+        const auto& calls = id == 5001 ? game->calls : lobby->calls;
+        const bool switched =
+            std::find(calls.begin(), calls.end(), "front " + std::to_string(id)) != calls.end();
+        EXPECT_EQ(switched, shown) << front << " " << id;
+    }
+    bars.removeListener(&bar);
+    for (auto& w : windows->getWindows()) w->dispose();
+    WindowMgr::init(nullptr, 768, 1024, 1, 0);
+    windowtest::pump();
 }
 
 }  // namespace

@@ -65,6 +65,64 @@ protected:
     std::shared_ptr<PlayerHistoryMgr> writer;
 };
 
+TEST(HandHistoryNumbering, RoundsAndActionsAreNumberedInTheOrderTheyHappen) {
+    // Steps: "round X" makes X the current round, "bet", "check" and "chat" record the player's
+    // action, "win" an award. The result lists each round as id#number[action numbers].
+    struct Case {
+        const char* what;
+        std::vector<std::string> steps;
+        std::string rounds;
+    };
+    const Case cases[] = {
+        {"an action before any round opens the round NA",
+         {"bet", "round FLOP", "check"},
+         "NA#1[1] FLOP#2[2]"},
+        {"a chat line before any action carries number 0", {"chat", "bet"}, "NA#1[0,1]"},
+        {"an award before any round opens NA", {"win"}, "NA#1[]"},
+        {"chat lines take the number of the action before them",
+         {"round PREFLOP", "bet", "bet", "bet", "bet", "bet", "chat", "chat", "bet"},
+         "PREFLOP#1[1,2,3,4,5,5,5,6]"},
+        {"actions are counted across the hand",
+         {"round PREFLOP", "bet", "check", "round FLOP", "check", "round TURN", "bet"},
+         "PREFLOP#1[1,2] FLOP#2[3] TURN#3[4]"},
+        {"a round named again after another is a new round",
+         {"round FLOP", "bet", "round TURN", "bet", "round flop", "bet"},
+         "FLOP#1[1] TURN#2[2] flop#3[3]"},
+        {"the same round twice in a row in any case is one",
+         {"round FLOP", "bet", "round flop", "check"},
+         "FLOP#1[1,2]"},
+        {"a round without actions keeps its number",
+         {"round PREFLOP", "round FLOP", "bet"},
+         "PREFLOP#1[] FLOP#2[1]"},
+    };
+    for (const auto& c : cases) {
+        PokerGameHistory h("5001", "77", "Table", &GameType::TEXAS_HOLDEM, false, std::string("$1/$2"));
+        for (const auto& step : c.steps) {
+            if (step.rfind("round ", 0) == 0) {
+                h.setCurrentRound(step.substr(6));
+            } else if (step == "bet") {
+                h.bet(std::string("3"), std::string("1.00"));
+            } else if (step == "check") {
+                h.check(std::string("3"));
+            } else if (step == "chat") {
+                h.chat(std::string("3"), std::string("hi"));
+            } else if (step == "win") {
+                h.addWinner(std::string("3"), std::string("2.00"), std::string("1"), std::string("MAIN"),
+                            std::nullopt, false);
+            }
+        }
+        std::string rounds;
+        for (const auto& r : h.getRounds()) {
+            if (!rounds.empty()) rounds += " ";
+            rounds += r.getRoundId() + "#" + std::to_string(r.getSequence()) + "[";
+            for (size_t i = 0; i < r.getActions().size(); ++i)
+                rounds += (i ? "," : "") + std::to_string(r.getActions()[i].getSequence());
+            rounds += "]";
+        }
+        EXPECT_EQ(rounds, c.rounds) << c.what;
+    }
+}
+
 TEST_F(HandHistory, EveryValueIsEscapedSoTheFileStaysWellFormed) {
     auto h = hand("A/B: Final?", "1");
     h->chat(std::string("x\" onload=\"<y>&"), std::string("line\r\nbreak\ttab'\x01"));

@@ -22,6 +22,7 @@
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
+#include "gaming/client/notification/NotificationResponseListenerData.h"
 #include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
@@ -313,6 +314,16 @@ void BackgammonFlashPanel::handleEvent(const ClientEvent& event) {
         return;
     }
     CasinoFlashPanel::handleEvent(event);
+}
+
+void BackgammonFlashPanel::buttonPressed(NotificationResponseListenerData& data) {
+    if (data.getCallBack() != std::optional<std::string>("shutdown")) return;
+    execute(std::make_shared<BackgammonTask>(
+        shared_from_this(), "BackgammonFlashPanel buttonPressed", [](BackgammonFlashPanel& p) {
+            if (p.gameShutdown || !p.initDone()) return;
+            p.gameShutdown = true;
+            p.getCasino().leaveGame(p.shared_from_this(), p.instanceID, p.isRealMoney());
+        }));
 }
 
 void BackgammonFlashPanel::dispose() {

@@ -52,6 +52,10 @@ public:
     void processMessage(const std::shared_ptr<Message>& message) override;
     void onSocketBroken() override;
     void handleEvent(const ClientEvent& event) override;
+    // A lagging movie is rebuilt from the server's state of the game.
+    bool requestsStateOnLag() const override { return true; }  // replays the server's state
+    // A box's answer is handled on the panel's worker, in turn with the game's messages.
+    void buttonPressed(NotificationResponseListenerData& data) override;
 
     // The cashier's list of game balances: this game's balance, or its removal; only while the
     // player holds a seat.
@@ -81,6 +85,10 @@ protected:
     void queueFirstTexts() override;
     void startAfterMovieLoaded(const std::shared_ptr<Message>& first) override;
     bool processOtherMovieText(const std::string& text) override;
+    // The lobby learns from the join answer whether the player sits or watches.
+    bool tellsLobbyOnStart() const override { return false; }  // the seat decides, not the start
+    // Only an acknowledgement or an error from the movie releases the next text.
+    bool sendsNextAfterEveryText() const override { return false; }  // acknowledged texts only
     // The balance travels the other way: the panel tells the cashier its game's balance.
     bool usesWallet() const override { return false; }  // follows no wallet
     std::string walletBalanceCommand() const override { return "game state stateUpdateWallet "; }

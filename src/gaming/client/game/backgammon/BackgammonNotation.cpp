@@ -91,11 +91,29 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-std::string orNull(const std::optional<std::string>& value) {
-    return value ? *value : "null";
+bool isControl(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
 }
 
 }  // namespace
+
+std::string BackgammonNotation::field(const std::optional<std::string>& value) {
+    if (!value) return "null";
+    if (std::any_of(value->begin(), value->end(), [](char c) { return c == ',' || isControl(c); })) {
+        refuse("value", *value);
+        return "null";
+    }
+    return *value;
+}
+
+std::string BackgammonNotation::lastField(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value)
+        if (!isControl(c)) out.push_back(c);
+    return out;
+}
 
 // ---- seats and colours ----
 
@@ -232,13 +250,14 @@ std::vector<std::string> BackgammonNotation::getOpeningRollMsgs(const Argument& 
                 refuse("automatic double", entry);
                 continue;
             }
+            const std::string d = field(std::string(die));
             if (parts.size() == 3)
-                out.push_back("game state double u," + std::string(parts[1]) + "," + std::string(parts[2]));
-            out.push_back("game state firstDieValues " + colour + "," + std::string(die) + "|" +
-                          std::string(die) + ",1500");
+                out.push_back("game state double u," + field(std::string(parts[1])) + "," +
+                              field(std::string(parts[2])));
+            out.push_back("game state firstDieValues " + colour + "," + d + "|" + d + ",1500");
         }
     }
-    out.push_back("game state firstDieValues " + colour + "," + orNull(dieValues.getValue2()) + ",0");
+    out.push_back("game state firstDieValues " + colour + "," + field(dieValues.getValue2()) + ",0");
     return out;
 }
 
@@ -264,6 +283,7 @@ std::string BackgammonNotation::getAvailableMoves(std::string_view moves) {
     std::string out;
     out.reserve(moves.size() + 8);
     for (char c : moves) {
+        if (isControl(c)) continue;
         if (c == 'r') {
             out += "25";
         } else if (c == 'h') {

@@ -27,6 +27,15 @@ public:
     // The three ways the movie asks to move a checker.
     enum class MovieMove { MOVE, MOVE_HOME, MOVE_RAIL };
 
+    // --- Server values in movie texts.
+    // A server value as one field of a comma-separated movie text: "null" when it is absent, and
+    // also (logged) when it carries a "," or a control character, which would add a field or cut
+    // the text short on the movie link. The movie's inner separators ("|", "/") may stay.
+    static std::string field(const std::optional<std::string>& value);
+    // A server value as the last, free part of a text (a list of moves): control characters
+    // removed, everything else kept.
+    static std::string lastField(std::string_view value);
+
     // --- Seats and colours.
     // "b" for seat "2", "w" for every other seat (also none).
     static std::string getColourForPosition(const std::optional<std::string>& seat);

@@ -51,8 +51,9 @@ std::string flag(bool on) {
     return on ? "1" : "0";
 }
 
+// Every server value in a comma-separated text goes through here: none may add a field.
 std::string orNull(const Text& t) {
-    return t ? *t : "null";
+    return BN::field(t);
 }
 
 std::string colour(const Text& seat) {
@@ -111,8 +112,15 @@ bool isTurnOf(const BackgammonTableState& state, const Text& seat) {
 void balanceStep(Steps& out, const Message& m, const BackgammonTableState& state) {
     const Argument* balance = arg(m, N::PLAYER_BALANCE);
     if (!balance || !balance->getValue1()) return;
+    // The balance becomes one "|"-separated field of the cashier movie's text.
+    if (balance->getValue1()->find('|') != std::string::npos || BN::field(balance->getValue1()) == "null")
+        return malformed(m, "readable PLAYER_BALANCE");
     if (state.holdsSeat()) step(out, K::UPDATE_CASHIER, *balance->getValue1());
     step(out, K::REFRESH_USER);
+}
+
+std::string rank(const Text& value) {
+    return value ? BN::field(value) : "1500";
 }
 
 // The end of a game: kind and whether another game of the match follows.
@@ -124,9 +132,8 @@ void endOfGame(Steps& out, const Message& m, const BackgammonTableState& state, 
     text(out, "game state winner " + colour(w->getValue1()) + "," + orNull(w->getValue2()) + "," +
                   orNull(w->getValue3()) + "," + kind + "," + orNull(w->getValue4()) + "," +
                   orNull(w->getValue5()) + "," + flag(next));
-    for (const Argument* rank : args(m, N::PLAYER_RANK))
-        text(out,
-             "game state updateRank " + colour(rank->getValue1()) + "," + rank->getValue2().value_or("1500"));
+    for (const Argument* r : args(m, N::PLAYER_RANK))
+        text(out, "game state updateRank " + colour(r->getValue1()) + "," + rank(r->getValue2()));
     if (next) {
         text(out, "game state gameStarting");
     } else {
@@ -144,10 +151,6 @@ void playerDisconnectedIfAny(Steps& out, const Message& m) {
 
 Text v1(const Argument* a) {
     return a ? a->getValue1() : std::nullopt;
-}
-
-std::string rank(const Text& value) {
-    return value ? *value : "1500";
 }
 
 }  // namespace
@@ -366,7 +369,7 @@ Steps BackgammonServerMessages::processStartGame(const Message& m, BackgammonTab
         return out;
     }
     if (const Argument* id = arg(m, N::GAME_ID); id && id->getValue1())
-        text(out, "game state stateNewGame " + *id->getValue1());
+        text(out, "game state stateNewGame " + orNull(id->getValue1()));
     text(out, "game state doublingAllowed " + flag(isTrue(arg(m, N::DOUBLING_ALLOWED), 1)));
     const std::string pips = std::to_string(BackgammonConstants::STARTING_PIP_COUNT);
     text(out, "game state pipCount " + colour("1") + "," + pips);
@@ -627,8 +630,10 @@ Steps BackgammonServerMessages::processChat(const Message& m) {
     std::string shownAuthor = PokerFlashPanel::movieText(author);
     for (char& c : shownAuthor)
         if (c == ',') c = ' ';
-    text(out, "game state chat " + shownAuthor + ",%" +
-                  PokerFlashPanel::movieText(line ? line->getValue1().value_or("") : std::string()) + "%");
+    text(out, "game state chat " + BN::lastField(shownAuthor) + ",%" +
+                  BN::lastField(
+                      PokerFlashPanel::movieText(line ? line->getValue1().value_or("") : std::string())) +
+                  "%");
     return out;
 }
 

@@ -42,6 +42,8 @@ public:
     void onSocketBroken() override;
     void handleEvent(const ClientEvent& event) override;
     void dispose() override;
+    // A lagging movie is rebuilt from the server's state of the table.
+    bool requestsStateOnLag() const override { return true; }  // replays the server's state
 
     // --- Requests.
     void joinGame(const std::optional<Decimal>& buyIn, const std::optional<std::string>& password);

@@ -156,7 +156,7 @@ void CaribbeanStudFlashPanel::queueFold() {
 }
 
 void CaribbeanStudFlashPanel::queueGameId() {
-    if (data.getGameId()) queue("game state gameId " + *data.getGameId());
+    if (data.getGameId()) queue("game state gameId " + field(data.getGameId()));
 }
 
 void CaribbeanStudFlashPanel::queueClosingTexts() {

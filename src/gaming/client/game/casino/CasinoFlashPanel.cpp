@@ -1,6 +1,7 @@
 #include "gaming/client/game/casino/CasinoFlashPanel.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <cctype>
 #include <iostream>
 
@@ -107,13 +108,25 @@ std::optional<Decimal> CasinoFlashPanel::serverAmount(const Argument& argument) 
     return movieAmount(argument.getValue1());
 }
 
+bool CasinoFlashPanel::isPlainValue(const std::string& text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+}
+
 std::string CasinoFlashPanel::field(const std::optional<std::string>& text) {
-    return text ? *text : std::string("null");
+    if (!text) return "null";
+    if (!isPlainValue(*text)) {
+        LogMgr::writeToLog("Server value with control characters not shown to the movie");
+        return "null";
+    }
+    return *text;
 }
 
 bool CasinoFlashPanel::isAcknowledgement(const std::string& text) {
     const std::string low = lowerCase(text);
-    return endsWith(low, "complete") && !startsWith(low, "system ");
+    return endsWith(low, "complete");
 }
 
 Argument CasinoFlashPanel::dataArgument(ArgumentNameEnum argumentName, const std::string& value) {
@@ -203,6 +216,19 @@ void CasinoFlashPanel::sendRequest(FunctionNameEnum function, std::vector<Argume
     processGameServerMessage(message);
 }
 
+void CasinoFlashPanel::queue(const std::string& text) {
+    if (isPlainValue(text)) {
+        addMessageToList(text);
+        return;
+    }
+    std::string plain;
+    plain.reserve(text.size());
+    for (char c : text)
+        if (isPlainValue(std::string(1, c))) plain.push_back(c);
+    LogMgr::writeToLog("Control characters taken out of a movie text");
+    addMessageToList(plain);
+}
+
 void CasinoFlashPanel::refreshUserDetails() {
     casino->getUserFromAuthServer();
 }
@@ -221,11 +247,14 @@ void CasinoFlashPanel::handleSocketCommand(const std::string& command, const std
     logFSCommand(command, text);
     if (gameShutdown) return;
     const std::string low = lowerCase(text);
+    bool releasesNext = sendsNextAfterEveryText();
     try {
         if (isAcknowledgement(text)) {
             acknowledgeLastMessage();
+            releasesNext = true;
         } else if (startsWith(low, "system error")) {
             console(names.errorPrefix + text);
+            releasesNext = true;
         } else if (startsWith(low, "system action")) {
             processActionFromMovie(text);
         } else {
@@ -235,7 +264,7 @@ void CasinoFlashPanel::handleSocketCommand(const std::string& command, const std
         // One bad text from the movie must not stop the texts that follow it.
         LogMgr::writeToLog(e);
     }
-    sendNextMessage();
+    if (releasesNext) sendNextMessage();
 }
 
 void CasinoFlashPanel::processActionFromMovie(const std::string& text) {
@@ -397,8 +426,10 @@ void CasinoFlashPanel::init(const std::shared_ptr<Message>& first) {
     }));
     if (usesWallet()) casino->addWalletUpdateListener(self(), isRealMoney());
     casino->setExtensionTooltip(instanceId, std::nullopt);
-    casino->playGame(instanceId, name, getServerId(), gameType);
-    casino->refreshMyGames();
+    if (tellsLobbyOnStart()) {
+        casino->playGame(instanceId, name, getServerId(), gameType);
+        casino->refreshMyGames();
+    }
 }
 
 void CasinoFlashPanel::initTask(const std::shared_ptr<Message>& first) {

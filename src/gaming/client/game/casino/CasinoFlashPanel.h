@@ -78,8 +78,6 @@ public:
     void onSocketCommand(const std::string& command, const std::string& text) override;
     void handleMoveGameNotify(const std::shared_ptr<Message>& message) override;
     void handleMoveGameSuccess(const std::shared_ptr<Message>& message) override;
-    // A movie whose queue lagged and was emptied is brought up to date from the server's state.
-    bool requestsStateOnLag() const override { return true; }  // replays the server's state
 
     // --- Boxes and the wallet.
     void buttonPressed(NotificationResponseListenerData& data) override;
@@ -96,9 +94,9 @@ public:
     // opening answer.
     void initTask(const std::shared_ptr<Message>& first);
 
-    // The movie's acknowledgement of the text in flight: a text that ends in "complete" (any
-    // case) and is not one of the movie's own commands ("system ..."), so that an action or a
-    // chat line whose last word happens to end in "complete" is never taken for one.
+    // The movie's acknowledgement of the text in flight: a text that ends in "complete" in any
+    // case, whatever comes before it. The movie acknowledges its own commands that way too
+    // ("system action requestQuit complete"), so such a text is never taken for an action.
     static bool isAcknowledgement(const std::string& text);
 
     // --- Requests.
@@ -120,8 +118,12 @@ public:
     // An amount from the server's first value: two fraction digits, cut; none without a value
     // or for a value that is no number.
     static std::optional<Decimal> serverAmount(const Argument& argument);
-    // A text field of a movie text: the word null when it has no value.
+    // A text field of a movie text: the word null when it has no value. A server value that
+    // carries a control character (a NUL ends a text on the movie link) is written null too, so
+    // that no value from the server can cut a text short or slip a command of its own in.
     static std::string field(const std::optional<std::string>& text);
+    // Whether a server value may stand in a movie text as it is: no control characters.
+    static bool isPlainValue(const std::string& text);
     static std::string flag(bool value) { return value ? "true" : "false"; }
     static bool equalsIgnoreCase(const std::string& a, const std::string& b);
     static std::string lowerCase(std::string text);
@@ -167,6 +169,13 @@ protected:
     virtual bool processOtherMovieText(const std::string& /*text*/) { return false; }
     // A server message the shared handling does not take; false when the game does not either.
     virtual bool processOtherServerMessage(const std::shared_ptr<Message>& /*message*/) { return false; }
+    // Whether the start of the movie tells the lobby that the player plays the game. A game that
+    // may be watched learns from the server's answer whether the player holds a seat instead.
+    virtual bool tellsLobbyOnStart() const { return true; }
+    // Whether every movie text ends by sending the next queued text. A game whose movie
+    // acknowledges each text may instead send the next one only after an acknowledgement or an
+    // error, so that a movie action never releases a text the movie has not asked for.
+    virtual bool sendsNextAfterEveryText() const { return true; }
     // Whether the panel follows the cashier's wallet, and the command that tells the movie.
     virtual bool usesWallet() const { return true; }
     virtual std::string walletBalanceCommand() const { return "game state stateWalletBalance "; }
@@ -177,7 +186,9 @@ protected:
     virtual void processFailureResponseFromServer(const Message& message);
 
     // --- For the games.
-    void queue(const std::string& text) { addMessageToList(text); }
+    // A text for the movie. Control characters, which no text of the panels holds but a server
+    // value might, are taken out, so that a text always reaches the movie as one text.
+    void queue(const std::string& text);
     // Asks the server for the player's details again (the balances come with them).
     void refreshUserDetails();
     // A message box over the panel's window with the panel as listener.

@@ -148,7 +148,7 @@ void RouletteFlashPanel::queueBalance() {
 }
 
 void RouletteFlashPanel::queueGameId() {
-    if (data.getGameId()) queue("game state gameId " + *data.getGameId());
+    if (data.getGameId()) queue("game state gameId " + field(data.getGameId()));
 }
 
 void RouletteFlashPanel::queueState() {

@@ -159,7 +159,7 @@ void VideoPokerFlashPanel::queueDeal() {
 }
 
 void VideoPokerFlashPanel::queueGameId() {
-    if (data.getGameId()) queue("game state gameId " + *data.getGameId());
+    if (data.getGameId()) queue("game state gameId " + field(data.getGameId()));
 }
 
 void VideoPokerFlashPanel::queueRedeal() {

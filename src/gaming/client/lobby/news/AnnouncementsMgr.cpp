@@ -27,6 +27,8 @@ void AnnouncementsMgr::setInstance(std::shared_ptr<AnnouncementsMgr> mgr) {
 }
 
 bool AnnouncementsMgr::loadAnnouncements() {
+    std::lock_guard serial(loadLock);
+    if (loaded.load()) return false;
     try {
         auto list = GameListMgr::getInstance();
         if (!list || !hub) return false;

@@ -13,7 +13,8 @@ class GameClient;
 
 // The site's announcements, fetched from the game-list service on a worker
 // of their own when the manager is made, and again after a reconnection
-// while none could be loaded.
+// while none could be loaded. They are loaded once per run, by one caller at
+// a time.
 class AnnouncementsMgr {
 public:
     using Announcements = std::map<std::string, std::vector<std::string>>;
@@ -26,13 +27,16 @@ public:
     explicit AnnouncementsMgr(GameClient* hub) : hub(hub) {}
 
     bool isLoaded() const { return loaded.load(); }
-    // True when they were loaded; a failure is logged.
+    // True only for the call that loaded them: false once they are loaded, and
+    // for a failure (logged).
     bool loadAnnouncements();
     Announcements getAnnouncements() const;
 
 private:
     GameClient* const hub;
     std::atomic<bool> loaded{false};
+    // One loader at a time.
+    std::mutex loadLock;
     mutable std::mutex lock;
     Announcements announcements;
 

@@ -58,6 +58,29 @@ const std::vector<Case>& cases() {
          {},
          {"1234567890123", "1 2 3 4 5 6 7 8 9 1 2 3 4", "4111.11", "12:30"}},
         {"empty value is left alone", "password= and token=", {}, {"password= and token="}},
+        {"bank account arguments",
+         R"(<argument name="BANK_ACCOUNT_ID" code1="DATA" value1="BA-55190"/>)"
+         R"(<argument name="TRANSIT_NUMBER" code1="DATA" value1="021000021"/>)"
+         R"(<argument name="ACCOUNT_NUMBER" code1="DATA" value1="7730019"/>)"
+         R"(<argument name="EWALLETXPRESS_BANK_ACCOUNT" code1="DATA" value1="EW-88213"/>)",
+         {"BA-55190", "021000021", "7730019", "EW-88213"},
+         {"TRANSIT_NUMBER", "EWALLETXPRESS_BANK_ACCOUNT"}},
+        {"an e-check payment option keeps its id and type only",
+         "<argument name=PAYMENT_OPTION code1=DATA value1=501 code2=DATA value2=7 code3=DATA "
+         "value3=021000021 code4=DATA value4=7730019 code5=null value5=null /><argument name=AMOUNT "
+         "code1=DATA value1=75.00",
+         {"021000021", "7730019"},
+         {"value1=501", "value2=7", "value1=75.00"}},
+        {"account keys",
+         "transitNumber=021000021 bank_account_id=BA-55190 accountNumber: 7730019",
+         {"021000021", "BA-55190", "7730019"},
+         {"transitNumber="}},
+        {"social-security number typed into a transfer",
+         "system action requestplayerTransfer RiverRat|15.00|my ssn is 078051120 thanks "
+         "<argument name=DESCRIPTION code1=DATA value1=ssn 078 05 1120 ok",
+         {"078051120", "078 05 1120"},
+         {"RiverRat|15.00|my ssn is", "thanks", "ok"}},
+        {"nine digits elsewhere stay", "game 123456789 opened", {}, {"game 123456789 opened"}},
     };
     return c;
 }

@@ -17,6 +17,7 @@
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
+#include "gaming/client/notification/NotificationResponseListenerData.h"
 #include "support/PanelWorker.h"
 
 namespace {
@@ -426,6 +427,44 @@ TEST(BackgammonServerMessages, MalformedMessagesAreRefusedWithoutACrash) {
     }
 }
 
+TEST(BackgammonServerMessages, ServerValuesNeverAddAFieldOrCutAText) {
+    const std::string nul("4\0game state gameStart", 22);
+    struct Case {
+        const char* what;
+        Msg message;
+        std::string expected;
+    };
+    Case cases[] = {
+        {"die with a comma",
+         notify(F::MOVE).arg(N::MOVE_STONE, {{1, "2"}, {2, "6,"}, {3, "24/18"}, {6, "161"}}),
+         "game state moveChecker null,1/7,0"},
+        {"die with a NUL",
+         notify(F::UNDO).arg(N::UNDO_MOVE_STONE, {{1, "2"}, {2, nul}, {3, "24/18"}, {6, "167"}}),
+         "game state moveChecker -null,7/1,0"},
+        {"pip count with a line break",
+         notify(F::MOVE).arg(N::MOVE_STONE, {{1, "2"}, {2, "6"}, {3, "24/18"}, {6, "16\n1"}}),
+         "game state pipCount b,null"},
+        {"dice with a comma", notify(F::ROLL).arg(N::DIE_VALUES, {{1, "2"}, {2, "6|4,1"}, {3, "0"}}),
+         "game state dieValues b,null,0"},
+        {"rank with a comma",
+         response(F::COMPLETE)
+             .success()
+             .arg(N::WINNER, {{1, "1"}, {2, "sandbox"}, {3, "2.00"}, {4, "1"}, {5, "0"}})
+             .arg(N::PLAYER_RANK, {{1, "2"}, {2, "1600,7"}}),
+         "game state updateRank b,null"},
+        {"chat with control characters",
+         notify(F::CHAT).arg(N::NICK_NAME, {{1, "Ri\nver"}}).arg(N::CHAT_TEXT, {{1, "hi,\r\nthere"}}),
+         "game state chat River,%hi,there%"},
+    };
+    for (auto& c : cases) {
+        BackgammonTableState state = seated("1");
+        const Texts out = texts(SM::handle(*c.message, state, nullptr));
+        EXPECT_NE(std::find(out.begin(), out.end(), c.expected), out.end()) << c.what;
+        for (const auto& t : out)
+            for (char ch : t) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << c.what << ": " << t;
+    }
+}
+
 TEST(BackgammonServerMessages, ConnectionChecksAreNotAnswered) {
     BackgammonTableState state = seated("1");
     Msg check = notify(F::CONNECTION_CHECK);
@@ -437,7 +476,7 @@ TEST(BackgammonServerMessages, ConnectionChecksAreNotAnswered) {
 
 // ---- Movie commands ----
 
-TEST(BackgammonMovieCommands, AnActionIsNeverTakenForAnAcknowledgement) {
+TEST(BackgammonMovieCommands, EveryTextEndingInCompleteIsAnAcknowledgement) {
     struct Case {
         const char* text;
         MC::TextKind kind;
@@ -445,8 +484,9 @@ TEST(BackgammonMovieCommands, AnActionIsNeverTakenForAnAcknowledgement) {
     const std::vector<Case> cases{
         {"game state received complete", MC::TextKind::ACKNOWLEDGE},
         {"GAME STATE TABLESTATUS COMPLETE", MC::TextKind::ACKNOWLEDGE},
-        {"system action requestChat that was complete", MC::TextKind::ACTION},
-        {"system action requestQuit complete", MC::TextKind::ACTION},
+        {"system action requestChat that was complete", MC::TextKind::ACKNOWLEDGE},
+        {"system action requestQuit complete", MC::TextKind::ACKNOWLEDGE},
+        {"system action requestChat completely", MC::TextKind::ACTION},
         {"System Action diceRolled", MC::TextKind::ACTION},
         {"system error bad frame", MC::TextKind::ERROR},
         {"system state updateconfig 1,0,2", MC::TextKind::UPDATE_CONFIG},
@@ -573,24 +613,76 @@ TEST_F(BackgammonPanel, WhatArrivesWhileTheMovieStartsFollowsTheOpeningState) {
     EXPECT_EQ(panel->getTableState().position, "1");
 }
 
-TEST_F(BackgammonPanel, AChatLineEndingInCompleteIsSentAndAcknowledgesNothing) {
+TEST_F(BackgammonPanel, AnActionEndingInCompleteAcknowledgesAndAnActionAloneReleasesNothing) {
     Msg join = response(F::JOIN_GAME);
     join.success().arg(N::PLAYER_ID, {{1, "1"}});
     start(join);
     const size_t waiting = pending().size();
+    ASSERT_GE(waiting, 2u);
+    const size_t requests = sent().size();
+    // An action releases no text by itself; the movie asks again when it wants one.
+    onWorker(
+        [](BackgammonFlashPanel& p) { p.handleSocketCommand("update", "system action requestChat well"); });
+    EXPECT_EQ(pending().size(), waiting);
+    ASSERT_EQ(sent().size(), requests + 1);
+    EXPECT_EQ(sent().back()->getFunctionName(), F::CHAT);
+    EXPECT_EQ(sent().back()->getInstanceId(), 6001);
+    EXPECT_EQ(sent().back()->getServerId(), 9);
+    EXPECT_EQ(sent().back()->getSessionId(), 77);
+    // A text ending in "complete" acknowledges, whatever comes before it, and is no action.
     onWorker([](BackgammonFlashPanel& p) {
         p.handleSocketCommand("update", "system action requestChat well, that was complete");
     });
-    EXPECT_EQ(pending().size(), waiting);
-    const auto requests = sent();
-    ASSERT_FALSE(requests.empty());
-    const auto& chat = requests.back();
-    EXPECT_EQ(chat->getFunctionName(), F::CHAT);
-    ASSERT_EQ(chat->getFunction()->getArgument().size(), 1u);
-    EXPECT_EQ(chat->getFunction()->getArgument()[0].getValue1(), "well, that was complete");
-    EXPECT_EQ(chat->getInstanceId(), 6001);
-    EXPECT_EQ(chat->getServerId(), 9);
-    EXPECT_EQ(chat->getSessionId(), 77);
+    EXPECT_EQ(pending().size(), waiting - 1);
+    EXPECT_EQ(sent().size(), requests + 1);
+}
+
+TEST_F(BackgammonPanel, OnlyASeatedPlayerIsToldToTheLobby) {
+    // The movie starts from the first join answer either way; the lobby hears of the game only
+    // when the answer seats the player.
+    const std::pair<const char*, size_t> cases[] = {{"0", 0}, {"1", 1}, {"2", 1}};
+    for (const auto& [seat, told] : cases) {
+        auto p = std::make_shared<TestPanel>(&hub, casino, nullptr, nullptr, 6001, 9, &GameType::BACKGAMMON,
+                                             std::nullopt, false, -1, -1);
+        casino->clear();
+        Msg join = response(F::JOIN_GAME);
+        join.success().arg(N::PLAYER_ID, {{1, seat}});
+        p->processMessage(join);
+        ASSERT_TRUE(testsupport::runOnWorker<BackgammonFlashPanel>(*p));
+        p->startAfterMovieLoaded(join);
+        ASSERT_TRUE(testsupport::runOnWorker<BackgammonFlashPanel>(*p));
+        // The lobby names the game as its notices do: the type's name and the instance id.
+        size_t playing = 0, named = 0;
+        for (const auto& call : casino->calls()) {
+            playing += call.rfind("playGame 6001", 0) == 0;
+            named += call.rfind("playGame 6001", 0) == 0 && call.find(" (6001) 9") != std::string::npos;
+        }
+        EXPECT_EQ(playing, told) << seat;
+        EXPECT_EQ(named, told) << seat;
+        p->shutdown();
+    }
+}
+
+TEST_F(BackgammonPanel, AShutdownAnswerLeavesOnThePanelsWorker) {
+    Msg join = response(F::JOIN_GAME);
+    join.success().arg(N::PLAYER_ID, {{1, "1"}});
+    start(join);
+    casino->clear();
+    NotificationResponseListenerData other;
+    other.setCallBack("other");
+    panel->buttonPressed(other);
+    // The answer waits for the game's messages already on the worker.
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    panel->execute(ClientRunnable::make("hold", [released] { released.wait(); }));
+    NotificationResponseListenerData shutdown;
+    shutdown.setCallBack("shutdown");
+    panel->buttonPressed(shutdown);
+    EXPECT_FALSE(panel->isGameShutdown());
+    release.set_value();
+    onWorker();
+    EXPECT_TRUE(panel->isGameShutdown());
+    EXPECT_EQ(casino->count("leaveGame 6001"), 1u);
 }
 
 TEST_F(BackgammonPanel, MovieMovesGoOutNumberedAndBadOnesGoNowhere) {

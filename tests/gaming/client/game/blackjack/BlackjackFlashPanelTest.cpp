@@ -117,9 +117,9 @@ TEST_F(BlackjackPanelTest, MovieActionsBecomeRequests) {
          {"HIT", "STAND", "SPLIT", "SURRENDER"}},
         {{"system action requestHelp", "system action requestNothing"}, {}},
         {{"system action requestLeave", "system action requestQuit"}, {"LEAVE_GAME", "LEAVE_GAME"}},
-        // An action whose last word ends in "complete" is still an action, not the movie's
-        // acknowledgement.
-        {{"system action requestHit complete"}, {"HIT"}},
+        // A text that ends in "complete" is the movie's acknowledgement, even after an action's
+        // words: nothing is asked of the server.
+        {{"system action requestHit complete"}, {}},
     };
     for (const Case& c : cases) {
         hub.routed.clear();

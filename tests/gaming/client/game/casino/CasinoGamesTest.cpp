@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <type_traits>
+
 #include "gaming/client/game/GameType.h"
+#include "gaming/client/game/backgammon/BackgammonFlashPanel.h"
+#include "gaming/client/game/blackjack/BlackjackFlashPanel.h"
 #include "gaming/client/game/casino/CaribbeanStudFlashPanel.h"
 #include "gaming/client/game/casino/CasinoTestSupport.h"
 #include "gaming/client/game/casino/RouletteFlashPanel.h"
 #include "gaming/client/game/casino/VideoPokerFlashPanel.h"
+#include "support/PanelWorker.h"
 
 using namespace gaming::client;
 using namespace casinotest;
@@ -224,6 +230,22 @@ TEST_F(VideoPokerTest, ARoundReachesTheMovieAsTheServerReportsIt) {
     EXPECT_EQ(data.getWinningHandResultKeysAsCSV(), "999");
 }
 
+TEST_F(VideoPokerTest, ServerValuesWithControlCharactersNeverReachTheMovie) {
+    make(GameType::JACKS_OR_BETTER);
+    open({codeArg(N::CURRENT_STATE, C::WATCHING), arg(N::ACTIONS, "DEPOSIT")});
+    const std::string id("G1\0game state gameStart", 22);
+    const auto shown = texts([&] {
+        panel->handleServerMessage(
+            success(F::DEAL, {arg(N::HAND, "AH,KH,7C,7D,2S\r\n"), arg(N::GAME_ID, id),
+                              arg(N::ACTIONS, "HOLD\nDEAL"), codeArg(N::CURRENT_STATE, C::DEALT)}));
+    });
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "game state gameId null"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "game state currentPlayerActions null"), shown.end());
+    for (const auto& text : shown)
+        for (char c : text) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << text;
+}
+
 TEST_F(VideoPokerTest, AReopenedGameReplaysItsState) {
     make(GameType::DEUCES_WILD);
     open({codeArg(N::CURRENT_STATE, C::WATCHING)});
@@ -386,6 +408,110 @@ TEST_F(CaribbeanStudTest, AnteBetAndJackpotReachServerAndMovie) {
     ASSERT_NE(at, replay.end());
     ASSERT_NE(at + 1, replay.end());
     EXPECT_EQ((at + 1)->substr((at + 1)->size() - 5), ",5.00");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The movie's flow on every casino game's real panel
+
+struct MovieFlowTest : ::testing::Test, CasinoFixtureBase {
+    struct Game {
+        const char* name;
+        std::function<std::shared_ptr<CasinoFlashPanel>(MovieFlowTest&)> make;
+        // The opening answer, handed over as the game processor hands it.
+        std::function<void(CasinoFlashPanel&)> open;
+        bool restartsOnLag;
+    };
+    static std::vector<Game> games() {
+        auto openCasino = [](CasinoFlashPanel& p) {
+            p.handleServerMessage(success(F::JOIN_GAME, {codeArg(N::CURRENT_STATE, C::WATCHING)}));
+        };
+        auto simple = [](const GameType& type, auto tag) {
+            using Panel = typename decltype(tag)::type;
+            return [game = &type](MovieFlowTest& t) -> std::shared_ptr<CasinoFlashPanel> {
+                return std::make_shared<Panel>(&t.hub, t.casino, nullptr, 5, 3, game, -1, -1);
+            };
+        };
+        return {
+            {"video poker", simple(GameType::JACKS_OR_BETTER, std::type_identity<VideoPokerFlashPanel>()),
+             openCasino, false},
+            {"roulette", simple(GameType::ROULETTE, std::type_identity<RouletteFlashPanel>()), openCasino,
+             false},
+            {"caribbean stud",
+             simple(GameType::CARIBBEAN_STUD, std::type_identity<CaribbeanStudFlashPanel>()), openCasino,
+             false},
+            {"blackjack",
+             [](MovieFlowTest& t) -> std::shared_ptr<CasinoFlashPanel> {
+                 return std::make_shared<BlackjackFlashPanel>(&t.hub, t.casino, nullptr, nullptr, 5, 3,
+                                                              &GameType::BLACKJACK, -1, -1);
+             },
+             openCasino, true},
+            {"backgammon",
+             [](MovieFlowTest& t) -> std::shared_ptr<CasinoFlashPanel> {
+                 return std::make_shared<BackgammonFlashPanel>(&t.hub, t.casino, nullptr, nullptr, 5, 3,
+                                                               &GameType::BACKGAMMON, std::nullopt, false, -1,
+                                                               -1);
+             },
+             [](CasinoFlashPanel& p) { p.processMessage(success(F::JOIN_GAME, {arg(N::PLAYER_ID, "1")})); },
+             true},
+        };
+    }
+};
+
+TEST_F(MovieFlowTest, TextsEndingInCompleteAcknowledgeAndOnlyTheTableGamesRestartOnLag) {
+    // Whether the movie's text releases the text that waits behind the one in flight.
+    const std::pair<const char*, bool> cases[] = {
+        {"game state received complete", true},       {"system action noSuchAction complete", true},
+        {"SYSTEM ACTION REQUESTQUIT COMPLETE", true}, {"system action noSuchAction", false},
+        {"system state somethingElse", false},
+    };
+    for (const auto& game : games()) {
+        SCOPED_TRACE(game.name);
+        hub.clear();
+        casino->clear();
+        auto panel = game.make(*this);
+        game.open(*panel);
+        ASSERT_TRUE(waitFor([&] { return panel->initDone(); }));
+        auto movie = [&](const std::string& text) {
+            ASSERT_TRUE(testsupport::runOnWorker<CasinoFlashPanel>(
+                *panel, [text](CasinoFlashPanel& p) { p.handleSocketCommand("update", text); }));
+        };
+        auto waiting = [&] {
+            EXPECT_TRUE(testsupport::runOnWorker<CasinoFlashPanel>(*panel));
+            return panel->getPendingMessages().size();
+        };
+        // The opening texts go one by one; then one text is in flight and none waits.
+        for (int i = 0; i < 100 && waiting() > 0; ++i) movie("game state received complete");
+        ASSERT_EQ(waiting(), 0u);
+        movie("game state received complete");
+        panel->walletUpdated("0.00");
+        ASSERT_EQ(waiting(), 0u);
+
+        for (const auto& [text, releases] : cases) {
+            panel->walletUpdated("1.00");
+            ASSERT_EQ(waiting(), 1u) << text;
+            movie(text);
+            EXPECT_EQ(waiting(), releases ? 0u : 1u) << text;
+            if (!releases) movie("game state received complete");
+            ASSERT_EQ(waiting(), 0u) << text;
+        }
+
+        // A lagging movie: the queue is emptied; only the table games ask the server for the state
+        // and tell the player, the others ask for nothing.
+        const size_t requestsBefore = hub.routed.size();
+        for (size_t i = 0; i <= FlashPanel::MAX_PENDING_MESSAGES; ++i)
+            panel->walletUpdated(std::to_string(i));
+        EXPECT_LT(waiting(), 10u);
+        size_t updates = 0, boxes = 0;
+        for (const auto& call : hub.calls()) {
+            updates += call.rfind("updatePlayer 5 3", 0) == 0;
+            boxes += call.rfind("lobbyMessage 00141", 0) == 0;
+        }
+        EXPECT_EQ(updates, game.restartsOnLag ? 1u : 0u);
+        EXPECT_EQ(boxes, game.restartsOnLag ? 1u : 0u);
+        EXPECT_EQ(hub.routed.size(), requestsBefore);
+        panel->dispose();
+        waitFor([] { return false; }, std::chrono::milliseconds(20));
+    }
 }
 
 }  // namespace

@@ -77,15 +77,16 @@ struct CasinoPanelTest : ::testing::Test, CasinoFixtureBase {
     }
 };
 
-TEST(CasinoAcknowledgementTest, OnlyTheMoviesOwnCompletionsAcknowledge) {
+TEST(CasinoAcknowledgementTest, EveryTextEndingInCompleteAcknowledges) {
     const std::pair<const char*, bool> cases[] = {
         {"game state received complete", true},
         {"GAME STATE RECEIVED COMPLETE", true},
         {"complete", true},
         {"xyzComplete", true},
-        {"system action chat the round is complete", false},
-        {"System Action requestDeposit Complete", false},
-        {"system error something complete", false},
+        {"system action chat the round is complete", true},
+        {"System Action requestDeposit Complete", true},
+        {"system error something complete", true},
+        {"system action requestDeposit completed", false},
         {"system action requestDeposit 10", false},
         {"game state received", false},
         {"", false},
@@ -178,7 +179,9 @@ TEST_F(CasinoPanelTest, AMissingMovieTellsThePlayerOfAnInvalidVersion) {
 TEST_F(CasinoPanelTest, MovieTextsAcknowledgeActOrAreIgnored) {
     open();
     const size_t before = hub.routed.size();
-    // A chat-like action whose last word ends in "complete" is an action, not an acknowledgement.
+    // An action whose last word ends in "complete" is an acknowledgement, not an action.
+    const size_t waiting = panel->getPendingMessages().size();
+    ASSERT_GE(waiting, 2u);
     panel->handleSocketCommand("update", "system action requestDeposit 10.999");
     panel->handleSocketCommand("update", "system action chat all complete");
     panel->handleSocketCommand("update", "system action requestDeposit nonsense");
@@ -186,10 +189,11 @@ TEST_F(CasinoPanelTest, MovieTextsAcknowledgeActOrAreIgnored) {
     ASSERT_EQ(hub.routed.size(), before + 1);
     EXPECT_EQ(hub.routed.back()->getFunctionName(), F::DEPOSIT);
     EXPECT_EQ(value(*hub.routed.back(), N::AMOUNT), "10.99");
+    EXPECT_EQ(panel->getPendingMessages().size(), waiting - 1);
     EXPECT_FALSE(panel->isLastMessageAcknowledged());
     panel->handleSocketCommand("update", "game state received complete");
-    // The acknowledgement released the next text at once.
-    EXPECT_EQ(panel->getPendingMessages().size(), 1u);
+    // Each acknowledgement released the next text at once.
+    EXPECT_EQ(panel->getPendingMessages().size(), waiting - 2);
 }
 
 TEST_F(CasinoPanelTest, RepeatLastSendPutsTheLastTextSentBackInFront) {
@@ -339,15 +343,12 @@ TEST_F(CasinoPanelTest, TheWalletReachesTheMovieUntilTheGameEnds) {
     EXPECT_EQ(panel->getPendingMessages().back(), "game state stateWalletBalance 12.50");
 }
 
-TEST_F(CasinoPanelTest, ALaggingMovieAsksTheServerForTheStateAgain) {
+TEST_F(CasinoPanelTest, ALaggingMovieIsEmptiedAndAsksTheServerForNothing) {
     open();
     for (size_t i = 0; i < FlashPanel::MAX_PENDING_MESSAGES + 1; ++i) panel->walletUpdated(std::to_string(i));
     const auto calls = hub.calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "updatePlayer 5 3 watching"), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "updatePlayer 5 3 watching"), calls.end());
     EXPECT_LT(panel->getPendingMessages().size(), 10u);
-    // The server's answer replays the game to the movie.
-    panel->handleServerMessage(success(F::UPDATE_PLAYER));
-    EXPECT_EQ(panel->getPendingMessages().back(), "game state opened UPDATE_PLAYER");
 }
 
 TEST_F(CasinoPanelTest, ADisposeEventForAnotherPanelLeavesThisOneAlone) {

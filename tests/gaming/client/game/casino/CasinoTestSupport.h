@@ -153,7 +153,8 @@ struct CasinoFixtureBase {
 
     CasinoFixtureBase() {
         QDir(dir.path()).mkpath("extension");
-        for (const char* movie : {"videopoker.dat", "roulette.dat", "caribbean.dat", "test.dat"}) {
+        for (const char* movie : {"videopoker.dat", "roulette.dat", "caribbean.dat", "blackjack.dat",
+                                  "backgammon.dat", "test.dat"}) {
             QFile f(dir.filePath(QString("extension/") + movie));
             if (f.open(QIODevice::WriteOnly)) f.write("movie");
         }
