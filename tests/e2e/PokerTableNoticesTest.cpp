@@ -1,6 +1,7 @@
 // A poker table of the real hub beside the real lobby window and cashier: the table's waiting-list
-// button at a real-money table for a player who has no real money, and the "more info" answer of
-// the table's notice, which opens the site's page through the lobby.
+// button at a real-money table for a player who has no real money, the "more info" answer of the
+// table's notice, which opens the site's page through the lobby, the lobby's list of the player's
+// games, and the table's large chat in its game window.
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -10,14 +11,19 @@
 #include "InProcessLobby.h"
 #include "SandboxWaitlist.h"
 #include "gaming/client/cashier/CashierFlashPanel.h"
+#include "gaming/client/chat/ChatWindow.h"
+#include "gaming/client/chat/GameChatControl.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/game/table/WatchAnswer.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/joining/DialogDriver.h"
+#include "gaming/client/lobby/mygames/MyGamesKeyData.h"
+#include "gaming/client/lobby/mygames/MyGamesMgr.h"
 #include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationWindow.h"
+#include "gaming/client/window/Window.h"
 #include "gaming/client/window/WindowMgr.h"
 
 namespace e2e {
@@ -82,6 +88,36 @@ protected:
         }));
         ASSERT_TRUE(await([&] { return done.load(); }));
         ASSERT_TRUE(table->isRealMoney() == realMoney);
+    }
+    // Hands a server message to the table's worker and waits until it was handled.
+    void fromServer(const std::shared_ptr<Message>& m) {
+        std::atomic<bool> done{false};
+        table->processMessage(m);
+        table->execute(ClientRunnable::make("test step", [&] { done = true; }));
+        ASSERT_TRUE(await([&] { return done.load(); }));
+    }
+    static std::shared_ptr<Message> status(int64_t number, FunctionNameEnum f = FunctionNameEnum::GAME_STATUS,
+                                           MessageTypeEnum type = MessageTypeEnum::NOTIFY) {
+        auto m = Message::create(type, ServiceEnum::CLIENT, f);
+        m->setInstanceId(TABLE);
+        m->setServerId(SERVER);
+        m->setRequestTime(number);
+        return m;
+    }
+    static Argument event(ArgumentCodeEnum kind, std::vector<std::pair<int, std::string>> values) {
+        Argument a(ArgumentNameEnum::EVENT);
+        a.setCode1(kind);
+        for (const auto& [k, v] : values) {
+            a.setCode(k, ArgumentCodeEnum::DATA);
+            a.setValue(k, v);
+        }
+        return a;
+    }
+    // The lobby's row of this table, if it lists one.
+    static const MyGamesMgr::Row* myGamesRow(std::vector<MyGamesMgr::Row>& rows) {
+        for (const auto& row : rows)
+            if (row.key && row.key->getInstanceId() == TABLE) return &row;
+        return nullptr;
     }
     // Hands a movie text to the table's worker, as the movie link does.
     void fromMovie(const std::string& text) { table->onSocketCommand("action", text); }
@@ -179,6 +215,69 @@ TEST_F(PokerTableBesideTheLobby, TheNoticesMoreInfoButtonOpensItsPageThroughTheL
     const auto opened = lobbyToldStartingWith("game state openURL ");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].rfind("game state openURL " + page, 0), 0u) << opened[0];
+}
+
+// A watched cash table is no game of the player's; his own seat makes it one, listed under the
+// table's name.
+TEST_F(PokerTableBesideTheLobby, MyGamesListsACashTableOnlyOnceThePlayerSitsThere) {
+    start(false);
+    auto games = MyGamesMgr::getInstance();
+    ASSERT_TRUE(games);
+    auto rows = games->getAllGames();
+    EXPECT_FALSE(myGamesRow(rows));
+    auto join = status(1, FunctionNameEnum::JOIN_GAME, MessageTypeEnum::RESPONSE);
+    Argument result(ArgumentNameEnum::RESULT);
+    result.setCode1(ArgumentCodeEnum::SUCCESS);
+    join->getFunction()->getArgument().push_back(result);
+    join->getFunction()->getArgument().push_back(
+        event(ArgumentCodeEnum::JOIN_GAME, {{2, "3"}, {3, PLAYER}, {4, "50.00"}}));
+    fromServer(join);
+    const MyGamesMgr::Row* row = nullptr;
+    ASSERT_TRUE(await([&] {
+        rows = games->getAllGames();
+        row = myGamesRow(rows);
+        return row != nullptr;
+    }));
+    EXPECT_EQ(row->name, "Sandbox Hold'em");
+    EXPECT_TRUE(games->isGamePlaying(TABLE, -1, false));
+}
+
+// The server's chat switch reaches the table's box in the large chat; a full-screen table opens no
+// large chat.
+TEST_F(PokerTableBesideTheLobby, TheChatSwitchReachesTheLargeChatOfTheTablesWindow) {
+    // As the table's start-up does, on the UI thread.
+    std::shared_ptr<Window> gameWindow = WindowMgr::getInstance()->getNewWindow(hub.get(), TABLE, table);
+    ASSERT_TRUE(gameWindow && gameWindow->getChatWindow());
+    table->setWindow(gameWindow.get());
+    gameWindow->getNewGameContainer(TABLE);
+    start(false);
+    fromMovie("system request showChatWindow ffffff,000000");
+    ASSERT_TRUE(await([&] { return tableTold("game action enableChatButton"); }));
+    ASSERT_TRUE(await([&] { return gameWindow->getChatWindow()->getGameChat(TABLE) != nullptr; }));
+    GameChatControl* box = gameWindow->getChatWindow()->getGameChat(TABLE);
+    EXPECT_FALSE(box->isChatAllowed());
+    for (bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed);
+        auto m = status(allowed ? 1 : 2);
+        Argument chat(ArgumentNameEnum::CHAT_ALLOWED);
+        chat.setCode1(allowed ? ArgumentCodeEnum::TRUE : ArgumentCodeEnum::FALSE);
+        m->getFunction()->getArgument().push_back(chat);
+        fromServer(m);
+        EXPECT_TRUE(await([&] { return box->isChatAllowed() == allowed; }));
+    }
+
+    fromMovie("system request hideChatWindow");
+    ASSERT_TRUE(await([&] { return tableTold("game action disableChatButton"); }));
+    gameWindow->maximize(true);
+    ASSERT_TRUE(gameWindow->isFullscreen());
+    const auto before = table->getPendingMessages().size();
+    fromMovie("system request showChatWindow ffffff,000000");
+    fromServer(status(3));
+    auto after = table->getPendingMessages();
+    EXPECT_EQ(std::count(after.begin() + static_cast<std::ptrdiff_t>(before), after.end(),
+                         "game action enableChatButton"),
+              0);
+    WindowMgr::getInstance()->closeContainer(TABLE);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/cashier/CashierFlashPanel.h"
+#include "gaming/client/chat/ChatWindow.h"
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
@@ -24,6 +25,7 @@
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/Timer.h"
 #include "gaming/client/game/GameProcessor.h"
+#include "gaming/client/game/GameStatusType.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/GameTypeUtils.h"
 #include "gaming/client/game/poker/PokerCardMessages.h"
@@ -598,9 +600,11 @@ void PokerFlashPanel::apply(const std::shared_ptr<Message>& m, bool beforeStart)
     const int64_t previous = lastMessageResponseId;
     if (beforeStart) {
         lastMessageResponseId = number - 1;
-    } else if (f != F::JOIN_GAME && f != F::UPDATE_PLAYER) {
+    } else if (f != F::JOIN_GAME && f != F::UPDATE_PLAYER && f != F::SEAT_RESERVED) {
         lastMessageResponseId = number;
     } else if (lastMessageResponseId == -1 || number == lastMessageResponseId + 1) {
+        // A seat offer may come back from the reservation manager long after its number was
+        // passed: it takes the next number only, never an old one.
         lastMessageResponseId = number;
     }
     playerDisconnected = false;
@@ -1211,11 +1215,12 @@ void PokerFlashPanel::closeHandRecord() {
 
 void PokerFlashPanel::setGameName(const Argument* name, const Argument* tournament) {
     std::lock_guard g(namesLock);
+    const std::string table = name->getValue1().value_or("null");
     if (tournament && tournament->getValue1()) {
         tournamentName = tournament->getValue1();
-        gameName = *tournament->getValue1() + " " + name->getValue1().value_or("");
+        gameName = *tournament->getValue1() + " - " + table;
     } else {
-        gameName = name->getValue1();
+        gameName = table;
     }
 }
 
@@ -1243,10 +1248,10 @@ void PokerFlashPanel::tellLobbyPlaying(const Message& m) {
         tournamentId = NumberUtils::tryParseLong(val(id, 1).value_or("")).value_or(-1);
         tournamentGameNumber = NumberUtils::tryParseLong(val(number, 1).value_or("")).value_or(-1);
         if (actions) actions->playTournament(tournamentId, tournamentGameNumber, 0, val(name, 1));
-    } else if (LogMgr::getShowMessages()) {
-        // The lobby's list of the player's games learns of cash tables from its own refresh.
-        std::cout << "Playing at table " << instanceID << std::endl;
+    } else if (actions) {
+        actions->playGame(instanceID, getGameName(), getServerId(), state.gameType, &GameStatusType::PLAYING);
     }
+    if (LogMgr::getShowMessages()) std::cout << "Playing at table " << instanceID << std::endl;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1263,8 +1268,9 @@ void PokerFlashPanel::processStatus(const std::shared_ptr<Message>& mp) {
         return;
     }
     Flags flags;
-    if (auto multi = val(arg(m, N::MULTI_GAME_TYPE), 1))
-        if (changeMultiGameType(v(multi))) queue(SM::getSetGameTypeMsg(state, true));
+    // The movie learns of a new game from its own command (GAME_TYPE_CHANGE); here only the name
+    // and the window title follow it.
+    if (auto multi = val(arg(m, N::MULTI_GAME_TYPE), 1)) changeMultiGameType(v(multi));
 
     const bool snapshot = m.getFunctionName() == F::UPDATE_PLAYER;
     const Argument* community = arg(m, N::COMMUNITY_CARDS);
@@ -1324,9 +1330,9 @@ void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& fl
                 if (isTournament()) setBuyInForTournament(m);
                 if (arg(m, N::GAME_NAME)) sendStateInit(m, false);
                 flags.joined = true;
-                if (isTournament() && tournamentBuyIn) setCashierBalanceForTournament(tournamentBuyIn);
             }
             if (seat && *seat != "-1") {
+                if (isTournament() && tournamentBuyIn) setCashierBalanceForTournament(tournamentBuyIn);
                 const bool reserve = e.getCode7() == C::RESERVE;
                 const Text nick = movieText(e.getValue3());
                 queue(SM::getPlayerSitsMsg(v(nick), v(e.getValue4()), v(seat), false, response, false,
@@ -1341,6 +1347,7 @@ void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& fl
                     updateCashierBalance(seat, e.getValue4());
                     refreshUser();
                     tellLobbyPlaying(m);
+                    refreshMyGames();
                 } else if (client && e.getValue3()) {
                     if (auto notes = client->loadPlayerNotes(*e.getValue3()))
                         queue(SM::getSetPlayerNotesMsg(v(nick), v(movieText(notes))));
@@ -1362,6 +1369,9 @@ void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& fl
                                        true, v(accolade), v(movieText(e.getValue6())), false, playerMarks()));
             setPlayer(seat, e.getValue3(), e.getValue4());
             flags.morePlayers = has(arg(m, N::CURRENT_STATE), 1, C::WAITING_FOR_PLAYERS);
+            if (client && e.getValue3())
+                if (auto notes = client->loadPlayerNotes(*e.getValue3()))
+                    queue(SM::getSetPlayerNotesMsg(v(movieText(e.getValue3())), v(movieText(notes))));
             break;
         }
         case C::TRANSFER_OUT:
@@ -1372,13 +1382,7 @@ void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& fl
         case C::SITTINGOUT:
             queue(TM::getGamePlayerSittingOutMsg(v(seat), false));
             if (isTournament()) break;
-            if (e.getCode3() == C::GAME_CANCELLED) {
-                std::lock_guard g(namesLock);
-                flags.cancelled = flags.roundEnd = true;
-            }
-            flags.morePlayers = e.getCode4() == C::MORE_PLAYERS_REQUIRED;
-            if (has(arg(m, N::CURRENT_STATE), 1, C::END_OF_GAME)) flags.handEnded = flags.roundEnd = true;
-            if (flags.cancelled) flags.handEnded = true;
+            handEndingRules(m, e, flags);
             if (record && e.getCode5() == C::TRUE) record->sitOut(seat);
             break;
         case C::RETURNED:
@@ -1396,7 +1400,12 @@ void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& fl
             if (response) queue(TM::getDisplayBuyInMsg(v(seat)));
             break;
         case C::UNRESERVE:
-            queue(TM::getGameSeatUnreservedMsg(v(seat)));
+            // A seat still listed as reserved is reserved for someone else: it stays so.
+            if (std::ranges::any_of(FlashPanel::getArguments(m, N::SEAT_RESERVED),
+                                    [&](const Argument& r) { return r.getValue1() == seat; }))
+                flags.stillReserved = seat;
+            else
+                queue(TM::getGameSeatUnreservedMsg(v(seat)));
             if (reserved && reservedSeat == seat) {
                 reserved = false;
                 reservedSeat.reset();
@@ -1446,6 +1455,7 @@ void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& fl
                 }
                 players.clear();
                 tellLobbyPlaying(m);
+                refreshMyGames();
                 if (isTournament() && tournamentBuyIn) setCashierBalanceForTournament(tournamentBuyIn);
                 Text nick, balance;
                 for (const Argument& details : FlashPanel::getArguments(m, N::PLAYER_DETAILS)) {
@@ -1486,19 +1496,7 @@ void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& fl
             break;
         }
         case C::LEAVE_GAME: {
-            flags.cancelled = e.getCode3() == C::GAME_CANCELLED;
-            if (flags.cancelled) {
-                std::lock_guard g(namesLock);
-                currentPlayerPosition.reset();
-                flags.roundEnd = true;
-            }
-            flags.morePlayers = e.getCode4() == C::MORE_PLAYERS_REQUIRED;
-            if (has(arg(m, N::CURRENT_STATE), 1, C::END_OF_GAME)) {
-                flags.handEnded = flags.roundEnd = true;
-                currentPlayerPosition.reset();
-            } else {
-                flags.handEnded = flags.cancelled;
-            }
+            handEndingRules(m, e, flags);
             const bool inHand = e.getCode5() == C::TRUE;
             queue(TM::getGamePlayerQuitsMsg(v(seat), false, inHand));
             removePlayer(seat);
@@ -1650,6 +1648,26 @@ void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& fl
     }
 }
 
+void PokerFlashPanel::handEndingRules(const Message& m, const Argument& e, Flags& flags) {
+    flags.cancelled = e.getCode3() == C::GAME_CANCELLED;
+    if (flags.cancelled) {
+        currentPlayerPosition.reset();
+        flags.roundEnd = true;
+    }
+    flags.morePlayers = e.getCode4() == C::MORE_PLAYERS_REQUIRED;
+    if (has(arg(m, N::CURRENT_STATE), 1, C::END_OF_GAME)) {
+        flags.handEnded = flags.roundEnd = true;
+        currentPlayerPosition.reset();
+    } else {
+        flags.handEnded = flags.cancelled;
+    }
+}
+
+void PokerFlashPanel::refreshMyGames() {
+    auto lobby = client && client->getLobby() ? client->getLobby()->getLobbyFlashPanel() : nullptr;
+    if (auto actions = std::dynamic_pointer_cast<LobbyGameActions>(lobby)) actions->refreshMyGames();
+}
+
 bool PokerFlashPanel::processCurrentPlayer(const Message& m) const {
     const Argument* e = arg(m, N::EVENT);
     const auto kind = code(e, 1);
@@ -1723,6 +1741,8 @@ void PokerFlashPanel::statusTable(const std::shared_ptr<Message>& mp, Flags& fla
         if (allowed) setChatAllowed(true);
         queue(TM::getChatAllowedMsg(allowed));
         if (!allowed) setChatAllowed(false);
+        if (auto* w = dynamic_cast<Window*>(getWindow()))
+            if (auto chat = w->getChatWindow()) chat->setChatAllowed(instanceID, isChatAllowed());
     }
     if (const Argument* admin = arg(m, N::ADMIN_WATCHING))
         queue(TM::getAdminWatchingMsg(admin->getCode1() == C::TRUE));
@@ -1785,8 +1805,14 @@ void PokerFlashPanel::statusTable(const std::shared_ptr<Message>& mp, Flags& fla
     const bool roundFinished = arg(m, N::ALL_IN_SHOWDOWN) ? true : flags.roundEnd;
     if (auto draws = val(arg(m, N::DRAWS_REMAINING), 1)) queue(CM::getNumDrawingRoundsMsg(v(draws)));
     if (roundFinished) queue(TM::getGameRoundFinishedMsg(v(val(arg(m, N::RAKE), 1).value_or(""))));
-    for (const Argument& seatReserved : FlashPanel::getArguments(m, N::SEAT_RESERVED))
+    Text skipReserved = flags.stillReserved;
+    for (const Argument& seatReserved : FlashPanel::getArguments(m, N::SEAT_RESERVED)) {
+        if (skipReserved && seatReserved.getValue1() == skipReserved) {
+            skipReserved.reset();
+            continue;
+        }
         queue(TM::getGameSeatReservedMsg(v(seatReserved.getValue1())));
+    }
     // Waiting list place.
     if (const Argument* wl = arg(m, N::WAIT_LIST_POSITION);
         wl && wl->getValue1() && *wl->getValue1() != "0") {
@@ -2174,7 +2200,8 @@ void PokerFlashPanel::handleSocketCommand(const std::string& command, const std:
         const std::string param = data.getParam().value_or("");
         auto* w = dynamic_cast<Window*>(getWindow());
         if (startsWith(text, "system request showChatWindow")) {
-            if (!w) return;
+            // A maximised or full-screen table has no room beside it for the large chat.
+            if (!w || w->isMaximised() || w->isFullscreen()) return;
             setLargeChatEnabled(true);
             std::weak_ptr<Window> weakWindow = w->weak_from_this();
             const int64_t id = instanceID;
@@ -2491,18 +2518,22 @@ void PokerFlashPanel::onFocus() {
 }
 
 void PokerFlashPanel::close() {
+    // A disposed table reads no answer: dispose has had the game processor take it down already.
+    if (disposed) return;
     leaveGame();
 }
 
 void PokerFlashPanel::dispose() {
     leaveWallet();
     if (!gameShutdown.exchange(true)) {
-        if (initDone_) {
-            leaveGame();
-        } else if (auto games = GameProcessor::getInstance()) {
-            games->leaveGame(std::static_pointer_cast<FlashPanel>(shared_from_this()), instanceID,
-                             isRealMoney());
-        }
+        if (initDone_) leaveGame();
+        // The worker stops below, so the answer to that leave is never read: the game processor
+        // takes the table down now (container, extension bar, cashier line, My games) as the
+        // answer would have. A closing client takes its windows down itself.
+        if (!initDone_ || !clientClosing)
+            if (auto games = GameProcessor::getInstance())
+                games->leaveGame(std::static_pointer_cast<FlashPanel>(shared_from_this()), instanceID,
+                                 isRealMoney());
     }
     disposed = true;
     if (heldTimer) heldTimer->cancel();
@@ -2523,6 +2554,7 @@ void PokerFlashPanel::dispose() {
 }
 
 void PokerFlashPanel::onCloseClient() {
+    clientClosing = true;
     dispose();
     closed = true;
 }
