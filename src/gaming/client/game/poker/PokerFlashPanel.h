@@ -206,7 +206,9 @@ private:
     void processSeatReserved(const std::shared_ptr<Message>& message);
     void processTransferOut();
 
-    // Status stages.
+    // Status stages (PokerStatus.cpp): each event kind and each table-state argument has a handler
+    // of its own, chosen from a table.
+    friend struct PokerStatus;
     void statusEvent(const Message& message, const Argument& event, Flags& flags);
     void statusTable(const std::shared_ptr<Message>& message, Flags& flags);
     bool processCurrentPlayer(const Message& message) const;
