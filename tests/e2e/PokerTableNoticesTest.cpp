@@ -242,6 +242,53 @@ TEST_F(PokerTableBesideTheLobby, MyGamesListsACashTableOnlyOnceThePlayerSitsTher
     EXPECT_TRUE(games->isGamePlaying(TABLE, -1, false));
 }
 
+// A watched tournament table is no seat of the player's: the cashier lists no buy-in for it; his
+// own seat there does, under the tournament's and the table's names.
+TEST_F(PokerTableBesideTheLobby, OnlyASeatAtATournamentTableGivesTheCashierItsBuyInLine) {
+    constexpr int64_t TOURNAMENT_TABLE = 5002;
+    auto tournament = std::make_shared<PokerFlashPanel>(flashHub.get(), hub.get(), nullptr, TOURNAMENT_TABLE,
+                                                        SERVER, &GameType::TEXAS_HOLDEM_MTT, std::nullopt,
+                                                        std::string("0"), true, -1, -1);
+    auto cashier = window->getCashierFlashPanel();
+    ASSERT_TRUE(cashier);
+    auto lines = [&] {
+        std::vector<std::string> out;
+        for (const auto& t : cashier->getPendingMessages())
+            if (t.rfind("game state stateGameBalance +1|", 0) == 0 && t.find("|5002|") != std::string::npos)
+                out.push_back(t);
+        return out;
+    };
+    auto answer = [&](int64_t number, const char* seat) {
+        auto m = tabletest::watchAnswer(TOURNAMENT_TABLE, SERVER, number, "T1");
+        auto& args = m->getFunction()->getArgument();
+        for (Argument& a : args)
+            if (a.getName() == ArgumentNameEnum::EVENT) {
+                a.setValue(2, seat);
+                a.setCode(3, ArgumentCodeEnum::DATA);
+                a.setValue(3, PLAYER);
+                a.setCode(4, ArgumentCodeEnum::DATA);
+                a.setValue(4, "1500");
+            }
+        args.push_back(Argument::data(ArgumentNameEnum::TOURNAMENT_NAME, "Cup"));
+        args.push_back(Argument::data(ArgumentNameEnum::BUY_IN, "10.00"));
+        args.push_back(Argument::data(ArgumentNameEnum::ENTRY_FEE, "1.00"));
+        return m;
+    };
+    std::atomic<bool> started{false};
+    auto watch = answer(0, "-1");
+    tournament->execute(ClientRunnable::make("test start", [&] {
+        tournament->onMovieStarted(watch);
+        started = true;
+    }));
+    ASSERT_TRUE(await([&] { return started.load(); }));
+    std::atomic<bool> seated{false};
+    tournament->processMessage(answer(1, "4"));
+    tournament->execute(ClientRunnable::make("test seat", [&] { seated = true; }));
+    ASSERT_TRUE(await([&] { return seated.load(); }));
+    EXPECT_EQ(lines(), std::vector<std::string>{"game state stateGameBalance +1|Cup - T1|5002|11.00|P"});
+    tournament->shutdown();
+}
+
 // The server's chat switch reaches the table's box in the large chat; a full-screen table opens no
 // large chat.
 TEST_F(PokerTableBesideTheLobby, TheChatSwitchReachesTheLargeChatOfTheTablesWindow) {
