@@ -289,6 +289,32 @@ TEST_F(PokerTableBesideTheLobby, OnlyASeatAtATournamentTableGivesTheCashierItsBu
     tournament->shutdown();
 }
 
+// The movie's seat reservations go through the game processor to the router; its notes on a
+// player are kept by the client.
+TEST_F(PokerTableBesideTheLobby, ReservationsReachTheRouterAndNotesTheClient) {
+    start(false);
+    fromMovie("system action requestReserve 4");
+    fromMovie("system action requestReserve");
+    fromMovie("system action requestUnreserve");
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::UNRESERVE, 1));
+    const auto reserves = received(FunctionNameEnum::RESERVE);
+    ASSERT_EQ(reserves.size(), 2u);
+    for (const auto& r : reserves) {
+        EXPECT_EQ(r->getInstanceId(), TABLE);
+        EXPECT_EQ(r->getServerId(), SERVER);
+    }
+    EXPECT_EQ(value(*reserves[0], ArgumentNameEnum::SEAT), std::optional<std::string>("4"));
+    EXPECT_EQ(value(*reserves[1], ArgumentNameEnum::SEAT), std::nullopt);
+
+    // Runs of blanks inside the notes survive; only "true" ignores.
+    fromMovie("system action updatePlayerNotes Ann undefined True calls  a lot");
+    ASSERT_TRUE(await([&] { return hub->loadPlayerNotes("Ann").has_value(); }));
+    EXPECT_EQ(hub->loadPlayerNotes("Ann"), std::optional<std::string>("calls  a lot"));
+    EXPECT_FALSE(hub->isPlayerIgnored("Ann"));
+    fromMovie("system action updatePlayerNotes Bob undefined true");
+    ASSERT_TRUE(await([&] { return hub->isPlayerIgnored("Bob"); }));
+}
+
 // The server's chat switch reaches the table's box in the large chat; a full-screen table opens no
 // large chat.
 TEST_F(PokerTableBesideTheLobby, TheChatSwitchReachesTheLargeChatOfTheTablesWindow) {

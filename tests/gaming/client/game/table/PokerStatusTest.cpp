@@ -474,6 +474,7 @@ TEST(PokerMovieActions, EachActionSendsItsRequest) {
         {"system action requestFold Ah,Kd", F::FOLD, value(N::PLAYER_CARDS, "Ah,Kd")},
         {"system action requestFold", F::FOLD, value(N::PLAYER_CARDS, std::nullopt)},
         {"system action requestRebuy 20", F::DEPOSIT, value(N::AMOUNT, "20.00")},
+        {"system action requestRebuy 12.345", F::DEPOSIT, value(N::AMOUNT, "12.34")},
         {"system action requestShow Ah", F::SHOW_CARDS, value(N::PLAYER_CARDS, "Ah")},
         {"system action requestRabbit", F::RABBIT_HUNT, [](const Message&) {}},
         {"system action requestJoin 3,50", F::JOIN_GAME,
