@@ -107,6 +107,8 @@ testsupport::TestRouter::Responder SandboxTournamentTable::responder() {
             return out;
         }
         if (*f == F::GET_ACCOLADES || *f == F::CHAT) return out;
+        // The tournament seats its players itself: a seat the movie asks for is passed over.
+        if (*f == F::JOIN_GAME && XMLParser::getArgument(m, N::SEAT)) return out;
 
         if (table == FINAL_TABLE_ID) {
             if (*f != F::JOIN_GAME && *f != F::UPDATE_PLAYER) return out;
