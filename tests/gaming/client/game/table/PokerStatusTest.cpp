@@ -232,6 +232,47 @@ TEST(PokerStatusEvents, TheOwnLeaveEndsTheMessageAndClosesTheTableOnce) {
     EXPECT_TRUE(table.driver.panel->isGameShutdown());
 }
 
+// The player's own join and snapshot: watching seats no one; a seat taken as a reserve is put in
+// play by the first deposit; a snapshot seats the player again from the table's details.
+TEST(PokerStatusEvents, ThePlayersOwnJoinAndSnapshot) {
+    PanelDriver table(nullptr, &GameType::TEXAS_HOLDEM);
+    table.start(1);
+    auto sits = [&] { return table.take({"game state statePlayerSits"}); };
+    EXPECT_TRUE(sits().empty());
+    EXPECT_EQ(table.requests(F::GET_ACCOLADES), 0);
+
+    table.send(Msg(MessageTypeEnum::RESPONSE, F::JOIN_GAME, 2)
+                   .success()
+                   .event(C::JOIN_GAME, {{2, OWN}, {3, "me"}, {4, "100.00"}}, {{7, C::RESERVE}})
+                   .table());
+    const auto seated = sits();
+    ASSERT_EQ(seated.size(), 1u);
+    EXPECT_EQ(seated[0].rfind("game state statePlayerSits me,100.00,6,0,1,0,,,false,1,", 0), 0u) << seated[0];
+    EXPECT_EQ(table.panel->getPlayerSeat(), OWN);
+    EXPECT_EQ(table.requests(F::GET_ACCOLADES), 1);
+    for (int64_t n : {3, 4}) table.send(status(n).event(C::DEPOSIT, {{2, OWN}, {3, "150.00"}}));
+    // One return to play, with the first deposit only.
+    ASSERT_EQ(table.requests(F::CHANGE_STATUS), 1);
+    const Message& back = *table.hub.routed.back();
+    EXPECT_EQ(back.getFunctionName(), F::CHANGE_STATUS);
+
+    table.take();
+    table.send(Msg(MessageTypeEnum::RESPONSE, F::UPDATE_PLAYER, 5)
+                   .success()
+                   .event(C::UPDATE_PLAYER, {{2, OWN}})
+                   .table()
+                   .arg(N::PLAYER_DETAILS, {{1, "2"}, {2, "Ann"}, {3, "80.00"}})
+                   .arg(N::PLAYER_DETAILS, {{1, OWN}, {2, "me"}, {3, "150.00"}})
+                   .code(N::CURRENT_STATE, C::WAITING_FOR_PLAYERS));
+    const auto snapshot = table.take(
+        {"game state stateInit", "game state statePlayerSits", "game state stateMorePlayersNeeded"});
+    ASSERT_EQ(snapshot.size(), 3u) << ::testing::PrintToString(snapshot);
+    EXPECT_EQ(snapshot[1].rfind("game state statePlayerSits me,150.00,6,1,1,0,", 0), 0u) << snapshot[1];
+    EXPECT_EQ(snapshot[2], "game state stateMorePlayersNeeded");
+    ASSERT_TRUE(table.panel->getPlayer("2"));
+    EXPECT_EQ(table.panel->getPlayer("2")->getNickname(), std::optional<std::string>("Ann"));
+}
+
 TEST(PokerStatusTable, EachTableStateArgument) {
     run(&GameType::TEXAS_HOLDEM_MTT,
         {
