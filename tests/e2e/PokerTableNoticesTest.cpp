@@ -23,6 +23,7 @@
 #include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationWindow.h"
+#include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/window/Window.h"
 #include "gaming/client/window/WindowMgr.h"
 
@@ -287,6 +288,19 @@ TEST_F(PokerTableBesideTheLobby, OnlyASeatAtATournamentTableGivesTheCashierItsBu
     ASSERT_TRUE(await([&] { return seated.load(); }));
     EXPECT_EQ(lines(), std::vector<std::string>{"game state stateGameBalance +1|Cup - T1|5002|11.00|P"});
     tournament->shutdown();
+}
+
+// The lobby lists the player waiting for this table (he joined its list from the lobby, not from
+// the table): the table's watch answer takes him off the list and hides the list's offer.
+TEST_F(PokerTableBesideTheLobby, AWatchAnswerTakesThePlayerOffAListTheLobbyKeeps) {
+    panel->joinWaitingList(TABLE, SERVER, &GameType::TEXAS_HOLDEM, std::string("Sandbox Hold'em"), "N",
+                           CurrencyUtils::create("1.00"), false);
+    auto games = MyGamesMgr::getInstance();
+    ASSERT_TRUE(games);
+    ASSERT_TRUE(await([&] { return games->isWaiting(TABLE); }));
+    start(false);
+    ASSERT_TRUE(await([&] { return tableTold("game state showWaitlist false,false"); }));
+    EXPECT_TRUE(await([&] { return !games->isWaiting(TABLE); }));
 }
 
 // The movie's seat reservations go through the game processor to the router; its notes on a
