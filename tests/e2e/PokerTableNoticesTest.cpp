@@ -304,8 +304,8 @@ TEST_F(PokerTableBesideTheLobby, AWatchAnswerTakesThePlayerOffAListTheLobbyKeeps
 }
 
 // The movie's seat reservations go through the game processor to the router; its notes on a
-// player are kept by the client.
-TEST_F(PokerTableBesideTheLobby, ReservationsReachTheRouterAndNotesTheClient) {
+// player are kept by the client; its choice of accolade goes to the router too.
+TEST_F(PokerTableBesideTheLobby, ReservationsAndTheAccoladeReachTheRouterAndNotesTheClient) {
     start(false);
     fromMovie("system action requestReserve 4");
     fromMovie("system action requestReserve");
@@ -327,6 +327,15 @@ TEST_F(PokerTableBesideTheLobby, ReservationsReachTheRouterAndNotesTheClient) {
     EXPECT_FALSE(hub->isPlayerIgnored("Ann"));
     fromMovie("system action updatePlayerNotes Bob undefined true");
     ASSERT_TRUE(await([&] { return hub->isPlayerIgnored("Bob"); }));
+
+    // The preferred accolade, for the table's money kind, goes to the router.
+    fromMovie("system action updatePrimaryAccolade gold,extra");
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::PREFERRED_ACCOLADE, 1));
+    const auto accolade = received(FunctionNameEnum::PREFERRED_ACCOLADE)[0];
+    EXPECT_EQ(value(*accolade, ArgumentNameEnum::ACCOLADE), std::optional<std::string>("gold"));
+    const Argument* money = XMLParser::getArgument(*accolade, ArgumentNameEnum::REAL_MONEY);
+    ASSERT_TRUE(money);
+    EXPECT_EQ(money->getCode1(), ArgumentCodeEnum::FALSE);
 }
 
 // The server's chat switch reaches the table's box in the large chat; a full-screen table opens no
