@@ -117,10 +117,10 @@ TEST_F(PokerTournamentTableTest, TheMovieFollowsTheTournamentFromItsTableToTheFi
     ASSERT_EQ(joins.size(), 1u) << trace();
     EXPECT_EQ(flagOf(*joins[0], ArgumentNameEnum::TRANSFER), ArgumentCodeEnum::TRUE);
     // The cashier lists the tournament's buy-in for the player's seat, under the table's full name.
-    const auto cashier = transcript("cashier");
-    EXPECT_TRUE(std::any_of(cashier.begin(), cashier.end(), [](const std::string& l) {
-        return l == "game state stateGameBalance +1|Pot Limit Turbo - Table 2|9102|11.00|P";
-    })) << trace();
+    // Its movie takes its texts one at a time, behind the table's: the line is waited for.
+    EXPECT_TRUE(waitForTranscript(
+        "cashier", "game state stateGameBalance +1|Pot Limit Turbo - Table 2|9102|11.00|P", 30s))
+        << trace();
     // The old table went with the move: closed, not left.
     EXPECT_TRUE(waitForOutput("Poker table 9102 disposed", 30s)) << trace();
     EXPECT_TRUE(requests(Tables::PLAYER_TABLE_ID, FunctionNameEnum::LEAVE_GAME).empty());
