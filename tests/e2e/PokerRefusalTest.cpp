@@ -1,6 +1,7 @@
 // Poker tables whose requests the sandbox site refuses, played through the real client: a buy-in
-// the player cannot afford is offered again after the box saying why, and a table that is gone
-// before the player could watch it is closed instead of being left half open and counted.
+// the player cannot afford is offered again after the box saying why, a table that is gone before
+// the player could watch it is closed instead of being left half open and counted, and a started
+// table whose seat is refused for good is closed, window and all, with one leave.
 #include <algorithm>
 
 #include "SandboxRefusals.h"
@@ -140,6 +141,25 @@ TEST_F(PokerRefusalTest, ASeatAnsweredWithATransferOpensTheTargetTableAndClosesT
     // The ids were read: no failure logged, no box.
     EXPECT_EQ(clientOutput().find("Invalid details from tournament transfer"), std::string::npos);
     EXPECT_EQ(clientOutput().find("Notification window opened: Error: This table"), std::string::npos);
+    closeClient(*client);
+}
+
+// The refusal disposes the started table: its worker stops, so the leave's answer is never read;
+// the table is taken down all the same, not left on screen with nothing to close it.
+TEST_F(PokerRefusalTest, ASeatRefusedForGoodClosesTheStartedTable) {
+    writeScript("pokergame",
+                "expect ^game state stateInit \n"
+                "ack\n"
+                "send system action requestJoin 3,90\n");
+    auto client = openTable(SandboxRefusals::RESTRICTED_TABLE_ID);
+    ASSERT_TRUE(waitForOutput("Poker table 5304 disposed; open games: 0", 120s)) << trace();
+    ASSERT_TRUE(waitForOutput("Table 5304 left; open games: 0", 60s)) << trace();
+    ASSERT_TRUE(waitForRequest(SandboxRefusals::RESTRICTED_TABLE_ID, FunctionNameEnum::LEAVE_GAME, 30s))
+        << trace();
+    // The watch and the seat; one leave, from the disposal.
+    EXPECT_EQ(requests(SandboxRefusals::RESTRICTED_TABLE_ID, FunctionNameEnum::JOIN_GAME).size(), 2u);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(requests(SandboxRefusals::RESTRICTED_TABLE_ID, FunctionNameEnum::LEAVE_GAME).size(), 1u);
     closeClient(*client);
 }
 

@@ -1,6 +1,7 @@
 // A poker table of the real hub beside the real lobby window and cashier: the table's waiting-list
-// button at a real-money table for a player who has no real money, and the "more info" answer of
-// the table's notice, which opens the site's page through the lobby.
+// button at a real-money table for a player who has no real money, the "more info" answer of the
+// table's notice, which opens the site's page through the lobby, the lobby's list of the player's
+// games, and the table's large chat in its game window.
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -10,14 +11,20 @@
 #include "InProcessLobby.h"
 #include "SandboxWaitlist.h"
 #include "gaming/client/cashier/CashierFlashPanel.h"
+#include "gaming/client/chat/ChatWindow.h"
+#include "gaming/client/chat/GameChatControl.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/game/table/WatchAnswer.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/joining/DialogDriver.h"
+#include "gaming/client/lobby/mygames/MyGamesKeyData.h"
+#include "gaming/client/lobby/mygames/MyGamesMgr.h"
 #include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationWindow.h"
+#include "gaming/client/utils/CurrencyUtils.h"
+#include "gaming/client/window/Window.h"
 #include "gaming/client/window/WindowMgr.h"
 
 namespace e2e {
@@ -82,6 +89,36 @@ protected:
         }));
         ASSERT_TRUE(await([&] { return done.load(); }));
         ASSERT_TRUE(table->isRealMoney() == realMoney);
+    }
+    // Hands a server message to the table's worker and waits until it was handled.
+    void fromServer(const std::shared_ptr<Message>& m) {
+        std::atomic<bool> done{false};
+        table->processMessage(m);
+        table->execute(ClientRunnable::make("test step", [&] { done = true; }));
+        ASSERT_TRUE(await([&] { return done.load(); }));
+    }
+    static std::shared_ptr<Message> status(int64_t number, FunctionNameEnum f = FunctionNameEnum::GAME_STATUS,
+                                           MessageTypeEnum type = MessageTypeEnum::NOTIFY) {
+        auto m = Message::create(type, ServiceEnum::CLIENT, f);
+        m->setInstanceId(TABLE);
+        m->setServerId(SERVER);
+        m->setRequestTime(number);
+        return m;
+    }
+    static Argument event(ArgumentCodeEnum kind, std::vector<std::pair<int, std::string>> values) {
+        Argument a(ArgumentNameEnum::EVENT);
+        a.setCode1(kind);
+        for (const auto& [k, v] : values) {
+            a.setCode(k, ArgumentCodeEnum::DATA);
+            a.setValue(k, v);
+        }
+        return a;
+    }
+    // The lobby's row of this table, if it lists one.
+    static const MyGamesMgr::Row* myGamesRow(std::vector<MyGamesMgr::Row>& rows) {
+        for (const auto& row : rows)
+            if (row.key && row.key->getInstanceId() == TABLE) return &row;
+        return nullptr;
     }
     // Hands a movie text to the table's worker, as the movie link does.
     void fromMovie(const std::string& text) { table->onSocketCommand("action", text); }
@@ -179,6 +216,164 @@ TEST_F(PokerTableBesideTheLobby, TheNoticesMoreInfoButtonOpensItsPageThroughTheL
     const auto opened = lobbyToldStartingWith("game state openURL ");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].rfind("game state openURL " + page, 0), 0u) << opened[0];
+}
+
+// A watched cash table is no game of the player's; his own seat makes it one, listed under the
+// table's name.
+TEST_F(PokerTableBesideTheLobby, MyGamesListsACashTableOnlyOnceThePlayerSitsThere) {
+    start(false);
+    auto games = MyGamesMgr::getInstance();
+    ASSERT_TRUE(games);
+    auto rows = games->getAllGames();
+    EXPECT_FALSE(myGamesRow(rows));
+    auto join = status(1, FunctionNameEnum::JOIN_GAME, MessageTypeEnum::RESPONSE);
+    Argument result(ArgumentNameEnum::RESULT);
+    result.setCode1(ArgumentCodeEnum::SUCCESS);
+    join->getFunction()->getArgument().push_back(result);
+    join->getFunction()->getArgument().push_back(
+        event(ArgumentCodeEnum::JOIN_GAME, {{2, "3"}, {3, PLAYER}, {4, "50.00"}}));
+    fromServer(join);
+    const MyGamesMgr::Row* row = nullptr;
+    ASSERT_TRUE(await([&] {
+        rows = games->getAllGames();
+        row = myGamesRow(rows);
+        return row != nullptr;
+    }));
+    EXPECT_EQ(row->name, "Sandbox Hold'em");
+    EXPECT_TRUE(games->isGamePlaying(TABLE, -1, false));
+}
+
+// A watched tournament table is no seat of the player's: the cashier lists no buy-in for it; his
+// own seat there does, under the tournament's and the table's names.
+TEST_F(PokerTableBesideTheLobby, OnlyASeatAtATournamentTableGivesTheCashierItsBuyInLine) {
+    constexpr int64_t TOURNAMENT_TABLE = 5002;
+    auto tournament = std::make_shared<PokerFlashPanel>(flashHub.get(), hub.get(), nullptr, TOURNAMENT_TABLE,
+                                                        SERVER, &GameType::TEXAS_HOLDEM_MTT, std::nullopt,
+                                                        std::string("0"), true, -1, -1);
+    auto cashier = window->getCashierFlashPanel();
+    ASSERT_TRUE(cashier);
+    auto lines = [&] {
+        std::vector<std::string> out;
+        for (const auto& t : cashier->getPendingMessages())
+            if (t.rfind("game state stateGameBalance +1|", 0) == 0 && t.find("|5002|") != std::string::npos)
+                out.push_back(t);
+        return out;
+    };
+    auto answer = [&](int64_t number, const char* seat) {
+        auto m = tabletest::watchAnswer(TOURNAMENT_TABLE, SERVER, number, "T1");
+        auto& args = m->getFunction()->getArgument();
+        for (Argument& a : args)
+            if (a.getName() == ArgumentNameEnum::EVENT) {
+                a.setValue(2, seat);
+                a.setCode(3, ArgumentCodeEnum::DATA);
+                a.setValue(3, PLAYER);
+                a.setCode(4, ArgumentCodeEnum::DATA);
+                a.setValue(4, "1500");
+            }
+        args.push_back(Argument::data(ArgumentNameEnum::TOURNAMENT_NAME, "Cup"));
+        args.push_back(Argument::data(ArgumentNameEnum::BUY_IN, "10.00"));
+        args.push_back(Argument::data(ArgumentNameEnum::ENTRY_FEE, "1.00"));
+        return m;
+    };
+    std::atomic<bool> started{false};
+    auto watch = answer(0, "-1");
+    tournament->execute(ClientRunnable::make("test start", [&] {
+        tournament->onMovieStarted(watch);
+        started = true;
+    }));
+    ASSERT_TRUE(await([&] { return started.load(); }));
+    std::atomic<bool> seated{false};
+    tournament->processMessage(answer(1, "4"));
+    tournament->execute(ClientRunnable::make("test seat", [&] { seated = true; }));
+    ASSERT_TRUE(await([&] { return seated.load(); }));
+    EXPECT_EQ(lines(), std::vector<std::string>{"game state stateGameBalance +1|Cup - T1|5002|11.00|P"});
+    tournament->shutdown();
+}
+
+// The lobby lists the player waiting for this table (he joined its list from the lobby, not from
+// the table): the table's watch answer takes him off the list and hides the list's offer.
+TEST_F(PokerTableBesideTheLobby, AWatchAnswerTakesThePlayerOffAListTheLobbyKeeps) {
+    panel->joinWaitingList(TABLE, SERVER, &GameType::TEXAS_HOLDEM, std::string("Sandbox Hold'em"), "N",
+                           CurrencyUtils::create("1.00"), false);
+    auto games = MyGamesMgr::getInstance();
+    ASSERT_TRUE(games);
+    ASSERT_TRUE(await([&] { return games->isWaiting(TABLE); }));
+    start(false);
+    ASSERT_TRUE(await([&] { return tableTold("game state showWaitlist false,false"); }));
+    EXPECT_TRUE(await([&] { return !games->isWaiting(TABLE); }));
+}
+
+// The movie's seat reservations go through the game processor to the router; its notes on a
+// player are kept by the client; its choice of accolade goes to the router too.
+TEST_F(PokerTableBesideTheLobby, ReservationsAndTheAccoladeReachTheRouterAndNotesTheClient) {
+    start(false);
+    fromMovie("system action requestReserve 4");
+    fromMovie("system action requestReserve");
+    fromMovie("system action requestUnreserve");
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::UNRESERVE, 1));
+    const auto reserves = received(FunctionNameEnum::RESERVE);
+    ASSERT_EQ(reserves.size(), 2u);
+    for (const auto& r : reserves) {
+        EXPECT_EQ(r->getInstanceId(), TABLE);
+        EXPECT_EQ(r->getServerId(), SERVER);
+    }
+    EXPECT_EQ(value(*reserves[0], ArgumentNameEnum::SEAT), std::optional<std::string>("4"));
+    EXPECT_EQ(value(*reserves[1], ArgumentNameEnum::SEAT), std::nullopt);
+
+    // Runs of blanks inside the notes survive; only "true" ignores.
+    fromMovie("system action updatePlayerNotes Ann undefined True calls  a lot");
+    ASSERT_TRUE(await([&] { return hub->loadPlayerNotes("Ann").has_value(); }));
+    EXPECT_EQ(hub->loadPlayerNotes("Ann"), std::optional<std::string>("calls  a lot"));
+    EXPECT_FALSE(hub->isPlayerIgnored("Ann"));
+    fromMovie("system action updatePlayerNotes Bob undefined true");
+    ASSERT_TRUE(await([&] { return hub->isPlayerIgnored("Bob"); }));
+
+    // The preferred accolade, for the table's money kind, goes to the router.
+    fromMovie("system action updatePrimaryAccolade gold,extra");
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::PREFERRED_ACCOLADE, 1));
+    const auto accolade = received(FunctionNameEnum::PREFERRED_ACCOLADE)[0];
+    EXPECT_EQ(value(*accolade, ArgumentNameEnum::ACCOLADE), std::optional<std::string>("gold"));
+    const Argument* money = XMLParser::getArgument(*accolade, ArgumentNameEnum::REAL_MONEY);
+    ASSERT_TRUE(money);
+    EXPECT_EQ(money->getCode1(), ArgumentCodeEnum::FALSE);
+}
+
+// The server's chat switch reaches the table's box in the large chat; a full-screen table opens no
+// large chat.
+TEST_F(PokerTableBesideTheLobby, TheChatSwitchReachesTheLargeChatOfTheTablesWindow) {
+    // As the table's start-up does, on the UI thread.
+    std::shared_ptr<Window> gameWindow = WindowMgr::getInstance()->getNewWindow(hub.get(), TABLE, table);
+    ASSERT_TRUE(gameWindow && gameWindow->getChatWindow());
+    table->setWindow(gameWindow.get());
+    gameWindow->getNewGameContainer(TABLE);
+    start(false);
+    fromMovie("system request showChatWindow ffffff,000000");
+    ASSERT_TRUE(await([&] { return tableTold("game action enableChatButton"); }));
+    ASSERT_TRUE(await([&] { return gameWindow->getChatWindow()->getGameChat(TABLE) != nullptr; }));
+    GameChatControl* box = gameWindow->getChatWindow()->getGameChat(TABLE);
+    EXPECT_FALSE(box->isChatAllowed());
+    for (bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed);
+        auto m = status(allowed ? 1 : 2);
+        Argument chat(ArgumentNameEnum::CHAT_ALLOWED);
+        chat.setCode1(allowed ? ArgumentCodeEnum::TRUE : ArgumentCodeEnum::FALSE);
+        m->getFunction()->getArgument().push_back(chat);
+        fromServer(m);
+        EXPECT_TRUE(await([&] { return box->isChatAllowed() == allowed; }));
+    }
+
+    fromMovie("system request hideChatWindow");
+    ASSERT_TRUE(await([&] { return tableTold("game action disableChatButton"); }));
+    gameWindow->maximize(true);
+    ASSERT_TRUE(gameWindow->isFullscreen());
+    const auto before = table->getPendingMessages().size();
+    fromMovie("system request showChatWindow ffffff,000000");
+    fromServer(status(3));
+    auto after = table->getPendingMessages();
+    EXPECT_EQ(std::count(after.begin() + static_cast<std::ptrdiff_t>(before), after.end(),
+                         "game action enableChatButton"),
+              0);
+    WindowMgr::getInstance()->closeContainer(TABLE);
 }
 
 }  // namespace

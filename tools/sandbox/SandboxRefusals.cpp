@@ -37,6 +37,7 @@ GameServerMessage answer(const Message& request, int64_t sequence) {
 const char* nameOf(int64_t table) {
     if (table == SandboxRefusals::BROKE_TABLE_ID) return SandboxRefusals::BROKE_TABLE_NAME;
     if (table == SandboxRefusals::MOVING_TABLE_ID) return SandboxRefusals::MOVING_TABLE_NAME;
+    if (table == SandboxRefusals::RESTRICTED_TABLE_ID) return SandboxRefusals::RESTRICTED_TABLE_NAME;
     return SandboxRefusals::GONE_TABLE_NAME;
 }
 
@@ -52,8 +53,8 @@ testsupport::TestRouter::Responder SandboxRefusals::responder() {
     std::shared_ptr<State> state = state_;
     return [state](const Message& m) -> std::optional<std::vector<std::string>> {
         const int64_t table = m.getInstanceId();
-        if (m.getService() != ServiceEnum::GAME ||
-            (table != BROKE_TABLE_ID && table != GONE_TABLE_ID && table != MOVING_TABLE_ID))
+        if (m.getService() != ServiceEnum::GAME || (table != BROKE_TABLE_ID && table != GONE_TABLE_ID &&
+                                                    table != MOVING_TABLE_ID && table != RESTRICTED_TABLE_ID))
             return std::nullopt;
         const auto f = m.getFunctionName();
         std::vector<std::string> out;
@@ -81,6 +82,14 @@ testsupport::TestRouter::Responder SandboxRefusals::responder() {
                               .add(flag(N::REASON, C::TRANSFER))
                               .add(Argument::data(N::INSTANCE_ID, std::to_string(BROKE_TABLE_ID)))
                               .add(Argument::data(N::SERVER_ID, std::to_string(SERVER_ID)))
+                              .text());
+            return out;
+        }
+        if (*f == F::JOIN_GAME && seat && table == RESTRICTED_TABLE_ID) {
+            // The table is not open to the player's kind of account.
+            out.push_back(answer(m, next())
+                              .add(flag(N::RESULT, C::FAILED))
+                              .add(flag(N::REASON, C::GAME_TYPE_RESTRICTION, "members only"))
                               .text());
             return out;
         }

@@ -17,6 +17,7 @@
 #include "SandboxQuickStart.h"
 #include "SandboxRefusals.h"
 #include "SandboxTables.h"
+#include "SandboxTournamentTable.h"
 #include "SandboxTournaments.h"
 #include "SandboxWaitlist.h"
 #include "gaming/client/GameClientConstants.h"
@@ -138,6 +139,7 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->addResponder(SandboxCreate::responder(std::make_shared<SandboxCreate>()));
     router_->addResponder(SandboxTables().responder());
     router_->addResponder(SandboxRefusals().responder());
+    router_->addResponder(SandboxTournamentTable().responder());
     router_->addResponder(SandboxCasino().responder());
     router_->addResponder(SandboxBackgammon::responder(std::make_shared<SandboxBackgammon>()));
     router_->addResponder(SandboxBlackjack().responder());

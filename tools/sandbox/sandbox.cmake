@@ -15,6 +15,7 @@ add_library(sandbox_site_core STATIC
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxQuickStart.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxMyGames.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxRefusals.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxTournamentTable.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/ChildProcess.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/TestRouter.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/GameListServer.cpp

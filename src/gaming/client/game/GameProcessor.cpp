@@ -1164,11 +1164,9 @@ bool GameProcessor::initGameWindow(int64_t instanceId, int32_t serverId, const G
         created = std::make_shared<PokerFlashPanel>(flashHub, hub, nullptr, instanceId, serverId, gameType,
                                                     password, viewType, highlight, windowMode, layoutMode);
         // Filed before its join goes out: the answer can come back before this task ends.
+        // My games learns of the table from the table itself: as played once the player's own join
+        // or snapshot gives him a seat, under the table's name; a watched table is not his game.
         if (windows) windows->addUnassignedFlashPanel(instanceId, created, windowMode, layoutMode);
-        if (auto lobby = lobbyActions()) {
-            lobby->playGame(instanceId, created->getName(), serverId, gameType, &GameStatusType::PLAYING);
-            lobby->refreshMyGames();
-        }
         return true;
     } catch (...) {
         LogMgr::writeToLog(std::current_exception());

@@ -13,6 +13,7 @@
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/cashier/CashierFlashPanel.h"
+#include "gaming/client/chat/ChatWindow.h"
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
@@ -24,11 +25,13 @@
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/Timer.h"
 #include "gaming/client/game/GameProcessor.h"
+#include "gaming/client/game/GameStatusType.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/GameTypeUtils.h"
 #include "gaming/client/game/poker/PokerCardMessages.h"
 #include "gaming/client/game/poker/PokerCommandFormat.h"
 #include "gaming/client/game/poker/PokerGameResponses.h"
+#include "gaming/client/game/poker/PokerPanelArgs.h"
 #include "gaming/client/game/poker/PokerTableMessages.h"
 #include "gaming/client/game/poker/PokerTournamentMessages.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
@@ -59,6 +62,8 @@
 
 namespace gaming::client {
 
+using namespace pokerargs;
+
 namespace {
 
 using N = ArgumentNameEnum;
@@ -68,12 +73,6 @@ using TM = PokerTableMessages;
 using CM = PokerCardMessages;
 using SM = PokerSetupMessages;
 using TO = PokerTournamentMessages;
-using Text = std::optional<std::string>;
-using View = std::optional<std::string_view>;
-
-View v(const Text& t) {
-    return t ? View(*t) : std::nullopt;
-}
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -89,39 +88,6 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-const Argument* arg(const Message& m, N name) {
-    return FlashPanel::getArgument(m, name);
-}
-
-Text val(const Argument* a, int k) {
-    return a ? a->getValue(k) : std::nullopt;
-}
-
-std::optional<C> code(const Argument* a, int k) {
-    return a ? a->getCode(k) : std::nullopt;
-}
-
-bool has(const Argument* a, int k, C c) {
-    return a && a->getCode(k) == c;
-}
-
-std::vector<std::optional<std::string>> split(const Text& text, std::string_view by) {
-    std::vector<std::optional<std::string>> out;
-    if (!text) return out;
-    for (const auto& piece : StringUtils::split(*text, by))
-        out.push_back(piece ? Text(std::string(*piece)) : Text());
-    return out;
-}
-
-int32_t parseIntOr(const Text& text, int32_t fallback) {
-    if (!text) return fallback;
-    return NumberUtils::tryParseInt(*text).value_or(fallback);
-}
-
-bool isResponse(const Message& m) {
-    return m.getType() == MessageTypeEnum::RESPONSE;
 }
 
 using PokerTask = FlashPanelTask<PokerFlashPanel>;
@@ -598,9 +564,11 @@ void PokerFlashPanel::apply(const std::shared_ptr<Message>& m, bool beforeStart)
     const int64_t previous = lastMessageResponseId;
     if (beforeStart) {
         lastMessageResponseId = number - 1;
-    } else if (f != F::JOIN_GAME && f != F::UPDATE_PLAYER) {
+    } else if (f != F::JOIN_GAME && f != F::UPDATE_PLAYER && f != F::SEAT_RESERVED) {
         lastMessageResponseId = number;
     } else if (lastMessageResponseId == -1 || number == lastMessageResponseId + 1) {
+        // A seat offer may come back from the reservation manager long after its number was
+        // passed: it takes the next number only, never an old one.
         lastMessageResponseId = number;
     }
     playerDisconnected = false;
@@ -1211,11 +1179,12 @@ void PokerFlashPanel::closeHandRecord() {
 
 void PokerFlashPanel::setGameName(const Argument* name, const Argument* tournament) {
     std::lock_guard g(namesLock);
+    const std::string table = name->getValue1().value_or("null");
     if (tournament && tournament->getValue1()) {
         tournamentName = tournament->getValue1();
-        gameName = *tournament->getValue1() + " " + name->getValue1().value_or("");
+        gameName = *tournament->getValue1() + " - " + table;
     } else {
-        gameName = name->getValue1();
+        gameName = table;
     }
 }
 
@@ -1243,902 +1212,10 @@ void PokerFlashPanel::tellLobbyPlaying(const Message& m) {
         tournamentId = NumberUtils::tryParseLong(val(id, 1).value_or("")).value_or(-1);
         tournamentGameNumber = NumberUtils::tryParseLong(val(number, 1).value_or("")).value_or(-1);
         if (actions) actions->playTournament(tournamentId, tournamentGameNumber, 0, val(name, 1));
-    } else if (LogMgr::getShowMessages()) {
-        // The lobby's list of the player's games learns of cash tables from its own refresh.
-        std::cout << "Playing at table " << instanceID << std::endl;
+    } else if (actions) {
+        actions->playGame(instanceID, getGameName(), getServerId(), state.gameType, &GameStatusType::PLAYING);
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Status
-
-void PokerFlashPanel::processStatus(const std::shared_ptr<Message>& mp) {
-    const Message& m = *mp;
-    if (const Argument* money = arg(m, N::REAL_MONEY)) realMoney = money->getCode1() == C::TRUE;
-    if (const Argument* name = arg(m, N::GAME_NAME)) setGameName(name, arg(m, N::TOURNAMENT_NAME));
-    if (!initDone_) {
-        std::shared_ptr<ClientOptionsData> options = client ? client->getOptionsData() : nullptr;
-        auto lobbyOptions = options ? options->getLobbyOptions() : nullptr;
-        init(mp, lobbyOptions && lobbyOptions->hideAllStars());
-        return;
-    }
-    Flags flags;
-    if (auto multi = val(arg(m, N::MULTI_GAME_TYPE), 1))
-        if (changeMultiGameType(v(multi))) queue(SM::getSetGameTypeMsg(state, true));
-
-    const bool snapshot = m.getFunctionName() == F::UPDATE_PLAYER;
-    const Argument* community = arg(m, N::COMMUNITY_CARDS);
-    const Argument* cards = arg(m, N::PLAYER_CARDS);
-    const Argument* current = arg(m, N::CURRENT_STATE);
-    const auto currentCode = code(current, 1);
-    std::optional<C> lastCode;
-    {
-        std::lock_guard g(namesLock);
-        lastCode = currentStateCode;
-    }
-    if (community) {
-        flags.roundEnd = !snapshot;
-        flags.community = !GameTypeUtils::isSevenCardStud(state.currentGameType());
-    } else if (cards && cards->getValue5()) {
-        flags.roundEnd = !snapshot;
-    } else if (currentCode == C::SHOWDOWN && lastCode != C::SHOWDOWN) {
-        flags.roundEnd = !snapshot;
-    } else if (currentCode && currentCode != lastCode &&
-               (currentCode == C::FIRST_DRAW || currentCode == C::SECOND_DRAW ||
-                currentCode == C::THIRD_DRAW)) {
-        flags.roundEnd = !snapshot;
-    }
-    if (const Argument* seats = arg(m, N::MAX_PLAYERS)) maxPlayers = parseIntOr(seats->getValue1(), 10);
-    if (const Argument* counts = arg(m, N::NUMBER_PLAYERS);
-        counts && counts->getCode4() == C::REGISTERED && counts->getValue4() && numRegistered == 0)
-        numRegistered = parseIntOr(counts->getValue4(), 0);
-    if (m.getFunctionName() == F::START_GAME && getPlayerSeat()) {
-        resetPlayers();
-        if (const Argument* balances = arg(m, N::PLAYER_BALANCE)) parsePlayerBalances(*balances);
-        openHandRecord(m);
-    }
-    if (const Argument* event = arg(m, N::EVENT)) {
-        if (event->getCode1() == C::LEAVE_GAME && isOwnSeat(event->getValue2())) {
-            leaveTable();
-            return;
-        }
-        statusEvent(m, *event, flags);
-    }
-    statusTable(mp, flags);
-}
-
-void PokerFlashPanel::statusEvent(const Message& m, const Argument& e, Flags& flags) {
-    const Text accolade = val(arg(m, N::ACCOLADE), 2);
-    const auto kind = e.getCode1();
-    const Text seat = e.getValue2();
-    const bool own = isOwnSeat(seat);
-    auto record = handHistory;
-    const bool response = isResponse(m);
-    auto refreshUser = [this] {
-        if (client && client->getAuthProcessor()) client->getAuthProcessor()->getUserFromAuthServer();
-    };
-    switch (kind.value_or(C::DATA)) {
-        case C::JOIN_GAME: {
-            if (response) {
-                lastTimeUpdated = now();
-                if (isTournament()) setBuyInForTournament(m);
-                if (arg(m, N::GAME_NAME)) sendStateInit(m, false);
-                flags.joined = true;
-                if (isTournament() && tournamentBuyIn) setCashierBalanceForTournament(tournamentBuyIn);
-            }
-            if (seat && *seat != "-1") {
-                const bool reserve = e.getCode7() == C::RESERVE;
-                const Text nick = movieText(e.getValue3());
-                queue(SM::getPlayerSitsMsg(v(nick), v(e.getValue4()), v(seat), false, response, false,
-                                           v(accolade), v(movieText(e.getValue6())), reserve, playerMarks()));
-                setPlayer(seat, e.getValue3(), e.getValue4());
-                if (response) {
-                    playerJoinedAsReserve = reserve;
-                    {
-                        std::lock_guard g(namesLock);
-                        playerSeat = seat;
-                    }
-                    updateCashierBalance(seat, e.getValue4());
-                    refreshUser();
-                    tellLobbyPlaying(m);
-                } else if (client && e.getValue3()) {
-                    if (auto notes = client->loadPlayerNotes(*e.getValue3()))
-                        queue(SM::getSetPlayerNotesMsg(v(nick), v(movieText(notes))));
-                }
-                sendGetAccoladesMsg();
-            }
-            if (response) {
-                const auto details = FlashPanel::getArguments(m, N::PLAYER_DETAILS);
-                updatePlayerDetails(details);
-                updateChatPanelPlayerDetails(details);
-            }
-            flags.morePlayers = e.getCode5() == C::MORE_PLAYERS_REQUIRED;
-            break;
-        }
-        case C::TRANSFER_IN: {
-            const auto nick = client ? client->getNickName() : std::nullopt;
-            if (nick && e.getValue3() == nick) break;
-            queue(SM::getPlayerSitsMsg(v(movieText(e.getValue3())), v(e.getValue4()), v(seat), false, false,
-                                       true, v(accolade), v(movieText(e.getValue6())), false, playerMarks()));
-            setPlayer(seat, e.getValue3(), e.getValue4());
-            flags.morePlayers = has(arg(m, N::CURRENT_STATE), 1, C::WAITING_FOR_PLAYERS);
-            break;
-        }
-        case C::TRANSFER_OUT:
-            queue(TM::getGamePlayerQuitsMsg(v(seat), true, false));
-            removePlayer(seat);
-            flags.morePlayers = has(arg(m, N::CURRENT_STATE), 1, C::WAITING_FOR_PLAYERS);
-            break;
-        case C::SITTINGOUT:
-            queue(TM::getGamePlayerSittingOutMsg(v(seat), false));
-            if (isTournament()) break;
-            if (e.getCode3() == C::GAME_CANCELLED) {
-                std::lock_guard g(namesLock);
-                flags.cancelled = flags.roundEnd = true;
-            }
-            flags.morePlayers = e.getCode4() == C::MORE_PLAYERS_REQUIRED;
-            if (has(arg(m, N::CURRENT_STATE), 1, C::END_OF_GAME)) flags.handEnded = flags.roundEnd = true;
-            if (flags.cancelled) flags.handEnded = true;
-            if (record && e.getCode5() == C::TRUE) record->sitOut(seat);
-            break;
-        case C::RETURNED:
-            queue(TM::getGamePlayerReturnsMsg(v(seat), v(e.getValue3())));
-            if (!isTournament()) {
-                if (e.getCode4() == C::MORE_PLAYERS_REQUIRED) queue(TM::getMorePlayersNeededMsg());
-                if (record) record->sitIn(seat);
-            }
-            if (e.getCode5() == C::CARDS && e.getCode6() == C::HAND_DESCRIPTION)
-                queue(CM::getHandDescriptionMsg(v(e.getValue5()), v(e.getValue6()), false,
-                                                e.getCode7() == C::TRUE));
-            break;
-        case C::RESERVE:
-            queue(TM::getGameSeatReservedMsg(v(seat)));
-            if (response) queue(TM::getDisplayBuyInMsg(v(seat)));
-            break;
-        case C::UNRESERVE:
-            queue(TM::getGameSeatUnreservedMsg(v(seat)));
-            if (reserved && reservedSeat == seat) {
-                reserved = false;
-                reservedSeat.reset();
-            }
-            break;
-        case C::DEPOSIT:
-            queue(TM::getUpdateBalanceMsg(v(e.getValue3()), v(seat)));
-            if (own) {
-                updateCashierBalance(seat, e.getValue3());
-                refreshUser();
-                if (playerJoinedAsReserve) {
-                    sendChangeStatusMsg(C::RETURNED);
-                    playerJoinedAsReserve = false;
-                }
-            }
-            break;
-        case C::REBUY:
-        case C::ADDON:
-            if (e.getCode4() != C::TRUE) break;
-            queue(kind == C::REBUY ? TO::getGamePlayerRebuyMsg(v(seat), v(e.getValue3()))
-                                   : TO::getGamePlayerAddonMsg(v(seat), v(e.getValue3())));
-            queue(TM::getUpdateBalanceMsg(v(e.getValue3()), v(seat)));
-            refreshUser();
-            break;
-        case C::UPDATE_PLAYER: {
-            lastTimeUpdated = now();
-            if (isTournament()) setBuyInForTournament(m);
-            if (record) record->disconnected(getPlayerSeat());
-            sendStateInit(m, stateInitSent);
-            if (seat && *seat != "-1") {
-                if (record) {
-                    const Text hand = val(arg(m, N::GAME_ID), 1);
-                    const bool inProgress = isGameInProgress(code(arg(m, N::CURRENT_STATE), 1));
-                    std::optional<std::string> name;
-                    {
-                        std::lock_guard g(namesLock);
-                        name = isTournament() ? tournamentName : gameName;
-                    }
-                    if (!record->isHistoryForId(gameIdentifier(), hand, name) || !inProgress) {
-                        closeHandRecord();
-                        record.reset();
-                        if (hand && isTournament() && inProgress) {
-                            openHandRecord(m);
-                            record = handHistory;
-                        }
-                    }
-                }
-                players.clear();
-                tellLobbyPlaying(m);
-                if (isTournament() && tournamentBuyIn) setCashierBalanceForTournament(tournamentBuyIn);
-                Text nick, balance;
-                for (const Argument& details : FlashPanel::getArguments(m, N::PLAYER_DETAILS)) {
-                    setPlayer(details.getValue1(), details.getValue2(), details.getValue3());
-                    if (details.getValue1() == seat) {
-                        nick = details.getValue2();
-                        balance = details.getValue3();
-                    }
-                }
-                {
-                    std::lock_guard g(namesLock);
-                    playerSeat = seat;
-                }
-                if (record) {
-                    if (const auto c = code(arg(m, N::CURRENT_STATE), 1))
-                        record->setCurrentRound(std::string(getValue(*c)));
-                    record->reconnected(seat);
-                    record->setPlayers(players);
-                }
-                if (nick && balance) {
-                    queue(SM::getPlayerSitsMsg(v(movieText(nick)), v(balance), v(seat), true, true, false,
-                                               v(accolade), v(movieText(e.getValue6())), false,
-                                               playerMarks()));
-                    setPlayer(seat, nick, balance);
-                    updateCashierBalance(seat, balance);
-                } else {
-                    LogMgr::writeToLog("Unable to find name and balance for updating player");
-                }
-            }
-            sendGetAccoladesMsg();
-            {
-                const auto details = FlashPanel::getArguments(m, N::PLAYER_DETAILS);
-                updatePlayerDetails(details);
-                updateChatPanelPlayerDetails(details);
-            }
-            flags.joined = true;
-            flags.morePlayers = has(arg(m, N::CURRENT_STATE), 1, C::WAITING_FOR_PLAYERS);
-            break;
-        }
-        case C::LEAVE_GAME: {
-            flags.cancelled = e.getCode3() == C::GAME_CANCELLED;
-            if (flags.cancelled) {
-                std::lock_guard g(namesLock);
-                currentPlayerPosition.reset();
-                flags.roundEnd = true;
-            }
-            flags.morePlayers = e.getCode4() == C::MORE_PLAYERS_REQUIRED;
-            if (has(arg(m, N::CURRENT_STATE), 1, C::END_OF_GAME)) {
-                flags.handEnded = flags.roundEnd = true;
-                currentPlayerPosition.reset();
-            } else {
-                flags.handEnded = flags.cancelled;
-            }
-            const bool inHand = e.getCode5() == C::TRUE;
-            queue(TM::getGamePlayerQuitsMsg(v(seat), false, inHand));
-            removePlayer(seat);
-            if (record && inHand) record->fold(seat, std::nullopt);
-            break;
-        }
-        case C::ANTE:
-            flags.finances = true;
-            queue(TM::getGamePlayerAnteMsg(v(seat), v(e.getValue3()), v(e.getValue4()), v(e.getValue5())));
-            if (record) record->ante(seat, e.getValue4());
-            break;
-        case C::BRING_IN:
-            queue(TM::getGamePlayerBringInMsg(v(seat), v(e.getValue3()), v(e.getValue4()), v(e.getValue5())));
-            if (record) record->bringIn(seat, e.getValue4());
-            break;
-        case C::SMALL_BLIND:
-            queue(TM::getGameSmallBlindMsg(v(seat), v(e.getValue3()), v(e.getValue4()), v(e.getValue5())));
-            if (record) record->smallBlind(seat, e.getValue4());
-            break;
-        case C::BIG_BLIND:
-            queue(TM::getGameBigBlindMsg(v(seat), v(e.getValue3()), v(e.getValue4()), v(e.getValue5())));
-            if (record) record->bigBlind(seat, e.getValue4());
-            break;
-        case C::INITIAL_BLIND:
-        case C::RETURN_BLIND: {
-            const bool posted = e.getCode6() == C::TRUE;
-            const bool initial = kind == C::INITIAL_BLIND;
-            if (posted) {
-                queue(initial ? TM::getGameInitialBlindMsg(v(seat), v(e.getValue3()), v(e.getValue4()),
-                                                           v(e.getValue5()))
-                              : TM::getGameReturnBlindMsg(v(seat), v(e.getValue3()), v(e.getValue4()),
-                                                          v(e.getValue5())));
-                if (record)
-                    initial ? record->initialBlind(seat, e.getValue4())
-                            : record->returnBlind(seat, e.getValue4());
-            } else {
-                queue(TM::getGameRefuseBlindMsg(v(seat)));
-            }
-            if (!isTournament() && e.getCode7() == C::GAME_CANCELLED) {
-                currentPlayerPosition.reset();
-                flags.handEnded = flags.cancelled = flags.roundEnd = true;
-            }
-            break;
-        }
-        case C::JACKPOT_BET:
-            queue(TO::getJackpotBetUpdateMsg(v(seat), v(e.getValue1()), v(e.getValue3())));
-            break;
-        case C::CHECK:
-            queue(TM::getGamePlayerChecksMsg(v(seat)));
-            if (own && e.getCode3() == C::SITTINGOUT) queue(TM::getGamePlayerSittingOutMsg(v(seat), true));
-            if (record) record->check(seat);
-            break;
-        case C::BET:
-            queue(TM::getGamePlayerBetsMsg(v(seat), v(e.getValue4()), v(e.getValue3()), v(e.getValue5())));
-            if (record) record->bet(seat, e.getValue4());
-            break;
-        case C::CALL:
-            queue(TM::getGamePlayerCallsMsg(v(seat), v(e.getValue3()), v(e.getValue4()), v(e.getValue5())));
-            if (record) record->call(seat, e.getValue4());
-            break;
-        case C::RAISE:
-            queue(TM::getGamePlayerRaisesMsg(v(seat), v(e.getValue1()), v(e.getValue3()), v(e.getValue5())));
-            if (record) record->raise(seat, e.getValue4());
-            break;
-        case C::COMPLETE:
-            queue(
-                TM::getGamePlayerCompletesMsg(v(seat), v(e.getValue1()), v(e.getValue3()), v(e.getValue5())));
-            if (record) record->complete(seat, e.getValue1());
-            break;
-        case C::ALL_IN:
-            queue(TM::getGamePlayerAllInMsg(v(seat), v(e.getValue3()), v(e.getValue4()), v(e.getValue5()),
-                                            e.getCode6() == C::DISCONNECTED && !isTournament()));
-            if (record) record->allIn(seat, e.getValue4());
-            break;
-        case C::FOLD:
-            queue(TM::getGamePlayerFoldsMsg(v(seat), v(e.getValue4())));
-            if (own && e.getCode3() == C::SITTINGOUT) queue(TM::getGamePlayerSittingOutMsg(v(seat), false));
-            if (record) record->fold(seat, e.getValue4());
-            if (has(arg(m, N::CURRENT_STATE), 1, C::END_OF_GAME)) {
-                currentPlayerPosition.reset();
-                flags.handEnded = flags.roundEnd = true;
-            }
-            break;
-        case C::DRAW: {
-            const bool away = e.getCode7() == C::SITTINGOUT && own;
-            queue(CM::getGamePlayerDrawsMsg(v(seat), v(e.getValue3()), v(e.getValue4()), v(e.getValue5()),
-                                            e.getCode6() == C::TRUE, away));
-            if (away) queue(TM::getGamePlayerSittingOutMsg(v(seat), true));
-            if (record) {
-                record->draw(seat, e.getValue3());
-                if (own)
-                    record->addCards(seat, "DRAW_DRAWN_CARDS", e.getValue4(),
-                                     CM::buildHandDescription(v(e.getValue5())));
-            }
-            if (e.getValue4()) flags.roundEnd = true;
-            break;
-        }
-        case C::SHOW_CARDS:
-            queue(CM::getGamePlayerShowCardsMsg(v(seat), v(e.getValue3())));
-            if (record) {
-                record->show(seat);
-                record->addCards(seat, "SHOWN", e.getValue3());
-            }
-            break;
-        case C::MUCK_CARDS:
-            queue(CM::getPlayerMucksMsg(v(seat)));
-            if (record) {
-                record->muck(seat);
-                if (e.getValue3()) record->addCards(seat, "MUCKED", e.getValue3());
-            }
-            break;
-        case C::RABBIT_HUNT: {
-            const Argument* board = arg(m, N::COMMUNITY_CARDS);
-            queue(CM::getGamePlayerRabbitMsg(v(seat), v(e.getValue3()), v(val(board, 1)), v(val(board, 2))));
-            if (record) {
-                record->rabbitHunt(seat, e.getValue3());
-                record->addCards(std::nullopt, "COMMUNITY", val(board, 1),
-                                 CM::buildHandDescription(v(val(board, 2))));
-                record->addCards(seat, "SHOWN", e.getValue3());
-            }
-            flags.roundEnd = flags.community = false;
-            break;
-        }
-        default:
-            LogMgr::writeToLog(
-                "Unknown event from server : Code 1 = " + std::string(kind ? getValue(*kind) : "null") +
-                ", Value 1 = " + e.getValue1().value_or("null"));
-    }
-    // A bet changes the player's money at the table: the cashier's line follows it.
-    switch (kind.value_or(C::DATA)) {
-        case C::ANTE:
-        case C::BRING_IN:
-        case C::SMALL_BLIND:
-        case C::BIG_BLIND:
-        case C::JACKPOT_BET:
-        case C::BET:
-        case C::CALL:
-        case C::RAISE:
-        case C::COMPLETE:
-        case C::ALL_IN:
-            updateCashierBalance(seat, e.getValue3());
-            break;
-        case C::INITIAL_BLIND:
-        case C::RETURN_BLIND:
-            if (e.getCode6() == C::TRUE) updateCashierBalance(seat, e.getValue3());
-            break;
-        default:
-            break;
-    }
-}
-
-bool PokerFlashPanel::processCurrentPlayer(const Message& m) const {
-    const Argument* e = arg(m, N::EVENT);
-    const auto kind = code(e, 1);
-    const Text cp = val(arg(m, N::CURRENT_PLAYER), 1);
-    const auto f = m.getFunctionName();
-    if (f == F::JOIN_GAME && !isResponse(m)) return false;
-    if (kind == C::DEPOSIT || kind == C::WITHDRAW || kind == C::RESERVE || kind == C::UNRESERVE) return false;
-    if (kind == C::LEAVE_GAME && (!currentPlayerPosition || val(e, 2) != currentPlayerPosition)) return false;
-    if (f == F::CHANGE_STATUS && isResponse(m)) {
-        if (!e) return true;
-        if (kind == C::RETURNED && isOwnSeat(cp)) return true;
-    } else if (!e) {
-        return true;
-    }
-    std::optional<C> last;
-    {
-        std::lock_guard g(namesLock);
-        last = currentStateCode;
-    }
-    if (kind == C::SITTINGOUT && last == C::ANTES) return true;
-    if (kind == C::SITTINGOUT && (!currentPlayerPosition || val(e, 2) != currentPlayerPosition)) return false;
-    if (kind == C::RETURNED) return false;
-    return true;
-}
-
-void PokerFlashPanel::statusTable(const std::shared_ptr<Message>& mp, Flags& flags) {
-    const Message& m = *mp;
-    const auto f = m.getFunctionName();
-    const Argument* current = arg(m, N::CURRENT_STATE);
-    const auto stateCode = code(current, 1);
-    auto record = handHistory;
-    bool newTurn = false;
-    bool tournamentOver = false;
-    bool waitingListShown = false;
-    auto lobbyActions = [this]() -> std::shared_ptr<LobbyGameActions> {
-        auto lobby = client && client->getLobby() ? client->getLobby()->getLobbyFlashPanel() : nullptr;
-        return std::dynamic_pointer_cast<LobbyGameActions>(lobby);
-    };
-
-    if (const Argument* a = arg(m, N::BLINDS_OWING))
-        queue(TM::getPlayerOwesBlindMsg(a->getCode1() == C::TRUE));
-    if (const Argument* a = arg(m, N::PRIZE_POOL))
-        queue(TO::getUpdatePrizeListMsg(v(val(a, 1)), v(val(a, 2))));
-    if (stateCode == C::END_OF_GAME) {
-        currentPlayerPosition.reset();
-        flags.handEnded = true;
-    } else if (stateCode == C::END_OF_FOLDED_GAME) {
-        flags.roundEnd = true;
-    }
-    if (has(arg(m, N::TOURNAMENT_FINISHED), 1, C::TRUE)) {
-        tournamentOver = true;
-        if (tournamentId > 0 && tournamentGameNumber > 0)
-            if (auto lobby = lobbyActions()) {
-                lobby->endTournament(tournamentId, tournamentGameNumber);
-                lobby->refreshMyGames();
-            }
-    }
-    if (const Argument* level = arg(m, N::LEVEL)) {
-        auto items = split(level->getValue2(), "|");
-        if (items.size() >= 2) {
-            int hands = -1, time = -1;
-            if (level->getCode4() == C::NEXT_LEVEL_START_HANDS) hands = parseIntOr(level->getValue4(), 10);
-            if (level->getCode4() == C::NEXT_LEVEL_START_TIME) time = parseIntOr(level->getValue4(), 900);
-            queue(TO::getUpdateLevelMsg(state, v(level->getValue1()), v(level->getValue3()), hands, time,
-                                        items.size() > 2 ? v(items[2]) : std::nullopt,
-                                        items.size() > 4 ? v(items[4]) : std::nullopt));
-        }
-    }
-    if (const Argument* chat = arg(m, N::CHAT_ALLOWED)) {
-        const bool allowed = chat->getCode1() == C::TRUE;
-        if (allowed) setChatAllowed(true);
-        queue(TM::getChatAllowedMsg(allowed));
-        if (!allowed) setChatAllowed(false);
-    }
-    if (const Argument* admin = arg(m, N::ADMIN_WATCHING))
-        queue(TM::getAdminWatchingMsg(admin->getCode1() == C::TRUE));
-    if (flags.joined && current && stateCode != C::WAITING_FOR_PLAYERS && isTournament())
-        queue(TO::getTournamentStartingMsg(std::string_view("0")));
-    const bool handState = current && stateCode != C::WAITING_FOR_PLAYERS && stateCode != C::GAME_STARTING &&
-                           stateCode != C::WAITING_FOR_TOURNAMENT_START;
-    if (const Argument* game = arg(m, N::GAME_ID); game && handState)
-        queue(TM::getNewGameMsg(v(val(game, 1)), v(val(game, 2)), v(val(game, 3)), v(val(game, 4))));
-    if (auto high = FlashPanel::getArguments(m, N::PLAYER_HIGH_CARD); !high.empty())
-        queue(CM::getHighCardMsg(high));
-    if (const Argument* dealer = arg(m, N::DEALER); dealer && handState) {
-        queue(TM::getUpdateDealerMsg(v(val(dealer, 1)), flags.joined));
-        if (record) record->setDealer(val(dealer, 1));
-    }
-    if (const Argument* dead = arg(m, N::DEAD_SMALL_BLIND)) queue(TM::getDeadSmallBlindMsg(v(val(dead, 1))));
-    if (const Argument* blinds = arg(m, N::ALL_BLINDS)) processAllBlinds(m, *blinds);
-    if (const Argument* mainPot = arg(m, N::MAIN_POT)) {
-        std::vector<std::optional<std::string>> pots{mainPot->getValue1()};
-        for (const Argument& side : FlashPanel::getArguments(m, N::SIDE_POT))
-            pots.push_back(side.getValue1());
-        if (const Argument* pot = arg(m, N::CURRENT_POT)) pots.push_back(pot->getValue1());
-        queue(TM::getCurrentPotUpdateMsg(pots));
-    }
-    // The turn.
-    const Argument* cp = arg(m, N::CURRENT_PLAYER);
-    if (current && cp && processCurrentPlayer(m)) {
-        std::optional<C> last;
-        {
-            std::lock_guard g(namesLock);
-            last = currentStateCode;
-        }
-        const Argument* e = arg(m, N::EVENT);
-        if (!currentPlayerPosition || cp->getValue1() != currentPlayerPosition || stateCode != last ||
-            f == F::UPDATE_PLAYER ||
-            (f == F::CHANGE_STATUS && isResponse(m) && code(e, 1) == C::RETURNED &&
-             isOwnSeat(cp->getValue1()))) {
-            newTurn = true;
-            flags.finances = true;
-        }
-        if (stateCode != last && record) {
-            const bool blinds = stateCode == C::SMALL_BLIND || stateCode == C::BIG_BLIND ||
-                                stateCode == C::INITIAL_BLIND || stateCode == C::RETURN_BLIND ||
-                                stateCode == C::ANTES;
-            record->setCurrentRound(blinds ? std::string("BLINDS")
-                                           : std::string(stateCode ? getValue(*stateCode) : "NA"));
-        }
-        {
-            std::lock_guard g(namesLock);
-            currentStateCode = stateCode;
-        }
-        currentPlayerPosition = cp->getValue1();
-        if (f != F::JOIN_GAME && f != F::UPDATE_PLAYER && isOwnSeat(currentPlayerPosition))
-            sendMovieDelayCheckMsg();
-    }
-    const Argument* bet = arg(m, N::CURRENT_BET);
-    const Argument* pot = arg(m, N::CURRENT_POT);
-    if (bet && pot && flags.finances)
-        queue(TM::getCurrentFinancesMsg(v(val(bet, 1)), v(val(pot, 2)), v(val(pot, 1))));
-    const bool roundFinished = arg(m, N::ALL_IN_SHOWDOWN) ? true : flags.roundEnd;
-    if (auto draws = val(arg(m, N::DRAWS_REMAINING), 1)) queue(CM::getNumDrawingRoundsMsg(v(draws)));
-    if (roundFinished) queue(TM::getGameRoundFinishedMsg(v(val(arg(m, N::RAKE), 1).value_or(""))));
-    for (const Argument& seatReserved : FlashPanel::getArguments(m, N::SEAT_RESERVED))
-        queue(TM::getGameSeatReservedMsg(v(seatReserved.getValue1())));
-    // Waiting list place.
-    if (const Argument* wl = arg(m, N::WAIT_LIST_POSITION);
-        wl && wl->getValue1() && *wl->getValue1() != "0") {
-        waitingListPosition = wl->getValue1();
-        if (onWaitingList) {
-            queue(TM::getWaitlistUpdateMsg(v(waitingListPosition), v(wl->getValue2())));
-        } else {
-            queue(TM::getWaitlistAddMsg(v(waitingListPosition), v(wl->getValue2())));
-            onWaitingList = true;
-        }
-        waitingListShown = true;
-    } else if (onWaitingList && (f == F::JOIN_GAME || f == F::UPDATE_PLAYER)) {
-        onWaitingList = false;
-        if (auto lobby = lobbyActions()) {
-            lobby->leaveWaitingList(m.getInstanceId());
-            lobby->refreshMyGames();
-        }
-        queue(TM::getShowWaitlistMsg(false, false));
-    }
-    const Argument* counts = arg(m, N::NUMBER_PLAYERS);
-    if (counts && !reserved) {
-        const bool full = counts->getCode5() == C::MAXIMUM_PLAYERS_REACHED;
-        if (full && !waitingListDisplayed) {
-            queue(TM::getShowWaitlistMsg(true, onWaitingList));
-            waitingListDisplayed = true;
-        } else if (!full && waitingListDisplayed) {
-            queue(TM::getShowWaitlistMsg(false, false));
-            waitingListDisplayed = false;
-        }
-    }
-    if (f == F::ADD_TO_WAITLIST && arg(m, N::RESULT) && !has(arg(m, N::RESULT), 1, C::SUCCESS))
-        queue(TM::getShowWaitlistMsg(waitingListDisplayed, false));
-    if (current && current->getCode3()) {
-        if (auto text = CM::getCardsDealtTextForRound(current->getCode3())) {
-            const Argument* board = arg(m, N::COMMUNITY_CARDS);
-            queue(CM::getCardsDealtMsg(v(text), board && current->getCode3() == C::SEVENTH_STREET
-                                                    ? v(val(board, 1))
-                                                    : std::nullopt));
-        }
-    }
-    if (const Argument* dealt = arg(m, N::PLAYER_CARDS)) {
-        if (dealt->getValue1()) {
-            queue(CM::getGameDealMsg(state, v(dealt->getValue1())));
-            if (record)
-                for (const auto& s : split(dealt->getValue1(), "|"))
-                    if (s) record->setPlayerDealtIn(*s, true);
-        }
-        if (dealt->getCode5() && dealt->getValue5() && !dealt->getValue5()->empty()) {
-            queue(CM::getDealOpponentCardsMsg(v(dealt->getValue5())));
-            if (record) {
-                auto items = split(dealt->getValue5(), "|");
-                for (size_t i = 0; i + 1 < items.size(); i += 2) {
-                    if (!items[i] || !items[i + 1]) continue;
-                    std::string joined;
-                    for (const auto& card : split(items[i + 1], ",")) {
-                        if (!joined.empty()) joined += ",";
-                        joined += card && !card->empty() ? *card : "zz";
-                    }
-                    record->addCards(items[i], "DRAW_DRAWN_CARDS", joined);
-                }
-            }
-        }
-        if (dealt->getCode2() && dealt->getValue2() && !dealt->getValue2()->empty()) {
-            if (record && getPlayerSeat())
-                record->addCards(getPlayerSeat(), "HOLE", dealt->getValue2(),
-                                 CM::buildHandDescription(v(dealt->getValue3())));
-            queue(CM::getHandDescriptionMsg(v(dealt->getValue2()), v(dealt->getValue3()),
-                                            dealt->getCode4() == C::TRUE, dealt->getCode6() == C::TRUE));
-        }
-    }
-    if (const Argument* showdown = arg(m, N::ALL_IN_SHOWDOWN)) {
-        auto seats = split(showdown->getValue1(), "|");
-        auto hands = split(showdown->getValue2(), "|");
-        for (size_t i = 0; i < seats.size(); ++i) {
-            const Text cardsOf = i < hands.size() ? hands[i] : std::nullopt;
-            queue(CM::getGamePlayerShowCardsMsg(v(seats[i]), v(cardsOf)));
-            if (record) {
-                record->show(seats[i]);
-                record->addCards(seats[i], "SHOWN", cardsOf);
-            }
-        }
-    }
-    if (flags.community) {
-        const Argument* board = arg(m, N::COMMUNITY_CARDS);
-        queue(CM::getCommunityHandMsg(v(val(board, 1)), v(val(board, 2)), 0));
-        if (record)
-            record->addCards(std::nullopt, "COMMUNITY", val(board, 1),
-                             CM::buildHandDescription(v(val(board, 2))));
-    }
-    if (const Argument* pct = arg(m, N::ALL_IN_WIN_PCT); pct && pct->getValue1() && pct->getValue2())
-        queue(CM::getGamePlayerShowWinPercentMsg(v(pct->getValue1()), v(pct->getValue2())));
-    processWinners(m);
-    for (const Argument& jackpot : FlashPanel::getArguments(m, N::JACKPOT_WINNINGS)) {
-        queue(TO::getJackpotWonMsg(v(jackpot.getValue1()), v(jackpot.getValue2()), v(jackpot.getValue3())));
-        updateCashierBalance(jackpot.getValue1(), jackpot.getValue3());
-    }
-    if (cp && newTurn) {
-        if (const Argument* actions = arg(m, N::ACTIONS)) {
-            const bool showMuck = actions->getCode1() == C::SHOW_MUCK && actions->getCode2() == C::TRUE;
-            const bool lastFoldShow = actions->getCode6() == C::LAST_FOLD_SHOW_ALLOWED;
-            queue(TM::getGameCurrentPlayerMsg(
-                v(cp->getValue1()), actions->getCode1() ? View(getValue(*actions->getCode1())) : std::nullopt,
-                v(cp->getValue2()), v(actions->getValue2()), v(actions->getValue3()), v(actions->getValue4()),
-                v(actions->getValue5()), showMuck, lastFoldShow));
-        } else {
-            queue(TM::getGameCurrentPlayerMsg(v(cp->getValue1()), std::nullopt, v(cp->getValue2()),
-                                              std::nullopt, std::nullopt, std::nullopt, std::nullopt, false,
-                                              false));
-        }
-    }
-    if (const Argument* jackpot = arg(m, N::JACKPOT_BALANCE))
-        queue(TO::getJackpotBalanceUpdateMsg(v(val(jackpot, 1))));
-    for (const Argument& out : FlashPanel::getArguments(m, N::PLAYER_OUT_OF_GAME)) {
-        queue(TO::getPlayerOutMsg(v(out.getValue1()), v(out.getValue2()), v(out.getValue3())));
-        if (out.getValue2()) removeCashierBalance();
-        if (record) record->playerOut(out.getValue1());
-        if (isOwnSeat(out.getValue1())) {
-            std::lock_guard g(namesLock);
-            playerSeat.reset();
-        }
-        removePlayer(out.getValue1());
-    }
-    if (auto eliminated = FlashPanel::getArguments(m, N::ELIMINATED_PLAYER); !eliminated.empty())
-        processEliminated(eliminated);
-    if (stateCode == C::WAITING_FOR_TOURNAMENT_START) queue(TO::getWaitingForTournamentStartMsg());
-    if (const Argument* timer = arg(m, N::TIMER_VALUE); timer && timer->getCode1() == C::GAME_TIMER)
-        queue(stateCode == C::TOURNAMENT_STARTED ? TO::getTournamentStartingMsg(v(timer->getValue1()))
-                                                 : TM::getGameStartingMsg(v(timer->getValue1())));
-    if (const Argument* t = arg(m, N::PLAYER_TIMER_DISCONNECTED))
-        queue(TM::getTimeExtensionMsg(v(t->getValue1()), v(t->getValue2())));
-    if (counts) {
-        if (counts->getCode1() == C::WATCHING && counts->getValue1() &&
-            counts->getValue1() != lastNumWatching) {
-            queue(TM::getSetNumWatchersMsg(v(counts->getValue1())));
-            lastNumWatching = counts->getValue1();
-        }
-        if (counts->getCode2() == C::WAIT_LIST_LENGTH && counts->getValue2() &&
-            counts->getValue2() != lastNumWaiting) {
-            if (!waitingListShown && onWaitingList)
-                queue(TM::getWaitlistUpdateMsg(v(waitingListPosition), v(counts->getValue2())));
-            queue(TM::getSetNumWaitersMsg(v(counts->getValue2())));
-            lastNumWaiting = counts->getValue2();
-        }
-        if (counts->getCode4() == C::REGISTERED && counts->getValue4() && counts->getCode3() == C::PLAYING &&
-            counts->getValue3() && counts->getValue3() != lastNumPlaying) {
-            queue("game state tournamentStatus " + *counts->getValue3() + "," + *counts->getValue4());
-            lastNumPlaying = counts->getValue3();
-        }
-    }
-    if (const Argument* comp = arg(m, N::COMP_POINTS_EARNED))
-        queue(TO::getSetCompPointsMsg(v(comp->getValue1()), v(comp->getValue2()), v(comp->getValue3())));
-    if (const Argument* rank = arg(m, N::PLAYER_RANK))
-        queue("game state tournamentRank " + rank->getValue1().value_or(""));
-    if (const Argument* seats = arg(m, N::MAX_PLAYERS)) maxPlayers = parseIntOr(seats->getValue1(), 10);
-    if (!lastTable && arg(m, N::LAST_TABLE)) {
-        lastTable = true;
-        if (maxPlayers < numRegistered) {
-            Text path;
-            if (customFinalTableBackgroundFileName && customFinalTableBackgroundMD5) {
-                const auto file = getFileForCustomBG(customFinalTableBackgroundFileName);
-                if (isCustomBGCurrent(file, customFinalTableBackgroundMD5)) {
-                    path = QDir::current().absoluteFilePath(QString::fromStdString(*file)).toStdString();
-                } else if (canWriteCustomBG(file)) {
-                    // The download tells the movie again, with the picture, once it is here.
-                    downloadBackground(*customFinalTableBackgroundFileName, *customFinalTableBackgroundMD5,
-                                       true, true);
-                }
-            }
-            queue(SM::getLastTableMsg(v(path)));
-        }
-    }
-    if (f == F::CHANGE_STATUS && isResponse(m) && !arg(m, N::EVENT) &&
-        has(arg(m, N::STATUS), 1, C::SITTINGOUT))
-        queue(TM::getSetSitOutAfterGameMsg());
-    if (flags.cancelled) {
-        auto details = FlashPanel::getArguments(m, N::PLAYER_DETAILS);
-        if (!details.empty()) {
-            updateCashierBalance(details[0].getValue1(), details[0].getValue3());
-            queue(TM::getGameCancelledMsg(v(details[0].getValue1()), v(details[0].getValue3())));
-        } else
-            queue(TM::getGameCancelledMsg(std::nullopt, std::nullopt));
-        if (record) record->gameCancelled();
-    }
-    if (flags.handEnded) {
-        queue(TM::getEndOfGameMsg());
-        closeHandRecord();
-    }
-    if (const Argument* hfh = arg(m, N::HAND_FOR_HAND_MODE)) {
-        const bool on = hfh->getCode1() == C::TRUE;
-        if (on != handForHandMode) {
-            handForHandMode = on;
-            queue(TO::getHandForHandModeMsg(on));
-        }
-    }
-    if (const Argument* b = arg(m, N::BREAK_LENGTH))
-        queue(TO::getBreakLengthMsg(v(b->getValue1())));
-    else if (const Argument* next = arg(m, N::NEXT_BREAK))
-        queue(TO::getNextBreakMsg(v(next->getValue1())));
-    if (tournamentOver) queue(TO::getEndOfTournamentMsg());
-    if (flags.morePlayers) queue(TM::getMorePlayersNeededMsg());
-    if (const Argument* rebuy = arg(m, N::REBUY_ALLOWED))
-        queue(TO::getRebuyAllowedMsg(rebuy->getCode1() == C::TRUE, v(rebuy->getValue2()),
-                                     v(rebuy->getValue3()), v(rebuy->getValue4())));
-    if (const Argument* addon = arg(m, N::ADDON_ALLOWED))
-        queue(TO::getAddonAllowedMsg(addon->getCode1() == C::TRUE, v(addon->getValue2()),
-                                     v(addon->getValue3())));
-    checkPendingDeposit(m);
-    if (isResponse(m) && f == F::JOIN_GAME) {
-        const auto nick = client ? client->getNickName() : std::nullopt;
-        for (const Argument& s : FlashPanel::getArguments(m, N::SEAT_RESERVED)) {
-            if (nick && s.getValue2() == nick) {
-                queue(TM::getDisplayBuyInMsg(v(s.getValue1())));
-                return;
-            }
-        }
-    }
-    if (const Argument* seat = arg(m, N::SEAT);
-        seat && seat->getValue1() && isResponse(m) && (f == F::UPDATE_PLAYER || f == F::JOIN_GAME)) {
-        if (auto reservations = SeatReservationMgr::getInstance()) {
-            auto copy = std::make_shared<Message>(m);
-            copy->getFunction()->setName(F::SEAT_RESERVED);
-            reservations->queueSeatReservedMsg(copy);
-        }
-    }
-}
-
-void PokerFlashPanel::processAllBlinds(const Message& m, const Argument& blinds) {
-    auto record = handHistory;
-    if (record) record->setCurrentRound("BLINDS");
-    auto sb = split(blinds.getValue1(), ",");
-    auto bb = split(blinds.getValue2(), ",");
-    const Text antes = blinds.getValue3();
-    auto pots = split(blinds.getValue4(), ",");
-    if (antes && !antes->empty()) {
-        queue(TM::getGameAnteMsg(v(antes)));
-        if (record)
-            for (const auto& entry : split(antes, "|")) {
-                auto fields = split(entry, ",");
-                if (fields.size() >= 3) record->ante(fields[0], fields[2]);
-            }
-        if (!pots.empty()) {
-            queue(TM::getCurrentPotUpdateMsg(pots));
-            Decimal total = CurrencyUtils::ZERO;
-            bool any = false;
-            for (const auto& p : pots) {
-                if (!p) continue;
-                try {
-                    total = CurrencyUtils::add(total, CurrencyUtils::create(*p));
-                    any = true;
-                } catch (const std::exception&) {
-                    // An entry that is no amount is left out of the total.
-                }
-            }
-            const Argument* bet = arg(m, N::CURRENT_BET);
-            const Argument* pot = arg(m, N::CURRENT_POT);
-            if (bet && pot) {
-                const Text last = any ? Text(total.toString()) : val(pot, 1);
-                queue(TM::getCurrentFinancesMsg(v(val(bet, 1)), v(val(pot, 2)), v(last)));
-            }
-        }
-        queue(TM::getGameRoundFinishedMsg(std::string_view("")));
-    }
-    if (sb.size() >= 5) {
-        if (!sb[1] || sb[1]->empty()) {
-            queue(TM::getDeadSmallBlindMsg(v(sb[0])));
-        } else if (sb[3] == "true") {
-            queue(TM::getGamePlayerAllInMsg(v(sb[0]), v(sb[1]), v(sb[2]), v(sb[2]), false));
-            if (record) record->allIn(sb[0], sb[2]);
-        } else {
-            queue(TM::getGameSmallBlindMsg(v(sb[0]), v(sb[1]), v(sb[2]), v(sb[2])));
-            if (record) record->smallBlind(sb[0], sb[2]);
-        }
-    }
-    if (bb.size() >= 5 && bb[0] && bb[1]) {
-        if (bb[3] == "true") {
-            queue(TM::getGamePlayerAllInMsg(v(bb[0]), v(bb[1]), v(bb[2]), v(bb[2]), false));
-            if (record) record->allIn(bb[0], bb[2]);
-        } else {
-            queue(TM::getGameBigBlindMsg(v(bb[0]), v(bb[1]), v(bb[2]), v(bb[2])));
-            if (record) record->bigBlind(bb[0], bb[2]);
-        }
-    }
-}
-
-void PokerFlashPanel::processWinners(const Message& m) {
-    auto record = handHistory;
-    for (const Argument& w : FlashPanel::getArguments(m, N::WINNER)) {
-        const std::string letter = w.getCode7() == C::HI_POT ? "h" : w.getCode7() == C::LO_POT ? "l" : "n";
-        const bool returned = w.getCode7() == C::RETURNED;
-        queue(CM::getGamePlayersWinMsg(v(w.getValue1()), v(w.getValue2()), v(w.getValue3()), v(w.getValue4()),
-                                       v(w.getValue5()), v(w.getValue6()), returned,
-                                       std::string_view(letter)));
-        auto seats = split(w.getValue2(), "|");
-        try {
-            updateCashierBalance(seats, split(w.getValue3(), "|"));
-        } catch (const std::exception& e) {
-            LogMgr::writeToLog(e);
-        }
-        if (!record) continue;
-        auto shares = split(w.getValue4(), "|");
-        auto hands = split(w.getValue5(), "|");
-        for (size_t i = 0; i < seats.size(); ++i) {
-            try {
-                const Text description =
-                    i < hands.size() ? CM::buildHandDescription(v(hands[i])) : std::nullopt;
-                record->addWinner(seats[i], i < shares.size() ? shares[i] : std::nullopt, w.getValue1(),
-                                  letter, description, returned);
-            } catch (const std::exception&) {
-                LogMgr::writeToLog("Unable to parse winner list at item " + std::to_string(i));
-            }
-        }
-    }
-}
-
-void PokerFlashPanel::processEliminated(const std::vector<Argument>& list) {
-    const auto own = client ? client->getNickName() : std::nullopt;
-    for (const Argument& entry : list) {
-        if (!entry.getValue1() || !entry.getValue2() || !entry.getValue3()) continue;
-        std::optional<Decimal> prize;
-        try {
-            prize = CurrencyUtils::create(*entry.getValue3());
-        } catch (const std::exception&) {
-            continue;
-        }
-        const std::string nick = movieText(*entry.getValue1());
-        if (prize && *prize > CurrencyUtils::ZERO) {
-            const int place = parseIntOr(entry.getValue2(), 0);
-            std::string suffix = "th";
-            if (place % 100 < 5 || place % 100 > 20) {
-                if (place % 10 == 1) suffix = "st";
-                if (place % 10 == 2) suffix = "nd";
-                if (place % 10 == 3) suffix = "rd";
-            }
-            std::string text = LanguageMgr::text("00401");
-            text = StringUtils::replaceAll(text, std::string_view(LanguageConstants::PARAM_NICKNAME),
-                                           std::string_view(nick));
-            text = StringUtils::replaceAll(text, std::string_view(LanguageConstants::PARAM_POSITION),
-                                           std::string_view(std::to_string(place) + suffix));
-            text = StringUtils::replaceAll(text, std::string_view(LanguageConstants::PARAM_AMOUNT),
-                                           std::string_view("$" + prize->toString()));
-            queue("game state stateChat ,%" + movieText(text) + "%");
-            if (place <= 3 && own && entry.getValue1() == own)
-                queue("system state tournamentWinner " + std::to_string(place) + "," + nick + ",$" +
-                      prize->toString());
-        }
-        if (own && entry.getValue1() == own) {
-            const std::string text = StringUtils::replaceAll(
-                LanguageMgr::text("00402"), std::string_view(LanguageConstants::PARAM_MINUTES),
-                std::string_view("2"));
-            queue("game state stateChat ,%" + movieText(text) + "%");
-        }
-    }
+    if (LogMgr::getShowMessages()) std::cout << "Playing at table " << instanceID << std::endl;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2174,7 +1251,8 @@ void PokerFlashPanel::handleSocketCommand(const std::string& command, const std:
         const std::string param = data.getParam().value_or("");
         auto* w = dynamic_cast<Window*>(getWindow());
         if (startsWith(text, "system request showChatWindow")) {
-            if (!w) return;
+            // A maximised or full-screen table has no room beside it for the large chat.
+            if (!w || w->isMaximised() || w->isFullscreen()) return;
             setLargeChatEnabled(true);
             std::weak_ptr<Window> weakWindow = w->weak_from_this();
             const int64_t id = instanceID;
@@ -2491,18 +1569,22 @@ void PokerFlashPanel::onFocus() {
 }
 
 void PokerFlashPanel::close() {
+    // A disposed table reads no answer: dispose has had the game processor take it down already.
+    if (disposed) return;
     leaveGame();
 }
 
 void PokerFlashPanel::dispose() {
     leaveWallet();
     if (!gameShutdown.exchange(true)) {
-        if (initDone_) {
-            leaveGame();
-        } else if (auto games = GameProcessor::getInstance()) {
-            games->leaveGame(std::static_pointer_cast<FlashPanel>(shared_from_this()), instanceID,
-                             isRealMoney());
-        }
+        if (initDone_) leaveGame();
+        // The worker stops below, so the answer to that leave is never read: the game processor
+        // takes the table down now (container, extension bar, cashier line, My games) as the
+        // answer would have. A closing client takes its windows down itself.
+        if (!initDone_ || !clientClosing)
+            if (auto games = GameProcessor::getInstance())
+                games->leaveGame(std::static_pointer_cast<FlashPanel>(shared_from_this()), instanceID,
+                                 isRealMoney());
     }
     disposed = true;
     if (heldTimer) heldTimer->cancel();
@@ -2523,6 +1605,7 @@ void PokerFlashPanel::dispose() {
 }
 
 void PokerFlashPanel::onCloseClient() {
+    clientClosing = true;
     dispose();
     closed = true;
 }

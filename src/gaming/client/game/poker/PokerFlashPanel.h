@@ -169,6 +169,8 @@ private:
         bool finances = false;
         bool roundEnd = false;
         bool community = false;
+        // A seat the event freed that the message still lists as reserved (for someone else).
+        Text stillReserved;
     };
 
     int64_t now() const;
@@ -204,10 +206,16 @@ private:
     void processSeatReserved(const std::shared_ptr<Message>& message);
     void processTransferOut();
 
-    // Status stages.
+    // Status stages (PokerStatus.cpp): each event kind and each table-state argument has a handler
+    // of its own, chosen from a table.
+    friend struct PokerStatus;
     void statusEvent(const Message& message, const Argument& event, Flags& flags);
     void statusTable(const std::shared_ptr<Message>& message, Flags& flags);
     bool processCurrentPlayer(const Message& message) const;
+    // A player left or sat out: whether the hand was cancelled or ended with it, and whether
+    // more players are needed.
+    void handEndingRules(const Message& message, const Argument& event, Flags& flags);
+    void refreshMyGames();
     void processAllBlinds(const Message& message, const Argument& blinds);
     void processWinners(const Message& message);
     void processEliminated(const std::vector<Argument>& list);
@@ -316,6 +324,7 @@ private:
     bool stateInitSent = false;
     std::atomic<bool> playerDisconnected{false};
     std::atomic<bool> leaveSent{false};
+    std::atomic<bool> clientClosing{false};
     std::function<int64_t()> clock;
 };
 

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "PokerPanelSupport.h"
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/flash/MovieTestHub.h"
@@ -41,42 +42,7 @@ using C = ArgumentCodeEnum;
 using F = FunctionNameEnum;
 namespace fs = std::filesystem;
 
-class Msg {
-public:
-    Msg(MessageTypeEnum type, F function, int64_t number)
-        : m(Message::create(type, ServiceEnum::CLIENT, function)) {
-        m->setInstanceId(5001);
-        m->setServerId(7);
-        m->setRequestTime(number);
-    }
-    Msg& data(N name, std::string value) {
-        m->getFunction()->getArgument().push_back(Argument::data(name, std::move(value)));
-        return *this;
-    }
-    Msg& code(N name, C c) {
-        Argument a(name);
-        a.setCode1(c);
-        m->getFunction()->getArgument().push_back(a);
-        return *this;
-    }
-    Msg& event(C kind, std::initializer_list<std::pair<int, std::string>> values) {
-        Argument a(N::EVENT);
-        a.setCode1(kind);
-        for (const auto& [k, v] : values) {
-            a.setCode(k, C::DATA);
-            a.setValue(k, v);
-        }
-        m->getFunction()->getArgument().push_back(a);
-        return *this;
-    }
-    Msg& success() { return code(N::RESULT, C::SUCCESS); }
-    // The table's settings, as the answers to joins and snapshots carry them.
-    Msg& table() { return data(N::GAME_NAME, "T1").data(N::GAME_LIMIT_TYPE, "N").data(N::MAX_PLAYERS, "6"); }
-    operator std::shared_ptr<Message>() const { return m; }
-
-private:
-    std::shared_ptr<Message> m;
-};
+using pokertest::Msg;
 
 std::shared_ptr<Message> chat(int64_t number, const std::string& text) {
     return Msg(MessageTypeEnum::NOTIFY, F::CHAT, number).data(N::NICK_NAME, "Ann").data(N::CHAT_TEXT, text);

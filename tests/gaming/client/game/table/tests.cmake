@@ -3,4 +3,6 @@
 gc_add_test(poker_table_panel_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/PokerFlashPanelTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/PokerRefusalsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/PokerTableFaultsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/PokerStatusTest.cpp
   QT_MAIN TIMEOUT 120)

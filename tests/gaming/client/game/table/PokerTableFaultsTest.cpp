@@ -1,0 +1,139 @@
+// Paths of the table that a ring-game hand never takes: a seat offer handed back late, seats freed
+// while still reserved, hands cancelled by a player sitting out, tournament names and transfers.
+#include <gtest/gtest.h>
+
+#include "PokerPanelSupport.h"
+#include "gaming/client/hub/HubTestClient.h"
+
+namespace {
+
+using namespace pokertest;
+
+class PokerTableFaults : public ::testing::Test {
+protected:
+    PanelDriver table{nullptr, &GameType::TEXAS_HOLDEM};
+};
+
+TEST_F(PokerTableFaults, ASeatOfferHandedBackByTheReservationManagerKeepsTheSequence) {
+    table.start(1);
+    for (int64_t n = 2; n <= 5; ++n)
+        table.send(
+            Msg(MessageTypeEnum::NOTIFY, F::CHAT, n).data(N::NICK_NAME, "Ann").data(N::CHAT_TEXT, "x"));
+    ASSERT_EQ(table.panel->getLastMessageResponseId(), 5);
+    // The offer numbered 3 comes back from the manager once the player has answered it.
+    std::shared_ptr<Message> offer = Msg(MessageTypeEnum::NOTIFY, F::SEAT_RESERVED, 3)
+                                         .data(N::SEAT, "4")
+                                         .code(N::FROM_SEAT_RESERVATION_MGR, C::TRUE);
+    table.send(offer);
+    EXPECT_EQ(table.panel->getLastMessageResponseId(), 5);
+    table.take();
+    table.send(Msg(MessageTypeEnum::NOTIFY, F::CHAT, 6).data(N::NICK_NAME, "Ann").data(N::CHAT_TEXT, "next"));
+    EXPECT_EQ(table.take({"game state stateChat"}),
+              std::vector<std::string>{"game state stateChat Ann,%next%"});
+    EXPECT_EQ(table.panel->getHeldMessageCount(), 0u);
+    EXPECT_FALSE(table.panel->isWaitingForUpdatePlayer());
+}
+
+TEST_F(PokerTableFaults, ASeatFreedButStillListedAsReservedStaysReserved) {
+    table.start(1);
+    table.take();
+    table.send(Msg(MessageTypeEnum::NOTIFY, F::GAME_STATUS, 2)
+                   .event(C::UNRESERVE, {{2, "4"}})
+                   .arg(N::SEAT_RESERVED, {{1, "4"}, {2, "Bob"}})
+                   .arg(N::SEAT_RESERVED, {{1, "5"}, {2, "Cy"}}));
+    EXPECT_EQ(table.take({"game state stateGameSeat"}),
+              std::vector<std::string>{"game state stateGameSeatReserved 5"});
+    // Not listed: the seat is free.
+    table.send(Msg(MessageTypeEnum::NOTIFY, F::GAME_STATUS, 3).event(C::UNRESERVE, {{2, "4"}}));
+    EXPECT_EQ(table.take({"game state stateGameSeat"}),
+              std::vector<std::string>{"game state stateGameSeatUnreserved 4"});
+}
+
+// A hand cancelled by a player sitting out ends the turn with it: the next hand's first turn is
+// shown even when it falls to the same seat in the same state.
+TEST_F(PokerTableFaults, AHandCancelledByASittingOutPlayerForgetsThePlayerToAct) {
+    table.start(1);
+    auto turn = [](int64_t n) {
+        return Msg(MessageTypeEnum::NOTIFY, F::GAME_STATUS, n)
+            .code(N::CURRENT_STATE, C::PREFLOP)
+            .arg(N::CURRENT_PLAYER, {{1, "2"}, {2, "15"}});
+    };
+    table.send(turn(2));
+    ASSERT_EQ(table.take({"game state stateGameCurrentPlayer"}).size(), 1u);
+    table.send(Msg(MessageTypeEnum::NOTIFY, F::GAME_STATUS, 3)
+                   .event(C::SITTINGOUT, {{2, "4"}}, {{3, C::GAME_CANCELLED}}));
+    const auto cancelled = table.take({"game state stateGameCancelled", "game state stateEndOfGame"});
+    EXPECT_EQ(cancelled.size(), 2u);
+    table.send(turn(4));
+    EXPECT_EQ(table.take({"game state stateGameCurrentPlayer"}).size(), 1u);
+}
+
+TEST_F(PokerTableFaults, AMixedTablesGameChangeInTheStatusQueuesNoSecondGameCommand) {
+    PanelDriver mixed(nullptr, &GameType::HORSE);
+    mixed.start(1);
+    mixed.take();
+    mixed.send(Msg(MessageTypeEnum::NOTIFY, F::GAME_STATUS, 2).data(N::MULTI_GAME_TYPE, "6"));
+    EXPECT_TRUE(mixed.take({"game state setGameType"}).empty());
+    EXPECT_NE(mixed.panel->getName().find("(" + std::string(GameType::RAZZ.getGameListName()) + ")"),
+              std::string::npos)
+        << mixed.panel->getName();
+    // The server's own game-change notice does tell the movie.
+    mixed.send(Msg(MessageTypeEnum::NOTIFY, F::GAME_TYPE_CHANGE, 3).data(N::MULTI_GAME_TYPE, "1"));
+    EXPECT_EQ(mixed.take({"game state setGameType"}).size(), 1u);
+}
+
+TEST(PokerTableNames, ATournamentTablesNameIsTheTournamentsADashAndTheTables) {
+    struct Case {
+        const char* what;
+        const GameType* type;
+        std::function<Msg(Msg)> args;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"tournament", &GameType::TEXAS_HOLDEM_MTT,
+         [](Msg m) { return m.data(N::GAME_NAME, "T1").data(N::TOURNAMENT_NAME, "Cup"); }, "Cup - T1"},
+        {"ring", &GameType::TEXAS_HOLDEM, [](Msg m) { return m.data(N::GAME_NAME, "T1"); }, "T1"},
+        {"ring without a name", &GameType::TEXAS_HOLDEM, [](Msg m) { return m.code(N::GAME_NAME, C::DATA); },
+         "null"},
+        {"tournament without a table name", &GameType::TEXAS_HOLDEM_MTT,
+         [](Msg m) { return m.code(N::GAME_NAME, C::DATA).data(N::TOURNAMENT_NAME, "Cup"); }, "Cup - null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PanelDriver table(nullptr, c.type);
+        // Before the start only the name is taken.
+        table.send(c.args(Msg(MessageTypeEnum::RESPONSE, F::JOIN_GAME, 1).success()));
+        EXPECT_EQ(table.panel->getGameName(), c.name);
+        EXPECT_EQ(table.panel->getName(), c.name);
+    }
+}
+
+// A table of a client with a nickname and notes on other players.
+class PokerTableOfAClient : public ::testing::Test {
+protected:
+    void SetUp() override {
+        client = std::make_unique<hubtest::TestHub>(dir.path);
+        client->setNickName(std::string("me"));
+        client->savePlayerNotes("Ann", std::nullopt, std::string("raises 100%"), std::nullopt);
+    }
+    hubtest::TempDir dir{"poker_faults"};
+    std::unique_ptr<hubtest::TestHub> client;
+};
+
+TEST_F(PokerTableOfAClient, APlayerTransferredInBringsHisNotesAndTheOwnArrivalNothing) {
+    PanelDriver table(client.get(), &GameType::TEXAS_HOLDEM_MTT);
+    table.start(1);
+    table.take();
+    table.send(Msg(MessageTypeEnum::NOTIFY, F::GAME_STATUS, 2)
+                   .event(C::TRANSFER_IN, {{2, "4"}, {3, "Ann"}, {4, "1500"}}));
+    const auto told = table.take({"game state statePlayerSits", "game state setPlayerNotes"});
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].rfind("game state statePlayerSits", 0), 0u);
+    EXPECT_NE(told[1].find("Ann"), std::string::npos) << told[1];
+    EXPECT_NE(told[1].find("raises 100\xEF\xBC\x85"), std::string::npos) << told[1];
+    table.send(Msg(MessageTypeEnum::NOTIFY, F::GAME_STATUS, 3)
+                   .event(C::TRANSFER_IN, {{2, "5"}, {3, "me"}, {4, "1500"}}));
+    EXPECT_TRUE(table.take({"game state statePlayerSits", "game state setPlayerNotes"}).empty());
+}
+
+}  // namespace
