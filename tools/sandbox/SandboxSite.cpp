@@ -21,6 +21,7 @@
 #include "SandboxTournaments.h"
 #include "SandboxWaitlist.h"
 #include "gaming/client/GameClientConstants.h"
+#include "gaming/client/SingleInstanceLock.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/platform/movie/MovieControl.h"
@@ -231,14 +232,18 @@ void SandboxSite::writeMovieSettings() {
             key.erase(key.find_last_not_of(" \t") + 1);
             key.erase(0, key.find_first_not_of(" \t"));
             if (key == gaming::client::movie::MovieControl::RUNTIME_SETTING || key == "router.truststore" ||
-                key == gaming::client::UpdateUtils::ALLOW_PLAIN_HTTP_SETTING)
+                key == gaming::client::UpdateUtils::ALLOW_PLAIN_HTTP_SETTING ||
+                key == gaming::client::SingleInstanceLock::FOLDER_SETTING)
                 continue;
             kept += line + "\n";
         }
     }
     // The site's properties and update servers speak plain http on 127.0.0.1.
+    // Each copy is a client of its own: sites side by side (tests) do not
+    // count as a second client of the user.
     std::string text = kept + "router.truststore=" + std::string(TRUST_STORE) + "\n" +
-                       std::string(gaming::client::UpdateUtils::ALLOW_PLAIN_HTTP_SETTING) + "=true\n";
+                       std::string(gaming::client::UpdateUtils::ALLOW_PLAIN_HTTP_SETTING) + "=true\n" +
+                       std::string(gaming::client::SingleInstanceLock::FOLDER_SETTING) + "=.\n";
     if (!options_.movieRuntime.empty()) {
         text += std::string(gaming::client::movie::MovieControl::RUNTIME_SETTING) + "=" +
                 fs::absolute(options_.movieRuntime).string() + "\n";

@@ -73,6 +73,7 @@
 #include "gaming/client/messaging/MessageResponseProcessor.h"
 #include "gaming/client/notification/ErrorWindow.h"
 #include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/notification/NotificationGate.h"
 #include "gaming/client/notification/NotificationMgr.h"
 #include "gaming/client/notification/NotificationProcessor.h"
 #include "gaming/client/notification/NotificationResponseListenerData.h"
@@ -131,6 +132,16 @@ std::string localHostAddress() {
 void printToStandardError(std::exception_ptr e) {
     std::cerr << LogMgr::describe(e) << std::endl;
 }
+
+// A properties address the client will not fetch from: reported with its
+// own text, since reinstalling does not help when the address is the
+// cause.
+class RefusedPropertiesAddress : public std::runtime_error {
+public:
+    explicit RefusedPropertiesAddress(const std::string& url)
+        : std::runtime_error("Properties URL refused, it is not https: " + url), url(url) {}
+    const std::string url;
+};
 
 // Logged and written to the crash file; used wherever start-up and the loop
 // go on after a failure.
@@ -204,6 +215,15 @@ void GameClient::construct(bool useLocal) {
 
     try {
         loadStartupProperties(casinoId, environmentId, getPropertiesURL, getPropertiesBackupURL);
+    } catch (const RefusedPropertiesAddress& e) {
+        // Console messages and the warning file are not set up yet: the
+        // reason goes to standard error so that it is not lost.
+        printToStandardError(std::current_exception());
+        LogMgr::writeToLog(e);
+        showErrorWindow(display, LanguageMgr::text("00099"),
+                        StringUtils::replaceAll(LanguageMgr::text("00901"), "%url%", e.url), width, height);
+        setDisposed();
+        return;
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
         showErrorWindow(display, LanguageMgr::text("00099"), LanguageMgr::text("00100"), width, height);
@@ -212,10 +232,20 @@ void GameClient::construct(bool useLocal) {
     }
 
     instanceLock = std::make_unique<SingleInstanceLock>();
-    if (!instanceLock->tryAcquire(dataDirectory / C::UNIQUE_SHELL_ID)) {
-        showErrorWindow(display, LanguageMgr::text("00861"), LanguageMgr::text("00862"), width, height);
-        setDisposed();
-        return;
+    std::string lockError;
+    switch (instanceLock->tryAcquire(SingleInstanceLock::markerFile(C::UNIQUE_SHELL_ID), &lockError)) {
+        case SingleInstanceLock::Result::Acquired:
+            break;
+        case SingleInstanceLock::Result::HeldElsewhere:
+            showErrorWindow(display, LanguageMgr::text("00861"), LanguageMgr::text("00862"), width, height);
+            setDisposed();
+            return;
+        case SingleInstanceLock::Result::Unavailable:
+            // A marker that cannot be had says nothing about another client:
+            // the start goes on without the check.
+            std::cerr << lockError << std::endl;
+            LogMgr::writeToLog(lockError);
+            break;
     }
 
     // The hidden window that carries the UI thread's hand-off receiver.
@@ -315,15 +345,7 @@ void GameClient::construct(bool useLocal) {
         }
     }
 
-    ExceptionFile::setContextProvider([this] {
-        ExceptionReportContext c;
-        if (auto name = user ? user->getUsername() : std::nullopt) c.userName = *name;
-        c.connected = isConnected();
-        c.loggedIn = isLoggedIn();
-        c.loggingIn = isAttemptingLogin();
-        c.openGames = getOpenGames();
-        return c;
-    });
+    installReportContext();
     ExceptionFile::installAsWarningWriter();
     AboutBox::setDetails(Casino::getRoomName(), Casino::getSupportEmail(), GAME_CLIENT_VERSION);
 
@@ -458,7 +480,7 @@ void GameClient::loadStartupProperties(int casino, int environment, const std::o
     // The properties name the update manifest: over plain http they could be changed on the way.
     const bool plain = UpdateUtils::plainHttpAllowed();
     if (!UpdateUtils::isAcceptableAddress(*getPropertiesURL, plain))
-        throw std::runtime_error("Properties URL is not https: " + *getPropertiesURL);
+        throw RefusedPropertiesAddress(*getPropertiesURL);
     if (getPropertiesBackupURL && !UpdateUtils::isAcceptableAddress(*getPropertiesBackupURL, plain)) {
         LogMgr::writeToLog("Ignoring the backup properties URL, it is not https: " + *getPropertiesBackupURL);
         getPropertiesBackupURL.reset();
@@ -533,6 +555,8 @@ void GameClient::closeClient() {
     // One closing: a second request (a second press, the tray and the
     // lobby at once) must not run the steps again or start a second updater.
     if (closing.exchange(true)) return;
+    // No server notice opens any more, waiting ones included.
+    NotificationGate::shut();
     // From here on a lost connection stays lost: no attempt and no login start any more.
     if (auto router = GameRouterProcessor::getInstance()) router->stopReconnecting();
     closingThread = ClientThread::startNew("GameClient (closeClient)", this, [this] { runClosing(); });
@@ -601,6 +625,20 @@ void GameClient::shutdown() {
 
 std::string GameClient::decrypt(const std::string& value) {
     return ClientCommandLine::decrypt(value);
+}
+
+void GameClient::installReportContext() {
+    ExceptionFile::setContextProvider([this] {
+        ExceptionReportContext c;
+        if (auto name = user ? user->getUsername() : std::nullopt) c.userName = *name;
+        c.connected = isConnected();
+        c.loggedIn = isLoggedIn();
+        c.loggingIn = isAttemptingLogin();
+        c.openGames = getOpenGames();
+        for (const auto& thread : getClientThreadGroup()->getActiveThreads())
+            c.threadNames.push_back(thread->getName());
+        return c;
+    });
 }
 
 void GameClient::writeExceptionFile(std::exception_ptr e) {
@@ -845,9 +883,16 @@ void GameClient::updateExtensionBalance(const std::optional<Decimal>& balance, b
 }
 
 bool GameClient::refreshCashier() {
+    // A closing client asks the server for nothing more.
+    if (closing.load()) return false;
     auto cashier = getCashierFlashPanel();
     if (!cashier) return false;
-    cashier->refresh();
+    // After a server's payment notice, in this order (the cashier's own
+    // refresh asks in another).
+    cashier->requestUserPaymentOptions();
+    cashier->requestDepositInfo();
+    cashier->requestTransactionsPending();
+    cashier->requestHistory();
     return true;
 }
 
@@ -1201,13 +1246,6 @@ void GameClient::decrementGameTournamentCount() {
     --gameTournamentCount;
 }
 
-bool GameClient::tryIncrementGameCount(bool tournament) {
-    std::lock_guard g(gameCountLock);
-    if (maxOpenGames <= gameCount + gameTournamentCount) return false;
-    ++(tournament ? gameTournamentCount : gameCount);
-    return true;
-}
-
 int GameClient::getOpenGames() const {
     std::lock_guard g(gameCountLock);
     return gameCount + gameTournamentCount;
@@ -1379,14 +1417,6 @@ void GameClient::setSupportSlowPC(bool support) {
     setPropertiesFromOptions(*optionsData);
 }
 
-void GameClient::broadcastDontAskOnLeaveOption(const std::shared_ptr<ClientOptionsData>& options) {
-    ClientEventMgr::createNewEvent(ClientEventType::SET_DONT_ASK_ON_LEAVE, options);
-}
-
-void GameClient::broadcastShowGameNewsOption(const std::shared_ptr<ClientOptionsData>& options) {
-    ClientEventMgr::createNewEvent(ClientEventType::SET_SHOW_GAME_NEWS, options);
-}
-
 // ---- The lobby options record ----
 
 std::shared_ptr<LobbyOptionsData> GameClient::getLobbyOptions() const {
@@ -1446,15 +1476,6 @@ void GameClient::setBringToFront(bool on) {
 void GameClient::setNotifyContactOnline(bool on) {
     if (auto lobby = getLobbyOptions()) lobby->setNotifyContactLogin(on);
     setPropertiesFromOptions();
-}
-
-namespace {
-// The lobby window's id on the event bus.
-constexpr int64_t LOBBY_LISTENER_ID = -1;
-}  // namespace
-
-void GameClient::sendShowGameNewsOptionToLobby(const std::shared_ptr<LobbyOptionsData>& options) {
-    ClientEventMgr::createNewEvent(ClientEventType::SET_SHOW_GAME_NEWS, options, LOBBY_LISTENER_ID);
 }
 
 // ---- What the login and its panel ask ----
@@ -1676,8 +1697,13 @@ void GameClient::setUserFromProperties(User& u) {
             userProps->setProperty(name + "_password", "");
             storeUserProperties();
         }
-        if (auto secret = SecretStore::read(secretKey(name))) pw = secret;
+        auto secret = SecretStore::read(secretKey(name));
+        if (secret.status == SecretStore::Status::Found) pw = secret.secret;
     }
+    // Where the store cannot be reached, the password stays unknown: the
+    // login movie asks for it (an automatic login with an empty password
+    // would only be refused, and the refusal would switch auto-login off).
+    // The stored choices are left as they are.
     if (pw) u.setPassword(pw);
     if (auto save = value("_savePassword", "savePassword")) u.setSavePassword(isTrue(save));
     if (auto autoLogin = value("_autoLogin", "autoLogin")) u.setAutoLogin(isTrue(autoLogin));
@@ -1713,10 +1739,15 @@ void GameClient::setUserLoginProperties(const User& u, bool autoLogin, bool save
     userProps->setProperty(name + "_savePassword", "false");
     std::string password = (autoLogin || savePassword) ? u.getPassword().value_or("") : "";
     if (SecretStore::isAvailable() && !name.empty()) {
-        bool kept = password.empty() ? SecretStore::remove(secretKey(name))
-                                     : SecretStore::write(secretKey(name), password);
-        // Where the store refuses, the file keeps the password as before.
-        if (kept) password.clear();
+        // Callers include the message dispatcher: the store's answer is not
+        // waited for. A refused write is logged and the password is asked
+        // for at the next start.
+        if (password.empty()) {
+            SecretStore::removeLater(secretKey(name));
+        } else {
+            SecretStore::writeLater(secretKey(name), password);
+        }
+        password.clear();
     }
     userProps->setProperty(name + "_password", password);
     storeUserProperties();
@@ -1891,7 +1922,8 @@ void GameClient::updateSelfAccolade(const std::string& accoladeId, bool realMone
 
 void GameClient::writeLastNickNameFile(const std::optional<std::string>& nickname) {
     try {
-        AtomicFileWriter::writeFile(dataFile("ln.dat"), nickname.value_or(""));
+        AtomicFileWriter::writeFile(dataFile("ln.dat"), nickname.value_or(""),
+                                    AtomicFileWriter::PRIVATE_MODE);
     } catch (...) {
         // Nothing reads the file; a failure to write it changes nothing.
     }

@@ -244,9 +244,6 @@ public:
     int incrementTournamentCount();
     void decrementGameCount();
     void decrementGameTournamentCount();
-    // One step: counts the table only while the limit is not reached; false
-    // when it is (nothing counted then).
-    bool tryIncrementGameCount(bool tournament);
     int getOpenGames() const;
     bool isMaxGamesOpen() const;
     void showMaxGamesReachedError(const std::shared_ptr<Window>& window);
@@ -329,10 +326,6 @@ public:
     void setShowOfflineContacts(bool show);
     void setShowPlayMoney(bool show);
     void setSupportSlowPC(bool support);
-    // Tell every listener (target 0) that the leave prompt or game-news
-    // option of the record changed; the event carries the record.
-    void broadcastDontAskOnLeaveOption(const std::shared_ptr<ClientOptionsData>& options);
-    void broadcastShowGameNewsOption(const std::shared_ptr<ClientOptionsData>& options);
 
     // ---- The lobby options record (the options record's lobby part) ----
     // None without an options record.
@@ -356,9 +349,6 @@ public:
     // Set on the record when there is one, then the options are written.
     void setBringToFront(bool on);
     void setNotifyContactOnline(bool on);
-    // The lobby window alone (listener id -1) learns the game-news option;
-    // the event carries the lobby record.
-    void sendShowGameNewsOptionToLobby(const std::shared_ptr<LobbyOptionsData>& options);
 
     // ---- What the login and its panel ask (AuthenticationHub) ----
     void setOptionsFromProperties() override;
@@ -376,8 +366,9 @@ public:
     void updateCashierUserDetails(const User& user) override;
     void updateCashierWalletBalance(const std::optional<std::string>& balance, bool realMoney) override;
     void updateExtensionBalance(const std::optional<Decimal>& balance, bool realMoney) override;
-    // The cashier asks again for its history, deposit and payment options and
-    // pending transactions; false without a cashier.
+    // The cashier asks again for the payment options, the deposit
+    // information, the pending transactions and the history, in that order;
+    // false without a cashier or once the client is closing.
     bool refreshCashier();
     void showError(const std::string& text) override;
     void showMessage(const std::string& text) override;
@@ -413,6 +404,9 @@ protected:
     void setUserFromProperties(User& user);
     // A new game window is told the connection's signal level.
     void wireWindowMgr();
+    // Crash and warning reports tell this hub's state and the client's live
+    // threads.
+    void installReportContext();
 
     // Read by the UI thread's loop on every turn, written by the closing thread.
     std::atomic<bool> disposed{false};

@@ -1,6 +1,5 @@
 #include "gaming/client/GameClientFlashHub.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QUrl>
 
@@ -14,6 +13,7 @@
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyWindow.h"
+#include "gaming/client/lobby/mygames/LobbyGameActions.h"
 #include "gaming/client/lobby/news/NewsProcessor.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
@@ -59,11 +59,13 @@ void GameClientFlashHub::sendMessageToRouter(std::shared_ptr<Message> message) {
     hub->sendMessageToRouter(std::move(message));
 }
 
-void GameClientFlashHub::handleFlashException(FlashWindow* window, const std::exception& e) {
-    LogMgr::writeToLog(e);
-    LogMgr::displayError(windowFor(window), hub->asListener(), LanguageMgr::text("00141"),
-                         std::string(NotificationConstants::CALLBACK_FLASH_ERROR),
-                         LanguageMgr::text("00373"));
+void GameClientFlashHub::handleFlashException(FlashWindow* window, const std::exception&) {
+    // OK runs the player detector (the hub's answer to "flashError"); Cancel
+    // leaves the panel without a movie.
+    LogMgr::displayMessage(windowFor(window), hub->asListener(), LanguageMgr::text("00301"),
+                           std::string(NotificationConstants::CALLBACK_FLASH_ERROR),
+                           LanguageMgr::text("00302"), NotificationConstants::BUTTONS_OK_CANCEL(), 0, true,
+                           0);
 }
 
 void GameClientFlashHub::runAsAsync(std::shared_ptr<ClientRunnable> task) {
@@ -137,13 +139,9 @@ std::optional<FlashSoundOptions> GameClientFlashHub::soundOptionsOf(const Client
 }
 
 void GameClientFlashHub::openURL(const std::string& url) {
-    QUrl address(QString::fromStdString(url), QUrl::StrictMode);
-    const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || (scheme != "http" && scheme != "https")) {
-        LogMgr::writeToLog("Address refused: not an http or https address");
-        return;
-    }
-    GameClient::runAsAsync("GameClient openURL", [address] { QDesktopServices::openUrl(address); });
+    // Every address the client opens goes the lobby window's one road, which
+    // checks it.
+    if (auto lobby = hub->getLobby()) lobby->openURL(url);
 }
 
 void GameClientFlashHub::closeContainerAsync(int64_t panelId) {
@@ -208,11 +206,9 @@ void GameClientFlashHub::leaveGameSilent(const std::shared_ptr<FlashPanel>& pane
 }
 
 void GameClientFlashHub::leaveLobbyGame(int64_t instanceId) {
-    // The lobby forgets the table with its next refresh of the player's games.
-    LogMgr::writeToLog("Table " + std::to_string(instanceId) + " left the player's games");
     auto lobby = hub->getLobby();
-    auto panel = lobby ? lobby->getLobbyFlashPanel() : nullptr;
-    if (panel) panel->refreshMyGames();
+    auto panel = std::dynamic_pointer_cast<LobbyGameActions>(lobby ? lobby->getLobbyFlashPanel() : nullptr);
+    if (panel) panel->leaveGame(instanceId);
 }
 
 void GameClientFlashHub::attentionExtension(Extension& extension, bool attention) {

@@ -71,6 +71,10 @@ std::shared_ptr<NotificationResponseListener> GameClientNotificationHub::getLobb
     return hub->getLobby();
 }
 
+void GameClientNotificationHub::openURL(const std::string& url) {
+    if (auto lobby = hub->getLobby()) lobby->openURL(url);
+}
+
 void GameClientNotificationHub::promptWindowClose() {
     if (auto lobby = hub->getLobby()) lobby->promptWindowClose();
 }

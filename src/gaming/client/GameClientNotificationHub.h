@@ -29,6 +29,7 @@ public:
 
     std::shared_ptr<NotificationResponseListener> getLobbyListener() override;
     void displayLobbyOptions(int tab) override;
+    void openURL(const std::string& url) override;
     void promptWindowClose() override;
 
     // The lobby movie comes with the lobby, once the player has logged in.

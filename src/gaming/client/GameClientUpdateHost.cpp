@@ -150,8 +150,9 @@ void GameClientUpdateHost::displayMessage(const std::string& titleKey, const std
 
 void GameClientUpdateHost::displayError(const std::string& titleKey, const std::string& messageKey,
                                         const std::optional<std::string>& filename) {
-    std::string message = LanguageMgr::text(messageKey);
-    if (filename) message = StringUtils::replaceAll(message, "%filename%", *filename);
+    // A failure that names no file still shows no raw placeholder.
+    std::string message =
+        StringUtils::replaceAll(LanguageMgr::text(messageKey), "%filename%", filename.value_or("UNKNOWN"));
     LogMgr::displayError(hub->getLobby(), nullptr, LanguageMgr::text(titleKey), message);
 }
 

@@ -153,7 +153,9 @@ protected:
     static std::vector<std::string> environment(bool withDisplay = true) {
         // The properties server here speaks plain http.
         std::vector<std::string> env{"PATH=/usr/bin:/bin", "HOME=" + fs::temp_directory_path().string(),
-                                     "GC_UPDATE_ALLOWPLAINHTTP=true"};
+                                     "GC_UPDATE_ALLOWPLAINHTTP=true",
+                                     // One client per test folder, whatever else runs meanwhile.
+                                     "GC_INSTANCE_LOCKFOLDER=."};
         if (withDisplay) env.push_back("QT_QPA_PLATFORM=offscreen");
         return env;
     }

@@ -57,7 +57,9 @@ void LoginFlashPanel::init() {
     if (!player) return;
     player->setFocus();
     std::shared_ptr<User> user = hub->getUser();
-    if (user && user->isAutoLogin()) {
+    // Without a password (the desktop's secret store could not be reached)
+    // the movie asks for it; the stored auto-login choice stays.
+    if (user && user->isAutoLogin() && !user->getPassword().value_or("").empty()) {
         addMessageToList("game state loggingIn");
         if (AuthenticationProcessor* auth = hub->getAuthProcessor()) auth->login(*user);
     } else {

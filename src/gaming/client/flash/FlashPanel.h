@@ -69,7 +69,8 @@ public:
     bool isRealMoney() const override = 0;
 
     // Panels whose movie is reset by asking the server for the player's whole
-    // state (the poker table, blackjack and backgammon panels).
+    // state when its texts lag: those that override this (the poker table and
+    // every casino game panel).
     virtual bool requestsStateOnLag() const { return false; }
     // The state code sent with a player update (the blackjack panel's).
     virtual std::optional<ArgumentCodeEnum> getCurrentStateCode() const { return std::nullopt; }

@@ -111,6 +111,11 @@ void restoreCrashFile(const std::string& crash, const std::string& pending) {
         ::unlink(pending.c_str());
 }
 
+void removePending(const std::string& pending) {
+    if (::unlink(pending.c_str()) != 0 && errno != ENOENT)
+        LogMgr::writeToLog("Error removing bug report", std::runtime_error("Cannot delete " + pending));
+}
+
 size_t discardBody(char*, size_t size, size_t count, void*) {
     return size * count;
 }
@@ -252,19 +257,18 @@ BugReportSender::Result BugReportSender::submit(const Request& request) {
         body = encodeBody(buildReportText(specs, request.userProperties, crashText), key);
     } catch (const std::exception& e) {
         LogMgr::writeToLog("Error encrypting bug report", e);
-        restoreCrashFile(crash, pending);
+        removePending(pending);
         return Result::NotSent;
     }
 
+    // The reports are dropped whether or not the server took them: a file
+    // kept after a refusal would grow with every crash and be re-read at
+    // every start.
     std::string error;
-    if (!post(request, body, error)) {
-        LogMgr::writeToLog("Error sending bug report", std::runtime_error(error));
-        restoreCrashFile(crash, pending);
-        return Result::NotSent;
-    }
-    if (::unlink(pending.c_str()) != 0)
-        LogMgr::writeToLog("Error removing bug report", std::runtime_error("Cannot delete " + pending));
-    return Result::Sent;
+    const bool sent = post(request, body, error);
+    if (!sent) LogMgr::writeToLog("Error sending bug report", std::runtime_error(error));
+    removePending(pending);
+    return sent ? Result::Sent : Result::NotSent;
 }
 
 }  // namespace gaming::client

@@ -9,8 +9,8 @@ namespace gaming::client {
 
 // Sends the crash file to the bug-report server once per start. The file's
 // lock is held only while the file is read and moved aside, never during the
-// upload; the file is deleted only after the server answered with success,
-// and a failed upload puts its reports back in front of any written since.
+// upload; the reports that were read are deleted afterwards whether or not
+// the upload worked, and reports written meanwhile stay for the next start.
 class BugReportSender {
 public:
     struct Request {
@@ -32,8 +32,8 @@ public:
 
     enum class Result { NothingToSend, Sent, NotSent };
 
-    // Reads, sends and then deletes the crash file. Failures are logged with
-    // the client's texts and never thrown.
+    // Reads, sends and then deletes the crash file (also when sending
+    // failed). Failures are logged with the client's texts and never thrown.
     static Result submit(const Request& request);
 
     // The name the crash file has while it is being sent.

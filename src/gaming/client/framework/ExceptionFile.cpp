@@ -13,6 +13,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "gaming/client/framework/ClientThread.h"
+#include "gaming/client/framework/ClientThreadGroup.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/utils/ClientSettings.h"
 
@@ -214,6 +216,10 @@ void ExceptionFile::writeReport(std::exception_ptr failure, const std::string& f
             } catch (...) {
                 context = ExceptionReportContext{};
             }
+        } else {
+            // Before the hub exists the client's workers are still worth naming.
+            for (const auto& thread : ClientThreadGroup::getDefault()->getActiveThreads())
+                context.threadNames.push_back(thread->getName());
         }
         writeText(fileName, ExceptionReport::build(failure, context, std::chrono::system_clock::now()),
                   append);

@@ -3,7 +3,9 @@
 // logs does not have to link the windows.
 #include <QApplication>
 #include <QWidget>
+#include <atomic>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include "gaming/client/GameClient.h"
@@ -12,6 +14,7 @@
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/notification/NotificationGate.h"
 #include "gaming/client/notification/NotificationWindow.h"
 #include "gaming/client/window/Window.h"
 #include "gaming/client/window/WindowMgr.h"
@@ -45,6 +48,7 @@ struct BoxRequest {
     int height = NotificationWindow::MIN_HEIGHT;
     int width = NotificationWindow::MIN_WIDTH;
     std::optional<NotificationResponseListenerData> record;  // pre-filled for notifications
+    std::function<void()> onShown;                           // notifications: run once open
 };
 
 // The server's notifications that are open, and those waiting for a place. A server can send
@@ -62,13 +66,27 @@ NotificationPlaces& notificationPlaces() {
 
 void loadMessage(const BoxRequest& request);
 
+std::atomic<bool> gateShut{false};
+
+// Once the client has begun to close, no notice opens: the closing itself
+// closes the open ones, which would otherwise let the waiting ones in.
+bool clientClosing() {
+    if (gateShut.load() || QCoreApplication::closingDown()) return true;
+    GameClient* hub = GameClient::getInstance();
+    return hub && hub->isDisposed();
+}
+
 // Runs on the UI thread once a notification window is gone.
 void notificationClosed() {
     auto& places = notificationPlaces();
     if (places.open > 0) --places.open;
-    // Nothing new opens while the client ends.
-    if (QCoreApplication::closingDown()) return;
-    if (GameClient* hub = GameClient::getInstance(); hub && hub->isDisposed()) return;
+    if (clientClosing()) {
+        if (!places.waiting.empty())
+            LogMgr::writeToLog("Notifications not shown, the client is closing: " +
+                               std::to_string(places.waiting.size()));
+        places.waiting.clear();
+        return;
+    }
     while (!places.waiting.empty() && places.open < NotificationWindow::MAX_OPEN_NOTIFICATIONS) {
         BoxRequest next = std::move(places.waiting.front());
         places.waiting.pop_front();
@@ -85,6 +103,11 @@ void loadMessage(const BoxRequest& request) {
             return;
         }
         const bool notification = request.record.has_value();
+        if (notification && clientClosing()) {
+            LogMgr::writeToLog("Notification not shown, the client is closing: " +
+                               request.message.value_or(""));
+            return;
+        }
         auto& places = notificationPlaces();
         if (notification && places.open >= NotificationWindow::MAX_OPEN_NOTIFICATIONS) {
             if (places.waiting.size() >= NotificationWindow::MAX_WAITING_NOTIFICATIONS) {
@@ -109,6 +132,7 @@ void loadMessage(const BoxRequest& request) {
         // Traced so that a run without a screen shows what the player was told.
         LogMgr::writeToLog("Notification window opened: " + request.title.value_or("") + ": " +
                            request.message.value_or(""));
+        if (notification && request.onShown) request.onShown();
     } catch (...) {
         LogMgr::writeToLog("Error occurred opening notification window");
         LogMgr::writeToLog(std::current_exception());
@@ -210,10 +234,29 @@ void LogMgr::displayError(WindowPtr window, ListenerPtr listener, Text message) 
                    std::nullopt, std::move(message), NC::BUTTONS_OK(), 0, true, 0);
 }
 
+void NotificationGate::shut() {
+    gateShut.store(true);
+}
+
+bool NotificationGate::isShut() {
+    return gateShut.load();
+}
+
 void LogMgr::displayNotification(int height, int width, WindowPtr window, ListenerPtr listener,
                                  std::optional<ArgumentCodeEnum> eventType, Text message, Text url,
                                  Text buttons, Text additionalInfo) {
+    NotificationGate::displayNotification(height, width, std::move(window), std::move(listener), eventType,
+                                          std::move(message), std::move(url), std::move(buttons),
+                                          std::move(additionalInfo), {});
+}
+
+void NotificationGate::displayNotification(int height, int width, LogMgr::WindowPtr window,
+                                           LogMgr::ListenerPtr listener,
+                                           std::optional<ArgumentCodeEnum> eventType, LogMgr::Text message,
+                                           LogMgr::Text url, LogMgr::Text buttons,
+                                           LogMgr::Text additionalInfo, std::function<void()> onShown) {
     BoxRequest request;
+    request.onShown = std::move(onShown);
     request.window = std::move(window);
     request.listener = std::move(listener);
     request.title = NC::NOTIFICATION_TITLE();

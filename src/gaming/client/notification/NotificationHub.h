@@ -42,6 +42,10 @@ public:
     // Asks the server for the user's details (GET_USER).
     virtual void getUserFromAuthServer() = 0;
 
+    // Opens a web address the one way the client opens them all (the lobby
+    // window's); nothing without a lobby window.
+    virtual void openURL(const std::string& url) = 0;
+
     // The lobby window as the listener of notification boxes; none without one.
     virtual std::shared_ptr<NotificationResponseListener> getLobbyListener() = 0;
     virtual void displayLobbyOptions(int tab) = 0;

@@ -1,7 +1,6 @@
 #include "gaming/client/notification/NotificationMgr.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QUrl>
@@ -32,11 +31,6 @@ std::function<bool()>& trayProbe() {
     static std::function<bool()> p;
     return p;
 }
-NotificationMgr::UrlOpener& urlOpener() {
-    static NotificationMgr::UrlOpener o;
-    return o;
-}
-
 QString text(const char* key) {
     return QString::fromStdString(LanguageMgr::text(key));
 }
@@ -71,11 +65,6 @@ void NotificationMgr::setTrayProbe(std::function<bool()> probe) {
     trayProbe() = std::move(probe);
 }
 
-void NotificationMgr::setUrlOpener(UrlOpener opener) {
-    std::lock_guard l(hooksLock());
-    urlOpener() = std::move(opener);
-}
-
 bool NotificationMgr::openLink(const std::string& link, const std::string& placeholder,
                                const std::string& token) {
     // The scheme is judged before the token goes in, so that the token only
@@ -95,16 +84,8 @@ bool NotificationMgr::openLink(const std::string& link, const std::string& place
         LogMgr::writeToLog("Refused to open a link that is not a web address");
         return false;
     }
-    UrlOpener opener;
-    {
-        std::lock_guard l(hooksLock());
-        opener = urlOpener();
-    }
-    if (opener) {
-        opener(url);
-    } else {
-        QDesktopServices::openUrl(url);
-    }
+    // The lobby window opens it, as every other address the client opens.
+    if (client) client->openURL(url.toString(QUrl::FullyEncoded).toStdString());
     return true;
 }
 

@@ -35,7 +35,6 @@ class NotificationMgr : public NotificationResponseListener,
 public:
     using ListenerPtr = std::shared_ptr<NotificationResponseListener>;
     using Text = std::optional<std::string>;
-    using UrlOpener = std::function<void(const QUrl&)>;
 
     // How long an auto-hiding balloon stays, and one that waits for the player.
     static constexpr int AUTOHIDE_MILLIS = 10000;
@@ -49,11 +48,10 @@ public:
 
     // Whether the desktop offers a tray; by default the toolkit's answer.
     static void setTrayProbe(std::function<bool()> probe);
-    // Opens a checked web address; by default the desktop's browser.
-    static void setUrlOpener(UrlOpener opener);
-    // Opens `link` when it is an http or https address, with every
-    // `placeholder` replaced by the token; anything else is refused (false).
-    static bool openLink(const std::string& link, const std::string& placeholder, const std::string& token);
+    // Hands `link` to the hub's road for web addresses when it is an http or
+    // https address, with every `placeholder` replaced by the token;
+    // anything else is refused (false).
+    bool openLink(const std::string& link, const std::string& placeholder, const std::string& token);
 
     NotificationMgr(NotificationHub* client, QWidget* shell);
     ~NotificationMgr() override;

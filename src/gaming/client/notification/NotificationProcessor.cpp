@@ -1,9 +1,13 @@
 #include "gaming/client/notification/NotificationProcessor.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/notification/NotificationGate.h"
 #include "gaming/client/notification/NotificationHub.h"
 #include "gaming/client/notification/NotificationMgr.h"
 #include "gaming/client/utils/NumberUtils.h"
@@ -183,8 +187,27 @@ void NotificationProcessor::serverEvent(const Argument& event) {
             message = std::nullopt;
         }
     }
-    showNotificationWindow(kind, message, link, buttons, additionalInfo);
-    if (kind && isCashierEvent(*kind)) parent->refreshCashier();
+    // The cashier is refreshed once the notice is in front of the player,
+    // not while it waits for a window (nor at all when it never opens).
+    std::function<void()> onShown;
+    if (kind && isCashierEvent(*kind)) onShown = [this] { cashierNoticeShown(); };
+    showNotificationWindow(kind, message, link, buttons, additionalInfo, std::move(onShown));
+}
+
+NotificationProcessor::~NotificationProcessor() {
+    cashierRefresh->alive.store(false);
+}
+
+void NotificationProcessor::cashierNoticeShown() {
+    if (cashierRefresh->pending.exchange(true)) return;
+    auto refresh = cashierRefresh;
+    NotificationHub* hub = parent;
+    // The notices of one burst open one after another as the server's
+    // events come in; a short wait lets all of them share one refresh.
+    QTimer::singleShot(CASHIER_REFRESH_DELAY, QCoreApplication::instance(), [refresh, hub] {
+        refresh->pending.store(false);
+        if (refresh->alive.load()) hub->refreshCashier();
+    });
 }
 
 void NotificationProcessor::showTrayNotification(bool autohide, Text title, Text message,
@@ -198,10 +221,12 @@ void NotificationProcessor::showTrayNotification(bool autohide, Text title, Text
 }
 
 void NotificationProcessor::showNotificationWindow(std::optional<ArgumentCodeEnum> kind, Text message,
-                                                   Text url, Text buttons, Text additionalInfo) {
-    LogMgr::displayNotification(NOTIFICATION_HEIGHT, NOTIFICATION_WIDTH, nullptr, parent->getLobbyListener(),
-                                kind, std::move(message), std::move(url), std::move(buttons),
-                                std::move(additionalInfo));
+                                                   Text url, Text buttons, Text additionalInfo,
+                                                   std::function<void()> onShown) {
+    NotificationGate::displayNotification(NOTIFICATION_HEIGHT, NOTIFICATION_WIDTH, nullptr,
+                                          parent->getLobbyListener(), kind, std::move(message),
+                                          std::move(url), std::move(buttons), std::move(additionalInfo),
+                                          std::move(onShown));
 }
 
 }  // namespace gaming::client

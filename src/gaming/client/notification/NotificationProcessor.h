@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,9 +27,10 @@ public:
 
     static constexpr int NOTIFICATION_HEIGHT = 240;
     static constexpr int NOTIFICATION_WIDTH = 320;
+    static constexpr std::chrono::milliseconds CASHIER_REFRESH_DELAY{500};
 
     explicit NotificationProcessor(NotificationHub* hub) : parent(hub) {}
-    virtual ~NotificationProcessor() = default;
+    virtual ~NotificationProcessor();
 
     // Creates the one processor when there is none.
     static void init(NotificationHub* hub);
@@ -42,8 +46,12 @@ protected:
     // box without a tray) or a notification window. Overridable for tests.
     virtual void showTrayNotification(bool autohide, Text title, Text message,
                                       std::optional<NotificationResponseListenerData> record);
+    // `onShown` (may be empty) runs once the window is open.
     virtual void showNotificationWindow(std::optional<ArgumentCodeEnum> kind, Text message, Text url,
-                                        Text buttons, Text additionalInfo);
+                                        Text buttons, Text additionalInfo, std::function<void()> onShown);
+    // A cashier notice was shown: the cashier refreshes once for every burst
+    // of such notices, CASHIER_REFRESH_DELAY after the first. UI thread.
+    void cashierNoticeShown();
 
     NotificationHub* const parent;
 
@@ -51,6 +59,14 @@ private:
     void userTag(const Argument& event);
     void balloonNotice(ArgumentCodeEnum kind, const Argument& event);
     void serverEvent(const Argument& event);
+
+    // A cashier refresh is asked for and has not run yet; a refresh still
+    // waiting when the processor goes is dropped.
+    struct CashierRefresh {
+        std::atomic<bool> pending{false};
+        std::atomic<bool> alive{true};
+    };
+    std::shared_ptr<CashierRefresh> cashierRefresh = std::make_shared<CashierRefresh>();
 
     static inline std::mutex instanceLock;
     static inline std::shared_ptr<NotificationProcessor> instance;

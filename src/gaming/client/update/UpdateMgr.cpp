@@ -572,7 +572,8 @@ bool UpdateMgr::runAferResourceValidation(const std::optional<std::string>& iden
             if (entries.empty()) {
                 LogMgr::writeToLog("No manifest entries for resource identifier " + id);
                 host_->hideJoining();
-                host_->displayMessage(DOWNLOAD_ERROR_TITLE, DOWNLOAD_ERROR_MESSAGE, "");
+                // The text names what could not be had: here the package.
+                host_->displayError(DOWNLOAD_ERROR_TITLE, DOWNLOAD_ERROR_MESSAGE, id);
             } else {
                 // The MD5 tests read whole files: no lock is held meanwhile.
                 std::vector<Resource> missing;
@@ -635,7 +636,7 @@ void UpdateMgr::cancelActiveDownload(const std::optional<std::string>& identifie
 void UpdateMgr::reportDownloadFailure(const std::optional<std::string>& identifier) {
     if (!identifier) return;
     host_->sendFinishedDownloadingResourceToMovie(*identifier);
-    host_->displayMessage(DOWNLOAD_ERROR_TITLE, DOWNLOAD_ERROR_MESSAGE, "");
+    host_->displayError(DOWNLOAD_ERROR_TITLE, DOWNLOAD_ERROR_MESSAGE, *identifier);
 }
 
 void UpdateMgr::showUpdatingDialog() {

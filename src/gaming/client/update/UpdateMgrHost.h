@@ -52,8 +52,8 @@ public:
     virtual void displayMessage(const std::string& titleKey, const std::string& messageKey,
                                 const std::string& callBack) = 0;
     // A modal error box over the lobby window with one OK button and no
-    // callback; when filename is given it replaces "%filename%" in the
-    // message's text.
+    // callback; "%filename%" in the message's text becomes the file name
+    // (a placeholder word when none is given).
     virtual void displayError(const std::string& titleKey, const std::string& messageKey,
                               const std::optional<std::string>& filename) = 0;
 };

@@ -216,14 +216,20 @@ TEST_F(LoginPanelTest, CreateRequestNeedsThreeOrSixteenFields) {
 
 TEST_F(LoginPanelTest, InitLogsInAtOnceWhenTheStoredChoiceSaysSo) {
     QWidget host;
-    for (bool autoLogin : {true, false}) {
-        SCOPED_TRACE(autoLogin);
+    struct Case {
+        bool autoLogin;
+        const char* password;  // empty: the secret store could not give it
+        bool logsIn;
+    } cases[] = {{true, "pw", true}, {false, "pw", false}, {true, "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.autoLogin) + " [" + c.password + "]");
+        const bool autoLogin = c.logsIn;
         panel->shutdown();
         hub.clearSent();
         hub.attempting = false;
         hub.user->setUsername("bob");
-        hub.user->setPassword("pw");
-        hub.user->setAutoLogin(autoLogin);
+        hub.user->setPassword(std::string(c.password));
+        hub.user->setAutoLogin(c.autoLogin);
         panel = LoginFlashPanel::create(&hub, &hub, &window, &host);
         ASSERT_TRUE(panel->getFlashPlayer());
         EXPECT_EQ(panel->getFlashPlayer()->geometry(), QRect(0, 0, 800, 572));

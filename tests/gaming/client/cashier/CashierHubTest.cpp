@@ -63,11 +63,11 @@ TEST(CashierInTheHub, IsMadeWithTheLobbyAndReachedThroughTheHub) {
     EXPECT_EQ(texts[texts.size() - 3], "game state stateWalletBalance 250.00|R");
     EXPECT_EQ(texts.back(), "game state disableUserDetails");
 
-    // A credit notification's refresh goes through the hub.
+    // A credit notification's refresh goes through the hub, in the notice's order.
     EXPECT_TRUE(hub.refreshCashier());
     EXPECT_EQ(functionsOf(drained(hub)),
-              (std::vector<std::string>{"GET_TRANSACTION_HISTORY", "GET_DEPOSIT_OPTIONS",
-                                        "GET_USER_PAYMENT_OPTIONS", "HAS_PENDING_TRANSACTION"}));
+              (std::vector<std::string>{"GET_USER_PAYMENT_OPTIONS", "GET_DEPOSIT_OPTIONS",
+                                        "HAS_PENDING_TRANSACTION", "GET_TRANSACTION_HISTORY"}));
 
     // The router's history answer fills the grid; the selected pending row is cancelled.
     RouterHub& router = hub.getRouterHub();

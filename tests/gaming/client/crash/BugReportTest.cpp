@@ -104,7 +104,9 @@ TEST_F(BugReports, UploadCarriesSpecsUserDataAndBothReportsThenDeletesTheFile) {
     EXPECT_FALSE(std::filesystem::exists(BugReportSender::pendingFileName(crashFile)));
 }
 
-TEST_F(BugReports, FailedUploadsKeepTheFile) {
+// A refused or impossible upload still drops the reports: kept, they would
+// be appended to and sent again at every start.
+TEST_F(BugReports, FailedUploadsStillDeleteTheFile) {
     struct Case {
         const char* name;
         int status;     // answer of the server; 0 = no server at that address
@@ -116,8 +118,7 @@ TEST_F(BugReports, FailedUploadsKeepTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(crashFile);
-        crash("kept crash");
-        std::string before = crashtest::slurp(crashFile);
+        crash("dropped crash");
         std::string url;
         {
             LoopbackHttpServer server([&](const HttpRequest&) { return HttpAnswer{c.status, "no"}; });
@@ -131,15 +132,15 @@ TEST_F(BugReports, FailedUploadsKeepTheFile) {
             EXPECT_EQ(BugReportSender::submit(request(c.emptyUrl ? "" : url)),
                       BugReportSender::Result::NotSent);
         }
-        EXPECT_EQ(crashtest::slurp(crashFile), before);
+        EXPECT_FALSE(std::filesystem::exists(crashFile));
         EXPECT_FALSE(std::filesystem::exists(BugReportSender::pendingFileName(crashFile)));
     }
 }
 
 TEST_F(BugReports, CrashFileIsNotLockedDuringTheUpload) {
     // A report written while the upload is under way must neither wait for it
-    // nor be lost: on failure it follows the reports that were being sent, on
-    // success it stays for the next start.
+    // nor be lost: whatever the server answers, it stays for the next start
+    // and the reports that were being sent are gone.
     for (int status : {500, 200}) {
         SCOPED_TRACE(status);
         std::filesystem::remove(crashFile);
@@ -156,12 +157,7 @@ TEST_F(BugReports, CrashFileIsNotLockedDuringTheUpload) {
         ASSERT_TRUE(text);
         size_t sent = text->find("sent crash"), during = text->find("written during upload");
         EXPECT_NE(during, std::string::npos);
-        if (status == 500) {
-            ASSERT_NE(sent, std::string::npos);
-            EXPECT_LT(sent, during);
-        } else {
-            EXPECT_EQ(sent, std::string::npos);
-        }
+        EXPECT_EQ(sent, std::string::npos);
     }
 }
 

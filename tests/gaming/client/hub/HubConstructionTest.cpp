@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "gaming/client/GameClientConstants.h"
 #include "gaming/client/SingleInstanceLock.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/utils/StringUtils.h"
 #include "support/ClientPropertiesFiles.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/Process.h"
@@ -88,7 +91,36 @@ struct WindowCase {
     std::function<std::shared_ptr<void>(const fs::path& dir)> prepare;
     const char* titleKey;
     const char* messageKey;
+    // "%url%" in the message becomes this.
+    const char* url = nullptr;
 };
+
+// Sets an environment variable for a scope (the settings read it first).
+class ScopedVariable {
+public:
+    // No value: unset for the scope.
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : name(name) {
+        if (const char* old = std::getenv(name)) previous = old;
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedVariable() {
+        if (previous) {
+            ::setenv(name, previous->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+// Each installation of these tests is a client of its own: the marker of the
+// running client lies in the installation folder, whatever else runs meanwhile.
+constexpr const char* LOCK_FOLDER_VARIABLE = "GC_INSTANCE_LOCKFOLDER";
 
 // Failures the player can act on: a window with their texts, a disposed hub
 // and nothing left running for the loop.
@@ -114,7 +146,8 @@ TEST(HubConstruction, FailuresThePlayerCanActOnShowTheirWindowAndDisposeTheHub) 
              testsupport::writeStartupFile(
                  d, {{"casino.id", "3"}, {"environment.id", "1"}, {"properties.url", server->url()}});
              auto lock = std::make_shared<SingleInstanceLock>();
-             EXPECT_TRUE(lock->tryAcquire(d / std::string(GameClientConstants::UNIQUE_SHELL_ID)));
+             EXPECT_EQ(lock->tryAcquire(d / std::string(GameClientConstants::UNIQUE_SHELL_ID)),
+                       SingleInstanceLock::Result::Acquired);
              return std::shared_ptr<void>(
                  std::make_shared<std::pair<decltype(server), decltype(lock)>>(server, lock));
          },
@@ -128,7 +161,28 @@ TEST(HubConstruction, FailuresThePlayerCanActOnShowTheirWindowAndDisposeTheHub) 
              return std::shared_ptr<void>();
          },
          "00097", "00098"},
+        {"properties address not https",
+         [](const fs::path& d) {
+             testsupport::writeStartupFile(
+                 d,
+                 {{"casino.id", "3"}, {"environment.id", "1"}, {"properties.url", "http://127.0.0.1:1/p"}});
+             return std::shared_ptr<void>(
+                 std::make_shared<ScopedVariable>("GC_UPDATE_ALLOWPLAINHTTP", "false"));
+         },
+         "00099", "00901", "http://127.0.0.1:1/p"},
+        // A marker that cannot be opened is no other client: the start goes on
+        // (here to the properties, which cannot be had).
+        {"marker folder missing",
+         [](const fs::path& d) {
+             testsupport::writeStartupFile(
+                 d,
+                 {{"casino.id", "3"}, {"environment.id", "1"}, {"properties.url", "http://127.0.0.1:1/p"}});
+             return std::shared_ptr<void>(
+                 std::make_shared<ScopedVariable>(LOCK_FOLDER_VARIABLE, (d / "no such folder").string()));
+         },
+         "00097", "00098"},
     };
+    ScopedVariable ownFolder(LOCK_FOLDER_VARIABLE, ".");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Installation install(std::string("window_") + std::to_string(&c - cases.data()));
@@ -142,9 +196,46 @@ TEST(HubConstruction, FailuresThePlayerCanActOnShowTheirWindowAndDisposeTheHub) 
         });
         EXPECT_TRUE(hub->isDisposed());
         EXPECT_EQ(shown.title, LanguageMgr::text(c.titleKey));
-        EXPECT_EQ(shown.message, LanguageMgr::text(c.messageKey));
+        std::string message = LanguageMgr::text(c.messageKey);
+        if (c.url) message = StringUtils::replaceAll(message, "%url%", c.url);
+        EXPECT_EQ(shown.message, message);
         hub->shutdown();
     }
+}
+
+// One client per user and desktop: the marker lies in the user's runtime
+// folder whichever installation starts, the setting moves it, and a marker
+// that cannot be opened is reported as such, never as another client.
+TEST(HubConstruction, OneRunningClientPerUserWhicheverInstallation) {
+    Installation first("marker_first"), second("marker_second");
+    const fs::path runtime = first.dir / "runtime";
+    fs::create_directories(runtime);
+    ScopedVariable noSetting(LOCK_FOLDER_VARIABLE, std::nullopt);
+    ScopedVariable runtimeFolder("XDG_RUNTIME_DIR", runtime.string());
+    const std::string id(GameClientConstants::UNIQUE_SHELL_ID);
+
+    SingleInstanceLock one, two;
+    {
+        CurrentDirectory cd(first.dir);
+        EXPECT_EQ(SingleInstanceLock::markerFile(id), runtime / id);
+        EXPECT_EQ(one.tryAcquire(SingleInstanceLock::markerFile(id)), SingleInstanceLock::Result::Acquired);
+    }
+    {
+        CurrentDirectory cd(second.dir);
+        EXPECT_EQ(two.tryAcquire(SingleInstanceLock::markerFile(id)),
+                  SingleInstanceLock::Result::HeldElsewhere);
+        one.release();
+        EXPECT_EQ(two.tryAcquire(SingleInstanceLock::markerFile(id)), SingleInstanceLock::Result::Acquired);
+    }
+    two.release();
+
+    ScopedVariable setting(LOCK_FOLDER_VARIABLE, (first.dir / "elsewhere").string());
+    EXPECT_EQ(SingleInstanceLock::markerFile(id), first.dir / "elsewhere" / id);
+    std::string error;
+    EXPECT_EQ(one.tryAcquire(SingleInstanceLock::markerFile(id), &error),
+              SingleInstanceLock::Result::Unavailable);
+    EXPECT_NE(error.find("elsewhere"), std::string::npos) << error;
+    EXPECT_FALSE(one.isHeld());
 }
 
 struct SettingCase {
@@ -194,6 +285,7 @@ TEST(HubConstruction, MissingOrInvalidSettingsEndTheClientWithTheirText) {
          {{"update.manifest.location", std::nullopt}},
          "Manifest location not provided to UpdateMgr"},
     };
+    ScopedVariable ownFolder(LOCK_FOLDER_VARIABLE, ".");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Installation install(std::string("setting_") + std::to_string(&c - cases.data()));

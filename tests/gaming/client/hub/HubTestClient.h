@@ -15,6 +15,7 @@ class TestHub : public gaming::client::GameClient {
 public:
     explicit TestHub(std::filesystem::path dir) : GameClient(std::move(dir)) {}
     using GameClient::getCreateUserProperties;
+    using GameClient::installReportContext;
     using GameClient::loadNotes;
     using GameClient::loadUserProperties;
     using GameClient::setAuthProcessor;

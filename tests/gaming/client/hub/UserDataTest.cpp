@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -198,13 +199,20 @@ TEST(UserData, CreatedAccountReadOnceAndDeleted) {
     EXPECT_FALSE(fs::exists(dir.path / "cu.dat"));
 }
 
-TEST(UserData, LastNickNameFileHoldsTheNameOnly) {
+// The last nickname is user data: owner-only, also where an older client
+// left the file readable by all and whatever the umask says.
+TEST(UserData, LastNickNameFileHoldsTheNameOnlyAndIsPrivate) {
     TempDir dir("last_nick");
+    std::ofstream(dir.path / "ln.dat") << "old";
+    fs::permissions(dir.path / "ln.dat", fs::perms(0644));
+    const mode_t oldMask = ::umask(0);
     TestHub hub(dir.path);
     hub.writeLastNickNameFile("Ann\xc3\xa9");
+    ::umask(oldMask);
     std::ifstream f(dir.path / "ln.dat", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(f)), {});
     EXPECT_EQ(text, "Ann\xc3\xa9");
+    EXPECT_EQ(fs::status(dir.path / "ln.dat").permissions() & fs::perms::all, fs::perms(0600));
 }
 
 // A user name that looks like an address becomes the account's e-mail

@@ -44,8 +44,6 @@ QAction* subAction(QMenu* menu, const char* cascade, const char* key) {
 class NotificationMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        NotificationMgr::setUrlOpener(
-            [this](const QUrl& u) { opened.push_back(u.toString().toStdString()); });
         NotificationMgr::setTrayProbe([] { return true; });
         WindowMgr::init(nullptr, 1024, 768, 1, 0);
         lobby = std::make_shared<ShellWindow>(0, "lobby", 800, 600);
@@ -56,7 +54,6 @@ protected:
         for (auto* box : openBoxes()) box->dispose();
         box_test::processUntil([] { return openBoxes().empty(); });
         NotificationMgr::setTrayProbe(nullptr);
-        NotificationMgr::setUrlOpener(nullptr);
         WindowMgr::init(nullptr, 1024, 768, 0, 0);
     }
     void make() { mgr = std::make_shared<NotificationMgr>(&hub, lobby->getShell()); }
@@ -64,7 +61,8 @@ protected:
     NotificationTestHub hub;
     std::shared_ptr<ShellWindow> lobby;
     std::shared_ptr<NotificationMgr> mgr;
-    std::vector<std::string> opened;
+    // What went to the hub's one road for web addresses.
+    std::vector<std::string>& opened = hub.opened;
 };
 
 TEST_F(NotificationMgrTest, WithoutTrayANotificationBecomesABox) {

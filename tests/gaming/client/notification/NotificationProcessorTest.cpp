@@ -2,7 +2,10 @@
 // (a notification window or a tray balloon) with which texts, link, buttons and extras.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <algorithm>
+#include <functional>
 
 #include "NotificationTestHub.h"
 #include "gaming/client/lang/LanguageConstants.h"
@@ -41,11 +44,35 @@ protected:
         shown.push_back(s);
     }
     void showNotificationWindow(std::optional<K> kind, Text message, Text url, Text buttons,
-                                Text additionalInfo) override {
+                                Text additionalInfo, std::function<void()> onShown) override {
         shown.push_back(
             Shown{"window", kind, std::nullopt, message, url, buttons, additionalInfo, false, std::nullopt});
+        // The window opens at once unless the test keeps it waiting.
+        if (!onShown) return;
+        if (holdWindows) {
+            held.push_back(std::move(onShown));
+        } else {
+            onShown();
+        }
     }
+
+public:
+    bool holdWindows = false;
+    std::vector<std::function<void()>> held;
 };
+
+// Runs the UI thread's events until `done` holds, at most a while.
+void runUiUntil(const std::function<bool()>& done, int limitMs = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Runs the UI thread's events for longer than the cashier's refresh waits.
+void runUiTasks() {
+    runUiUntil([] { return false; },
+               static_cast<int>(NotificationProcessor::CASHIER_REFRESH_DELAY.count()) + 500);
+}
 
 Argument event(std::optional<K> kind, Text v2, Text v3, Text v4 = std::nullopt, Text v5 = std::nullopt) {
     Argument a(ArgumentNameEnum::EVENT);
@@ -162,6 +189,7 @@ TEST_F(NotificationProcessorTest, EachServerEventKind) {
         processor.processNotification(&ev);
         std::vector<std::string> expected{"getUser"};
         expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+        runUiUntil([&] { return hub.calls() == expected; });
         EXPECT_EQ(hub.calls(), expected);
         ASSERT_EQ(processor.shown.size(), 1u);
         const Shown& s = processor.shown[0];
@@ -316,6 +344,34 @@ TEST_F(NotificationProcessorTest, MessageCarriesItsFirstEvent) {
     EXPECT_EQ(processor.shown.size(), 1u);
 }
 
+// The cashier is asked again only once a notice is in front of the player,
+// and once for a burst of them.
+TEST_F(NotificationProcessorTest, CashierRefreshesOnceShownAndOncePerBurst) {
+    auto refreshes = [&] {
+        auto calls = hub.calls();
+        return std::count(calls.begin(), calls.end(), "refreshCashier");
+    };
+    processor.holdWindows = true;
+    for (int i = 0; i < 50; ++i) {
+        Argument ev = event(K::TRANSACTION_APPROVED, std::to_string(200 + i), "Deposit " + std::to_string(i));
+        processor.processNotification(&ev);
+    }
+    runUiTasks();
+    EXPECT_EQ(refreshes(), 0) << "refreshed while every notice still waits for a window";
+
+    for (auto& open : processor.held) open();
+    processor.held.clear();
+    runUiTasks();
+    EXPECT_EQ(refreshes(), 1);
+
+    // A later notice is a new burst.
+    processor.holdWindows = false;
+    Argument later = event(K::TRANSFER_DENIED, "300", "Transfer");
+    processor.processNotification(&later);
+    runUiTasks();
+    EXPECT_EQ(refreshes(), 2);
+}
+
 TEST_F(NotificationProcessorTest, NoLobbyPanelOrCashier) {
     hub.lobbyPanel = false;
     hub.cashierPanel = false;
@@ -328,6 +384,7 @@ TEST_F(NotificationProcessorTest, NoLobbyPanelOrCashier) {
     processor.processNotification(&tag);
     Argument cash = event(K::TRANSACTION_APPROVED, "2", "ok");
     processor.processNotification(&cash);
+    runUiTasks();
     EXPECT_EQ(hub.calls(), (std::vector<std::string>{"getUser", "getUser"}));
     EXPECT_EQ(processor.shown.size(), 2u);
 }

@@ -26,6 +26,7 @@ public:
     std::map<std::string, std::string> tagNames;  // nickname -> tag name
     std::optional<std::vector<OpenGame>> games;
     std::shared_ptr<gaming::client::NotificationResponseListener> lobbyListener;
+    std::vector<std::string> opened;  // addresses handed to openURL
 
     std::vector<std::string> calls() const {
         std::lock_guard l(m);
@@ -63,6 +64,7 @@ public:
     }
     void displayLobbyOptions(int tab) override { record("displayLobbyOptions " + std::to_string(tab)); }
     void promptWindowClose() override { record("promptWindowClose"); }
+    void openURL(const std::string& url) override { opened.push_back(url); }
     bool hasLobbyPanel() const override { return lobbyPanel; }
     void refreshTaggedPlayer(const std::string& nickname, bool online) override {
         record("refreshTaggedPlayer " + nickname + " " + std::to_string(online));

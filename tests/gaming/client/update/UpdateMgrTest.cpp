@@ -628,7 +628,7 @@ TEST_F(OnDemandTest, TheFirstOpenFetchesTheGamesFilesAndTheSecondFetchesNothing)
     EXPECT_TRUE(mgr->hasResourceBeenDownloaded("BLACKJACK_RESOURCES"));
     EXPECT_TRUE(ended(mgr));
     EXPECT_EQ(std::vector<std::string>{}, leftovers(install.path()));
-    EXPECT_FALSE(host->called("displayMessage 00795 00796 "));
+    EXPECT_FALSE(host->called("displayError 00795 00796 BLACKJACK_RESOURCES"));
 
     const size_t requests = server->requests().size();
     Task second;
@@ -680,7 +680,7 @@ TEST_F(OnDemandTest, AnIdentifierTheManifestDoesNotListIsToldToThePlayer) {
     EXPECT_FALSE(mgr->runAferResourceValidation("ROULETTE_RESOURCES", task.runnable(), false));
     EXPECT_EQ(0, task.count());
     EXPECT_TRUE(host->called("hideJoining"));
-    EXPECT_TRUE(host->called("displayMessage 00795 00796 "));
+    EXPECT_TRUE(host->called("displayError 00795 00796 ROULETTE_RESOURCES"));
 }
 
 TEST_F(OnDemandTest, ASecondOpenDuringTheDownloadIsDroppedAndACancelLeavesNoFile) {
@@ -715,7 +715,7 @@ TEST_F(OnDemandTest, ASecondOpenDuringTheDownloadIsDroppedAndACancelLeavesNoFile
     EXPECT_FALSE(fs::exists(install / "games/big.swf"));
     EXPECT_EQ(std::vector<std::string>{}, leftovers(install.path()));
     // Silent: the lobby movie was told by the lobby itself.
-    EXPECT_FALSE(host->called("displayMessage 00795 00796 "));
+    EXPECT_FALSE(host->called("displayError 00795 00796 BLACKJACK_RESOURCES"));
     EXPECT_FALSE(mgr->hasResourceBeenDownloaded("BLACKJACK_RESOURCES"));
 }
 
@@ -761,7 +761,7 @@ TEST_F(OnDemandTest, AFailedDownloadIsReportedToTheLobbyAndLeavesNothingThatLook
 
         Task task;
         mgr->runAferResourceValidation("BLACKJACK_RESOURCES", task.runnable(), false);
-        ASSERT_TRUE(eventually([&] { return host->called("displayMessage 00795 00796 "); }));
+        ASSERT_TRUE(eventually([&] { return host->called("displayError 00795 00796 BLACKJACK_RESOURCES"); }));
         ASSERT_TRUE(ended(mgr));
         EXPECT_TRUE(host->called("hideJoining"));
         EXPECT_TRUE(host->called("sendFinishedDownloadingResourceToMovie BLACKJACK_RESOURCES"));

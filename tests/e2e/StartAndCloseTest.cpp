@@ -1,0 +1,182 @@
+// The real client.exe at the two ends of a session: a crash file left by an earlier run is sent
+// and dropped even when the bug-report server refuses it; a remembered player whose password the
+// desktop's secret store cannot give is asked for it, his stored choices kept; and a client told
+// to close while server notices wait for a window opens none of them and asks the cashier for
+// nothing more.
+#include "SiteFixture.h"
+#include "gaming/client/framework/ExceptionFile.h"
+#include "support/LoopbackHttpServer.h"
+
+namespace {
+
+using namespace e2e;
+using gaming::client::EncryptedProperties;
+using gaming::client::ExceptionFile;
+using testsupport::TestRouter;
+
+class StartAndCloseTest : public SiteFixture {
+protected:
+    // The site of SiteFixture, with the changes a test needs; made by the test itself.
+    void SetUp() override {}
+
+    void makeSite(const std::function<void(sandbox::SandboxSite::Options&)>& change = {}) {
+        char tmpl[] = "/tmp/gc-sandbox-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        sandbox::SandboxSite::Options o;
+        o.installDir = GC_INSTALL_DIR;
+        o.siteDir = dir_;
+        o.movieRuntime = std::string(GC_TEST_BIN_DIR) + "/scripted_movie";
+        o.movieScripts = std::string(GC_SOURCE_DIR) + "/tools/sandbox/movies";
+        o.extraProperties["gameclient.showmessages"] = "true";
+        if (change) change(o);
+        site_ = std::make_unique<sandbox::SandboxSite>(o);
+    }
+
+    void waitUntilInLobby() {
+        ASSERT_TRUE(site_->router().waitFor(
+            [](const auto& r) {
+                return hasFunction(r, FunctionNameEnum::LOGIN_USER) &&
+                       hasFunction(r, FunctionNameEnum::GET_NOTIFICATIONS);
+            },
+            120s))
+            << clientOutput();
+        ASSERT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << clientOutput();
+    }
+
+    void expectCleanExit(sandbox::ChildProcess& client) {
+        auto status = client.wait(90s);
+        ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
+        EXPECT_TRUE(status->exited);
+        EXPECT_EQ(status->code, 0) << clientOutput();
+    }
+
+    static EncryptedProperties userData() {
+        return EncryptedProperties("DESede", "DESede", GameClientConstants::USER_PROPS_KEY());
+    }
+
+    fs::path userFile() const { return site_->clientDir() / std::string(GameClientConstants::USER_PROPS); }
+};
+
+template <typename Pred>
+bool waitUntil(Pred done, std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+TEST_F(StartAndCloseTest, ACrashFileIsDroppedAfterAFailedUpload) {
+    testsupport::LoopbackHttpServer refusing([](const testsupport::HttpRequest&) {
+        return testsupport::HttpAnswer{500, "not today"};
+    });
+    makeSite([&](sandbox::SandboxSite::Options& o) { o.extraProperties["url.bugReport"] = refusing.url(); });
+    const fs::path crashFile = site_->clientDir() / ExceptionFile::POKER_EXCEPTIONS_FILE;
+    ASSERT_TRUE(
+        ExceptionFile::writeText(crashFile.string(), "Exception: an earlier run's failure\r\n", false));
+
+    auto client = startClient();
+    ASSERT_TRUE(waitUntil([&] { return !refusing.requests().empty(); }, 120s)) << clientOutput();
+    EXPECT_EQ(refusing.requests().front().method, "POST");
+    // Refused or not, the reports are gone: the next start sends nothing again.
+    EXPECT_TRUE(waitUntil([&] { return !fs::exists(crashFile); }, 30s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("Error sending bug report", 30s)) << clientOutput();
+
+    client->signal(SIGTERM);
+    expectCleanExit(*client);
+    EXPECT_FALSE(fs::exists(crashFile));
+    EXPECT_EQ(refusing.requests().size(), 1u);
+}
+
+TEST_F(StartAndCloseTest, AStartWithoutASecretServiceAsksForThePasswordAndKeepsAutoLogin) {
+    // A login movie that shows the login state and waits for the player, who does not come.
+    char scriptsTemplate[] = "/tmp/gc-scripts-XXXXXX";
+    ASSERT_NE(mkdtemp(scriptsTemplate), nullptr);
+    const fs::path scripts = scriptsTemplate;
+    for (const auto& entry : fs::directory_iterator(fs::path(GC_SOURCE_DIR) / "tools/sandbox/movies"))
+        fs::copy_file(entry.path(), scripts / entry.path().filename());
+    std::ofstream(scripts / "login.script", std::ios::trunc) << "expect ^game state stateInit [13]\n"
+                                                                "send system state stateInit Complete\n";
+    makeSite([&](sandbox::SandboxSite::Options& o) { o.movieScripts = scripts; });
+    // The player chose to log in automatically in an earlier run; his password went to the
+    // desktop's secret store, so the file keeps none.
+    {
+        EncryptedProperties props = userData();
+        props.setProperty("username", "sandbox");
+        props.setProperty("sandbox_autoLogin", "true");
+        props.setProperty("sandbox_savePassword", "false");
+        props.setProperty("sandbox_password", "");
+        props.store(userFile());
+    }
+
+    auto client = startClient({}, {"QT_QPA_PLATFORM=offscreen", "DBUS_SESSION_BUS_ADDRESS="});
+    // Asked, not logged in with an empty password: the login state, then the profile with the
+    // stored auto-login choice and no password.
+    ASSERT_TRUE(waitForTranscriptCount("login", "game state stateUserProfiles ", 1, 120s)) << clientOutput();
+    const auto told = transcript("login");
+    EXPECT_TRUE(std::find(told.begin(), told.end(), "game state loggingIn") == told.end());
+    EXPECT_TRUE(std::find(told.begin(), told.end(), "game state stateUserProfiles 1,%sandbox%,%%,1,0") !=
+                told.end())
+        << clientOutput();
+    EXPECT_FALSE(hasFunction(site_->router().received(), FunctionNameEnum::LOGIN_USER));
+
+    client->signal(SIGTERM);
+    expectCleanExit(*client);
+    EncryptedProperties stored = userData();
+    stored.load(userFile());
+    EXPECT_EQ(stored.getProperty("sandbox_autoLogin"), "true");
+    fs::remove_all(scripts);
+}
+
+TEST_F(StartAndCloseTest, AClosingClientOpensNoWaitingNoticeAndRefreshesNoCashier) {
+    makeSite();
+    auto client = startClient();
+    waitUntilInLobby();
+
+    // Twenty notices open, the rest wait for a place. Their ids lie above any the site's own
+    // cashier gives meanwhile, which would otherwise mark the rest as shown before.
+    constexpr int COUNT = 60;
+    std::vector<std::string> events;
+    for (int i = 0; i < COUNT; ++i)
+        events.push_back(notifyText(gaming::client::ArgumentCodeEnum::TRANSACTION_APPROVED,
+                                    std::to_string(900001 + i), "Deposit number " + std::to_string(i)));
+    const size_t receivedBefore = site_->router().received().size();
+    site_->router().sendTexts(events);
+    ASSERT_TRUE(waitForOutput(
+        "Notification waits for a free place: Deposit number " + std::to_string(COUNT - 1), 60s))
+        << clientOutput();
+    // The cashier is asked again once the notices are shown: once for the burst, not once for
+    // every notice.
+    auto cashierRequests = [&](size_t from) {
+        const auto received = site_->router().received();
+        int n = 0;
+        for (size_t i = from; i < received.size(); ++i)
+            if (received[i].message &&
+                received[i].message->getFunctionName() == FunctionNameEnum::GET_USER_PAYMENT_OPTIONS)
+                ++n;
+        return n;
+    };
+    EXPECT_TRUE(waitUntil([&] { return cashierRequests(receivedBefore) >= 1; }, 30s)) << clientOutput();
+    std::this_thread::sleep_for(2s);
+    EXPECT_LE(cashierRequests(receivedBefore), 2) << clientOutput();
+
+    const size_t outputAtClose = clientOutput().size();
+    const size_t receivedAtClose = site_->router().received().size();
+    client->signal(SIGTERM);
+    expectCleanExit(*client);
+
+    // None of the waiting notices opened on the way out (other boxes are not the server's).
+    std::istringstream afterClose(clientOutput().substr(outputAtClose));
+    int opened = 0;
+    for (std::string line; std::getline(afterClose, line);)
+        if (line.find("Notification window opened: ") != std::string::npos &&
+            line.find("Deposit number") != std::string::npos)
+            ++opened;
+    EXPECT_EQ(opened, 0) << clientOutput().substr(outputAtClose);
+    EXPECT_TRUE(waitForOutput("Notifications not shown, the client is closing: ", 1s)) << clientOutput();
+    EXPECT_EQ(cashierRequests(receivedAtClose), 0);
+}
+
+}  // namespace
