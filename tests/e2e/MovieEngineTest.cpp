@@ -78,9 +78,10 @@ std::optional<Screenshot> grab(const std::string& display) {
     Screenshot shot;
     shot.width = s->width_in_pixels;
     shot.height = s->height_in_pixels;
-    auto* reply = xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0, s->width_in_pixels, s->height_in_pixels, ~0u),
-        nullptr);
+    auto* reply = xcb_get_image_reply(c,
+                                      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0,
+                                                    s->width_in_pixels, s->height_in_pixels, ~0u),
+                                      nullptr);
     if (reply) {
         const uint8_t* d = xcb_get_image_data(reply);
         shot.data.assign(d, d + xcb_get_image_data_length(reply));
@@ -142,12 +143,18 @@ protected:
         if (!client_) return;
         for (pid_t p : descendantsOf(client_->pid())) tree_.insert(p);
     }
+    // The engine's renderer processes.
     std::vector<pid_t> renderers() {
         std::vector<pid_t> out;
         if (!client_) return out;
-        for (pid_t p : descendantsOf(client_->pid())) {
+        // A renderer is forked from the engine's zygote process and keeps its command line.
+        const std::set<pid_t> tree = descendantsOf(client_->pid());
+        for (pid_t p : tree) {
             tree_.insert(p);
-            if (alive(p) && commandLine(p).find("--type=renderer") != std::string::npos) out.push_back(p);
+            if (commandLine(p).find("--type=zygote") == std::string::npos) continue;
+            for (pid_t c : childrenOf(p))
+                if (alive(c) && commandLine(c).find("QtWebEngineProcess") != std::string::npos)
+                    out.push_back(c);
         }
         return out;
     }
@@ -202,9 +209,13 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
     putMovie(FlashConstants::POKER_MOVIE,
              bytesOf(enginetest::siteMovie(
                  "pokergame", TABLE_FILL,
-                 {Rule{{"game state stateInit "}, {"game state received complete", "system action requestJoin 3,50"}, 45},
-                  Rule{{"game state stateGameCurrentPlayer 3,"}, {"game state received complete", "system action requestCall"}},
-                  Rule{{"game state stateEndOfGame"}, {"game state received complete", "system action requestQuit"}}})));
+                 {Rule{{"game state stateInit "},
+                       {"game state received complete", "system action requestJoin 3,50"},
+                       45},
+                  Rule{{"game state stateGameCurrentPlayer 3,"},
+                       {"game state received complete", "system action requestCall"}},
+                  Rule{{"game state stateEndOfGame"},
+                       {"game state received complete", "system action requestQuit"}}})));
     startEngineClient();
 
     // The login movie draws in its window, reports ready, takes the link-up variable, links and
@@ -256,10 +267,14 @@ TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientG
         std::string logged;
     } cases[] = {
         {"not a SWF file", "placeholder movie login.dat\n", {}, "it is not a SWF movie"},
-        {"engine files missing", bytesOf(enginetest::siteMovie("login", LOGIN_FILL, {})),
-         {"GC_MOVIE_ENGINE=" + (dir_ / "no-engine").string()}, "the engine files are missing"},
-        {"never ready", bytesOf(enginetest::siteMovie("login", LOGIN_FILL, {})).substr(0, 30) + std::string(3000, '\xff'),
-         {"GC_MOVIE_ENGINE_READYTIMEOUTMS=15000"}, "did not report ready within 15000 ms"},
+        {"engine files missing",
+         bytesOf(enginetest::siteMovie("login", LOGIN_FILL, {})),
+         {"GC_MOVIE_ENGINE=" + (dir_ / "no-engine").string()},
+         "the engine files are missing"},
+        {"never ready",
+         bytesOf(enginetest::siteMovie("login", LOGIN_FILL, {})).substr(0, 30) + std::string(3000, '\xff'),
+         {"GC_MOVIE_ENGINE_READYTIMEOUTMS=15000"},
+         "did not report ready within 15000 ms"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -269,6 +284,7 @@ TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientG
         EXPECT_TRUE(waitForOutput("Movie login.dat shows a placeholder", 120s)) << clientOutput();
         EXPECT_TRUE(waitForOutput(c.logged, 10s)) << clientOutput();
         // Nothing hangs: the client closes as usual.
+        watch();
         client_->signal(SIGTERM);
         auto status = client_->wait(90s);
         ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
