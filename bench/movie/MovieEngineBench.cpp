@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QWebSocket>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "gaming/client/flashplayer/FlashPlayer.h"
 #include "gaming/client/platform/movie/EngineTestMovies.h"
 #include "gaming/client/platform/movie/MovieLinkPort.h"
+#include "gaming/client/platform/movie/MovieSocketBridge.h"
 
 using namespace gaming::client;
 
@@ -176,29 +178,37 @@ struct ListenerEnd {
     QTcpSocket* socket = nullptr;
     QByteArray buffer;
     bool next(QByteArray* out) {
-        return pump(
+        bool got = false;
+        pump(
             [&] {
+                if (got) return true;
                 buffer += socket->readAll();
                 qsizetype nul = buffer.indexOf('\0');
                 if (nul < 0) return false;
                 *out = buffer.left(nul);
                 buffer.remove(0, nul + 1);
-                return true;
+                return got = true;
             },
             30000);
+        return got;
     }
 };
 
+// state.range(0) texts in flight at a time: 1 as the client's flow control has it, or many,
+// to see what the way itself carries.
 void pingPong(benchmark::State& state, ListenerEnd& end) {
     const QByteArray text = "game state bench text with some words in it";
+    const int inFlight = static_cast<int>(state.range(0));
     QByteArray got;
     int64_t n = 0;
     for (auto _ : state) {
-        for (int i = 0; i < ROUND_TRIPS; ++i) {
-            end.socket->write(text + QByteArray(1, '\0'));
-            if (!end.next(&got)) {
-                state.SkipWithError("no answer");
-                return;
+        for (int i = 0; i < ROUND_TRIPS; i += inFlight) {
+            for (int k = 0; k < inFlight; ++k) end.socket->write(text + QByteArray(1, '\0'));
+            for (int k = 0; k < inFlight; ++k) {
+                if (!end.next(&got)) {
+                    state.SkipWithError("no answer");
+                    return;
+                }
             }
         }
         n += ROUND_TRIPS;
@@ -223,7 +233,26 @@ void BM_BridgedLinkTexts(benchmark::State& state) {
     end.next(&id);
     pingPong(state, end);
 }
-BENCHMARK(BM_BridgedLinkTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BridgedLinkTexts)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The bridge alone: a WebSocket peer in this process, as the engine's page is, answers through
+// the bridge; no engine.
+void BM_BridgeOnlyTexts(benchmark::State& state) {
+    app();
+    QTcpServer listener;
+    listener.listen(QHostAddress::LocalHost, 0);
+    movie::movieLinkPort() = listener.serverPort();
+    movie::MovieSocketBridge bridge;
+    QWebSocket peer;
+    QObject::connect(&peer, &QWebSocket::binaryMessageReceived,
+                     [&](const QByteArray& m) { peer.sendBinaryMessage("echo:" + m); });
+    peer.open(QUrl(bridge.endpointUrl()));
+    pump([&] { return listener.hasPendingConnections(); });
+    ListenerEnd end;
+    end.socket = listener.nextPendingConnection();
+    pingPong(state, end);
+}
+BENCHMARK(BM_BridgeOnlyTexts)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same exchange with a peer on its own thread that answers on a plain TCP socket.
 void BM_DirectLinkTexts(benchmark::State& state) {
@@ -256,6 +285,6 @@ void BM_DirectLinkTexts(benchmark::State& state) {
     end.socket->close();
     peer.join();
 }
-BENCHMARK(BM_DirectLinkTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectLinkTexts)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
