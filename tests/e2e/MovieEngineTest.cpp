@@ -202,7 +202,7 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
                  "login", LOGIN_FILL,
                  {Rule{{"game state stateInit 1", "game state stateInit 3"},
                        {"system state stateInit Complete", "system action requestLogin {user},sandbox,0"},
-                       45}},
+                       90}},
                  enginetest::longText("user", "sandbox", NAME_CHUNK, NAME_DOUBLINGS))));
     putMovie(FlashConstants::LOBBY_MOVIE, bytesOf(enginetest::siteMovie("lobby", LOBBY_FILL, {})));
     // The table movie sits down a while after the table is set up, calls and leaves after the hand.
@@ -211,7 +211,7 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
                  "pokergame", TABLE_FILL,
                  {Rule{{"game state stateInit "},
                        {"game state received complete", "system action requestJoin 3,50"},
-                       45},
+                       90},
                   Rule{{"game state stateGameCurrentPlayer 3,"},
                        {"game state received complete", "system action requestCall"}},
                   Rule{{"game state stateEndOfGame"},
