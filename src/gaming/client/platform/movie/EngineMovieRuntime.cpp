@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QThread>
+#include <QTime>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -304,7 +305,9 @@ bool MoviePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
 void MoviePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int,
                                          const QString&) {
     if (level == ErrorMessageLevel) lastError_ = message.left(500);
-    if (qEnvironmentVariableIsSet("GC_MOVIE_ENGINE_TRACE")) qInfo("movie page: %s", qPrintable(message));
+    // GC_MOVIE_ENGINE_TRACE: the pages' console on the client's own, for finding why a movie fails.
+    if (qEnvironmentVariableIsSet("GC_MOVIE_ENGINE_TRACE"))
+        qInfo("%s movie page: %s", qPrintable(QTime::currentTime().toString("ss.zzz")), qPrintable(message));
 }
 
 // ---------------------------------------------------------------------------------------------
