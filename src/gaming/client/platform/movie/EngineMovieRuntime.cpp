@@ -142,8 +142,6 @@ ruffle-player,ruffle-object,ruffle-embed{display:block;width:100%;height:100%}</
 "use strict";
 new QWebChannel(qt.webChannelTransport, function (channel) {
   const host = channel.objects.host;
-  const o = JSON.parse(host.config);
-  if (o.background) document.body.style.background = o.background;
   window.RufflePlayer = window.RufflePlayer || {};
   const player = window.RufflePlayer.newest().createPlayer();
   document.getElementById("area").appendChild(player);
@@ -163,11 +161,16 @@ new QWebChannel(qt.webChannelTransport, function (channel) {
     if (tries > 0) setTimeout(function () { window.gcSetVariable(name, value, tries - 1); }, 50);
     else host.variableLost(name);
   };
-  try {
-    Promise.resolve(api.load(o.options)).catch(function (e) { host.failed(String(e)); });
-  } catch (e) {
-    host.failed(String(e));
-  }
+  // Plays a movie; a spare page first plays a blank one and is later given the real one.
+  window.gcStart = function (o) {
+    if (o.background) document.body.style.background = o.background;
+    try {
+      Promise.resolve(api.load(o.options)).catch(function (e) { host.failed(String(e)); });
+    } catch (e) {
+      host.failed(String(e));
+    }
+  };
+  window.gcStart(JSON.parse(host.config));
 });
 </script></body></html>
 )html";
@@ -228,6 +231,36 @@ MovieEngine::MovieEngine(std::filesystem::path dir) : dir_(std::move(dir)) {
 void MovieEngine::closeAll() {
     for (const auto& p : players_)
         if (p) p->unload();
+    delete spare_.data();
+}
+
+QByteArray MovieEngine::blankMovie() {
+    // Header (version 8, no stage, 12 frames a second, one frame), one frame, end.
+    static const char bytes[] = {'F', 'W', 'S', 8, 17, 0, 0, 0, 0, 0, 12, 1, 0, 0x40, 0, 0, 0};
+    return QByteArray(bytes, sizeof bytes);
+}
+
+void MovieEngine::prepareSpare() {
+    if (spare_) return;
+    spareReady_ = false;
+    spareId_ = QString::number(++nextId_);
+    spare_ = new MoviePage(profile_, this);
+    auto* channel = new QWebChannel(spare_);
+    spareHost_ = new EngineHost(nullptr, spare_);
+    channel->registerObject(QStringLiteral("host"), spareHost_);
+    spare_->setWebChannel(channel);
+    spare_->load(QUrl(QStringLiteral("%1://%2/%3/index.html").arg(SCHEME, HOST, spareId_)));
+}
+
+MoviePage* MovieEngine::takeSpare(EngineHost** host) {
+    if (!spare_ || !spareReady_) return nullptr;
+    MoviePage* page = spare_;
+    *host = spareHost_;
+    spare_ = nullptr;
+    spareHost_ = nullptr;
+    spareId_.clear();
+    spareReady_ = false;
+    return page;
 }
 
 QString MovieEngine::add(EnginePlayer* player) {
@@ -277,7 +310,19 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         return;
     }
     EnginePlayer* player = engine_->find(parts[0]);
-    if (!player) {
+    if (engine_->isSpare(parts[0])) {
+        if (file == "index.html") {
+            replyWith("text/html", EnginePlayer::pageHtml());
+        } else if (file == "qwebchannel.js") {
+            QFile f(":/qtwebchannel/qwebchannel.js");
+            f.open(QIODevice::ReadOnly);
+            replyWith("text/javascript", f.readAll());
+        } else if (file == "movie.swf") {
+            replyWith("application/x-shockwave-flash", MovieEngine::blankMovie());
+        } else {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        }
+    } else if (!player) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     } else if (file == "index.html") {
         replyWith("text/html", EnginePlayer::pageHtml());
@@ -319,25 +364,30 @@ void MoviePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, co
 
 // ---------------------------------------------------------------------------------------------
 
-EngineHost::EngineHost(EnginePlayer* player) : QObject(player), player_(player) {}
+EngineHost::EngineHost(EnginePlayer* player, QObject* parent) : QObject(parent), player_(player) {}
 
 QString EngineHost::config() const {
-    return player_->config();
+    if (player_) return player_->config();
+    return EnginePlayer::spareConfig(MovieEngine::instance({})->spareId());
 }
 void EngineHost::fsCommand(const QString& command, const QString& args) {
-    player_->onFsCommand(command, args);
+    if (player_) player_->onFsCommand(command, args);
 }
 void EngineHost::loaded() {
-    player_->onLoaded();
+    if (player_) player_->onLoaded();
 }
 void EngineHost::ready() {
-    player_->onReady();
+    if (player_) {
+        player_->onReady();
+    } else {
+        MovieEngine::instance({})->spareReady();
+    }
 }
 void EngineHost::failed(const QString& why) {
-    player_->fail("the engine did not load it: " + why);
+    if (player_) player_->fail("the engine did not load it: " + why);
 }
 void EngineHost::variableLost(const QString& name) {
-    player_->onVariableLost(name);
+    if (player_) player_->onVariableLost(name);
 }
 
 EnginePlayer::EnginePlayer(std::weak_ptr<MovieControl> control, std::string path, QByteArray served,
@@ -378,13 +428,21 @@ void EnginePlayer::start() {
     auto* view = new QWebEngineView(area);
     view_ = view;
     view->setContextMenuPolicy(Qt::NoContextMenu);
-    auto* page = new MoviePage(engine->profile(), view);
+    EngineHost* spareHost = nullptr;
+    MoviePage* page = engine->takeSpare(&spareHost);
+    const bool warm = page != nullptr;
+    if (warm) {
+        page->setParent(view);
+        spareHost->setPlayer(this);
+    } else {
+        page = new MoviePage(engine->profile(), view);
+        channel_ = new QWebChannel(page);
+        channel_->registerObject(QStringLiteral("host"), new EngineHost(this, this));
+        page->setWebChannel(channel_);
+    }
     page_ = page;
     const QString colour = colourOption(control->getPropertyValue(MovieControl::ID_BACKGROUNDCOLOR).getInt());
     if (!colour.isEmpty()) page->setBackgroundColor(QColor(colour));
-    channel_ = new QWebChannel(page);
-    channel_->registerObject(QStringLiteral("host"), new EngineHost(this));
-    page->setWebChannel(channel_);
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus, int code) {
                 fail(QStringLiteral("the engine's renderer ended (%1)").arg(code));
@@ -401,8 +459,12 @@ void EnginePlayer::start() {
     control->setReadyState(MovieControl::READYSTATE_LOADING);
     readyTimer_.start(static_cast<int>(ClientSettings::getInt(EngineMovieRuntime::READY_TIMEOUT_SETTING,
                                                               EngineMovieRuntime::DEFAULT_READY_TIMEOUT_MS)));
-    page->load(
-        QUrl(QStringLiteral("%1://%2/%3/index.html").arg(MovieEngine::SCHEME, MovieEngine::HOST, id_)));
+    if (warm) {
+        page->runJavaScript("gcStart(" + config() + ")");
+    } else {
+        page->load(
+            QUrl(QStringLiteral("%1://%2/%3/index.html").arg(MovieEngine::SCHEME, MovieEngine::HOST, id_)));
+    }
 }
 
 QString EnginePlayer::config() {
@@ -453,6 +515,19 @@ QString EnginePlayer::config() {
     return QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact));
 }
 
+QString EnginePlayer::spareConfig(const QString& id) {
+    QJsonObject options{
+        {"url", QStringLiteral("%1://%2/%3/movie.swf").arg(MovieEngine::SCHEME, MovieEngine::HOST, id)},
+        {"publicPath", QStringLiteral("%1://%2/engine/").arg(MovieEngine::SCHEME, MovieEngine::HOST)},
+        {"polyfills", false},
+        {"autoplay", "on"},
+        {"unmuteOverlay", "hidden"},
+        {"splashScreen", false},
+        {"logLevel", "error"},
+    };
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"options", options}}).toJson(QJsonDocument::Compact));
+}
+
 void EnginePlayer::onFsCommand(const QString& command, const QString& args) {
     // The movie is running and has set itself up: the bound on its start is met.
     if (args.toLower().endsWith(" ready complete")) readyTimer_.stop();
@@ -474,6 +549,7 @@ void EnginePlayer::onReady() {
     }
     auto pending = std::move(pending_);
     for (const auto& [name, value] : pending) sendVariable(name, value);
+    MovieEngine::instance({})->prepareSpare();
 }
 
 void EnginePlayer::onVariableLost(const QString& name) {

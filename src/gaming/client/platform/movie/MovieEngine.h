@@ -24,6 +24,8 @@ namespace gaming::client::movie {
 class MovieControl;
 class MovieSocketBridge;
 class EnginePlayer;
+class EngineHost;
+class MoviePage;
 
 // What every engine movie shares, on the UI thread: one web profile (so one renderer process
 // serves every movie), the URL scheme that serves the engine's files and the movies, the
@@ -48,9 +50,27 @@ public:
     EnginePlayer* find(const QString& id) const;
     int playerCount() const { return static_cast<int>(players_.size()); }
 
+    // A page that has the engine compiled and waits for a movie, so that a movie after the
+    // first one starts without compiling the engine again; the next one is made once a movie
+    // has started.
+    void prepareSpare();
+    // The spare page when it is ready, now owned by the caller; null otherwise.
+    MoviePage* takeSpare(EngineHost** host);
+    void spareReady() { spareReady_ = true; }
+    bool hasReadySpare() const { return spare_ && spareReady_; }
+    const QString& spareId() const { return spareId_; }
+    bool isSpare(const QString& id) const { return !spareId_.isEmpty() && id == spareId_; }
+    // The movie a spare page plays while it waits: one empty frame.
+    static QByteArray blankMovie();
+
 private:
     explicit MovieEngine(std::filesystem::path dir);
     void closeAll();
+
+    QPointer<MoviePage> spare_;
+    EngineHost* spareHost_ = nullptr;
+    QString spareId_;
+    bool spareReady_ = false;
 
     std::filesystem::path dir_;
     QStringList files_;
@@ -73,7 +93,8 @@ private:
 class MovieRequestFilter : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
-    explicit MovieRequestFilter(MovieEngine* engine) : QWebEngineUrlRequestInterceptor(engine), engine_(engine) {}
+    explicit MovieRequestFilter(MovieEngine* engine)
+        : QWebEngineUrlRequestInterceptor(engine), engine_(engine) {}
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
 private:
@@ -101,8 +122,10 @@ class EngineHost : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString config READ config CONSTANT)
 public:
-    explicit EngineHost(EnginePlayer* player);
+    // Without a player: the host of the engine's spare page.
+    EngineHost(EnginePlayer* player, QObject* parent);
     QString config() const;
+    void setPlayer(EnginePlayer* player) { player_ = player; }
 
 public slots:
     void fsCommand(const QString& command, const QString& args);
@@ -112,14 +135,15 @@ public slots:
     void variableLost(const QString& name);
 
 private:
-    EnginePlayer* player_;
+    QPointer<EnginePlayer> player_;
 };
 
 // One movie in the engine, on the UI thread. It deletes itself once unloaded.
 class EnginePlayer : public QObject {
     Q_OBJECT
 public:
-    EnginePlayer(std::weak_ptr<MovieControl> control, std::string path, QByteArray served, bool takesVariables);
+    EnginePlayer(std::weak_ptr<MovieControl> control, std::string path, QByteArray served,
+                 bool takesVariables);
     ~EnginePlayer() override;
 
     void start();
@@ -135,6 +159,8 @@ public:
     void onReady();
     void onVariableLost(const QString& name);
     static QByteArray pageHtml();
+    // What a spare page plays while it waits.
+    static QString spareConfig(const QString& id);
 
 private:
     void sendVariable(const QString& name, const QString& value);

@@ -138,36 +138,62 @@ struct EngineRuntimeTest : ::testing::Test {
     }
 };
 
+// The first movie of the process starts a page of its own; once one has started, the next movie
+// gets the page the engine keeps ready. Both take the same way.
 TEST_F(EngineRuntimeTest, MovieReportsReadyTakesItsVariableAfterStartAndTalksOverTheLink) {
-    player->loadMovie(0, "file://" + write("login.dat", enginetest::linkedMovie("login")));
-    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|login ready complete"); }))
-        << "warnings: " << (warnings.empty() ? "" : warnings.back());
-    EXPECT_EQ(recorder->lastReadyState, MovieControl::READYSTATE_COMPLETE);
-    EXPECT_EQ(recorder->lastProgress, 100);
-    ASSERT_NE(webView(), nullptr);
-
-    // The movie has started and waits; the variable is set from another thread, as a panel's
-    // worker does.
-    const std::string state = "-3 " + std::to_string(listener.serverPort());
-    std::thread worker([&] { player->setVariable("m_sInternalState", state); });
-    worker.join();
-    ASSERT_TRUE(waitFor([&] { return recorder->saw("state|" + state); }));
-
-    LinkEnd link;
-    ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
-    link.socket = listener.nextPendingConnection();
-    EXPECT_EQ(link.next(), QByteArray("-3"));
-
-    // Texts both ways: a short one, one over 64 KiB, and non-ASCII text.
     QByteArray large;
     while (large.size() < 100 * 1024) large += "0123456789abcdef|";
     const std::vector<QByteArray> texts = {"hello", large, QString::fromUtf8("Grüße, 世界 €5").toUtf8()};
-    for (const QByteArray& text : texts) {
-        link.send(text);
-        auto echo = link.next();
-        ASSERT_TRUE(echo.has_value()) << "no echo of a text of " << text.size() << " bytes";
-        EXPECT_EQ(echo->size(), text.size() + 5);
-        EXPECT_TRUE(*echo == "echo:" + text);
+
+    struct Case {
+        const char* what;
+        const char* name;
+        int panelId;
+    } cases[] = {{"first movie", "login", -3}, {"movie on the ready page", "lobby", -1}};
+    std::vector<std::unique_ptr<FlashPlayer>> earlier;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.panelId == -1) {
+            ASSERT_TRUE(waitFor([] { return movie::MovieEngine::instance({})->hasReadySpare(); }, 60000));
+            // The first player keeps playing beside the second one.
+            earlier.push_back(std::move(player));
+            recorder = std::make_shared<Recorder>();
+            player = std::make_unique<FlashPlayer>(&window, 0, recorder);
+            player->setGeometry(0, 0, 400, 300);
+            player->show();
+        }
+        const std::string name = c.name;
+        player->loadMovie(0, "file://" + write(name + ".dat", enginetest::linkedMovie(name)));
+        ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|" + name + " ready complete"); }))
+            << "warnings: " << (warnings.empty() ? "" : warnings.back());
+        EXPECT_EQ(recorder->lastReadyState, MovieControl::READYSTATE_COMPLETE);
+        EXPECT_EQ(recorder->lastProgress, 100);
+        ASSERT_NE(player->findChild<QWebEngineView*>(), nullptr);
+
+        // The movie has started and waits; the variable is set from another thread, as a
+        // panel's worker does.
+        const std::string state = std::to_string(c.panelId) + " " + std::to_string(listener.serverPort());
+        std::thread worker([&] { player->setVariable("m_sInternalState", state); });
+        worker.join();
+        ASSERT_TRUE(waitFor([&] { return recorder->saw("state|" + state); }));
+
+        LinkEnd link;
+        ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+        link.socket = listener.nextPendingConnection();
+        EXPECT_EQ(link.next(), QByteArray::number(c.panelId));
+
+        // Texts both ways: a short one, one over 64 KiB, and non-ASCII text.
+        for (const QByteArray& text : texts) {
+            link.send(text);
+            auto echo = link.next();
+            ASSERT_TRUE(echo.has_value()) << "no echo of a text of " << text.size() << " bytes";
+            EXPECT_EQ(echo->size(), text.size() + 5);
+            EXPECT_TRUE(*echo == "echo:" + text);
+        }
+    }
+    for (auto& p : earlier) {
+        p->dispose();
+        (void)p.release();
     }
 }
 
