@@ -318,7 +318,7 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
             f.open(QIODevice::ReadOnly);
             replyWith("text/javascript", f.readAll());
         } else if (file == "movie.swf") {
-            replyWith("application/x-shockwave-flash", MovieEngine::blankMovie());
+            replyWith("application/octet-stream", MovieEngine::blankMovie());
         } else {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         }
@@ -331,7 +331,7 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         f.open(QIODevice::ReadOnly);
         replyWith("text/javascript", f.readAll());
     } else if (file == "movie.swf") {
-        replyWith("application/x-shockwave-flash", player->served());
+        replyWith("application/octet-stream", player->served());
     } else {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     }

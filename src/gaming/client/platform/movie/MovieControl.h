@@ -17,12 +17,14 @@ namespace gaming::client::movie {
 
 class MoviePlaceholder;
 
-// The movie-player stand-in registered under the player's ProgID. It plays
-// no movie: it keeps the control's properties, answers its automation calls,
-// steps the ready state of a loaded movie to complete with progress (a
-// missing movie file fails the load), stores movie variables, raises its
-// events to the site, and shows a placeholder with the movie's name. A movie
-// runtime attached through setRuntimeFactory plays the movie's part.
+// The movie-player control registered under the player's ProgID. It keeps
+// the control's properties, answers its automation calls (a missing movie
+// file fails the load), stores movie variables, raises its events to the
+// site, and shows a placeholder with the movie's name. What plays a loaded
+// movie is a runtime: the SWF engine (EngineMovieRuntime), a movie-runtime
+// program (ExternalMovieRuntime) or one attached through setRuntimeFactory;
+// without one (or for a runtime that leaves the load to the control) the
+// control steps the ready state to complete with progress itself.
 class MovieControl : public ole::OleControl,
                      public ole::Dispatch,
                      public std::enable_shared_from_this<MovieControl> {
