@@ -28,6 +28,12 @@ using namespace gaming::client;
 using gaming::client::movie::EngineMovieRuntime;
 using gaming::client::movie::MovieControl;
 
+// The engine's browser side keeps allocations until the process ends, in libraries built without
+// the sanitizers; not this program's leaks.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libQt6WebEngineCore.so\n";
+}
+
 namespace {
 
 const std::string ENGINE_DIR = std::string(GC_INSTALL_DIR) + "/engine";
