@@ -5,13 +5,15 @@
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <memory>
 
 #include "gaming/client/platform/movie/MovieLinkPort.h"
 
 namespace gaming::client::movie {
 
 MovieSocketBridge::MovieSocketBridge(QObject* parent)
-    : QObject(parent), server_(new QWebSocketServer(QStringLiteral("movies"), QWebSocketServer::NonSecureMode, this)) {
+    : QObject(parent),
+      server_(new QWebSocketServer(QStringLiteral("movies"), QWebSocketServer::NonSecureMode, this)) {
     quint32 words[4];
     QRandomGenerator::system()->fillRange(words);
     for (quint32 w : words) secret_ += QStringLiteral("%1").arg(w, 8, 16, QLatin1Char('0'));
@@ -46,8 +48,8 @@ void MovieSocketBridge::onNewConnection() {
         ws->setMaxAllowedIncomingMessageSize(static_cast<quint64>(MAX_PENDING_BYTES));
         auto* tcp = new QTcpSocket(ws);
         QPointer<QWebSocket> safeWs(ws);
-        auto* fromListener = new QByteArray;
-        connect(ws, &QObject::destroyed, [fromListener] { delete fromListener; });
+        // Held by the one connection that reads the listener; goes with it.
+        auto fromListener = std::make_shared<QByteArray>();
 
         // Closing one side closes the other, once.
         auto closeBoth = [safeWs, tcp] {

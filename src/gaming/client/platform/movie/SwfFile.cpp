@@ -29,7 +29,8 @@ constexpr uint8_t PUSH_INTEGER = 7;
 
 uint32_t readU32(const QByteArray& d, int at) {
     return static_cast<uint8_t>(d[at]) | static_cast<uint8_t>(d[at + 1]) << 8 |
-           static_cast<uint8_t>(d[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(d[at + 3])) << 24;
+           static_cast<uint8_t>(d[at + 2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(d[at + 3])) << 24;
 }
 
 void putU16(QByteArray& d, uint32_t v) {

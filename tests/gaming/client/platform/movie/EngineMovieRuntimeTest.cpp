@@ -28,10 +28,17 @@ using namespace gaming::client;
 using gaming::client::movie::EngineMovieRuntime;
 using gaming::client::movie::MovieControl;
 
-// The engine's browser side keeps allocations until the process ends, in libraries built without
-// the sanitizers; not this program's leaks.
+// The engine's browser side (the web engine and the font configuration it sets up) keeps
+// allocations until the process ends, in libraries built without the sanitizers; not this
+// program's leaks.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libQt6WebEngineCore.so\n";
+    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n";
+}
+
+// The same libraries free some objects with a size other than the one they were made with, which
+// the address checker would stop the process for.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
 }
 
 namespace {

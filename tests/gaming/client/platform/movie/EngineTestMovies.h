@@ -157,8 +157,16 @@ inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::v
     tick.push("s").push(0).push("XMLSocket").newObject().setVariable();
     tick.var("s").push("onConnect").defineFunction("", {"ok"}, onConnect).setMember();
     tick.var("s").push("onData").defineFunction("", {"d"}, onData).setMember();
-    tick.var("parts").push(1).getMember().op(swf::Op::ToNumber).push("127.0.0.1").push(2).var("s")
-        .push("connect").callMethod().pop();
+    tick.var("parts")
+        .push(1)
+        .getMember()
+        .op(swf::Op::ToNumber)
+        .push("127.0.0.1")
+        .push(2)
+        .var("s")
+        .push("connect")
+        .callMethod()
+        .pop();
     tick.label("end");
     movie.doAction(tick);
     movie.showFrame();
