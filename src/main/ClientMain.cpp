@@ -1,5 +1,18 @@
 #include "gaming/client/GameClient.h"
 
+// The movie engine's browser side runs in this process from libraries built without the
+// sanitizers (the web engine and the font configuration it sets up); they keep allocations until
+// the process ends, which a sanitized build's leak check would report as the client's own.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n";
+}
+
+// The same libraries free some objects with a size other than the one they were made with, which
+// the address checker would stop the process for.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+
 int main(int argc, char** argv) {
     return gaming::client::GameClient::main(argc, argv);
 }

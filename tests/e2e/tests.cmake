@@ -2,7 +2,8 @@ include(${PROJECT_SOURCE_DIR}/tools/sandbox/sandbox.cmake)
 
 # Every *Test.cpp here but the runtime's own test drives the real client against the sandbox.
 file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp)
-list(REMOVE_ITEM e2e_sources ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp)
+list(REMOVE_ITEM e2e_sources ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp
+                             ${CMAKE_CURRENT_LIST_DIR}/MovieEngineTest.cpp)
 gc_add_test(e2e_test
   SOURCES ${e2e_sources}
   LIBS sandbox_site_core
@@ -19,3 +20,11 @@ target_compile_definitions(scripted_runtime_test PRIVATE
   GC_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GC_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests")
 add_dependencies(scripted_runtime_test scripted_movie)
 gtest_discover_tests(scripted_runtime_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+
+# The client with the SWF engine on a virtual screen (the screen read through xcb).
+include(${PROJECT_SOURCE_DIR}/tests/support/swf/swf.cmake)
+gc_add_test(e2e_engine_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MovieEngineTest.cpp
+  LIBS sandbox_site_core gc_swf_writer xcb
+  TIMEOUT 600 LABELS engine)
+add_dependencies(e2e_engine_test client)

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPointer>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "gaming/client/platform/movie/MovieRuntime.h"
+
+namespace gaming::client::movie {
+
+class MovieControl;
+class EnginePlayer;
+
+// Plays a loaded movie with the SWF engine: a web view in the control's area shows a page that
+// runs the engine, served with the movie by a URL scheme of the runtime's own (see MovieEngine).
+// The engine's load reports become the control's ready state and progress, the movie's
+// fscommand calls its FSCommand event, and variables set after the movie started reach it
+// through a callback that the runtime adds to the movie as it serves it.
+//
+// A movie the engine cannot play keeps the control's placeholder, with a log line saying why:
+// not a SWF file, the engine files missing, or no ready report (an fscommand whose arguments end
+// with " ready complete", as every movie of the client sends once it has set itself up) within
+// the setting "movie.engine.readyTimeoutMs" of the load, which a movie the engine cannot run
+// never sends.
+class EngineMovieRuntime : public MovieRuntime {
+public:
+    // The folder of the engine files: the setting "movie.engine" ("engine" beside the program
+    // by default); "none" turns the engine off.
+    static constexpr const char* ENGINE_SETTING = "movie.engine";
+    static constexpr const char* READY_TIMEOUT_SETTING = "movie.engine.readyTimeoutMs";
+    static constexpr int DEFAULT_READY_TIMEOUT_MS = 60000;
+
+    // The engine folder in use; empty when the engine is turned off.
+    static std::filesystem::path engineDirectory();
+    // The engine files are there.
+    static bool isInstalled(const std::filesystem::path& dir);
+
+    // The log line of a movie left to the placeholder, with the reason.
+    static void logPlaceholder(const std::string& movie, const std::string& why);
+
+    // A runtime for the movie file; on a movie it cannot play, none, with the reason in `why`.
+    static std::shared_ptr<EngineMovieRuntime> create(std::weak_ptr<MovieControl> control,
+                                                      const std::string& moviePath, std::string* why);
+    ~EngineMovieRuntime() override;
+
+    // The engine itself says when the movie has loaded: the control steps nothing.
+    bool reportsLoad() const override { return true; }
+    void movieLoaded(const std::string& path) override;
+    void variableSet(const std::string& name, const std::string& value) override;
+    void movieUnloaded() override;
+
+private:
+    explicit EngineMovieRuntime(EnginePlayer* player);
+    QPointer<EnginePlayer> player_;
+};
+
+}  // namespace gaming::client::movie

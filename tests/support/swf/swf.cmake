@@ -1,0 +1,5 @@
+# The project's SWF writer, for test movies and the sandbox site's movies.
+include_guard(GLOBAL)
+add_library(gc_swf_writer STATIC ${CMAKE_CURRENT_LIST_DIR}/SwfWriter.cpp)
+target_include_directories(gc_swf_writer PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+set_target_properties(gc_swf_writer PROPERTIES AUTOMOC OFF)
