@@ -29,7 +29,8 @@
 // {VAR} the value of a variable; a "%" before the "}" drops the "%" that wrap free text.
 //   pick VAR BEFORE AFTER               VAR = the arguments' text between BEFORE and AFTER
 //
-// Every movie reports ready through fscommand, waits for the link-up variable
+// Every movie reports ready through fscommand, takes variables from its host through the external
+// interface callback "SetVariable" (name, value), waits for the link-up variable
 // "m_sInternalState" ("<panel id> <port>"), opens its XMLSocket to 127.0.0.1 on that port, sends
 // the panel id and then answers each text the client sends as the rules say. The variable
 // "lastText" holds the last text the client sent, "linkState" the state of the link.
@@ -139,7 +140,8 @@ public:
                 const bool unquote = !ref.empty() && ref.back() == '%';
                 if (unquote) ref.pop_back();
                 auto indexed = [&ref](char kind) {
-                    return ref.size() > 1 && ref[0] == kind && ref.find_first_not_of("0123456789", 1) == std::string::npos;
+                    return ref.size() > 1 && ref[0] == kind &&
+                           ref.find_first_not_of("0123456789", 1) == std::string::npos;
                 };
                 if (ref == "*") {
                     a_.var("cmdArgs");
@@ -265,7 +267,9 @@ private:
                 const std::string other = fresh(), next = fresh();
                 a_.var(slotVar("key", i)).pushRegister(2).equals().not_().ifTrue(other);
                 if (verb == "unslot") {
-                    a_.setVar(slotVar("key", i), "").setVar(slotVar("name", i), "").setVar(slotVar("", i), "");
+                    a_.setVar(slotVar("key", i), "")
+                        .setVar(slotVar("name", i), "")
+                        .setVar(slotVar("", i), "");
                     a_.jump(next);
                     a_.label(other);
                 } else {
@@ -359,7 +363,13 @@ swf::Actions linkCode(const Description& d) {
         Code b;
         swf::Actions& x = b.out();
         x.push("linked").pushBool(true).setVariable();
-        x.push("linkParts").push(" ").push(1).var("m_sInternalState").push("split").callMethod().setVariable();
+        x.push("linkParts")
+            .push(" ")
+            .push(1)
+            .var("m_sInternalState")
+            .push("split")
+            .callMethod()
+            .setVariable();
         x.push("sock").push(0).push("XMLSocket").newObject().setVariable();
         {
             Code c;
@@ -411,6 +421,16 @@ swf::Actions linkCode(const Description& d) {
         a.defineFunction("", {}, b.out());
         a.setMember();
     }
+    // The host sets the link-up variable through the external interface once the movie is ready:
+    // flash.external.ExternalInterface.addCallback("SetVariable", null, function (n, v) { _root[n] = v; })
+    {
+        swf::Actions set;
+        set.var("_root").var("n").var("v").setMember();
+        a.defineFunction("", {"n", "v"}, set);
+        a.pushNull().push("SetVariable").push(3);
+        a.var("flash").push("external").getMember().push("ExternalInterface").getMember();
+        a.push("addCallback").callMethod().pop();
+    }
     a.fscommand("movie", d.name + " ready complete");
     return a;
 }
@@ -457,7 +477,8 @@ swf::Movie build(const std::string& file) {
             size_t i = 0;
             swf::TextField f;
             if (isField) f.variable = v[i++];
-            f.bounds = {number(line, v[i]), number(line, v[i + 1]), number(line, v[i + 2]), number(line, v[i + 3])};
+            f.bounds = {number(line, v[i]), number(line, v[i + 1]), number(line, v[i + 2]),
+                        number(line, v[i + 3])};
             f.fontSize = number(line, v[i + 4]);
             f.color = colour(line, v[i + 5]);
             f.text = v[i + 6];
@@ -515,7 +536,8 @@ int main(int argc, char** argv) {
             Code::slotPrefixes().clear();
             const swf::Movie movie = build(file.string());
             const std::filesystem::path target = out / (file.stem().string() + ".swf");
-            if (!movie.writeFile(target.string())) throw std::runtime_error("cannot write " + target.string());
+            if (!movie.writeFile(target.string()))
+                throw std::runtime_error("cannot write " + target.string());
         }
     } catch (const std::exception& e) {
         std::cerr << "sandbox_movie_maker: " << e.what() << "\n";
