@@ -11,6 +11,7 @@ add_library(gc_deps INTERFACE)
 target_include_directories(gc_deps INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(gc_deps INTERFACE
   Qt6::Widgets Qt6::Gui Qt6::Core Qt6::Network
+  Qt6::WebEngineWidgets Qt6::WebChannel Qt6::WebSockets
   OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB LibLZMA::LibLZMA CURL::libcurl
   Threads::Threads)
 
@@ -84,7 +85,8 @@ function(gc_add_test name)
     DISCOVERY_TIMEOUT 30
     # The tests' properties and update servers speak plain http on 127.0.0.1.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               ENVIRONMENT_MODIFICATION "GC_UPDATE_ALLOWPLAINHTTP=set:true"
+               # A test that wants the movie engine names its folder itself.
+               ENVIRONMENT_MODIFICATION "GC_UPDATE_ALLOWPLAINHTTP=set:true;GC_MOVIE_ENGINE=set:none"
                TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
 endfunction()
 

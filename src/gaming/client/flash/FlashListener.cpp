@@ -14,6 +14,7 @@
 #include "gaming/client/flash/FlashProcessor.h"
 #include "gaming/client/flash/FlashSocket.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/platform/movie/MovieLinkPort.h"
 
 namespace gaming::client {
 
@@ -38,6 +39,8 @@ FlashListener::FlashListener(FlashHub* parent, FlashLinkLimits lim)
         }
         port = ntohs(addr.sin_port);
         connected = true;
+        // Movies that play inside the client reach the listener through this port.
+        movie::movieLinkPort() = port.load();
     } catch (const std::exception& e) {
         LogMgr::writeToLog("FlashListener unable to load", e);
         port = 0;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/platform/movie/EngineMovieRuntime.h"
 #include "gaming/client/platform/movie/ExternalMovieRuntime.h"
 #include "gaming/client/platform/movie/MoviePlaceholder.h"
 #include "gaming/client/platform/ole/MemberTypeInfo.h"
@@ -25,8 +27,8 @@ MovieControl::RuntimeFactory& factory() {
     static MovieControl::RuntimeFactory f;
     return f;
 }
-// The setting "movie.runtime" names the program for a deployment without a
-// movie player; setExternalRuntime overrides it.
+// The setting "movie.runtime" says what plays the movies; setExternalRuntime
+// overrides it.
 std::string& externalProgram() {
     static std::string p = ClientSettings::get(MovieControl::RUNTIME_SETTING, "");
     return p;
@@ -338,13 +340,6 @@ HResult MovieControl::loadMovie(const std::string& url) {
     if (path.rfind("file://", 0) == 0) path = path.substr(7);
     if (path.empty() || !QFileInfo(QString::fromStdString(path)).isFile()) return DISP_E_EXCEPTION;
 
-    RuntimeFactory f;
-    std::string program;
-    {
-        std::lock_guard<std::mutex> g(factoryLock());
-        f = factory();
-        program = externalProgram();
-    }
     std::shared_ptr<MovieRuntime> old;
     uint64_t generation;
     {
@@ -357,17 +352,43 @@ HResult MovieControl::loadMovie(const std::string& url) {
         generation = ++loadGeneration_;
     }
     if (old) old->movieUnloaded();
-    std::shared_ptr<MovieRuntime> runtime;
-    if (f) {
-        runtime = f(weak_from_this(), path);
-    } else if (!program.empty()) {
-        runtime = ExternalMovieRuntime::start(program, weak_from_this());
-    }
+    std::shared_ptr<MovieRuntime> runtime = makeRuntime(path);
     {
         std::lock_guard<std::mutex> g(lock_);
         if (generation == loadGeneration_) runtime_ = runtime;
     }
     updateView();
+    if (runtime && runtime->reportsLoad()) {
+        runtime->movieLoaded(path);
+        return S_OK;
+    }
+    startSteppingReadyState(generation);
+    return S_OK;
+}
+
+std::shared_ptr<MovieRuntime> MovieControl::makeRuntime(const std::string& path) {
+    RuntimeFactory f;
+    std::string program;
+    {
+        std::lock_guard<std::mutex> g(factoryLock());
+        f = factory();
+        program = externalProgram();
+    }
+    if (f) return f(weak_from_this(), path);
+    if (program == "none") return nullptr;
+    if (!program.empty() && program != "engine") return ExternalMovieRuntime::start(program, weak_from_this());
+    // The engine, unless it is turned off where no runtime was named.
+    if (program.empty() && EngineMovieRuntime::engineDirectory().empty()) return nullptr;
+    std::string why;
+    auto engine = EngineMovieRuntime::create(weak_from_this(), path, &why);
+    if (!engine) {
+        LogMgr::writeToLog("Movie " + QFileInfo(QString::fromStdString(path)).fileName().toStdString() +
+                           " shows a placeholder: " + why);
+    }
+    return engine;
+}
+
+void MovieControl::startSteppingReadyState(uint64_t generation) {
     // The ready state climbs one step per turn of the event loop, each step
     // announced before the next, so that listeners see every state.
     postToUi([generation](MovieControl& self) {
@@ -377,7 +398,20 @@ HResult MovieControl::loadMovie(const std::string& url) {
         }
         self.stepReadyState(1);
     });
-    return S_OK;
+}
+
+void MovieControl::playWithoutRuntime() {
+    uint64_t generation;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        generation = loadGeneration_;
+    }
+    startSteppingReadyState(generation);
+}
+
+QWidget* MovieControl::viewWidget() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return view_;
 }
 
 void MovieControl::stepReadyState(int32_t state) {
@@ -412,7 +446,7 @@ void MovieControl::stepReadyState(int32_t state) {
         runtime = runtime_;
         path = moviePath_;
     }
-    if (runtime) runtime->movieLoaded(path);
+    if (runtime && !runtime->reportsLoad()) runtime->movieLoaded(path);
 }
 
 void MovieControl::postToUi(std::function<void(MovieControl&)> task) {

@@ -62,16 +62,23 @@ public:
     static constexpr int32_t EVENT_PROGRESS = 1958;
     static constexpr int32_t EVENT_FSCOMMAND = 150;
 
+    static constexpr int32_t READYSTATE_LOADING = 1;
+    static constexpr int32_t READYSTATE_LOADED = 2;
+    static constexpr int32_t READYSTATE_INTERACTIVE = 3;
+    static constexpr int32_t READYSTATE_COMPLETE = 4;
+
     // Gets the control (to raise its events) and the movie file.
     using RuntimeFactory = std::function<std::shared_ptr<MovieRuntime>(std::weak_ptr<MovieControl> control,
                                                                        const std::string& moviePath)>;
 
     // The runtime given to every movie loaded from now on (none: inert).
     static void setRuntimeFactory(RuntimeFactory factory);
-    // A movie-runtime program (ExternalMovieRuntime) for every movie loaded
-    // while no runtime factory is set; empty: none.
+    // What plays every movie loaded while no runtime factory is set: a
+    // movie-runtime program (ExternalMovieRuntime), "engine" (the SWF engine,
+    // EngineMovieRuntime), "none" (the placeholder); empty: the engine when
+    // its files are installed, else the placeholder.
     static void setExternalRuntime(std::string program);
-    // The setting that names that program when none was set in code.
+    // The setting that names it when none was set in code.
     static constexpr const char* RUNTIME_SETTING = "movie.runtime";
     static void registerWith(ole::ControlRegistry& registry);
 
@@ -99,6 +106,12 @@ public:
     void raiseProgress(int32_t percent);
     void setReadyState(int32_t state);
 
+    // The control's area (UI thread); null before the site made it or after it went.
+    QWidget* viewWidget() const;
+    // Goes on as without a runtime: steps the ready state of the loaded movie
+    // to complete, as the placeholder does (a runtime that could not play it).
+    void playWithoutRuntime();
+
     // Inspection, callable from any thread.
     uint32_t getRefCount() const { return refs_.load(); }
     bool isInPlaceActive() const { return active_.load(); }
@@ -125,6 +138,8 @@ private:
     ole::HResult callMethod(int32_t dispId, const std::vector<ole::Variant>& args, ole::Variant* result);
     ole::HResult loadMovie(const std::string& url);
     void stepReadyState(int32_t state);
+    void startSteppingReadyState(uint64_t generation);
+    std::shared_ptr<MovieRuntime> makeRuntime(const std::string& path);
     void updateView();
     void postToUi(std::function<void(MovieControl&)> task);
 

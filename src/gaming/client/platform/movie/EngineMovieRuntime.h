@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPointer>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "gaming/client/platform/movie/MovieRuntime.h"
+
+namespace gaming::client::movie {
+
+class MovieControl;
+class EnginePlayer;
+
+// Plays a loaded movie with the SWF engine: a web view in the control's area shows a page that
+// runs the engine, served with the movie by a URL scheme of the runtime's own (see MovieEngine).
+// The engine's load reports become the control's ready state and progress, the movie's
+// fscommand calls its FSCommand event, and variables set after the movie started reach it
+// through a callback that the runtime adds to the movie as it serves it.
+//
+// A movie the engine cannot play (not a SWF file, the engine files missing, not loaded within
+// the setting "movie.engine.readyTimeoutMs") keeps the control's placeholder, with a log line
+// saying why.
+class EngineMovieRuntime : public MovieRuntime {
+public:
+    // The folder of the engine files: the setting "movie.engine" ("engine" beside the program
+    // by default); "none" turns the engine off.
+    static constexpr const char* ENGINE_SETTING = "movie.engine";
+    static constexpr const char* READY_TIMEOUT_SETTING = "movie.engine.readyTimeoutMs";
+    static constexpr int DEFAULT_READY_TIMEOUT_MS = 60000;
+
+    // The engine folder in use; empty when the engine is turned off.
+    static std::filesystem::path engineDirectory();
+    // The engine files are there.
+    static bool isInstalled(const std::filesystem::path& dir);
+
+    // A runtime for the movie file; on a movie it cannot play, none, with the reason in `why`.
+    static std::shared_ptr<EngineMovieRuntime> create(std::weak_ptr<MovieControl> control,
+                                                      const std::string& moviePath, std::string* why);
+    ~EngineMovieRuntime() override;
+
+    bool reportsLoad() const override { return true; }
+    void movieLoaded(const std::string& path) override;
+    void variableSet(const std::string& name, const std::string& value) override;
+    void movieUnloaded() override;
+
+private:
+    explicit EngineMovieRuntime(EnginePlayer* player);
+    QPointer<EnginePlayer> player_;
+};
+
+}  // namespace gaming::client::movie

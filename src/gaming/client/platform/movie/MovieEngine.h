@@ -1,0 +1,159 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlSchemeHandler>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QWebEngineProfile;
+class QWebEngineView;
+class QWebChannel;
+
+namespace gaming::client::movie {
+
+class MovieControl;
+class MovieSocketBridge;
+class EnginePlayer;
+
+// What every engine movie shares, on the UI thread: one web profile (so one renderer process
+// serves every movie), the URL scheme that serves the engine's files and the movies, the
+// filter that lets nothing else load, and the socket bridge to the movie listener.
+class MovieEngine : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* SCHEME = "gcmovie";
+    static constexpr const char* HOST = "movies";
+
+    // Created on first use (UI thread only) for the engine folder given then.
+    static MovieEngine* instance(const std::filesystem::path& engineDir);
+
+    QWebEngineProfile* profile() const { return profile_; }
+    MovieSocketBridge* bridge() const { return bridge_; }
+    const std::filesystem::path& directory() const { return dir_; }
+    // An engine file by its name, when it is one of the files the engine folder held at start.
+    bool isEngineFile(const QString& name) const { return files_.contains(name); }
+
+    QString add(EnginePlayer* player);
+    void remove(const QString& id);
+    EnginePlayer* find(const QString& id) const;
+    int playerCount() const { return static_cast<int>(players_.size()); }
+
+private:
+    explicit MovieEngine(std::filesystem::path dir);
+    void closeAll();
+
+    std::filesystem::path dir_;
+    QStringList files_;
+    QWebEngineProfile* profile_ = nullptr;
+    MovieSocketBridge* bridge_ = nullptr;
+    QMap<QString, QPointer<EnginePlayer>> players_;
+    uint64_t nextId_ = 0;
+};
+
+class MovieSchemeHandler : public QWebEngineUrlSchemeHandler {
+    Q_OBJECT
+public:
+    explicit MovieSchemeHandler(MovieEngine* engine) : QWebEngineUrlSchemeHandler(engine), engine_(engine) {}
+    void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+private:
+    MovieEngine* engine_;
+};
+
+class MovieRequestFilter : public QWebEngineUrlRequestInterceptor {
+    Q_OBJECT
+public:
+    explicit MovieRequestFilter(MovieEngine* engine) : QWebEngineUrlRequestInterceptor(engine), engine_(engine) {}
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+
+private:
+    MovieEngine* engine_;
+};
+
+// A movie page: navigates nowhere but within the scheme, and keeps the engine's error lines.
+class MoviePage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    MoviePage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+    QString lastError() const { return lastError_; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override;
+
+private:
+    QString lastError_;
+};
+
+// The page's partner on the web channel.
+class EngineHost : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString config READ config CONSTANT)
+public:
+    explicit EngineHost(EnginePlayer* player);
+    QString config() const;
+
+public slots:
+    void fsCommand(const QString& command, const QString& args);
+    void loaded();
+    void ready();
+    void failed(const QString& why);
+    void variableLost(const QString& name);
+
+private:
+    EnginePlayer* player_;
+};
+
+// One movie in the engine, on the UI thread. It deletes itself once unloaded.
+class EnginePlayer : public QObject {
+    Q_OBJECT
+public:
+    EnginePlayer(std::weak_ptr<MovieControl> control, std::string path, QByteArray served, bool takesVariables);
+    ~EnginePlayer() override;
+
+    void start();
+    void setVariable(const QString& name, const QString& value);
+    void unload();
+    void fail(const QString& why);
+
+    // For the page.
+    QString config();
+    const QByteArray& served() const { return served_; }
+    void onFsCommand(const QString& command, const QString& args);
+    void onLoaded();
+    void onReady();
+    void onVariableLost(const QString& name);
+    static QByteArray pageHtml();
+
+private:
+    void sendVariable(const QString& name, const QString& value);
+
+    enum class State { Created, Loading, Running, Failed, Unloaded };
+    std::weak_ptr<MovieControl> control_;
+    const std::string path_;
+    const QString name_;
+    const QByteArray served_;
+    const bool takesVariables_;
+    State state_ = State::Created;
+    QString id_;
+    QPointer<QWebEngineView> view_;
+    QPointer<MoviePage> page_;
+    QWebChannel* channel_ = nullptr;
+    QTimer readyTimer_;
+    bool configTaken_ = false;
+    std::vector<std::pair<QString, QString>> parameters_;
+    std::vector<std::pair<QString, QString>> pending_;
+};
+
+}  // namespace gaming::client::movie

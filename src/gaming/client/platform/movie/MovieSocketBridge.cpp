@@ -1,0 +1,82 @@
+#include "gaming/client/platform/movie/MovieSocketBridge.h"
+
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include "gaming/client/platform/movie/MovieLinkPort.h"
+
+namespace gaming::client::movie {
+
+MovieSocketBridge::MovieSocketBridge(QObject* parent)
+    : QObject(parent), server_(new QWebSocketServer(QStringLiteral("movies"), QWebSocketServer::NonSecureMode, this)) {
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    for (quint32 w : words) secret_ += QStringLiteral("%1").arg(w, 8, 16, QLatin1Char('0'));
+    connect(server_, &QWebSocketServer::newConnection, this, &MovieSocketBridge::onNewConnection);
+    server_->listen(QHostAddress::LocalHost, 0);
+}
+
+MovieSocketBridge::~MovieSocketBridge() = default;
+
+bool MovieSocketBridge::isListening() const {
+    return server_->isListening();
+}
+
+uint16_t MovieSocketBridge::port() const {
+    return server_->serverPort();
+}
+
+QString MovieSocketBridge::endpointUrl() const {
+    return QStringLiteral("ws://127.0.0.1:%1/%2").arg(server_->serverPort()).arg(secret_);
+}
+
+void MovieSocketBridge::onNewConnection() {
+    while (QWebSocket* ws = server_->nextPendingConnection()) {
+        ws->setParent(this);
+        if (ws->requestUrl().path() != QLatin1Char('/') + secret_) {
+            ++refused_;
+            ws->abort();
+            ws->deleteLater();
+            continue;
+        }
+        ++joined_;
+        ws->setMaxAllowedIncomingMessageSize(static_cast<quint64>(MAX_PENDING_BYTES));
+        auto* tcp = new QTcpSocket(ws);
+        QPointer<QWebSocket> safeWs(ws);
+        auto* fromListener = new QByteArray;
+        connect(ws, &QObject::destroyed, [fromListener] { delete fromListener; });
+
+        // Closing one side closes the other, once.
+        auto closeBoth = [safeWs, tcp] {
+            if (!safeWs) return;
+            tcp->disconnect();
+            tcp->abort();
+            safeWs->disconnect();
+            safeWs->abort();
+            safeWs->deleteLater();
+        };
+        // What the movie sends before the listener connection is up waits in the socket's buffer.
+        auto toListener = [tcp](const QByteArray& message) { tcp->write(message); };
+        connect(ws, &QWebSocket::binaryMessageReceived, tcp, toListener);
+        connect(ws, &QWebSocket::textMessageReceived, tcp,
+                [toListener](const QString& message) { toListener(message.toUtf8()); });
+        connect(ws, &QWebSocket::disconnected, tcp, closeBoth);
+        connect(tcp, &QTcpSocket::disconnected, ws, closeBoth);
+        connect(tcp, &QTcpSocket::errorOccurred, ws, closeBoth);
+        connect(tcp, &QTcpSocket::readyRead, ws, [tcp, safeWs, fromListener, closeBoth] {
+            fromListener->append(tcp->readAll());
+            qsizetype start = 0;
+            for (qsizetype nul; (nul = fromListener->indexOf('\0', start)) >= 0; start = nul + 1) {
+                safeWs->sendBinaryMessage(fromListener->mid(start, nul + 1 - start));
+            }
+            fromListener->remove(0, start);
+            if (fromListener->size() > MAX_PENDING_BYTES) closeBoth();
+        });
+        tcp->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(movieLinkPort().load()));
+    }
+}
+
+}  // namespace gaming::client::movie

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+
+class QWebSocketServer;
+
+namespace gaming::client::movie {
+
+// Joins the sockets that movies open inside the engine to the movie listener. The engine turns
+// a movie's socket into a WebSocket to this endpoint on 127.0.0.1; every WebSocket accepted
+// here gets a TCP connection of its own to the listener's port, so the listener applies its
+// checks (loopback, same user, panel id first, one link per panel, size caps) as for any movie.
+// Only the engine's own pages know the path of the endpoint: it carries a secret chosen per
+// run, and a WebSocket that asks for any other path is closed unanswered.
+//
+// Frames: each binary (or text) message of the movie goes to the listener as it is, its
+// terminating NUL included; the listener's stream is cut after every NUL and each text goes
+// to the movie as one binary message with its NUL.
+class MovieSocketBridge : public QObject {
+    Q_OBJECT
+public:
+    // Lives on the thread that creates it (the UI thread); listens at once.
+    explicit MovieSocketBridge(QObject* parent = nullptr);
+    ~MovieSocketBridge() override;
+
+    bool isListening() const;
+    // The address the engine's pages give as the proxy of the listener's port.
+    QString endpointUrl() const;
+    uint16_t port() const;
+    // Links joined so far, and WebSockets refused for a wrong path.
+    uint64_t joinedCount() const { return joined_.load(); }
+    uint64_t refusedCount() const { return refused_.load(); }
+
+    // The longest text held back while its NUL has not come (either direction); a longer one
+    // closes the pair, as the listener would.
+    static constexpr qsizetype MAX_PENDING_BYTES = 64 << 20;
+
+private:
+    void onNewConnection();
+
+    QWebSocketServer* server_;
+    QString secret_;
+    std::atomic<uint64_t> joined_{0};
+    std::atomic<uint64_t> refused_{0};
+};
+
+}  // namespace gaming::client::movie
