@@ -83,11 +83,19 @@ function(gc_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    # The tests' properties and update servers speak plain http on 127.0.0.1.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               # A test that wants the movie engine names its folder itself.
-               ENVIRONMENT_MODIFICATION "GC_UPDATE_ALLOWPLAINHTTP=set:true;GC_MOVIE_ENGINE=set:none"
                TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+  # The environment of every discovered case, set once the cases are known (a list value does
+  # not pass through the discovery's properties). The tests' properties and update servers
+  # speak plain http on 127.0.0.1; no test starts the movie engine unless it names the
+  # engine's folder itself.
+  set(environment ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION\n"
+    "    \"GC_UPDATE_ALLOWPLAINHTTP=set:true;GC_MOVIE_ENGINE=set:none\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment})
 endfunction()
 
 # gc_add_bench(name SOURCES ... [MODULES ...] [LIBS ...] [REFITTER])

@@ -211,6 +211,11 @@ Actions& Actions::getUrl(const std::string& url, const std::string& target) {
     return *this;
 }
 
+Actions& Actions::getUrl2() {
+    record(0x9A, {0});
+    return *this;
+}
+
 Actions& Actions::constantPool(const std::vector<std::string>& constants) {
     std::vector<uint8_t> p;
     u16(p, static_cast<unsigned>(constants.size()));

@@ -163,6 +163,9 @@ public:
     Actions& fscommand(const std::string& command, const std::string& args) {
         return getUrl("FSCommand:" + command, args);
     }
+    // getURL with the URL and target taken from the stack (URL pushed first); with a URL of
+    // "FSCommand:<command>" and the arguments as target it is an fscommand built at run time.
+    Actions& getUrl2();
     Actions& constantPool(const std::vector<std::string>& constants);
 
     // Conveniences over the above.

@@ -19,6 +19,7 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineView>
+#include <stdexcept>
 
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/platform/movie/MovieControl.h"
@@ -59,7 +60,7 @@ QString movieName(const std::string& path) {
 }
 
 void logPlaceholder(const QString& name, const QString& why) {
-    LogMgr::writeToLog(("Movie " + name + " shows a placeholder: " + why).toStdString());
+    EngineMovieRuntime::logPlaceholder(name.toStdString(), why.toStdString());
 }
 
 // The engine's option names for the control's scale modes (ShowAll, NoBorder, ExactFit, NoScale).
@@ -104,6 +105,29 @@ const char* PAGE = R"html(<!DOCTYPE html>
 <html><head><meta charset="utf-8">
 <style>html,body,#area{margin:0;padding:0;width:100%;height:100%;overflow:hidden}
 ruffle-player,ruffle-object,ruffle-embed{display:block;width:100%;height:100%}</style>
+<script>
+"use strict";
+// This web engine's fetch() takes no URL of the page's own scheme; the engine fetches its code
+// and the movie, so such requests go through XMLHttpRequest, which does.
+(function () {
+  const original = window.fetch.bind(window);
+  window.fetch = function (input, init) {
+    const url = new URL(typeof input === "string" ? input : (input.url || String(input)), location.href);
+    if (url.protocol !== location.protocol) return original(input, init);
+    return new Promise(function (resolve, reject) {
+      const xhr = new XMLHttpRequest();
+      xhr.open("GET", url.href);
+      xhr.responseType = "arraybuffer";
+      xhr.onload = function () {
+        const type = xhr.getResponseHeader("Content-Type") || "application/octet-stream";
+        resolve(new Response(xhr.response, {status: 200, headers: {"Content-Type": type}}));
+      };
+      xhr.onerror = function () { reject(new TypeError("Failed to fetch " + url.href)); };
+      xhr.send();
+    });
+  };
+})();
+</script>
 <script src="qwebchannel.js"></script>
 <script src="/engine/ruffle.js"></script>
 </head><body><div id="area"></div><script>
@@ -232,7 +256,8 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        auto* f = new QFile(QString::fromStdString((engine_->directory() / file.toStdString()).string()), job);
+        auto* f =
+            new QFile(QString::fromStdString((engine_->directory() / file.toStdString()).string()), job);
         if (!f->open(QIODevice::ReadOnly)) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
@@ -267,6 +292,8 @@ void MovieRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
     if ((scheme == "ws" || scheme == "http") && url.host() == "127.0.0.1" &&
         url.port() == engine_->bridge()->port())
         return;
+    if (qEnvironmentVariableIsSet("GC_MOVIE_ENGINE_TRACE"))
+        qInfo("movie page blocked: %s", qPrintable(url.toString()));
     info.block(true);
 }
 
@@ -277,6 +304,7 @@ bool MoviePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
 void MoviePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int,
                                          const QString&) {
     if (level == ErrorMessageLevel) lastError_ = message.left(500);
+    if (qEnvironmentVariableIsSet("GC_MOVIE_ENGINE_TRACE")) qInfo("movie page: %s", qPrintable(message));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -311,7 +339,7 @@ EnginePlayer::EnginePlayer(std::weak_ptr<MovieControl> control, std::string path
       takesVariables_(takesVariables) {
     readyTimer_.setSingleShot(true);
     connect(&readyTimer_, &QTimer::timeout, this, [this] {
-        QString why = QStringLiteral("the engine did not report it ready within %1 ms").arg(readyTimer_.interval());
+        QString why = QStringLiteral("it did not report ready within %1 ms").arg(readyTimer_.interval());
         if (page_ && !page_->lastError().isEmpty()) why += " (" + page_->lastError() + ")";
         fail(why);
     });
@@ -361,9 +389,10 @@ void EnginePlayer::start() {
 
     control->raiseProgress(0);
     control->setReadyState(MovieControl::READYSTATE_LOADING);
-    readyTimer_.start(static_cast<int>(
-        ClientSettings::getInt(EngineMovieRuntime::READY_TIMEOUT_SETTING, EngineMovieRuntime::DEFAULT_READY_TIMEOUT_MS)));
-    page->load(QUrl(QStringLiteral("%1://%2/%3/index.html").arg(MovieEngine::SCHEME, MovieEngine::HOST, id_)));
+    readyTimer_.start(static_cast<int>(ClientSettings::getInt(EngineMovieRuntime::READY_TIMEOUT_SETTING,
+                                                              EngineMovieRuntime::DEFAULT_READY_TIMEOUT_MS)));
+    page->load(
+        QUrl(QStringLiteral("%1://%2/%3/index.html").arg(MovieEngine::SCHEME, MovieEngine::HOST, id_)));
 }
 
 QString EnginePlayer::config() {
@@ -376,10 +405,11 @@ QString EnginePlayer::config() {
     const int linkPort = movieLinkPort().load();
     if (linkPort > 0) {
         for (const char* host : {"127.0.0.1", "localhost"})
-            proxies.append(QJsonObject{{"host", host}, {"port", linkPort}, {"proxyUrl", engine->bridge()->endpointUrl()}});
+            proxies.append(QJsonObject{
+                {"host", host}, {"port", linkPort}, {"proxyUrl", engine->bridge()->endpointUrl()}});
     }
     QJsonObject options{
-        {"url", "movie.swf"},
+        {"url", QStringLiteral("%1://%2/%3/movie.swf").arg(MovieEngine::SCHEME, MovieEngine::HOST, id_)},
         {"parameters", parameters},
         // fscommand and the page's calls into the movie need script access.
         {"allowScriptAccess", true},
@@ -414,6 +444,8 @@ QString EnginePlayer::config() {
 }
 
 void EnginePlayer::onFsCommand(const QString& command, const QString& args) {
+    // The movie is running and has set itself up: the bound on its start is met.
+    if (args.toLower().endsWith(" ready complete")) readyTimer_.stop();
     if (auto control = control_.lock()) control->raiseFSCommand(command.toStdString(), args.toStdString());
 }
 
@@ -425,7 +457,6 @@ void EnginePlayer::onLoaded() {
 void EnginePlayer::onReady() {
     if (state_ != State::Loading) return;
     state_ = State::Running;
-    readyTimer_.stop();
     if (auto control = control_.lock()) {
         control->raiseProgress(100);
         control->setReadyState(MovieControl::READYSTATE_INTERACTIVE);
@@ -436,7 +467,8 @@ void EnginePlayer::onReady() {
 }
 
 void EnginePlayer::onVariableLost(const QString& name) {
-    LogMgr::writeToLog(("Movie " + name_ + " did not take the variable " + name).toStdString());
+    LogMgr::writeToLog(("Movie " + name_ + " did not take a variable").toStdString(),
+                       std::make_exception_ptr(std::runtime_error("no callback took " + name.toStdString())));
 }
 
 void EnginePlayer::setVariable(const QString& name, const QString& value) {
@@ -493,6 +525,12 @@ void EnginePlayer::unload() {
 
 // ---------------------------------------------------------------------------------------------
 
+void EngineMovieRuntime::logPlaceholder(const std::string& movie, const std::string& why) {
+    // With console messages off the reason still reaches the warning file.
+    LogMgr::writeToLog("Movie " + movie + " shows a placeholder",
+                       std::make_exception_ptr(std::runtime_error(why)));
+}
+
 std::filesystem::path EngineMovieRuntime::engineDirectory() {
     std::string dir = ClientSettings::get(ENGINE_SETTING, "");
     if (dir == "none") return {};
@@ -506,7 +544,8 @@ bool EngineMovieRuntime::isInstalled(const std::filesystem::path& dir) {
 }
 
 std::shared_ptr<EngineMovieRuntime> EngineMovieRuntime::create(std::weak_ptr<MovieControl> control,
-                                                               const std::string& moviePath, std::string* why) {
+                                                               const std::string& moviePath,
+                                                               std::string* why) {
     auto refuse = [&](const std::string& reason) -> std::shared_ptr<EngineMovieRuntime> {
         if (why) *why = reason;
         return nullptr;
@@ -522,8 +561,9 @@ std::shared_ptr<EngineMovieRuntime> EngineMovieRuntime::create(std::weak_ptr<Mov
     std::string noCallback;
     QByteArray served = SwfFile::withVariableCallback(data, &noCallback);
     if (!noCallback.empty()) {
-        LogMgr::writeToLog("Movie " + movieName(moviePath).toStdString() +
-                           " cannot have variables set after it started: " + noCallback);
+        LogMgr::writeToLog(
+            "Movie " + movieName(moviePath).toStdString() + " cannot have variables set after it started",
+            std::make_exception_ptr(std::runtime_error(noCallback)));
     }
     MovieEngine::instance(dir);
     auto* player = new EnginePlayer(std::move(control), moviePath, std::move(served), noCallback.empty());

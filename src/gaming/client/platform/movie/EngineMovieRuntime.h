@@ -18,9 +18,11 @@ class EnginePlayer;
 // fscommand calls its FSCommand event, and variables set after the movie started reach it
 // through a callback that the runtime adds to the movie as it serves it.
 //
-// A movie the engine cannot play (not a SWF file, the engine files missing, not loaded within
-// the setting "movie.engine.readyTimeoutMs") keeps the control's placeholder, with a log line
-// saying why.
+// A movie the engine cannot play keeps the control's placeholder, with a log line saying why:
+// not a SWF file, the engine files missing, or no ready report (an fscommand whose arguments end
+// with " ready complete", as every movie of the client sends once it has set itself up) within
+// the setting "movie.engine.readyTimeoutMs" of the load, which a movie the engine cannot run
+// never sends.
 class EngineMovieRuntime : public MovieRuntime {
 public:
     // The folder of the engine files: the setting "movie.engine" ("engine" beside the program
@@ -33,6 +35,9 @@ public:
     static std::filesystem::path engineDirectory();
     // The engine files are there.
     static bool isInstalled(const std::filesystem::path& dir);
+
+    // The log line of a movie left to the placeholder, with the reason.
+    static void logPlaceholder(const std::string& movie, const std::string& why);
 
     // A runtime for the movie file; on a movie it cannot play, none, with the reason in `why`.
     static std::shared_ptr<EngineMovieRuntime> create(std::weak_ptr<MovieControl> control,

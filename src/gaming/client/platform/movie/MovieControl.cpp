@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/platform/movie/EngineMovieRuntime.h"
 #include "gaming/client/platform/movie/ExternalMovieRuntime.h"
 #include "gaming/client/platform/movie/MoviePlaceholder.h"
@@ -376,14 +375,15 @@ std::shared_ptr<MovieRuntime> MovieControl::makeRuntime(const std::string& path)
     }
     if (f) return f(weak_from_this(), path);
     if (program == "none") return nullptr;
-    if (!program.empty() && program != "engine") return ExternalMovieRuntime::start(program, weak_from_this());
+    if (!program.empty() && program != "engine")
+        return ExternalMovieRuntime::start(program, weak_from_this());
     // The engine, unless it is turned off where no runtime was named.
     if (program.empty() && EngineMovieRuntime::engineDirectory().empty()) return nullptr;
     std::string why;
     auto engine = EngineMovieRuntime::create(weak_from_this(), path, &why);
     if (!engine) {
-        LogMgr::writeToLog("Movie " + QFileInfo(QString::fromStdString(path)).fileName().toStdString() +
-                           " shows a placeholder: " + why);
+        EngineMovieRuntime::logPlaceholder(QFileInfo(QString::fromStdString(path)).fileName().toStdString(),
+                                           why);
     }
     return engine;
 }

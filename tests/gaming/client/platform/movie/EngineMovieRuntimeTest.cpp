@@ -1,0 +1,251 @@
+// The engine runtime in-process: a real player control in a window plays SWF movies written by
+// the project's writer in the engine; the test plays the movie listener with a TCP server of
+// its own on the port the runtime publishes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+#include <QWebSocket>
+#include <mutex>
+#include <thread>
+
+#include "EngineTestMovies.h"
+#include "gaming/client/flashplayer/FlashPlayer.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/platform/movie/EngineMovieRuntime.h"
+#include "gaming/client/platform/movie/MovieControl.h"
+#include "gaming/client/platform/movie/MovieEngine.h"
+#include "gaming/client/platform/movie/MovieLinkPort.h"
+#include "gaming/client/platform/movie/MovieSocketBridge.h"
+#include "gaming/client/platform/ole/OleControlSite.h"
+
+using namespace gaming::client;
+using gaming::client::movie::EngineMovieRuntime;
+using gaming::client::movie::MovieControl;
+
+namespace {
+
+const std::string ENGINE_DIR = std::string(GC_INSTALL_DIR) + "/engine";
+
+struct Recorder : FlashPlayerListener {
+    std::mutex lock;
+    std::vector<std::string> commands;
+    int lastReadyState = 0;
+    int lastProgress = -1;
+    void onFSCommand(const std::string& c, const std::string& a) override {
+        std::lock_guard g(lock);
+        commands.push_back(c + "|" + a);
+    }
+    void onFocus() override {}
+    void onProgress(int32_t p) override { lastProgress = p; }
+    void onReadyStateChange(int32_t s) override { lastReadyState = s; }
+    bool saw(const std::string& entry) {
+        std::lock_guard g(lock);
+        return std::find(commands.begin(), commands.end(), entry) != commands.end();
+    }
+};
+
+template <class Pred>
+bool waitFor(Pred pred, int ms = 90000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return pred();
+}
+
+// The listener's side of one link: texts cut at NUL.
+struct LinkEnd {
+    QTcpSocket* socket = nullptr;
+    QByteArray buffer;
+    std::optional<QByteArray> next(int ms = 30000) {
+        std::optional<QByteArray> out;
+        waitFor(
+            [&] {
+                if (socket) buffer += socket->readAll();
+                qsizetype nul = buffer.indexOf('\0');
+                if (nul < 0) return false;
+                out = buffer.left(nul);
+                buffer.remove(0, nul + 1);
+                return true;
+            },
+            ms);
+        return out;
+    }
+    void send(const QByteArray& text) {
+        socket->write(text + QByteArray(1, '\0'));
+        socket->flush();
+    }
+};
+
+struct EngineRuntimeTest : ::testing::Test {
+    QTemporaryDir dir;
+    QWidget window;
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::unique_ptr<FlashPlayer> player;
+    QTcpServer listener;
+    std::vector<std::string> warnings;
+
+    void SetUp() override {
+        ::setenv("GC_MOVIE_ENGINE", ENGINE_DIR.c_str(), 1);
+        ::unsetenv("GC_MOVIE_RUNTIME");
+        ASSERT_TRUE(EngineMovieRuntime::isInstalled(ENGINE_DIR)) << "run scripts/setup-deps";
+        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+        movie::movieLinkPort() = listener.serverPort();
+        LogMgr::setWarningWriter([this](std::exception_ptr e, bool) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& x) {
+                warnings.push_back(x.what());
+            }
+        });
+        window.resize(400, 300);
+        window.show();
+        player = std::make_unique<FlashPlayer>(&window, 0, recorder);
+        player->setGeometry(0, 0, 400, 300);
+        player->show();
+    }
+    void TearDown() override {
+        if (player) player->dispose();
+        player.release();  // disposal deletes it
+        QApplication::processEvents();
+        LogMgr::setWarningWriter(LogMgr::defaultWarningWriter());
+        ::setenv("GC_MOVIE_ENGINE", "none", 1);
+        ::unsetenv("GC_MOVIE_ENGINE_READYTIMEOUTMS");
+    }
+
+    std::string write(const std::string& name, const QByteArray& bytes) {
+        QString path = dir.filePath(QString::fromStdString(name));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path.toStdString();
+    }
+    std::string write(const std::string& name, const swf::Movie& movie) {
+        auto b = movie.bytes();
+        return write(name,
+                     QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size())));
+    }
+    QWebEngineView* webView() { return window.findChild<QWebEngineView*>(); }
+    bool warned(const std::string& part) {
+        for (const auto& w : warnings)
+            if (w.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(EngineRuntimeTest, MovieReportsReadyTakesItsVariableAfterStartAndTalksOverTheLink) {
+    player->loadMovie(0, "file://" + write("login.dat", enginetest::linkedMovie("login")));
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|login ready complete"); }))
+        << "warnings: " << (warnings.empty() ? "" : warnings.back());
+    EXPECT_EQ(recorder->lastReadyState, MovieControl::READYSTATE_COMPLETE);
+    EXPECT_EQ(recorder->lastProgress, 100);
+    ASSERT_NE(webView(), nullptr);
+
+    // The movie has started and waits; the variable is set from another thread, as a panel's
+    // worker does.
+    const std::string state = "-3 " + std::to_string(listener.serverPort());
+    std::thread worker([&] { player->setVariable("m_sInternalState", state); });
+    worker.join();
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("state|" + state); }));
+
+    LinkEnd link;
+    ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+    link.socket = listener.nextPendingConnection();
+    EXPECT_EQ(link.next(), QByteArray("-3"));
+
+    // Texts both ways: a short one, one over 64 KiB, and non-ASCII text.
+    QByteArray large;
+    while (large.size() < 100 * 1024) large += "0123456789abcdef|";
+    const std::vector<QByteArray> texts = {"hello", large, QString::fromUtf8("Grüße, 世界 €5").toUtf8()};
+    for (const QByteArray& text : texts) {
+        link.send(text);
+        auto echo = link.next();
+        ASSERT_TRUE(echo.has_value()) << "no echo of a text of " << text.size() << " bytes";
+        EXPECT_EQ(echo->size(), text.size() + 5);
+        EXPECT_TRUE(*echo == "echo:" + text);
+    }
+}
+
+TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLine) {
+    auto valid = enginetest::linkedMovie("lobby").bytes();
+    QByteArray damaged(reinterpret_cast<const char*>(valid.data()), 20);
+    damaged += QByteArray(4000, '\xff');
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string engineDir;
+        std::string logged;
+    } cases[] = {
+        {"not a SWF file", write("lobby.rcs", QByteArray("placeholder movie lobby.rcs\n")), ENGINE_DIR,
+         "not a SWF movie"},
+        {"engine files missing", write("cashier.dat", enginetest::linkedMovie("cashier")),
+         dir.filePath("no-engine").toStdString(), "engine files are missing"},
+        {"never ready", write("pokergame.dat", damaged), ENGINE_DIR, "did not report ready"},
+    };
+    ::setenv("GC_MOVIE_ENGINE_READYTIMEOUTMS", "8000", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings.clear();
+        recorder->lastReadyState = 0;
+        ::setenv("GC_MOVIE_ENGINE", c.engineDir.c_str(), 1);
+        player->loadMovie(0, "file://" + c.file);
+        EXPECT_TRUE(waitFor(
+            [&] { return recorder->lastReadyState == MovieControl::READYSTATE_COMPLETE && !webView(); },
+            30000));
+        EXPECT_TRUE(warned(c.logged)) << (warnings.empty() ? "no log line" : warnings.back());
+    }
+}
+
+TEST_F(EngineRuntimeTest, BridgeJoinsOnlyTheEnginesOwnSockets) {
+    // The engine starts with the first movie.
+    player->loadMovie(0, "file://" + write("login.dat", enginetest::linkedMovie("login")));
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|login ready complete"); }));
+    auto* bridge = movie::MovieEngine::instance(ENGINE_DIR)->bridge();
+    const QString good = bridge->endpointUrl();
+
+    struct Case {
+        const char* what;
+        QString url;
+        bool joined;
+    } cases[] = {
+        {"no secret", QStringLiteral("ws://127.0.0.1:%1/").arg(bridge->port()), false},
+        {"wrong secret", QStringLiteral("ws://127.0.0.1:%1/0123456789abcdef").arg(bridge->port()), false},
+        {"the pages' address", good, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t joined = bridge->joinedCount();
+        QWebSocket ws;
+        bool closed = false;
+        QObject::connect(&ws, &QWebSocket::disconnected, [&] { closed = true; });
+        ws.open(QUrl(c.url));
+        if (c.joined) {
+            ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 10000));
+            LinkEnd link;
+            link.socket = listener.nextPendingConnection();
+            ws.sendBinaryMessage(QByteArray("42\0", 3));
+            EXPECT_EQ(link.next(), QByteArray("42"));
+            // Two texts in one piece reach the socket as two messages, each with its NUL.
+            std::vector<QByteArray> got;
+            QObject::connect(&ws, &QWebSocket::binaryMessageReceived,
+                             [&](const QByteArray& m) { got.push_back(m); });
+            link.socket->write(QByteArray("a\0bc\0", 5));
+            ASSERT_TRUE(waitFor([&] { return got.size() == 2; }, 10000));
+            EXPECT_EQ(got[0], QByteArray("a\0", 2));
+            EXPECT_EQ(got[1], QByteArray("bc\0", 3));
+            EXPECT_EQ(bridge->joinedCount(), joined + 1);
+        } else {
+            EXPECT_TRUE(waitFor([&] { return closed; }, 10000));
+            QApplication::processEvents();
+            EXPECT_FALSE(listener.hasPendingConnections());
+            EXPECT_EQ(bridge->joinedCount(), joined);
+        }
+    }
+}
+
+}  // namespace
