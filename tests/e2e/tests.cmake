@@ -19,3 +19,8 @@ target_compile_definitions(scripted_runtime_test PRIVATE
   GC_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GC_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests")
 add_dependencies(scripted_runtime_test scripted_movie)
 gtest_discover_tests(scripted_runtime_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+
+# A picture of the virtual screen, for the tests that work the client's movies as a person does.
+add_executable(screen_grab ${CMAKE_CURRENT_LIST_DIR}/ScreenGrabMain.cpp)
+set_target_properties(screen_grab PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC OFF)
+target_link_libraries(screen_grab PRIVATE Qt6::Gui)
