@@ -7,7 +7,8 @@ gc_add_test(e2e_test
   SOURCES ${e2e_sources}
   LIBS sandbox_site_core
   TIMEOUT 300)
-add_dependencies(e2e_test client scripted_movie)
+add_dependencies(e2e_test client scripted_movie sandbox_movies screen_grab)
+target_compile_definitions(e2e_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
 
 # The runtime program alone: no client code needed.
 add_executable(scripted_runtime_test ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp
