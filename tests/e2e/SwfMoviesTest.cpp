@@ -278,8 +278,9 @@ TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {
     auto lobby = logIn("bob");
     ASSERT_TRUE(lobby);
 
-    // The lobby's cashier button opens the cashier; its movie asks for the payment options.
-    ASSERT_TRUE(click(*lobby, 245, 133));
+    // The cashier's entry of the extension bar, the 28 pixels over the lobby movie, opens the
+    // cashier; its movie asks for the payment options.
+    ASSERT_TRUE(screen_->click(lobby->sx(161), lobby->y - 14));
     auto cashier = waitForMovie(CASHIER_BAND, "cashier-drawn");
     ASSERT_TRUE(cashier) << clientOutput();
     ASSERT_TRUE(click(*cashier, 290, 128));
