@@ -50,6 +50,8 @@ protected:
         o.swfMovies = GC_SANDBOX_MOVIES;
         o.extraProperties["gameclient.showmessages"] = "true";
         site_ = std::make_unique<sandbox::SandboxSite>(o);
+        ASSERT_TRUE(fs::exists(site_->clientDir() / "engine" / "ruffle.js"))
+            << "the client has no movie engine files (scripts/setup-deps fetches them)";
         screen_ = std::make_unique<VirtualScreen>(dir_);
         ASSERT_FALSE(screen_->display().empty()) << "no virtual screen";
         fs::create_directories(dir_ / "shots");
