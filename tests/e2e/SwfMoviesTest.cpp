@@ -273,6 +273,29 @@ TEST_F(SwfMoviesTest, APersonLogsInSitsWithATypedBuyInCallsSeesTheWinnerAndLeave
         }
     EXPECT_EQ(order, (std::vector<FunctionNameEnum>{FunctionNameEnum::JOIN_GAME, FunctionNameEnum::CALL,
                                                     FunctionNameEnum::LEAVE_GAME}));
+
+    // Back in the lobby: a row of the grid (the client's own, laid over the movie at its design
+    // place, the first row 35 below its top) and the movie's "Open table" join that table.
+    lobby = waitForMovie(LOBBY_BAND, "lobby-again");
+    ASSERT_TRUE(lobby) << clientOutput();
+    const auto before = site_->router().received().size();
+    ASSERT_TRUE(click(*lobby, 208 + 40, 182 + 35));
+    std::this_thread::sleep_for(700ms);
+    shot("lobby-row-picked");
+    ASSERT_TRUE(click(*lobby, 85, 133));
+    EXPECT_TRUE(waitForOutput("arg=system action openTable", 30s)) << "the movie did not ask to open";
+    ASSERT_TRUE(site_->router().waitFor(
+        [before](const auto& all) {
+            for (size_t i = before; i < all.size(); ++i)
+                if (all[i].message && all[i].message->getFunctionName() == FunctionNameEnum::JOIN_GAME &&
+                    all[i].message->getInstanceId() != SandboxTables::TABLE_ID)
+                    return true;
+            return false;
+        },
+        60s))
+        << "no JOIN_GAME for the grid's table\n"
+        << clientOutput();
+    shot("grid-table-opened");
 }
 
 TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {
