@@ -2,7 +2,8 @@ include(${PROJECT_SOURCE_DIR}/tools/sandbox/sandbox.cmake)
 
 # Every *Test.cpp here but the runtime's own test drives the real client against the sandbox.
 file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp)
-list(REMOVE_ITEM e2e_sources ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp)
+list(REMOVE_ITEM e2e_sources ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp
+                             ${CMAKE_CURRENT_LIST_DIR}/MovieEngineTest.cpp)
 gc_add_test(e2e_test
   SOURCES ${e2e_sources}
   LIBS sandbox_site_core
@@ -25,3 +26,11 @@ gtest_discover_tests(scripted_runtime_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIM
 add_executable(screen_grab ${CMAKE_CURRENT_LIST_DIR}/ScreenGrabMain.cpp)
 set_target_properties(screen_grab PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC OFF)
 target_link_libraries(screen_grab PRIVATE Qt6::Gui)
+
+# The client with the SWF engine on a virtual screen (the screen read through xcb).
+include(${PROJECT_SOURCE_DIR}/tests/support/swf/swf.cmake)
+gc_add_test(e2e_engine_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MovieEngineTest.cpp
+  LIBS sandbox_site_core gc_swf_writer xcb
+  TIMEOUT 600 LABELS engine)
+add_dependencies(e2e_engine_test client)

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QThread>
+#include <QTime>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -45,14 +46,21 @@ bool onUiThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
-// Runs the task on the player's (UI) thread, now when already there.
-void onPlayerThread(EnginePlayer* player, std::function<void()> task) {
-    if (!player) return;
-    if (QThread::currentThread() == player->thread()) {
-        task();
+// Runs the task on the UI thread, where the player lives, now when already there. From another
+// thread the player is not touched: only the UI thread learns whether it still exists.
+void onPlayerThread(const QPointer<EnginePlayer>& player, std::function<void(EnginePlayer&)> task) {
+    if (onUiThread()) {
+        if (player) task(*player);
         return;
     }
-    QMetaObject::invokeMethod(player, std::move(task), Qt::QueuedConnection);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(
+        app,
+        [player, task = std::move(task)] {
+            if (player) task(*player);
+        },
+        Qt::QueuedConnection);
 }
 
 QString movieName(const std::string& path) {
@@ -304,7 +312,9 @@ bool MoviePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
 void MoviePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int,
                                          const QString&) {
     if (level == ErrorMessageLevel) lastError_ = message.left(500);
-    if (qEnvironmentVariableIsSet("GC_MOVIE_ENGINE_TRACE")) qInfo("movie page: %s", qPrintable(message));
+    // GC_MOVIE_ENGINE_TRACE: the pages' console on the client's own, for finding why a movie fails.
+    if (qEnvironmentVariableIsSet("GC_MOVIE_ENGINE_TRACE"))
+        qInfo("%s movie page: %s", qPrintable(QTime::currentTime().toString("ss.zzz")), qPrintable(message));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -577,25 +587,16 @@ EngineMovieRuntime::~EngineMovieRuntime() {
 }
 
 void EngineMovieRuntime::movieLoaded(const std::string&) {
-    QPointer<EnginePlayer> p = player_;
-    onPlayerThread(p, [p] {
-        if (p) p->start();
-    });
+    onPlayerThread(player_, [](EnginePlayer& p) { p.start(); });
 }
 
 void EngineMovieRuntime::variableSet(const std::string& name, const std::string& value) {
-    QPointer<EnginePlayer> p = player_;
     QString n = QString::fromStdString(name), v = QString::fromStdString(value);
-    onPlayerThread(p, [p, n, v] {
-        if (p) p->setVariable(n, v);
-    });
+    onPlayerThread(player_, [n, v](EnginePlayer& p) { p.setVariable(n, v); });
 }
 
 void EngineMovieRuntime::movieUnloaded() {
-    QPointer<EnginePlayer> p = player_;
-    onPlayerThread(p, [p] {
-        if (p) p->unload();
-    });
+    onPlayerThread(player_, [](EnginePlayer& p) { p.unload(); });
 }
 
 }  // namespace gaming::client::movie

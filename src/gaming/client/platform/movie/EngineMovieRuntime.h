@@ -44,6 +44,7 @@ public:
                                                       const std::string& moviePath, std::string* why);
     ~EngineMovieRuntime() override;
 
+    // The engine itself says when the movie has loaded: the control steps nothing.
     bool reportsLoad() const override { return true; }
     void movieLoaded(const std::string& path) override;
     void variableSet(const std::string& name, const std::string& value) override;

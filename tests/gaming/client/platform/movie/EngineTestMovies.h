@@ -4,6 +4,7 @@
 // variable names, and texts both ways.
 
 #include <string>
+#include <vector>
 
 #include "support/swf/SwfWriter.h"
 
@@ -63,6 +64,122 @@ inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300)
     movie.doAction(wait);
     movie.showFrame();
     return movie;
+}
+
+// What a site movie does with a text from the client that begins with one of `prefixes`, the
+// first time one does: it sends `replies` (the first of them usually acknowledges the text), at
+// once or `delayTicks` ticks later (a tick is two frames).
+struct Rule {
+    std::vector<std::string> prefixes;
+    std::vector<std::string> replies;
+    int delayTicks = 0;
+};
+
+// A movie that plays the part of one of the site's movies over the link, as the sandbox's
+// scripted movies do: it fills its area with `fill`, runs `setup` once, reports "<name> ready
+// complete", links up through m_sInternalState, follows its rules and acknowledges every other
+// text with "game state received complete". In a reply, "{v}" stands for the movie variable v.
+inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::vector<Rule>& rules,
+                            const swf::Actions& setup = {}, int w = 800, int h = 600) {
+    swf::Movie movie(w, h, 8, 30);
+    movie.setBackground({0x10, 0x10, 0x10});
+    movie.placeBox({0, 0, w, h}, fill);
+
+    auto send = [](swf::Actions& a, const std::string& text) {
+        // The text, its "{v}" parts read at run time.
+        a.push("");
+        for (size_t at = 0; at < text.size();) {
+            size_t open = text.find('{', at), close = text.find('}', open);
+            if (open == std::string::npos || close == std::string::npos) {
+                a.push(text.substr(at)).add();
+                break;
+            }
+            a.push(text.substr(at, open - at)).add().var(text.substr(open + 1, close - open - 1)).add();
+            at = close + 1;
+        }
+        a.push(1).var("s").push("send").callMethod().pop();
+    };
+    auto flag = [](size_t i, const char* what) { return std::string(what) + std::to_string(i); };
+
+    swf::Actions first;
+    first.var("reported").ifTrue("skip");
+    first.push("reported").pushBool(true).setVariable();
+    first.append(setup);
+    first.fscommand("movie", name + " ready complete");
+    first.label("skip");
+    movie.doAction(first);
+    movie.showFrame();
+
+    swf::Actions onConnect;
+    onConnect.var("parts").push(0).getMember().push(1).var("s").push("send").callMethod().pop();
+
+    swf::Actions onData;
+    onData.push("handled").pushBool(false).setVariable();
+    for (size_t i = 0; i < rules.size(); ++i) {
+        const std::string skip = flag(i, "skip");
+        onData.var(flag(i, "matched")).ifTrue(skip);
+        const std::string hit = flag(i, "hit");
+        for (const std::string& prefix : rules[i].prefixes) {
+            onData.push(prefix).push(1).var("d").push("indexOf").callMethod().push(0).equals().ifTrue(hit);
+        }
+        onData.jump(skip);
+        onData.label(hit);
+        onData.push(flag(i, "matched")).pushBool(true).setVariable();
+        onData.push("handled").pushBool(true).setVariable();
+        if (rules[i].delayTicks > 0) {
+            onData.push(flag(i, "due")).var("ticks").push(rules[i].delayTicks).add().setVariable();
+        } else {
+            for (const std::string& reply : rules[i].replies) send(onData, reply);
+        }
+        onData.label(skip);
+    }
+    onData.var("handled").ifTrue("end");
+    send(onData, "game state received complete");
+    onData.label("end");
+
+    swf::Actions tick;
+    tick.push("ticks").var("ticks").push(1).add().setVariable();
+    for (size_t i = 0; i < rules.size(); ++i) {
+        if (rules[i].delayTicks <= 0) continue;
+        const std::string later = flag(i, "later");
+        tick.var(flag(i, "sent")).ifTrue(later);
+        tick.var(flag(i, "due")).pushUndefined().equals().ifTrue(later);
+        tick.var("ticks").var(flag(i, "due")).less().ifTrue(later);
+        tick.push(flag(i, "sent")).pushBool(true).setVariable();
+        for (const std::string& reply : rules[i].replies) send(tick, reply);
+        tick.label(later);
+    }
+    tick.var("started").ifTrue("end");
+    tick.var("m_sInternalState").pushUndefined().equals().ifTrue("end");
+    tick.push("started").pushBool(true).setVariable();
+    tick.push("ticks").push(0).setVariable();
+    tick.push("parts").push(" ").push(1).var("m_sInternalState").push("split").callMethod().setVariable();
+    tick.push("s").push(0).push("XMLSocket").newObject().setVariable();
+    tick.var("s").push("onConnect").defineFunction("", {"ok"}, onConnect).setMember();
+    tick.var("s").push("onData").defineFunction("", {"d"}, onData).setMember();
+    tick.var("parts").push(1).getMember().op(swf::Op::ToNumber).push("127.0.0.1").push(2).var("s")
+        .push("connect").callMethod().pop();
+    tick.label("end");
+    movie.doAction(tick);
+    movie.showFrame();
+    return movie;
+}
+
+// Sets the movie variable `name` to `prefix` followed by `chunk` repeated 2^doublings times,
+// built at run time (a pushed text is at most 64 KiB).
+inline swf::Actions longText(const std::string& name, const std::string& prefix, const std::string& chunk,
+                             int doublings) {
+    swf::Actions a;
+    a.push(name).push(chunk).setVariable();
+    for (int i = 0; i < doublings; ++i) a.push(name).var(name).var(name).add().setVariable();
+    a.push(name).push(prefix).var(name).add().setVariable();
+    return a;
+}
+
+inline std::string longTextValue(const std::string& prefix, const std::string& chunk, int doublings) {
+    std::string s = chunk;
+    for (int i = 0; i < doublings; ++i) s += s;
+    return prefix + s;
 }
 
 }  // namespace enginetest

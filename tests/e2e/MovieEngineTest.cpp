@@ -1,0 +1,297 @@
+// The real client.exe with the SWF engine against the sandbox site, on a virtual screen: its
+// login, lobby and table movies are SWF movies written by the project's writer that play the
+// site's movies over the link; the test reads the router, the client's output and the screen.
+#include <stdlib.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+#include "SandboxTables.h"
+#include "SiteFixture.h"
+#include "VirtualScreen.h"
+#include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/platform/movie/EngineMovieRuntime.h"
+#include "gaming/client/platform/movie/EngineTestMovies.h"
+
+namespace e2e {
+namespace {
+
+using gaming::client::FlashConstants;
+using gaming::client::GameType;
+using sandbox::SandboxTables;
+
+const swf::Rgb LOGIN_FILL{0x20, 0x40, 0xC0};
+const swf::Rgb LOBBY_FILL{0x30, 0xA0, 0x40};
+const swf::Rgb TABLE_FILL{0xD0, 0x70, 0x10};
+
+// A user name over 64 KiB, not ASCII, that the login movie builds: its login request crosses
+// the link from the movie.
+const char* NAME_CHUNK = "Ünïcødé-名前-";
+constexpr int NAME_DOUBLINGS = 12;
+
+std::string bytesOf(const swf::Movie& m) {
+    auto b = m.bytes();
+    return std::string(b.begin(), b.end());
+}
+
+// Every process below `root`, read from /proc.
+std::set<pid_t> descendantsOf(pid_t root) {
+    std::set<pid_t> out;
+    std::vector<pid_t> todo{root};
+    while (!todo.empty()) {
+        pid_t p = todo.back();
+        todo.pop_back();
+        for (pid_t c : childrenOf(p))
+            if (out.insert(c).second) todo.push_back(c);
+    }
+    return out;
+}
+
+std::string commandLine(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::replace(s.begin(), s.end(), '\0', ' ');
+    return s;
+}
+
+// One picture of the whole screen, 32 bits a pixel (blue, green, red, unused).
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> data;
+    std::optional<swf::Rgb> at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
+        const uint8_t* p = &data[(static_cast<size_t>(y) * width + x) * 4];
+        return swf::Rgb{p[2], p[1], p[0]};
+    }
+};
+
+std::optional<Screenshot> grab(const std::string& display) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return std::nullopt;
+    }
+    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    Screenshot shot;
+    shot.width = s->width_in_pixels;
+    shot.height = s->height_in_pixels;
+    auto* reply = xcb_get_image_reply(c,
+                                      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0,
+                                                    s->width_in_pixels, s->height_in_pixels, ~0u),
+                                      nullptr);
+    if (reply) {
+        const uint8_t* d = xcb_get_image_data(reply);
+        shot.data.assign(d, d + xcb_get_image_data_length(reply));
+        free(reply);
+    }
+    xcb_disconnect(c);
+    if (shot.data.size() < static_cast<size_t>(shot.width) * shot.height * 4) return std::nullopt;
+    return shot;
+}
+
+bool near(swf::Rgb a, swf::Rgb b) {
+    return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
+}
+
+class MovieEngineTest : public SiteFixture {
+protected:
+    // A site whose movies play in the engine: no movie runtime is named, so the engine beside
+    // the copy's client.exe plays them.
+    void SetUp() override {
+        char tmpl[] = "/tmp/gc-engine-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        sandbox::SandboxSite::Options o;
+        o.installDir = GC_INSTALL_DIR;
+        o.siteDir = dir_;
+        o.extraProperties["gameclient.showmessages"] = "true";
+        site_ = std::make_unique<sandbox::SandboxSite>(o);
+        ASSERT_TRUE(gaming::client::movie::EngineMovieRuntime::isInstalled(site_->clientDir() / "engine"))
+            << "the engine is not installed beside client.exe (scripts/setup-deps)";
+        ::unsetenv("GC_MOVIE_ENGINE");
+        screen_ = std::make_unique<VirtualScreen>(dir_);
+        ASSERT_FALSE(screen_->display().empty()) << "Xvfb did not start";
+    }
+    void TearDown() override {
+        // The client first, then whatever of its tree is left (the engine's web processes).
+        client_.reset();
+        for (pid_t p : tree_)
+            if (alive(p)) ::kill(p, SIGKILL);
+        screen_.reset();
+        ::setenv("GC_MOVIE_ENGINE", "none", 1);
+        SiteFixture::TearDown();
+    }
+
+    // Puts a movie into the copy, current in the site's manifest.
+    void putMovie(const std::string& relative, const std::string& bytes) {
+        std::ofstream(site_->clientDir() / relative, std::ios::binary | std::ios::trunc) << bytes;
+        site_->publishNewerFile(relative, bytes);
+    }
+
+    void startEngineClient(std::vector<std::string> env = {}) {
+        env.push_back(screen_->displayEnv());
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        client_ = startClient({}, env);
+        watch();
+    }
+
+    // Notes the client's process tree, so that all of it is ended also when the test fails.
+    void watch() {
+        if (!client_) return;
+        for (pid_t p : descendantsOf(client_->pid())) tree_.insert(p);
+    }
+    // The engine's renderer processes.
+    std::vector<pid_t> renderers() {
+        std::vector<pid_t> out;
+        if (!client_) return out;
+        // A renderer is forked from the engine's zygote process and keeps its command line.
+        const std::set<pid_t> tree = descendantsOf(client_->pid());
+        for (pid_t p : tree) {
+            tree_.insert(p);
+            if (commandLine(p).find("--type=zygote") == std::string::npos) continue;
+            for (pid_t c : childrenOf(p))
+                if (alive(c) && commandLine(c).find("QtWebEngineProcess") != std::string::npos)
+                    out.push_back(c);
+        }
+        return out;
+    }
+
+    // Waits (bounded) until a visible window of the client shows the colour at its centre.
+    bool waitForColourInAWindow(swf::Rgb colour, std::chrono::seconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            watch();
+            auto ids = screen_->run({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                     std::to_string(client_->pid()), "--name", "."});
+            auto shot = grab(screen_->display());
+            if (ids && shot) {
+                std::istringstream lines(*ids);
+                for (std::string id; std::getline(lines, id);) {
+                    auto geometry = screen_->run({"xdotool", "getwindowgeometry", "--shell", id});
+                    if (!geometry) continue;
+                    std::map<std::string, int> v;
+                    std::istringstream values(*geometry);
+                    for (std::string line; std::getline(values, line);)
+                        if (auto eq = line.find('='); eq != std::string::npos)
+                            v[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+                    if (v["WIDTH"] < 100 || v["HEIGHT"] < 100) continue;
+                    auto pixel = shot->at(v["X"] + v["WIDTH"] / 2, v["Y"] + v["HEIGHT"] / 2);
+                    if (pixel && near(*pixel, colour)) return true;
+                }
+            }
+            std::this_thread::sleep_for(300ms);
+        }
+        return false;
+    }
+
+    std::unique_ptr<VirtualScreen> screen_;
+    std::unique_ptr<sandbox::ChildProcess> client_;
+    std::set<pid_t> tree_;
+};
+
+TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
+    using enginetest::Rule;
+    const std::string user = enginetest::longTextValue("sandbox", NAME_CHUNK, NAME_DOUBLINGS);
+    ASSERT_GT(user.size(), 64u * 1024);
+    // The login movie waits a little before it logs in, so that its drawing can be seen.
+    putMovie(FlashConstants::LOGIN_MOVIE,
+             bytesOf(enginetest::siteMovie(
+                 "login", LOGIN_FILL,
+                 {Rule{{"game state stateInit 1", "game state stateInit 3"},
+                       {"system state stateInit Complete", "system action requestLogin {user},sandbox,0"},
+                       90}},
+                 enginetest::longText("user", "sandbox", NAME_CHUNK, NAME_DOUBLINGS))));
+    putMovie(FlashConstants::LOBBY_MOVIE, bytesOf(enginetest::siteMovie("lobby", LOBBY_FILL, {})));
+    // The table movie sits down a while after the table is set up, calls and leaves after the hand.
+    putMovie(FlashConstants::POKER_MOVIE,
+             bytesOf(enginetest::siteMovie(
+                 "pokergame", TABLE_FILL,
+                 {Rule{{"game state stateInit "},
+                       {"game state received complete", "system action requestJoin 3,50"},
+                       90},
+                  Rule{{"game state stateGameCurrentPlayer 3,"},
+                       {"game state received complete", "system action requestCall"}},
+                  Rule{{"game state stateEndOfGame"},
+                       {"game state received complete", "system action requestQuit"}}})));
+    startEngineClient();
+
+    // The login movie draws in its window, reports ready, takes the link-up variable, links and
+    // asks to log in with the long name.
+    EXPECT_TRUE(waitForColourInAWindow(LOGIN_FILL, 120s)) << clientOutput();
+    ASSERT_TRUE(site_->router().waitFor(
+        [&](const auto& received) {
+            watch();
+            for (const auto& r : received)
+                if (r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER)
+                    return r.text.find(user) != std::string::npos;
+            return false;
+        },
+        120s))
+        << "the router never saw the login with the movie's user name\n"
+        << clientOutput();
+
+    // The lobby movie takes its start-up texts one after another, each acknowledged, and draws.
+    EXPECT_TRUE(waitForOutput("-> Movie Sent : game state initdone", 120s)) << clientOutput();
+    EXPECT_TRUE(waitForColourInAWindow(LOBBY_FILL, 60s)) << clientOutput();
+    const size_t renderersWithLobby = renderers().size();
+    EXPECT_EQ(renderersWithLobby, 1u) << "one renderer serves every movie";
+
+    // A table opens in a window of its own; its movie draws, sits down, plays the hand and leaves.
+    site_->router().sendTexts({SandboxTables::seatNotice(GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
+    EXPECT_TRUE(waitForColourInAWindow(TABLE_FILL, 120s)) << clientOutput();
+    EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::LEAVE_GAME, 120s)) << clientOutput();
+    EXPECT_LE(renderers().size(), renderersWithLobby);
+
+    // The client closes with its movies and leaves nothing of the engine behind.
+    watch();
+    client_->signal(SIGTERM);
+    auto status = client_->wait(90s);
+    ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0) << clientOutput();
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    for (pid_t p : tree_) {
+        while (alive(p) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(50ms);
+        EXPECT_FALSE(alive(p)) << commandLine(p) << " outlived the client";
+    }
+}
+
+TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientGoesOn) {
+    struct Case {
+        const char* what;
+        std::string loginMovie;
+        std::vector<std::string> env;
+        std::string logged;
+    } cases[] = {
+        {"not a SWF file", "placeholder movie login.dat\n", {}, "it is not a SWF movie"},
+        {"engine files missing",
+         bytesOf(enginetest::siteMovie("login", LOGIN_FILL, {})),
+         {"GC_MOVIE_ENGINE=" + (dir_ / "no-engine").string()},
+         "the engine files are missing"},
+        {"never ready",
+         bytesOf(enginetest::siteMovie("login", LOGIN_FILL, {})).substr(0, 30) + std::string(3000, '\xff'),
+         {"GC_MOVIE_ENGINE_READYTIMEOUTMS=15000"},
+         "did not report ready within 15000 ms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        putMovie(FlashConstants::LOGIN_MOVIE, c.loginMovie);
+        std::filesystem::remove(dir_ / "client.out");
+        startEngineClient(c.env);
+        EXPECT_TRUE(waitForOutput("Movie login.dat shows a placeholder", 120s)) << clientOutput();
+        EXPECT_TRUE(waitForOutput(c.logged, 10s)) << clientOutput();
+        // Nothing hangs: the client closes as usual.
+        watch();
+        client_->signal(SIGTERM);
+        auto status = client_->wait(90s);
+        ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
+        EXPECT_EQ(status->code, 0) << clientOutput();
+        client_.reset();
+    }
+}
+
+}  // namespace
+}  // namespace e2e
