@@ -196,6 +196,8 @@ protected:
         }
         auto lobby = waitForMovie(LOBBY_BAND, "lobby-drawn");
         EXPECT_TRUE(lobby) << "the lobby movie is not drawn\n" << clientOutput();
+        // Its buttons answer once it is linked and told the start-up is done.
+        EXPECT_TRUE(waitForMovieText("game state initdone")) << clientOutput();
         return lobby;
     }
 
@@ -305,6 +307,13 @@ TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {
 
     // The cashier's entry of the extension bar, the 28 pixels over the lobby movie, opens the
     // cashier; its movie asks for the payment options.
+    // The bar shows the cashier's entry once it has answered it, the second entry after the lobby's.
+    const std::string barEntry =
+        "Movie -> ExtensionBar (LobbyWindow:0) : command=update, arg=system state newExtension Complete";
+    for (int i = 0; i < 600 && countOf(clientOutput(), barEntry) < 2; ++i) std::this_thread::sleep_for(100ms);
+    ASSERT_GE(countOf(clientOutput(), barEntry), 2) << clientOutput();
+    std::this_thread::sleep_for(1s);
+    shot("bar-drawn");
     ASSERT_TRUE(screen_->click(lobby->sx(161), lobby->y - 14));
     auto cashier = waitForMovie(CASHIER_BAND, "cashier-drawn");
     ASSERT_TRUE(cashier) << clientOutput();
