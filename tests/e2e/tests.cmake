@@ -8,7 +8,8 @@ gc_add_test(e2e_test
   SOURCES ${e2e_sources}
   LIBS sandbox_site_core
   TIMEOUT 300)
-add_dependencies(e2e_test client scripted_movie)
+add_dependencies(e2e_test client scripted_movie sandbox_movies screen_grab)
+target_compile_definitions(e2e_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
 
 # The runtime program alone: no client code needed.
 add_executable(scripted_runtime_test ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp
@@ -20,6 +21,11 @@ target_compile_definitions(scripted_runtime_test PRIVATE
   GC_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GC_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests")
 add_dependencies(scripted_runtime_test scripted_movie)
 gtest_discover_tests(scripted_runtime_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+
+# A picture of the virtual screen, for the tests that work the client's movies as a person does.
+add_executable(screen_grab ${CMAKE_CURRENT_LIST_DIR}/ScreenGrabMain.cpp)
+set_target_properties(screen_grab PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC OFF)
+target_link_libraries(screen_grab PRIVATE Qt6::Gui)
 
 # The client with the SWF engine on a virtual screen (the screen read through xcb).
 include(${PROJECT_SOURCE_DIR}/tests/support/swf/swf.cmake)

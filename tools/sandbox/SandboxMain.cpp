@@ -1,7 +1,12 @@
 // Starts the sandbox site and, with --run-client, the client copy that points at it.
 //
-//   sandbox_site [--site DIR] [--install DIR] [--runtime PROGRAM] [--scripts DIR]
-//                [--password TEXT] [--run-client] [-- client arguments]
+//   sandbox_site [--site DIR] [--install DIR] [--movies swf|scripted] [--runtime PROGRAM]
+//                [--scripts DIR] [--password TEXT] [--run-client] [-- client arguments]
+//
+// The movies: "swf" gives the client the site's SWF movies, which its movie engine plays and a
+// person works with the mouse and keyboard; "scripted" leaves the movie files placeholders that
+// the scripted movie runtime plays by itself. By default "swf" when the installed client has its
+// engine files, else "scripted".
 //
 // Without --run-client the site runs until the program gets SIGINT or SIGTERM. With it, the
 // site stops when the client ends, and the client's exit code is ours. The functions the
@@ -33,8 +38,9 @@ namespace fs = std::filesystem;
 std::atomic<int> stopSignal{0};
 
 void usage() {
-    std::cerr << "usage: sandbox_site [--site DIR] [--install DIR] [--runtime PROGRAM] [--scripts DIR]\n"
-                 "                    [--password TEXT] [--run-client] [-- client arguments]\n";
+    std::cerr
+        << "usage: sandbox_site [--site DIR] [--install DIR] [--movies swf|scripted] [--runtime PROGRAM]\n"
+           "                    [--scripts DIR] [--password TEXT] [--run-client] [-- client arguments]\n";
 }
 
 // Lists the router's functions and the game-list requests until told to stop.
@@ -94,6 +100,8 @@ int main(int argc, char** argv) {
     options.movieRuntime = GC_SANDBOX_RUNTIME;
     options.movieScripts = GC_SANDBOX_SCRIPTS;
     bool runClient = false;
+    std::string movies;
+    bool runtimeNamed = false;
     std::vector<std::string> clientArgs;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -108,8 +116,15 @@ int main(int argc, char** argv) {
             options.siteDir = value();
         } else if (a == "--install") {
             options.installDir = value();
+        } else if (a == "--movies") {
+            movies = value();
+            if (movies != "swf" && movies != "scripted") {
+                usage();
+                return 2;
+            }
         } else if (a == "--runtime") {
             options.movieRuntime = value();
+            runtimeNamed = true;
         } else if (a == "--scripts") {
             options.movieScripts = value();
         } else if (a == "--password") {
@@ -122,6 +137,15 @@ int main(int argc, char** argv) {
             usage();
             return 2;
         }
+    }
+    if (movies.empty())
+        movies =
+            !runtimeNamed && fs::exists(options.installDir / "engine" / "ruffle.js") ? "swf" : "scripted";
+    if (movies == "swf") {
+        options.swfMovies = GC_SANDBOX_MOVIES;
+        options.movieRuntime.clear();
+        std::cout << "sandbox: the movies are the site's SWF movies, played by the client's engine"
+                  << std::endl;
     }
     if (!options.movieRuntime.empty() && !fs::exists(options.movieRuntime)) {
         std::cerr << "sandbox: no movie runtime at " << options.movieRuntime

@@ -215,8 +215,15 @@ void SandboxSite::copyClient() {
     fs::copy(options_.installDir, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     for (const std::string& movie : movieFiles()) {
         fs::path file = to / movie;
-        if (!fs::exists(file))
+        const fs::path swf = options_.swfMovies.empty()
+                                 ? fs::path()
+                                 : options_.swfMovies / (fs::path(movie).stem().string() + ".swf");
+        if (!swf.empty() && fs::exists(swf)) {
+            fs::create_directories(file.parent_path());
+            fs::copy_file(swf, file, fs::copy_options::overwrite_existing);
+        } else if (!fs::exists(file)) {
             writeFile(file, "placeholder movie " + fs::path(movie).filename().string() + "\n");
+        }
     }
     writeFile(to / TRUST_STORE, readFile(testsupport::TestRouter::trustStore()));
 }

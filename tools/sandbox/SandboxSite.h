@@ -35,6 +35,10 @@ public:
         // runtime leaves the movies inert placeholders.
         std::filesystem::path movieRuntime;
         std::filesystem::path movieScripts;
+        // A folder of SWF movies ("<movie>.swf", named as the movie file without its extension)
+        // that the client copy gets in place of its movie files; with no movie runtime named,
+        // the client plays them with its movie engine.
+        std::filesystem::path swfMovies;
         // The account the router accepts.
         std::string password = "sandbox";
         int casinoId = 1;

@@ -1,3 +1,5 @@
+set(GC_SANDBOX_MOVIE_DIR ${CMAKE_BINARY_DIR}/sandbox-movies)
+
 # The sandbox site: a library that the end-to-end test links, and the program that
 # scripts/run starts. Both build only with the tests, whose fixtures they reuse.
 add_library(sandbox_site_core STATIC
@@ -33,7 +35,26 @@ target_compile_definitions(sandbox_site PRIVATE
   GC_INSTALL_DIR="${GC_INSTALL_DIR}"
   GC_SANDBOX_DIR="${CMAKE_BINARY_DIR}/sandbox"
   GC_SANDBOX_RUNTIME="${CMAKE_BINARY_DIR}/tests/scripted_movie"
-  GC_SANDBOX_SCRIPTS="${PROJECT_SOURCE_DIR}/tools/sandbox/movies")
+  GC_SANDBOX_SCRIPTS="${PROJECT_SOURCE_DIR}/tools/sandbox/movies"
+  GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
 set_target_properties(sandbox_site PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools AUTOMOC OFF)
 # The site hands out a copy of these.
-add_dependencies(sandbox_site client scripted_movie)
+add_dependencies(sandbox_site client scripted_movie sandbox_movies)
+
+# The site's SWF movies, made at build time from their descriptions with the project's writer.
+include(${PROJECT_SOURCE_DIR}/tests/support/swf/swf.cmake)
+add_executable(sandbox_movie_maker ${PROJECT_SOURCE_DIR}/tools/sandbox/movies/MovieMaker.cpp)
+target_link_libraries(sandbox_movie_maker PRIVATE gc_swf_writer)
+set_target_properties(sandbox_movie_maker PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools AUTOMOC OFF)
+file(GLOB sandbox_movie_descriptions CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/sandbox/movies/*.movie)
+set(sandbox_movie_files "")
+foreach(description ${sandbox_movie_descriptions})
+  get_filename_component(movie_name ${description} NAME_WE)
+  set(movie_file ${GC_SANDBOX_MOVIE_DIR}/${movie_name}.swf)
+  add_custom_command(OUTPUT ${movie_file}
+    COMMAND sandbox_movie_maker ${GC_SANDBOX_MOVIE_DIR} ${description}
+    DEPENDS sandbox_movie_maker ${description}
+    COMMENT "Making the sandbox movie ${movie_name}.swf")
+  list(APPEND sandbox_movie_files ${movie_file})
+endforeach()
+add_custom_target(sandbox_movies DEPENDS ${sandbox_movie_files})

@@ -1,0 +1,547 @@
+// Makes the sandbox site's SWF movies from their descriptions ("<name>.movie" in this folder).
+// Usage: sandbox_movie_maker <output folder> <description>...
+// Each description becomes "<output folder>/<movie name>.swf".
+//
+// A description is a list of lines; "#" starts a comment line. Coordinates are pixels.
+//   movie NAME WIDTH HEIGHT RRGGBB      the movie's name (its ready report says "NAME ready
+//                                       complete"), size and background; first line
+//   box X Y W H RRGGBB                  a filled rectangle
+//   label X Y W H SIZE RRGGBB TEXT      fixed text
+//   field VAR X Y W H SIZE RRGGBB [TEXT] a text that shows the variable VAR (several lines when
+//                                       taller than two lines)
+//   input VAR X Y W H [password] [TEXT] a field the player types into; VAR holds what is typed
+//   button X Y W H LABEL | ACTIONS      a button; ACTIONS run when it is released
+//   on COMMAND ACTIONS                  when the client sends "<head> COMMAND <args>" (any
+//                                       head: "game state", "system state", "system error"...)
+//   start ACTIONS                       once the link is up
+// ACTIONS are separated by " ; ":
+//   send TEMPLATE                       sends the text to the client
+//   set VAR TEMPLATE                    VAR = the text (VAR may itself be a template)
+//   toggle VAR                          VAR flips between "0" and "1"; VAR_mark shows "[x]"/"[ ]"
+//   slot LIST KEY NAME / unslot LIST KEY / mark LIST KEY
+//                                       a list of four entries LIST_1..LIST_4 (what fields show)
+//                                       kept by key: add or rename, remove, mark the current one
+//   ack TEMPLATE                        answers the command with this text instead of the usual
+//                                       "game state received complete"
+//   noack                               does not answer the command
+// A TEMPLATE is text with these replaced: {*} the command's arguments, {N} its N-th
+// comma-separated field, {wN} its N-th blank-separated word, {bN} its N-th "|"-separated field,
+// {VAR} the value of a variable; a "%" before the "}" drops the "%" that wrap free text.
+//   pick VAR BEFORE AFTER               VAR = the arguments' text between BEFORE and AFTER
+//
+// Every movie reports ready through fscommand, takes variables from its host through the external
+// interface callback "SetVariable" (name, value), waits for the link-up variable
+// "m_sInternalState" ("<panel id> <port>"), opens its XMLSocket to 127.0.0.1 on that port, sends
+// the panel id and then answers each text the client sends as the rules say. The variable
+// "lastText" holds the last text the client sent, "linkState" the state of the link.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/swf/SwfWriter.h"
+
+namespace {
+
+const char* const ACK_TEXT = "game state received complete";
+
+struct Line {
+    std::string file;
+    int number = 0;
+};
+
+[[noreturn]] void fail(const Line& at, const std::string& why) {
+    throw std::runtime_error(at.file + ":" + std::to_string(at.number) + ": " + why);
+}
+
+std::string trim(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(" \t") + 1 - a);
+}
+
+// Splits off the first n blank-separated words; the rest of the line is the last element.
+std::vector<std::string> words(const std::string& text, size_t n) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string w;
+    while (out.size() < n && in >> w) out.push_back(w);
+    std::string rest;
+    std::getline(in, rest);
+    out.push_back(trim(rest));
+    return out;
+}
+
+std::vector<std::string> splitActions(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(" ; ", start);
+        out.push_back(trim(text.substr(start, at == std::string::npos ? std::string::npos : at - start)));
+        if (at == std::string::npos) break;
+        start = at + 3;
+    }
+    return out;
+}
+
+int number(const Line& at, const std::string& w) {
+    try {
+        size_t used = 0;
+        const int v = std::stoi(w, &used);
+        if (used == w.size()) return v;
+    } catch (const std::exception&) {
+    }
+    fail(at, "not a number: " + w);
+}
+
+swf::Rgb colour(const Line& at, const std::string& hex) {
+    if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        fail(at, "not a colour RRGGBB: " + hex);
+    const unsigned v = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
+    return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+}
+
+// Assembles actions and templates; labels are numbered apart.
+class Code {
+public:
+    static constexpr int SLOTS = 4;
+    swf::Actions& out() { return a_; }
+    std::string fresh() { return "l" + std::to_string(next_++); }
+
+    // Pushes the value of a template: literal pieces and values joined with StringAdd.
+    void pushTemplate(const std::string& text, const Line& at) {
+        std::vector<std::pair<bool, std::string>> pieces;
+        std::string literal;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '{') {
+                const size_t close = text.find('}', i);
+                if (close == std::string::npos) fail(at, "unclosed { in " + text);
+                if (!literal.empty()) pieces.emplace_back(false, literal);
+                literal.clear();
+                pieces.emplace_back(true, text.substr(i + 1, close - i - 1));
+                i = close;
+            } else {
+                literal.push_back(text[i]);
+            }
+        }
+        if (!literal.empty() || pieces.empty()) pieces.emplace_back(false, literal);
+        bool first = true;
+        for (const auto& [ref, piece] : pieces) {
+            if (!ref) {
+                a_.push(piece);
+            } else {
+                std::string ref = piece;
+                const bool unquote = !ref.empty() && ref.back() == '%';
+                if (unquote) ref.pop_back();
+                auto indexed = [&ref](char kind) {
+                    return ref.size() > 1 && ref[0] == kind &&
+                           ref.find_first_not_of("0123456789", 1) == std::string::npos;
+                };
+                if (ref == "*") {
+                    a_.var("cmdArgs");
+                } else if (!ref.empty() && ref.find_first_not_of("0123456789") == std::string::npos) {
+                    a_.var("cmdFields").push(number(at, ref) - 1).getMember();
+                } else if (indexed('w')) {
+                    a_.var("cmdWords").push(number(at, ref.substr(1)) - 1).getMember();
+                } else if (indexed('b')) {
+                    a_.var("cmdBars").push(number(at, ref.substr(1)) - 1).getMember();
+                } else {
+                    a_.var(ref);
+                }
+                // A missing field or variable reads as empty, not "undefined".
+                const std::string keep = fresh();
+                a_.dup().pushUndefined().strictEquals().not_().ifTrue(keep);
+                a_.pop().push("");
+                a_.label(keep);
+                if (unquote) {
+                    // Free text travels between two "%": String(v).split("%").join("")
+                    a_.op(swf::Op::ToString).storeRegister(1);
+                    a_.push("%").push(1).pushRegister(1).push("split").callMethod().storeRegister(1);
+                    a_.push("").push(1).pushRegister(1).push("join").callMethod();
+                }
+            }
+            if (!first) a_.stringAdd();
+            first = false;
+        }
+    }
+
+    // sock.send(<value on the stack>)
+    void sendTop() { a_.push(1).var("sock").push("send").callMethod().pop(); }
+
+    void actions(const std::string& text, const Line& at, bool inCommand) {
+        for (const std::string& action : splitActions(text)) {
+            const std::vector<std::string> w = words(action, 1);
+            const std::string& verb = w[0];
+            if (verb == "send") {
+                pushTemplate(w[1], at);
+                sendTop();
+            } else if (verb == "set") {
+                const std::vector<std::string> v = words(w[1], 1);
+                if (v[0].empty()) fail(at, "set needs a variable");
+                pushTemplate(v[0], at);
+                pushTemplate(v[1], at);
+                a_.setVariable();
+            } else if (verb == "toggle") {
+                if (w[1].empty()) fail(at, "toggle needs a variable");
+                const std::string on = fresh(), done = fresh();
+                a_.var(w[1]).push("1").equals().ifTrue(on);
+                a_.setVar(w[1], "1").setVar(w[1] + "_mark", "[x]").jump(done);
+                a_.label(on).setVar(w[1], "0").setVar(w[1] + "_mark", "[ ]");
+                a_.label(done);
+            } else if (verb == "pick") {
+                // VAR = the arguments' text between the first BEFORE and the AFTER that follows it.
+                const std::vector<std::string> v = words(w[1], 3);
+                if (v[2].empty() || !v[3].empty()) fail(at, "pick needs a variable and two markers");
+                a_.push(v[0]);
+                a_.push(v[1]).push(1).var("cmdArgs").push("split").callMethod().push(1).getMember();
+                a_.op(swf::Op::ToString).storeRegister(1);
+                a_.push(v[2]).push(1).pushRegister(1).push("split").callMethod().push(0).getMember();
+                a_.setVariable();
+            } else if (verb == "slot" || verb == "unslot" || verb == "mark") {
+                slotAction(verb, w[1], at);
+            } else if (verb == "ack" && inCommand) {
+                a_.push("ackText");
+                pushTemplate(w[1], at);
+                a_.setVariable();
+            } else if (verb == "noack" && inCommand) {
+                a_.push("ackText").pushNull().setVariable();
+            } else {
+                fail(at, "unknown action: " + action);
+            }
+        }
+    }
+
+    // The movie's slot lists: the prefixes used, so that their keys start empty.
+    static std::set<std::string>& slotPrefixes() {
+        static std::set<std::string> used;
+        return used;
+    }
+
+private:
+    // A list of SLOTS entries named PREFIX_1 .. PREFIX_SLOTS (what a field shows), each with a key
+    // (PREFIX_key_N) and a name (PREFIX_name_N):
+    //   slot PREFIX KEY NAME   puts the entry into the slot with that key, or into the first free one
+    //   unslot PREFIX KEY      empties the slot with that key
+    //   mark PREFIX KEY        marks the slot with that key with "* " and unmarks the others
+    void slotAction(const std::string& verb, const std::string& rest, const Line& at) {
+        const std::vector<std::string> v = words(rest, verb == "slot" ? 2 : 1);
+        const std::string& prefix = v[0];
+        const std::string keyTemplate = v[1];
+        if (prefix.empty() || keyTemplate.empty()) fail(at, verb + " needs a list and a key");
+        slotPrefixes().insert(prefix);
+        auto slotVar = [&prefix](const std::string& part, int i) {
+            return prefix + (part.empty() ? "" : "_" + part) + "_" + std::to_string(i);
+        };
+        pushTemplate(keyTemplate, at);
+        a_.storeRegister(2);
+        const std::string done = fresh();
+        if (verb == "slot") {
+            // An entry already there keeps its slot; a new one takes the first free slot.
+            for (const bool lookingForFree : {false, true}) {
+                for (int i = 1; i <= SLOTS; ++i) {
+                    const std::string next = fresh();
+                    a_.var(slotVar("key", i));
+                    if (lookingForFree) {
+                        a_.push("");
+                    } else {
+                        a_.pushRegister(2);
+                    }
+                    a_.equals().not_().ifTrue(next);
+                    a_.push(slotVar("key", i)).pushRegister(2).setVariable();
+                    a_.push(slotVar("name", i));
+                    pushTemplate(v[2], at);
+                    a_.setVariable();
+                    a_.push(slotVar("", i)).var(slotVar("name", i)).setVariable();
+                    a_.jump(done);
+                    a_.label(next);
+                }
+            }
+        } else {
+            for (int i = 1; i <= SLOTS; ++i) {
+                const std::string other = fresh(), next = fresh();
+                a_.var(slotVar("key", i)).pushRegister(2).equals().not_().ifTrue(other);
+                if (verb == "unslot") {
+                    a_.setVar(slotVar("key", i), "")
+                        .setVar(slotVar("name", i), "")
+                        .setVar(slotVar("", i), "");
+                    a_.jump(next);
+                    a_.label(other);
+                } else {
+                    a_.push(slotVar("", i)).push("* ").var(slotVar("name", i)).stringAdd().setVariable();
+                    a_.jump(next);
+                    a_.label(other);
+                    a_.push(slotVar("", i)).var(slotVar("name", i)).setVariable();
+                }
+                a_.label(next);
+            }
+        }
+        a_.label(done);
+    }
+
+    swf::Actions a_;
+    int next_ = 0;
+};
+
+struct Description {
+    std::string name;
+    int width = 0, height = 0;
+    swf::Rgb background;
+    std::vector<std::pair<Line, std::string>> start;
+    // Command -> its rules in order.
+    std::map<std::string, std::vector<std::pair<Line, std::string>>> on;
+    std::map<std::string, std::string> initial;  // variables and their first values
+};
+
+// The movie's link and dispatch, run once in its first frame.
+swf::Actions linkCode(const Description& d) {
+    // rules[command] = function () { ... }; made first so that the lists they use are known.
+    swf::Actions rulesCode;
+    rulesCode.push("rules").push(0).push("Object").newObject().setVariable();
+    for (const auto& [command, rules] : d.on) {
+        Code b;
+        for (const auto& [line, text] : rules) b.actions(text, line, true);
+        rulesCode.var("rules").push(command);
+        rulesCode.defineFunction("", {}, b.out());
+        rulesCode.setMember();
+    }
+
+    swf::Actions a;
+    a.stop();
+    for (const auto& [var, value] : d.initial) a.setVar(var, value);
+    for (const std::string& prefix : Code::slotPrefixes())
+        for (int i = 1; i <= Code::SLOTS; ++i) {
+            a.setVar(prefix + "_key_" + std::to_string(i), "");
+            a.setVar(prefix + "_name_" + std::to_string(i), "");
+        }
+    a.setVar("linkState", "waiting for the client");
+    a.push("linked").pushBool(false).setVariable();
+
+    // function onText(t): splits "<head word> <head word> <command> <args>" and runs the rules.
+    {
+        Code b;
+        swf::Actions& x = b.out();
+        x.push("lastText").var("t").setVariable();
+        // parts = t.split(" ")
+        x.push("parts").push(" ").push(1).var("t").push("split").callMethod().setVariable();
+        x.push("cmdName").var("parts").push(2).getMember().setVariable();
+        // cmdArgs = t.substr(len(parts[0]) + len(parts[1]) + len(parts[2]) + 3), "" when none
+        x.push("cmdArgs");
+        x.var("parts").push(0).getMember().push("length").getMember();
+        x.var("parts").push(1).getMember().push("length").getMember().add();
+        x.var("parts").push(2).getMember().push("length").getMember().add();
+        x.push(3).add();
+        x.push(1).var("t").push("substr").callMethod();
+        x.setVariable();
+        x.push("cmdFields").push(",").push(1).var("cmdArgs").push("split").callMethod().setVariable();
+        x.push("cmdWords").push(" ").push(1).var("cmdArgs").push("split").callMethod().setVariable();
+        x.push("cmdBars").push("|").push(1).var("cmdArgs").push("split").callMethod().setVariable();
+        x.setVar("ackText", ACK_TEXT);
+        // handler = rules[cmdName]; if (typeof handler == "function") handler();
+        const std::string none = b.fresh();
+        x.push("handler").var("rules").var("cmdName").getMember().setVariable();
+        x.var("handler").op(swf::Op::TypeOf).push("function").strictEquals().not_().ifTrue(none);
+        x.push(0).push("handler").callFunction().pop();
+        x.label(none);
+        const std::string silent = b.fresh();
+        x.var("ackText").pushNull().strictEquals().ifTrue(silent);
+        x.var("ackText");
+        b.sendTop();
+        x.label(silent);
+        a.defineFunction("onText", {"t"}, b.out());
+    }
+
+    a.append(rulesCode);
+
+    // function linkUp(): opens the socket to the port of the link-up variable.
+    {
+        Code b;
+        swf::Actions& x = b.out();
+        x.push("linked").pushBool(true).setVariable();
+        x.push("linkParts")
+            .push(" ")
+            .push(1)
+            .var("m_sInternalState")
+            .push("split")
+            .callMethod()
+            .setVariable();
+        x.push("sock").push(0).push("XMLSocket").newObject().setVariable();
+        {
+            Code c;
+            swf::Actions& y = c.out();
+            const std::string failed = c.fresh(), done = c.fresh();
+            y.var("ok").not_().ifTrue(failed);
+            y.setVar("linkState", "linked");
+            y.var("linkParts").push(0).getMember();
+            c.sendTop();
+            for (const auto& [line, text] : d.start) c.actions(text, line, false);
+            y.jump(done);
+            y.label(failed).setVar("linkState", "could not connect");
+            y.label(done);
+            x.var("sock").push("onConnect");
+            x.defineFunction("", {"ok"}, c.out());
+            x.setMember();
+        }
+        {
+            swf::Actions y;
+            y.var("text").push(1).push("onText").callFunction().pop();
+            x.var("sock").push("onData");
+            x.defineFunction("", {"text"}, y);
+            x.setMember();
+        }
+        {
+            swf::Actions y;
+            y.setVar("linkState", "closed by the client");
+            x.var("sock").push("onClose");
+            x.defineFunction("", {}, y);
+            x.setMember();
+        }
+        // sock.connect("127.0.0.1", Number(linkParts[1]))
+        x.var("linkParts").push(1).getMember().op(swf::Op::ToNumber);
+        x.push("127.0.0.1").push(2).var("sock").push("connect").callMethod().pop();
+        a.defineFunction("linkUp", {}, b.out());
+    }
+
+    // Each frame until linked: has the client set the link-up variable yet?
+    {
+        Code b;
+        swf::Actions& x = b.out();
+        const std::string wait = b.fresh();
+        x.var("linked").ifTrue(wait);
+        x.var("m_sInternalState").pushUndefined().equals().ifTrue(wait);
+        x.var("m_sInternalState").push("").equals().ifTrue(wait);
+        x.push(0).push("linkUp").callFunction().pop();
+        x.label(wait);
+        a.var("_root").push("onEnterFrame");
+        a.defineFunction("", {}, b.out());
+        a.setMember();
+    }
+    // The host sets the link-up variable through the external interface once the movie is ready:
+    // flash.external.ExternalInterface.addCallback("SetVariable", null, function (n, v) { _root[n] = v; })
+    {
+        swf::Actions set;
+        set.var("_root").var("n").var("v").setMember();
+        a.defineFunction("", {"n", "v"}, set);
+        a.pushNull().push("SetVariable").push(3);
+        a.var("flash").push("external").getMember().push("ExternalInterface").getMember();
+        a.push("addCallback").callMethod().pop();
+    }
+    a.fscommand("movie", d.name + " ready complete");
+    return a;
+}
+
+swf::Movie build(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read " + file);
+    Description d;
+    std::vector<std::pair<Line, std::string>> drawing;
+    Line at{file, 0};
+    for (std::string raw; std::getline(in, raw);) {
+        ++at.number;
+        const std::string text = trim(raw);
+        if (text.empty() || text[0] == '#') continue;
+        const std::vector<std::string> w = words(text, 1);
+        if (w[0] == "movie") {
+            const std::vector<std::string> v = words(w[1], 4);
+            d.name = v[0];
+            d.width = number(at, v[1]);
+            d.height = number(at, v[2]);
+            d.background = colour(at, v[3]);
+        } else if (w[0] == "on") {
+            const std::vector<std::string> v = words(w[1], 1);
+            d.on[v[0]].emplace_back(at, v[1]);
+        } else if (w[0] == "start") {
+            d.start.emplace_back(at, w[1]);
+        } else {
+            drawing.emplace_back(at, text);
+        }
+    }
+    if (d.name.empty()) throw std::runtime_error(file + ": no movie line");
+
+    swf::Movie movie(d.width, d.height);
+    movie.setBackground(d.background);
+    for (const auto& [line, text] : drawing) {
+        const std::vector<std::string> w = words(text, 1);
+        if (w[0] == "box") {
+            const auto v = words(w[1], 5);
+            movie.placeBox({number(line, v[0]), number(line, v[1]), number(line, v[2]), number(line, v[3])},
+                           colour(line, v[4]));
+        } else if (w[0] == "label" || w[0] == "field") {
+            const bool isField = w[0] == "field";
+            const auto v = words(w[1], isField ? 7 : 6);
+            size_t i = 0;
+            swf::TextField f;
+            if (isField) f.variable = v[i++];
+            f.bounds = {number(line, v[i]), number(line, v[i + 1]), number(line, v[i + 2]),
+                        number(line, v[i + 3])};
+            f.fontSize = number(line, v[i + 4]);
+            f.color = colour(line, v[i + 5]);
+            f.text = v[i + 6];
+            f.multiline = f.bounds.height > 2 * f.fontSize + 8;
+            if (isField) d.initial[f.variable] = f.text;
+            movie.placeText(f, isField ? f.variable + "_field" : std::string());
+        } else if (w[0] == "input") {
+            auto v = words(w[1], 5);
+            swf::TextField f;
+            f.variable = v[0];
+            f.bounds = {number(line, v[1]), number(line, v[2]), number(line, v[3]), number(line, v[4])};
+            f.input = true;
+            f.border = true;
+            std::string rest = v[5];
+            if (rest.rfind("password", 0) == 0) {
+                f.password = true;
+                rest = trim(rest.substr(8));
+            }
+            f.text = rest;
+            d.initial[f.variable] = f.text;
+            movie.placeBox(f.bounds, {0xff, 0xff, 0xff});
+            movie.placeText(f, f.variable + "_input");
+        } else if (w[0] == "button") {
+            const size_t bar = w[1].find(" | ");
+            if (bar == std::string::npos) fail(line, "a button needs \" | \" before its actions");
+            const auto v = words(w[1].substr(0, bar), 4);
+            swf::Button b;
+            b.bounds = {number(line, v[0]), number(line, v[1]), number(line, v[2]), number(line, v[3])};
+            b.label = v[4];
+            Code c;
+            c.actions(w[1].substr(bar + 3), line, false);
+            b.onRelease = c.out();
+            movie.placeButton(b);
+        } else {
+            fail(line, "unknown line: " + w[0]);
+        }
+    }
+    movie.doAction(linkCode(d));
+    movie.showFrame();
+    return movie;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: sandbox_movie_maker <output folder> <description>...\n";
+        return 2;
+    }
+    try {
+        const std::filesystem::path out = argv[1];
+        std::filesystem::create_directories(out);
+        for (int i = 2; i < argc; ++i) {
+            const std::filesystem::path file = argv[i];
+            Code::slotPrefixes().clear();
+            const swf::Movie movie = build(file.string());
+            const std::filesystem::path target = out / (file.stem().string() + ".swf");
+            if (!movie.writeFile(target.string()))
+                throw std::runtime_error("cannot write " + target.string());
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "sandbox_movie_maker: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
