@@ -45,7 +45,7 @@ public:
     ~EngineMovieRuntime() override;
 
     // The engine itself says when the movie has loaded: the control steps nothing.
-    bool reportsLoad() const override { return true; }
+    bool reportsLoad() const override { return true; }  // the engine says itself when the movie has loaded
     void movieLoaded(const std::string& path) override;
     void variableSet(const std::string& name, const std::string& value) override;
     void movieUnloaded() override;
