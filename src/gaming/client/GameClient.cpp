@@ -944,7 +944,9 @@ void GameClient::wireRouterHub() {
     d.sessionCheck = [this](int64_t roundTrip) {
         if (auto lobby = getLobby()) lobby->updateClientTitle();
         if (auto bar = ExtensionBarMgr::getInstance()) {
-            bar->setSessionCheckTime(roundTrip);
+            // The bar reads 0 ms as "nothing measured yet" and shows no signal; an echo that came
+            // back within the same millisecond is the best connection there is, not none.
+            bar->setSessionCheckTime(std::max<int64_t>(roundTrip, 1));
             bar->signal();
         }
     };
