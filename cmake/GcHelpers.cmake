@@ -109,15 +109,21 @@ function(gc_program_sources target)
   endforeach()
 endfunction()
 
-# gc_add_test(name SOURCES ... [MODULES ...] [LIBS ...] [QT_MAIN] [OWN_MAIN]
+# gc_add_test(name SOURCES ... [MODULES ...] [LIBS ...] [QT_MAIN] [OWN_MAIN] [UNITY]
 #             [TIMEOUT s] [LABELS ...])
 # A GoogleTest program; every test case becomes its own CTest test and runs on
 # the offscreen Qt platform. QT_MAIN gives the program a QApplication;
-# OWN_MAIN means the sources bring their own main().
+# OWN_MAIN means the sources bring their own main(). UNITY compiles the
+# program's own sources in batches of eight, each batch one compilation: the
+# headers they share are read once a batch. Only for sources whose file-local
+# names (anonymous namespaces, statics, aliases) differ from file to file.
 function(gc_add_test name)
-  cmake_parse_arguments(T "QT_MAIN;OWN_MAIN;REFITTER" "TIMEOUT" "SOURCES;MODULES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT_MAIN;OWN_MAIN;REFITTER;UNITY" "TIMEOUT" "SOURCES;MODULES;LIBS;LABELS" ${ARGN})
   add_executable(${name})
   gc_program_sources(${name} ${T_SOURCES})
+  if(T_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   if(T_REFITTER)
