@@ -51,14 +51,80 @@ function(gc_link_modules target)
   endif()
 endfunction()
 
-# gc_add_test(name SOURCES ... [MODULES ...] [LIBS ...] [QT_MAIN] [OWN_MAIN]
+# Sources that several programs list (the tests' fixtures under tests/support, the sandbox's
+# answers, single client files that a test takes without their whole module) are compiled once,
+# each in an object library of its own that every program listing it links. Compiled with what
+# every test is compiled with: the client's libraries, the test frameworks' headers, the tests'
+# include folders and definitions.
+function(gc_shared_object out source)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${source})
+  string(MAKE_C_IDENTIFIER "gc_shared_${rel}" lib)
+  if(NOT TARGET ${lib})
+    add_library(${lib} OBJECT ${source})
+    target_include_directories(${lib} PRIVATE
+      ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tools/sandbox)
+    target_link_libraries(${lib} PUBLIC gc_deps)
+    target_link_libraries(${lib} PRIVATE GTest::gmock GTest::gtest)
+    target_compile_definitions(${lib} PRIVATE
+      GC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      GC_INSTALL_DIR="${GC_INSTALL_DIR}"
+      GC_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests")
+    # The meta-object compiler only where the file or its header declares a QObject: a run of it
+    # and a compilation of its (empty) output for each of these small libraries add up.
+    string(REGEX REPLACE "\\.cpp$" ".h" header ${source})
+    set(moc OFF)
+    foreach(f ${source} ${header})
+      if(EXISTS ${f})
+        file(STRINGS ${f} qobject REGEX "Q_OBJECT|Q_GADGET")
+        if(qobject)
+          set(moc ON)
+        endif()
+      endif()
+    endforeach()
+    set_target_properties(${lib} PROPERTIES AUTOMOC ${moc})
+  endif()
+  set(${out} ${lib} PARENT_SCOPE)
+endfunction()
+
+# gc_program_sources(target source...): the target's own sources, with those from outside its own
+# folder (see gc_shared_object) taken from their shared objects.
+function(gc_program_sources target)
+  foreach(source ${ARGN})
+    get_filename_component(path ${source} ABSOLUTE)
+    set(shared FALSE)
+    if(path MATCHES "\\.cpp$")
+      foreach(prefix tests/support/ tools/sandbox/ src/ fuzz/ReplayMain.cpp)
+        string(FIND "${path}" "${PROJECT_SOURCE_DIR}/${prefix}" at)
+        if(at EQUAL 0)
+          set(shared TRUE)
+        endif()
+      endforeach()
+    endif()
+    if(shared)
+      gc_shared_object(lib ${path})
+      # Linking an object library directly adds its objects to the program.
+      target_link_libraries(${target} PRIVATE ${lib})
+    else()
+      target_sources(${target} PRIVATE ${source})
+    endif()
+  endforeach()
+endfunction()
+
+# gc_add_test(name SOURCES ... [MODULES ...] [LIBS ...] [QT_MAIN] [OWN_MAIN] [UNITY]
 #             [TIMEOUT s] [LABELS ...])
 # A GoogleTest program; every test case becomes its own CTest test and runs on
 # the offscreen Qt platform. QT_MAIN gives the program a QApplication;
-# OWN_MAIN means the sources bring their own main().
+# OWN_MAIN means the sources bring their own main(). UNITY compiles the
+# program's own sources in batches of eight, each batch one compilation: the
+# headers they share are read once a batch. Only for sources whose file-local
+# names (anonymous namespaces, statics, aliases) differ from file to file.
 function(gc_add_test name)
-  cmake_parse_arguments(T "QT_MAIN;OWN_MAIN;REFITTER" "TIMEOUT" "SOURCES;MODULES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  cmake_parse_arguments(T "QT_MAIN;OWN_MAIN;REFITTER;UNITY" "TIMEOUT" "SOURCES;MODULES;LIBS;LABELS" ${ARGN})
+  add_executable(${name})
+  gc_program_sources(${name} ${T_SOURCES})
+  if(T_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   if(T_REFITTER)
@@ -68,7 +134,7 @@ function(gc_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest Threads::Threads)
   if(T_QT_MAIN)
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
+    gc_program_sources(${name} ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
   elseif(NOT T_OWN_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
@@ -121,7 +187,8 @@ endfunction()
 function(gc_add_fuzz name)
   cmake_parse_arguments(F "REFITTER" "CORPUS" "SOURCES;MODULES" ${ARGN})
   set(replay ${name}_replay)
-  add_executable(${replay} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+  add_executable(${replay})
+  gc_program_sources(${replay} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
   set_target_properties(${replay} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   target_include_directories(${replay} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/fuzz ${PROJECT_SOURCE_DIR}/tests)
   if(F_REFITTER)

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,9 +45,86 @@ using namespace std::chrono_literals;
 using gaming::client::FunctionNameEnum;
 using gaming::client::GameClientConstants;
 
+// The command line of a process, its arguments joined by spaces.
+inline std::string commandLine(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    return std::to_string(pid) + " " + text;
+}
+
+// Every process whose parent is `parent`, read from /proc.
+inline std::set<pid_t> childrenOf(pid_t parent) {
+    std::set<pid_t> out;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (comm) state ppid ...: the name may hold spaces, so read after the last ")".
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent) out.insert(static_cast<pid_t>(std::stol(name)));
+    }
+    return out;
+}
+
+// Alive: present and not a zombie.
+inline bool alive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    rest >> state;
+    return state != 'Z' && state != 'X';
+}
+
+// Ends what is still running among our child processes once the test is over: orphans of what
+// the test started come to us (we are their subreaper), so a client started again by another
+// program is found too. Gives each a moment to end by itself; returns those it had to kill.
+inline std::vector<std::string> endLeftoverProcesses(std::chrono::milliseconds grace) {
+    std::vector<std::string> killed;
+    const auto end = std::chrono::steady_clock::now() + grace;
+    for (;;) {
+        std::vector<pid_t> running;
+        for (pid_t child : childrenOf(::getpid())) {
+            if (alive(child)) {
+                running.push_back(child);
+            } else {
+                ::waitpid(child, nullptr, WNOHANG);
+            }
+        }
+        if (running.empty()) return killed;
+        if (std::chrono::steady_clock::now() >= end) {
+            for (pid_t child : running) {
+                killed.push_back(commandLine(child));
+                if (::getpgid(child) == child) ::kill(-child, SIGKILL);
+                ::kill(child, SIGKILL);
+                ::waitpid(child, nullptr, 0);
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+}
+
 class SiteFixture : public ::testing::Test {
 protected:
+    // Runs after the derived fixture's members (a virtual screen) have ended theirs: whatever
+    // still runs then was left behind by the test.
+    ~SiteFixture() override {
+        for (const auto& leftover : endLeftoverProcesses(std::chrono::seconds(5)))
+            ADD_FAILURE() << "a process the test started was still running after it: " << leftover;
+    }
+
     void SetUp() override {
+        // Orphans of what the test starts (a client that another program started) become our
+        // children rather than init's, so that the check above finds them.
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         char tmpl[] = "/tmp/gc-sandbox-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
@@ -197,36 +278,6 @@ inline bool hasFunction(const std::vector<testsupport::TestRouter::Received>& re
     for (const auto& r : received)
         if (r.message && r.message->getFunctionName() == f) return true;
     return false;
-}
-
-// Every process whose parent is `parent`, read from /proc.
-inline std::set<pid_t> childrenOf(pid_t parent) {
-    std::set<pid_t> out;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // pid (comm) state ppid ...: the name may hold spaces, so read after the last ")".
-        std::istringstream rest(line.substr(line.rfind(')') + 1));
-        char state = 0;
-        pid_t ppid = 0;
-        rest >> state >> ppid;
-        if (ppid == parent) out.insert(static_cast<pid_t>(std::stol(name)));
-    }
-    return out;
-}
-
-// Alive: present and not a zombie.
-inline bool alive(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return false;
-    std::istringstream rest(line.substr(line.rfind(')') + 1));
-    char state = 0;
-    rest >> state;
-    return state != 'Z' && state != 'X';
 }
 
 // Waits (bounded) until the router has received a message of the function.

@@ -1,21 +1,26 @@
 include(${PROJECT_SOURCE_DIR}/tools/sandbox/sandbox.cmake)
 
-# Every *Test.cpp here but the runtime's own test drives the real client against the sandbox.
+# Every *Test.cpp here but the runtime's own test and the child processes' drives the real client
+# against the sandbox.
 file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp)
 list(REMOVE_ITEM e2e_sources ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp
-                             ${CMAKE_CURRENT_LIST_DIR}/MovieEngineTest.cpp)
+                             ${CMAKE_CURRENT_LIST_DIR}/MovieEngineTest.cpp
+                             ${CMAKE_CURRENT_LIST_DIR}/ChildProcessTest.cpp)
+# Compiled in batches: every file reads the same large fixtures.
 gc_add_test(e2e_test
   SOURCES ${e2e_sources}
   LIBS sandbox_site_core
+  UNITY
   TIMEOUT 300)
 add_dependencies(e2e_test client scripted_movie sandbox_movies screen_grab)
 target_compile_definitions(e2e_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
 
-# The runtime program alone: no client code needed.
+# The runtime program and the tests' child processes alone: no client code needed.
 add_executable(scripted_runtime_test ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp
+                                     ${CMAKE_CURRENT_LIST_DIR}/ChildProcessTest.cpp
                                      ${PROJECT_SOURCE_DIR}/tools/sandbox/ChildProcess.cpp)
 set_target_properties(scripted_runtime_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC OFF)
-target_include_directories(scripted_runtime_test PRIVATE ${PROJECT_SOURCE_DIR}/tools/sandbox)
+target_include_directories(scripted_runtime_test PRIVATE ${PROJECT_SOURCE_DIR}/tools/sandbox ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(scripted_runtime_test PRIVATE GTest::gtest GTest::gtest_main Threads::Threads)
 target_compile_definitions(scripted_runtime_test PRIVATE
   GC_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GC_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests")

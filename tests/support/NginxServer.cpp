@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -15,7 +14,8 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
+#include "support/Process.h"
+#include "support/Spawn.h"
 
 namespace testsupport {
 
@@ -73,16 +73,7 @@ NginxServer::NginxServer(const std::filesystem::path& root, bool https) : root_(
                                          "/CN=127.0.0.1",
                                          "-addext",
                                          "subjectAltName=IP:127.0.0.1"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
-        if (::posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) ::waitpid(pid, nullptr, 0);
-        posix_spawn_file_actions_destroy(&fa);
+        runProcess(args, "", 120);
     }
     for (int attempt = 0; attempt < 5 && !startOnce(); ++attempt) {
     }
@@ -111,17 +102,14 @@ bool NginxServer::startOnce() {
 
     std::vector<std::string> args = {
         "/usr/sbin/nginx", "-p", prefix_.string(), "-e", (prefix_ / "error.log").string(), "-c", confPath};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int rc = ::posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return false;
+    SpawnRequest request;
+    request.argv = args;
+    request.env = environmentWith({});
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    request.output = quiet;
+    const pid_t pid = spawnOwned(request);
+    if (quiet >= 0) ::close(quiet);
+    if (pid < 0) return false;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         if (accepts(port_) && (!https_ || accepts(tlsPort_))) {

@@ -1,12 +1,12 @@
 #pragma once
 // Runs a program as a child process for tests: argument vector, working
-// folder, extra environment, a time-out after which the child is killed, and
-// its standard output and error collected.
+// folder, extra environment, a time-out after which the child and what it
+// started are killed, and its standard output and error collected. The child
+// leads its own process group and dies with the test (Spawn.h).
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "Spawn.h"
 
 namespace testsupport {
 
@@ -32,27 +32,16 @@ inline ProcessResult runProcess(const std::vector<std::string>& argv, const std:
     ProcessResult r;
     int outPipe[2], errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return r;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, errPipe[1], 2);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&fa, workDir.c_str());
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-    for (auto& e : extraEnv) envStore.push_back(e);
-    std::vector<char*> env;
-    for (auto& e : envStore) env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&fa);
+    SpawnRequest request;
+    request.argv = argv;
+    request.workDir = workDir;
+    request.env = environmentWith(extraEnv);
+    request.output = outPipe[1];
+    request.error = errPipe[1];
+    const pid_t pid = spawnOwned(request);
     close(outPipe[1]);
     close(errPipe[1]);
-    if (rc != 0) {
+    if (pid < 0) {
         close(outPipe[0]);
         close(errPipe[0]);
         r.err = "spawn failed";
@@ -67,7 +56,7 @@ inline ProcessResult runProcess(const std::vector<std::string>& argv, const std:
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
                 .count());
         if (left <= 0) {
-            kill(pid, SIGKILL);
+            killGroup(pid);
             killed = true;
             break;
         }
@@ -90,7 +79,7 @@ inline ProcessResult runProcess(const std::vector<std::string>& argv, const std:
         if (w == pid) break;
         if (w < 0) return r;
         if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
+            killGroup(pid);
             killed = true;
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -3,14 +3,13 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "support/Spawn.h"
 
 namespace sandbox {
 
@@ -20,50 +19,18 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::file
     if (argv.empty()) throw std::runtime_error("No program to start");
     int in[2] = {-1, -1};
     if (pipeInput && ::pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("No pipe for " + argv[0]);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    if (pipeInput)
-        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    else
-        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    if (!output.empty()) {
-        posix_spawn_file_actions_addopen(&fa, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    }
-    if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&fa, workDir.c_str());
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    // An entry of extraEnv replaces ours of the same name: the first of two would win.
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        bool replaced = false;
-        for (const auto& x : extraEnv) replaced = replaced || x.compare(0, name.size(), name) == 0;
-        if (!replaced) envStore.push_back(entry);
-    }
-    for (const auto& e : extraEnv) envStore.push_back(e);
-    std::vector<char*> env;
-    for (auto& e : envStore) env.push_back(e.data());
-    env.push_back(nullptr);
-    // The child starts with no signal blocked or ignored, whatever our threads do with theirs.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    int rc = posix_spawn(&pid_, args[0], &fa, &attr, args.data(), env.data());
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&fa);
+    testsupport::SpawnRequest request;
+    request.argv = argv;
+    request.workDir = workDir.string();
+    request.env = testsupport::environmentWith(extraEnv);
+    request.input = in[0];
+    request.outputFile = output.string();
+    pid_ = testsupport::spawnOwned(request);
     if (pipeInput) {
         ::close(in[0]);
         input_ = in[1];
     }
-    if (rc != 0) {
+    if (pid_ < 0) {
         closeInput();
         throw std::runtime_error("Unable to start " + argv[0]);
     }
@@ -71,21 +38,30 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::file
 
 ChildProcess::~ChildProcess() {
     closeInput();
-    if (running()) {
-        ::kill(pid_, SIGKILL);
-        wait(std::chrono::seconds(30));
+    // The whole group: what the child started and left behind goes with it. The child is not
+    // reaped before this (wait only looks), so the group's id is still its own.
+    testsupport::killGroup(pid_);
+    wait(std::chrono::seconds(30));
+    if (status_) {
+        int st = 0;
+        ::waitpid(pid_, &st, 0);
     }
 }
 
 std::optional<ChildProcess::Status> ChildProcess::wait(std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!status_) {
-        int st = 0;
-        pid_t r = ::waitpid(pid_, &st, WNOHANG);
-        if (r == pid_) {
+        // Looks without reaping: the ended child keeps its id, and with it the group's, until
+        // the destructor has ended the group.
+        siginfo_t info{};
+        int r;
+        do {
+            r = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+        } while (r < 0 && errno == EINTR);
+        if (r == 0 && info.si_pid == pid_) {
             Status s;
-            s.exited = WIFEXITED(st);
-            s.code = s.exited ? WEXITSTATUS(st) : WTERMSIG(st);
+            s.exited = info.si_code == CLD_EXITED;
+            s.code = info.si_status;
             status_ = s;
             break;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // A program started in the background (argument vector, no shell) that can be waited for with
-// a time-out and ended by its id. Its output goes where ours goes, or to a file.
+// a time-out and ended by its id. Its output goes where ours goes, or to a file. It leads a
+// process group of its own and dies with our process (support/Spawn.h).
 
 #include <sys/types.h>
 
@@ -25,13 +26,15 @@ public:
     ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& workDir,
                  const std::vector<std::string>& extraEnv = {}, const std::filesystem::path& output = {},
                  bool pipeInput = false);
-    // Kills a child that is still running and reaps it.
+    // Kills the child's whole process group (the child and what it started and left behind)
+    // and reaps the child.
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     pid_t pid() const { return pid_; }
-    // The status once the child has ended; none when it still runs after the time-out.
+    // The status once the child has ended; none when it still runs after the time-out. The
+    // ended child is reaped only by the destructor.
     std::optional<Status> wait(std::chrono::milliseconds timeout);
     bool running();
     void signal(int sig);

@@ -107,17 +107,17 @@ void LobbyTablePanel::repopulate(RowsPtr rows, bool playMoney, bool endedStatus,
 
 void LobbyTablePanel::showEndedGames(bool b) {
     showEndedStatus_ = b;
-    repopulate(getTableRowData());
+    refresh();
 }
 
 void LobbyTablePanel::showFullTables(bool b) {
     showFullTables_ = b;
-    repopulate(getTableRowData());
+    refresh();
 }
 
 void LobbyTablePanel::showPlayMoney(bool b) {
     showPlayMoney_ = b;
-    repopulate(getTableRowData());
+    refresh();
 }
 
 LobbyTablePanel::Model LobbyTablePanel::buildModel(const Rows& rows) const {

@@ -206,7 +206,10 @@ void TablePanel::clear() {
 }
 
 void TablePanel::refresh() {
-    repopulate(getTableRowData());
+    // The rows are read when the redraw runs on the UI thread, not when a worker asks for it: a
+    // listing that another worker posted meanwhile is shown before the redraw runs, and rows
+    // read here would bring back the older ones it replaced.
+    postToUI("TablePanel refresh", [](TablePanel& self) { self.repopulate(self.getTableRowData()); });
 }
 
 void TablePanel::dispose() {
@@ -443,7 +446,7 @@ void TablePanel::headerClicked(int position) {
         sortColumnTypes.resize(1);
         reverseSort.resize(1);
     }
-    repopulate(getTableRowData());
+    refresh();
 }
 
 void TablePanel::resize(int baseWidth, int baseHeight, int width, int height) {

@@ -7,9 +7,13 @@
 #include <QBrush>
 #include <QMenu>
 #include <QWidget>
+#include <functional>
 #include <set>
+#include <thread>
+#include <utility>
 
 #include "gaming/client/authentication/Casino.h"
+#include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/game/GameStatusType.h"
 #include "gaming/client/hub/HubTestClient.h"
@@ -138,6 +142,30 @@ TEST_F(LobbyGridTest, OptionSwitchesRedrawFromTheLastRows) {
     panel->showEndedGames(true);
     EXPECT_TRUE(panel->isShowEndedStatus());
     EXPECT_EQ(panel->getTable()->rowCount(), 2);
+}
+
+// A listing arrives on a worker and, before the UI thread has shown it, another worker has the
+// grid redrawn (the player's games changed, an option was switched): the redraw must show that
+// listing, not the rows it would have read when it was asked for (none yet), which left the
+// grid empty until the next listing.
+TEST_F(LobbyGridTest, ARedrawAskedBeforeAListingIsShownKeepsTheListing) {
+    const std::pair<const char*, std::function<void(LobbyTablePanel&)>> redraws[] = {
+        {"refresh", [](LobbyTablePanel& p) { p.refresh(); }},
+        {"full tables", [](LobbyTablePanel& p) { p.showFullTables(true); }},
+        {"play money", [](LobbyTablePanel& p) { p.showPlayMoney(true); }},
+        {"ended games", [](LobbyTablePanel& p) { p.showEndedGames(true); }},
+    };
+    for (const auto& [name, redraw] : redraws) {
+        auto panel = makePanel();
+        std::thread([&, redraw = redraw] {
+            panel->repopulate(rows({ring(1, "a", "1/9"), ring(2, "b", "2/9")}), true, true, true);
+            redraw(*panel);
+        }).join();
+        ASSERT_TRUE(await([] { return ClientDisplay::getDefault()->getDeferredCount() == 0; })) << name;
+        QApplication::processEvents();
+        EXPECT_FALSE(panel->hasLoadingRow()) << name;
+        EXPECT_EQ(column(panel->getTable(), 0), (std::vector<std::string>{"a", "b"})) << name;
+    }
 }
 
 TEST_F(LobbyGridTest, LimitFlagsHideRowsOfTheirLimitTypeTournamentsIncluded) {
