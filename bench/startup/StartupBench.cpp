@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -35,7 +36,9 @@ std::vector<char*> environmentWithoutDisplay() {
 }
 
 void BM_ProcessStartToExit(benchmark::State& state) {
-    const std::string program = std::string(GC_INSTALL_DIR) + "/client.exe";
+    // GC_CLIENT_EXE names another build of the client to compare with.
+    const char* other = std::getenv("GC_CLIENT_EXE");
+    const std::string program = other ? std::string(other) : std::string(GC_INSTALL_DIR) + "/client.exe";
     if (!std::filesystem::exists(program)) {
         state.SkipWithError("client.exe is not built");
         return;
