@@ -88,7 +88,7 @@ size_t count(const List& list) {
 
 // Minor page faults of the process so far.
 double pageFaults() {
-    struct rusage usage{};
+    struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_minflt);
 }
@@ -121,7 +121,8 @@ void BM_ListingToShownModel(benchmark::State& state) {
     state.counters["shown_rows"] = static_cast<double>(shown);
     // The rows and the model together, before the grid is written.
     state.counters["rows_and_model_MB"] = modelBytes / (1024.0 * 1024.0);
-    state.counters["faults_per_pass"] = (pageFaults() - faultsBefore) / static_cast<double>(state.iterations());
+    state.counters["faults_per_pass"] =
+        (pageFaults() - faultsBefore) / static_cast<double>(state.iterations());
     state.counters["listing_MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
     state.SetItemsProcessed(state.iterations() * count);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
