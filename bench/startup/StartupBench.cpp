@@ -57,7 +57,7 @@ void BM_ProcessStartToExit(benchmark::State& state) {
             break;
         }
         int status = 0;
-        struct rusage usage{};
+        struct rusage usage {};
         wait4(pid, &status, 0, &usage);
         faults = static_cast<double>(usage.ru_minflt);
     }
