@@ -1,13 +1,16 @@
 // A ring-game listing of the game-list server on its way into a lobby grid, in the two halves the
 // client splits it into:
 // - on the refresh thread, the listing text parsed into rows and turned into the model the grid
-//   shows: filtered by the player's saved filter and sorted by the grid's order (the target:
-//   10,000 rows in under 30 ms);
+//   shows: filtered by the player's saved filter and sorted by the grid's order, at 1,000, 10,000
+//   and 100,000 rows (the targets: 10,000 rows in under 30 ms, and a cost linear in the rows:
+//   100,000 within ten times 10,000);
 // - on the UI thread, that model written into the grid's table view (the targets: 1,000 rows in
 //   under 16 ms, 10,000 in under 100 ms, and 10,000 rows held in under 10 MB, counted in
-//   "grid_MB": the heap the written grid keeps, the shown model it reads included).
+//   "panel_MB": the heap the panel keeps for them, the parsed rows, the shown model and the
+//   grid's entries; "grid_MB" is the same less the parsed rows).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QWidget>
@@ -73,6 +76,23 @@ std::shared_ptr<LobbyTablePanel> filteredGrid(QWidget& container) {
     return panel;
 }
 
+// The number of rows a model shows, whatever holds them.
+template <class List>
+size_t count(const List& list) {
+    if constexpr (requires { list->size(); }) {
+        return list->size();
+    } else {
+        return list.size();
+    }
+}
+
+// Minor page faults of the process so far.
+double pageFaults() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
 // Heap in use, in bytes.
 double heapInUse() {
     const struct mallinfo2 info = mallinfo2();
@@ -87,28 +107,42 @@ void BM_ListingToShownModel(benchmark::State& state) {
     auto panel = filteredGrid(container);
     size_t shown = 0;
     double modelBytes = 0;
+    // As in the client, a listing's rows live until the next listing's rows
+    // have replaced them in the grid.
+    std::optional<LobbyTableUtils::Rows> previousRows;
+    std::optional<LobbyTablePanel::Model> previousModel;
+    const double faultsBefore = pageFaults();
     for (auto _ : state) {
         const double before = heapInUse();
         auto rows = LobbyTableUtils::parseLobbyRingGameListing(text, nullptr);
-        const LobbyTablePanel::Model model = panel->buildModel(*rows);
+        LobbyTablePanel::Model model = panel->buildModel(*rows);
         state.PauseTiming();
         modelBytes = heapInUse() - before;
+        shown = ::count(model.sticky) + ::count(model.other);
+        benchmark::DoNotOptimize(&model);
+        previousModel = std::move(model);
+        previousRows = std::move(rows);
         state.ResumeTiming();
-        shown = model.sticky->size() + model.other->size();
-        benchmark::DoNotOptimize(model.other->data());
     }
     state.counters["shown_rows"] = static_cast<double>(shown);
     // The rows and the model together, before the grid is written.
     state.counters["rows_and_model_MB"] = modelBytes / (1024.0 * 1024.0);
+    state.counters["faults_per_pass"] =
+        (pageFaults() - faultsBefore) / static_cast<double>(state.iterations());
+    state.counters["listing_MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
     state.SetItemsProcessed(state.iterations() * count);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_ListingToShownModel)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListingToShownModel)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteModelIntoTheGrid(benchmark::State& state) {
     app();
     const int count = static_cast<int>(state.range(0));
+    const std::string text = listing(count);
+    const double beforeRows = heapInUse();
     auto rows = std::make_shared<const TablePanel::Rows>(
-        std::move(*LobbyTableUtils::parseLobbyRingGameListing(listing(count), nullptr)));
+        std::move(*LobbyTableUtils::parseLobbyRingGameListing(text, nullptr)));
+    const double rowBytes = heapInUse() - beforeRows;
     double gridBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -124,16 +158,16 @@ void BM_WriteModelIntoTheGrid(benchmark::State& state) {
         state.ResumeTiming();
         panel->writeModel(rows, *model);
         state.PauseTiming();
-        // The grid shows the model's rows where they are: what it keeps is
-        // its own row entries and the model.
+        // What the grid keeps once the model it was written from is gone.
         model.reset();
         gridBytes = heapInUse() - before;
         panel.reset();
         state.ResumeTiming();
     }
     state.counters["grid_MB"] = gridBytes / (1024.0 * 1024.0);
+    state.counters["panel_MB"] = (rowBytes + gridBytes) / (1024.0 * 1024.0);
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_WriteModelIntoTheGrid)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteModelIntoTheGrid)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

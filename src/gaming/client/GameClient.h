@@ -76,6 +76,12 @@ public:
     static void runAsAsync(std::string name, std::function<void()> fn) {
         runAsAsync(ClientRunnable::make(std::move(name), std::move(fn)));
     }
+    // A lambda goes into the task as it is, without a std::function around it.
+    template <class Fn>
+    requires(std::is_class_v<std::decay_t<Fn>> && !std::is_same_v<std::decay_t<Fn>, std::function<void()>> &&
+             std::is_invocable_v<std::decay_t<Fn>&>) static void runAsAsync(std::string name, Fn&& fn) {
+        runAsAsync(ClientRunnable::make(std::move(name), std::forward<Fn>(fn)));
+    }
     // Always posts the task to the UI thread, from the UI thread too; it runs
     // from the event loop after the tasks posted before it. Throws
     // DisplayDisposedException once the display is disposed.
@@ -84,6 +90,11 @@ public:
     }
     static void forceRunAsAsync(std::string name, std::function<void()> fn) {
         forceRunAsAsync(ClientRunnable::make(std::move(name), std::move(fn)));
+    }
+    template <class Fn>
+    requires(std::is_class_v<std::decay_t<Fn>> && !std::is_same_v<std::decay_t<Fn>, std::function<void()>> &&
+             std::is_invocable_v<std::decay_t<Fn>&>) static void forceRunAsAsync(std::string name, Fn&& fn) {
+        forceRunAsAsync(ClientRunnable::make(std::move(name), std::forward<Fn>(fn)));
     }
 
     // The plain text of an enciphered option value (see ClientCommandLine).

@@ -13,13 +13,18 @@
 
 namespace gaming::client {
 
+namespace {
+constexpr std::size_t MAX_KEPT_ROOM = 1 << 16;
+}
+
 struct ClientDisplay::ProcessorRef {
     QPointer<AsyncProcessor> ptr;
     bool owned = false;  // created by the display itself, with no parent
 };
 
 ClientDisplay::ClientDisplay() : processor_(std::make_unique<ProcessorRef>()) {
-    deferred_.reserve(4);
+    deferred_.reserve(64);
+    spare_.reserve(64);
 }
 
 ClientDisplay::~ClientDisplay() {
@@ -46,16 +51,32 @@ void ClientDisplay::postEvent(std::shared_ptr<ClientRunnable> task) {
     wakeLocked();
 }
 
-std::vector<std::shared_ptr<ClientRunnable>> ClientDisplay::getDeferredEvents() {
-    std::vector<std::shared_ptr<ClientRunnable>> taken;
+void ClientDisplay::takeDeferred() {
     {
         std::lock_guard lock(lock_);
-        taken.swap(deferred_);
-        deferred_.reserve(4);
+        if (deferred_.empty()) {
+            wakePending_.store(false);
+            return;
+        }
+        // The spare list is empty; the lists trade places and the taken one
+        // is emptied outside the lock.
+        deferred_.swap(spare_);
         wakePending_.store(false);
     }
-    for (const auto& t : taken) queue_.push_back(t);
-    return taken;
+    if (head_ == queue_.size()) {
+        queue_.clear();
+        head_ = 0;
+        queue_.swap(spare_);
+    } else {
+        for (auto& t : spare_) queue_.push_back(std::move(t));
+        spare_.clear();
+    }
+}
+
+std::vector<std::shared_ptr<ClientRunnable>> ClientDisplay::getDeferredEvents() {
+    const std::size_t from = head_ == queue_.size() ? 0 : queue_.size();
+    takeDeferred();
+    return Tasks(queue_.begin() + static_cast<std::ptrdiff_t>(from), queue_.end());
 }
 
 std::size_t ClientDisplay::getDeferredCount() const {
@@ -120,7 +141,10 @@ void ClientDisplay::dispose() {
         processor_->ptr.clear();
         processorSet_ = true;
     }
-    if (isUIThread()) queue_.clear();
+    if (isUIThread()) {
+        queue_.clear();
+        head_ = 0;
+    }
     if (owned) {
         if (owned->thread() == QThread::currentThread()) {
             delete owned.data();
@@ -166,11 +190,18 @@ void ClientDisplay::wakeLocked() {
 }
 
 void ClientDisplay::deliver() {
-    getDeferredEvents();
-    while (!queue_.empty()) {
-        std::shared_ptr<ClientRunnable> task = std::move(queue_.front());
-        queue_.pop_front();
-        if (!queue_.empty() && !wakePending_.load()) {
+    takeDeferred();
+    while (head_ < queue_.size()) {
+        std::shared_ptr<ClientRunnable> task = std::move(queue_[head_++]);
+        if (head_ == queue_.size()) {
+            // The room a burst took is kept for the next one, within reason.
+            if (queue_.capacity() > MAX_KEPT_ROOM) {
+                Tasks().swap(queue_);
+            } else {
+                queue_.clear();
+            }
+            head_ = 0;
+        } else if (!wakePending_.load()) {
             // Should this task run a nested loop (a modal dialog), that loop
             // delivers the rest of the batch.
             std::lock_guard lock(lock_);
@@ -179,6 +210,7 @@ void ClientDisplay::deliver() {
         AsyncProcessor::runTask(task);
         if (disposed_.load()) {
             queue_.clear();
+            head_ = 0;
             break;
         }
     }

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -86,19 +85,29 @@ public:
     void deliver();
 
 private:
+    using Tasks = std::vector<std::shared_ptr<ClientRunnable>>;
+
     void wakeLocked();
     AsyncProcessor* ensureProcessorLocked();
+    // UI thread: moves the posted list behind the delivery queue.
+    void takeDeferred();
 
     mutable std::mutex lock_;
-    std::vector<std::shared_ptr<ClientRunnable>> deferred_;
+    // Posts land here. The UI thread swaps it with `spare_` (empty, its room
+    // kept), so that posting allocates nothing once the lists have grown to
+    // the size of a burst.
+    Tasks deferred_;
+    Tasks spare_;
     // Set under lock_; read without it where a stale true only costs a turn.
     std::atomic<bool> wakePending_{false};
     bool processorSet_ = false;
     struct ProcessorRef;
     std::unique_ptr<ProcessorRef> processor_;
     std::atomic<bool> disposed_{false};
-    // UI thread only.
-    std::deque<std::shared_ptr<ClientRunnable>> queue_;
+    // UI thread only: the delivery queue, tasks from `head_` on; the slots
+    // before it are spent.
+    Tasks queue_;
+    std::size_t head_ = 0;
 };
 
 }  // namespace gaming::client

@@ -118,9 +118,26 @@ std::optional<std::string> FlashReader::readMessage() {
     std::string text;
     // Bytes EF BF BF (U+FFFF) end a text as a NUL does.
     int ffffMatch = 0;
+    auto tooLong = [&] {
+        return TextTooLong("movie text longer than " + std::to_string(limits.maxTextBytes) + " bytes");
+    };
     while (true) {
         if (pos == len && !fill(std::nullopt)) return std::nullopt;
         while (pos < len) {
+            if (ffffMatch == 0) {
+                // Plain bytes up to the next NUL or EF are taken together.
+                const char* from = buffer.data() + pos;
+                const char* end = buffer.data() + len;
+                const char* stop = from;
+                while (stop != end && *stop != '\0' && static_cast<unsigned char>(*stop) != 0xEF) ++stop;
+                const size_t plain = static_cast<size_t>(stop - from);
+                if (plain > 0) {
+                    if (text.size() + plain > limits.maxTextBytes) throw tooLong();
+                    text.append(from, plain);
+                    pos += plain;
+                    if (pos == len) break;
+                }
+            }
             const unsigned char c = static_cast<unsigned char>(buffer[pos++]);
             if (c == 0) return text;
             if (c == 0xEF) {
@@ -134,9 +151,7 @@ std::optional<std::string> FlashReader::readMessage() {
                 ffffMatch = 0;
             }
             text.push_back(static_cast<char>(c));
-            if (text.size() > limits.maxTextBytes) {
-                throw TextTooLong("movie text longer than " + std::to_string(limits.maxTextBytes) + " bytes");
-            }
+            if (text.size() > limits.maxTextBytes) throw tooLong();
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "gaming/client/flash/FlashWriter.h"
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <cerrno>
 #include <system_error>
@@ -28,18 +29,31 @@ void FlashWriter::shutdown() {
 }
 
 void FlashWriter::write(const std::string& text) {
-    std::string frame;
-    frame.reserve(text.size() + 1);
-    frame.append(text);
-    frame.push_back('\0');
-    size_t done = 0;
-    while (done < frame.size()) {
-        ssize_t n = ::send(stream->getFd(), frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
+    // The text and its terminator go out in one call, without copying the text.
+    static char terminator = '\0';
+    iovec parts[2] = {{const_cast<char*>(text.data()), text.size()}, {&terminator, 1}};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    size_t left = text.size() + 1;
+    while (left > 0) {
+        ssize_t n = ::sendmsg(stream->getFd(), &message, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw std::system_error(errno, std::generic_category(), "write");
         }
-        done += static_cast<size_t>(n);
+        left -= static_cast<size_t>(n);
+        // A partial send: skip what went out.
+        size_t sent = static_cast<size_t>(n);
+        while (message.msg_iovlen > 0 && sent >= message.msg_iov[0].iov_len) {
+            sent -= message.msg_iov[0].iov_len;
+            ++message.msg_iov;
+            --message.msg_iovlen;
+        }
+        if (message.msg_iovlen > 0) {
+            message.msg_iov[0].iov_base = static_cast<char*>(message.msg_iov[0].iov_base) + sent;
+            message.msg_iov[0].iov_len -= sent;
+        }
     }
 }
 

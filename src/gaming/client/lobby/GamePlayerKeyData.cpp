@@ -19,10 +19,10 @@ GamePlayerKeyData::GamePlayerKeyData(std::string key) : TableKeyData(key, false)
 
 void GamePlayerKeyData::updateKey(const std::string& key) {
     setKey(key);
-    StringUtils::Pieces parts = StringUtils::split(key, "|");
+    const StringUtils::PieceViews parts = StringUtils::splitViews(key, "|");
     if (parts.size() < 3) return;
-    nickName = std::move(parts[1]);
-    status = std::move(parts[2]);
+    nickName = parts[1] ? std::optional<std::string>(std::in_place, *parts[1]) : std::nullopt;
+    status = parts[2] ? std::optional<std::string>(std::in_place, *parts[2]) : std::nullopt;
 }
 
 std::shared_ptr<QPixmap> GamePlayerKeyData::getRowImage(LobbyPanelQueries* lobby) const {

@@ -132,11 +132,11 @@ LobbyTablePanel::Model LobbyTablePanel::buildModel(const Rows& rows) const {
         if (type && ((*type == "F" && !limit) || (*type == "N" && !noLimit) || (*type == "P" && !potLimit))) {
             continue;
         }
-        (stickyRowKeys.count(key->getKey()) ? model.sticky : model.other)->push_back(row);
+        (stickyRowKeys.count(key->getKey()) ? model.sticky : model.other).push_back(&row);
     }
     const TableComparator comparator = makeComparator();
-    comparator.sort(*model.sticky);
-    comparator.sort(*model.other);
+    comparator.sort(model.sticky);
+    comparator.sort(model.other);
     return model;
 }
 
@@ -149,17 +149,16 @@ void LobbyTablePanel::writeModel(const RowsPtr& rows, const Model& model) {
         setRowData(nullptr);
     } else {
         size_t shown = 0;
-        for (const Rows* list : {model.sticky.get(), model.other.get()}) {
-            for (const TableRow& row : *list) {
-                auto* key = dynamic_cast<LobbyTableKeyData*>(row.key.get());
-                if (key && !hiddenByOptions(row, *key)) ++shown;
+        for (const RowRefs* list : {&model.sticky, &model.other}) {
+            for (const TableRow* row : *list) {
+                auto* key = dynamic_cast<LobbyTableKeyData*>(row->key.get());
+                if (key && !hiddenByOptions(*row, *key)) ++shown;
             }
         }
         growTo(static_cast<int>(shown));
-        holdRows(model.sticky);
-        holdRows(model.other);
-        int index = addTableItems(*model.sticky, true, 0);
-        index = addTableItems(*model.other, false, index);
+        holdRows(rows);
+        int index = addTableItems(model.sticky, true, 0);
+        index = addTableItems(model.other, false, index);
         if (index != -1) removeRowsFrom(index);
         finishRepopulate(rows);
     }
@@ -195,15 +194,15 @@ bool LobbyTablePanel::hiddenByOptions(const TableRow& row, const LobbyTableKeyDa
     return false;
 }
 
-int LobbyTablePanel::addTableItems(const Rows& rows, bool sticky, int index) {
+int LobbyTablePanel::addTableItems(const RowRefs& rows, bool sticky, int index) {
     if (!table) return index;
-    for (const TableRow& row : rows) {
-        auto key = std::dynamic_pointer_cast<LobbyTableKeyData>(row.key);
-        if (!key || hiddenByOptions(row, *key)) continue;
+    for (const TableRow* row : rows) {
+        auto key = std::dynamic_pointer_cast<LobbyTableKeyData>(row->key);
+        if (!key || hiddenByOptions(*row, *key)) continue;
         auto [r, next] = takeRowItem(index);
         index = next;
         key->setSticky(sticky);
-        writeRow(r, row, key);
+        writeRow(r, *row, key);
         if (statusColumn != -1 && key->isTournament() && key->isRegistered()) {
             setCellText(r, statusColumn - 1, GameStatusType::REGISTERED.getText());
         }

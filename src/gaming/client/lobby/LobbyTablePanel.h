@@ -28,19 +28,25 @@ public:
     virtual void repopulate(RowsPtr rows, bool showPlayMoney, bool showEndedStatus, bool showFullTables);
     void repopulate(RowsPtr rows) override;
 
+    // The rows of a model: each points into the rows the model was built from.
+    using RowRefs = std::vector<const TableRow*>;
+
     // Writes the rows into the grid from row `index` on; returns the next
-    // index, -1 once it has started appending (UI thread).
-    virtual int addTableItems(const Rows& rows, bool sticky, int index);
+    // index, -1 once it has started appending (UI thread). The rows must live
+    // in the rows being written (see writeModel).
+    virtual int addTableItems(const RowRefs& rows, bool sticky, int index);
 
     // What a repopulate shows of the rows, before the lobby options hide any:
     // the rows that pass the filter and the limit switches, the pinned ones
-    // apart, each list sorted. Any thread.
+    // apart, each list sorted. The model points into `rows` and holds no copy
+    // of them: the grid keeps the one copy the listing gave. Any thread.
     struct Model {
-        std::shared_ptr<Rows> sticky = std::make_shared<Rows>();
-        std::shared_ptr<Rows> other = std::make_shared<Rows>();
+        RowRefs sticky;
+        RowRefs other;
     };
     Model buildModel(const Rows& rows) const;
-    // Writes a model of `rows` into the grid; null rows empty it (UI thread).
+    // Writes a model built from `rows` into the grid; null rows empty it (UI
+    // thread).
     void writeModel(const RowsPtr& rows, const Model& model);
 
     virtual KeyPtr getCurrentSelection() const;

@@ -10,6 +10,7 @@
 #include <exception>
 #include <initializer_list>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "gaming/client/framework/LogMgr.h"
@@ -38,11 +39,14 @@ namespace gaming::client {
 
 namespace {
 
-// The fields of a listing are views into its text: a listing of ten thousand
-// games has nearly two hundred thousand fields, and copying each of them into
-// a string of its own costs more than the rest of the parse.
+// The fields of a listing are views into its text, cut one record at a time:
+// a listing of a hundred thousand games has nearly two million fields, and
+// copying each into a string of its own, or cutting them all before the first
+// row is read, costs more than the rest of the parse.
 using Piece = LobbyTableUtils::Field;
 using Pieces = StringUtils::PieceViews;
+// The fields of one record of a listing.
+using Record = StringUtils::PieceViews;
 using Rows = LobbyTableUtils::Rows;
 using Cell = TableRow::Cell;
 
@@ -76,15 +80,15 @@ std::string_view keyPart(const Piece& field) {
     return field ? *field : std::string_view("null");
 }
 
-std::string joinKey(const Pieces& f, size_t base, std::initializer_list<size_t> fields) {
+std::string joinKey(const Record& r, std::initializer_list<size_t> fields) {
     size_t length = 0;
-    for (size_t i : fields) length += keyPart(f[base + i]).size() + 1;
+    for (size_t i : fields) length += keyPart(r[i]).size() + 1;
     std::string key;
     key.reserve(length);
     bool first = true;
     for (size_t i : fields) {
         if (!first) key += LobbyTableUtils::ROW_KEY_DELIMITER;
-        key += keyPart(f[base + i]);
+        key += keyPart(r[i]);
         first = false;
     }
     return key;
@@ -128,26 +132,36 @@ Decimal requiredAmount(const Piece& field) {
     return CurrencyUtils::create(*field);
 }
 
-// Calls `onRecord(i)` with the index of the first field of each whole record
-// whose first field is present.
+// Calls `onRecord(record)` with the fields of each whole record whose first
+// field is present, in the order of the listing. Field 0 of the listing is
+// its header.
 template <class OnRecord>
-void forEachRecord(const Pieces& f, size_t stride, OnRecord onRecord) {
-    for (size_t i = 1; i + stride <= f.size(); i += stride) {
-        if (!f[i]) continue;
-        onRecord(i);
+void forEachRecord(std::string_view listing, size_t stride, OnRecord onRecord) {
+    StringUtils::FieldReader fields(listing, LobbyTableUtils::ROW_KEY_DELIMITER);
+    fields.next();
+    Record record(stride);
+    while (fields.next(record)) {
+        if (!record[0]) continue;
+        onRecord(std::as_const(record));
     }
+}
+
+// The number of records a listing holds at most, to size its rows once.
+size_t recordCount(std::string_view listing, size_t stride) {
+    return static_cast<size_t>(StringUtils::countFields(listing, LobbyTableUtils::ROW_KEY_DELIMITER)) /
+           stride;
 }
 
 // forEachRecord for the game lists: a record that cannot be read is left out
 // and the others are kept, so that one bad record from the server does not
 // empty the whole grid. How many were left out is logged once per listing.
 template <class OnRecord>
-void forEachListedRecord(const Pieces& f, size_t stride, const char* listing, OnRecord onRecord) {
+void forEachListedRecord(std::string_view text, size_t stride, const char* listing, OnRecord onRecord) {
     size_t dropped = 0;
     std::string firstError;
-    forEachRecord(f, stride, [&](size_t i) {
+    forEachRecord(text, stride, [&](const Record& r) {
         try {
-            onRecord(i);
+            onRecord(r);
         } catch (const std::exception& e) {
             if (dropped++ == 0) firstError = e.what();
         }
@@ -223,48 +237,46 @@ bool LobbyTableUtils::isTournamentTable(int32_t gridId) {
 std::optional<Rows> LobbyTableUtils::parseLobbyRingGameListing(const Listing& listing,
                                                                LobbyPanelQueries* lobby) {
     if (!listing) return std::nullopt;
-    const Pieces f = StringUtils::splitViews(*listing, "|");
     Rows rows;
-    rows.reserve(f.size() / RING_GAME_STRIDE);
+    rows.reserve(recordCount(*listing, RING_GAME_STRIDE));
     // A site runs many tables of the same game at the same stakes: each
     // game text and stakes text is built once per listing.
     std::map<std::pair<Piece, Piece>, std::string> games;
     std::map<std::array<Piece, 6>, std::string> stakesTexts;
-    forEachListedRecord(f, RING_GAME_STRIDE, "Ring game", [&](size_t i) {
-        const Piece& seated = f[i + 9];
-        const Piece& seats = f[i + 10];
-        auto key = std::make_shared<RingGameKeyData>(joinKey(f, i, {0, 1, 3, 4, 15, 16, 8, 2, 10}));
+    forEachListedRecord(*listing, RING_GAME_STRIDE, "Ring game", [&](const Record& r) {
+        const Piece& seated = r[9];
+        const Piece& seats = r[10];
+        auto key = std::make_shared<RingGameKeyData>(joinKey(r, {0, 1, 3, 4, 15, 16, 8, 2, 10}));
 
-        if (auto id = NumberUtils::tryParseLong(view(f[i])); id && lobby) {
+        if (auto id = NumberUtils::tryParseLong(view(r[0])); id && lobby) {
             key->setWaiting(lobby->isWaiting(*id));
             key->setPlaying(lobby->isGamePlaying(*id));
         }
         const std::optional<int32_t> seatedCount = NumberUtils::tryParseInt(view(seated));
         const std::optional<int32_t> seatCount = NumberUtils::tryParseInt(view(seats));
         if (!seatCount) {
-            throw NumberFormatException("Ring game " + std::string(keyPart(f[i])) +
+            throw NumberFormatException("Ring game " + std::string(keyPart(r[0])) +
                                         " has no number of seats");
         }
         key->setFullTable(seatedCount && *seatedCount == *seatCount);
 
-        auto game = games.find({f[i + 16], f[i + 15]});
+        auto game = games.find({r[16], r[15]});
         if (game == games.end()) {
             std::string text;
-            if (auto typeId = NumberUtils::tryParseInt(view(f[i + 16]))) {
-                text = GameTypeUtils::buildGameAndLimitTypeText(
-                           GameType::fromID(*typeId), GameStakesType::fromLimitType(view(f[i + 15])))
+            if (auto typeId = NumberUtils::tryParseInt(view(r[16]))) {
+                text = GameTypeUtils::buildGameAndLimitTypeText(GameType::fromID(*typeId),
+                                                                GameStakesType::fromLimitType(view(r[15])))
                            .value_or("");
             }
-            game = games.emplace(std::make_pair(f[i + 16], f[i + 15]), std::move(text)).first;
+            game = games.emplace(std::make_pair(r[16], r[15]), std::move(text)).first;
         }
-        const std::array<Piece, 6> stakesFields{f[i + 15], f[i + 5], f[i + 6], f[i + 7], f[i + 8], f[i + 17]};
+        const std::array<Piece, 6> stakesFields{r[15], r[5], r[6], r[7], r[8], r[17]};
         auto stakes = stakesTexts.find(stakesFields);
         if (stakes == stakesTexts.end()) {
             stakes = stakesTexts
-                         .emplace(stakesFields,
-                                  GameTypeUtils::buildCashGameStakes(f[i + 15], f[i + 5], f[i + 6], f[i + 7],
-                                                                     f[i + 8], f[i + 17], false, false, false)
-                                      .value_or(""))
+                         .emplace(stakesFields, GameTypeUtils::buildCashGameStakes(
+                                                    r[15], r[5], r[6], r[7], r[8], r[17], false, false, false)
+                                                    .value_or(""))
                          .first;
         }
 
@@ -274,9 +286,9 @@ std::optional<Rows> LobbyTableUtils::parseLobbyRingGameListing(const Listing& li
         Decimal playersPerFlop = CurrencyUtils::ZERO;
         Decimal handsPerHour = CurrencyUtils::ZERO;
         try {
-            averagePot = requiredAmount(f[i + 12]);
-            playersPerFlop = requiredAmount(f[i + 13]);
-            handsPerHour = requiredAmount(f[i + 14]);
+            averagePot = requiredAmount(r[12]);
+            playersPerFlop = requiredAmount(r[13]);
+            handsPerHour = requiredAmount(r[14]);
         } catch (const std::exception&) {
         }
 
@@ -285,9 +297,9 @@ std::optional<Rows> LobbyTableUtils::parseLobbyRingGameListing(const Listing& li
         players += view(seats);
         rows.push_back(makeRow(
             std::move(key),
-            {cellOf(f[i + 2]), beginsWith(f[i + 4], "R") ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT(),
-             game->second, stakes->second, std::move(players), cellOf(f[i + 11]),
-             "$" + shortAmount(averagePot), NumberUtils::roundDecimal(playersPerFlop, 0).toString() + " %",
+            {cellOf(r[2]), beginsWith(r[4], "R") ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT(), game->second,
+             stakes->second, std::move(players), cellOf(r[11]), "$" + shortAmount(averagePot),
+             NumberUtils::roundDecimal(playersPerFlop, 0).toString() + " %",
              NumberUtils::roundDecimal(handsPerHour, 0).toString()}));
     });
     return rows;
@@ -295,17 +307,16 @@ std::optional<Rows> LobbyTableUtils::parseLobbyRingGameListing(const Listing& li
 
 std::optional<Rows> LobbyTableUtils::parseGamePlayersListing(const Listing& listing, bool backgammon) {
     if (!listing) return std::nullopt;
-    const Pieces f = StringUtils::splitViews(*listing, "|");
     Rows rows;
-    forEachRecord(f, GAME_PLAYER_STRIDE, [&](size_t i) {
-        auto key = std::make_shared<GamePlayerKeyData>(joinKey(f, i, {0, 1, 4}));
-        std::string name = cellText(f[i + 1]);
-        if (f[i + 5]) name += " (" + cellText(f[i + 5]) + ")";
+    forEachRecord(*listing, GAME_PLAYER_STRIDE, [&](const Record& r) {
+        auto key = std::make_shared<GamePlayerKeyData>(joinKey(r, {0, 1, 4}));
+        std::string name = cellText(r[1]);
+        if (r[5]) name += " (" + cellText(r[5]) + ")";
 
-        const Piece& balance = f[i + 3];
+        const Piece& balance = r[3];
         Cell second;
-        if (f[i + 4] == "A") {
-            second = cellOf(f[i + 2]);
+        if (r[4] == "A") {
+            second = cellOf(r[2]);
         } else if (backgammon) {
             // Backgammon balances are points.
             std::string points = cellText(balance);
@@ -322,19 +333,23 @@ std::optional<Rows> LobbyTableUtils::parseGamePlayersListing(const Listing& list
 std::optional<Rows> LobbyTableUtils::parseLobbyTaggedPlayersListing(const Listing& listing,
                                                                     const std::optional<Rows>& rows) {
     if (!listing) return std::nullopt;
-    const Pieces f = StringUtils::splitViews(*listing, "|");
     auto onlineText = [](const Piece& state) {
         return beginsWith(state, "O") ? ONLINE_TEXT() : OFFLINE_TEXT();
     };
 
     if (!rows) {
         Rows built;
-        forEachRecord(f, TAGGED_PLAYER_STRIDE, [&](size_t i) {
-            auto key = std::make_shared<TaggedPlayerKeyData>(joinKey(f, i, {0, 1, 2}));
-            built.push_back(makeRow(key, {onlineText(f[i + 2]), cellOf(f[i])}));
+        forEachRecord(*listing, TAGGED_PLAYER_STRIDE, [&](const Record& r) {
+            auto key = std::make_shared<TaggedPlayerKeyData>(joinKey(r, {0, 1, 2}));
+            built.push_back(makeRow(key, {onlineText(r[2]), cellOf(r[0])}));
         });
         return built;
     }
+
+    // The online state of each contact's first record, found in one pass
+    // over the listing.
+    std::unordered_map<std::string_view, Piece> states;
+    forEachRecord(*listing, TAGGED_PLAYER_STRIDE, [&](const Record& r) { states.try_emplace(*r[0], r[2]); });
 
     Rows updated = *rows;
     for (TableRow& row : updated) {
@@ -342,13 +357,12 @@ std::optional<Rows> LobbyTableUtils::parseLobbyTaggedPlayersListing(const Listin
         const Pieces parts = StringUtils::splitViews(row.key->getKey(), "|");
         if (parts.size() < 2) continue;
         const Piece& nickname = parts[0];
-        std::optional<size_t> match;
-        forEachRecord(f, TAGGED_PLAYER_STRIDE, [&](size_t i) {
-            if (!match && f[i] == nickname) match = i;
-        });
-        if (!match) continue;
-        const Piece& state = f[*match + 2];
-        if (!state) throw IllegalArgumentException("Contact " + cellText(f[*match]) + " has no online state");
+        if (!nickname) continue;
+        const auto match = states.find(*nickname);
+        if (match == states.end()) continue;
+        const Piece& state = match->second;
+        if (!state)
+            throw IllegalArgumentException("Contact " + std::string(*nickname) + " has no online state");
         const bool online = beginsWith(state, "O");
         if (auto* key = dynamic_cast<TaggedPlayerKeyData*>(row.key.get())) key->setOnline(online);
         if (row.cells.empty()) row.cells.resize(1);
@@ -360,28 +374,27 @@ std::optional<Rows> LobbyTableUtils::parseLobbyTaggedPlayersListing(const Listin
 std::optional<Rows> LobbyTableUtils::parseLobbyTournamentListing(LobbyPanelQueries* lobby,
                                                                  const Listing& listing, bool sitAndGo) {
     if (!listing) return std::nullopt;
-    const Pieces f = StringUtils::splitViews(*listing, "|");
     Rows rows;
-    forEachListedRecord(f, TOURNAMENT_STRIDE, "Tournament", [&](size_t i) {
-        auto key = std::make_shared<TournamentKeyData>(joinKey(f, i, {0, 1, 2, 4, 16, 3, 18, 20}));
-        const Piece& registeredCount = f[i + 12];
-        const Piece& seats = f[i + 14];
-        const Piece& status = f[i + 15];
-        if (!status) throw IllegalArgumentException("Tournament " + cellText(f[i]) + " has no status");
+    forEachListedRecord(*listing, TOURNAMENT_STRIDE, "Tournament", [&](const Record& r) {
+        auto key = std::make_shared<TournamentKeyData>(joinKey(r, {0, 1, 2, 4, 16, 3, 18, 20}));
+        const Piece& registeredCount = r[12];
+        const Piece& seats = r[14];
+        const Piece& status = r[15];
+        if (!status) throw IllegalArgumentException("Tournament " + cellText(r[0]) + " has no status");
         const bool registeringStatus = isRegisteringStatus(*status);
 
         try {
             const int64_t registered = NumberUtils::parseLong(view(registeredCount));
             const int64_t maximum = NumberUtils::parseLong(view(seats));
-            const bool delayed = f[i + 19] && NumberUtils::parseLong(*f[i + 19]) > 0;
+            const bool delayed = r[19] && NumberUtils::parseLong(*r[19]) > 0;
             key->setRegisterable(registeringStatus && registered < maximum);
             key->setRegisterDelay(delayed);
         } catch (const NumberFormatException&) {
             // both flags stay false
         }
 
-        const std::optional<int64_t> id = NumberUtils::tryParseLong(view(f[i]));
-        const std::optional<int64_t> number = NumberUtils::tryParseLong(view(f[i + 2]));
+        const std::optional<int64_t> id = NumberUtils::tryParseLong(view(r[0]));
+        const std::optional<int64_t> number = NumberUtils::tryParseLong(view(r[2]));
         if (lobby && id && number && lobby->isTournamentPlaying(*id, *number)) {
             if (lobby->isTournamentRegistered(*id, *number)) {
                 key->setRegistered(true);
@@ -394,14 +407,13 @@ std::optional<Rows> LobbyTableUtils::parseLobbyTournamentListing(LobbyPanelQueri
 
         std::vector<Cell> cells;
         if (!sitAndGo) {
-            cells.push_back(DateUtils::convertDateTimeForCashier(DateUtils::convertForXML(
-                f[i + 17] ? std::optional<std::string_view>(*f[i + 17]) : std::nullopt)));
+            cells.push_back(DateUtils::convertDateTimeForCashier(
+                DateUtils::convertForXML(r[17] ? std::optional<std::string_view>(*r[17]) : std::nullopt)));
         }
-        cells.push_back(cellOf(f[i + 3]));
-        cells.push_back(beginsWith(f[i + 16], "R") ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT());
-        cells.push_back(GameTypeUtils::buildGameAndLimitTypeText(f[i + 20], f[i + 18]).value_or(""));
-        cells.push_back(processBuyInEntryFeeFieldsForTournament(f[i + 5], f[i + 6], f[i + 7], f[i + 8],
-                                                                f[i + 9], f[i + 10], f[i + 11]));
+        cells.push_back(cellOf(r[3]));
+        cells.push_back(beginsWith(r[16], "R") ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT());
+        cells.push_back(GameTypeUtils::buildGameAndLimitTypeText(r[20], r[18]).value_or(""));
+        cells.push_back(processBuyInEntryFeeFieldsForTournament(r[5], r[6], r[7], r[8], r[9], r[10], r[11]));
         cells.push_back(cellText(registeredCount) + "/" + cellText(seats));
         if (registeredCount == seats && registeringStatus) {
             cells.push_back(FULL_TEXT());
@@ -464,22 +476,21 @@ std::optional<std::string> LobbyTableUtils::getBuyInEntryFeeText(
 std::optional<Rows> LobbyTableUtils::parseLobbyBackgammonListing(LobbyPanelQueries* lobby,
                                                                  const Listing& listing) {
     if (!listing) return std::nullopt;
-    const Pieces f = StringUtils::splitViews(*listing, "|");
     Rows rows;
-    forEachRecord(f, BACKGAMMON_STRIDE, [&](size_t i) {
+    forEachRecord(*listing, BACKGAMMON_STRIDE, [&](const Record& r) {
         try {
-            const bool realMoney = equalsIgnoreCase(f[i + 7], "true");
-            auto key = std::make_shared<BackgammonGameKeyData>(joinKey(f, i, {0, 1, 8}) + ROW_KEY_DELIMITER +
+            const bool realMoney = equalsIgnoreCase(r[7], "true");
+            auto key = std::make_shared<BackgammonGameKeyData>(joinKey(r, {0, 1, 8}) + ROW_KEY_DELIMITER +
                                                                (realMoney ? "true" : "false"));
-            if (auto id = NumberUtils::tryParseLong(view(f[i])); id && lobby) {
+            if (auto id = NumberUtils::tryParseLong(view(r[0])); id && lobby) {
                 key->setPlaying(lobby->isGamePlaying(*id));
             }
 
             const std::string stakes =
-                "$" + shortAmount(requiredAmount(f[i + 9])) + "/$" + shortAmount(requiredAmount(f[i + 10]));
+                "$" + shortAmount(requiredAmount(r[9])) + "/$" + shortAmount(requiredAmount(r[10]));
 
-            const Piece& lowRank = f[i + 11];
-            const Piece& highRank = f[i + 12];
+            const Piece& lowRank = r[11];
+            const Piece& highRank = r[12];
             std::string ranks;
             if (lowRank == "0" && highRank == "0") {
                 ranks = LanguageMgr::text(ANY_RANK_KEY);
@@ -491,14 +502,14 @@ std::optional<Rows> LobbyTableUtils::parseLobbyBackgammonListing(LobbyPanelQueri
                 ranks = cellText(lowRank) + "-" + cellText(highRank);
             }
 
-            const Piece& score1 = f[i + 4];
-            const Piece& score2 = f[i + 6];
+            const Piece& score1 = r[4];
+            const Piece& score2 = r[6];
             const std::string score = score1 && score2 ? cellText(score1) + "/" + cellText(score2) : "0/0";
-            const Cell status = f[i + 14] ? GameStatusType::textFromKey(*f[i + 14]) : std::nullopt;
+            const Cell status = r[14] ? GameStatusType::textFromKey(*r[14]) : std::nullopt;
 
-            rows.push_back(makeRow(key, {cellText(f[i + 3]), cellText(f[i + 5]), stakes,
+            rows.push_back(makeRow(key, {cellText(r[3]), cellText(r[5]), stakes,
                                          realMoney ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT(), ranks,
-                                         cellOf(f[i + 13]), score, status}));
+                                         cellOf(r[13]), score, status}));
         } catch (const std::exception&) {
             // a record in error is left out; the others are shown
         }
@@ -508,14 +519,13 @@ std::optional<Rows> LobbyTableUtils::parseLobbyBackgammonListing(LobbyPanelQueri
 
 std::optional<Rows> LobbyTableUtils::parseContactTablesListing(const Listing& listing) {
     if (!listing) return std::nullopt;
-    const Pieces f = StringUtils::splitViews(*listing, "|");
     Rows rows;
-    forEachRecord(f, CONTACT_TABLE_STRIDE, [&](size_t i) {
+    forEachRecord(*listing, CONTACT_TABLE_STRIDE, [&](const Record& r) {
         // A contact who sits at no game is listed with zero ids.
-        if (f[i] == "0" || f[i + 1] == "0") return;
-        auto key = std::make_shared<ContactGameKeyData>(joinKey(f, i, {0, 1, 13, 2}));
+        if (r[0] == "0" || r[1] == "0") return;
+        auto key = std::make_shared<ContactGameKeyData>(joinKey(r, {0, 1, 13, 2}));
         const GameType* type = key->getGameType();
-        if (!type) throw IllegalArgumentException("Contact game " + cellText(f[i]) + " has no game type");
+        if (!type) throw IllegalArgumentException("Contact game " + cellText(r[0]) + " has no game type");
 
         std::string kind = RING_GAME_TEXT();
         if (key->isTournament()) {
@@ -528,13 +538,12 @@ std::optional<Rows> LobbyTableUtils::parseContactTablesListing(const Listing& li
         try {
             std::optional<std::string> built;
             if (key->isBackgammon()) {
-                built = GameTypeUtils::buildBackgammonStakes(f[i + 8], f[i + 9]);
+                built = GameTypeUtils::buildBackgammonStakes(r[8], r[9]);
             } else if (key->isTournament()) {
-                built = GameTypeUtils::buildTournamentGameTypeAndBuyIn(f[i + 2], f[i + 4], f[i + 11],
-                                                                       f[i + 12], f[i + 10]);
-            } else if (const GameStakesType* limit = GameStakesType::fromLimitType(view(f[i + 4]))) {
+                built = GameTypeUtils::buildTournamentGameTypeAndBuyIn(r[2], r[4], r[11], r[12], r[10]);
+            } else if (const GameStakesType* limit = GameStakesType::fromLimitType(view(r[4]))) {
                 const std::optional<std::string> cash = GameTypeUtils::buildCashGameStakes(
-                    f[i + 4], f[i + 5], f[i + 6], f[i + 7], f[i + 8], f[i + 9], false, false, false);
+                    r[4], r[5], r[6], r[7], r[8], r[9], false, false, false);
                 if (cash) built = limit->getGameListText() + " " + type->getGameListName() + " - " + *cash;
             }
             stakes = built.value_or("");
@@ -544,7 +553,7 @@ std::optional<Rows> LobbyTableUtils::parseContactTablesListing(const Listing& li
 
         rows.push_back(makeRow(
             key,
-            {cellOf(f[i + 3]), key->isPlayMoneyGame().value_or(false) ? PLAY_MONEY_TEXT() : REAL_MONEY_TEXT(),
+            {cellOf(r[3]), key->isPlayMoneyGame().value_or(false) ? PLAY_MONEY_TEXT() : REAL_MONEY_TEXT(),
              kind, stakes}));
     });
     return rows;

@@ -1,5 +1,6 @@
 #include "gaming/client/lobby/RingGameKeyData.h"
 
+#include <array>
 #include <exception>
 
 #include "gaming/client/utils/CurrencyUtils.h"
@@ -34,8 +35,11 @@ void RingGameKeyData::updateKey(const std::string& key) {
 void RingGameKeyData::readFields() {
     // Every ring-game row of a listing makes a key: read the parts where they
     // lie in the key text.
-    const StringUtils::PieceViews k = StringUtils::splitViews(getKey(), "|");
-    if (k.size() < KEY_PARTS) return;
+    std::array<std::optional<std::string_view>, KEY_PARTS> k;
+    size_t parts = 0;
+    for (StringUtils::FieldReader reader(getKey(), "|"); reader.hasNext() && parts < KEY_PARTS;)
+        k[parts++] = reader.next();
+    if (parts < KEY_PARTS) return;
 
     if (auto id = NumberUtils::tryParseLong(text(k[0]))) setGameInstanceId(*id);
     if (auto id = NumberUtils::tryParseInt(text(k[1]))) setGameServerId(*id);

@@ -39,11 +39,9 @@ int TableComparator::compareKeys(const TableRow& rowA, const TableRow& rowB) con
     return 0;
 }
 
-void TableComparator::sort(std::vector<TableRow>& rows) const {
-    const size_t n = rows.size();
+template <class RowAt>
+std::vector<size_t> TableComparator::sortedOrder(size_t n, RowAt rowAt) const {
     const size_t keys = columnIds.size();
-    if (n < 2 || keys == 0) return;
-    if (columnTypes.size() != keys || reverseSort.size() != keys) return;  // every row compares equal
 
     // Each sort cell is read once, not once per comparison: a sort makes
     // about n log n comparisons, and parsing amounts and folding texts in
@@ -55,10 +53,10 @@ void TableComparator::sort(std::vector<TableRow>& rows) const {
     };
     std::vector<Cell> cells(n * keys);
     for (size_t i = 0; i < n; ++i) {
+        const TableRow& row = rowAt(i);
         for (size_t k = 0; k < keys; ++k) {
             const int32_t position = columnIds[k];
-            const TableRow::Cell* cell =
-                position < 0 ? nullptr : rows[i].cellAt(static_cast<size_t>(position));
+            const TableRow::Cell* cell = position < 0 ? nullptr : row.cellAt(static_cast<size_t>(position));
             if (!cell) continue;
             Cell& out = cells[i * keys + k];
             out.missing = false;
@@ -89,10 +87,34 @@ void TableComparator::sort(std::vector<TableRow>& rows) const {
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compareRows(a, b) < 0; });
+    return order;
+}
 
+namespace {
+// Whether sorting can change anything: with no key, or key lists of
+// different lengths, every row compares equal.
+bool sorts(size_t n, size_t keys, size_t types, size_t reverse) {
+    return n >= 2 && keys != 0 && types == keys && reverse == keys;
+}
+}  // namespace
+
+void TableComparator::sort(std::vector<TableRow>& rows) const {
+    if (!sorts(rows.size(), columnIds.size(), columnTypes.size(), reverseSort.size())) return;
+    const std::vector<size_t> order =
+        sortedOrder(rows.size(), [&](size_t i) -> const TableRow& { return rows[i]; });
     std::vector<TableRow> sorted;
-    sorted.reserve(n);
+    sorted.reserve(rows.size());
     for (size_t i : order) sorted.push_back(std::move(rows[i]));
+    rows.swap(sorted);
+}
+
+void TableComparator::sort(std::vector<const TableRow*>& rows) const {
+    if (!sorts(rows.size(), columnIds.size(), columnTypes.size(), reverseSort.size())) return;
+    const std::vector<size_t> order =
+        sortedOrder(rows.size(), [&](size_t i) -> const TableRow& { return *rows[i]; });
+    std::vector<const TableRow*> sorted;
+    sorted.reserve(rows.size());
+    for (size_t i : order) sorted.push_back(rows[i]);
     rows.swap(sorted);
 }
 

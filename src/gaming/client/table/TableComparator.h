@@ -28,9 +28,14 @@ public:
 
     // Sorts the rows in place, keeping the order of rows that compare equal.
     void sort(std::vector<TableRow>& rows) const;
+    // The same for rows that stay where they are, ordering pointers to them.
+    void sort(std::vector<const TableRow*>& rows) const;
 
 private:
     int compareKeys(const TableRow& rowA, const TableRow& rowB) const;
+    // The positions of the n rows in sorted order; `rowAt(i)` gives row i.
+    template <class RowAt>
+    std::vector<size_t> sortedOrder(size_t n, RowAt rowAt) const;
 
     std::vector<int32_t> columnIds;
     std::vector<int32_t> columnTypes;

@@ -314,18 +314,19 @@ void TablePanel::postToUI(const std::string& name, std::function<void(TablePanel
 
 void TablePanel::repopulate(RowsPtr rows) {
     std::lock_guard guard(lock);
-    auto sorted = std::make_shared<Rows>();
+    // The rows shown are pointers into `rows`, which the grid holds: one copy
+    // of each row, however many lists it is in.
+    std::vector<const TableRow*> shown;
     if (rows) {
         for (const TableRow& row : *rows) {
-            if (rowPassesFilter(row)) sorted->push_back(row);
+            if (rowPassesFilter(row)) shown.push_back(&row);
         }
-        makeComparator().sort(*sorted);
+        makeComparator().sort(shown);
     }
-    RowsPtr shown = rows ? RowsPtr(sorted) : nullptr;
-    postToUI("ClientTablePanel repopulate", [shown, rows](TablePanel& self) {
+    postToUI("ClientTablePanel repopulate", [shown = std::move(shown), rows](TablePanel& self) {
         self.disposeLoading();
         if (!self.table) return;
-        if (!shown) {
+        if (!rows) {
             self.removeAllRows();
             self.setRowData(nullptr);
             return;
@@ -335,14 +336,14 @@ void TablePanel::repopulate(RowsPtr rows) {
             return money && *money != self.playMoneyText() && !self.showRealMoney.load();
         };
         self.growTo(static_cast<int>(
-            std::count_if(shown->begin(), shown->end(), [&](const TableRow& row) { return !skipped(row); })));
-        self.holdRows(shown);
+            std::count_if(shown.begin(), shown.end(), [&](const TableRow* row) { return !skipped(*row); })));
+        self.holdRows(rows);
         int cursor = 0;
-        for (const TableRow& row : *shown) {
-            if (skipped(row)) continue;
+        for (const TableRow* row : shown) {
+            if (skipped(*row)) continue;
             auto [r, next] = self.takeRowItem(cursor);
             cursor = next;
-            self.writeRow(r, row, row.key);
+            self.writeRow(r, *row, row->key);
         }
         if (cursor != -1) self.removeRowsFrom(cursor);
         self.finishRepopulate(rows);

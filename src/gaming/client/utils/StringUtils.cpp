@@ -173,6 +173,11 @@ StringUtils::PieceViews StringUtils::splitViews(std::string_view text, std::stri
     return cut<PieceViews>(text, delimiter);
 }
 
+StringUtils::FieldReader::FieldReader(std::string_view text, std::string_view delimiter)
+    : text_(text), delimiter_(delimiter) {
+    requireDelimiter(delimiter);
+}
+
 std::string StringUtils::replaceAll(std::string_view text, const std::optional<std::string_view>& target,
                                     const std::optional<std::string_view>& replacement) {
     const std::string_view r = replacement.value_or(std::string_view());

@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,54 @@ public:
     // long listings, where copying every field would cost more than finding it.
     using PieceViews = std::vector<std::optional<std::string_view>>;
     static PieceViews splitViews(std::string_view text, std::string_view delimiter);
+
+    // The same pieces one at a time, for texts read a record at a time: a
+    // listing of a hundred thousand rows never has its two million fields cut
+    // all at once. The text and the delimiter must outlive the reader.
+    // Throws IllegalArgumentException for an empty delimiter.
+    class FieldReader {
+    public:
+        FieldReader(std::string_view text, std::string_view delimiter);
+
+        // True while a piece is left (a text always has at least one).
+        bool hasNext() const { return more_; }
+        // The next piece; call only while hasNext().
+        std::optional<std::string_view> next() {
+            const size_t start = pos_;
+            size_t end = std::string_view::npos;
+            if (start < text_.size()) {
+                if (delimiter_.size() == 1) {
+                    const void* hit = std::memchr(text_.data() + start, delimiter_[0], text_.size() - start);
+                    if (hit) end = static_cast<size_t>(static_cast<const char*>(hit) - text_.data());
+                } else {
+                    end = text_.find(delimiter_, start);
+                }
+            }
+            if (end == std::string_view::npos) {
+                end = text_.size();
+                more_ = false;
+            } else {
+                pos_ = end + delimiter_.size();
+            }
+            if (end == start) return std::nullopt;
+            return text_.substr(start, end - start);
+        }
+        // Fills `pieces` with the next pieces.size() pieces; false, with
+        // `pieces` unspecified, when fewer are left.
+        bool next(std::vector<std::optional<std::string_view>>& pieces) {
+            for (auto& piece : pieces) {
+                if (!more_) return false;
+                piece = next();
+            }
+            return true;
+        }
+
+    private:
+        std::string_view text_;
+        std::string_view delimiter_;
+        size_t pos_ = 0;
+        bool more_ = true;
+    };
 
     // The same for a text or delimiter that may be missing: a missing text
     // gives no result, a missing delimiter gives the text alone.

@@ -269,19 +269,29 @@ TEST_F(FlashLinkTest, FramingOfMovieTexts) {
     hub.add(panel);
     MovieLink link;
     ASSERT_TRUE(link.connect(hub.port));
-    // Two NULs in a row: an empty text, only traced. U+FFFF ends a text too.
+    // Two NULs in a row: an empty text, only traced. U+FFFF ends a text too;
+    // the beginnings of it that stop short stay in the text.
     link.sendRaw(
         std::string("49\0a\0\0b\xEF\xBF\xBF"
-                    "c\0",
-                    12));
-    ASSERT_TRUE(panel->waitForCommands(3, 10s));
+                    "c\0"
+                    "d\xEF\xBF"
+                    "x\0"
+                    "e\xEF\xEF\xBF\xBF",
+                    22));
+    // U+FFFF cut between two writes.
+    link.sendRaw("f\xEF");
+    ASSERT_TRUE(panel->waitForCommands(5, 10s));
+    link.sendRaw("\xBF\xBF");
+    ASSERT_TRUE(panel->waitForCommands(6, 10s));
     // A text cut off by the end of the connection is dropped.
     link.sendRaw("partial");
     link.close();
     ASSERT_TRUE(
         waitFor([&] { return panel->getFlashProcessor() && !panel->getFlashProcessor()->isConnected(); }));
     settle();
-    EXPECT_EQ(panel->commands(), (std::vector<std::string>{"update: a", "update: b", "update: c"}));
+    EXPECT_EQ(panel->commands(),
+              (std::vector<std::string>{"update: a", "update: b", "update: c", "update: d\xEF\xBFx",
+                                        "update: e\xEF", "update: f"}));
     EXPECT_EQ(panel->disposeCalls, 0);
     panel->shutdown();
 }

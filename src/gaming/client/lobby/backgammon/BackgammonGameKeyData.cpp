@@ -10,7 +10,7 @@ BackgammonGameKeyData::BackgammonGameKeyData(std::string key) : LobbyTableKeyDat
 
 void BackgammonGameKeyData::updateKey(const std::string& key) {
     setKey(key);
-    const StringUtils::Pieces parts = StringUtils::split(key, "|");
+    const StringUtils::PieceViews parts = StringUtils::splitViews(key, "|");
     if (parts.size() < 4) return;
     if (parts[2] == "true") setPrivateGame(true);
     // Only a real-money mark changes the flag: a backgammon row is never marked play money by its

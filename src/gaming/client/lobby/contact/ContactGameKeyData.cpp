@@ -15,10 +15,10 @@ ContactGameKeyData::ContactGameKeyData(std::string key) : TableKeyData(key, fals
 
 void ContactGameKeyData::updateKey(const std::string& key) {
     setKey(key);
-    StringUtils::Pieces parts = StringUtils::split(key, "|");
+    const StringUtils::PieceViews parts = StringUtils::splitViews(key, "|");
     if (parts.size() < 4) return;
-    instanceId = std::move(parts[0]);
-    gameServerId = std::move(parts[1]);
+    instanceId = parts[0] ? std::optional<std::string>(std::in_place, *parts[0]) : std::nullopt;
+    gameServerId = parts[1] ? std::optional<std::string>(std::in_place, *parts[1]) : std::nullopt;
     privateGame = parts[2] == "P";
     const std::optional<int32_t> id = parts[3] ? NumberUtils::tryParseInt(*parts[3]) : std::nullopt;
     if (!id) return;

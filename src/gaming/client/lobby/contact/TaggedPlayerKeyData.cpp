@@ -16,7 +16,7 @@ TaggedPlayerKeyData::TaggedPlayerKeyData(std::string key, int32_t tagId, bool on
 
 void TaggedPlayerKeyData::updateKey(const std::string& key) {
     setKey(key);
-    const StringUtils::Pieces parts = StringUtils::split(key, "|");
+    const StringUtils::PieceViews parts = StringUtils::splitViews(key, "|");
     if (parts.size() < 3) return;
     if (parts[1]) {
         if (auto id = NumberUtils::tryParseInt(*parts[1])) setTagId(*id);

@@ -9,7 +9,7 @@ namespace {
 
 constexpr size_t MIN_KEY_PARTS = 7;
 
-std::string_view text(const StringUtils::Piece& piece) {
+std::string_view text(const std::optional<std::string_view>& piece) {
     return piece ? std::string_view(*piece) : std::string_view();
 }
 
@@ -22,7 +22,7 @@ TournamentKeyData::TournamentKeyData(std::string key) : LobbyTableKeyData(key) {
 
 void TournamentKeyData::updateKey(const std::string& key) {
     setKey(key);
-    const StringUtils::Pieces k = StringUtils::split(key, "|");
+    const StringUtils::PieceViews k = StringUtils::splitViews(key, "|");
     if (k.size() < MIN_KEY_PARTS) return;
 
     const std::optional<int64_t> instanceId = NumberUtils::tryParseLong(text(k[0]));
@@ -36,8 +36,8 @@ void TournamentKeyData::updateKey(const std::string& key) {
     setGameNumber(*number);
     setPrivateGame(text(k[3]) == "P");
     setPlayMoneyGame(text(k[4]) == "P");
-    setGameName(k[5]);
-    setGameLimitType(k[6]);
+    setGameName(k[5] ? std::optional<std::string>(std::in_place, *k[5]) : std::nullopt);
+    setGameLimitType(k[6] ? std::optional<std::string>(std::in_place, *k[6]) : std::nullopt);
     if (k.size() > 7) {
         if (auto typeId = NumberUtils::tryParseInt(text(k[7]))) setGameTypeId(*typeId);
     }

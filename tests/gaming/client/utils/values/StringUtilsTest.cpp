@@ -51,6 +51,10 @@ TEST(StringUtilsTest, SplitCutsAtEveryOccurrenceAndMarksEmptyPiecesMissing) {
         SCOPED_TRACE(std::string(c.text) + " at " + c.delimiter);
         EXPECT_EQ(show(StringUtils::split(c.text, c.delimiter)), c.expected);
         EXPECT_EQ(show(StringUtils::splitViews(c.text, c.delimiter)), c.expected);
+        StringUtils::PieceViews read;
+        for (StringUtils::FieldReader reader(c.text, c.delimiter); reader.hasNext();)
+            read.push_back(reader.next());
+        EXPECT_EQ(show(read), c.expected);
         EXPECT_EQ(StringUtils::split(c.text, c.delimiter).size(),
                   static_cast<size_t>(std::max(1, StringUtils::countFields(c.text, c.delimiter))));
     }
@@ -94,6 +98,7 @@ TEST(StringUtilsTest, SplitOfMissingTextOrDelimiter) {
     EXPECT_EQ(show(*StringUtils::split(std::string("a|b"), std::optional<std::string>())), "[a|b]");
     EXPECT_THROW(StringUtils::split("abc", ""), IllegalArgumentException);
     EXPECT_THROW(StringUtils::splitViews("abc", ""), IllegalArgumentException);
+    EXPECT_THROW(StringUtils::FieldReader("abc", ""), IllegalArgumentException);
     EXPECT_THROW(StringUtils::split(std::optional<std::string>("abc"), ""), IllegalArgumentException);
 }
 
