@@ -666,7 +666,13 @@ bool LobbyWindow::promptWindowClose() {
 }
 
 void LobbyWindow::setActiveFlashPanel(int64_t id) {
-    if (auto panel = getFlashPanel(id)) setActivateExtension(panel);
+    // Panels' workers ask for this too: bringing a panel's page up shows its movie's web view,
+    // which only the UI thread may touch.
+    post("LobbyWindow setActiveFlashPanel", [id](Window& w) {
+        auto& lobby = static_cast<LobbyWindow&>(w);
+        if (lobby.disposed.load()) return;
+        if (auto panel = lobby.getFlashPanel(id)) lobby.setActivateExtension(panel);
+    });
 }
 
 void LobbyWindow::handleEvent(const ClientEvent& event) {
