@@ -634,6 +634,11 @@ void LobbyWindow::setActivateExtension(const PanelPtr& panel) {
 }
 
 void LobbyWindow::activateExtension(int64_t id) {
+    if (!ClientDisplay::isUIThread()) {
+        // As setActiveFlashPanel: the panel's page is brought up on the UI thread.
+        post("LobbyWindow activateExtension", [id](Window& w) { w.activateExtension(id); });
+        return;
+    }
     auto panel = getFlashPanel(id);
     if (!panel) return;
     if (panel != getCurrentlyDisplayedPanel()) {
