@@ -348,5 +348,21 @@ TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {
     EXPECT_TRUE(redrawn) << "the cashier's balance line did not change";
 }
 
+TEST_F(SwfMoviesTest, TheLobbyMoviesCashierButtonOpensTheCashierMovie) {
+    start();
+    auto lobby = logIn("carol");
+    ASSERT_TRUE(lobby);
+
+    // The lobby movie's own button: the cashier panel is shown and its movie played from the
+    // lobby panel's worker, which must leave the movie's web view to the UI thread.
+    ASSERT_TRUE(click(*lobby, 245, 133));
+    EXPECT_TRUE(waitForOutput("arg=system action cashier", 30s)) << "the movie did not ask for the cashier";
+    auto cashier = waitForMovie(CASHIER_BAND, "cashier-drawn");
+    ASSERT_TRUE(cashier) << clientOutput();
+    ASSERT_TRUE(click(*cashier, 290, 128));
+    ASSERT_TRUE(waitForMovieText("game state statePaymentOptions ")) << clientOutput();
+    EXPECT_TRUE(client_->running()) << clientOutput();
+}
+
 }  // namespace
 }  // namespace e2e

@@ -634,6 +634,11 @@ void LobbyWindow::setActivateExtension(const PanelPtr& panel) {
 }
 
 void LobbyWindow::activateExtension(int64_t id) {
+    if (!ClientDisplay::isUIThread()) {
+        // As setActiveFlashPanel: the panel's page is brought up on the UI thread.
+        post("LobbyWindow activateExtension", [id](Window& w) { w.activateExtension(id); });
+        return;
+    }
     auto panel = getFlashPanel(id);
     if (!panel) return;
     if (panel != getCurrentlyDisplayedPanel()) {
@@ -666,7 +671,13 @@ bool LobbyWindow::promptWindowClose() {
 }
 
 void LobbyWindow::setActiveFlashPanel(int64_t id) {
-    if (auto panel = getFlashPanel(id)) setActivateExtension(panel);
+    // Panels' workers ask for this too: bringing a panel's page up shows its movie's web view,
+    // which only the UI thread may touch.
+    post("LobbyWindow setActiveFlashPanel", [id](Window& w) {
+        auto& lobby = static_cast<LobbyWindow&>(w);
+        if (lobby.disposed.load()) return;
+        if (auto panel = lobby.getFlashPanel(id)) lobby.setActivateExtension(panel);
+    });
 }
 
 void LobbyWindow::handleEvent(const ClientEvent& event) {
