@@ -137,8 +137,8 @@ TEST_F(SiteFixture, ClientLogsInThroughTheLoginMovieAndClosesCleanly) {
         return n;
     };
     const int usersBefore = userRequests(site_->router().received());
-    site_->router().sendTexts(
-        {notifyText(gaming::client::ArgumentCodeEnum::TRANSACTION_APPROVED, "9001", eventText)});
+    site_->router().sendTexts({notifyText(gaming::client::ArgumentCodeEnum::TRANSACTION_APPROVED,
+                                          std::to_string(TEST_EVENT_ID), eventText)});
     EXPECT_TRUE(waitForOutput("Notification window opened: ", 60s) && waitForOutput(eventText, 30s))
         << clientOutput();
     EXPECT_TRUE(site_->router().waitFor([&](const auto& r) { return userRequests(r) > usersBefore; }, 60s));

@@ -33,12 +33,17 @@
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/contact/TaggedPlayerEventData.h"
+#include "gaming/client/lobby/mygames/MyGamesMgr.h"
+#include "gaming/client/lobby/news/AnnouncementsMgr.h"
 #include "gaming/client/lobby/tournament/TournamentDetailsWindow.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/GameListMgr.h"
 #include "gaming/client/messaging/GameListProcessor.h"
 #include "gaming/client/messaging/GameRouterProcessor.h"
 #include "gaming/client/messaging/MessageResponseProcessor.h"
+#include "gaming/client/notification/NotificationMgr.h"
+#include "gaming/client/notification/NotificationProcessor.h"
+#include "gaming/client/notification/NotificationWindow.h"
 #include "gaming/client/table/GridView.h"
 #include "gaming/client/xml/XMLParser.h"
 #include "support/GameListServer.h"
@@ -151,7 +156,25 @@ protected:
     }
 
     void TearDown() override {
-        if (!panel) return;
+        if (panel) closeClient();
+        releaseProcessManagers();
+    }
+
+    // The process-wide managers this test's client made hold its hub, which goes with the test.
+    // The client makes them once and keeps its one hub to the end of the process; here the next
+    // test's client must make its own, else workers of the next test call this one's hub.
+    static void releaseProcessManagers() {
+        // Its boxes too: a later test looks for the boxes it opened.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = dynamic_cast<NotificationWindow*>(w); box && !box->isDisposed()) box->dispose();
+        AnnouncementsMgr::setInstance(nullptr);
+        MyGamesMgr::setInstance(nullptr);
+        NotificationMgr::reset();
+        NotificationProcessor::resetForTests();
+        GameListMgr::resetForTests();
+    }
+
+    void closeClient() {
         if (auto details = panel->getTournamentDetails()) details->joinRefresh();
         window->removeFlashPanel(panel->getId());
         hub->setLobbyWindow(nullptr);

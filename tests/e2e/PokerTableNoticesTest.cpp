@@ -55,6 +55,8 @@ protected:
     void SetUp() override {
         InProcessLobby::SetUp();
         if (HasFatalFailure()) return;
+        // The boxes the lobby opened as it loaded (a movie it could not load) are not the table's.
+        for (auto* box : openBoxes()) box->dispose();
         // Boxes without a window of their own open over the active one: the lobby.
         WindowMgr::init(hub.get(), 1024, 768, 0, 0);
         WindowMgr::getInstance()->addWindow(window);
@@ -67,10 +69,12 @@ protected:
                                                   true, -1, -1);
     }
     void TearDown() override {
+        joiningtest::stopPressing();
         for (auto* box : openBoxes()) box->dispose();
         if (table) table->shutdown();
         // A fresh registry lets go of the lobby window and the hub.
         WindowMgr::init(nullptr, 1024, 768, 0, 0);
+        WaitingListMgr::resetForTests();
         InProcessLobby::TearDown();
     }
 

@@ -109,7 +109,8 @@ TEST_F(RobustnessTest, AFloodOfServerEventsOpensAtMostTwentyWindows) {
     std::vector<std::string> events;
     for (int i = 0; i < 25; ++i)
         events.push_back(notifyText(gaming::client::ArgumentCodeEnum::TRANSACTION_APPROVED,
-                                    std::to_string(9001 + i), "Deposit number " + std::to_string(i)));
+                                    std::to_string(TEST_EVENT_ID + i),
+                                    "Deposit number " + std::to_string(i)));
     site_->router().sendTexts(events);
     ASSERT_TRUE(waitForOutput("Deposit number 24", 60s)) << clientOutput();
     ASSERT_TRUE(waitForOutput("Notification waits for a free place: Deposit number 24", 30s))

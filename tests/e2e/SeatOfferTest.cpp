@@ -39,10 +39,7 @@ protected:
     void TearDown() override {
         SeatReservedWindow::setPrompt(nullptr);
         WindowMgr::getInstance()->removeWindow(window);
-        if (auto seats = SeatReservationMgr::getInstance()) {
-            seats->shutdown();
-            seats->join(10s);
-        }
+        SeatReservationMgr::resetForTests();
         InProcessLobby::TearDown();
     }
     std::vector<std::string> offered() {

@@ -251,6 +251,11 @@ inline bool waitForGameListCodes(sandbox::SandboxSite& site, const std::vector<s
     return false;
 }
 
+// The first id of the events a test pushes itself. The client shows an event only when its id is
+// above the last one shown, and the sandbox cashier's own deposit notice (9102) may come first;
+// ids from here lie above any the sandbox gives.
+inline constexpr int TEST_EVENT_ID = 900001;
+
 // A server event as the router pushes it: one EVENT argument of the given kind.
 inline std::string notifyText(gaming::client::ArgumentCodeEnum kind, const std::string& id,
                               const std::string& text) {

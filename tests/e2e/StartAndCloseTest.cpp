@@ -135,13 +135,13 @@ TEST_F(StartAndCloseTest, AClosingClientOpensNoWaitingNoticeAndRefreshesNoCashie
     auto client = startClient();
     waitUntilInLobby();
 
-    // Twenty notices open, the rest wait for a place. Their ids lie above any the site's own
-    // cashier gives meanwhile, which would otherwise mark the rest as shown before.
+    // Twenty notices open, the rest wait for a place.
     constexpr int COUNT = 60;
     std::vector<std::string> events;
     for (int i = 0; i < COUNT; ++i)
         events.push_back(notifyText(gaming::client::ArgumentCodeEnum::TRANSACTION_APPROVED,
-                                    std::to_string(900001 + i), "Deposit number " + std::to_string(i)));
+                                    std::to_string(TEST_EVENT_ID + i),
+                                    "Deposit number " + std::to_string(i)));
     const size_t receivedBefore = site_->router().received().size();
     site_->router().sendTexts(events);
     ASSERT_TRUE(waitForOutput(

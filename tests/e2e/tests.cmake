@@ -39,3 +39,11 @@ gc_add_test(e2e_engine_test
   LIBS sandbox_site_core gc_swf_writer xcb
   TIMEOUT 600 LABELS engine)
 add_dependencies(e2e_engine_test client)
+
+# The in-process lobby tests one after another in one program, as a filter or a debugger runs
+# them: each test's client must leave nothing that the next one's workers would call.
+add_test(NAME e2e_test.InProcessLobbyTestsInOneProcess
+  COMMAND e2e_test "--gtest_filter=ContactsTest.AddRetagAndRemoveAContactThroughTheRouter:ContactsTest.AContactLoggingInTurnsOnlineAndOfflineContactsCanBeHidden:PokerTableBesideTheLobby.APlayerWithoutRealMoneyIsToldInsteadOfAskedAtARealMoneyTable:PokerTableBesideTheLobby.ARealMoneyPlayerIsAskedAndACancelPutsTheOfferBack:PokerTableBesideTheLobby.TheTablesListIsJoinedAndLeftThroughTheDialogsAndTheWaitingListManager"
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+set_tests_properties(e2e_test.InProcessLobbyTestsInOneProcess PROPERTIES TIMEOUT 300
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GC_UPDATE_ALLOWPLAINHTTP=true;GC_MOVIE_ENGINE=none")

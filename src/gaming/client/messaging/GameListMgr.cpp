@@ -68,6 +68,11 @@ std::shared_ptr<GameListMgr> GameListMgr::getInstance() {
     return instance;
 }
 
+void GameListMgr::resetForTests() {
+    std::lock_guard l(instanceLock);
+    instance.reset();
+}
+
 GameListMgr::GameListMgr(GameListHub* hub, ProcessorPtr master, ProcessorPtr backup)
     : parent(hub),
       masterRetryInterval(GLC::GAME_LIST_DEFAULT_MASTER_RETRY_INTERVAL),

@@ -45,6 +45,8 @@ public:
     // Creates the one manager; a second call does nothing.
     static void init(GameListHub* hub, ProcessorPtr master, ProcessorPtr backup);
     static std::shared_ptr<GameListMgr> getInstance();
+    // Lets go of the manager, so that the next init makes one for a new hub (a test's own).
+    static void resetForTests();
 
     GameListMgr(GameListHub* hub, ProcessorPtr master, ProcessorPtr backup);
 

@@ -64,6 +64,11 @@ std::shared_ptr<NotificationProcessor> NotificationProcessor::getInstance() {
     return instance;
 }
 
+void NotificationProcessor::resetForTests() {
+    std::lock_guard lock(instanceLock);
+    instance.reset();
+}
+
 void NotificationProcessor::processMessage(const std::shared_ptr<Message>& message) {
     if (!message || !message->getFunction()) return;
     try {

@@ -35,6 +35,8 @@ public:
     // Creates the one processor when there is none.
     static void init(NotificationHub* hub);
     static std::shared_ptr<NotificationProcessor> getInstance();
+    // Lets go of the processor, so that the next init makes one for a new hub (a test's own).
+    static void resetForTests();
 
     // A NOTIFY message: its first EVENT argument, if any.
     virtual void processMessage(const std::shared_ptr<Message>& message);

@@ -76,6 +76,17 @@ std::shared_ptr<SeatReservationMgr> SeatReservationMgr::getInstance() {
     return instance;
 }
 
+void SeatReservationMgr::resetForTests() {
+    std::shared_ptr<SeatReservationMgr> old;
+    {
+        std::lock_guard g(instanceLock);
+        old.swap(instance);
+    }
+    if (!old) return;
+    old->shutdown();
+    old->join(std::chrono::seconds(10));
+}
+
 void SeatReservationMgr::shutdown() {
     ClientThread::shutdown.store(true);
     interrupt();

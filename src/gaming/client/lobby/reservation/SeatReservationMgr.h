@@ -41,6 +41,9 @@ public:
     // Creates the single manager and starts it; later calls do nothing.
     static void init(GameClient* hub);
     static std::shared_ptr<SeatReservationMgr> getInstance();
+    // Stops the manager's worker and lets go of it, so that the next init makes one for a new hub
+    // (a test's own).
+    static void resetForTests();
 
     explicit SeatReservationMgr(GameClient* hub, Peers peers = {});
     // Ends the worker.

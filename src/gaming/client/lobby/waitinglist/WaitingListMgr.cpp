@@ -72,6 +72,17 @@ std::shared_ptr<WaitingListMgr> WaitingListMgr::getInstance() {
     return instance;
 }
 
+void WaitingListMgr::resetForTests() {
+    std::shared_ptr<WaitingListMgr> old;
+    {
+        std::lock_guard g(instanceLock);
+        old.swap(instance);
+    }
+    if (!old) return;
+    old->shutdown();
+    old->join(std::chrono::seconds(10));
+}
+
 void WaitingListMgr::shutdown() {
     ClientThread::shutdown.store(true);
     interrupt();

@@ -58,6 +58,9 @@ public:
     // Creates the single manager and starts it; later calls do nothing.
     static void init(GameClient* hub);
     static std::shared_ptr<WaitingListMgr> getInstance();
+    // Stops the manager's worker and lets go of it, so that the next init makes one for a new hub
+    // (a test's own).
+    static void resetForTests();
 
     // The tables whose lists a leave-all (or leave-at-stakes) request covers, as instance and
     // server ids; the player's games unless a test gives its own.

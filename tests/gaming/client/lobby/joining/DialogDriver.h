@@ -27,7 +27,8 @@ inline void whileOpen(const std::function<void()>& step, const std::function<voi
 
 // Presses a button of the first dialog of that name once it shows, as the player would.
 inline void pressWhenShown(const QString& dialog, const QString& button) {
-    auto* timer = new QTimer();
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setObjectName("pressWhenShown");
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, dialog, button] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -40,6 +41,13 @@ inline void pressWhenShown(const QString& dialog, const QString& button) {
         }
     });
     timer->start();
+}
+
+// Drops the presses whose dialog never showed: a later test's dialog is not theirs to answer.
+inline void stopPressing() {
+    for (auto* timer :
+         QCoreApplication::instance()->findChildren<QTimer*>("pressWhenShown", Qt::FindDirectChildrenOnly))
+        delete timer;
 }
 
 inline void click(QWidget* dialog, const char* name) {
