@@ -309,20 +309,10 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->reply(type, f);
         return;
     }
-    EnginePlayer* player = engine_->find(parts[0]);
-    if (engine_->isSpare(parts[0])) {
-        if (file == "index.html") {
-            replyWith("text/html", EnginePlayer::pageHtml());
-        } else if (file == "qwebchannel.js") {
-            QFile f(":/qtwebchannel/qwebchannel.js");
-            f.open(QIODevice::ReadOnly);
-            replyWith("text/javascript", f.readAll());
-        } else if (file == "movie.swf") {
-            replyWith("application/octet-stream", MovieEngine::blankMovie());
-        } else {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        }
-    } else if (!player) {
+    // The spare page is the same page over a blank movie, kept ready for the next player.
+    const bool spare = engine_->isSpare(parts[0]);
+    EnginePlayer* player = spare ? nullptr : engine_->find(parts[0]);
+    if (!spare && !player) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     } else if (file == "index.html") {
         replyWith("text/html", EnginePlayer::pageHtml());
@@ -331,7 +321,7 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         f.open(QIODevice::ReadOnly);
         replyWith("text/javascript", f.readAll());
     } else if (file == "movie.swf") {
-        replyWith("application/octet-stream", player->served());
+        replyWith("application/octet-stream", spare ? MovieEngine::blankMovie() : player->served());
     } else {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     }
