@@ -52,4 +52,11 @@ private:
     std::set<const gaming::client::ClientThread*> before_;
 };
 
+// Lets the one-task workers started while it lives finish when it goes: for tests whose windows
+// fetch on workers that outlive a closed window.
+struct AwaitedTaskWorkers {
+    TaskWorkers workers;
+    ~AwaitedTaskWorkers() { workers.await(); }
+};
+
 }  // namespace testsupport

@@ -10,6 +10,7 @@
 #include "gaming/client/lobby/tournament/TournamentDetailsWindow.h"
 #include "gaming/client/table/DialogTablePanel.h"
 #include "gaming/client/utils/CurrencyUtils.h"
+#include "support/TaskWorkers.h"
 
 namespace gaming::client {
 namespace {
@@ -45,13 +46,18 @@ protected:
         window->setDetailsSource([](int64_t, int64_t) { return std::nullopt; });
         window->open(2001, 4, 77001);
     }
-    void TearDown() override { window->dispose(); }
+    void TearDown() override {
+        window->dispose();
+        // The details fetch outlives the closed window; it ends before the process does.
+        workers.await();
+    }
     std::string value(const std::string& name) const {
         return window->valueLabel(name)->text().toStdString();
     }
     bool shown(const std::string& name) const { return !window->valueLabel(name)->isHidden(); }
     QPushButton* button(const char* name) const { return window->getShell()->findChild<QPushButton*>(name); }
 
+    testsupport::TaskWorkers workers;
     std::shared_ptr<TournamentDetailsWindow> window;
 };
 

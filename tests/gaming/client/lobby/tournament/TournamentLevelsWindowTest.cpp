@@ -20,13 +20,6 @@ using TC = TableConstants;
 
 namespace {
 
-// The windows fetch their levels on one-task workers that outlive a closed window; each test lets
-// its own finish before the process ends, so none runs into the test's statics as they go.
-struct AwaitFetches {
-    testsupport::TaskWorkers workers;
-    ~AwaitFetches() { workers.await(); }
-};
-
 std::vector<std::string> headers(GridView* table) {
     std::vector<std::string> out;
     for (int c = 0; c < table->columnCount(); ++c) out.push_back(table->headerText(c).toStdString());
@@ -60,7 +53,7 @@ const std::string LISTING =
     "2^20^40^5^0^0^0^0#1^10^20^0^0^0^0^0#3^30^60^5^2^1^4^8^9#4^1^2^3^4^5^6#5^50^100^10^5^3^100^200";
 
 TEST(TournamentLevelsWindow, ColumnsFollowGameAndLimit) {
-    AwaitFetches awaitFetches;
+    testsupport::AwaitedTaskWorkers workers;  // the level fetches end before the process does
     struct Case {
         const GameType* type;
         const char* limit;
@@ -111,7 +104,7 @@ TEST(TournamentLevelsWindow, ColumnsFollowGameAndLimit) {
 }
 
 TEST(TournamentLevelsWindow, LevelsFetchedOnceAndRowsOfEightCellsShown) {
-    AwaitFetches awaitFetches;
+    testsupport::AwaitedTaskWorkers workers;  // the level fetches end before the process does
     std::atomic<int> fetches{0};
     std::atomic<int> asked{-1};
     auto window = std::make_shared<TournamentLevelsWindow>(nullptr, nullptr, 0, 0, nullptr, std::nullopt);
@@ -154,7 +147,7 @@ TEST(TournamentLevelsWindow, LevelsFetchedOnceAndRowsOfEightCellsShown) {
 // open() waits in its own loop until the player closes the window; the
 // close box only hides it.
 TEST(TournamentLevelsWindow, OpenReturnsWhenClosed) {
-    AwaitFetches awaitFetches;
+    testsupport::AwaitedTaskWorkers workers;  // the level fetches end before the process does
     auto window = std::make_shared<TournamentLevelsWindow>(nullptr, nullptr, 0, 0, nullptr, std::nullopt);
     window->setLevelSource([](int32_t) { return std::optional<std::string>(LISTING); });
     bool sawRows = false;
