@@ -31,19 +31,6 @@ namespace {
 thread_local int64_t currentGame = SandboxBackgammon::GAME_ID;
 thread_local int32_t currentServer = SandboxBackgammon::SERVER_ID;
 
-// An argument whose values are given by position; each value travels beside a DATA code unless
-// a code is given for that position.
-Argument values(N name, std::initializer_list<std::pair<int, std::string>> items,
-                std::initializer_list<std::pair<int, C>> codes = {}) {
-    Argument a(name);
-    for (const auto& [k, value] : items) {
-        a.setCode(k, C::DATA);
-        a.setValue(k, value);
-    }
-    for (const auto& [k, code] : codes) a.setCode(k, code);
-    return a;
-}
-
 Argument codes(N name, std::initializer_list<std::pair<int, C>> items) {
     return values(name, {}, items);
 }

@@ -4,6 +4,7 @@
 // a code, and the tournament-start notice that seats the player at a game.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,20 @@ inline gaming::client::Argument flag(gaming::client::ArgumentNameEnum name,
     gaming::client::Argument a(name);
     a.setCode1(code);
     if (value1) a.setValue1(*value1);
+    return a;
+}
+
+// An argument whose values are given by position; each value travels beside a DATA code unless
+// a code is given for that position.
+inline gaming::client::Argument values(
+    gaming::client::ArgumentNameEnum name, std::initializer_list<std::pair<int, std::string>> items,
+    std::initializer_list<std::pair<int, gaming::client::ArgumentCodeEnum>> codes = {}) {
+    gaming::client::Argument a(name);
+    for (const auto& [k, value] : items) {
+        a.setCode(k, gaming::client::ArgumentCodeEnum::DATA);
+        a.setValue(k, value);
+    }
+    for (const auto& [k, code] : codes) a.setCode(k, code);
     return a;
 }
 

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "SandboxMessages.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/ArgumentCodeEnum.h"
@@ -36,19 +37,6 @@ std::optional<std::pair<std::string, std::string>> background;
 }  // namespace
 
 namespace {
-
-// An argument whose values 1..7 are given (an empty text leaves the pair out); each value
-// travels beside a code, DATA unless given.
-Argument values(N name, std::initializer_list<std::pair<int, std::string>> items,
-                std::initializer_list<std::pair<int, C>> codes = {}) {
-    Argument a(name);
-    for (const auto& [k, value] : items) {
-        a.setCode(k, C::DATA);
-        a.setValue(k, value);
-    }
-    for (const auto& [k, code] : codes) a.setCode(k, code);
-    return a;
-}
 
 // A message of the table, numbered in its sequence.
 class Builder : public GameServerMessage {

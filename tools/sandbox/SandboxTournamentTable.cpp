@@ -29,18 +29,6 @@ struct SandboxTournamentTable::State {
 
 namespace {
 
-// An argument whose values k are given, each beside a DATA code, and whose codes k are given.
-Argument values(N name, std::initializer_list<std::pair<int, std::string>> items,
-                std::initializer_list<std::pair<int, C>> codes = {}) {
-    Argument a(name);
-    for (const auto& [k, value] : items) {
-        a.setCode(k, C::DATA);
-        a.setValue(k, value);
-    }
-    for (const auto& [k, code] : codes) a.setCode(k, code);
-    return a;
-}
-
 Argument event(C kind, std::initializer_list<std::pair<int, std::string>> items,
                std::initializer_list<std::pair<int, C>> codes = {}) {
     Argument a = values(N::EVENT, items, codes);
