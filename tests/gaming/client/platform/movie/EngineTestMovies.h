@@ -13,6 +13,25 @@ namespace enginetest {
 // The colour that fills the linked movie, to find it on screen.
 inline constexpr swf::Rgb LINKED_FILL{0xE0, 0x20, 0x30};
 
+// parts = m_sInternalState.split(" "); s = new XMLSocket() with the given handlers;
+// s.connect("127.0.0.1", Number(parts[1])).
+inline void openLink(swf::Actions& a, const swf::Actions& onConnect, const swf::Actions& onData) {
+    a.push("parts").push(" ").push(1).var("m_sInternalState").push("split").callMethod().setVariable();
+    a.push("s").push(0).push("XMLSocket").newObject().setVariable();
+    a.var("s").push("onConnect").defineFunction("", {"ok"}, onConnect).setMember();
+    a.var("s").push("onData").defineFunction("", {"d"}, onData).setMember();
+    a.var("parts")
+        .push(1)
+        .getMember()
+        .op(swf::Op::ToNumber)
+        .push("127.0.0.1")
+        .push(2)
+        .var("s")
+        .push("connect")
+        .callMethod()
+        .pop();
+}
+
 // A movie of size w x h filled with LINKED_FILL that:
 //  - on its first frame reports "<name> ready complete" through fscommand("movie", ...), once;
 //  - waits (polling each frame) for m_sInternalState = "<id> <port>", then reports it back
@@ -45,21 +64,7 @@ inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300)
     wait.push("started").pushBool(true).setVariable();
     // fscommand("state", m_sInternalState): the URL is built at run time.
     wait.push("FSCommand:state").push("").var("m_sInternalState").add().getUrl2();
-    // parts = m_sInternalState.split(" ")
-    wait.push("parts").push(" ").push(1).var("m_sInternalState").push("split").callMethod().setVariable();
-    wait.push("s").push(0).push("XMLSocket").newObject().setVariable();
-    wait.var("s").push("onConnect").defineFunction("", {"ok"}, onConnect).setMember();
-    wait.var("s").push("onData").defineFunction("", {"d"}, onData).setMember();
-    wait.var("parts")
-        .push(1)
-        .getMember()
-        .op(swf::Op::ToNumber)
-        .push("127.0.0.1")
-        .push(2)
-        .var("s")
-        .push("connect")
-        .callMethod()
-        .pop();
+    openLink(wait, onConnect, onData);
     wait.label("end");
     movie.doAction(wait);
     movie.showFrame();
@@ -153,20 +158,7 @@ inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::v
     tick.var("m_sInternalState").pushUndefined().equals().ifTrue("end");
     tick.push("started").pushBool(true).setVariable();
     tick.push("ticks").push(0).setVariable();
-    tick.push("parts").push(" ").push(1).var("m_sInternalState").push("split").callMethod().setVariable();
-    tick.push("s").push(0).push("XMLSocket").newObject().setVariable();
-    tick.var("s").push("onConnect").defineFunction("", {"ok"}, onConnect).setMember();
-    tick.var("s").push("onData").defineFunction("", {"d"}, onData).setMember();
-    tick.var("parts")
-        .push(1)
-        .getMember()
-        .op(swf::Op::ToNumber)
-        .push("127.0.0.1")
-        .push(2)
-        .var("s")
-        .push("connect")
-        .callMethod()
-        .pop();
+    openLink(tick, onConnect, onData);
     tick.label("end");
     movie.doAction(tick);
     movie.showFrame();
