@@ -109,7 +109,10 @@ protected:
 TEST_F(PokerTableTest, PlayerTakesASeatPlaysAHandAndLeaves) {
     auto client = openTable();
     ASSERT_TRUE(waitForTableRequest(FunctionNameEnum::LEAVE_GAME, 120s)) << clientOutput();
-    ASSERT_TRUE(waitForOutput("disposed; open games: 0", 60s)) << clientOutput();
+    // The game processor prints that the table was left after the panel has been disposed: the
+    // last line of the leave, so everything the checks below read is written by then.
+    ASSERT_TRUE(waitForOutput("Table 5001 left; open games: 0", 60s)) << clientOutput();
+    EXPECT_NE(clientOutput().find("disposed; open games: 0"), std::string::npos);
 
     // What the router received for the table, in order, each request with its own id.
     std::vector<std::shared_ptr<Message>> joins, calls, leaves;
