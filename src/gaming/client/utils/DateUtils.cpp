@@ -445,10 +445,14 @@ std::optional<DateUtils::Date> DateUtils::convertServerMaintTimeToLocalTime(
     return fromServerWallClock(*wall, SERVER_TIMEZONE);
 }
 
+int64_t DateUtils::nowMillis() {
+    return std::chrono::time_point_cast<milliseconds>(std::chrono::system_clock::now())
+        .time_since_epoch()
+        .count();
+}
+
 DateUtils::Date DateUtils::getCurrentTimestamp(int64_t offset) {
-    const int64_t now = std::chrono::time_point_cast<milliseconds>(std::chrono::system_clock::now())
-                            .time_since_epoch()
-                            .count();
+    const int64_t now = nowMillis();
     int64_t result;
     if (__builtin_add_overflow(now, offset, &result)) {
         result = offset > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();

@@ -60,6 +60,9 @@ public:
 
     // Now plus `offset` milliseconds (saturating at the ends of the range).
     static Date getCurrentTimestamp(int64_t offset);
+    // Wall-clock milliseconds since the epoch, as the router's and the
+    // movies' time stamps count them.
+    static int64_t nowMillis();
 
 private:
     static constexpr std::string_view XML_DATE_FORMAT = "yyyyMMddHHmmss";

@@ -288,4 +288,38 @@ std::string StringUtils::getMD5AsBase64(const std::vector<uint8_t>& bytes) {
     return std::string(reinterpret_cast<const char*>(encoded), static_cast<size_t>(n));
 }
 
+namespace {
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+}  // namespace
+
+bool StringUtils::equalsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StringUtils::equalsIgnoreCase(const std::optional<std::string>& a, std::string_view b) {
+    return a && equalsIgnoreCase(std::string_view(*a), b);
+}
+
+std::string StringUtils::toLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = asciiLower(c);
+    }
+    return out;
+}
+
+bool StringUtils::isTrue(const std::optional<std::string>& text) {
+    return equalsIgnoreCase(text, "true");
+}
+
 }  // namespace gaming::client

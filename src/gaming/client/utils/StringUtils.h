@@ -161,6 +161,15 @@ public:
     // The MD5 digest of the bytes in standard Base64 with padding (24
     // characters).
     static std::string getMD5AsBase64(const std::vector<uint8_t>& bytes);
+
+    // ASCII-only case folding: the router's words, movie commands and
+    // settings are ASCII, and a locale must not change how they compare.
+    static bool equalsIgnoreCase(std::string_view a, std::string_view b);
+    // A missing text equals nothing.
+    static bool equalsIgnoreCase(const std::optional<std::string>& a, std::string_view b);
+    static std::string toLower(std::string_view text);
+    // "true" in any case; anything else, or nothing, is false.
+    static bool isTrue(const std::optional<std::string>& text);
 };
 
 }  // namespace gaming::client

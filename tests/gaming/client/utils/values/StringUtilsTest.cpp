@@ -214,3 +214,25 @@ TEST(StringUtilsTest, Md5AsBase64) {
 }
 
 }  // namespace
+
+TEST(StringUtilsTest, CaseFoldingIsAsciiOnly) {
+    struct Case {
+        std::optional<std::string> a;
+        std::string_view b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"TRUE", "true", true},   {"Log_In", "log_in", true},
+        {"tru", "true", false},   {std::nullopt, "", false},
+        {"", "", true},           {"\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", false},
+        {"true ", "true", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StringUtils::equalsIgnoreCase(c.a, c.b), c.equal)
+            << c.a.value_or("<none>") << " vs " << c.b;
+    }
+    EXPECT_EQ(StringUtils::toLower("AbC-\xC3\x89"), "abc-\xC3\x89");
+    EXPECT_TRUE(StringUtils::isTrue(std::string("True")));
+    EXPECT_FALSE(StringUtils::isTrue(std::string("yes")));
+    EXPECT_FALSE(StringUtils::isTrue(std::nullopt));
+}
