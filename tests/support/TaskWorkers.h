@@ -4,6 +4,8 @@
 // after the last test, and a worker still fetching then would use the servers and managers of
 // the test as they are destroyed. The process-wide managers a test happens to start first (bare
 // names) live on.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <chrono>
 #include <iostream>
@@ -58,5 +60,27 @@ struct AwaitedTaskWorkers {
     TaskWorkers workers;
     ~AwaitedTaskWorkers() { workers.await(); }
 };
+
+// After a program's last test, the workers still running (a lobby's wait for its
+// announcements, a manager's loop) are woken and given a moment to end: the process then
+// destroys the process-wide managers those workers read, as the client does only after it
+// has stopped its own.
+class AwaitWorkersAtProgramEnd : public ::testing::Environment {
+public:
+    void TearDown() override {
+        auto group = gaming::client::ClientThreadGroup::getDefault();
+        for (auto& t : group->getActiveThreads()) t->interrupt();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (group->activeCount() > 0 && std::chrono::steady_clock::now() < end) {
+            if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        for (auto& t : group->getActiveThreads())
+            std::cout << "still running at exit: " << t->getName() << std::endl;
+    }
+};
+
+inline const bool awaitWorkersAtProgramEnd =
+    (::testing::AddGlobalTestEnvironment(new AwaitWorkersAtProgramEnd), true);
 
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gaming/client/GameClient.h"
+#include "support/TaskWorkers.h"
 
 namespace hubtest {
 
