@@ -167,6 +167,10 @@ public:
     static bool equalsIgnoreCase(std::string_view a, std::string_view b);
     // A missing text equals nothing.
     static bool equalsIgnoreCase(const std::optional<std::string>& a, std::string_view b);
+    // A plain string would otherwise match both overloads above.
+    static bool equalsIgnoreCase(const std::string& a, std::string_view b) {
+        return equalsIgnoreCase(std::string_view(a), b);
+    }
     static std::string toLower(std::string_view text);
     // "true" in any case; anything else, or nothing, is false.
     static bool isTrue(const std::optional<std::string>& text);
