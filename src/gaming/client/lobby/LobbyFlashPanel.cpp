@@ -70,6 +70,7 @@
 #include "gaming/client/table/TableDefinitions.h"
 #include "gaming/client/update/UpdateMgr.h"
 #include "gaming/client/utils/CurrencyUtils.h"
+#include "gaming/client/utils/DateUtils.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
 #include "gaming/client/window/WindowMgr.h"
@@ -85,12 +86,6 @@ const char* flag(bool on) {
 // How long the announcements thread waits for them to load.
 constexpr int ANNOUNCEMENT_WAITS = 5;
 constexpr std::chrono::milliseconds ANNOUNCEMENT_WAIT{1000};
-
-int64_t nowMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 using L = ListTypeConstants;
 using K = LobbyFlashPanel::ListKind;
@@ -125,15 +120,6 @@ const std::vector<std::pair<std::string, std::string>> OPEN_COMMANDS{
     {"system action open support", "liveChat"},
     {"system action open help", "help"},
 };
-
-bool startsWith(const std::string& text, std::string_view prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
-
-std::string lowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 }  // namespace
 
@@ -667,19 +653,19 @@ std::string LobbyFlashPanel::getLobbyNumberOfHandsForGameTypeId(const std::strin
 
 void LobbyFlashPanel::showHideGrid(const std::optional<std::string>&, const std::string& command) {
     static const std::string SHOWGRID = "system action showgrid ";
-    if (startsWith(command, "system action hidegrid") || command == SHOWGRID + "news") {
+    if (command.starts_with("system action hidegrid") || command == SHOWGRID + "news") {
         setCurrentTable(nullptr);
         setExtraTableDisplay(true, false, false, true);
         showPlayersAndContacts();
         return;
     }
-    if (startsWith(command, SHOWGRID)) {
+    if (command.starts_with(SHOWGRID)) {
         const std::string words = command.substr(SHOWGRID.size());
         for (const GridPlan& plan : gridPlans()) {
             if (plan.id == T::LOBBY_BACKGAMMON_ID || words != plan.words) continue;
             const std::string key = StringUtils::replaceAll(words, ",", "|");
             if (hub) {
-                if (startsWith(words, "gamelist")) {
+                if (words.starts_with("gamelist")) {
                     hub->setActiveLobbyPokerTab(key);
                 } else {
                     hub->setActiveLobbyTournamentTab(key);
@@ -698,7 +684,7 @@ void LobbyFlashPanel::showHideGrid(const std::optional<std::string>&, const std:
         {"othergames,videopoker,deuces", "othergames|videopoker|deuces"},
     };
     for (const auto& [words, key] : casinoPages) {
-        if (!startsWith(command, SHOWGRID + words)) continue;
+        if (!command.starts_with(SHOWGRID + words)) continue;
         if (hub) hub->setActiveLobbyTournamentTab(key);
         setCurrentTable(nullptr);
         setExtraTableDisplay(true, true, false, false);
@@ -896,7 +882,7 @@ void LobbyFlashPanel::refreshLobbyTable(const std::string& name, const std::shar
                                         const std::vector<std::string>& categories, bool tournament,
                                         bool sitngo, bool, bool backgammon) {
     if (!grid || categories.empty()) return;
-    const int64_t now = nowMillis();
+    const int64_t now = DateUtils::nowMillis();
     std::weak_ptr<FlashPanel> weak = weak_from_this();
     if (now < grid->getLastUpdated() + getGameListRefresh()) {
         ClientThread::startNew("RefreshGamePlayerList (" + name + ")", hub, [weak] {
@@ -983,14 +969,14 @@ void LobbyFlashPanel::loadLobbyExtraTables() {
 
 void LobbyFlashPanel::clearPlayerList() {
     if (!playerList) return;
-    playerList->setLastUpdated(nowMillis());
+    playerList->setLastUpdated(DateUtils::nowMillis());
     playerList->setDisplayedInstanceId(0);
     playerList->repopulate(nullptr);
 }
 
 void LobbyFlashPanel::refreshLobbyExtraTable(const std::shared_ptr<FlashTablePanel>& list, bool) {
     if (!list || !hub || !hub->isLoggedIn()) return;
-    const int64_t now = nowMillis();
+    const int64_t now = DateUtils::nowMillis();
     if (myClientTable &&
         list == std::static_pointer_cast<FlashTablePanel>(myClientTable->getTaggedPlayers())) {
         if (now < list->getLastUpdated() + getGameListRefresh()) return;
@@ -1047,7 +1033,7 @@ void LobbyFlashPanel::refreshLobbyExtraTable(const std::shared_ptr<FlashTablePan
 
 void LobbyFlashPanel::repopulatePlayerList(int64_t instanceId, bool backgammon) {
     if (!playerList) return;
-    playerList->setLastUpdated(nowMillis());
+    playerList->setLastUpdated(DateUtils::nowMillis());
     playerList->setDisplayedInstanceId(instanceId);
     if (instanceId <= 0) {
         playerList->repopulate(nullptr);
@@ -1694,8 +1680,8 @@ void LobbyFlashPanel::onSocketCommand(const std::string& command, const std::str
 
 void LobbyFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
     logFSCommand(command, text);
-    const std::string lower = lowerCase(text);
-    if (lower.size() >= 8 && lower.compare(lower.size() - 8, 8, "complete") == 0) {
+    const std::string lower = StringUtils::toLower(text);
+    if (lower.ends_with("complete")) {
         if (lower == "system state suspended complete") {
             if (hub) hub->closeClient();
         } else {
@@ -1778,7 +1764,7 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
     auto mgr = WindowMgr::getInstance();
     const int windowMode = mgr ? mgr->getWindowMode() : -1;
     const int layoutMode = mgr ? mgr->getLayoutMode() : -1;
-    auto begins = [&](std::string_view prefix) { return startsWith(text, prefix); };
+    auto begins = [&](std::string_view prefix) { return text.starts_with(prefix); };
 
     if (text == "system action showFilter" || text == "system action showFilterTourny") {
         openTableFilter();
@@ -1930,7 +1916,7 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
         postUI("Lobby joinWaitingList", [](LobbyFlashPanel& panel) { panel.joinWaitingList(); });
     } else if (begins("system action leaveWaitingList")) {
         postUI("Lobby leaveWaitingList", [](LobbyFlashPanel& panel) { panel.leaveWaitingList(); });
-    } else if (lowerCase(text) == "system action history") {
+    } else if (StringUtils::equalsIgnoreCase(std::string_view(text), "system action history")) {
         if (auto history = PlayerHistoryMgr::getInstance())
             history->displayHistory(std::nullopt, std::nullopt, false);
     } else if (begins("system action adjustVolume ")) {

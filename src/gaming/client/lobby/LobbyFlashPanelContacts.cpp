@@ -2,7 +2,6 @@
 // server's answers to the player's tag requests and the contact menu's
 // actions.
 #include <QApplication>
-#include <algorithm>
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
@@ -39,12 +38,6 @@ namespace gaming::client {
 namespace {
 
 using Rows = TablePanel::Rows;
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 std::string trimmed(const std::string& s) {
     const size_t first = s.find_first_not_of(' ');
@@ -89,9 +82,9 @@ std::shared_ptr<TaggedPlayerKeyData> LobbyFlashPanel::getPlayerTagKeyData(const 
     auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
     auto rows = list ? list->getTableRowData() : nullptr;
     if (!rows) return nullptr;
-    const std::string wanted = lower(nickname);
     for (const TableRow& row : *rows)
-        if (row.key && lower(firstPart(row.key->getKey())) == wanted)
+        if (row.key &&
+            StringUtils::equalsIgnoreCase(std::string_view(firstPart(row.key->getKey())), nickname))
             return std::dynamic_pointer_cast<TaggedPlayerKeyData>(row.key);
     return nullptr;
 }
@@ -143,9 +136,10 @@ void LobbyFlashPanel::addTag(const std::string& nickname, const std::string& tag
     auto rows = std::make_shared<Rows>();
     if (auto current = list->getTableRowData()) {
         // A contact listed already is replaced, never doubled.
-        const std::string wanted = lower(nickname);
         for (const TableRow& row : *current)
-            if (!row.key || lower(firstPart(row.key->getKey())) != wanted) rows->push_back(row);
+            if (!row.key ||
+                !StringUtils::equalsIgnoreCase(std::string_view(firstPart(row.key->getKey())), nickname))
+                rows->push_back(row);
     }
     TableRow row;
     row.key = std::make_shared<TaggedPlayerKeyData>(nickname + "|" + tagId + "|" + (online ? "O" : "X"));
@@ -161,11 +155,10 @@ void LobbyFlashPanel::updateTaggedPlayer(const std::string& nickname, const std:
     auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
     auto rows = list ? list->getTableRowData() : nullptr;
     if (rows) {
-        const std::string wanted = lower(nickname);
         for (const TableRow& row : *rows) {
             auto key = std::dynamic_pointer_cast<TaggedPlayerKeyData>(row.key);
             auto cell = nicknameCell(row);
-            if (!key || !cell || lower(*cell) != wanted) continue;
+            if (!key || !cell || !StringUtils::equalsIgnoreCase(std::string_view(*cell), nickname)) continue;
             if (auto id = NumberUtils::tryParseInt(tagId)) key->setTagId(*id);
             break;
         }
@@ -180,11 +173,10 @@ void LobbyFlashPanel::removeTaggedPlayer(const std::string& nickname) {
     auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
     if (auto rows = list ? list->getTableRowData() : nullptr) {
         auto kept = std::make_shared<Rows>();
-        const std::string wanted = lower(nickname);
         bool removed = false;
         for (const TableRow& row : *rows) {
             auto cell = nicknameCell(row);
-            if (!removed && cell && lower(*cell) == wanted) {
+            if (!removed && cell && StringUtils::equalsIgnoreCase(std::string_view(*cell), nickname)) {
                 removed = true;
                 continue;
             }
@@ -311,10 +303,11 @@ void LobbyFlashPanel::refreshTaggedPlayer(const std::string& nickname, bool onli
                 if (!target || !self) return;
                 auto rows = std::make_shared<Rows>();
                 if (auto shown = target->getTableRowData()) *rows = *shown;
-                const std::string wanted = lower(nickname);
                 for (TableRow& row : *rows) {
                     auto key = std::dynamic_pointer_cast<TaggedPlayerKeyData>(row.key);
-                    if (!key || lower(firstPart(key->getKey())) != wanted) continue;
+                    if (!key ||
+                        !StringUtils::equalsIgnoreCase(std::string_view(firstPart(key->getKey())), nickname))
+                        continue;
                     key->setOnline(online);
                     if (row.cells.empty()) row.cells.resize(1);
                     row.cells[0] = online ? LobbyTableUtils::ONLINE_TEXT() : LobbyTableUtils::OFFLINE_TEXT();
