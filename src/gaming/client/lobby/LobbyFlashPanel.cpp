@@ -34,6 +34,7 @@
 #include "gaming/client/lobby/GameListOptionsEventData.h"
 #include "gaming/client/lobby/GamePlayerTablePanel.h"
 #include "gaming/client/lobby/ListTypeConstants.h"
+#include "gaming/client/lobby/LobbyFlashPanelDialogs.h"
 #include "gaming/client/lobby/LobbyTablePanel.h"
 #include "gaming/client/lobby/LobbyTableUtils.h"
 #include "gaming/client/lobby/LobbyWindow.h"
@@ -338,7 +339,10 @@ std::shared_ptr<LobbyFlashPanel> LobbyFlashPanel::create(FlashHub* parent, GameC
 }
 
 LobbyFlashPanel::LobbyFlashPanel(FlashHub* parent, GameClient* hub, FlashWindow* window)
-    : FlashPanel(parent, window, -1, -1), hub(hub), id(FlashConstants::LOBBY_ID) {}
+    : FlashPanel(parent, window, -1, -1),
+      hub(hub),
+      id(FlashConstants::LOBBY_ID),
+      dialogs(std::make_unique<LobbyFlashPanelDialogs>()) {}
 
 LobbyFlashPanel::~LobbyFlashPanel() = default;
 
@@ -1344,11 +1348,7 @@ void LobbyFlashPanel::joinWaitingList() {
                                  ring->getGameName().value_or(""), GameType::fromID(ring->getGameTypeId()),
                                  ring->getGameLimitType().value_or(""), ring->getMinBet().value_or(Decimal()),
                                  ring->getMaxPlayers(), !ring->isPlayMoneyGame(), ring->isPrivateGame());
-    if (joinDialog) {
-        joinDialog(window);
-    } else {
-        window.open();
-    }
+    dialogs->runJoinWaitingList(window);
     window.sendWaitingListRequests();
 }
 
@@ -1370,11 +1370,7 @@ void LobbyFlashPanel::leaveWaitingList(int64_t instanceId, int32_t serverId, con
     try {
         LeaveWaitingListWindow window(lobbyShell(), instanceId, serverId, tableName, gameType, gameLimitType,
                                       minBet, realMoney);
-        if (leaveDialog) {
-            leaveDialog(window);
-        } else {
-            window.open();
-        }
+        dialogs->runLeaveWaitingList(window);
         window.sendWaitingListRequests();
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);

@@ -35,6 +35,7 @@ class QuickStartPanel;
 class RegisteringWindow;
 class JoinWaitingListWindow;
 class LeaveWaitingListWindow;
+class LobbyFlashPanelDialogs;
 class LobbyTablePanel;
 class MyClientTablePanel;
 class RingGameKeyData;
@@ -183,10 +184,6 @@ public:
                           const std::optional<std::string>& password, int windowMode, int layoutMode);
     void gotoMyGamesTable();
     void gotoMyTournamentTable(int64_t instanceId, int32_t serverId, const GameType* gameType);
-    // The private table's password; none when the player cancels (UI thread).
-    // Tests replace the prompt.
-    using PasswordPrompt = std::function<std::optional<std::string>(QWidget* parent)>;
-    void setPasswordPrompt(PasswordPrompt prompt) { passwordPrompt = std::move(prompt); }
 
     // ---- Creating games and quick start ----
     // Runs the create-game dialog over the lobby and creates what it asks for (UI thread).
@@ -246,17 +243,6 @@ public:
     std::optional<std::string> promptForPassword(QWidget* parent);
 
     // ---- Contacts ----
-    // The add-contact dialog's answer: none when cancelled, else the nickname
-    // typed (none when left empty) and the chosen tag number. Tests replace it.
-    using ContactPrompt =
-        std::function<std::optional<std::pair<std::optional<std::string>, int32_t>>(QWidget* parent)>;
-    void setContactPrompt(ContactPrompt prompt) { contactPrompt = std::move(prompt); }
-    // A yes-or-no question (title, message); tests replace it.
-    using ConfirmPrompt = std::function<bool(const std::string& title, const std::string& message)>;
-    void setConfirmPrompt(ConfirmPrompt prompt) { confirmPrompt = std::move(prompt); }
-    // The contact's tables window for a nickname; tests replace it.
-    using ContactTablesOpener = std::function<void(const std::string& nickname)>;
-    void setContactTablesOpener(ContactTablesOpener opener) { contactTablesOpener = std::move(opener); }
     // The add-contact dialog, then the request (UI thread).
     void addContact();
     // The server's answers: the contacts list and every window follow. Any thread.
@@ -312,13 +298,6 @@ public:
                                  const std::optional<std::string>& name);
     bool isRegisteringTournament(int64_t instanceId, int64_t tournamentNumber);
     bool isDeregisteringTournament(int64_t instanceId, int64_t tournamentNumber);
-    // The waiting-list dialogs; tests answer them in place of the player.
-    using JoinWaitingListDialog = std::function<void(JoinWaitingListWindow&)>;
-    using LeaveWaitingListDialog = std::function<void(LeaveWaitingListWindow&)>;
-    void setWaitingListDialogs(JoinWaitingListDialog join, LeaveWaitingListDialog leave) {
-        joinDialog = std::move(join);
-        leaveDialog = std::move(leave);
-    }
 
     // LobbyGameActions
     void playGame(int64_t instanceId, const std::optional<std::string>& name, int32_t serverId,
@@ -397,17 +376,15 @@ private:
     std::atomic<bool> backgamonPlayerList{false};
     std::atomic<bool> showQuickStart{false};
     std::atomic<bool> isBackgammonDownloading{false};
-    PasswordPrompt passwordPrompt;
+    // Every box that asks the player something; tests answer them in the
+    // player's place through the seam.
+    std::unique_ptr<LobbyFlashPanelDialogs> dialogs;
+    friend struct LobbyFlashPanelTestSeam;
     // UI thread only.
     std::shared_ptr<QuickStartPanel> quickStart;
     std::unique_ptr<JoiningWindow> joinWindow;
     std::shared_ptr<RegisteringWindow> registeringWindow;
     std::shared_ptr<TournamentDetailsWindow> tournamentDetails;
-    ContactPrompt contactPrompt;
-    ConfirmPrompt confirmPrompt;
-    ContactTablesOpener contactTablesOpener;
-    JoinWaitingListDialog joinDialog;
-    LeaveWaitingListDialog leaveDialog;
 };
 
 }  // namespace gaming::client

@@ -1,7 +1,6 @@
 // The lobby panel's contacts: the contacts list below the game list, the
 // server's answers to the player's tag requests and the contact menu's
 // actions.
-#include <QApplication>
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
@@ -15,11 +14,10 @@
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/GamePlayerTablePanel.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
+#include "gaming/client/lobby/LobbyFlashPanelDialogs.h"
 #include "gaming/client/lobby/LobbyTableUtils.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/MyClientTablePanel.h"
-#include "gaming/client/lobby/contact/AddContactWindow.h"
-#include "gaming/client/lobby/contact/ContactTableListWindow.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
 #include "gaming/client/lobby/contact/TaggedPlayerEventData.h"
 #include "gaming/client/lobby/contact/TaggedPlayerKeyData.h"
@@ -27,9 +25,6 @@
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/messaging/GameListMgr.h"
-#include "gaming/client/notification/NotificationConstants.h"
-#include "gaming/client/notification/NotificationResponseListener.h"
-#include "gaming/client/notification/NotificationResponseListenerData.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
 
@@ -58,21 +53,6 @@ std::string withNickname(const char* key, const std::string& nickname) {
     return StringUtils::replaceAll(LanguageMgr::text(key), std::string(LanguageConstants::PARAM_NICKNAME),
                                    nickname);
 }
-
-// Sends the deletion once the player confirms it in the box.
-class DeleteContactAnswer : public NotificationResponseListener {
-public:
-    DeleteContactAnswer(GameClient* hub, std::string nickname) : hub(hub), nickname(std::move(nickname)) {}
-    void buttonPressed(NotificationResponseListenerData& data) override {
-        if (data.getCallBack() != std::optional<std::string>("deleteContact")) return;
-        if (data.getButton() != std::optional<std::string>(NotificationConstants::BUTTON_OK())) return;
-        if (hub && hub->getAuthProcessor()) hub->getAuthProcessor()->deleteTag(nickname);
-    }
-
-private:
-    GameClient* const hub;
-    const std::string nickname;
-};
 
 }  // namespace
 
@@ -192,14 +172,8 @@ void LobbyFlashPanel::removeTaggedPlayer(const std::string& nickname) {
 // ---- The player's actions ----
 
 void LobbyFlashPanel::addContact() {
-    std::optional<std::pair<std::optional<std::string>, int32_t>> answer;
-    if (contactPrompt) {
-        answer = contactPrompt(lobbyShell());
-    } else {
-        AddContactWindow window(lobbyShell(), hub);
-        if (window.open() == std::optional<std::string>(NotificationConstants::BUTTON_OK()))
-            answer = std::make_pair(window.getNickName(), window.getTagId());
-    }
+    const std::optional<LobbyFlashPanelDialogs::ContactAnswer> answer =
+        dialogs->askNewContact(lobbyShell(), hub);
     if (!answer) return;
     const std::string nickname = trimmed(answer->first.value_or(""));
     if (nickname.empty()) {
@@ -224,15 +198,9 @@ void LobbyFlashPanel::deleteTag() {
         }
         const std::string title = LanguageMgr::text("00395");
         const std::string message = withNickname("00396", nickname);
-        if (confirmPrompt) {
-            if (confirmPrompt(title, message) && hub && hub->getAuthProcessor())
-                hub->getAuthProcessor()->deleteTag(nickname);
-            return;
-        }
-        QApplication::beep();
-        LogMgr::displayMessage(
-            hub ? hub->getLobby() : nullptr, std::make_shared<DeleteContactAnswer>(hub, nickname), title,
-            std::string("deleteContact"), message, NotificationConstants::BUTTONS_OK_CANCEL(), 0);
+        dialogs->confirmContactDeletion(hub, title, message, [hub = hub, nickname] {
+            if (hub && hub->getAuthProcessor()) hub->getAuthProcessor()->deleteTag(nickname);
+        });
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
         showLobbyError("00397");
@@ -255,12 +223,7 @@ void LobbyFlashPanel::listTaggedPlayerTables() {
             return;
         }
         const std::string nickname = firstPart(selected->getKey());
-        if (contactTablesOpener) {
-            contactTablesOpener(nickname);
-            return;
-        }
-        auto window = std::make_shared<ContactTableListWindow>(hub, lobbyShell());
-        window->open(nickname);
+        dialogs->openContactTables(hub, lobbyShell(), nickname);
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
         showLobbyError("00399");

@@ -7,14 +7,13 @@
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
+#include "gaming/client/lobby/LobbyFlashPanelDialogs.h"
 #include "gaming/client/lobby/LobbyTablePanel.h"
 #include "gaming/client/lobby/LobbyTableUtils.h"
 #include "gaming/client/lobby/LobbyWindow.h"
-#include "gaming/client/lobby/joining/PasswordWindow.h"
 #include "gaming/client/lobby/mygames/MyGamesKeyData.h"
 #include "gaming/client/lobby/tournament/TournamentDetailsWindow.h"
 #include "gaming/client/lobby/tournament/TournamentKeyData.h"
-#include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
 
@@ -53,11 +52,7 @@ std::string supportText(const std::string& key) {
 }  // namespace
 
 std::optional<std::string> LobbyFlashPanel::promptForPassword(QWidget* parentWidget) {
-    if (passwordPrompt) return passwordPrompt(parentWidget);
-    PasswordWindow prompt(parentWidget);
-    // An empty entry is a password of its own: the join carries none.
-    if (prompt.open() != NotificationConstants::BUTTON_OK()) return std::nullopt;
-    return prompt.getPassword().value_or("");
+    return dialogs->askPassword(parentWidget);
 }
 
 void LobbyFlashPanel::displayTournamentDetails(int64_t instanceId, int32_t serverId, int64_t number) {
