@@ -14,6 +14,7 @@
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/framework/ClientThreadGroup.h"
 #include "gaming/client/image/ImageMgr.h"
+#include "gaming/client/lobby/LobbyFlashPanelTestSeam.h"
 #include "gaming/client/lobby/MyClientTablePanel.h"
 #include "gaming/client/lobby/contact/AddContactWindow.h"
 #include "gaming/client/lobby/contact/ContactTableListWindow.h"
@@ -103,15 +104,16 @@ TEST_F(ContactsTest, AddRetagAndRemoveAContactThroughTheRouter) {
 
     // An empty or blank nickname, or one already a contact (case ignored), sends nothing.
     for (const char* typed : {"", "   ", "aNN"}) {
-        panel->setContactPrompt([typed](QWidget*) {
+        LobbyFlashPanelTestSeam::setContactPrompt(*panel, [typed](QWidget*) {
             return std::make_optional(std::make_pair(std::optional<std::string>(typed), 2));
         });
         panel->addContact();
     }
-    panel->setContactPrompt([](QWidget*) { return std::nullopt; });  // cancelled
+    LobbyFlashPanelTestSeam::setContactPrompt(*panel, [](QWidget*) { return std::nullopt; });  // cancelled
     panel->addContact();
-    panel->setContactPrompt(
-        [](QWidget*) { return std::make_optional(std::make_pair(std::optional<std::string>("  Dan "), 2)); });
+    LobbyFlashPanelTestSeam::setContactPrompt(*panel, [](QWidget*) {
+        return std::make_optional(std::make_pair(std::optional<std::string>("  Dan "), 2));
+    });
     panel->addContact();
     ASSERT_TRUE(awaitReceived(FunctionNameEnum::ADD_TAG, 1));
     ASSERT_EQ(received(FunctionNameEnum::ADD_TAG).size(), 1u);
@@ -149,13 +151,14 @@ TEST_F(ContactsTest, AddRetagAndRemoveAContactThroughTheRouter) {
     // Remove: a refused confirmation sends nothing, a confirmed one the deletion.
     ASSERT_TRUE(selectContact("Dan"));
     std::string asked;
-    panel->setConfirmPrompt([&](const std::string&, const std::string& message) {
+    LobbyFlashPanelTestSeam::setConfirmPrompt(*panel, [&](const std::string&, const std::string& message) {
         asked = message;
         return false;
     });
     panel->deleteTag();
     EXPECT_EQ(asked, "00396");
-    panel->setConfirmPrompt([](const std::string&, const std::string&) { return true; });
+    LobbyFlashPanelTestSeam::setConfirmPrompt(*panel,
+                                              [](const std::string&, const std::string&) { return true; });
     panel->deleteTag();
     ASSERT_TRUE(awaitReceived(FunctionNameEnum::DELETE_TAG, 1));
     EXPECT_EQ(received(FunctionNameEnum::DELETE_TAG).size(), 1u);
@@ -189,7 +192,7 @@ TEST_F(ContactsTest, TheContactsTablesWindowListsHisTablesAndKeepsTheNoteOnTheCl
     loadContacts();
     ASSERT_TRUE(selectContact(Contacts::SEATED_CONTACT));
     std::shared_ptr<ContactTableListWindow> window;
-    panel->setContactTablesOpener([&](const std::string& nickname) {
+    LobbyFlashPanelTestSeam::setContactTablesOpener(*panel, [&](const std::string& nickname) {
         window = std::make_shared<ContactTableListWindow>(hub.get(), this->window->getShell());
         window->display(nickname);
     });

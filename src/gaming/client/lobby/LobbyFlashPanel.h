@@ -35,6 +35,7 @@ class QuickStartPanel;
 class RegisteringWindow;
 class JoinWaitingListWindow;
 class LeaveWaitingListWindow;
+class LobbyFlashPanelDialogs;
 class LobbyTablePanel;
 class MyClientTablePanel;
 class RingGameKeyData;
@@ -61,24 +62,7 @@ public:
     static constexpr int BASE_WIDTH = 800;
     static constexpr int BASE_HEIGHT = 600;
 
-    // How a grid's listing is asked for and read.
-    enum class ListKind { RING, SCHEDULED, SITNGO, BACKGAMMON };
-
-    // One game grid of the lobby: its field name (used in the names of its
-    // refresh threads), its id, the showgrid words that select it, the game
-    // categories it lists and how its listing is read.
-    struct GridPlan {
-        const char* name;
-        int32_t id;
-        const char* words;
-        std::vector<std::string> categories;
-        ListKind kind;
-        bool community;
-    };
-    // Every game grid in the order they are created (the backgammon grid last).
-    static const std::vector<GridPlan>& gridPlans();
-    static const GridPlan* planOf(int32_t gridId);
-
+    // ---- The panel itself: making, start-up, activation, options (LobbyFlashPanel.cpp) ----
     // Builds the panel, loads its movie and creates its grids (UI thread). A
     // control that cannot be made or a movie that cannot be loaded is told to
     // the player; the panel then exists without a working movie.
@@ -103,8 +87,8 @@ public:
     bool initDone() const override { return initDone_.load(); }
     void onTop(bool top) override;
     void dispose() override;
-    void onSocketCommand(const std::string& command, const std::string& text) override;
     void handleEvent(const ClientEvent& event) override;
+    void saveOptions(const std::shared_ptr<ClientOptionsData>& options);
 
     // The start-up's first text: the lobby settings the movie opens with.
     std::string stateInitText() const;
@@ -112,6 +96,18 @@ public:
     // Any thread.
     void setTime();
     void setOnlineUserCount(int32_t count);
+
+    // The web pages of the lobby's buttons.
+    std::optional<std::string> getSuspendedURL() const;
+    std::optional<std::string> getPageURL(const std::string& which) const;
+    int64_t getGameListRefresh() const;
+
+    // ---- The movie's commands (LobbyFlashPanelCommands.cpp) ----
+    void onSocketCommand(const std::string& command, const std::string& text) override;
+    // One movie text, on the panel's worker.
+    void handleSocketCommand(const std::string& command, const std::string& text);
+
+    // ---- News (LobbyFlashPanelNews.cpp) ----
     void showGameNews(bool show);
     // Sends the announcements of the player's class and of everybody, once
     // they have loaded (waits a few seconds for them on a worker).
@@ -120,6 +116,7 @@ public:
     // loaded.
     std::string announcementText() const;
 
+    // ---- Casino side games and resource downloads (LobbyFlashPanelSideGames.cpp) ----
     // Sends the casino side games' stakes and numbers of hands on a worker,
     // fetching them first while the stakes manager has none.
     void sendSideGameInfoToLobby();
@@ -131,29 +128,59 @@ public:
     // "name#hands|hands..." of one game's numbers of hands; empty without any.
     static std::string getLobbyNumberOfHandsForGameTypeId(const std::string& name, const GameType& type,
                                                           bool realMoney);
+    // Creates a blackjack table at these stakes. The form with a window is the casino quick
+    // start's; the table finds its own window once it opens, so that one is not needed.
+    void createBlackjackGame(const std::optional<Decimal>& minBet, const std::optional<Decimal>& maxBet,
+                             const std::optional<Decimal>& minChipValue, bool realMoney);
+    void createBlackjackGame(const std::shared_ptr<Window>& window, const std::optional<Decimal>& minBet,
+                             const std::optional<Decimal>& maxBet, const std::optional<Decimal>& minChipValue,
+                             bool realMoney);
+    // The movie's word for a game's resource download ("blackjack", ...);
+    // empty for a game without one.
+    static std::string downloadWord(const GameType& gameType);
+    void sendStartDownloadingResourceToMovie(const GameType& gameType) override;
+    void sendFinishedDownloadingResourceToMovie(const GameType& gameType) override;
+    void setBackgammonDownloading(bool downloading) override;
+    bool isBackgammonDownloadingNow() const { return isBackgammonDownloading.load(); }
 
-    // One movie text, on the panel's worker.
-    void handleSocketCommand(const std::string& command, const std::string& text);
+    // ---- Grids (LobbyFlashPanelGrids.cpp) ----
+    // How a grid's listing is asked for and read.
+    enum class ListKind { RING, SCHEDULED, SITNGO, BACKGAMMON };
 
-    // ---- Grids ----
+    // One game grid of the lobby: its field name (used in the names of its
+    // refresh threads), its id, the showgrid words that select it, the game
+    // categories it lists and how its listing is read.
+    struct GridPlan {
+        const char* name;
+        int32_t id;
+        const char* words;
+        std::vector<std::string> categories;
+        ListKind kind;
+        bool community;
+    };
+    // Every game grid in the order they are created (the backgammon grid last).
+    static const std::vector<GridPlan>& gridPlans();
+    static const GridPlan* planOf(int32_t gridId);
+
     // Builds every grid, the player list and the my-client panel over the
     // container, hidden (UI thread).
     void createTables(QWidget* container);
     std::shared_ptr<LobbyTablePanel> getTable(int32_t gridId) const;
     std::shared_ptr<LobbyTablePanel> getCurrentTable() const;
-    std::shared_ptr<GamePlayerTablePanel> getPlayerList() const { return playerList; }
-    std::shared_ptr<MyClientTablePanel> getMyClientTable() const { return myClientTable; }
     // The grid a showgrid text selects, or the rule it matches (UI thread).
     void showHideGrid(const std::optional<std::string>& gridKey, const std::string& command) override;
     void setCurrentTable(std::shared_ptr<LobbyTablePanel> grid);
     void refreshAndSetCurrentTable(std::shared_ptr<LobbyTablePanel> grid);
-    void setExtraTableDisplay(bool contacts, bool players, bool backgammonPlayers, bool quickStart);
-    void showPlayersAndContacts();
-    void hidePlayersAndContacts();
+    void refreshCurrentTable() override;
     void handleTablesOnActive(bool active);
-    void saveOptions(const std::shared_ptr<ClientOptionsData>& options);
+    void showFullTables(bool show);
+    void showPlayMoney(bool show);
+    void showEndedStatus(bool show);
+    void stickRow() override;
+    void unStickRow() override;
+    void openTableFilter();
 
-    // ---- Refreshing the grids ----
+    // ---- Refreshing the grids (LobbyFlashPanelListings.cpp) ----
     void refreshTable(const std::shared_ptr<LobbyTablePanel>& grid);
     void refreshLobbyTable(const std::string& name, const std::shared_ptr<LobbyTablePanel>& grid,
                            const std::vector<std::string>& categories, bool tournament, bool sitngo,
@@ -164,31 +191,38 @@ public:
                       const std::optional<std::string>& listing, ListKind kind);
     // Starts the next fetch of the grid: its generation number.
     uint64_t nextGeneration(int32_t gridId);
+
+    // ---- The lists beside the grid: players, contacts, my games (LobbyFlashPanelPlayerList.cpp) ----
+    std::shared_ptr<GamePlayerTablePanel> getPlayerList() const { return playerList; }
+    std::shared_ptr<MyClientTablePanel> getMyClientTable() const { return myClientTable; }
+    void setExtraTableDisplay(bool contacts, bool players, bool backgammonPlayers, bool quickStart);
+    void showPlayersAndContacts();
+    void hidePlayersAndContacts();
+    void refreshGamePlayerList() override;
     void loadLobbyExtraTables();
     void refreshLobbyExtraTable(const std::shared_ptr<FlashTablePanel>& list, bool force);
     void repopulatePlayerList(int64_t instanceId, bool backgammon);
-    void showFullTables(bool show);
-    void showPlayMoney(bool show);
-    void showEndedStatus(bool show);
     void showOfflineContacts(bool show);
     void showMyGamesListTable();
     void showTaggedPlayersTable();
-    void openTableFilter();
 
-    // ---- Opening tables ----
+    // ---- Opening tables (LobbyFlashPanelJoining.cpp) ----
     void tableItemDoubleClicked(int32_t gridId, const std::shared_ptr<TableKeyData>& key) override;
+    void handleOpenTable(int windowMode, int layoutMode) override;
     void openTable(int windowMode, int layoutMode);
     void joinSelectedGame(int64_t instanceId, int32_t serverId, const GameType* gameType,
                           const std::optional<std::string>& viewType,
                           const std::optional<std::string>& password, int windowMode, int layoutMode);
     void gotoMyGamesTable();
     void gotoMyTournamentTable(int64_t instanceId, int32_t serverId, const GameType* gameType);
-    // The private table's password; none when the player cancels (UI thread).
-    // Tests replace the prompt.
-    using PasswordPrompt = std::function<std::optional<std::string>(QWidget* parent)>;
-    void setPasswordPrompt(PasswordPrompt prompt) { passwordPrompt = std::move(prompt); }
+    void leaveGame(int64_t instanceId, int32_t serverId);
+    // The joining indication (any thread: each posts its UI task).
+    void showJoining();
+    void hideJoining();
+    // UI thread only: the box itself.
+    JoiningWindow* getJoinWindow() const { return joinWindow.get(); }
 
-    // ---- Creating games and quick start ----
+    // ---- Creating games and quick start (LobbyFlashPanelCreateGames.cpp) ----
     // Runs the create-game dialog over the lobby and creates what it asks for (UI thread).
     void openCreateGameDialog(bool tournament);
     // Creates a private ring game or tournament; a real-money one only while the cashier holds
@@ -196,41 +230,20 @@ public:
     void createPokerGame(const GameType* gameType, const std::string& viewType, const std::string& name,
                          const std::string& stakes, const std::string& maxPlayers, bool realMoney,
                          const std::string& password);
-    // Creates a blackjack table at these stakes. The form with a window is the casino quick
-    // start's; the table finds its own window once it opens, so that one is not needed.
-    void createBlackjackGame(const std::optional<Decimal>& minBet, const std::optional<Decimal>& maxBet,
-                             const std::optional<Decimal>& minChipValue, bool realMoney);
-    void createBlackjackGame(const std::shared_ptr<Window>& window, const std::optional<Decimal>& minBet,
-                             const std::optional<Decimal>& maxBet, const std::optional<Decimal>& minChipValue,
-                             bool realMoney);
+    // Opens the create-backgammon dialog over the lobby and creates the game the player sets up
+    // (UI thread; the dialog runs the UI's events until it closes).
+    void createNewBackgammon();
     // Searches, on the thread "Join Random Game", for a table matching the quick-start choices
     // and asks for a seat there; one quick start at a time.
     void handleQuickStart(const std::vector<std::string>& listTypes, int32_t maxPlayers,
                           const std::string& stakes, int32_t minPlayers);
     std::shared_ptr<QuickStartPanel> getQuickStart() const { return quickStart; }
 
-    // ---- Indications (any thread: each posts its UI task) ----
-    void showJoining();
-    void hideJoining();
-    void showRegistering();
-    // UI thread only: the boxes themselves.
-    JoiningWindow* getJoinWindow() const { return joinWindow.get(); }
-    std::shared_ptr<RegisteringWindow> getRegisteringWindow() const { return registeringWindow; }
-
-    // ---- Creating a backgammon game ----
-    // Opens the create-backgammon dialog over the lobby and creates the game the player sets up
-    // (UI thread; the dialog runs the UI's events until it closes).
-    void createNewBackgammon();
-
-    // ---- Web pages and the tournament details ----
-    std::optional<std::string> getSuspendedURL() const;
-    std::optional<std::string> getPageURL(const std::string& which) const;
-    int64_t getGameListRefresh() const;
-    bool isTournamentDetailsDisplayed() const;
-    void refreshTournamentDetails();
-    // ---- Tournament details and registration ----
+    // ---- Tournament details and registration (LobbyFlashPanelTournaments.cpp) ----
     // The details window, made with the grids (UI thread).
     std::shared_ptr<TournamentDetailsWindow> getTournamentDetails() const { return tournamentDetails; }
+    bool isTournamentDetailsDisplayed() const;
+    void refreshTournamentDetails();
     // Opens the details window on a tournament (posted to the UI thread).
     void displayTournamentDetails(int64_t instanceId, int32_t serverId, int64_t tournamentNumber);
     void displayTournamentDetails(const TournamentKeyData& key);
@@ -244,19 +257,17 @@ public:
     void deregisterFromTournament(int64_t instanceId, int32_t serverId);
     // A private table's or tournament's password; none when the player cancels (UI thread).
     std::optional<std::string> promptForPassword(QWidget* parent);
+    // The registering indication (any thread: each posts its UI task).
+    void showRegistering();
+    void hideRegistering() override;
+    // UI thread only: the box itself.
+    std::shared_ptr<RegisteringWindow> getRegisteringWindow() const { return registeringWindow; }
+    void setRegisteredForTournament(bool registered) override;
+    void setTournamentRegisterable() override;
+    void setTournamentDeregisterable() override;
+    void setTournamentActionsDisabled(int64_t instanceId, int64_t gameNumber) override;
 
-    // ---- Contacts ----
-    // The add-contact dialog's answer: none when cancelled, else the nickname
-    // typed (none when left empty) and the chosen tag number. Tests replace it.
-    using ContactPrompt =
-        std::function<std::optional<std::pair<std::optional<std::string>, int32_t>>(QWidget* parent)>;
-    void setContactPrompt(ContactPrompt prompt) { contactPrompt = std::move(prompt); }
-    // A yes-or-no question (title, message); tests replace it.
-    using ConfirmPrompt = std::function<bool(const std::string& title, const std::string& message)>;
-    void setConfirmPrompt(ConfirmPrompt prompt) { confirmPrompt = std::move(prompt); }
-    // The contact's tables window for a nickname; tests replace it.
-    using ContactTablesOpener = std::function<void(const std::string& nickname)>;
-    void setContactTablesOpener(ContactTablesOpener opener) { contactTablesOpener = std::move(opener); }
+    // ---- Contacts (LobbyFlashPanelContacts.cpp) ----
     // The add-contact dialog, then the request (UI thread).
     void addContact();
     // The server's answers: the contacts list and every window follow. Any thread.
@@ -276,26 +287,12 @@ public:
         return getPlayerTagKeyData(nickname);
     }
     std::optional<std::string> getTagName(const std::string& nickname);
-
-    bool isBackgammonDownloadingNow() const { return isBackgammonDownloading.load(); }
-
-    // LobbyPanelQueries
-    bool isWaiting(int64_t instanceId) override;
-    bool isGamePlaying(int64_t instanceId) override;
-    bool isTournamentPlaying(int64_t instanceId, int64_t tournamentNumber) override;
-    bool isTournamentRegistered(int64_t instanceId, int64_t tournamentNumber) override;
     std::optional<std::string> getPlayerTag(const std::string& nickname) override;
     std::shared_ptr<QPixmap> getTagImage(int32_t tagNumber) override;
 
-    // LobbyTableActions
-    void refreshGamePlayerList() override;
-    void handleOpenTable(int windowMode, int layoutMode) override;
+    // ---- Waiting lists (LobbyFlashPanelWaitingLists.cpp) ----
     void joinWaitingList() override;
     void leaveWaitingList() override;
-    void stickRow() override;
-    void unStickRow() override;
-
-    // ---- Tournaments, waiting lists and the player's games ----
     // The ring-game row selected in the current grid for a waiting-list action; a tournament row
     // is refused with its box (UI thread).
     std::shared_ptr<RingGameKeyData> selectedWaitingListTable();
@@ -303,24 +300,20 @@ public:
     void leaveWaitingList(int64_t instanceId, int32_t serverId, const std::string& tableName,
                           const GameType* gameType, const std::string& gameLimitType, const Decimal& minBet,
                           bool realMoney);
-    void leaveGame(int64_t instanceId, int32_t serverId);
+
+    // ---- The player's own games (LobbyFlashPanelMyGames.cpp) ----
     // The forwards to the player's games; each holds the panel's lock, and does nothing (or
     // answers false) while there is no games list.
+    bool isWaiting(int64_t instanceId) override;
+    bool isGamePlaying(int64_t instanceId) override;
+    bool isTournamentPlaying(int64_t instanceId, int64_t tournamentNumber) override;
+    bool isTournamentRegistered(int64_t instanceId, int64_t tournamentNumber) override;
+    bool isRegisteringTournament(int64_t instanceId, int64_t tournamentNumber);
+    bool isDeregisteringTournament(int64_t instanceId, int64_t tournamentNumber);
     void registeringTournament(int64_t instanceId, int64_t tournamentNumber, int32_t serverId,
                                const std::optional<std::string>& name);
     void deRegisteringTournament(int64_t instanceId, int64_t tournamentNumber, int32_t serverId,
                                  const std::optional<std::string>& name);
-    bool isRegisteringTournament(int64_t instanceId, int64_t tournamentNumber);
-    bool isDeregisteringTournament(int64_t instanceId, int64_t tournamentNumber);
-    // The waiting-list dialogs; tests answer them in place of the player.
-    using JoinWaitingListDialog = std::function<void(JoinWaitingListWindow&)>;
-    using LeaveWaitingListDialog = std::function<void(LeaveWaitingListWindow&)>;
-    void setWaitingListDialogs(JoinWaitingListDialog join, LeaveWaitingListDialog leave) {
-        joinDialog = std::move(join);
-        leaveDialog = std::move(leave);
-    }
-
-    // LobbyGameActions
     void playGame(int64_t instanceId, const std::optional<std::string>& name, int32_t serverId,
                   const GameType* type, const GameStatusType* status) override;
     void leaveGame(int64_t instanceId) override;
@@ -334,19 +327,6 @@ public:
                         const std::optional<std::string>& name) override;
     void endTournament(int64_t instanceId, int64_t gameNumber) override;
     void refreshMyGames() override;
-    void hideRegistering() override;
-    void setRegisteredForTournament(bool registered) override;
-    void setTournamentRegisterable() override;
-    void setTournamentDeregisterable() override;
-    void setTournamentActionsDisabled(int64_t instanceId, int64_t gameNumber) override;
-    void refreshCurrentTable() override;
-    void sendStartDownloadingResourceToMovie(const GameType& gameType) override;
-    void sendFinishedDownloadingResourceToMovie(const GameType& gameType) override;
-    void setBackgammonDownloading(bool downloading) override;
-
-    // The movie's word for a game's resource download ("blackjack", ...);
-    // empty for a game without one.
-    static std::string downloadWord(const GameType& gameType);
 
 private:
     struct GridState {
@@ -359,19 +339,24 @@ private:
     QWidget* lobbyShell() const;
     void showLobbyError(const std::string& messageKey);
     void showLobbyMessage(const std::string& titleKey, const std::string& messageKey);
-    void openLimitCheckedCasinoGame(const FlashData& data, const std::string& title);
     bool maxGamesOpen();
-    void dispatch(const std::string& text);
     void postUI(const std::string& name, std::function<void(LobbyFlashPanel&)> task);
+    // Commands.
+    void dispatch(const std::string& text);
+    // Side games.
+    void openLimitCheckedCasinoGame(const FlashData& data, const std::string& title);
+    // The lists beside the grid.
     void clearPlayerList();
+    // Opening tables.
+    void openPrivateOrJoin(int64_t instanceId, int32_t serverId, const GameType* type,
+                           const std::optional<std::string>& viewType, bool privateGame, int windowMode,
+                           int layoutMode);
+    // Creating games.
     void createBackgammonGame(const GameType* gameType, const std::optional<Decimal>& stake,
                               const std::optional<Decimal>& limit, int32_t matchLength, bool realMoney,
                               bool doublingAllowed, bool jacobyRuleEnabled, bool crawfordRuleEnabled,
                               bool beaversAllowed, bool automaticDoublesEnabled,
                               const std::optional<std::string>& password);
-    void openPrivateOrJoin(int64_t instanceId, int32_t serverId, const GameType* type,
-                           const std::optional<std::string>& viewType, bool privateGame, int windowMode,
-                           int layoutMode);
 
     GameClient* const hub;
     const int64_t id;
@@ -397,17 +382,15 @@ private:
     std::atomic<bool> backgamonPlayerList{false};
     std::atomic<bool> showQuickStart{false};
     std::atomic<bool> isBackgammonDownloading{false};
-    PasswordPrompt passwordPrompt;
+    // Every box that asks the player something; tests answer them in the
+    // player's place through the seam.
+    std::unique_ptr<LobbyFlashPanelDialogs> dialogs;
+    friend struct LobbyFlashPanelTestSeam;
     // UI thread only.
     std::shared_ptr<QuickStartPanel> quickStart;
     std::unique_ptr<JoiningWindow> joinWindow;
     std::shared_ptr<RegisteringWindow> registeringWindow;
     std::shared_ptr<TournamentDetailsWindow> tournamentDetails;
-    ContactPrompt contactPrompt;
-    ConfirmPrompt confirmPrompt;
-    ContactTablesOpener contactTablesOpener;
-    JoinWaitingListDialog joinDialog;
-    LeaveWaitingListDialog leaveDialog;
 };
 
 }  // namespace gaming::client

@@ -1,8 +1,6 @@
 // The lobby panel's contacts: the contacts list below the game list, the
 // server's answers to the player's tag requests and the contact menu's
 // actions.
-#include <QApplication>
-#include <algorithm>
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
@@ -16,11 +14,10 @@
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/GamePlayerTablePanel.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
+#include "gaming/client/lobby/LobbyFlashPanelDialogs.h"
 #include "gaming/client/lobby/LobbyTableUtils.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/MyClientTablePanel.h"
-#include "gaming/client/lobby/contact/AddContactWindow.h"
-#include "gaming/client/lobby/contact/ContactTableListWindow.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
 #include "gaming/client/lobby/contact/TaggedPlayerEventData.h"
 #include "gaming/client/lobby/contact/TaggedPlayerKeyData.h"
@@ -28,9 +25,6 @@
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/messaging/GameListMgr.h"
-#include "gaming/client/notification/NotificationConstants.h"
-#include "gaming/client/notification/NotificationResponseListener.h"
-#include "gaming/client/notification/NotificationResponseListenerData.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
 
@@ -39,12 +33,6 @@ namespace gaming::client {
 namespace {
 
 using Rows = TablePanel::Rows;
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 std::string trimmed(const std::string& s) {
     const size_t first = s.find_first_not_of(' ');
@@ -66,21 +54,6 @@ std::string withNickname(const char* key, const std::string& nickname) {
                                    nickname);
 }
 
-// Sends the deletion once the player confirms it in the box.
-class DeleteContactAnswer : public NotificationResponseListener {
-public:
-    DeleteContactAnswer(GameClient* hub, std::string nickname) : hub(hub), nickname(std::move(nickname)) {}
-    void buttonPressed(NotificationResponseListenerData& data) override {
-        if (data.getCallBack() != std::optional<std::string>("deleteContact")) return;
-        if (data.getButton() != std::optional<std::string>(NotificationConstants::BUTTON_OK())) return;
-        if (hub && hub->getAuthProcessor()) hub->getAuthProcessor()->deleteTag(nickname);
-    }
-
-private:
-    GameClient* const hub;
-    const std::string nickname;
-};
-
 }  // namespace
 
 // ---- Finding contacts ----
@@ -89,9 +62,9 @@ std::shared_ptr<TaggedPlayerKeyData> LobbyFlashPanel::getPlayerTagKeyData(const 
     auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
     auto rows = list ? list->getTableRowData() : nullptr;
     if (!rows) return nullptr;
-    const std::string wanted = lower(nickname);
     for (const TableRow& row : *rows)
-        if (row.key && lower(firstPart(row.key->getKey())) == wanted)
+        if (row.key &&
+            StringUtils::equalsIgnoreCase(std::string_view(firstPart(row.key->getKey())), nickname))
             return std::dynamic_pointer_cast<TaggedPlayerKeyData>(row.key);
     return nullptr;
 }
@@ -143,9 +116,10 @@ void LobbyFlashPanel::addTag(const std::string& nickname, const std::string& tag
     auto rows = std::make_shared<Rows>();
     if (auto current = list->getTableRowData()) {
         // A contact listed already is replaced, never doubled.
-        const std::string wanted = lower(nickname);
         for (const TableRow& row : *current)
-            if (!row.key || lower(firstPart(row.key->getKey())) != wanted) rows->push_back(row);
+            if (!row.key ||
+                !StringUtils::equalsIgnoreCase(std::string_view(firstPart(row.key->getKey())), nickname))
+                rows->push_back(row);
     }
     TableRow row;
     row.key = std::make_shared<TaggedPlayerKeyData>(nickname + "|" + tagId + "|" + (online ? "O" : "X"));
@@ -161,11 +135,10 @@ void LobbyFlashPanel::updateTaggedPlayer(const std::string& nickname, const std:
     auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
     auto rows = list ? list->getTableRowData() : nullptr;
     if (rows) {
-        const std::string wanted = lower(nickname);
         for (const TableRow& row : *rows) {
             auto key = std::dynamic_pointer_cast<TaggedPlayerKeyData>(row.key);
             auto cell = nicknameCell(row);
-            if (!key || !cell || lower(*cell) != wanted) continue;
+            if (!key || !cell || !StringUtils::equalsIgnoreCase(std::string_view(*cell), nickname)) continue;
             if (auto id = NumberUtils::tryParseInt(tagId)) key->setTagId(*id);
             break;
         }
@@ -180,11 +153,10 @@ void LobbyFlashPanel::removeTaggedPlayer(const std::string& nickname) {
     auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
     if (auto rows = list ? list->getTableRowData() : nullptr) {
         auto kept = std::make_shared<Rows>();
-        const std::string wanted = lower(nickname);
         bool removed = false;
         for (const TableRow& row : *rows) {
             auto cell = nicknameCell(row);
-            if (!removed && cell && lower(*cell) == wanted) {
+            if (!removed && cell && StringUtils::equalsIgnoreCase(std::string_view(*cell), nickname)) {
                 removed = true;
                 continue;
             }
@@ -200,14 +172,8 @@ void LobbyFlashPanel::removeTaggedPlayer(const std::string& nickname) {
 // ---- The player's actions ----
 
 void LobbyFlashPanel::addContact() {
-    std::optional<std::pair<std::optional<std::string>, int32_t>> answer;
-    if (contactPrompt) {
-        answer = contactPrompt(lobbyShell());
-    } else {
-        AddContactWindow window(lobbyShell(), hub);
-        if (window.open() == std::optional<std::string>(NotificationConstants::BUTTON_OK()))
-            answer = std::make_pair(window.getNickName(), window.getTagId());
-    }
+    const std::optional<LobbyFlashPanelDialogs::ContactAnswer> answer =
+        dialogs->askNewContact(lobbyShell(), hub);
     if (!answer) return;
     const std::string nickname = trimmed(answer->first.value_or(""));
     if (nickname.empty()) {
@@ -232,15 +198,9 @@ void LobbyFlashPanel::deleteTag() {
         }
         const std::string title = LanguageMgr::text("00395");
         const std::string message = withNickname("00396", nickname);
-        if (confirmPrompt) {
-            if (confirmPrompt(title, message) && hub && hub->getAuthProcessor())
-                hub->getAuthProcessor()->deleteTag(nickname);
-            return;
-        }
-        QApplication::beep();
-        LogMgr::displayMessage(
-            hub ? hub->getLobby() : nullptr, std::make_shared<DeleteContactAnswer>(hub, nickname), title,
-            std::string("deleteContact"), message, NotificationConstants::BUTTONS_OK_CANCEL(), 0);
+        dialogs->confirmContactDeletion(hub, title, message, [hub = hub, nickname] {
+            if (hub && hub->getAuthProcessor()) hub->getAuthProcessor()->deleteTag(nickname);
+        });
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
         showLobbyError("00397");
@@ -263,12 +223,7 @@ void LobbyFlashPanel::listTaggedPlayerTables() {
             return;
         }
         const std::string nickname = firstPart(selected->getKey());
-        if (contactTablesOpener) {
-            contactTablesOpener(nickname);
-            return;
-        }
-        auto window = std::make_shared<ContactTableListWindow>(hub, lobbyShell());
-        window->open(nickname);
+        dialogs->openContactTables(hub, lobbyShell(), nickname);
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
         showLobbyError("00399");
@@ -311,10 +266,11 @@ void LobbyFlashPanel::refreshTaggedPlayer(const std::string& nickname, bool onli
                 if (!target || !self) return;
                 auto rows = std::make_shared<Rows>();
                 if (auto shown = target->getTableRowData()) *rows = *shown;
-                const std::string wanted = lower(nickname);
                 for (TableRow& row : *rows) {
                     auto key = std::dynamic_pointer_cast<TaggedPlayerKeyData>(row.key);
-                    if (!key || lower(firstPart(key->getKey())) != wanted) continue;
+                    if (!key ||
+                        !StringUtils::equalsIgnoreCase(std::string_view(firstPart(key->getKey())), nickname))
+                        continue;
                     key->setOnline(online);
                     if (row.cells.empty()) row.cells.resize(1);
                     row.cells[0] = online ? LobbyTableUtils::ONLINE_TEXT() : LobbyTableUtils::OFFLINE_TEXT();

@@ -1,5 +1,6 @@
 // The lobby panel's tournament actions: the details window, registering and
-// deregistering from the grids and from the details window.
+// deregistering from the grids and from the details window, the registering
+// indication and the registration state the movie shows.
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/Casino.h"
 #include "gaming/client/framework/LogMgr.h"
@@ -7,14 +8,14 @@
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
+#include "gaming/client/lobby/LobbyFlashPanelDialogs.h"
 #include "gaming/client/lobby/LobbyTablePanel.h"
 #include "gaming/client/lobby/LobbyTableUtils.h"
 #include "gaming/client/lobby/LobbyWindow.h"
-#include "gaming/client/lobby/joining/PasswordWindow.h"
+#include "gaming/client/lobby/joining/RegisteringWindow.h"
 #include "gaming/client/lobby/mygames/MyGamesKeyData.h"
 #include "gaming/client/lobby/tournament/TournamentDetailsWindow.h"
 #include "gaming/client/lobby/tournament/TournamentKeyData.h"
-#include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
 
@@ -53,11 +54,7 @@ std::string supportText(const std::string& key) {
 }  // namespace
 
 std::optional<std::string> LobbyFlashPanel::promptForPassword(QWidget* parentWidget) {
-    if (passwordPrompt) return passwordPrompt(parentWidget);
-    PasswordWindow prompt(parentWidget);
-    // An empty entry is a password of its own: the join carries none.
-    if (prompt.open() != NotificationConstants::BUTTON_OK()) return std::nullopt;
-    return prompt.getPassword().value_or("");
+    return dialogs->askPassword(parentWidget);
 }
 
 void LobbyFlashPanel::displayTournamentDetails(int64_t instanceId, int32_t serverId, int64_t number) {
@@ -145,6 +142,67 @@ void LobbyFlashPanel::deregisterFromTournament(int64_t instanceId, int32_t serve
         LogMgr::writeToLog(e);
         LogMgr::displayError(hub ? hub->getLobby() : nullptr, nullptr, supportText("00384"));
     }
+}
+
+void LobbyFlashPanel::hideRegistering() {
+    postUI("Lobby hideRegistering", [](LobbyFlashPanel& panel) {
+        if (auto registering = std::exchange(panel.registeringWindow, nullptr)) registering->close();
+    });
+}
+
+void LobbyFlashPanel::showRegistering() {
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    GameClient::runAsAsync("Lobby showRegistering", [weak] {
+        auto panel = std::static_pointer_cast<LobbyFlashPanel>(weak.lock());
+        if (!panel || panel->isDisposed()) return;
+        try {
+            if (auto earlier = std::exchange(panel->registeringWindow, nullptr)) earlier->close();
+            auto box = std::make_shared<RegisteringWindow>(panel->lobbyShell(), [weak] {
+                if (auto p = std::static_pointer_cast<LobbyFlashPanel>(weak.lock())) p->hideRegistering();
+            });
+            panel->registeringWindow = box;
+            // Runs until the answer or the player's OK closes it; the box is kept alive meanwhile.
+            box->open(panel->hub);
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+            panel->hideRegistering();
+        }
+    });
+}
+
+void LobbyFlashPanel::setRegisteredForTournament(bool registered) {
+    addMessageToList(std::string("game state setTournamentRegistered ") + (registered ? "true" : "false"));
+    refreshTournamentDetails();
+    addMessageToList("game state disableGameList");
+    addMessageToList("game state enableGameList " + std::to_string(getGameListRefresh()));
+}
+
+void LobbyFlashPanel::setTournamentRegisterable() {
+    addMessageToList("game state setTournamentRegistered false");
+    if (isTournamentDetailsDisplayed()) {
+        tournamentDetails->disableDeregisterable();
+        tournamentDetails->enableRegisterable();
+    }
+}
+
+void LobbyFlashPanel::setTournamentDeregisterable() {
+    addMessageToList("game state setTournamentRegistered true");
+    if (isTournamentDetailsDisplayed()) {
+        tournamentDetails->disableRegisterable();
+        tournamentDetails->enableDeregisterable();
+    }
+}
+
+void LobbyFlashPanel::setTournamentActionsDisabled(int64_t instanceId, int64_t gameNumber) {
+    if (tournamentDetails) tournamentDetails->setTournamentActionsDisabledIfDisplayed(instanceId, gameNumber);
+}
+
+bool LobbyFlashPanel::isTournamentDetailsDisplayed() const {
+    return tournamentDetails && tournamentDetails->isDisplayed();
+}
+
+void LobbyFlashPanel::refreshTournamentDetails() {
+    if (isTournamentDetailsDisplayed()) tournamentDetails->refreshTournamentDetails();
 }
 
 }  // namespace gaming::client

@@ -1,5 +1,6 @@
 // The lobby panel's grids, their refresh and the opening of tables, on the real lobby window.
 #include "LobbyFixture.h"
+#include "gaming/client/lobby/LobbyFlashPanelTestSeam.h"
 #include "gaming/client/lobby/LobbyTableUtils.h"
 #include "gaming/client/lobby/RingGameKeyData.h"
 #include "gaming/client/messaging/Argument.h"
@@ -73,7 +74,7 @@ TEST_F(LobbyFixture, APrivateTableAsksForItsPasswordAndACancelJoinsNothing) {
     ASSERT_TRUE(selectByName(grid, "Quiet Orchard"));
     int asked = 0;
     std::optional<std::string> answer;
-    panel->setPasswordPrompt([&](QWidget*) {
+    LobbyFlashPanelTestSeam::setPasswordPrompt(*panel, [&](QWidget*) {
         ++asked;
         return answer;
     });

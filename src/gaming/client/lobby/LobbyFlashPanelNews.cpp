@@ -1,0 +1,63 @@
+// The lobby panel's news: the announcements and the game news ticker.
+#include <chrono>
+
+#include "gaming/client/GameClient.h"
+#include "gaming/client/framework/ClientThread.h"
+#include "gaming/client/framework/InterruptedException.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/framework/ThreadInterrupt.h"
+#include "gaming/client/lobby/LobbyFlashPanel.h"
+#include "gaming/client/lobby/news/AnnouncementsMgr.h"
+
+namespace gaming::client {
+
+namespace {
+
+// How long the announcements thread waits for them to load.
+constexpr int ANNOUNCEMENT_WAITS = 5;
+constexpr std::chrono::milliseconds ANNOUNCEMENT_WAIT{1000};
+
+}  // namespace
+
+void LobbyFlashPanel::showGameNews(bool show) {
+    addMessageToList(std::string("game state gameTickerNews ") + (show ? "true" : "false"));
+}
+
+std::string LobbyFlashPanel::announcementText() const {
+    std::shared_ptr<AnnouncementsMgr> mgr = AnnouncementsMgr::getInstance();
+    if (!mgr || !mgr->isLoaded()) return "";
+    const AnnouncementsMgr::Announcements all = mgr->getAnnouncements();
+    std::string text;
+    auto append = [&](const std::string& key) {
+        auto found = all.find(key);
+        if (found == all.end()) return;
+        for (const std::string& item : found->second) {
+            if (!text.empty()) text += "~";
+            text += item;
+        }
+    };
+    append(std::to_string(hub ? hub->getClassId() : 0));
+    append("0");
+    return text;
+}
+
+void LobbyFlashPanel::sendAnnouncements() {
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    ClientThread::startNew("LobbyFlashPanel (sendAnnouncements)", hub, [weak] {
+        try {
+            for (int waits = 0; waits < ANNOUNCEMENT_WAITS; ++waits) {
+                std::shared_ptr<AnnouncementsMgr> mgr = AnnouncementsMgr::getInstance();
+                if (mgr && mgr->isLoaded()) break;
+                ThreadInterrupt::sleep(ANNOUNCEMENT_WAIT);
+            }
+            if (auto self = std::static_pointer_cast<LobbyFlashPanel>(weak.lock()))
+                self->addMessageToList("game state lobbyAnnouncement " + self->announcementText());
+        } catch (const InterruptedException&) {
+            // The client is closing.
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+        }
+    });
+}
+
+}  // namespace gaming::client
