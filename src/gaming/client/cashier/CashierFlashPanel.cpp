@@ -2,7 +2,6 @@
 
 #include <QUrl>
 #include <QWidget>
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -17,7 +16,6 @@
 #include "gaming/client/cashier/CashierTableUtils.h"
 #include "gaming/client/cashier/EmailConstants.h"
 #include "gaming/client/cashier/PaymentType.h"
-#include "gaming/client/cashier/WalletListener.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/flash/FlashHub.h"
 #include "gaming/client/flash/FlashWindow.h"
@@ -453,80 +451,6 @@ void CashierFlashPanel::updateUser(const std::string& text) {
     user->setEmailAddress(f[12]);
     user->setDob(f[13]);
     hub->updateUser(*user);
-}
-
-// --- Wallet.
-
-void CashierFlashPanel::updateWalletBalance(const std::optional<std::string>& balance, bool real) {
-    if (!balance) return;
-    Decimal amount;
-    try {
-        amount = CurrencyUtils::create(*balance);
-    } catch (const std::exception&) {
-        LogMgr::writeToLog(std::string(real ? "Real" : "Play") + " balance is invalid : " + *balance);
-        return;
-    }
-    const std::string text = amount.toString();
-    std::vector<std::weak_ptr<WalletListener>> listeners;
-    {
-        std::lock_guard g(walletLock);
-        (real ? realBalance : playBalance) = amount;
-        listeners = real ? realWalletUpdateListeners : playWalletUpdateListeners;
-    }
-    addMessageToList("game state stateWalletBalance " + text + (real ? "|R" : "|P"));
-    for (const auto& weak : listeners) {
-        auto listener = weak.lock();
-        if (!listener) continue;
-        try {
-            listener->walletUpdated(text);
-        } catch (const std::exception& e) {
-            LogMgr::writeToLog(e);
-        }
-    }
-}
-
-std::string CashierFlashPanel::getRealWalletBalance() const {
-    std::lock_guard g(walletLock);
-    return realBalance.toString();
-}
-
-std::string CashierFlashPanel::getPlayWalletBalance() const {
-    std::lock_guard g(walletLock);
-    return playBalance.toString();
-}
-
-bool CashierFlashPanel::hasRealMoneyAvailable() const {
-    std::lock_guard g(walletLock);
-    return realBalance.signum() > 0;
-}
-
-void CashierFlashPanel::addWalletUpdateListener(const std::shared_ptr<WalletListener>& listener, bool real) {
-    if (!listener) return;
-    std::lock_guard g(walletLock);
-    auto& list = real ? realWalletUpdateListeners : playWalletUpdateListeners;
-    // Listeners that have gone are forgotten on the way.
-    std::erase_if(list, [](const std::weak_ptr<WalletListener>& w) { return w.expired(); });
-    for (const auto& w : list)
-        if (w.lock() == listener) return;
-    list.push_back(listener);
-}
-
-void CashierFlashPanel::removeWalletUpdateListener(const std::shared_ptr<WalletListener>& listener,
-                                                   bool real) {
-    std::lock_guard g(walletLock);
-    auto& list = real ? realWalletUpdateListeners : playWalletUpdateListeners;
-    std::erase_if(list, [&](const std::weak_ptr<WalletListener>& w) {
-        auto l = w.lock();
-        return !l || l == listener;
-    });
-}
-
-void CashierFlashPanel::updateGameBalanceMsg(const std::optional<std::string>& change,
-                                             const std::optional<std::string>& name,
-                                             const std::optional<std::string>& id,
-                                             const std::optional<std::string>& balance, bool real) {
-    addMessageToList("game state stateGameBalance " + orNull(change) + "|" + orNull(name) + "|" + orNull(id) +
-                     "|" + orNull(balance) + "|" + (real ? "R" : "P"));
 }
 
 // --- Requests.
