@@ -5,6 +5,7 @@
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/utils/CurrencyUtils.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -36,17 +37,8 @@ std::string betList(const std::vector<std::string>& bets) {
 RouletteFlashPanel::RouletteFlashPanel(FlashHub* hub, std::shared_ptr<CasinoHub> casino, FlashWindow* window,
                                        int64_t instanceId, int32_t serverId, const GameType* gameType,
                                        int windowMode, int layoutMode)
-    : CasinoFlashPanel(
-          hub, std::move(casino), window, instanceId, serverId, gameType,
-          {"Roulette init", "Roulette SocketCommand", "RouletteError Movie->Client: ", MOVIE_FILE},
-          windowMode, layoutMode) {
-    data.setGameType(gameType);
-}
-
-RouletteGameData RouletteFlashPanel::getGameData() const {
-    std::lock_guard<std::recursive_mutex> g(recordLock);
-    return data;
-}
+    : CasinoRecordPanel(hub, std::move(casino), window, instanceId, serverId, gameType,
+                        GameNames::forGame("Roulette", MOVIE_FILE), windowMode, layoutMode) {}
 
 bool RouletteFlashPanel::isRouletteBetType(ArgumentCodeEnum code) {
     for (C type : BET_TYPES)
@@ -101,12 +93,9 @@ std::optional<RouletteFlashPanel::Spin> RouletteFlashPanel::parseSpin(
 void RouletteFlashPanel::updateGameAttributesFromServerMsg(const Message& message) {
     data.clearWinningBets();
     data.clearLosingBets();
-    const Function* function = message.getFunction();
-    if (!function) return;
-    for (const Argument& a : function->getArgument()) {
-        if (!a.getName()) continue;
-        if (readCommonArgument(a) || readTableLimit(data, a)) continue;
-        switch (*a.getName()) {
+    readArguments(message, [this](const Argument& a, N name) {
+        if (readTableLimit(data, a)) return;
+        switch (name) {
             case N::ACTIONS:
                 data.setPlayerActions(a.getValue1());
                 break;
@@ -128,7 +117,7 @@ void RouletteFlashPanel::updateGameAttributesFromServerMsg(const Message& messag
             default:
                 break;
         }
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -140,20 +129,6 @@ void RouletteFlashPanel::queueConstraints() {
     queue("game state currentConstraints " + std::to_string(getGameTypeId()) + "," + field(data.getGameId()) +
           "," + data.getMinBet()->toString() + "," + data.getMaxBet()->toString() + "," +
           data.getMinChipValue()->toString() + "," + flag(isAlreadyBoughtIn()));
-}
-
-void RouletteFlashPanel::queueBalance() {
-    if (const auto& balance = data.getPlayerBalance())
-        queue("game state currentPlayerBalance " + balance->toString());
-}
-
-void RouletteFlashPanel::queueGameId() {
-    if (data.getGameId()) queue("game state gameId " + field(data.getGameId()));
-}
-
-void RouletteFlashPanel::queueState() {
-    if (const auto& state = data.getCurrentStateCode())
-        queue("game state currentState " + std::string(getValue(*state)));
 }
 
 std::optional<std::string> RouletteFlashPanel::spinResultText() const {
@@ -208,9 +183,12 @@ void RouletteFlashPanel::processGameSuccess(const Message& message) {
 
 bool RouletteFlashPanel::processGameAction(const std::string& title,
                                            const std::optional<std::string>& param) {
-    if (equalsIgnoreCase(title, "requestDeposit")) {
+    auto is = [&title](std::string_view action) {
+        return StringUtils::equalsIgnoreCase(std::string_view(title), action);
+    };
+    if (is("requestDeposit")) {
         sendBuyInOrDeposit(param);
-    } else if (equalsIgnoreCase(title, "requestSpin")) {
+    } else if (is("requestSpin")) {
         const auto spin = parseSpin(param);
         if (!spin) {
             LogMgr::writeToLog("Roulette spin refused: " + param.value_or(""));
@@ -228,12 +206,8 @@ bool RouletteFlashPanel::processGameAction(const std::string& title,
             arguments.push_back(std::move(a));
         }
         sendRequest(F::SPIN, std::move(arguments));
-    } else if (equalsIgnoreCase(title, "requestHelp")) {
-        // The movie shows its own help.
-    } else if (equalsIgnoreCase(title, "requestLeave") || equalsIgnoreCase(title, "requestQuit")) {
-        sendRequest(F::LEAVE_GAME);
     } else {
-        return false;
+        return processSharedAction(title);
     }
     return true;
 }
