@@ -171,6 +171,15 @@ private:
     void showFailure(const CashierFailure& failure, const Message& message);
     void handleSuccess(const Message& message, FunctionNameEnum function);
     void hideHistory();
+    // The deposit or withdrawal tab: the option lists from the last answers, or asked for when
+    // none came yet, and the pending transaction of that kind.
+    void showPaymentTab(ArgumentCodeEnum kind);
+    // Whether an answer has been kept in `cached` (one of the members under stateLock).
+    template <class T>
+    bool isKnown(const std::shared_ptr<T>& cached) const {
+        std::lock_guard g(stateLock);
+        return cached != nullptr;
+    }
     void openLink(const std::string& arg);
     void followUp(FunctionNameEnum function);
 
