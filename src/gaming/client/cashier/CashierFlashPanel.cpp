@@ -845,19 +845,13 @@ void CashierFlashPanel::depositResponse(const Message& m) {
 }
 
 void CashierFlashPanel::applyRealBalance(const std::optional<std::string>& balance, bool setUserBalance) {
-    if (!balance) return;
-    Decimal amount;
-    try {
-        amount = CurrencyUtils::create(*balance);
-    } catch (const std::exception&) {
-        LogMgr::writeToLog("Real balance is invalid : " + *balance);
-        return;
-    }
+    const auto amount = CashierWallet::amountOf(balance, true);
+    if (!amount) return;
     if (setUserBalance && hub) {
-        if (auto user = hub->getUser()) user->setRealBalance(amount);
+        if (auto user = hub->getUser()) user->setRealBalance(*amount);
     }
-    if (hub) hub->updateExtensionBalance(amount, true);
-    updateWalletBalance(amount.toString(), true);
+    if (hub) hub->updateExtensionBalance(*amount, true);
+    updateWalletBalance(amount->toString(), true);
 }
 
 void CashierFlashPanel::requestWithdrawResponse(const Message& m, bool transfer) {

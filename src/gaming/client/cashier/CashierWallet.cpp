@@ -8,20 +8,24 @@ namespace gaming::client {
 
 CashierWallet::CashierWallet(MovieSink tellMovie) : tellMovie(std::move(tellMovie)) {}
 
-void CashierWallet::updateBalance(const std::optional<std::string>& balance, bool real) {
-    if (!balance) return;
-    Decimal amount;
+std::optional<Decimal> CashierWallet::amountOf(const std::optional<std::string>& balance, bool real) {
+    if (!balance) return std::nullopt;
     try {
-        amount = CurrencyUtils::create(*balance);
+        return CurrencyUtils::create(*balance);
     } catch (const std::exception&) {
         LogMgr::writeToLog(std::string(real ? "Real" : "Play") + " balance is invalid : " + *balance);
-        return;
+        return std::nullopt;
     }
-    const std::string text = amount.toString();
+}
+
+void CashierWallet::updateBalance(const std::optional<std::string>& balance, bool real) {
+    const auto amount = amountOf(balance, real);
+    if (!amount) return;
+    const std::string text = amount->toString();
     Listeners listeners;
     {
         std::lock_guard g(lock);
-        (real ? realBalance : playBalance) = amount;
+        (real ? realBalance : playBalance) = *amount;
         listeners = real ? realListeners : playListeners;
     }
     tellMovie("game state stateWalletBalance " + text + (real ? "|R" : "|P"));

@@ -26,6 +26,10 @@ public:
 
     explicit CashierWallet(MovieSink tellMovie);
 
+    // The amount of a balance text; none for a missing text, and none, logged, for one that is
+    // no amount.
+    static std::optional<Decimal> amountOf(const std::optional<std::string>& balance, bool real);
+
     // Takes a balance text; one that is no amount is logged and ignored.
     void updateBalance(const std::optional<std::string>& balance, bool real);
     std::string getRealBalance() const;

@@ -251,9 +251,7 @@ bool BlackjackFlashPanel::processOtherMovieText(const std::string& text) {
 
 bool BlackjackFlashPanel::processGameAction(const std::string& title,
                                             const std::optional<std::string>& param) {
-    auto is = [&title](std::string_view action) {
-        return StringUtils::equalsIgnoreCase(std::string_view(title), action);
-    };
+    const ActionTitle is{title};
     if (is("requestDeposit")) {
         const auto amount = movieAmount(param);
         if (!amount) return true;

@@ -195,9 +195,7 @@ void CaribbeanStudFlashPanel::updatePlayer() {
 
 bool CaribbeanStudFlashPanel::processGameAction(const std::string& title,
                                                 const std::optional<std::string>& param) {
-    auto is = [&title](std::string_view action) {
-        return StringUtils::equalsIgnoreCase(std::string_view(title), action);
-    };
+    const ActionTitle is{title};
     if (is("requestDeposit")) {
         sendBuyInOrDeposit(param);
     } else if (is("requestDeal")) {

@@ -295,9 +295,7 @@ void CasinoFlashPanel::processActionFromMovie(const std::string& text) {
 }
 
 bool CasinoFlashPanel::processSharedAction(const std::string& title) {
-    auto is = [&title](std::string_view action) {
-        return StringUtils::equalsIgnoreCase(std::string_view(title), action);
-    };
+    const ActionTitle is{title};
     if (is("requestHelp")) return true;  // the movie shows its own help
     if (is("requestLeave") || is("requestQuit")) {
         close();

@@ -17,6 +17,7 @@
 #include "gaming/client/messaging/FunctionNameEnum.h"
 #include "gaming/client/notification/NotificationResponseListener.h"
 #include "gaming/client/utils/Decimal.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -204,6 +205,13 @@ protected:
     void queueState();
     // The texts that close a game's answer: the actions open to the player, then the state.
     void queueClosingTexts();
+    // A movie action's title, matched in any case as the movie writes its titles either way.
+    struct ActionTitle {
+        std::string_view title;
+        bool operator()(std::string_view action) const {
+            return StringUtils::equalsIgnoreCase(title, action);
+        }
+    };
     // The movie actions every game shares: its own help, which the movie shows, and leaving the
     // table; false for any other title.
     bool processSharedAction(const std::string& title);

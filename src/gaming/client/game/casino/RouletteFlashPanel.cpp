@@ -5,7 +5,6 @@
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/utils/CurrencyUtils.h"
-#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -183,9 +182,7 @@ void RouletteFlashPanel::processGameSuccess(const Message& message) {
 
 bool RouletteFlashPanel::processGameAction(const std::string& title,
                                            const std::optional<std::string>& param) {
-    auto is = [&title](std::string_view action) {
-        return StringUtils::equalsIgnoreCase(std::string_view(title), action);
-    };
+    const ActionTitle is{title};
     if (is("requestDeposit")) {
         sendBuyInOrDeposit(param);
     } else if (is("requestSpin")) {

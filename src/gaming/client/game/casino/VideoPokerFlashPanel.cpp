@@ -4,7 +4,6 @@
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/utils/NumberUtils.h"
-#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -241,9 +240,7 @@ void VideoPokerFlashPanel::updatePlayer() {
 
 bool VideoPokerFlashPanel::processGameAction(const std::string& title,
                                              const std::optional<std::string>& param) {
-    auto is = [&title](std::string_view action) {
-        return StringUtils::equalsIgnoreCase(std::string_view(title), action);
-    };
+    const ActionTitle is{title};
     if (is("requestDeposit")) {
         sendBuyInOrDeposit(param, {dataArgument(N::NUMBER_HANDS, "1")});
     } else if (is("requestCashout")) {
