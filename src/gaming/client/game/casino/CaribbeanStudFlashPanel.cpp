@@ -95,15 +95,6 @@ void CaribbeanStudFlashPanel::updateGameAttributesFromServerMsg(const Message& m
 // ---------------------------------------------------------------------------------------------
 // Texts
 
-void CaribbeanStudFlashPanel::queueConstraints() {
-    // Limits the server has not given have no form in the text: it waits for them.
-    if (!data.getMinBet() || !data.getMaxBet() || !data.getMinChipValue() || !data.getJackpotBet()) return;
-    queue("game state currentConstraints " + std::to_string(getGameTypeId()) + "," + field(data.getGameId()) +
-          "," + data.getMinBet()->toString() + "," + data.getMaxBet()->toString() + "," +
-          data.getMinChipValue()->toString() + "," + data.getJackpotBet()->toString() + "," +
-          flag(isAlreadyBoughtIn()));
-}
-
 void CaribbeanStudFlashPanel::queuePaytables() {
     queue("game state gamePaytable " + field(data.getGamePaytable()));
     queue("game state jackpotPaytable " + field(data.getJackpotPaytable()));
@@ -152,7 +143,7 @@ void CaribbeanStudFlashPanel::processGameSuccess(const Message& message) {
     const auto function = message.getFunctionName();
     if (function == F::JOIN_GAME) {
         refreshUserDetails();
-        queueConstraints();
+        queueTableConstraints(data, {data.getJackpotBet()});
         queuePaytables();
         queueBalance();
     } else if (function == F::DEAL) {
@@ -176,7 +167,7 @@ void CaribbeanStudFlashPanel::processGameSuccess(const Message& message) {
 
 void CaribbeanStudFlashPanel::updatePlayer() {
     refreshUserDetails();
-    queueConstraints();
+    queueTableConstraints(data, {data.getJackpotBet()});
     queuePaytables();
     queueBalance();
     const auto state = data.getCurrentStateCode();

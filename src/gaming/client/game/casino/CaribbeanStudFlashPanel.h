@@ -32,7 +32,6 @@ protected:
 
 private:
     void updatePlayer();
-    void queueConstraints();
     void queuePaytables();
     void queueAnteDetails();
     void queueDeal();

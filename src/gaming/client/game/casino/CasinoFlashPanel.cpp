@@ -243,6 +243,19 @@ void CasinoFlashPanel::queueState() {
         queue("game state currentState " + std::string(getValue(*state)));
 }
 
+void CasinoFlashPanel::queueTableConstraints(const CasinoTableGameData& record,
+                                             const std::vector<std::optional<Decimal>>& gameLimits) {
+    if (!record.getMinBet() || !record.getMaxBet() || !record.getMinChipValue()) return;
+    std::string limits = record.getMinBet()->toString() + "," + record.getMaxBet()->toString() + "," +
+                         record.getMinChipValue()->toString();
+    for (const auto& limit : gameLimits) {
+        if (!limit) return;
+        limits += "," + limit->toString();
+    }
+    queue("game state currentConstraints " + std::to_string(getGameTypeId()) + "," +
+          field(record.getGameId()) + "," + limits + "," + flag(isAlreadyBoughtIn()));
+}
+
 void CasinoFlashPanel::queueClosingTexts() {
     queue("game state currentPlayerActions " + field(gameData().getPlayerActions()));
     queueState();

@@ -203,6 +203,10 @@ protected:
     void queueBalance();
     void queueGameId();
     void queueState();
+    // A table's limits ("currentConstraints"), the game's own limits after the smallest chip.
+    // Limits the server has not given have no form in the text: it waits for them.
+    void queueTableConstraints(const CasinoTableGameData& record,
+                               const std::vector<std::optional<Decimal>>& gameLimits = {});
     // The texts that close a game's answer: the actions open to the player, then the state.
     void queueClosingTexts();
     // A movie action's title, matched in any case as the movie writes its titles either way.

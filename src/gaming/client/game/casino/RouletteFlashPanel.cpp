@@ -122,14 +122,6 @@ void RouletteFlashPanel::updateGameAttributesFromServerMsg(const Message& messag
 // ---------------------------------------------------------------------------------------------
 // Texts
 
-void RouletteFlashPanel::queueConstraints() {
-    // Limits the server has not given have no form in the text: it waits for them.
-    if (!data.getMinBet() || !data.getMaxBet() || !data.getMinChipValue()) return;
-    queue("game state currentConstraints " + std::to_string(getGameTypeId()) + "," + field(data.getGameId()) +
-          "," + data.getMinBet()->toString() + "," + data.getMaxBet()->toString() + "," +
-          data.getMinChipValue()->toString() + "," + flag(isAlreadyBoughtIn()));
-}
-
 std::optional<std::string> RouletteFlashPanel::spinResultText() const {
     if (!data.getPlayerWinnings()) return std::nullopt;
     return "game state spinResult " + field(data.getSpinResult()) + "," +
@@ -144,7 +136,7 @@ void RouletteFlashPanel::processGameSuccess(const Message& message) {
     const auto function = message.getFunctionName();
     if (function == F::JOIN_GAME) {
         refreshUserDetails();
-        queueConstraints();
+        queueTableConstraints(data);
         queueBalance();
         queueState();
     } else if (function == F::SPIN) {
@@ -157,7 +149,7 @@ void RouletteFlashPanel::processGameSuccess(const Message& message) {
         queueBalance();
     } else if (function == F::UPDATE_PLAYER) {
         refreshUserDetails();
-        queueConstraints();
+        queueTableConstraints(data);
         queueBalance();
         if (data.getCurrentStateCode() == C::SPIN_COMPLETED) {
             if (auto text = spinResultText()) {

@@ -49,7 +49,6 @@ protected:
 
 private:
     std::optional<std::string> spinResultText() const;
-    void queueConstraints();
 };
 
 }  // namespace gaming::client
