@@ -2,7 +2,6 @@
 
 #include <QUrl>
 #include <QWidget>
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -17,7 +16,6 @@
 #include "gaming/client/cashier/CashierTableUtils.h"
 #include "gaming/client/cashier/EmailConstants.h"
 #include "gaming/client/cashier/PaymentType.h"
-#include "gaming/client/cashier/WalletListener.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/flash/FlashHub.h"
 #include "gaming/client/flash/FlashWindow.h"
@@ -42,15 +40,6 @@ namespace {
 using F = FunctionNameEnum;
 using N = ArgumentNameEnum;
 using C = ArgumentCodeEnum;
-
-bool startsWith(const std::string& s, std::string_view prefix) {
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string replace(const std::string& text, std::string_view target, const std::string& value) {
     return StringUtils::replaceAll(text, target, std::string_view(value));
@@ -300,88 +289,59 @@ void CashierFlashPanel::handleSocketCommand(const std::string& command, const st
     }
     if (command == "update") {
         try {
-            if (startsWith(arg, "system action requestLeave")) {
+            if (arg.starts_with("system action requestLeave")) {
                 if (auto table = getHistoryTable()) table->show(false);
                 if (hub) hub->showLobbyPanel();
-            } else if (startsWith(arg, "system action requestBalance")) {
+            } else if (arg.starts_with("system action requestBalance")) {
                 hideHistory();
-            } else if (startsWith(arg, "system action requestCompPoints")) {
+            } else if (arg.starts_with("system action requestCompPoints")) {
                 hideHistory();
                 getCompPoints();
-            } else if (startsWith(arg, "system action requestUserDetails")) {
+            } else if (arg.starts_with("system action requestUserDetails")) {
                 hideHistory();
                 if (hub) hub->getUserFromAuthServer();
-            } else if (startsWith(arg, "system action requestSaveUserDetails")) {
+            } else if (arg.starts_with("system action requestSaveUserDetails")) {
                 updateUser(arg);
-            } else if (startsWith(arg, "system action requestHistory")) {
+            } else if (arg.starts_with("system action requestHistory")) {
                 if (auto table = getHistoryTable()) table->show(true);
                 historyTabVisible = true;
                 requestHistory();
-            } else if (startsWith(arg, "system action requestDepositInfo")) {
-                hideHistory();
-                bool known;
-                {
-                    std::lock_guard g(stateLock);
-                    known = depositOptions != nullptr;
-                }
-                known ? sendDepositOptions() : requestDepositInfo();
-                {
-                    std::lock_guard g(stateLock);
-                    known = userPaymentOptions != nullptr;
-                }
-                known ? sendUserPaymentOptions() : requestUserPaymentOptions();
-                requestTransactionsPending(C::DEPOSIT);
-            } else if (startsWith(arg, "system action requestCreatePaymentOption")) {
+            } else if (arg.starts_with("system action requestDepositInfo")) {
+                showPaymentTab(C::DEPOSIT);
+            } else if (arg.starts_with("system action requestCreatePaymentOption")) {
                 requestCreatePaymentOption(arg);
-            } else if (startsWith(arg, "system action requestIncreasePlayMoney")) {
+            } else if (arg.starts_with("system action requestIncreasePlayMoney")) {
                 requestDepositPlayMoney();
-            } else if (startsWith(arg, "system action requestDeposit")) {
+            } else if (arg.starts_with("system action requestDeposit")) {
                 requestDeposit(arg);
-            } else if (startsWith(arg, "system action requestWithdrawInfo")) {
+            } else if (arg.starts_with("system action requestWithdrawInfo")) {
+                showPaymentTab(C::WITHDRAW);
+            } else if (arg.starts_with("system action requestTransferInfo")) {
                 hideHistory();
-                bool known;
-                {
-                    std::lock_guard g(stateLock);
-                    known = withdrawOptions != nullptr;
-                }
-                known ? sendWithdrawOptions() : requestWithdrawInfo();
-                {
-                    std::lock_guard g(stateLock);
-                    known = userPaymentOptions != nullptr;
-                }
-                known ? sendUserPaymentOptions() : requestUserPaymentOptions();
-                requestTransactionsPending(C::WITHDRAW);
-            } else if (startsWith(arg, "system action requestTransferInfo")) {
-                hideHistory();
-                bool known;
-                {
-                    std::lock_guard g(stateLock);
-                    known = transferOption != nullptr;
-                }
-                known ? sendTransferOptions() : requestTransferInfo();
-            } else if (startsWith(arg, "system action requestWithdrawMax")) {
+                isKnown(transferOption) ? sendTransferOptions() : requestTransferInfo();
+            } else if (arg.starts_with("system action requestWithdrawMax")) {
                 auto rest = CashierRequests::restAfter(arg, CashierRequests::WITHDRAW_MAX_PREFIX);
                 auto id = rest ? NumberUtils::tryParseLong(*rest) : std::nullopt;
                 if (id) requestInstantWithdraw(*id);
-            } else if (startsWith(arg, "system action requestWithdraw")) {
+            } else if (arg.starts_with("system action requestWithdraw")) {
                 requestWithdraw(arg);
-            } else if (startsWith(arg, "system action requestDeletePaymentOption")) {
+            } else if (arg.starts_with("system action requestDeletePaymentOption")) {
                 requestDeletePaymentOption(arg);
-            } else if (startsWith(arg, "system action requestCancelTransaction")) {
+            } else if (arg.starts_with("system action requestCancelTransaction")) {
                 std::weak_ptr<FlashPanel> weak = weak_from_this();
                 parent->runAsAsync(std::make_shared<CashierTask>(
                     weak, "Cashier requestCancelTransaction",
                     [arg](CashierFlashPanel& p) { p.requestCancelTransaction(arg); }));
-            } else if (startsWith(arg, "system action requestCoupons")) {
+            } else if (arg.starts_with("system action requestCoupons")) {
                 hideHistory();
                 requestCoupons();
-            } else if (startsWith(arg, "system action submitCoupon")) {
+            } else if (arg.starts_with("system action submitCoupon")) {
                 claimCoupon(CashierRequests::restAfter(arg, CashierRequests::COUPON_PREFIX).value_or(""));
-            } else if (startsWith(arg, "system action requestplayerTransfer")) {
+            } else if (arg.starts_with("system action requestplayerTransfer")) {
                 requestTransfer(arg);
-            } else if (startsWith(arg, OPEN_PREFIX)) {
+            } else if (arg.starts_with(OPEN_PREFIX)) {
                 openLink(arg);
-            } else if (startsWith(arg, "system action requestAlternatePaymentSolutions")) {
+            } else if (arg.starts_with("system action requestAlternatePaymentSolutions")) {
                 requestSendEmail(EmailConstants::ALTERNATIVE_DEPOSIT_OPTIONS);
             }
         } catch (const std::exception& e) {
@@ -390,6 +350,17 @@ void CashierFlashPanel::handleSocketCommand(const std::string& command, const st
         }
     }
     sendNextMessage();
+}
+
+void CashierFlashPanel::showPaymentTab(ArgumentCodeEnum kind) {
+    hideHistory();
+    if (kind == C::DEPOSIT) {
+        isKnown(depositOptions) ? sendDepositOptions() : requestDepositInfo();
+    } else {
+        isKnown(withdrawOptions) ? sendWithdrawOptions() : requestWithdrawInfo();
+    }
+    isKnown(userPaymentOptions) ? sendUserPaymentOptions() : requestUserPaymentOptions();
+    requestTransactionsPending(kind);
 }
 
 void CashierFlashPanel::openLink(const std::string& arg) {
@@ -453,80 +424,6 @@ void CashierFlashPanel::updateUser(const std::string& text) {
     user->setEmailAddress(f[12]);
     user->setDob(f[13]);
     hub->updateUser(*user);
-}
-
-// --- Wallet.
-
-void CashierFlashPanel::updateWalletBalance(const std::optional<std::string>& balance, bool real) {
-    if (!balance) return;
-    Decimal amount;
-    try {
-        amount = CurrencyUtils::create(*balance);
-    } catch (const std::exception&) {
-        LogMgr::writeToLog(std::string(real ? "Real" : "Play") + " balance is invalid : " + *balance);
-        return;
-    }
-    const std::string text = amount.toString();
-    std::vector<std::weak_ptr<WalletListener>> listeners;
-    {
-        std::lock_guard g(walletLock);
-        (real ? realBalance : playBalance) = amount;
-        listeners = real ? realWalletUpdateListeners : playWalletUpdateListeners;
-    }
-    addMessageToList("game state stateWalletBalance " + text + (real ? "|R" : "|P"));
-    for (const auto& weak : listeners) {
-        auto listener = weak.lock();
-        if (!listener) continue;
-        try {
-            listener->walletUpdated(text);
-        } catch (const std::exception& e) {
-            LogMgr::writeToLog(e);
-        }
-    }
-}
-
-std::string CashierFlashPanel::getRealWalletBalance() const {
-    std::lock_guard g(walletLock);
-    return realBalance.toString();
-}
-
-std::string CashierFlashPanel::getPlayWalletBalance() const {
-    std::lock_guard g(walletLock);
-    return playBalance.toString();
-}
-
-bool CashierFlashPanel::hasRealMoneyAvailable() const {
-    std::lock_guard g(walletLock);
-    return realBalance.signum() > 0;
-}
-
-void CashierFlashPanel::addWalletUpdateListener(const std::shared_ptr<WalletListener>& listener, bool real) {
-    if (!listener) return;
-    std::lock_guard g(walletLock);
-    auto& list = real ? realWalletUpdateListeners : playWalletUpdateListeners;
-    // Listeners that have gone are forgotten on the way.
-    std::erase_if(list, [](const std::weak_ptr<WalletListener>& w) { return w.expired(); });
-    for (const auto& w : list)
-        if (w.lock() == listener) return;
-    list.push_back(listener);
-}
-
-void CashierFlashPanel::removeWalletUpdateListener(const std::shared_ptr<WalletListener>& listener,
-                                                   bool real) {
-    std::lock_guard g(walletLock);
-    auto& list = real ? realWalletUpdateListeners : playWalletUpdateListeners;
-    std::erase_if(list, [&](const std::weak_ptr<WalletListener>& w) {
-        auto l = w.lock();
-        return !l || l == listener;
-    });
-}
-
-void CashierFlashPanel::updateGameBalanceMsg(const std::optional<std::string>& change,
-                                             const std::optional<std::string>& name,
-                                             const std::optional<std::string>& id,
-                                             const std::optional<std::string>& balance, bool real) {
-    addMessageToList("game state stateGameBalance " + orNull(change) + "|" + orNull(name) + "|" + orNull(id) +
-                     "|" + orNull(balance) + "|" + (real ? "R" : "P"));
 }
 
 // --- Requests.
@@ -631,7 +528,7 @@ void CashierFlashPanel::requestCancelTransaction(const std::string&) {
         messageBox(CashierFailureTable::ERROR_TITLE, LanguageMgr::text("00361"), std::nullopt);
         return;
     }
-    if (lower(*parts[1]) != "pending") {
+    if (!StringUtils::equalsIgnoreCase(parts[1], "pending")) {
         messageBox(CashierFailureTable::ERROR_TITLE, LanguageMgr::text("00355"), std::nullopt);
         return;
     }
@@ -671,7 +568,7 @@ void CashierFlashPanel::realMoneyFieldsMissing() {
 void CashierFlashPanel::buttonPressed(NotificationResponseListenerData& data) {
     const auto& callBack = data.getCallBack();
     const auto& button = data.getButton();
-    if (disposed || !callBack || !button || lower(*button) != "ok") return;
+    if (disposed || !callBack || !StringUtils::equalsIgnoreCase(button, "ok")) return;
     auto text = CashierCallbacks::movieTextFor(*callBack);
     if (!text) return;
     addMessageToList(*text);
@@ -948,19 +845,13 @@ void CashierFlashPanel::depositResponse(const Message& m) {
 }
 
 void CashierFlashPanel::applyRealBalance(const std::optional<std::string>& balance, bool setUserBalance) {
-    if (!balance) return;
-    Decimal amount;
-    try {
-        amount = CurrencyUtils::create(*balance);
-    } catch (const std::exception&) {
-        LogMgr::writeToLog("Real balance is invalid : " + *balance);
-        return;
-    }
+    const auto amount = CashierWallet::amountOf(balance, true);
+    if (!amount) return;
     if (setUserBalance && hub) {
-        if (auto user = hub->getUser()) user->setRealBalance(amount);
+        if (auto user = hub->getUser()) user->setRealBalance(*amount);
     }
-    if (hub) hub->updateExtensionBalance(amount, true);
-    updateWalletBalance(amount.toString(), true);
+    if (hub) hub->updateExtensionBalance(*amount, true);
+    updateWalletBalance(amount->toString(), true);
 }
 
 void CashierFlashPanel::requestWithdrawResponse(const Message& m, bool transfer) {

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "gaming/client/cashier/CashierRequests.h"
+#include "gaming/client/cashier/CashierWallet.h"
 #include "gaming/client/cashier/CasinoPaymentOption.h"
 #include "gaming/client/cashier/TransferOption.h"
 #include "gaming/client/cashier/UserPaymentOption.h"
 #include "gaming/client/flash/FlashPanel.h"
 #include "gaming/client/messaging/FunctionNameEnum.h"
 #include "gaming/client/notification/NotificationResponseListener.h"
-#include "gaming/client/utils/Decimal.h"
 
 class QWidget;
 
@@ -37,8 +37,8 @@ struct CashierFailure;
 // processMessage and become movie texts, boxes, wallet changes and
 // follow-up requests.
 //
-// It also keeps the wallet: the last real-money and play-money balances,
-// told to the cashier movie and to every registered wallet listener.
+// It also owns the wallet (CashierWallet): the last real-money and play-money
+// balances, told to the cashier movie and to every registered wallet listener.
 //
 // Movie commands run on the panel's worker, server answers on the
 // dispatcher thread, boxes' answers and the window's calls on the UI thread.
@@ -83,18 +83,27 @@ public:
     void updateUser(const std::string& text);
     static std::string userDetailsText(const User& user);
 
-    // --- Wallet (any thread).
-    // Takes a balance text; one that is no amount is logged and ignored.
-    void updateWalletBalance(const std::optional<std::string>& balance, bool real);
-    std::string getRealWalletBalance() const;
-    std::string getPlayWalletBalance() const;
-    // A real-money balance above zero.
-    bool hasRealMoneyAvailable() const;
-    void addWalletUpdateListener(const std::shared_ptr<WalletListener>& listener, bool real);
-    void removeWalletUpdateListener(const std::shared_ptr<WalletListener>& listener, bool real);
+    // --- Wallet (any thread): the panel's wallet, which tells the balances to this movie.
+    CashierWallet& getWallet() { return wallet; }
+    const CashierWallet& getWallet() const { return wallet; }
+    // The same calls on the panel, for the hub and the games that hold only the panel.
+    void updateWalletBalance(const std::optional<std::string>& balance, bool real) {
+        wallet.updateBalance(balance, real);
+    }
+    std::string getRealWalletBalance() const { return wallet.getRealBalance(); }
+    std::string getPlayWalletBalance() const { return wallet.getPlayBalance(); }
+    bool hasRealMoneyAvailable() const { return wallet.hasRealMoneyAvailable(); }
+    void addWalletUpdateListener(const std::shared_ptr<WalletListener>& listener, bool real) {
+        wallet.addListener(listener, real);
+    }
+    void removeWalletUpdateListener(const std::shared_ptr<WalletListener>& listener, bool real) {
+        wallet.removeListener(listener, real);
+    }
     void updateGameBalanceMsg(const std::optional<std::string>& change,
                               const std::optional<std::string>& name, const std::optional<std::string>& id,
-                              const std::optional<std::string>& balance, bool real);
+                              const std::optional<std::string>& balance, bool real) {
+        wallet.updateGameBalance(change, name, id, balance, real);
+    }
 
     // --- Credit requests.
     void requestHistory();
@@ -162,6 +171,15 @@ private:
     void showFailure(const CashierFailure& failure, const Message& message);
     void handleSuccess(const Message& message, FunctionNameEnum function);
     void hideHistory();
+    // The deposit or withdrawal tab: the option lists from the last answers, or asked for when
+    // none came yet, and the pending transaction of that kind.
+    void showPaymentTab(ArgumentCodeEnum kind);
+    // Whether an answer has been kept in `cached` (one of the members under stateLock).
+    template <class T>
+    bool isKnown(const std::shared_ptr<T>& cached) const {
+        std::lock_guard g(stateLock);
+        return cached != nullptr;
+    }
     void openLink(const std::string& arg);
     void followUp(FunctionNameEnum function);
 
@@ -202,11 +220,8 @@ private:
     std::map<std::string, std::optional<std::string>> pageAddresses;
     std::shared_ptr<FlashTablePanel> historyTable;
 
-    mutable std::mutex walletLock;
-    Decimal realBalance = Decimal::valueOf(0, 2);
-    Decimal playBalance = Decimal::valueOf(0, 2);
-    std::vector<std::weak_ptr<WalletListener>> realWalletUpdateListeners;
-    std::vector<std::weak_ptr<WalletListener>> playWalletUpdateListeners;
+    // Its movie texts go through the panel's queue.
+    CashierWallet wallet{[this](const std::string& text) { addMessageToList(text); }};
 };
 
 }  // namespace gaming::client

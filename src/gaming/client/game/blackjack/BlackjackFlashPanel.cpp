@@ -27,10 +27,6 @@ using F = FunctionNameEnum;
 using R = BlackjackRequests;
 using Text = std::optional<std::string>;
 
-bool startsWith(const std::string& s, std::string_view p) {
-    return s.compare(0, p.size(), p) == 0;
-}
-
 std::string codeText(std::optional<C> c) {
     return c ? std::string(getValue(*c)) : std::string();
 }
@@ -54,10 +50,8 @@ BlackjackFlashPanel::BlackjackFlashPanel(FlashHub* hub, std::shared_ptr<CasinoHu
                                          std::shared_ptr<BlackjackPlayerStore> store, FlashWindow* window,
                                          int64_t instanceID, int32_t serverID, const GameType* gameType,
                                          int windowMode, int layoutMode)
-    : CasinoFlashPanel(
-          hub, std::move(casino), window, instanceID, serverID, gameType,
-          {"Blackjack init", "Blackjack SocketCommand", "BlackjackError Movie->Client: ", MOVIE_FILE},
-          windowMode, layoutMode),
+    : CasinoFlashPanel(hub, std::move(casino), window, instanceID, serverID, gameType,
+                       GameNames::forGame("Blackjack", MOVIE_FILE), windowMode, layoutMode),
       store(std::move(store)) {
     record.setGameType(gameType);
     round.setName(getName());
@@ -231,23 +225,23 @@ void BlackjackFlashPanel::startAfterMovieLoaded(const std::shared_ptr<Message>& 
 // Movie texts
 
 bool BlackjackFlashPanel::processOtherMovieText(const std::string& text) {
-    const std::string low = lowerCase(text);
+    const std::string low = StringUtils::toLower(text);
     const Text param = decodeMessage(text).getParam();
-    if (startsWith(low, "system state loadautoplayoptions")) {
+    if (low.starts_with("system state loadautoplayoptions")) {
         const Text options = store ? store->loadOptions() : std::nullopt;
         queue(std::string("game state loadAutoPlayOptions") + (options ? " " + *options : std::string()));
-    } else if (startsWith(low, "system state saveautoplayoptions")) {
+    } else if (low.starts_with("system state saveautoplayoptions")) {
         if (param && store) store->saveOptions(*param);
         autoPlayStart();
-    } else if (startsWith(low, "system state stopautoplay")) {
+    } else if (low.starts_with("system state stopautoplay")) {
         autoPlayStop();
-    } else if (startsWith(low, "system state loadstrategy")) {
+    } else if (low.starts_with("system state loadstrategy")) {
         queue("game state loadStrategy " + storedStrategy().value_or(DEFAULT_AUTOPLAY_STRATEGY()));
-    } else if (startsWith(low, "system state setdefault")) {
+    } else if (low.starts_with("system state setdefault")) {
         queue("game state loadStrategy " + DEFAULT_AUTOPLAY_STRATEGY());
-    } else if (startsWith(low, "system state savestrategy")) {
+    } else if (low.starts_with("system state savestrategy")) {
         if (param && store) store->saveStrategy(*param);
-    } else if (startsWith(low, "system state attention")) {
+    } else if (low.starts_with("system state attention")) {
         // The table asks for no attention of its own: the extension bar shows it already.
     } else {
         return false;
@@ -257,7 +251,7 @@ bool BlackjackFlashPanel::processOtherMovieText(const std::string& text) {
 
 bool BlackjackFlashPanel::processGameAction(const std::string& title,
                                             const std::optional<std::string>& param) {
-    auto is = [&](const char* action) { return equalsIgnoreCase(title, action); };
+    const ActionTitle is{title};
     if (is("requestDeposit")) {
         const auto amount = movieAmount(param);
         if (!amount) return true;
@@ -276,7 +270,7 @@ bool BlackjackFlashPanel::processGameAction(const std::string& title,
             std::lock_guard<std::recursive_mutex> g(recordLock);
             round.setInitialBet(values[0]);
         }
-        deal(bet, values[1] && equalsIgnoreCase(*values[1], "true"), movieAmount(values[2]));
+        deal(bet, StringUtils::isTrue(values[1]), movieAmount(values[2]));
     } else if (is("requestStand")) {
         sendRequest(F::STAND);
     } else if (is("requestHit")) {
@@ -302,12 +296,9 @@ bool BlackjackFlashPanel::processGameAction(const std::string& title,
             insure(true, amount);
         else
             insure(false, std::nullopt);
-    } else if (is("requestHelp")) {
-        // The movie shows its own help; its address came with the first texts.
-    } else if (is("requestLeave") || is("requestQuit")) {
-        close();
     } else {
-        return false;
+        // Its help's address came with the first texts.
+        return processSharedAction(title);
     }
     return true;
 }

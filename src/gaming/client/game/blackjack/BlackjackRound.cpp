@@ -1,12 +1,12 @@
 #include "gaming/client/game/blackjack/BlackjackRound.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "gaming/client/messaging/ArgumentNameEnum.h"
 #include "gaming/client/messaging/FunctionNameEnum.h"
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/utils/NumberUtils.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -48,11 +48,6 @@ std::string codeText(std::optional<C> c) {
     return c ? std::string(getValue(*c)) : std::string();
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string replaced(std::string s, char from, char to) {
     std::replace(s.begin(), s.end(), from, to);
     return s;
@@ -60,7 +55,7 @@ std::string replaced(std::string s, char from, char to) {
 
 // Cards as the movie reads them: lower case, one card from the next by "|".
 std::string cards(const Text& t) {
-    return replaced(lower(text(t)), ',', '|');
+    return replaced(StringUtils::toLower(text(t)), ',', '|');
 }
 
 std::optional<int32_t> handNumber(const Argument& hand) {
@@ -119,7 +114,7 @@ Text BlackjackRound::getDealerHandMsg(bool firstCardOnly) const {
         const std::string first = all.substr(0, all.find(','));
         std::string total = text(dealerHand->getValue2());
         if (list && list->find(',') != std::string::npos) total = list->substr(0, list->find(','));
-        return "game state dealerHand " + lower(first) + "," + total + ",,";
+        return "game state dealerHand " + StringUtils::toLower(first) + "," + total + ",,";
     }
     return "game state dealerHand " + cards(dealerHand->getValue1()) + "," + text(dealerHand->getValue2()) +
            "," + codeText(dealerHand->getCode3()) + "," + replaced(text(list), ',', '|');
@@ -152,7 +147,7 @@ Text BlackjackRound::getSplitHandMsg() const {
 Text BlackjackRound::getCurrentPlayerActionsMsg() {
     if (currentHand) {
         for (const Argument& hand : hands) {
-            if (hand.getValue1() && lower(*hand.getValue1()) == lower(*currentHand)) {
+            if (StringUtils::equalsIgnoreCase(hand.getValue1(), *currentHand)) {
                 initialBet = hand.getValue6();
                 break;
             }

@@ -5,6 +5,7 @@
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/utils/CurrencyUtils.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -15,11 +16,6 @@ using C = ArgumentCodeEnum;
 using F = FunctionNameEnum;
 using T = CasinoGameTexts;
 
-std::optional<std::string> hand(const std::optional<std::string>& value) {
-    if (!value) return std::nullopt;
-    return T::replaceAll(*value, ',', "|");
-}
-
 std::string amountField(const std::optional<Decimal>& amount) {
     return amount ? amount->toString() : std::string("null");
 }
@@ -29,17 +25,8 @@ std::string amountField(const std::optional<Decimal>& amount) {
 CaribbeanStudFlashPanel::CaribbeanStudFlashPanel(FlashHub* hub, std::shared_ptr<CasinoHub> casino,
                                                  FlashWindow* window, int64_t instanceId, int32_t serverId,
                                                  const GameType* gameType, int windowMode, int layoutMode)
-    : CasinoFlashPanel(hub, std::move(casino), window, instanceId, serverId, gameType,
-                       {"CaribbeanStud init", "CaribbeanStud SocketCommand",
-                        "CaribbeanStudError Movie->Client: ", MOVIE_FILE},
-                       windowMode, layoutMode) {
-    data.setGameType(gameType);
-}
-
-CaribbeanStudGameData CaribbeanStudFlashPanel::getGameData() const {
-    std::lock_guard<std::recursive_mutex> g(recordLock);
-    return data;
-}
+    : CasinoRecordPanel(hub, std::move(casino), window, instanceId, serverId, gameType,
+                        GameNames::forGame("CaribbeanStud", MOVIE_FILE), windowMode, layoutMode) {}
 
 FlashData CaribbeanStudFlashPanel::decodeAction(const std::string& text) const {
     return RouletteFlashPanel::splitAction(text);
@@ -56,12 +43,9 @@ std::string CaribbeanStudFlashPanel::handDescription(const std::optional<std::st
 
 void CaribbeanStudFlashPanel::updateGameAttributesFromServerMsg(const Message& message) {
     data.setPlacedJackpotBet(false);
-    const Function* function = message.getFunction();
-    if (!function) return;
-    for (const Argument& a : function->getArgument()) {
-        if (!a.getName()) continue;
-        if (readCommonArgument(a) || readTableLimit(data, a)) continue;
-        switch (*a.getName()) {
+    readArguments(message, [this](const Argument& a, N name) {
+        if (readTableLimit(data, a)) return;
+        switch (name) {
             case N::JACKPOT_WINNINGS:
                 data.setJackpotWinnings(serverAmount(a));
                 break;
@@ -105,29 +89,15 @@ void CaribbeanStudFlashPanel::updateGameAttributesFromServerMsg(const Message& m
             default:
                 break;
         }
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Texts
 
-void CaribbeanStudFlashPanel::queueConstraints() {
-    // Limits the server has not given have no form in the text: it waits for them.
-    if (!data.getMinBet() || !data.getMaxBet() || !data.getMinChipValue() || !data.getJackpotBet()) return;
-    queue("game state currentConstraints " + std::to_string(getGameTypeId()) + "," + field(data.getGameId()) +
-          "," + data.getMinBet()->toString() + "," + data.getMaxBet()->toString() + "," +
-          data.getMinChipValue()->toString() + "," + data.getJackpotBet()->toString() + "," +
-          flag(isAlreadyBoughtIn()));
-}
-
 void CaribbeanStudFlashPanel::queuePaytables() {
     queue("game state gamePaytable " + field(data.getGamePaytable()));
     queue("game state jackpotPaytable " + field(data.getJackpotPaytable()));
-}
-
-void CaribbeanStudFlashPanel::queueBalance() {
-    if (const auto& balance = data.getPlayerBalance())
-        queue("game state currentPlayerBalance " + balance->toString());
 }
 
 void CaribbeanStudFlashPanel::queueAnteDetails() {
@@ -136,33 +106,23 @@ void CaribbeanStudFlashPanel::queueAnteDetails() {
 }
 
 void CaribbeanStudFlashPanel::queueDeal() {
-    queue("game state deal " + field(hand(data.getPlayerHand())) + "," +
-          field(data.getPlayerHandDescription()) + "," + field(hand(data.getDealerFaceCard())) + "," +
+    queue("game state deal " + field(T::cards(data.getPlayerHand())) + "," +
+          field(data.getPlayerHandDescription()) + "," + field(T::cards(data.getDealerFaceCard())) + "," +
           amountField(data.getBetAmount()));
 }
 
 void CaribbeanStudFlashPanel::queueBet() {
     if (!data.getPlayerWinnings() || !data.getJackpotWinnings()) return;
-    queue("game state bet " + field(hand(data.getDealerHand())) + "," +
+    queue("game state bet " + field(T::cards(data.getDealerHand())) + "," +
           field(data.getDealerHandDescription()) + "," + flag(data.isDealerHandQualified()) + "," +
           data.getPlayerWinnings()->toString() + "," + data.getJackpotWinnings()->toString());
 }
 
 void CaribbeanStudFlashPanel::queueFold() {
     if (!data.getJackpotWinnings()) return;
-    queue("game state fold " + field(hand(data.getDealerHand())) + "," +
+    queue("game state fold " + field(T::cards(data.getDealerHand())) + "," +
           field(data.getDealerHandDescription()) + "," + flag(data.isDealerHandQualified()) + "," +
           data.getJackpotWinnings()->toString());
-}
-
-void CaribbeanStudFlashPanel::queueGameId() {
-    if (data.getGameId()) queue("game state gameId " + field(data.getGameId()));
-}
-
-void CaribbeanStudFlashPanel::queueClosingTexts() {
-    queue("game state currentPlayerActions " + field(data.getPlayerActions()));
-    if (const auto& state = data.getCurrentStateCode())
-        queue("game state currentState " + std::string(getValue(*state)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -183,7 +143,7 @@ void CaribbeanStudFlashPanel::processGameSuccess(const Message& message) {
     const auto function = message.getFunctionName();
     if (function == F::JOIN_GAME) {
         refreshUserDetails();
-        queueConstraints();
+        queueTableConstraints(data, {data.getJackpotBet()});
         queuePaytables();
         queueBalance();
     } else if (function == F::DEAL) {
@@ -207,7 +167,7 @@ void CaribbeanStudFlashPanel::processGameSuccess(const Message& message) {
 
 void CaribbeanStudFlashPanel::updatePlayer() {
     refreshUserDetails();
-    queueConstraints();
+    queueTableConstraints(data, {data.getJackpotBet()});
     queuePaytables();
     queueBalance();
     const auto state = data.getCurrentStateCode();
@@ -226,31 +186,28 @@ void CaribbeanStudFlashPanel::updatePlayer() {
 
 bool CaribbeanStudFlashPanel::processGameAction(const std::string& title,
                                                 const std::optional<std::string>& param) {
-    if (equalsIgnoreCase(title, "requestDeposit")) {
+    const ActionTitle is{title};
+    if (is("requestDeposit")) {
         sendBuyInOrDeposit(param);
-    } else if (equalsIgnoreCase(title, "requestDeal")) {
+    } else if (is("requestDeal")) {
         if (!param) return true;
         const std::vector<std::string> parts = T::splitAll(*param, ',');
         if (parts.size() != 2) return true;
         const auto ante = movieAmount(parts[0]);
         if (!ante) return true;
         std::vector<Argument> arguments{dataArgument(N::ANTE_AMOUNT, ante->toString())};
-        if (equalsIgnoreCase(parts[1], "true")) {
+        if (StringUtils::equalsIgnoreCase(std::string_view(parts[1]), "true")) {
             Argument jackpot(N::JACKPOT_BET);
             jackpot.setCode1(C::TRUE);
             arguments.push_back(std::move(jackpot));
         }
         sendRequest(F::DEAL, std::move(arguments));
-    } else if (equalsIgnoreCase(title, "requestBet")) {
+    } else if (is("requestBet")) {
         sendRequest(F::BET);
-    } else if (equalsIgnoreCase(title, "requestFold")) {
+    } else if (is("requestFold")) {
         sendRequest(F::FOLD);
-    } else if (equalsIgnoreCase(title, "requestHelp")) {
-        // The movie shows its own help.
-    } else if (equalsIgnoreCase(title, "requestLeave") || equalsIgnoreCase(title, "requestQuit")) {
-        sendRequest(F::LEAVE_GAME);
     } else {
-        return false;
+        return processSharedAction(title);
     }
     return true;
 }

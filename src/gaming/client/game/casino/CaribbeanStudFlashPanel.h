@@ -4,14 +4,14 @@
 #include <string>
 
 #include "gaming/client/game/casino/CaribbeanStudGameData.h"
-#include "gaming/client/game/casino/CasinoFlashPanel.h"
+#include "gaming/client/game/casino/CasinoRecordPanel.h"
 
 namespace gaming::client {
 
 // A Caribbean stud table: the player antes with or without the jackpot side bet, sees a hand
 // against the dealer's face card, then bets or folds; the server settles the hand, the
 // dealer's qualification and the jackpot, whose balance it announces to every table.
-class CaribbeanStudFlashPanel : public CasinoFlashPanel {
+class CaribbeanStudFlashPanel : public CasinoRecordPanel<CaribbeanStudGameData> {
 public:
     static constexpr const char* MOVIE_FILE = "extension/caribbean.dat";
     static constexpr const char* BAD_DESCRIPTION = "Bad Description";
@@ -23,11 +23,7 @@ public:
     // The description of a hand: "Bad Description" for a source of fewer than two fields.
     static std::string handDescription(const std::optional<std::string>& source);
 
-    CaribbeanStudGameData getGameData() const;
-
 protected:
-    CasinoGameData& gameData() override { return data; }
-    const CasinoGameData& gameData() const override { return data; }
     FlashData decodeAction(const std::string& text) const override;
     void updateGameAttributesFromServerMsg(const Message& message) override;
     void processGameSuccess(const Message& message) override;
@@ -36,17 +32,11 @@ protected:
 
 private:
     void updatePlayer();
-    void queueConstraints();
     void queuePaytables();
-    void queueBalance();
     void queueAnteDetails();
     void queueDeal();
     void queueBet();
     void queueFold();
-    void queueGameId();
-    void queueClosingTexts();
-
-    CaribbeanStudGameData data;
 };
 
 }  // namespace gaming::client

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 
 #include "gaming/client/flash/FlashHub.h"
@@ -26,15 +25,6 @@ namespace {
 using N = ArgumentNameEnum;
 using C = ArgumentCodeEnum;
 using F = FunctionNameEnum;
-
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
-
-bool endsWith(const std::string& text, const char* suffix) {
-    const std::string s(suffix);
-    return text.size() >= s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0;
-}
 
 void console(const std::string& line) {
     if (LogMgr::getShowMessages()) std::cout << Redactor::redact(line) << std::endl;
@@ -86,13 +76,9 @@ std::optional<ArgumentCodeEnum> CasinoFlashPanel::getRecordStateCode() const {
 // ---------------------------------------------------------------------------------------------
 // Values
 
-std::string CasinoFlashPanel::lowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool CasinoFlashPanel::equalsIgnoreCase(const std::string& a, const std::string& b) {
-    return lowerCase(a) == lowerCase(b);
+CasinoFlashPanel::GameNames CasinoFlashPanel::GameNames::forGame(const std::string& game,
+                                                                 std::string movieFile) {
+    return {game + " init", game + " SocketCommand", game + "Error Movie->Client: ", std::move(movieFile)};
 }
 
 std::optional<Decimal> CasinoFlashPanel::movieAmount(const std::optional<std::string>& text) {
@@ -125,8 +111,7 @@ std::string CasinoFlashPanel::field(const std::optional<std::string>& text) {
 }
 
 bool CasinoFlashPanel::isAcknowledgement(const std::string& text) {
-    const std::string low = lowerCase(text);
-    return endsWith(low, "complete");
+    return StringUtils::toLower(text).ends_with("complete");
 }
 
 Argument CasinoFlashPanel::dataArgument(ArgumentNameEnum argumentName, const std::string& value) {
@@ -176,6 +161,17 @@ bool CasinoFlashPanel::readCommonArgument(const Argument& a) {
             return true;
         default:
             return false;
+    }
+}
+
+void CasinoFlashPanel::readArguments(const Message& message,
+                                     const std::function<void(const Argument&, ArgumentNameEnum)>& read) {
+    const Function* function = message.getFunction();
+    if (!function) return;
+    for (const Argument& a : function->getArgument()) {
+        if (!a.getName()) continue;
+        if (readCommonArgument(a)) continue;
+        read(a, *a.getName());
     }
 }
 
@@ -233,6 +229,38 @@ void CasinoFlashPanel::refreshUserDetails() {
     casino->getUserFromAuthServer();
 }
 
+void CasinoFlashPanel::queueBalance() {
+    if (const auto& balance = gameData().getPlayerBalance())
+        queue("game state currentPlayerBalance " + balance->toString());
+}
+
+void CasinoFlashPanel::queueGameId() {
+    if (gameData().getGameId()) queue("game state gameId " + field(gameData().getGameId()));
+}
+
+void CasinoFlashPanel::queueState() {
+    if (const auto& state = gameData().getCurrentStateCode())
+        queue("game state currentState " + std::string(getValue(*state)));
+}
+
+void CasinoFlashPanel::queueTableConstraints(const CasinoTableGameData& record,
+                                             const std::vector<std::optional<Decimal>>& gameLimits) {
+    if (!record.getMinBet() || !record.getMaxBet() || !record.getMinChipValue()) return;
+    std::string limits = record.getMinBet()->toString() + "," + record.getMaxBet()->toString() + "," +
+                         record.getMinChipValue()->toString();
+    for (const auto& limit : gameLimits) {
+        if (!limit) return;
+        limits += "," + limit->toString();
+    }
+    queue("game state currentConstraints " + std::to_string(getGameTypeId()) + "," +
+          field(record.getGameId()) + "," + limits + "," + flag(isAlreadyBoughtIn()));
+}
+
+void CasinoFlashPanel::queueClosingTexts() {
+    queue("game state currentPlayerActions " + field(gameData().getPlayerActions()));
+    queueState();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Movie texts
 
@@ -246,16 +274,16 @@ void CasinoFlashPanel::onSocketCommand(const std::string& command, const std::st
 void CasinoFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
     logFSCommand(command, text);
     if (gameShutdown) return;
-    const std::string low = lowerCase(text);
+    const std::string low = StringUtils::toLower(text);
     bool releasesNext = sendsNextAfterEveryText();
     try {
         if (isAcknowledgement(text)) {
             acknowledgeLastMessage();
             releasesNext = true;
-        } else if (startsWith(low, "system error")) {
+        } else if (low.starts_with("system error")) {
             console(names.errorPrefix + text);
             releasesNext = true;
-        } else if (startsWith(low, "system action")) {
+        } else if (low.starts_with("system action")) {
             processActionFromMovie(text);
         } else {
             processOtherMovieText(text);
@@ -272,11 +300,21 @@ void CasinoFlashPanel::processActionFromMovie(const std::string& text) {
     FlashPanel::processActionFromMovie(data);
     if (!data.getTitle()) return;
     const std::string& title = *data.getTitle();
-    if (equalsIgnoreCase(title, "repeatLastSend")) {
+    if (StringUtils::equalsIgnoreCase(std::string_view(title), "repeatLastSend")) {
         if (auto last = getLastMessage()) addMessageToList(*last, true);
         return;
     }
     if (!processGameAction(title, data.getParam())) console("Unknown Movie Action : " + title);
+}
+
+bool CasinoFlashPanel::processSharedAction(const std::string& title) {
+    const ActionTitle is{title};
+    if (is("requestHelp")) return true;  // the movie shows its own help
+    if (is("requestLeave") || is("requestQuit")) {
+        close();
+        return true;
+    }
+    return false;
 }
 
 void CasinoFlashPanel::walletUpdated(const std::string& balance) {

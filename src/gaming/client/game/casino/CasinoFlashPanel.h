@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "gaming/client/messaging/FunctionNameEnum.h"
 #include "gaming/client/notification/NotificationResponseListener.h"
 #include "gaming/client/utils/Decimal.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -51,6 +53,9 @@ public:
         std::string socketTask;   // "VideoPoker SocketCommand"
         std::string errorPrefix;  // "VideoPokerError Movie->Client: "
         std::string movieFile;    // "extension/videopoker.dat"
+
+        // The names of the game `game` ("VideoPoker") with its movie.
+        static GameNames forGame(const std::string& game, std::string movieFile);
     };
 
     CasinoFlashPanel(FlashHub* hub, std::shared_ptr<CasinoHub> casino, FlashWindow* window,
@@ -125,8 +130,6 @@ public:
     // Whether a server value may stand in a movie text as it is: no control characters.
     static bool isPlainValue(const std::string& text);
     static std::string flag(bool value) { return value ? "true" : "false"; }
-    static bool equalsIgnoreCase(const std::string& a, const std::string& b);
-    static std::string lowerCase(std::string text);
 
     // --- Queries.
     bool isAlreadyBoughtIn() const { return alreadyBoughtIn.load(); }
@@ -147,6 +150,10 @@ protected:
     bool readCommonArgument(const Argument& argument);
     // The same for a table game's limits (minimum and maximum bet, smallest chip).
     static bool readTableLimit(CasinoTableGameData& record, const Argument& argument);
+    // Reads the arguments of a server message: those every record keeps through
+    // readCommonArgument, each other named argument through `read`.
+    void readArguments(const Message& message,
+                       const std::function<void(const Argument&, ArgumentNameEnum)>& read);
     virtual const CasinoGameData& gameData() const = 0;
     // Copies the arguments of the message that the game knows into its record (recordLock held).
     virtual void updateGameAttributesFromServerMsg(const Message& message) = 0;
@@ -191,6 +198,27 @@ protected:
     void queue(const std::string& text);
     // Asks the server for the player's details again (the balances come with them).
     void refreshUserDetails();
+    // The record's texts the games share; a value the server has not given yet has no form in
+    // the texts, which wait for it (the actions excepted: they go as null).
+    void queueBalance();
+    void queueGameId();
+    void queueState();
+    // A table's limits ("currentConstraints"), the game's own limits after the smallest chip.
+    // Limits the server has not given have no form in the text: it waits for them.
+    void queueTableConstraints(const CasinoTableGameData& record,
+                               const std::vector<std::optional<Decimal>>& gameLimits = {});
+    // The texts that close a game's answer: the actions open to the player, then the state.
+    void queueClosingTexts();
+    // A movie action's title, matched in any case as the movie writes its titles either way.
+    struct ActionTitle {
+        std::string_view title;
+        bool operator()(std::string_view action) const {
+            return StringUtils::equalsIgnoreCase(title, action);
+        }
+    };
+    // The movie actions every game shares: its own help, which the movie shows, and leaving the
+    // table; false for any other title.
+    bool processSharedAction(const std::string& title);
     // A message box over the panel's window with the panel as listener.
     void showBox(const std::string& text);
     std::shared_ptr<CasinoFlashPanel> self();

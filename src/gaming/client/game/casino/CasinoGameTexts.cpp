@@ -42,6 +42,11 @@ std::string CasinoGameTexts::replaceAll(std::string text, char from, std::string
     return out;
 }
 
+std::optional<std::string> CasinoGameTexts::cards(const std::optional<std::string>& value) {
+    if (!value) return std::nullopt;
+    return replaceAll(*value, ',', "|");
+}
+
 std::optional<int32_t> CasinoGameTexts::resultKey(std::string_view source) {
     const std::vector<std::string> fields = splitAll(source, ',');
     return NumberUtils::tryParseInt(fields.front());

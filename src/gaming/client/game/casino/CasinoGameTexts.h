@@ -18,6 +18,8 @@ public:
     static std::vector<std::string> splitAll(std::string_view text, char separator);
     static std::string join(const std::vector<std::string>& pieces, std::string_view separator);
     static std::string replaceAll(std::string text, char from, std::string_view to);
+    // Cards as the movie reads them: one from the next by "|" where the server puts ",".
+    static std::optional<std::string> cards(const std::optional<std::string>& value);
 
     // The description of a hand result: "<result key>,<rank word>,...", the key a result code
     // and the rank words the cards that make it ("TWO" to "ACE"). None when the key is no

@@ -36,17 +36,8 @@ std::string betList(const std::vector<std::string>& bets) {
 RouletteFlashPanel::RouletteFlashPanel(FlashHub* hub, std::shared_ptr<CasinoHub> casino, FlashWindow* window,
                                        int64_t instanceId, int32_t serverId, const GameType* gameType,
                                        int windowMode, int layoutMode)
-    : CasinoFlashPanel(
-          hub, std::move(casino), window, instanceId, serverId, gameType,
-          {"Roulette init", "Roulette SocketCommand", "RouletteError Movie->Client: ", MOVIE_FILE},
-          windowMode, layoutMode) {
-    data.setGameType(gameType);
-}
-
-RouletteGameData RouletteFlashPanel::getGameData() const {
-    std::lock_guard<std::recursive_mutex> g(recordLock);
-    return data;
-}
+    : CasinoRecordPanel(hub, std::move(casino), window, instanceId, serverId, gameType,
+                        GameNames::forGame("Roulette", MOVIE_FILE), windowMode, layoutMode) {}
 
 bool RouletteFlashPanel::isRouletteBetType(ArgumentCodeEnum code) {
     for (C type : BET_TYPES)
@@ -101,12 +92,9 @@ std::optional<RouletteFlashPanel::Spin> RouletteFlashPanel::parseSpin(
 void RouletteFlashPanel::updateGameAttributesFromServerMsg(const Message& message) {
     data.clearWinningBets();
     data.clearLosingBets();
-    const Function* function = message.getFunction();
-    if (!function) return;
-    for (const Argument& a : function->getArgument()) {
-        if (!a.getName()) continue;
-        if (readCommonArgument(a) || readTableLimit(data, a)) continue;
-        switch (*a.getName()) {
+    readArguments(message, [this](const Argument& a, N name) {
+        if (readTableLimit(data, a)) return;
+        switch (name) {
             case N::ACTIONS:
                 data.setPlayerActions(a.getValue1());
                 break;
@@ -128,33 +116,11 @@ void RouletteFlashPanel::updateGameAttributesFromServerMsg(const Message& messag
             default:
                 break;
         }
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Texts
-
-void RouletteFlashPanel::queueConstraints() {
-    // Limits the server has not given have no form in the text: it waits for them.
-    if (!data.getMinBet() || !data.getMaxBet() || !data.getMinChipValue()) return;
-    queue("game state currentConstraints " + std::to_string(getGameTypeId()) + "," + field(data.getGameId()) +
-          "," + data.getMinBet()->toString() + "," + data.getMaxBet()->toString() + "," +
-          data.getMinChipValue()->toString() + "," + flag(isAlreadyBoughtIn()));
-}
-
-void RouletteFlashPanel::queueBalance() {
-    if (const auto& balance = data.getPlayerBalance())
-        queue("game state currentPlayerBalance " + balance->toString());
-}
-
-void RouletteFlashPanel::queueGameId() {
-    if (data.getGameId()) queue("game state gameId " + field(data.getGameId()));
-}
-
-void RouletteFlashPanel::queueState() {
-    if (const auto& state = data.getCurrentStateCode())
-        queue("game state currentState " + std::string(getValue(*state)));
-}
 
 std::optional<std::string> RouletteFlashPanel::spinResultText() const {
     if (!data.getPlayerWinnings()) return std::nullopt;
@@ -170,7 +136,7 @@ void RouletteFlashPanel::processGameSuccess(const Message& message) {
     const auto function = message.getFunctionName();
     if (function == F::JOIN_GAME) {
         refreshUserDetails();
-        queueConstraints();
+        queueTableConstraints(data);
         queueBalance();
         queueState();
     } else if (function == F::SPIN) {
@@ -183,7 +149,7 @@ void RouletteFlashPanel::processGameSuccess(const Message& message) {
         queueBalance();
     } else if (function == F::UPDATE_PLAYER) {
         refreshUserDetails();
-        queueConstraints();
+        queueTableConstraints(data);
         queueBalance();
         if (data.getCurrentStateCode() == C::SPIN_COMPLETED) {
             if (auto text = spinResultText()) {
@@ -208,9 +174,10 @@ void RouletteFlashPanel::processGameSuccess(const Message& message) {
 
 bool RouletteFlashPanel::processGameAction(const std::string& title,
                                            const std::optional<std::string>& param) {
-    if (equalsIgnoreCase(title, "requestDeposit")) {
+    const ActionTitle is{title};
+    if (is("requestDeposit")) {
         sendBuyInOrDeposit(param);
-    } else if (equalsIgnoreCase(title, "requestSpin")) {
+    } else if (is("requestSpin")) {
         const auto spin = parseSpin(param);
         if (!spin) {
             LogMgr::writeToLog("Roulette spin refused: " + param.value_or(""));
@@ -228,12 +195,8 @@ bool RouletteFlashPanel::processGameAction(const std::string& title,
             arguments.push_back(std::move(a));
         }
         sendRequest(F::SPIN, std::move(arguments));
-    } else if (equalsIgnoreCase(title, "requestHelp")) {
-        // The movie shows its own help.
-    } else if (equalsIgnoreCase(title, "requestLeave") || equalsIgnoreCase(title, "requestQuit")) {
-        sendRequest(F::LEAVE_GAME);
     } else {
-        return false;
+        return processSharedAction(title);
     }
     return true;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gaming/client/game/casino/CasinoFlashPanel.h"
+#include "gaming/client/game/casino/CasinoRecordPanel.h"
 #include "gaming/client/game/casino/RouletteGameData.h"
 
 namespace gaming::client {
@@ -12,7 +12,7 @@ namespace gaming::client {
 // A roulette table: the player buys in, places bets on the movie's table and spins; the server
 // settles the bets and reports the spin, the winnings, the bets that won and lost and the
 // table's spin history.
-class RouletteFlashPanel : public CasinoFlashPanel {
+class RouletteFlashPanel : public CasinoRecordPanel<RouletteGameData> {
 public:
     static constexpr const char* MOVIE_FILE = "extension/roulette.dat";
 
@@ -41,11 +41,7 @@ public:
     // the title and the one character that follows it.
     static FlashData splitAction(const std::string& text);
 
-    RouletteGameData getGameData() const;
-
 protected:
-    CasinoGameData& gameData() override { return data; }
-    const CasinoGameData& gameData() const override { return data; }
     FlashData decodeAction(const std::string& text) const override { return splitAction(text); }
     void updateGameAttributesFromServerMsg(const Message& message) override;
     void processGameSuccess(const Message& message) override;
@@ -53,12 +49,6 @@ protected:
 
 private:
     std::optional<std::string> spinResultText() const;
-    void queueConstraints();
-    void queueBalance();
-    void queueGameId();
-    void queueState();
-
-    RouletteGameData data;
 };
 
 }  // namespace gaming::client

@@ -18,28 +18,15 @@ int32_t intValue(const Argument& a, int32_t fallback) {
     return a.getValue1() ? NumberUtils::tryParseInt(*a.getValue1()).value_or(fallback) : fallback;
 }
 
-std::optional<std::string> cards(const std::optional<std::string>& value) {
-    if (!value) return std::nullopt;
-    return T::replaceAll(*value, ',', "|");
-}
-
 }  // namespace
 
 VideoPokerFlashPanel::VideoPokerFlashPanel(FlashHub* hub, std::shared_ptr<CasinoHub> casino,
                                            FlashWindow* window, int64_t instanceId, int32_t serverId,
                                            const GameType* gameType, int windowMode, int layoutMode)
-    : CasinoFlashPanel(
-          hub, std::move(casino), window, instanceId, serverId, gameType,
-          {"VideoPoker init", "VideoPoker SocketCommand", "VideoPokerError Movie->Client: ", MOVIE_FILE},
-          windowMode, layoutMode) {
-    data.setGameType(gameType);
+    : CasinoRecordPanel(hub, std::move(casino), window, instanceId, serverId, gameType,
+                        GameNames::forGame("VideoPoker", MOVIE_FILE), windowMode, layoutMode) {
     // Until the server says how many hands the machine deals.
     data.setNumberHands(-1);
-}
-
-VideoPokerGameData VideoPokerFlashPanel::getGameData() const {
-    std::lock_guard<std::recursive_mutex> g(recordLock);
-    return data;
 }
 
 std::string VideoPokerFlashPanel::reformatPaytable(const std::string& paytable) {
@@ -59,13 +46,9 @@ std::string VideoPokerFlashPanel::reformatPaytable(const std::string& paytable) 
 // Server arguments
 
 void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& message) {
-    const Function* function = message.getFunction();
-    if (!function) return;
     bool redealtCleared = false;
-    for (const Argument& a : function->getArgument()) {
-        if (!a.getName()) continue;
-        if (readCommonArgument(a)) continue;
-        switch (*a.getName()) {
+    readArguments(message, [this, &redealtCleared](const Argument& a, N name) {
+        switch (name) {
             case N::COIN_VALUES: {
                 std::vector<Decimal> values;
                 if (a.getValue1() && !a.getValue1()->empty()) {
@@ -79,7 +62,7 @@ void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& mess
                 data.setMaxCoins(intValue(a, data.getMaxCoins()));
                 break;
             case N::HAND:
-                data.setDealtCards(cards(a.getValue1()));
+                data.setDealtCards(T::cards(a.getValue1()));
                 break;
             case N::REDEALT_HAND: {
                 if (!redealtCleared) {
@@ -90,7 +73,7 @@ void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& mess
                 // A result the client cannot read keeps the hand with an empty description.
                 const std::string description = T::describeResult(source).value_or("");
                 const int32_t key = T::resultKey(source).value_or(0);
-                data.addRedealtHand(cards(a.getValue1()).value_or(""), description,
+                data.addRedealtHand(T::cards(a.getValue1()).value_or(""), description,
                                     a.getCode3() == C::WINNING_HAND, key);
                 break;
             }
@@ -117,12 +100,12 @@ void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& mess
                 data.setCurrentBetNumCoins(intValue(a, data.getCurrentBetNumCoins()));
                 break;
             case N::DOUBLE_UP_REDEALT_HAND:
-                data.setDoubleUpRedealtHand(cards(a.getValue1()));
+                data.setDoubleUpRedealtHand(T::cards(a.getValue1()));
                 break;
             default:
                 break;
         }
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -142,11 +125,6 @@ void VideoPokerFlashPanel::queuePaytable() {
 }
 
 // Amounts the server has not given have no form in the movie's texts: the text waits for them.
-void VideoPokerFlashPanel::queueBalance() {
-    if (const auto& balance = data.getPlayerBalance())
-        queue("game state currentPlayerBalance " + balance->toString());
-}
-
 void VideoPokerFlashPanel::queueCurrentBet() {
     if (data.getCurrentBetNumCoins() > 0 && data.getCurrentBetCoinValue() &&
         data.getCurrentBetCoinValue()->signum() > 0)
@@ -156,10 +134,6 @@ void VideoPokerFlashPanel::queueCurrentBet() {
 
 void VideoPokerFlashPanel::queueDeal() {
     queue("game state deal " + field(data.getDealtCards()) + ",");
-}
-
-void VideoPokerFlashPanel::queueGameId() {
-    if (data.getGameId()) queue("game state gameId " + field(data.getGameId()));
 }
 
 void VideoPokerFlashPanel::queueRedeal() {
@@ -182,12 +156,6 @@ void VideoPokerFlashPanel::queueDoubleUpDealerCard() {
 void VideoPokerFlashPanel::queueDoubleUpRedealtHand() {
     queue("game state doubleUpRedealtHand " + field(data.getDoubleUpRedealtHand()) + "," +
           field(data.getDoubleUpPlayerCard()));
-}
-
-void VideoPokerFlashPanel::queueClosingTexts() {
-    queue("game state currentPlayerActions " + field(data.getPlayerActions()));
-    if (const auto& state = data.getCurrentStateCode())
-        queue("game state currentState " + std::string(getValue(*state)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -272,12 +240,13 @@ void VideoPokerFlashPanel::updatePlayer() {
 
 bool VideoPokerFlashPanel::processGameAction(const std::string& title,
                                              const std::optional<std::string>& param) {
-    if (equalsIgnoreCase(title, "requestDeposit")) {
+    const ActionTitle is{title};
+    if (is("requestDeposit")) {
         sendBuyInOrDeposit(param, {dataArgument(N::NUMBER_HANDS, "1")});
-    } else if (equalsIgnoreCase(title, "requestCashout")) {
+    } else if (is("requestCashout")) {
         if (const auto amount = movieAmount(param))
             sendRequest(F::WITHDRAW, {dataArgument(N::AMOUNT, amount->toString())});
-    } else if (equalsIgnoreCase(title, "requestDeal")) {
+    } else if (is("requestDeal")) {
         if (!param) return true;
         const std::vector<std::string> parts = T::splitAll(*param, ',');
         if (parts.size() != 2) return true;
@@ -286,22 +255,18 @@ bool VideoPokerFlashPanel::processGameAction(const std::string& title,
         if (!coinValue || !coins) return true;
         sendRequest(F::DEAL, {dataArgument(N::BET_AMOUNT, coinValue->toString()),
                               dataArgument(N::NUMBER_COINS, std::to_string(*coins))});
-    } else if (equalsIgnoreCase(title, "requestRedeal")) {
+    } else if (is("requestRedeal")) {
         // Holding no card is a redeal of the whole hand.
         sendRequest(F::REDEAL, {dataArgument(N::HELD_CARDS, param.value_or(""))});
-    } else if (equalsIgnoreCase(title, "requestDouble")) {
+    } else if (is("requestDouble")) {
         sendRequest(F::DOUBLE_UP_DEAL);
-    } else if (equalsIgnoreCase(title, "requestDoubleUpRedeal")) {
+    } else if (is("requestDoubleUpRedeal")) {
         const auto index = param ? NumberUtils::tryParseInt(*param) : std::nullopt;
         if (index) sendRequest(F::DOUBLE_UP_SELECT, {dataArgument(N::PLAYER, std::to_string(*index))});
-    } else if (equalsIgnoreCase(title, "requestCollect")) {
+    } else if (is("requestCollect")) {
         sendRequest(F::DOUBLE_UP_REFUSE);
-    } else if (equalsIgnoreCase(title, "requestHelp")) {
-        // The movie shows its own help.
-    } else if (equalsIgnoreCase(title, "requestLeave") || equalsIgnoreCase(title, "requestQuit")) {
-        sendRequest(F::LEAVE_GAME);
     } else {
-        return false;
+        return processSharedAction(title);
     }
     return true;
 }

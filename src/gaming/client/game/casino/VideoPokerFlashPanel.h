@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "gaming/client/game/casino/CasinoFlashPanel.h"
+#include "gaming/client/game/casino/CasinoRecordPanel.h"
 #include "gaming/client/game/casino/VideoPokerGameData.h"
 
 namespace gaming::client {
@@ -11,7 +11,7 @@ namespace gaming::client {
 // A video poker machine (jacks or better, joker poker, deuces wild): the player buys in,
 // deals with a coin value and a number of coins, holds cards and redeals, may double up a
 // win against the dealer's card or collect it, deposits more and cashes out.
-class VideoPokerFlashPanel : public CasinoFlashPanel {
+class VideoPokerFlashPanel : public CasinoRecordPanel<VideoPokerGameData> {
 public:
     static constexpr const char* MOVIE_FILE = "extension/videopoker.dat";
 
@@ -23,12 +23,7 @@ public:
     // joined by "|", groups by "#".
     static std::string reformatPaytable(const std::string& paytable);
 
-    // A copy of the record (tests).
-    VideoPokerGameData getGameData() const;
-
 protected:
-    CasinoGameData& gameData() override { return data; }
-    const CasinoGameData& gameData() const override { return data; }
     void updateGameAttributesFromServerMsg(const Message& message) override;
     void processGameSuccess(const Message& message) override;
     bool processGameAction(const std::string& title, const std::optional<std::string>& param) override;
@@ -37,18 +32,13 @@ private:
     void updatePlayer();
     void queueConstraints();
     void queuePaytable();
-    void queueBalance();
     void queueCurrentBet();
     void queueDeal();
-    void queueGameId();
     void queueRedeal();
     void queueWinnings();
     void queueWinningResultTypes();
     void queueDoubleUpDealerCard();
     void queueDoubleUpRedealtHand();
-    void queueClosingTexts();
-
-    VideoPokerGameData data;
 };
 
 }  // namespace gaming::client

@@ -49,7 +49,7 @@ protected:
         queue("game state opened " + std::string(getValue(*m.getFunctionName())));
     }
     bool processGameAction(const std::string& title, const std::optional<std::string>& param) override {
-        if (!equalsIgnoreCase(title, "requestDeposit")) return false;
+        if (!StringUtils::equalsIgnoreCase(std::string_view(title), "requestDeposit")) return false;
         auto amount = movieAmount(param);
         if (!amount) return true;
         sendRequest(F::DEPOSIT, {dataArgument(N::AMOUNT, amount->toString())});

@@ -1,0 +1,86 @@
+#include "gaming/client/cashier/CashierWallet.h"
+
+#include "gaming/client/cashier/WalletListener.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/utils/CurrencyUtils.h"
+
+namespace gaming::client {
+
+CashierWallet::CashierWallet(MovieSink tellMovie) : tellMovie(std::move(tellMovie)) {}
+
+std::optional<Decimal> CashierWallet::amountOf(const std::optional<std::string>& balance, bool real) {
+    if (!balance) return std::nullopt;
+    try {
+        return CurrencyUtils::create(*balance);
+    } catch (const std::exception&) {
+        LogMgr::writeToLog(std::string(real ? "Real" : "Play") + " balance is invalid : " + *balance);
+        return std::nullopt;
+    }
+}
+
+void CashierWallet::updateBalance(const std::optional<std::string>& balance, bool real) {
+    const auto amount = amountOf(balance, real);
+    if (!amount) return;
+    const std::string text = amount->toString();
+    Listeners listeners;
+    {
+        std::lock_guard g(lock);
+        (real ? realBalance : playBalance) = *amount;
+        listeners = real ? realListeners : playListeners;
+    }
+    tellMovie("game state stateWalletBalance " + text + (real ? "|R" : "|P"));
+    for (const auto& weak : listeners) {
+        auto listener = weak.lock();
+        if (!listener) continue;
+        try {
+            listener->walletUpdated(text);
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog(e);
+        }
+    }
+}
+
+std::string CashierWallet::getRealBalance() const {
+    std::lock_guard g(lock);
+    return realBalance.toString();
+}
+
+std::string CashierWallet::getPlayBalance() const {
+    std::lock_guard g(lock);
+    return playBalance.toString();
+}
+
+bool CashierWallet::hasRealMoneyAvailable() const {
+    std::lock_guard g(lock);
+    return realBalance.signum() > 0;
+}
+
+void CashierWallet::addListener(const std::shared_ptr<WalletListener>& listener, bool real) {
+    if (!listener) return;
+    std::lock_guard g(lock);
+    auto& list = real ? realListeners : playListeners;
+    // Listeners that have gone are forgotten on the way.
+    std::erase_if(list, [](const std::weak_ptr<WalletListener>& w) { return w.expired(); });
+    for (const auto& w : list)
+        if (w.lock() == listener) return;
+    list.push_back(listener);
+}
+
+void CashierWallet::removeListener(const std::shared_ptr<WalletListener>& listener, bool real) {
+    std::lock_guard g(lock);
+    auto& list = real ? realListeners : playListeners;
+    std::erase_if(list, [&](const std::weak_ptr<WalletListener>& w) {
+        auto l = w.lock();
+        return !l || l == listener;
+    });
+}
+
+void CashierWallet::updateGameBalance(const std::optional<std::string>& change,
+                                      const std::optional<std::string>& name,
+                                      const std::optional<std::string>& id,
+                                      const std::optional<std::string>& balance, bool real) {
+    tellMovie("game state stateGameBalance " + change.value_or("null") + "|" + name.value_or("null") + "|" +
+              id.value_or("null") + "|" + balance.value_or("null") + "|" + (real ? "R" : "P"));
+}
+
+}  // namespace gaming::client
