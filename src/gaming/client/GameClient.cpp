@@ -83,6 +83,7 @@
 #include "gaming/client/update/UpdateUtils.h"
 #include "gaming/client/utils/AffiliateIdUtils.h"
 #include "gaming/client/utils/AtomicFileWriter.h"
+#include "gaming/client/utils/DateUtils.h"
 #include "gaming/client/utils/EncryptedProperties.h"
 #include "gaming/client/utils/RemoteEncryptedProperties.h"
 #include "gaming/client/utils/StringUtils.h"
@@ -389,15 +390,6 @@ int requiredPort(const std::optional<std::string>& value, const char* missing, c
     if (!v || *v <= 0 || *v > 65535) throw std::runtime_error(invalid);
     return static_cast<int>(*v);
 }
-
-bool equalsIgnoreCase(const std::optional<std::string>& text, std::string_view word) {
-    if (!text || text->size() != word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>((*text)[i])) !=
-            std::tolower(static_cast<unsigned char>(word[i])))
-            return false;
-    return true;
-}
 }  // namespace
 
 void GameClient::readSettings() {
@@ -412,7 +404,7 @@ void GameClient::readSettings() {
     auto compress = getClientProperty("router.compressdata");
     if (!compress || compress->empty())
         throw std::runtime_error("Router Compression must be supplied when using SSL");
-    routerHub.setCompressData(equalsIgnoreCase(compress, "true"));
+    routerHub.setCompressData(StringUtils::equalsIgnoreCase(compress, "true"));
 
     if (commandLineGameListHost && !commandLineGameListHost->empty()) {
         gameListHost = *commandLineGameListHost;
@@ -439,8 +431,8 @@ void GameClient::readSettings() {
     fileServerURL = requiredText(getClientProperty("fileserver.url"), "File Server URL must be supplied");
     if (auto v = parseDecimal(getClientProperty("max.open.games")); v && *v >= INT32_MIN && *v <= INT32_MAX)
         maxOpenGames = static_cast<int>(*v);
-    showSideGames = equalsIgnoreCase(getClientProperty("gameclient.showSideGames"), "true");
-    showSystemTray = equalsIgnoreCase(getClientProperty("gameclient.systemtray"), "true");
+    showSideGames = StringUtils::equalsIgnoreCase(getClientProperty("gameclient.showSideGames"), "true");
+    showSystemTray = StringUtils::equalsIgnoreCase(getClientProperty("gameclient.systemtray"), "true");
     showMyContacts = getClientProperty("gameclient.showMyContacts") != "false";
 }
 
@@ -1147,12 +1139,6 @@ namespace {
 std::mutex serverTimeLock;
 std::optional<DateUtils::Date> clientServerTime;
 std::optional<std::string> clientServerTimeText;
-
-int64_t nowMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 }  // namespace
 
 std::optional<DateUtils::Date> GameClient::getServerTime() {
@@ -1215,7 +1201,8 @@ int32_t GameClient::maintenanceMinutesRemaining(const std::optional<std::string>
 
 int32_t GameClient::getMaintenanceModeMinutesRemaining() const {
     try {
-        return maintenanceMinutesRemaining(getClientProperty("gameclient.maintenanceEndTime"), nowMillis());
+        return maintenanceMinutesRemaining(getClientProperty("gameclient.maintenanceEndTime"),
+                                           DateUtils::nowMillis());
     } catch (const std::exception& e) {
         LogMgr::writeToLog("Error occurred determining maintenance mode time remaining", e);
         return 1;
@@ -1671,15 +1658,6 @@ std::optional<std::map<std::string, std::string>> GameClient::getCreateUserPrope
     return result;
 }
 
-namespace {
-bool isTrue(const std::optional<std::string>& text) {
-    if (!text || text->size() != 4) return false;
-    std::string lower;
-    for (char c : *text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower == "true";
-}
-}  // namespace
-
 std::string GameClient::secretKey(const std::string& userName) {
     return "password/" + userName;
 }
@@ -1707,8 +1685,8 @@ void GameClient::setUserFromProperties(User& u) {
     // would only be refused, and the refusal would switch auto-login off).
     // The stored choices are left as they are.
     if (pw) u.setPassword(pw);
-    if (auto save = value("_savePassword", "savePassword")) u.setSavePassword(isTrue(save));
-    if (auto autoLogin = value("_autoLogin", "autoLogin")) u.setAutoLogin(isTrue(autoLogin));
+    if (auto save = value("_savePassword", "savePassword")) u.setSavePassword(StringUtils::isTrue(save));
+    if (auto autoLogin = value("_autoLogin", "autoLogin")) u.setAutoLogin(StringUtils::isTrue(autoLogin));
 
     if (!u.getSession()) {
         auto session = std::make_shared<UserSession>();
