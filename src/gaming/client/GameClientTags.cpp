@@ -1,0 +1,93 @@
+// The tags the player gave his contacts, as the server confirmed them.
+
+#include "gaming/client/GameClient.h"
+#include "gaming/client/GameClientSupport.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/lobby/LobbyFlashPanel.h"
+#include "gaming/client/lobby/LobbyPanelQueries.h"
+#include "gaming/client/lobby/options/LobbyOptionsData.h"
+
+namespace gaming::client {
+
+using game_client_detail::parseDecimal;
+
+// The server's tag answers are kept by the hub, which the notes' tag step and
+// the contact notices read, and shown by the lobby's contacts list.
+
+void GameClient::removeTaggedPlayer(const std::string& nickName) {
+    {
+        std::lock_guard g(contactsLock);
+        // Known untagged: the lobby's older view of the player no longer counts.
+        contacts[nickName] = Contact{0, false};
+    }
+    if (auto lobby = lobbyPanel()) lobby->removeTaggedPlayer(nickName);
+}
+
+void GameClient::addTag(const std::string& nickName, const std::string& tagId, bool online) {
+    auto id = parseDecimal(tagId);
+    if (!id || *id < INT32_MIN || *id > INT32_MAX) {
+        LogMgr::writeToLog("Tag of " + nickName + " is not a number : " + tagId);
+        return;
+    }
+    {
+        std::lock_guard g(contactsLock);
+        contacts[nickName] = Contact{static_cast<int32_t>(*id), online};
+    }
+    if (auto lobby = lobbyPanel()) lobby->addTag(nickName, tagId, online);
+}
+
+void GameClient::updateTaggedPlayer(const std::string& nickName, const std::string& tagId) {
+    auto id = parseDecimal(tagId);
+    if (!id || *id < INT32_MIN || *id > INT32_MAX) {
+        LogMgr::writeToLog("Tag of " + nickName + " is not a number : " + tagId);
+        return;
+    }
+    {
+        std::lock_guard g(contactsLock);
+        contacts[nickName].tagId = static_cast<int32_t>(*id);
+    }
+    if (auto lobby = lobbyPanel()) lobby->updateTaggedPlayer(nickName, tagId);
+}
+
+std::optional<int32_t> GameClient::getPlayerTagId(const std::string& nickname) const {
+    {
+        std::lock_guard g(contactsLock);
+        if (auto it = contacts.find(nickname); it != contacts.end()) {
+            if (it->second.tagId > 0) return it->second.tagId;
+            return std::nullopt;
+        }
+    }
+    // Players tagged in earlier sessions are known to the lobby's contacts list.
+    auto panel = lobbyPanel();
+    auto* queries = dynamic_cast<LobbyPanelQueries*>(panel.get());
+    auto tag = queries ? queries->getPlayerTag(nickname) : std::nullopt;
+    if (!tag || tag->rfind("tag", 0) != 0) return std::nullopt;
+    auto id = parseDecimal(tag->substr(3));
+    if (!id || *id <= 0 || *id > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(*id);
+}
+
+void GameClient::refreshTaggedPlayer(const std::string& nickname, bool online) {
+    {
+        std::lock_guard g(contactsLock);
+        if (auto it = contacts.find(nickname); it != contacts.end()) it->second.online = online;
+    }
+    if (auto lobby = lobbyPanel()) lobby->refreshTaggedPlayer(nickname, online);
+}
+
+bool GameClient::notifyWhenTaggedPlayerLogin(const std::string& nickname) const {
+    if (!notifyContactOnline()) return false;
+    auto id = getPlayerTagId(nickname);
+    auto lobby = getLobbyOptions();
+    auto tag = (id && lobby) ? lobby->getTagOptionsData(*id) : nullptr;
+    return tag && tag->notifyWhenOnline();
+}
+
+std::optional<std::string> GameClient::getTagName(const std::string& nickname) const {
+    auto id = getPlayerTagId(nickname);
+    auto lobby = getLobbyOptions();
+    auto tag = (id && lobby) ? lobby->getTagOptionsData(*id) : nullptr;
+    return tag ? tag->getTagText() : std::nullopt;
+}
+
+}  // namespace gaming::client
