@@ -128,22 +128,4 @@ void GameClient::broadcastIgnoreUser(const std::string& nickname, bool ignore) {
                                    UpdateIgnoreUserData(nickname, ignore));
 }
 
-void GameClient::ignoreUser(const std::optional<std::string>& nickname) {
-    if (!nickname) return;
-    std::lock_guard g(chatIgnoreLock);
-    chatIgnoreList.emplace(*nickname, *nickname);
-}
-
-void GameClient::unignoreUser(const std::optional<std::string>& nickname) {
-    if (!nickname) return;
-    std::lock_guard g(chatIgnoreLock);
-    chatIgnoreList.erase(*nickname);
-}
-
-bool GameClient::isIgnoredUser(const std::optional<std::string>& nickname) const {
-    if (!nickname) return false;
-    std::lock_guard g(chatIgnoreLock);
-    return chatIgnoreList.count(*nickname) > 0;
-}
-
 }  // namespace gaming::client

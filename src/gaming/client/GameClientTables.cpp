@@ -1,5 +1,7 @@
 // The tables open in this client and the limit on them.
 
+#include "gaming/client/GameClientTables.h"
+
 #include "gaming/client/GameClient.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameProcessor.h"
@@ -9,29 +11,49 @@
 
 namespace gaming::client {
 
+int GameClientTables::openGame() {
+    std::lock_guard g(lock);
+    return ++games;
+}
+
+int GameClientTables::openTournament() {
+    std::lock_guard g(lock);
+    return ++tournaments;
+}
+
+void GameClientTables::closeGame() {
+    std::lock_guard g(lock);
+    --games;
+}
+
+void GameClientTables::closeTournament() {
+    std::lock_guard g(lock);
+    --tournaments;
+}
+
+int GameClientTables::total() const {
+    std::lock_guard g(lock);
+    return games + tournaments;
+}
+
 int GameClient::incrementGameCount() {
-    std::lock_guard g(gameCountLock);
-    return ++gameCount;
+    return openTables.openGame();
 }
 
 int GameClient::incrementTournamentCount() {
-    std::lock_guard g(gameCountLock);
-    return ++gameTournamentCount;
+    return openTables.openTournament();
 }
 
 void GameClient::decrementGameCount() {
-    std::lock_guard g(gameCountLock);
-    --gameCount;
+    openTables.closeGame();
 }
 
 void GameClient::decrementGameTournamentCount() {
-    std::lock_guard g(gameCountLock);
-    --gameTournamentCount;
+    openTables.closeTournament();
 }
 
 int GameClient::getOpenGames() const {
-    std::lock_guard g(gameCountLock);
-    return gameCount + gameTournamentCount;
+    return openTables.total();
 }
 
 bool GameClient::isMaxGamesOpen() const {

@@ -1,5 +1,7 @@
 // The tags the player gave his contacts, as the server confirmed them.
 
+#include "gaming/client/GameClientTags.h"
+
 #include "gaming/client/GameClient.h"
 #include "gaming/client/GameClientSupport.h"
 #include "gaming/client/framework/LogMgr.h"
@@ -11,15 +13,34 @@ namespace gaming::client {
 
 using game_client_detail::parseDecimal;
 
+std::optional<GameClientTags::Contact> GameClientTags::find(const std::string& nickname) const {
+    std::lock_guard g(lock);
+    auto it = contacts.find(nickname);
+    if (it == contacts.end()) return std::nullopt;
+    return it->second;
+}
+
+void GameClientTags::put(const std::string& nickname, Contact contact) {
+    std::lock_guard g(lock);
+    contacts[nickname] = contact;
+}
+
+void GameClientTags::setTag(const std::string& nickname, int32_t tagId) {
+    std::lock_guard g(lock);
+    contacts[nickname].tagId = tagId;
+}
+
+void GameClientTags::setOnline(const std::string& nickname, bool online) {
+    std::lock_guard g(lock);
+    if (auto it = contacts.find(nickname); it != contacts.end()) it->second.online = online;
+}
+
 // The server's tag answers are kept by the hub, which the notes' tag step and
 // the contact notices read, and shown by the lobby's contacts list.
 
 void GameClient::removeTaggedPlayer(const std::string& nickName) {
-    {
-        std::lock_guard g(contactsLock);
-        // Known untagged: the lobby's older view of the player no longer counts.
-        contacts[nickName] = Contact{0, false};
-    }
+    // Known untagged: the lobby's older view of the player no longer counts.
+    contacts.put(nickName, GameClientTags::Contact{0, false});
     if (auto lobby = lobbyPanel()) lobby->removeTaggedPlayer(nickName);
 }
 
@@ -29,10 +50,7 @@ void GameClient::addTag(const std::string& nickName, const std::string& tagId, b
         LogMgr::writeToLog("Tag of " + nickName + " is not a number : " + tagId);
         return;
     }
-    {
-        std::lock_guard g(contactsLock);
-        contacts[nickName] = Contact{static_cast<int32_t>(*id), online};
-    }
+    contacts.put(nickName, GameClientTags::Contact{static_cast<int32_t>(*id), online});
     if (auto lobby = lobbyPanel()) lobby->addTag(nickName, tagId, online);
 }
 
@@ -42,20 +60,14 @@ void GameClient::updateTaggedPlayer(const std::string& nickName, const std::stri
         LogMgr::writeToLog("Tag of " + nickName + " is not a number : " + tagId);
         return;
     }
-    {
-        std::lock_guard g(contactsLock);
-        contacts[nickName].tagId = static_cast<int32_t>(*id);
-    }
+    contacts.setTag(nickName, static_cast<int32_t>(*id));
     if (auto lobby = lobbyPanel()) lobby->updateTaggedPlayer(nickName, tagId);
 }
 
 std::optional<int32_t> GameClient::getPlayerTagId(const std::string& nickname) const {
-    {
-        std::lock_guard g(contactsLock);
-        if (auto it = contacts.find(nickname); it != contacts.end()) {
-            if (it->second.tagId > 0) return it->second.tagId;
-            return std::nullopt;
-        }
+    if (auto known = contacts.find(nickname)) {
+        if (known->tagId > 0) return known->tagId;
+        return std::nullopt;
     }
     // Players tagged in earlier sessions are known to the lobby's contacts list.
     auto panel = lobbyPanel();
@@ -68,10 +80,7 @@ std::optional<int32_t> GameClient::getPlayerTagId(const std::string& nickname) c
 }
 
 void GameClient::refreshTaggedPlayer(const std::string& nickname, bool online) {
-    {
-        std::lock_guard g(contactsLock);
-        if (auto it = contacts.find(nickname); it != contacts.end()) it->second.online = online;
-    }
+    contacts.setOnline(nickname, online);
     if (auto lobby = lobbyPanel()) lobby->refreshTaggedPlayer(nickname, online);
 }
 
