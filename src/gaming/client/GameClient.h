@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "gaming/client/GameClientChatIgnores.h"
+#include "gaming/client/GameClientTables.h"
+#include "gaming/client/GameClientTags.h"
 #include "gaming/client/authentication/AuthenticationHub.h"
 #include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/framework/ClientRunnable.h"
@@ -118,9 +121,6 @@ public:
     // The client's version, sent at login.
     static constexpr const char* GAME_CLIENT_VERSION = "4.2.0";
     static std::string getClientVersion() { return GAME_CLIENT_VERSION; }
-    // The last server time and its text as received (none until known).
-    static std::optional<DateUtils::Date> getServerTime();
-    static std::optional<std::string> getServerTimeText();
 
     // Built on the UI thread by main(). A failure the player can act on shows
     // an error window and leaves the hub disposed; a missing or invalid server
@@ -134,7 +134,7 @@ public:
     GameClient(const GameClient&) = delete;
     GameClient& operator=(const GameClient&) = delete;
 
-    // ---- Construction and client properties ----
+    // ---- Construction, client properties and settings (GameClient.cpp) ----
     // Reads the start-up file and settles casino, environment and the two
     // properties addresses; command-line values win. Throws when one cannot be
     // settled.
@@ -142,29 +142,6 @@ public:
                                const std::optional<std::string>& backupUrl);
     void loadClientProperties();
     std::optional<std::string> getClientProperty(const std::string& key) const override;
-    // A new router connection, not started; failures are logged.
-    void initSSLProcessor();
-    void startSSLProcessor() override;
-    void startResponseProcessor();
-
-    // Opens the lobby window (UI thread).
-    void open();
-    // Starts the closing (once; later calls return at once).
-    void closeClient() override;
-    // Stops what construction started and disposes the windows (UI thread,
-    // after the loop).
-    void shutdown();
-
-    void restartRequired() { restart.store(true); }
-    void clearRestartRequired() { restart.store(false); }
-    bool isRestartRequired() const { return restart.load(); }
-
-    bool isDisposed() const { return disposed.load(); }
-    // Marks the hub disposed and wakes the UI thread so that its loop ends.
-    void setDisposed() {
-        disposed.store(true);
-        if (auto* d = ClientDisplay::getDefault()) d->wake();
-    }
 
     std::shared_ptr<LobbyWindow> getLobby() const;
     LobbyWindow* getLobbyWindow() const { return getLobby().get(); }
@@ -173,8 +150,8 @@ public:
     FlashHub* getFlashHub() const;
     NotificationHub* getNotificationHub() const;
     int32_t getFlashPort() const;
+    AuthenticationProcessor* getAuthProcessor() override { return authProcessor.get(); }
 
-    // ---- Settings from the client properties ----
     int getCasinoId() const { return casinoId; }
     int getEnvironmentId() const { return environmentId; }
     const std::string& getRouterHostname() const { return routerHostname_; }
@@ -193,21 +170,46 @@ public:
     void setShowSystemTray(bool show) { showSystemTray.store(show); }
     bool isShowMyContacts() const { return showMyContacts.load(); }
     bool isTileAllowed() const { return tileAllowed.load(); }
-    std::shared_ptr<ClientOptionsData> getOptionsData() const { return optionsData; }
 
-    // ---- The router conversation ----
+    // ---- The router connection (GameClientConnection.cpp) ----
+    // A new router connection, not started; failures are logged.
+    void initSSLProcessor();
+    void startSSLProcessor() override;
+    void startResponseProcessor();
     ClientRouterHub& getRouterHub() { return routerHub; }
     void sendMessageToRouter(std::shared_ptr<Message> message) override {
         routerHub.sendMessageToRouter(std::move(message));
     }
-    // sendMessageToRouter with its failure logged and swallowed (cashier).
-    void processCreditMessage(std::shared_ptr<Message> message);
     // False while no router connection exists.
     bool isConnected() const override;
     // Between a lost connection's first attempt to come back and its end (success or giving up).
     bool isReconnecting() const { return reconnecting.load(); }
+    std::optional<std::string> getRouterLocalAddress() const override;
 
-    // ---- Login state ----
+    // ---- Closing (GameClientClosing.cpp) ----
+    // Starts the closing (once; later calls return at once).
+    void closeClient() override;
+    // Stops what construction started and disposes the windows (UI thread,
+    // after the loop).
+    void shutdown();
+    // The closing's two waits: at most this many tests, one step apart.
+    static constexpr int CLOSE_WAIT_TESTS = 10;
+    void setCloseWaitStep(std::chrono::milliseconds step) { closeWaitStep = step; }
+    // Waits until the closing thread has ended (tests, shut-down).
+    void joinClosing();
+
+    void restartRequired() { restart.store(true); }
+    void clearRestartRequired() { restart.store(false); }
+    bool isRestartRequired() const { return restart.load(); }
+
+    bool isDisposed() const { return disposed.load(); }
+    // Marks the hub disposed and wakes the UI thread so that its loop ends.
+    void setDisposed() {
+        disposed.store(true);
+        if (auto* d = ClientDisplay::getDefault()) d->wake();
+    }
+
+    // ---- The logged-in session (GameClientSession.cpp) ----
     bool isLoggedIn() const override { return routerHub.isLoggedIn(); }
     bool isAttemptingLogin() const override { return routerHub.isAttemptingLogIn(); }
     bool isAttemptingLogIn() const { return routerHub.isAttemptingLogIn(); }
@@ -232,15 +234,20 @@ public:
     std::optional<std::string> getOperatorChatHash() const;
     std::optional<std::string> getMacAddress() const override;
     std::optional<std::string> getVolumeSerialNumber() const override;
-    std::optional<std::string> getRouterLocalAddress() const override;
     std::optional<std::string> getNickName() const;
     void setNickName(const std::optional<std::string>& nickName) override;
     int32_t getClassId() const;
     void setClassId(int32_t classId) override;
     bool isRealMoneyPlayer() const;
     void setRealMoneyPlayer(bool realMoney) override;
+    void setPlayerHistorySessionDetails(int64_t sessionId, const std::optional<DateUtils::Date>& date,
+                                        const std::optional<std::string>& nickName) override;
+    void updateSelfAccolade(const std::string& accoladeId, bool realMoney) override;
 
-    // ---- Server time and maintenance ----
+    // ---- Server time and maintenance (GameClientServerTime.cpp) ----
+    // The last server time and its text as received (none until known).
+    static std::optional<DateUtils::Date> getServerTime();
+    static std::optional<std::string> getServerTimeText();
     void updateServerTime(const Argument& argument);
     void setServerTime(const std::optional<DateUtils::Date>& date,
                        const std::optional<std::string>& text) override;
@@ -249,8 +256,9 @@ public:
     // Minutes to "gameclient.maintenanceEndTime" (Jamaica wall time), at least 1.
     int32_t getMaintenanceModeMinutesRemaining() const override;
     static int32_t maintenanceMinutesRemaining(const std::optional<std::string>& endTime, int64_t nowMillis);
+    void startMaintenanceMode(int32_t minutesRemaining) override;
 
-    // ---- Open tables ----
+    // ---- Open tables (GameClientTables.cpp) ----
     int incrementGameCount();
     int incrementTournamentCount();
     void decrementGameCount();
@@ -258,30 +266,54 @@ public:
     int getOpenGames() const;
     bool isMaxGamesOpen() const;
     void showMaxGamesReachedError(const std::shared_ptr<Window>& window);
-
-    // ---- Players online ----
-    void setOnlineUserCount(int32_t count) override;
-    int32_t getOnlineUserCount() const { return onlineUserCount.load(); }
-    void refreshOnlineUserCount();
-
-    // ---- Prompts and answers ----
-    void promptLogout();
-    void buttonPressed(NotificationResponseListenerData& data) override;
     // The lobby's notice that a table is being joined: shown, and taken away.
     void showJoining();
     void clearJoining();
-    void clearCreating() override;
+    void recoverUserSessions() override;
+
+    // ---- The lobby window (GameClientLobby.cpp) ----
+    // Opens the lobby window (UI thread).
+    void open();
     void loadLobby() override;
+    bool isLobbyInitialised() const override;
+    void clearCreating() override;
+    std::shared_ptr<LoginFlashPanel> findLoginPanel() override;
+    void showAboutBox() override;
+    void setOnlineUserCount(int32_t count) override;
+    int32_t getOnlineUserCount() const { return onlineUserCount.load(); }
+    void refreshOnlineUserCount();
     // A new news ticker, started; each call starts another.
     void startNewsTicker();
     std::shared_ptr<NewsProcessor> getNewsTicker() const;
 
-    // ---- User data and player notes ----
+    // ---- The hub's boxes and their answers (GameClientPrompts.cpp) ----
+    void promptLogout();
+    void buttonPressed(NotificationResponseListenerData& data) override;
+    void showError(const std::string& text) override;
+    void showMessage(const std::string& text) override;
+    void processNotificationEvent(const Argument& event) override;
+    // The hub as the listener of its own boxes.
+    std::shared_ptr<NotificationResponseListener> asListener();
+
+    // ---- The lobby's cashier panel (GameClientCashier.cpp) ----
+    // sendMessageToRouter with its failure logged and swallowed (cashier).
+    void processCreditMessage(std::shared_ptr<Message> message);
+    // The lobby window's cashier panel; each does nothing before the lobby has loaded.
+    std::shared_ptr<CashierFlashPanel> getCashierFlashPanel() const;
+    void disableCashierUserDetails() override;
+    void updateCashierUserDetails(const User& user) override;
+    void updateCashierWalletBalance(const std::optional<std::string>& balance, bool realMoney) override;
+    void updateExtensionBalance(const std::optional<Decimal>& balance, bool realMoney) override;
+    // The cashier asks again for the payment options, the deposit
+    // information, the pending transactions and the history, in that order;
+    // false without a cashier or once the client is closing.
+    bool refreshCashier();
+
+    // ---- User data (GameClientUserData.cpp) ----
     // Where "user.dat", "notes.dat", "cu.dat" and "ln.dat" live (the
     // installation directory).
     const std::filesystem::path& getDataDirectory() const { return dataDirectory; }
     EncryptedProperties& getUserProperties() { return *userProps; }
-    EncryptedProperties& getNotes() { return *notes; }
     void setUserLoginProperties(const User& user, bool autoLogin, bool savePassword) override;
     void loginAfterCreate() override;
     void updateUsername() override;
@@ -293,18 +325,26 @@ public:
     std::optional<std::string> loadPlayerBlackjackStrategy();
     void saveBlackjackOptions(const std::string& text);
     void saveBlackjackStrategy(const std::string& text);
+    void writeLastNickNameFile(const std::optional<std::string>& nickname) override;
+
+    // ---- Player notes (GameClientNotes.cpp) ----
+    EncryptedProperties& getNotes() { return *notes; }
     std::optional<std::string> loadPlayerNotes(const std::string& nickname) const;
     bool isPlayerIgnored(const std::string& nickname) const;
     void savePlayerNotes(const std::string& nickname, const std::optional<std::string>& tag,
                          const std::optional<std::string>& note, const std::optional<std::string>& ignored);
     void broadcastPlayerNotes(const std::string& nickname, const std::optional<std::string>& note);
     void broadcastIgnoreUser(const std::string& nickname, bool ignore);
+
+    // ---- Chat ignored for the session (GameClientChatIgnores.cpp) ----
     void ignoreUser(const std::optional<std::string>& nickname);
     void unignoreUser(const std::optional<std::string>& nickname);
     bool isIgnoredUser(const std::optional<std::string>& nickname) const;
-    void updateSelfAccolade(const std::string& accoladeId, bool realMoney) override;
 
-    // ---- The player's contacts: the tags he gave other players ----
+    // ---- The player's contacts: the tags he gave other players (GameClientTags.cpp) ----
+    void removeTaggedPlayer(const std::string& nickName) override;
+    void addTag(const std::string& nickName, const std::string& tagId, bool online) override;
+    void updateTaggedPlayer(const std::string& nickName, const std::string& tagId) override;
     // The tag number of that contact as the server last confirmed it (tag
     // answers, contact events), else as the lobby panel knows it; none for
     // a player without a tag.
@@ -317,9 +357,10 @@ public:
     // The text of the contact's tag; none without one.
     std::optional<std::string> getTagName(const std::string& nickname) const;
 
-    void writeLastNickNameFile(const std::optional<std::string>& nickname) override;
-
-    // ---- The player's options, written back to the user data ----
+    // ---- The player's options, written back to the user data (GameClientOptions.cpp) ----
+    std::shared_ptr<ClientOptionsData> getOptionsData() const { return optionsData; }
+    // The stored options of the logged-in user read into the record.
+    void setOptionsFromProperties() override;
     // Copies every stored option of the record into the user data under the
     // logged-in user's keys and writes the user data file.
     void setPropertiesFromOptions(const ClientOptionsData& options);
@@ -338,8 +379,8 @@ public:
     void setShowPlayMoney(bool show);
     void setSupportSlowPC(bool support);
 
-    // ---- The lobby options record (the options record's lobby part) ----
-    // None without an options record.
+    // The lobby options record (the options record's lobby part); none
+    // without an options record.
     std::shared_ptr<LobbyOptionsData> getLobbyOptions() const;
     // Replaces the record; no save.
     void setLobbyOptions(std::shared_ptr<LobbyOptionsData> options);
@@ -360,42 +401,6 @@ public:
     // Set on the record when there is one, then the options are written.
     void setBringToFront(bool on);
     void setNotifyContactOnline(bool on);
-
-    // ---- What the login and its panel ask (AuthenticationHub) ----
-    void setOptionsFromProperties() override;
-    void setPlayerHistorySessionDetails(int64_t sessionId, const std::optional<DateUtils::Date>& date,
-                                        const std::optional<std::string>& nickName) override;
-    bool isLobbyInitialised() const override;
-    void recoverUserSessions() override;
-    void processNotificationEvent(const Argument& event) override;
-    void removeTaggedPlayer(const std::string& nickName) override;
-    void addTag(const std::string& nickName, const std::string& tagId, bool online) override;
-    void updateTaggedPlayer(const std::string& nickName, const std::string& tagId) override;
-    // The lobby window's cashier panel; each does nothing before the lobby has loaded.
-    std::shared_ptr<CashierFlashPanel> getCashierFlashPanel() const;
-    void disableCashierUserDetails() override;
-    void updateCashierUserDetails(const User& user) override;
-    void updateCashierWalletBalance(const std::optional<std::string>& balance, bool realMoney) override;
-    void updateExtensionBalance(const std::optional<Decimal>& balance, bool realMoney) override;
-    // The cashier asks again for the payment options, the deposit
-    // information, the pending transactions and the history, in that order;
-    // false without a cashier or once the client is closing.
-    bool refreshCashier();
-    void showError(const std::string& text) override;
-    void showMessage(const std::string& text) override;
-    AuthenticationProcessor* getAuthProcessor() override { return authProcessor.get(); }
-    std::shared_ptr<LoginFlashPanel> findLoginPanel() override;
-    void startMaintenanceMode(int32_t minutesRemaining) override;
-    void showAboutBox() override;
-
-    // The closing's two waits: at most this many tests, one step apart.
-    static constexpr int CLOSE_WAIT_TESTS = 10;
-    void setCloseWaitStep(std::chrono::milliseconds step) { closeWaitStep = step; }
-    // Waits until the closing thread has ended (tests, shut-down).
-    void joinClosing();
-
-    // The hub as the listener of its own boxes.
-    std::shared_ptr<NotificationResponseListener> asListener();
 
 protected:
     // For test doubles: a hub that built nothing but its property containers,
@@ -480,19 +485,11 @@ private:
     std::optional<std::string> volumeSerialNumber;
     std::atomic<int64_t> lastNotificationId{0};
     std::atomic<int32_t> onlineUserCount{-1};
-    mutable std::mutex gameCountLock;  // both counters: the limit spans their sum
-    int gameCount = 0;
-    int gameTournamentCount = 0;
+    GameClientTables openTables;
     std::atomic<bool> closing{false};
     std::atomic<bool> reconnecting{false};
-    mutable std::mutex chatIgnoreLock;
-    std::map<std::string, std::string> chatIgnoreList;
-    struct Contact {
-        int32_t tagId = 0;
-        bool online = false;
-    };
-    mutable std::mutex contactsLock;
-    std::map<std::string, Contact> contacts;
+    GameClientChatIgnores chatIgnores;
+    GameClientTags contacts;
 
     std::unique_ptr<EncryptedProperties> userProps;
     std::unique_ptr<EncryptedProperties> startupProps;

@@ -1,0 +1,282 @@
+// The process around the hub: the entry point and its UI loop, the crash reports, and the
+// hand-off to the updater.
+
+#include <spawn.h>
+#include <unistd.h>
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "gaming/client/ClientCommandLine.h"
+#include "gaming/client/GameClient.h"
+#include "gaming/client/GameClientConstants.h"
+#include "gaming/client/GameClientSupport.h"
+#include "gaming/client/display/ClientApplication.h"
+#include "gaming/client/event/ClientEventMgr.h"
+#include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/framework/BugReportSender.h"
+#include "gaming/client/framework/ClientDebugMgr.h"
+#include "gaming/client/framework/ExceptionFile.h"
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/framework/ResourceException.h"
+#include "gaming/client/image/ImageMgr.h"
+#include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/notification/ErrorWindow.h"
+#include "gaming/client/update/FilePermissionException.h"
+#include "gaming/client/update/UpdateException.h"
+#include "gaming/client/update/UpdateMgr.h"
+#include "gaming/client/utils/AffiliateIdUtils.h"
+#include "gaming/client/utils/EncryptedProperties.h"
+#include "gaming/client/utils/StringUtils.h"
+
+extern char** environ;
+
+namespace gaming::client {
+
+namespace fs = std::filesystem;
+
+using game_client_detail::printToStandardError;
+
+namespace {
+
+// Every file name of the client is relative to the installation directory,
+// the folder of the executable.
+void enterInstallationDirectory() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && exe.has_parent_path()) fs::current_path(exe.parent_path(), ec);
+}
+
+// Logged and written to the crash file; used wherever start-up and the loop
+// go on after a failure.
+void logAndWrite(std::exception_ptr e) {
+    try {
+        LogMgr::writeToLog(nullptr, e, false);
+        GameClient::writeExceptionFile(e);
+    } catch (...) {
+    }
+}
+
+// Ends the process with exit code 0. Workers may still run (the bug-report
+// sender, a closing thread): they are not waited for, and static objects are
+// not torn down under them.
+[[noreturn]] void endProcess() {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+}  // namespace
+
+void GameClient::writeExceptionFile(std::exception_ptr e) {
+    ExceptionFile::writeReport(e, ExceptionFile::POKER_EXCEPTIONS_FILE, true);
+}
+
+void GameClient::submitBugReports() {
+    BugReportSender::Request request;
+    request.crashFile = ExceptionFile::POKER_EXCEPTIONS_FILE;
+    if (GameClient* hub = getInstance()) {
+        request.url = hub->getClientProperty("url.bugReport").value_or("");
+        for (auto& entry : hub->getUserProperties().snapshot()) request.userProperties.push_back(entry);
+    }
+    BugReportSender::submit(request);
+}
+
+void GameClient::update(const std::vector<std::string>& args) {
+    LogMgr::writeToLog("Running in update mode");
+    fs::path dir = fs::current_path();
+    fs::path downloaded = dir / (std::string(GameClientConstants::UPDATE_TEMP_PREFIX) +
+                                 std::string(GameClientConstants::UPDATE_EXECUTABLE));
+    if (!fs::exists(downloaded)) {
+        LogMgr::writeToLog("No new upgrade exe exists");
+    } else {
+        LogMgr::writeToLog("A new upgrade exe exists, need to rename it");
+        std::string source = fs::absolute(downloaded).string();
+        if (::access(source.c_str(), W_OK) != 0) {
+            LogMgr::writeToLog("Unable to rename upgrade exe");
+            throw FilePermissionException(source, "Unable to rename upgrade exe from temp location");
+        }
+        fs::path target = dir / GameClientConstants::UPDATE_EXECUTABLE;
+        bool writable =
+            fs::exists(target) ? ::access(target.c_str(), W_OK) == 0 : ::access(dir.c_str(), W_OK) == 0;
+        if (!writable) {
+            LogMgr::writeToLog("Unable to write to upgrade exe destination location");
+            throw FilePermissionException(source, "Unable to delete previous update files");
+        }
+        UpdateMgr::copyFile(downloaded, target);
+    }
+    runUpdate(args);
+}
+
+void GameClient::runUpdate(const std::vector<std::string>& args) {
+    fs::path exe = fs::current_path() / GameClientConstants::UPDATE_EXECUTABLE;
+    if (!fs::exists(exe)) {
+        LogMgr::writeToLog("Upgrade exe does not exist when trying to execute: " + exe.string());
+        throw UpdateException(exe.string(), "Upgrade exe does not exist when trying to execute");
+    }
+    std::vector<std::string> argv{exe.string()};
+    for (auto& a : ClientCommandLine::updaterArguments(args)) argv.push_back(std::move(a));
+    std::string line;
+    for (const auto& a : argv) line += (line.empty() ? "" : " ") + a;
+    LogMgr::writeToLog("About to execute " + line);
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    pid_t pid = -1;
+    int rc = ::posix_spawn(&pid, cargv[0], nullptr, nullptr, cargv.data(), environ);
+    if (rc != 0) throw UpdateException(exe.string(), "Unable to start " + exe.string());
+}
+
+void GameClient::showErrorWindow(ClientDisplay* display, const std::string& title, const std::string& message,
+                                 int width, int height) {
+    ErrorWindow window(display, title, message, width, height, ErrorWindow::LOG_LEVEL_ERROR);
+    window.open(true);
+}
+
+int GameClient::main(int argc, char** argv) {
+    ClientApplication::installTerminationHandler();
+    enterInstallationDirectory();
+
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i]) args.emplace_back(argv[i]);
+    ClientCommandLine a = ClientCommandLine::parse(args);
+    useLocalResources.store(a.useLocalResources);
+
+    // Qt sees only the program name: the client's options are its own.
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("client.exe"), nullptr};
+    static std::unique_ptr<ClientApplication> application;
+    ClientDisplay* display = nullptr;
+    try {
+        getClientThreadGroup();
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            throw std::runtime_error("No display to show the client on");
+        application = std::make_unique<ClientApplication>(qtArgc, qtArgv);
+        display = ClientDisplay::getDefault();
+        if (a.width == -1 || a.height == -1) {
+            if (QScreen* screen = QGuiApplication::primaryScreen()) {
+                a.width = screen->geometry().width();
+                a.height = screen->geometry().height();
+            }
+        }
+        if (a.updateMode) {
+            LogMgr::setShowMessages(true);
+            update(args);
+        } else {
+            ClientDebugMgr::init();
+        }
+    } catch (...) {
+        printToStandardError(std::current_exception());
+        endProcess();
+    }
+
+    if (!a.updateMode) {
+        ClientApplication::setExceptionFileWriter(&GameClient::writeExceptionFile);
+        ClientApplication::setTerminationListener([] {
+            if (GameClient* hub = getInstance(); hub && !hub->isDisposed()) hub->closeClient();
+        });
+        bool started = true;
+        try {
+            if (!a.affiliateId)
+                a.affiliateId =
+                    AffiliateIdUtils::extractAffiliateId(GameClientConstants::SETUP_PROGRAM, true);
+            try {
+                ImageMgr::init(display);
+            } catch (const ResourceException& e) {
+                std::string message = LanguageMgr::text("00888");
+                message = StringUtils::replaceAll(message, "%filename%", e.getResource().value_or("UNKNOWN"));
+                showErrorWindow(display, LanguageMgr::text("00889"), message, a.width, a.height);
+                logAndWrite(e.getNestedException() ? e.getNestedException() : std::current_exception());
+                started = false;
+            }
+            if (started) {
+                auto* hub = new GameClient(display, a.affiliateId, a.routerHost, a.gameListHost, a.width,
+                                           a.height, a.macAddress, a.casinoId, a.environmentId,
+                                           a.propertiesUrl, a.backupPropertiesUrl, a.useLocalResources, args);
+                client.store(hub);
+                if (!hub->isDisposed()) hub->open();
+            }
+        } catch (...) {
+            logAndWrite(std::current_exception());
+            started = false;
+        }
+
+        if (started) {
+            try {
+                std::thread sender([] {
+                    try {
+                        submitBugReports();
+                    } catch (...) {
+                        LogMgr::writeToLog("Error occurred submitting bug report", std::current_exception());
+                    }
+                });
+                sender.detach();
+            } catch (...) {
+                LogMgr::writeToLog("Error occurred submitting bug report", std::current_exception());
+            }
+            try {
+                if (auto updater = UpdateMgr::getInstance()) updater->start();
+                if (ClientEventMgr::getInstance())
+                    ClientEventMgr::createNewEvent(ClientEventType::CLIENT_DISPATCH_READY);
+            } catch (...) {
+                logAndWrite(std::current_exception());
+                started = false;
+            }
+        }
+
+        if (started) {
+            GameClient* hub = getInstance();
+            while (hub && !hub->isDisposed()) {
+                try {
+                    if (!display->readAndDispatch()) display->sleep();
+                } catch (...) {
+                    logAndWrite(std::current_exception());
+                }
+            }
+        }
+    }
+
+    try {
+        if (GameClient* hub = getInstance()) {
+            try {
+                hub->shutdown();
+            } catch (...) {
+                logAndWrite(std::current_exception());
+            }
+        }
+        try {
+            if (ClientDebugMgr* monitor = ClientDebugMgr::getInstance()) monitor->close();
+            if (display) display->dispose();
+        } catch (...) {
+        }
+        awaitClientThreads();
+    } catch (...) {
+        printToStandardError(std::current_exception());
+    }
+    endProcess();
+}
+
+void GameClient::awaitClientThreads() {
+    // The stopped workers end on their own; the process end would cut off
+    // one that is still finishing a write, so they get a moment, and any
+    // that outlives it is named. A short-lived worker still waiting (for
+    // announcements, say) is woken to end now.
+    std::shared_ptr<ClientThreadGroup> group = getClientThreadGroup();
+    for (const auto& thread : group->getActiveThreads()) thread->interrupt();
+    const auto deadline = std::chrono::steady_clock::now() + EXIT_WAIT_FOR_THREADS;
+    while (group->activeCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (const auto& thread : group->getActiveThreads())
+        LogMgr::writeToLog("Thread still running at exit: " + thread->getName());
+}
+
+}  // namespace gaming::client
