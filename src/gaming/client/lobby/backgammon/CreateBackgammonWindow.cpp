@@ -22,17 +22,16 @@
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/LobbyUi.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
-namespace {
+using LobbyUi::text;
 
-QString text(const char* key) {
-    return QString::fromStdString(LanguageMgr::text(key));
-}
+namespace {
 
 // A text whose new-line placeholders become line breaks.
 QString lines(const char* key) {

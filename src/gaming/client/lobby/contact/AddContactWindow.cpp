@@ -11,17 +11,16 @@
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/LobbyUi.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/notification/NotificationConstants.h"
 
 namespace gaming::client {
 
-namespace {
+using LobbyUi::text;
 
-QString text(const char* key) {
-    return QString::fromStdString(LanguageMgr::text(key));
-}
+namespace {
 
 std::shared_ptr<LobbyOptionsData::TagList> tagKinds(GameClient* client) {
     auto options = client ? client->getLobbyOptions() : nullptr;

@@ -21,6 +21,7 @@
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyTableUtils.h"
+#include "gaming/client/lobby/LobbyUi.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/contact/ContactGameKeyData.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
@@ -36,10 +37,6 @@
 namespace gaming::client {
 
 namespace {
-
-QString tr(const char* key) {
-    return QString::fromStdString(LanguageMgr::text(key));
-}
 
 std::string withNickname(const char* key, const std::string& nickname) {
     return StringUtils::replaceAll(LanguageMgr::text(key), std::string(LanguageConstants::PARAM_NICKNAME),
@@ -100,7 +97,7 @@ void ContactTableListWindow::display(const std::string& nickname) {
     shell = new ContactDialog(getParentShell(), [this, nickname] { saveNote(nickname); });
     shell->setObjectName("contactTableListWindow");
     shell->setWindowModality(Qt::ApplicationModal);
-    shell->setWindowTitle(tr("00435"));
+    shell->setWindowTitle(LobbyUi::text("00435"));
     if (ImageMgr* images = ImageMgr::getInstance()) shell->setWindowIcon(images->getClientIcon());
     shell->setFixedSize(535, 330);
     shell->setAutoFillBackground(true);
@@ -139,11 +136,11 @@ void ContactTableListWindow::display(const std::string& nickname) {
                 }
             });
     };
-    join = button(tables, tr("00416"), "join", 77);
+    join = button(tables, LobbyUi::text("00416"), "join", 77);
     join->setEnabled(false);
-    refresh = button(tables, tr("00429"), "refresh", 177);
-    QPushButton* options = button(tables, tr("00442"), "options", 277);
-    QPushButton* closeTables = button(tables, tr("00129"), "close", 377);
+    refresh = button(tables, LobbyUi::text("00429"), "refresh", 177);
+    QPushButton* options = button(tables, LobbyUi::text("00442"), "options", 277);
+    QPushButton* closeTables = button(tables, LobbyUi::text("00129"), "close", 377);
     QObject::connect(join.data(), &QPushButton::clicked, shell.data(), [this] { joinTable(); });
     QObject::connect(refresh.data(), &QPushButton::clicked, shell.data(), [this, nickname] {
         setRefreshEnable(false);
@@ -151,10 +148,10 @@ void ContactTableListWindow::display(const std::string& nickname) {
     });
     QObject::connect(options, &QPushButton::clicked, shell.data(), openOptions);
     QObject::connect(closeTables, &QPushButton::clicked, shell.data(), [this, nickname] { close(nickname); });
-    tabFolder->addTab(tables, " " + tr("00431") + " ");
+    tabFolder->addTab(tables, " " + LobbyUi::text("00431") + " ");
 
     auto* notesTab = new QWidget;
-    (new QLabel(tr("00440"), notesTab))->setGeometry(10, 10, 500, 20);
+    (new QLabel(LobbyUi::text("00440"), notesTab))->setGeometry(10, 10, 500, 20);
     notes = new QTextEdit(notesTab);
     notes->setObjectName("notes");
     notes->setAcceptRichText(false);
@@ -166,11 +163,11 @@ void ContactTableListWindow::display(const std::string& nickname) {
         note = StringUtils::replaceAll(note, std::string("\r"), std::string("\n"));
         notes->setPlainText(QString::fromStdString(note));
     }
-    QPushButton* notesOptions = button(notesTab, tr("00441"), "notesOptions", 167);
-    QPushButton* closeNotes = button(notesTab, tr("00129"), "notesClose", 287);
+    QPushButton* notesOptions = button(notesTab, LobbyUi::text("00441"), "notesOptions", 167);
+    QPushButton* closeNotes = button(notesTab, LobbyUi::text("00129"), "notesClose", 287);
     QObject::connect(notesOptions, &QPushButton::clicked, shell.data(), openOptions);
     QObject::connect(closeNotes, &QPushButton::clicked, shell.data(), [this, nickname] { close(nickname); });
-    tabFolder->addTab(notesTab, " " + tr("00439") + " ");
+    tabFolder->addTab(notesTab, " " + LobbyUi::text("00439") + " ");
 
     if (QWidget* parent = getParentShell()) {
         const QRect r = parent->geometry();

@@ -11,6 +11,7 @@
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyTablePanel.h"
+#include "gaming/client/lobby/LobbyUi.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/filter/FilterConstants.h"
 #include "gaming/client/lobby/filter/FilterControl.h"
@@ -20,13 +21,7 @@
 
 namespace gaming::client {
 
-namespace {
-
-QString text(const char* key) {
-    return QString::fromStdString(LanguageMgr::text(key));
-}
-
-}  // namespace
+using LobbyUi::text;
 
 FilterWindow::FilterWindow(GameClient* client, QWidget* parent, std::shared_ptr<LobbyTablePanel> grid)
     : client(client), parent(parent), tablePanel(std::move(grid)) {
