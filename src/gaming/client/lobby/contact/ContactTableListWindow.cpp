@@ -32,6 +32,7 @@
 #include "gaming/client/table/TableDefinitions.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
+#include "gaming/client/window/DialogFrame.h"
 #include "gaming/client/window/WindowMgr.h"
 
 namespace gaming::client {
@@ -100,11 +101,7 @@ void ContactTableListWindow::display(const std::string& nickname) {
     shell->setWindowTitle(LobbyUi::text("00435"));
     if (ImageMgr* images = ImageMgr::getInstance()) shell->setWindowIcon(images->getClientIcon());
     shell->setFixedSize(535, 330);
-    shell->setAutoFillBackground(true);
-    QPalette palette = shell->palette();
-    palette.setColor(QPalette::Window, FlashConstants::STANDARD_BACKGROUND);
-    palette.setColor(QPalette::WindowText, FlashConstants::STANDARD_FOREGROUND);
-    shell->setPalette(palette);
+    DialogFrame::useStandardColours(shell);
 
     tabFolder = new QTabWidget(shell);
     tabFolder->setGeometry(0, 0, 535, 330);

@@ -7,7 +7,6 @@
 #include <QScreen>
 
 #include "gaming/client/GameClient.h"
-#include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyTablePanel.h"
@@ -18,6 +17,7 @@
 #include "gaming/client/lobby/filter/FilterUtils.h"
 #include "gaming/client/lobby/filter/FilterValueException.h"
 #include "gaming/client/table/TableData.h"
+#include "gaming/client/window/DialogFrame.h"
 
 namespace gaming::client {
 
@@ -42,11 +42,7 @@ void FilterWindow::build() {
     shell = new QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     shell->setObjectName("FilterWindow");
     shell->setWindowModality(Qt::ApplicationModal);
-    QPalette palette = shell->palette();
-    palette.setColor(QPalette::Window, FlashConstants::STANDARD_BACKGROUND);
-    palette.setColor(QPalette::WindowText, FlashConstants::STANDARD_FOREGROUND);
-    shell->setPalette(palette);
-    shell->setAutoFillBackground(true);
+    DialogFrame::useStandardColours(shell);
 
     auto data = tablePanel ? tablePanel->getTableData() : nullptr;
     const std::string tip = data ? data->getTooltipText() : std::string();

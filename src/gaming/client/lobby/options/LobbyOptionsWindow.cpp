@@ -38,6 +38,7 @@
 #include "gaming/client/lobby/options/SupportSlowPCEventData.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/utils/StringUtils.h"
+#include "gaming/client/window/DialogFrame.h"
 #include "gaming/client/window/WindowMgr.h"
 
 namespace gaming::client {
@@ -149,11 +150,7 @@ void LobbyOptionsWindow::build() {
         const QRect r = parent->geometry();
         shell->move(r.left() + (r.width() - WIDTH) / 2, r.top() + (r.height() - HEIGHT) / 2);
     }
-    shell->setAutoFillBackground(true);
-    QPalette palette = shell->palette();
-    palette.setColor(QPalette::Window, FlashConstants::STANDARD_BACKGROUND);
-    palette.setColor(QPalette::WindowText, FlashConstants::STANDARD_FOREGROUND);
-    shell->setPalette(palette);
+    DialogFrame::useStandardColours(shell);
     // The close box closes without saving and without restoring the volume.
     QObject::connect(shell.data(), &QDialog::finished, shell.data(), [this](int) {
         disposed = true;
@@ -172,7 +169,7 @@ void LobbyOptionsWindow::build() {
         addButtons(tab, builder == &LobbyOptionsWindow::buildGeneralTab);
         // The pages carry the dialog's own colours, not the style's.
         tab->setAutoFillBackground(true);
-        tab->setPalette(palette);
+        tab->setPalette(shell->palette());
         tabFolder->addTab(tab, " " + LobbyUi::text(key) + " ");
     }
 }

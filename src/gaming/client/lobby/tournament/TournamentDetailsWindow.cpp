@@ -24,6 +24,7 @@
 #include "gaming/client/lobby/LobbyTableUtils.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
+#include "gaming/client/lobby/tournament/HidingDialog.h"
 #include "gaming/client/lobby/tournament/TournamentDetailsTableControl.h"
 #include "gaming/client/lobby/tournament/TournamentLevelsWindow.h"
 #include "gaming/client/lobby/tournament/TournamentPlayersKeyData.h"
@@ -36,6 +37,7 @@
 #include "gaming/client/table/TableDefinitions.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
+#include "gaming/client/window/DialogFrame.h"
 #include "gaming/client/window/WindowMgr.h"
 
 namespace gaming::client {
@@ -43,33 +45,6 @@ namespace gaming::client {
 namespace {
 
 using TC = TableConstants;
-
-// Closing the details dialog only hides it: the lobby opens it again.
-class DetailsDialog : public QDialog {
-public:
-    DetailsDialog(QWidget* parent, std::function<void()> onClose, std::function<void()> onActivate)
-        : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                              Qt::MSWindowsFixedSizeDialogHint),
-          onClose(std::move(onClose)),
-          onActivate(std::move(onActivate)) {}
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        event->ignore();
-        if (onClose) onClose();
-    }
-    void reject() override {
-        if (onClose) onClose();
-    }
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::WindowActivate && onActivate) onActivate();
-        return QDialog::event(e);
-    }
-
-private:
-    std::function<void()> onClose;
-    std::function<void()> onActivate;
-};
 
 // One shown value: its caption's key, the field name, the column (0 left,
 // 1 right), the row's y and the value's width.
@@ -245,7 +220,7 @@ TournamentDetailsWindow::~TournamentDetailsWindow() {
 }
 
 void TournamentDetailsWindow::build(int width, int height) {
-    shell = new DetailsDialog(
+    shell = new HidingDialog(
         getParentShell(), [this] { show(false); },
         [] {
             // Reading the details keeps the lobby the active window, so its refresh goes on.
@@ -257,11 +232,7 @@ void TournamentDetailsWindow::build(int width, int height) {
     shell->setWindowTitle(QString::fromStdString(LanguageMgr::text("00543")));
     if (ImageMgr* images = ImageMgr::getInstance()) shell->setWindowIcon(images->getClientIcon());
     shell->setFixedSize(WIDTH, HEIGHT);
-    shell->setAutoFillBackground(true);
-    QPalette palette = shell->palette();
-    palette.setColor(QPalette::Window, FlashConstants::STANDARD_BACKGROUND);
-    palette.setColor(QPalette::WindowText, FlashConstants::STANDARD_FOREGROUND);
-    shell->setPalette(palette);
+    DialogFrame::useStandardColours(shell);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->geometry();
         shell->move(r.x() + (r.width() - WIDTH) / 2, r.y() + (r.height() - HEIGHT) / 2 + 50);
