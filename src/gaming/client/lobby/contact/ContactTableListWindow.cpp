@@ -197,44 +197,38 @@ void ContactTableListWindow::close(const std::string& nickname) {
 void ContactTableListWindow::refreshTable(const std::string& nickname) {
     std::weak_ptr<ContactTableListWindow> weak = weak_from_this();
     TablesSource source = tablesSource;
-    std::lock_guard guard(refreshLock);
-    std::erase_if(refreshThreads, [](const auto& t) { return !t || !t->isAlive(); });
-    refreshThreads.push_back(
-        ClientThread::startNew("ContactTableListWindow (refreshTable)", client, [weak, source, nickname] {
-            try {
-                const std::optional<std::string> listing = source(nickname);
-                auto rows = LobbyTableUtils::parseContactTablesListing(listing);
-                // The worker holds the window only on the UI thread's side: it may be gone by now.
-                GameClient::runAsAsync("ContactTableListWindow setRefreshEnable", [weak] {
-                    if (auto w = weak.lock(); w && w->shell && w->refresh) w->refresh->setEnabled(true);
-                });
-                GameClient::runAsAsync("ContactTableListWindow refreshTable", [weak, rows, nickname] {
-                    auto w = weak.lock();
-                    if (!w || !w->shell || !w->text) return;
-                    if (rows && !rows->empty()) {
-                        if (w->contactTables)
-                            w->contactTables->repopulate(std::make_shared<const TablePanel::Rows>(*rows));
-                        w->text->setText(QString::fromStdString(withNickname("00436", nickname)));
-                        w->setJoinEnabled(true);
-                    } else {
-                        w->text->setText(QString::fromStdString(withNickname("00437", nickname)));
-                        w->setJoinEnabled(false);
-                    }
-                });
-            } catch (const std::exception& e) {
-                LogMgr::writeToLog(e);
-            }
-        }));
+    refreshThreads.start([&] {
+        return ClientThread::startNew(
+            "ContactTableListWindow (refreshTable)", client, [weak, source, nickname] {
+                try {
+                    const std::optional<std::string> listing = source(nickname);
+                    auto rows = LobbyTableUtils::parseContactTablesListing(listing);
+                    // The worker holds the window only on the UI thread's side: it may be gone by now.
+                    GameClient::runAsAsync("ContactTableListWindow setRefreshEnable", [weak] {
+                        if (auto w = weak.lock(); w && w->shell && w->refresh) w->refresh->setEnabled(true);
+                    });
+                    GameClient::runAsAsync("ContactTableListWindow refreshTable", [weak, rows, nickname] {
+                        auto w = weak.lock();
+                        if (!w || !w->shell || !w->text) return;
+                        if (rows && !rows->empty()) {
+                            if (w->contactTables)
+                                w->contactTables->repopulate(std::make_shared<const TablePanel::Rows>(*rows));
+                            w->text->setText(QString::fromStdString(withNickname("00436", nickname)));
+                            w->setJoinEnabled(true);
+                        } else {
+                            w->text->setText(QString::fromStdString(withNickname("00437", nickname)));
+                            w->setJoinEnabled(false);
+                        }
+                    });
+                } catch (const std::exception& e) {
+                    LogMgr::writeToLog(e);
+                }
+            });
+    });
 }
 
 void ContactTableListWindow::joinRefresh() {
-    std::vector<std::shared_ptr<ClientThread>> threads;
-    {
-        std::lock_guard guard(refreshLock);
-        threads.swap(refreshThreads);
-    }
-    for (auto& t : threads)
-        if (t) t->join();
+    refreshThreads.joinAll();
 }
 
 void ContactTableListWindow::setJoinEnabled(bool enabled) {

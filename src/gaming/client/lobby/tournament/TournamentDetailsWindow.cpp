@@ -413,33 +413,27 @@ void TournamentDetailsWindow::refreshTournamentDetails() {
     const int64_t number = gameNumber.load();
     std::weak_ptr<TournamentDetailsWindow> weak = weak_from_this();
     DetailsSource source = detailsSource;
-    std::lock_guard guard(refreshLock);
-    std::erase_if(refreshThreads, [](const auto& t) { return !t || !t->isAlive(); });
-    refreshThreads.push_back(ClientThread::startNew(
-        "TournamentDetailsWindow (refreshTournamentDetails)", client, [weak, source, instanceId, number] {
-            try {
-                auto details = source(instanceId, number);
-                if (!details) return;
-                // Only the UI thread holds the window:
-                // it may be gone by now.
-                GameClient::runAsAsync("TournamentDetailsWindow parseTableDetails", [weak, d = *details] {
-                    auto self = weak.lock();
-                    if (self && self->shell && !self->disposed.load()) self->updateFromDetails(d);
-                });
-            } catch (const std::exception& e) {
-                LogMgr::writeToLog(e);
-            }
-        }));
+    refreshThreads.start([&] {
+        return ClientThread::startNew(
+            "TournamentDetailsWindow (refreshTournamentDetails)", client, [weak, source, instanceId, number] {
+                try {
+                    auto details = source(instanceId, number);
+                    if (!details) return;
+                    // Only the UI thread holds the window:
+                    // it may be gone by now.
+                    GameClient::runAsAsync("TournamentDetailsWindow parseTableDetails", [weak, d = *details] {
+                        auto self = weak.lock();
+                        if (self && self->shell && !self->disposed.load()) self->updateFromDetails(d);
+                    });
+                } catch (const std::exception& e) {
+                    LogMgr::writeToLog(e);
+                }
+            });
+    });
 }
 
 void TournamentDetailsWindow::joinRefresh() {
-    std::vector<std::shared_ptr<ClientThread>> threads;
-    {
-        std::lock_guard guard(refreshLock);
-        threads.swap(refreshThreads);
-    }
-    for (auto& t : threads)
-        if (t) t->join();
+    refreshThreads.joinAll();
 }
 
 void TournamentDetailsWindow::parseTableDetails(const std::optional<TournamentDetailsData>& details) {

@@ -245,19 +245,11 @@ void TournamentLevelsWindow::refreshLevelDetails(int32_t) {
                 LogMgr::writeToLog(e);
             }
         });
-    std::lock_guard guard(refreshLock);
-    std::erase_if(refreshThreads, [](const auto& t) { return !t || !t->isAlive(); });
-    refreshThreads.push_back(std::move(thread));
+    refreshThreads.add(std::move(thread));
 }
 
 void TournamentLevelsWindow::joinRefresh() {
-    std::vector<std::shared_ptr<ClientThread>> threads;
-    {
-        std::lock_guard guard(refreshLock);
-        threads.swap(refreshThreads);
-    }
-    for (auto& t : threads)
-        if (t) t->join();
+    refreshThreads.joinAll();
 }
 
 void TournamentLevelsWindow::dispose() {
