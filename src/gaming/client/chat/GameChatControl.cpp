@@ -23,6 +23,7 @@
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/window/DialogFrame.h"
 
 namespace gaming::client {
 
@@ -76,11 +77,7 @@ GameChatControl::GameChatControl(const std::shared_ptr<ChatWindow>& chatWindow, 
       background(FlashConstants::COLOR_LARGECHAT_DEFAULT),
       chatAllowed(chatAllowed) {
     setObjectName(QString("GameChat%1").arg(instanceId));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, FlashConstants::STANDARD_BACKGROUND);
-    p.setColor(QPalette::WindowText, FlashConstants::STANDARD_FOREGROUND);
-    setPalette(p);
-    setAutoFillBackground(true);
+    DialogFrame::useStandardColours(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(2, 2, 2, 2);

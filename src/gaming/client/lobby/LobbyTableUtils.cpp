@@ -34,6 +34,7 @@
 #include "gaming/client/utils/IllegalArgumentException.h"
 #include "gaming/client/utils/NumberFormatException.h"
 #include "gaming/client/utils/NumberUtils.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -112,16 +113,6 @@ bool beginsWith(const Piece& field, std::string_view prefix) {
     return field && field->starts_with(prefix);
 }
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
-bool equalsIgnoreCase(const Piece& field, std::string_view text) {
-    return field && lower(*field) == lower(text);
-}
-
 // An amount without decimals when it is whole: 12.00 as "12", 12.50 as "12.50".
 std::string shortAmount(const Decimal& amount) {
     return NumberUtils::removeZeroDecimals(amount).toString();
@@ -177,7 +168,7 @@ TableRow makeRow(std::shared_ptr<TableKeyData> key, std::vector<Cell> cells) {
 }
 
 bool isRegisteringStatus(std::string_view status) {
-    return lower(status).starts_with(LobbyTableUtils::REGISTERING_STATUS);
+    return StringUtils::toLower(status).starts_with(LobbyTableUtils::REGISTERING_STATUS);
 }
 
 }  // namespace
@@ -467,7 +458,8 @@ std::optional<std::string> LobbyTableUtils::getBuyInEntryFeeText(
             text += couponInstead ? orText : andText;
         }
         text += *entryCouponDesc;
-        if (lower(*entryCouponDesc).find("coupon") == std::string::npos) text += " " + COUPON_TEXT();
+        if (StringUtils::toLower(*entryCouponDesc).find("coupon") == std::string::npos)
+            text += " " + COUPON_TEXT();
     }
     if (text.empty()) return std::nullopt;
     return text;
@@ -479,7 +471,7 @@ std::optional<Rows> LobbyTableUtils::parseLobbyBackgammonListing(LobbyPanelQueri
     Rows rows;
     forEachRecord(*listing, BACKGAMMON_STRIDE, [&](const Record& r) {
         try {
-            const bool realMoney = equalsIgnoreCase(r[7], "true");
+            const bool realMoney = r[7] && StringUtils::equalsIgnoreCase(*r[7], "true");
             auto key = std::make_shared<BackgammonGameKeyData>(joinKey(r, {0, 1, 8}) + ROW_KEY_DELIMITER +
                                                                (realMoney ? "true" : "false"));
             if (auto id = NumberUtils::tryParseLong(view(r[0])); id && lobby) {

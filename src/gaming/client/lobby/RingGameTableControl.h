@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gaming/client/table/TableControl.h"
+#include "gaming/client/lobby/LobbyTableControl.h"
 
 class QAction;
 
@@ -10,8 +10,11 @@ namespace gaming::client {
 // table (default, in the lobby, in a window of its own or in a grid window),
 // join or leave its waiting list. The items are prepared from the selected
 // row each time the menu is shown.
-class RingGameTableControl : public TableControl {
+class RingGameTableControl : public LobbyTableControl {
 public:
+    // What fails in a menu choice is dropped without a word.
+    RingGameTableControl() : LobbyTableControl(LobbyUi::OnFailure::Ignore) {}
+
     // Positions of the menu's top-level items.
     static constexpr int ITEM_STICKY = 0;
     static constexpr int ITEM_JOIN_WAITING_LIST = 4;
@@ -23,10 +26,6 @@ public:
     // Without a client nothing happens; errors are ignored.
     virtual void joinWaitingList(GameClient* client, TablePanel* panel);
     virtual void leaveWaitingList(GameClient* client, TablePanel* panel);
-    // Pins the row when the item carries the sticky marker, else unpins it.
-    virtual void makeRowSticky(GameClient* client, TablePanel* panel, QAction* menuItem);
-    virtual void stickTable(GameClient* client, TablePanel* panel);
-    virtual void unStickTable(GameClient* client, TablePanel* panel);
 
     // Readies the items for the grid's selection (the menu's about-to-show step).
     void prepareMenu(QMenu* menu, TablePanel* panel);

@@ -12,34 +12,21 @@
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/display/ClientDisplay.h"
-#include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/Timer.h"
 #include "gaming/client/image/ImageMgr.h"
+#include "gaming/client/window/DialogFrame.h"
 
 namespace gaming::client {
 
 namespace {
-
-const QColor& kBackground = FlashConstants::STANDARD_BACKGROUND;
-const QColor& kForeground = FlashConstants::STANDARD_FOREGROUND;
 
 QString qs(const std::optional<std::string>& t) {
     return t ? QString::fromStdString(*t) : QString();
 }
 
 void paint(QWidget* w, bool foreground) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, kBackground);
-    p.setColor(QPalette::Button, kBackground);
-    p.setColor(QPalette::Base, kBackground);
-    if (foreground) {
-        p.setColor(QPalette::WindowText, kForeground);
-        p.setColor(QPalette::ButtonText, kForeground);
-        p.setColor(QPalette::Text, kForeground);
-    }
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
+    DialogFrame::useStandardColours(w, DialogFrame::Roles::All, foreground);
 }
 
 }  // namespace

@@ -4,31 +4,16 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QEventLoop>
-#include <QPalette>
 #include <QPushButton>
 #include <QTextEdit>
 
 #include "gaming/client/display/ClientDisplay.h"
-#include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/window/DialogFrame.h"
 
 namespace gaming::client {
-
-namespace {
-
-void useStandardColours(QWidget* widget) {
-    QPalette p = widget->palette();
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
-        p.setColor(role, FlashConstants::STANDARD_BACKGROUND);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(role, FlashConstants::STANDARD_FOREGROUND);
-    widget->setPalette(p);
-    widget->setAutoFillBackground(true);
-}
-
-}  // namespace
 
 LeaveGameWindow::LeaveGameWindow(QWidget* parentShell)
     : ClientWindow(ClientDisplay::getDefault(), parentShell) {}
@@ -42,21 +27,7 @@ NotificationResponseListenerData LeaveGameWindow::open(const std::optional<std::
                                                        const NotificationButtons& buttons,
                                                        const std::optional<std::string>& question) {
     QWidget* parent = getParentShell();
-    shell = new QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                    Qt::WindowSystemMenuHint | Qt::MSWindowsFixedSizeDialogHint);
-    shell->setObjectName("LeaveGameWindow");
-    shell->setAttribute(Qt::WA_DeleteOnClose, false);
-    shell->setWindowModality(Qt::ApplicationModal);
-    shell->setWindowTitle(QString::fromStdString(title.value_or("")));
-    if (ImageMgr* images = ImageMgr::getInstance()) shell->setWindowIcon(images->getClientIcon());
-    shell->setFixedSize(WIDTH, HEIGHT);
-    if (parent) {
-        // Centred over the parent, also when the parent is the smaller one;
-        // both placed by their inner areas, which frames of any size leave alike.
-        const QRect p = parent->geometry();
-        shell->setGeometry(p.x() + (p.width() - WIDTH) / 2, p.y() + (p.height() - HEIGHT) / 2, WIDTH, HEIGHT);
-    }
-    useStandardColours(shell);
+    shell = DialogFrame::makeModalShell(parent, "LeaveGameWindow", title.value_or(""), WIDTH, HEIGHT);
 
     event = NotificationResponseListenerData();
     event.setCallBack(NotificationConstants::CALLBACK_LEAVE_GAME);
@@ -69,13 +40,13 @@ NotificationResponseListenerData LeaveGameWindow::open(const std::optional<std::
         text->setFrameShape(QFrame::NoFrame);
         text->setPlainText(QString::fromStdString(*message));
         text->setGeometry(30, 30, 250, 80);
-        useStandardColours(text);
+        DialogFrame::useStandardColours(text, DialogFrame::Roles::All);
     }
     if (question) {
         additionalQuestionCheck = new QCheckBox(QString::fromStdString(*question), shell);
         additionalQuestionCheck->setObjectName("additionalQuestion");
         additionalQuestionCheck->setGeometry(30, 110, 250, 40);
-        useStandardColours(additionalQuestionCheck);
+        DialogFrame::useStandardColours(additionalQuestionCheck, DialogFrame::Roles::All);
         QObject::connect(additionalQuestionCheck, &QCheckBox::toggled,
                          [this](bool on) { event.setAdditionalQuestionSelected(on); });
     }
@@ -95,11 +66,8 @@ NotificationResponseListenerData LeaveGameWindow::open(const std::optional<std::
     }
 
     playSound();
-    QPointer<QDialog> box = shell;
-    box->exec();
     // The answer is kept; the box itself is done with.
-    if (box) box->deleteLater();
-    shell = nullptr;
+    DialogFrame::runModal(shell);
     additionalQuestionCheck = nullptr;
     return event;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gaming/client/table/TableControl.h"
+#include "gaming/client/lobby/LobbyTableControl.h"
 
 class QAction;
 
@@ -10,7 +10,7 @@ namespace gaming::client {
 // the game (default, in the lobby, in a window of its own or in a grid
 // window), create a new backgammon game. Without a selected row only the
 // create item is usable.
-class BackgammonTableControl : public TableControl {
+class BackgammonTableControl : public LobbyTableControl {
 public:
     // Positions of the menu's top-level items (the separator included).
     static constexpr int ITEM_STICKY = 0;
@@ -19,10 +19,6 @@ public:
 
     QMenu* getPopupMenu(GameClient* client, TablePanel* panel, QWidget* shell) override;
 
-    // Pins the row when the item carries the sticky marker, else unpins it.
-    virtual void makeRowSticky(GameClient* client, TablePanel* panel, QAction* menuItem);
-    virtual void stickTable(GameClient* client, TablePanel* panel);
-    virtual void unStickTable(GameClient* client, TablePanel* panel);
     // Opens the lobby's create-backgammon dialog; nothing without a client.
     virtual void createGame(GameClient* client, TablePanel* panel);
 

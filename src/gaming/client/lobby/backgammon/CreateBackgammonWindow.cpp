@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -15,24 +14,23 @@
 
 #include "gaming/client/authentication/Casino.h"
 #include "gaming/client/display/ClientDisplay.h"
-#include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameStakesMgr.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/LobbyUi.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/utils/StringUtils.h"
+#include "gaming/client/window/DialogFrame.h"
 
 namespace gaming::client {
 
-namespace {
+using LobbyUi::text;
 
-QString text(const char* key) {
-    return QString::fromStdString(LanguageMgr::text(key));
-}
+namespace {
 
 // A text whose new-line placeholders become line breaks.
 QString lines(const char* key) {
@@ -43,16 +41,6 @@ QString lines(const char* key) {
 // Two texts of a tool tip: the name, " :", a line break, then the explanation.
 QString tip(const char* name, const char* explanation) {
     return text(name) + " :\n" + lines(explanation);
-}
-
-void useStandardColours(QWidget* widget) {
-    QPalette p = widget->palette();
-    for (auto role : {QPalette::Window, QPalette::Button})
-        p.setColor(role, FlashConstants::STANDARD_BACKGROUND);
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText})
-        p.setColor(role, FlashConstants::STANDARD_FOREGROUND);
-    widget->setPalette(p);
-    widget->setAutoFillBackground(true);
 }
 
 std::string plain(const Decimal& amount) {
@@ -98,7 +86,7 @@ W* make(QWidget* parent, const char* objectName, int x, int y, int w, int h) {
 QLabel* label(QWidget* parent, const char* objectName, const QString& caption, int x, int y, int w, int h) {
     auto* l = make<QLabel>(parent, objectName, x, y, w, h);
     l->setText(caption);
-    useStandardColours(l);
+    DialogFrame::useStandardColours(l, DialogFrame::Roles::WindowAndButtons);
     return l;
 }
 
@@ -179,7 +167,7 @@ std::optional<std::string> CreateBackgammonWindow::open() {
         const QRect p = parent->geometry();
         shell->move(p.x() + (p.width() - WIDTH) / 2, p.y() + (p.height() - SINGLE_HEIGHT) / 2);
     }
-    useStandardColours(shell);
+    DialogFrame::useStandardColours(shell, DialogFrame::Roles::WindowAndButtons);
     buttonSelected.reset();
     createContents();
     QPointer<QDialog> box = shell;

@@ -8,20 +8,19 @@
 #include <QToolButton>
 
 #include "gaming/client/GameClient.h"
-#include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/LobbyUi.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/window/DialogFrame.h"
 
 namespace gaming::client {
 
-namespace {
+using LobbyUi::text;
 
-QString text(const char* key) {
-    return QString::fromStdString(LanguageMgr::text(key));
-}
+namespace {
 
 std::shared_ptr<LobbyOptionsData::TagList> tagKinds(GameClient* client) {
     auto options = client ? client->getLobbyOptions() : nullptr;
@@ -46,11 +45,7 @@ AddContactWindow::AddContactWindow(QWidget* parentShell, GameClient* client)
     shell->setWindowTitle(text("00375"));
     if (ImageMgr* images = ImageMgr::getInstance()) shell->setWindowIcon(images->getClientIcon());
     shell->setFixedSize(320, 240);
-    shell->setAutoFillBackground(true);
-    QPalette palette = shell->palette();
-    palette.setColor(QPalette::Window, FlashConstants::STANDARD_BACKGROUND);
-    palette.setColor(QPalette::WindowText, FlashConstants::STANDARD_FOREGROUND);
-    shell->setPalette(palette);
+    DialogFrame::useStandardColours(shell);
     if (parentShell) {
         const QRect r = parentShell->geometry();
         shell->move(r.x() + (r.width() - 320) / 2, r.y() + (r.height() - 240) / 2);

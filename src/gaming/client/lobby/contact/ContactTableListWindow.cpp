@@ -21,6 +21,7 @@
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyTableUtils.h"
+#include "gaming/client/lobby/LobbyUi.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/contact/ContactGameKeyData.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
@@ -31,15 +32,12 @@
 #include "gaming/client/table/TableDefinitions.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
+#include "gaming/client/window/DialogFrame.h"
 #include "gaming/client/window/WindowMgr.h"
 
 namespace gaming::client {
 
 namespace {
-
-QString tr(const char* key) {
-    return QString::fromStdString(LanguageMgr::text(key));
-}
 
 std::string withNickname(const char* key, const std::string& nickname) {
     return StringUtils::replaceAll(LanguageMgr::text(key), std::string(LanguageConstants::PARAM_NICKNAME),
@@ -100,14 +98,10 @@ void ContactTableListWindow::display(const std::string& nickname) {
     shell = new ContactDialog(getParentShell(), [this, nickname] { saveNote(nickname); });
     shell->setObjectName("contactTableListWindow");
     shell->setWindowModality(Qt::ApplicationModal);
-    shell->setWindowTitle(tr("00435"));
+    shell->setWindowTitle(LobbyUi::text("00435"));
     if (ImageMgr* images = ImageMgr::getInstance()) shell->setWindowIcon(images->getClientIcon());
     shell->setFixedSize(535, 330);
-    shell->setAutoFillBackground(true);
-    QPalette palette = shell->palette();
-    palette.setColor(QPalette::Window, FlashConstants::STANDARD_BACKGROUND);
-    palette.setColor(QPalette::WindowText, FlashConstants::STANDARD_FOREGROUND);
-    shell->setPalette(palette);
+    DialogFrame::useStandardColours(shell);
 
     tabFolder = new QTabWidget(shell);
     tabFolder->setGeometry(0, 0, 535, 330);
@@ -139,11 +133,11 @@ void ContactTableListWindow::display(const std::string& nickname) {
                 }
             });
     };
-    join = button(tables, tr("00416"), "join", 77);
+    join = button(tables, LobbyUi::text("00416"), "join", 77);
     join->setEnabled(false);
-    refresh = button(tables, tr("00429"), "refresh", 177);
-    QPushButton* options = button(tables, tr("00442"), "options", 277);
-    QPushButton* closeTables = button(tables, tr("00129"), "close", 377);
+    refresh = button(tables, LobbyUi::text("00429"), "refresh", 177);
+    QPushButton* options = button(tables, LobbyUi::text("00442"), "options", 277);
+    QPushButton* closeTables = button(tables, LobbyUi::text("00129"), "close", 377);
     QObject::connect(join.data(), &QPushButton::clicked, shell.data(), [this] { joinTable(); });
     QObject::connect(refresh.data(), &QPushButton::clicked, shell.data(), [this, nickname] {
         setRefreshEnable(false);
@@ -151,10 +145,10 @@ void ContactTableListWindow::display(const std::string& nickname) {
     });
     QObject::connect(options, &QPushButton::clicked, shell.data(), openOptions);
     QObject::connect(closeTables, &QPushButton::clicked, shell.data(), [this, nickname] { close(nickname); });
-    tabFolder->addTab(tables, " " + tr("00431") + " ");
+    tabFolder->addTab(tables, " " + LobbyUi::text("00431") + " ");
 
     auto* notesTab = new QWidget;
-    (new QLabel(tr("00440"), notesTab))->setGeometry(10, 10, 500, 20);
+    (new QLabel(LobbyUi::text("00440"), notesTab))->setGeometry(10, 10, 500, 20);
     notes = new QTextEdit(notesTab);
     notes->setObjectName("notes");
     notes->setAcceptRichText(false);
@@ -166,11 +160,11 @@ void ContactTableListWindow::display(const std::string& nickname) {
         note = StringUtils::replaceAll(note, std::string("\r"), std::string("\n"));
         notes->setPlainText(QString::fromStdString(note));
     }
-    QPushButton* notesOptions = button(notesTab, tr("00441"), "notesOptions", 167);
-    QPushButton* closeNotes = button(notesTab, tr("00129"), "notesClose", 287);
+    QPushButton* notesOptions = button(notesTab, LobbyUi::text("00441"), "notesOptions", 167);
+    QPushButton* closeNotes = button(notesTab, LobbyUi::text("00129"), "notesClose", 287);
     QObject::connect(notesOptions, &QPushButton::clicked, shell.data(), openOptions);
     QObject::connect(closeNotes, &QPushButton::clicked, shell.data(), [this, nickname] { close(nickname); });
-    tabFolder->addTab(notesTab, " " + tr("00439") + " ");
+    tabFolder->addTab(notesTab, " " + LobbyUi::text("00439") + " ");
 
     if (QWidget* parent = getParentShell()) {
         const QRect r = parent->geometry();
@@ -203,44 +197,38 @@ void ContactTableListWindow::close(const std::string& nickname) {
 void ContactTableListWindow::refreshTable(const std::string& nickname) {
     std::weak_ptr<ContactTableListWindow> weak = weak_from_this();
     TablesSource source = tablesSource;
-    std::lock_guard guard(refreshLock);
-    std::erase_if(refreshThreads, [](const auto& t) { return !t || !t->isAlive(); });
-    refreshThreads.push_back(
-        ClientThread::startNew("ContactTableListWindow (refreshTable)", client, [weak, source, nickname] {
-            try {
-                const std::optional<std::string> listing = source(nickname);
-                auto rows = LobbyTableUtils::parseContactTablesListing(listing);
-                // The worker holds the window only on the UI thread's side: it may be gone by now.
-                GameClient::runAsAsync("ContactTableListWindow setRefreshEnable", [weak] {
-                    if (auto w = weak.lock(); w && w->shell && w->refresh) w->refresh->setEnabled(true);
-                });
-                GameClient::runAsAsync("ContactTableListWindow refreshTable", [weak, rows, nickname] {
-                    auto w = weak.lock();
-                    if (!w || !w->shell || !w->text) return;
-                    if (rows && !rows->empty()) {
-                        if (w->contactTables)
-                            w->contactTables->repopulate(std::make_shared<const TablePanel::Rows>(*rows));
-                        w->text->setText(QString::fromStdString(withNickname("00436", nickname)));
-                        w->setJoinEnabled(true);
-                    } else {
-                        w->text->setText(QString::fromStdString(withNickname("00437", nickname)));
-                        w->setJoinEnabled(false);
-                    }
-                });
-            } catch (const std::exception& e) {
-                LogMgr::writeToLog(e);
-            }
-        }));
+    refreshThreads.start([&] {
+        return ClientThread::startNew(
+            "ContactTableListWindow (refreshTable)", client, [weak, source, nickname] {
+                try {
+                    const std::optional<std::string> listing = source(nickname);
+                    auto rows = LobbyTableUtils::parseContactTablesListing(listing);
+                    // The worker holds the window only on the UI thread's side: it may be gone by now.
+                    GameClient::runAsAsync("ContactTableListWindow setRefreshEnable", [weak] {
+                        if (auto w = weak.lock(); w && w->shell && w->refresh) w->refresh->setEnabled(true);
+                    });
+                    GameClient::runAsAsync("ContactTableListWindow refreshTable", [weak, rows, nickname] {
+                        auto w = weak.lock();
+                        if (!w || !w->shell || !w->text) return;
+                        if (rows && !rows->empty()) {
+                            if (w->contactTables)
+                                w->contactTables->repopulate(std::make_shared<const TablePanel::Rows>(*rows));
+                            w->text->setText(QString::fromStdString(withNickname("00436", nickname)));
+                            w->setJoinEnabled(true);
+                        } else {
+                            w->text->setText(QString::fromStdString(withNickname("00437", nickname)));
+                            w->setJoinEnabled(false);
+                        }
+                    });
+                } catch (const std::exception& e) {
+                    LogMgr::writeToLog(e);
+                }
+            });
+    });
 }
 
 void ContactTableListWindow::joinRefresh() {
-    std::vector<std::shared_ptr<ClientThread>> threads;
-    {
-        std::lock_guard guard(refreshLock);
-        threads.swap(refreshThreads);
-    }
-    for (auto& t : threads)
-        if (t) t->join();
+    refreshThreads.joinAll();
 }
 
 void ContactTableListWindow::setJoinEnabled(bool enabled) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gaming/client/lobby/RefreshThreads.h"
 #include "gaming/client/table/TablePanel.h"
 #include "gaming/client/window/ClientWindow.h"
 
@@ -73,8 +74,7 @@ private:
     QPointer<QLabel> text;
     QPointer<QTextEdit> notes;
     TablesSource tablesSource;
-    std::mutex refreshLock;
-    std::vector<std::shared_ptr<ClientThread>> refreshThreads;
+    RefreshThreads refreshThreads;
 };
 
 }  // namespace gaming::client

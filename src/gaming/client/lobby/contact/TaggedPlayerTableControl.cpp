@@ -3,14 +3,11 @@
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
-#include <exception>
 
 #include "gaming/client/GameClient.h"
-#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/image/ImageMgr.h"
-#include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
-#include "gaming/client/lobby/LobbyTableActions.h"
+#include "gaming/client/lobby/LobbyUi.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
 #include "gaming/client/lobby/contact/TaggedPlayerTablePanel.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
@@ -18,21 +15,10 @@
 
 namespace gaming::client {
 
+using LobbyUi::text;
+using LobbyUi::withLobbyPanel;
+
 namespace {
-
-QString text(const char* key) {
-    return QString::fromStdString(LanguageMgr::text(key));
-}
-
-template <typename F>
-void withLobby(GameClient* client, TablePanel* panel, F action) {
-    try {
-        auto actions = LobbyTableActions::of(client, panel);
-        if (auto lobby = std::dynamic_pointer_cast<LobbyFlashPanel>(actions)) action(*lobby);
-    } catch (const std::exception& e) {
-        LogMgr::writeToLog(e);
-    }
-}
 
 QIcon smallTagIcon(const TagOptionsData& tag) {
     ImageMgr* images = ImageMgr::getInstance();
@@ -45,20 +31,20 @@ QIcon smallTagIcon(const TagOptionsData& tag) {
 QMenu* TaggedPlayerTableControl::getPopupMenu(GameClient* client, TablePanel* panel, QWidget*) {
     auto* menu = new QMenu(panel ? panel->getTable() : nullptr);
     QObject::connect(menu->addAction(text("00429")), &QAction::triggered, menu, [client, panel] {
-        withLobby(client, panel, [](LobbyFlashPanel& lobby) { lobby.refreshTaggedPlayers(false); });
+        withLobbyPanel(client, panel, [](LobbyFlashPanel& lobby) { lobby.refreshTaggedPlayers(false); });
     });
     QObject::connect(menu->addAction(text("00430")), &QAction::triggered, menu, [client, panel] {
-        withLobby(client, panel, [](LobbyFlashPanel& lobby) { lobby.deleteTag(); });
+        withLobbyPanel(client, panel, [](LobbyFlashPanel& lobby) { lobby.deleteTag(); });
     });
     QObject::connect(menu->addAction(text("00431")), &QAction::triggered, menu, [client, panel] {
-        withLobby(client, panel, [](LobbyFlashPanel& lobby) { lobby.listTaggedPlayerTables(); });
+        withLobbyPanel(client, panel, [](LobbyFlashPanel& lobby) { lobby.listTaggedPlayerTables(); });
     });
     QAction* offline = menu->addAction(text("00432"));
     offline->setCheckable(true);
     auto* contacts = dynamic_cast<TaggedPlayerTablePanel*>(panel);
     offline->setChecked(contacts && contacts->isShowOfflineContacts());
     QObject::connect(offline, &QAction::toggled, menu, [client, panel](bool show) {
-        withLobby(client, panel, [show](LobbyFlashPanel& lobby) { lobby.showOfflineContacts(show); });
+        withLobbyPanel(client, panel, [show](LobbyFlashPanel& lobby) { lobby.showOfflineContacts(show); });
     });
     menu->addSeparator();
     QObject::connect(menu, &QMenu::aboutToShow, menu,
@@ -89,7 +75,7 @@ void TaggedPlayerTableControl::prepareMenu(QMenu* menu, GameClient* client, Tabl
         item->setData(tag->getTagId());
         TagOptionsData kind = *tag;
         QObject::connect(item, &QAction::triggered, menu, [client, panel, kind] {
-            withLobby(client, panel, [&kind](LobbyFlashPanel& lobby) { lobby.updateTag(kind); });
+            withLobbyPanel(client, panel, [&kind](LobbyFlashPanel& lobby) { lobby.updateTag(kind); });
         });
     }
 }

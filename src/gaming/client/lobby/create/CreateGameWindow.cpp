@@ -8,14 +8,13 @@
 
 #include "gaming/client/authentication/Casino.h"
 #include "gaming/client/display/ClientDisplay.h"
-#include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameStakesMgr.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/GameTypeUtils.h"
-#include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/window/DialogFrame.h"
 
 namespace gaming::client {
 
@@ -115,20 +114,7 @@ std::optional<std::string> CreateGameWindow::open() {
 
 void CreateGameWindow::createContents() {
     QWidget* parent = getParentShell();
-    shell = new QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    shell->setWindowModality(Qt::ApplicationModal);
-    shell->setWindowTitle(q(LanguageMgr::text("00413")));
-    shell->setFixedSize(WIDTH, HEIGHT);
-    if (ImageMgr* images = ImageMgr::getInstance()) shell->setWindowIcon(images->getClientIcon());
-    if (parent) {
-        const QRect p = parent->geometry();
-        shell->move(p.x() + (p.width() - WIDTH) / 2, p.y() + (p.height() - HEIGHT) / 2);
-    }
-    QPalette palette = shell->palette();
-    palette.setColor(QPalette::Window, FlashConstants::STANDARD_BACKGROUND);
-    palette.setColor(QPalette::WindowText, FlashConstants::STANDARD_FOREGROUND);
-    shell->setPalette(palette);
-    shell->setAutoFillBackground(true);
+    shell = DialogFrame::makeCentredDialog(parent, LanguageMgr::text("00413"), WIDTH, HEIGHT);
 
     auto label = [this](const std::string& text, int y) {
         auto* l = new QLabel(q(text), shell);

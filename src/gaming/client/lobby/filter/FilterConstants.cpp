@@ -5,18 +5,14 @@
 
 namespace gaming::client {
 
-namespace {
-
-std::string text(const char* key) {
-    return LanguageMgr::text(key);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 const std::vector<std::string>& FilterConstants::OPERATION_DESC() {
     static const std::vector<std::string> texts = {
-        text("00182"), text("00183"), text("00184"), text("00194"), text("00195"), text("00196"),
-        text("00197"), text("00198"), text("00199"), text("00200"), text("00201"), text("00202"),
+        LanguageMgr::text("00182"), LanguageMgr::text("00183"), LanguageMgr::text("00184"),
+        LanguageMgr::text("00194"), LanguageMgr::text("00195"), LanguageMgr::text("00196"),
+        LanguageMgr::text("00197"), LanguageMgr::text("00198"), LanguageMgr::text("00199"),
+        LanguageMgr::text("00200"), LanguageMgr::text("00201"), LanguageMgr::text("00202"),
     };
     return texts;
 }
@@ -29,12 +25,24 @@ std::optional<std::string> FilterConstants::operationDesc(int32_t code) {
 
 const std::vector<std::string>& FilterConstants::START_TIME_LIST() {
     static const std::vector<std::string> list = [] {
-        const std::string minutes = text("00167");
-        const std::string hours = text("00169");
+        const std::string minutes = LanguageMgr::text("00167");
+        const std::string hours = LanguageMgr::text("00169");
         return std::vector<std::string>{
-            text("00166"),   "5 " + minutes, "10 " + minutes, "20 " + minutes, "30 " + minutes,
-            "45 " + minutes, text("00168"),  "2 " + hours,    "5 " + hours,    "12 " + hours,
-            text("00170"),   text("00171"),  text("00172"),   text("00173"),   text("00174"),
+            LanguageMgr::text("00166"),
+            "5 " + minutes,
+            "10 " + minutes,
+            "20 " + minutes,
+            "30 " + minutes,
+            "45 " + minutes,
+            LanguageMgr::text("00168"),
+            "2 " + hours,
+            "5 " + hours,
+            "12 " + hours,
+            LanguageMgr::text("00170"),
+            LanguageMgr::text("00171"),
+            LanguageMgr::text("00172"),
+            LanguageMgr::text("00173"),
+            LanguageMgr::text("00174"),
         };
     }();
     return list;

@@ -83,10 +83,6 @@ std::optional<int> compare(int32_t columnType, const std::string& cell, const st
     }
 }
 
-bool endsWith(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
 bool isControl(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
@@ -202,7 +198,7 @@ bool FilterUtils::filterMatchesColumn(const std::optional<std::string>& value, i
         case F::OPERATION_CONTAINS:
             return cell.find(a) != std::string::npos;
         case F::OPERATION_ENDSWITH:
-            return endsWith(cell, a);
+            return std::string_view(cell).ends_with(a);
         default:
             return false;
     }

@@ -7,26 +7,21 @@
 #include <QScreen>
 
 #include "gaming/client/GameClient.h"
-#include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyTablePanel.h"
+#include "gaming/client/lobby/LobbyUi.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/filter/FilterConstants.h"
 #include "gaming/client/lobby/filter/FilterControl.h"
 #include "gaming/client/lobby/filter/FilterUtils.h"
 #include "gaming/client/lobby/filter/FilterValueException.h"
 #include "gaming/client/table/TableData.h"
+#include "gaming/client/window/DialogFrame.h"
 
 namespace gaming::client {
 
-namespace {
-
-QString text(const char* key) {
-    return QString::fromStdString(LanguageMgr::text(key));
-}
-
-}  // namespace
+using LobbyUi::text;
 
 FilterWindow::FilterWindow(GameClient* client, QWidget* parent, std::shared_ptr<LobbyTablePanel> grid)
     : client(client), parent(parent), tablePanel(std::move(grid)) {
@@ -47,11 +42,7 @@ void FilterWindow::build() {
     shell = new QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     shell->setObjectName("FilterWindow");
     shell->setWindowModality(Qt::ApplicationModal);
-    QPalette palette = shell->palette();
-    palette.setColor(QPalette::Window, FlashConstants::STANDARD_BACKGROUND);
-    palette.setColor(QPalette::WindowText, FlashConstants::STANDARD_FOREGROUND);
-    shell->setPalette(palette);
-    shell->setAutoFillBackground(true);
+    DialogFrame::useStandardColours(shell);
 
     auto data = tablePanel ? tablePanel->getTableData() : nullptr;
     const std::string tip = data ? data->getTooltipText() : std::string();

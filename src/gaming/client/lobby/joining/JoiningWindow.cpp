@@ -5,11 +5,11 @@
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/display/ClientDisplay.h"
-#include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/Timer.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/window/DialogFrame.h"
 
 namespace gaming::client {
 
@@ -49,11 +49,7 @@ void JoiningWindow::open(GameClient*) {
         shell->setAttribute(Qt::WA_ShowWithoutActivating);
         shell->setFixedSize(WIDTH, HEIGHT);
         if (ImageMgr* images = ImageMgr::getInstance()) shell->setWindowIcon(images->getClientIcon());
-        QPalette palette = shell->palette();
-        palette.setColor(QPalette::Window, FlashConstants::STANDARD_BACKGROUND);
-        palette.setColor(QPalette::WindowText, FlashConstants::STANDARD_FOREGROUND);
-        shell->setPalette(palette);
-        shell->setAutoFillBackground(true);
+        DialogFrame::useStandardColours(shell);
         auto* label = new QLabel(shell);
         label->setObjectName("message");
         label->setWordWrap(true);

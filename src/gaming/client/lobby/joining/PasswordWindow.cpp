@@ -6,11 +6,10 @@
 #include <QPushButton>
 
 #include "gaming/client/display/ClientDisplay.h"
-#include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/framework/LogMgr.h"
-#include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/window/DialogFrame.h"
 
 namespace gaming::client {
 
@@ -31,20 +30,7 @@ PasswordWindow::~PasswordWindow() {
 
 std::optional<std::string> PasswordWindow::open() {
     QWidget* parent = getParentShell();
-    shell = new QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    shell->setWindowModality(Qt::ApplicationModal);
-    shell->setWindowTitle(QString::fromStdString(title()));
-    shell->setFixedSize(WIDTH, HEIGHT);
-    if (ImageMgr* images = ImageMgr::getInstance()) shell->setWindowIcon(images->getClientIcon());
-    if (parent) {
-        const QRect p = parent->geometry();
-        shell->move(p.x() + (p.width() - WIDTH) / 2, p.y() + (p.height() - HEIGHT) / 2);
-    }
-    QPalette palette = shell->palette();
-    palette.setColor(QPalette::Window, FlashConstants::STANDARD_BACKGROUND);
-    palette.setColor(QPalette::WindowText, FlashConstants::STANDARD_FOREGROUND);
-    shell->setPalette(palette);
-    shell->setAutoFillBackground(true);
+    shell = DialogFrame::makeCentredDialog(parent, title(), WIDTH, HEIGHT);
 
     auto* label = new QLabel(QString::fromStdString(passwordLabel()), shell);
     label->setGeometry(30, 55, 120, 18);

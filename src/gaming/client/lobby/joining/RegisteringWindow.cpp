@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "gaming/client/display/ClientDisplay.h"
-#include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/window/DialogFrame.h"
 
 namespace gaming::client {
 
@@ -25,11 +25,7 @@ void RegisteringWindow::open(GameClient*) {
     shell->setWindowModality(Qt::ApplicationModal);
     shell->setWindowTitle(QString::fromStdString(LanguageMgr::text("00529")));
     shell->setFixedSize(WIDTH, HEIGHT);
-    QPalette palette = shell->palette();
-    palette.setColor(QPalette::Window, FlashConstants::STANDARD_BACKGROUND);
-    palette.setColor(QPalette::WindowText, FlashConstants::STANDARD_FOREGROUND);
-    shell->setPalette(palette);
-    shell->setAutoFillBackground(true);
+    DialogFrame::useStandardColours(shell);
     auto* label = new QLabel(QString::fromStdString(LanguageMgr::text("00530") + "..."), shell);
     label->setWordWrap(true);
     label->setGeometry(30, 30, 220, 20);

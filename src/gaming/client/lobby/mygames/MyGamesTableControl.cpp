@@ -8,8 +8,8 @@
 #include "gaming/client/GameClient.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/image/ImageMgr.h"
-#include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
+#include "gaming/client/lobby/LobbyUi.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/mygames/MyGamesKeyData.h"
 #include "gaming/client/lobby/mygames/MyGamesMgr.h"
@@ -20,15 +20,10 @@ Q_DECLARE_METATYPE(std::shared_ptr<const gaming::client::MyGamesKeyData>)
 
 namespace gaming::client {
 
+using LobbyUi::icon;
+using LobbyUi::text;
+
 namespace {
-
-QString text(const char* key) {
-    return QString::fromStdString(LanguageMgr::text(key));
-}
-
-QIcon icon(const ImageMgr::Image& image) {
-    return image && !image->isNull() ? QIcon(*image) : QIcon();
-}
 
 // The lobby panel the grid lies over, else the client's.
 std::shared_ptr<LobbyFlashPanel> lobbyPanelOf(GameClient* client, TablePanel* panel) {

@@ -29,6 +29,7 @@
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/GameListOptionsEventData.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
+#include "gaming/client/lobby/LobbyUi.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
@@ -37,15 +38,12 @@
 #include "gaming/client/lobby/options/SupportSlowPCEventData.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/utils/StringUtils.h"
+#include "gaming/client/window/DialogFrame.h"
 #include "gaming/client/window/WindowMgr.h"
 
 namespace gaming::client {
 
 namespace {
-
-QString tr(std::string_view key) {
-    return QString::fromStdString(LanguageMgr::text(key));
-}
 
 std::string replaced(std::string text, char from, char to) {
     for (char& c : text)
@@ -79,7 +77,7 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, int 
 }
 
 QGroupBox* group(QWidget* parent, std::string_view key, int x, int y, int w, int h) {
-    auto* box = new QGroupBox(tr(key), parent);
+    auto* box = new QGroupBox(LobbyUi::text(key), parent);
     box->setGeometry(x, y, w, h);
     return box;
 }
@@ -145,18 +143,14 @@ void LobbyOptionsWindow::build() {
     shell = new QDialog(getParentShell(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     shell->setObjectName("lobbyOptionsWindow");
     shell->setWindowModality(Qt::ApplicationModal);
-    shell->setWindowTitle(QString::fromStdString(Casino::getRoomName() + " ") + tr("00442"));
+    shell->setWindowTitle(QString::fromStdString(Casino::getRoomName() + " ") + LobbyUi::text("00442"));
     if (ImageMgr* images = ImageMgr::getInstance()) shell->setWindowIcon(images->getClientIcon());
     shell->setFixedSize(WIDTH, HEIGHT);
     if (QWidget* parent = getParentShell()) {
         const QRect r = parent->geometry();
         shell->move(r.left() + (r.width() - WIDTH) / 2, r.top() + (r.height() - HEIGHT) / 2);
     }
-    shell->setAutoFillBackground(true);
-    QPalette palette = shell->palette();
-    palette.setColor(QPalette::Window, FlashConstants::STANDARD_BACKGROUND);
-    palette.setColor(QPalette::WindowText, FlashConstants::STANDARD_FOREGROUND);
-    shell->setPalette(palette);
+    DialogFrame::useStandardColours(shell);
     // The close box closes without saving and without restoring the volume.
     QObject::connect(shell.data(), &QDialog::finished, shell.data(), [this](int) {
         disposed = true;
@@ -175,19 +169,19 @@ void LobbyOptionsWindow::build() {
         addButtons(tab, builder == &LobbyOptionsWindow::buildGeneralTab);
         // The pages carry the dialog's own colours, not the style's.
         tab->setAutoFillBackground(true);
-        tab->setPalette(palette);
-        tabFolder->addTab(tab, " " + tr(key) + " ");
+        tab->setPalette(shell->palette());
+        tabFolder->addTab(tab, " " + LobbyUi::text(key) + " ");
     }
 }
 
 void LobbyOptionsWindow::addButtons(QWidget* tab, bool defaultCancel) {
-    auto* ok = new QPushButton(tr("00137"), tab);
+    auto* ok = new QPushButton(LobbyUi::text("00137"), tab);
     ok->setObjectName("ok");
     ok->setGeometry(DEFAULT_BUTTON_OK_X, DEFAULT_BUTTON_OK_Y, DEFAULT_BUTTON_OK_WIDTH,
                     DEFAULT_BUTTON_OK_HEIGHT);
     ok->setAutoDefault(false);
     QObject::connect(ok, &QPushButton::clicked, shell.data(), [this] { saveOptions(); });
-    auto* cancelButton = new QPushButton(tr("00138"), tab);
+    auto* cancelButton = new QPushButton(LobbyUi::text("00138"), tab);
     cancelButton->setObjectName("cancel");
     cancelButton->setGeometry(DEFAULT_BUTTON_CANCEL_X, DEFAULT_BUTTON_CANCEL_Y, DEFAULT_BUTTON_CANCEL_WIDTH,
                               DEFAULT_BUTTON_CANCEL_HEIGHT);
@@ -204,7 +198,7 @@ QWidget* LobbyOptionsWindow::buildGeneralTab() {
     std::shared_ptr<const User> user = std::as_const(gameClient).getUser();
     auto* tab = new QWidget;
     QGroupBox* sound = group(tab, "00478", 10, 10, 415, 130);
-    (new QLabel(tr("00479"), sound))->setGeometry(10, 20, 200, 20);
+    (new QLabel(LobbyUi::text("00479"), sound))->setGeometry(10, 20, 200, 20);
     lobbyVolume = named(new QSlider(Qt::Horizontal, sound), "lobbyVolume");
     lobbyVolume->setGeometry(35, 30, 180, 35);
     lobbyVolume->setRange(0, 100);
@@ -219,7 +213,7 @@ QWidget* LobbyOptionsWindow::buildGeneralTab() {
     lobbyMute = named(new QToolButton(sound), "lobbyMute");
     lobbyMute->setCheckable(true);
     lobbyMute->setGeometry(10, 40, 25, 25);
-    lobbyMute->setToolTip(tr("00480"));
+    lobbyMute->setToolTip(LobbyUi::text("00480"));
     lobbyMute->setChecked(savedLobbyOptions->getLobbyMute());
     setMuteImage(lobbyMute, lobbyMute->isChecked());
     QObject::connect(lobbyMute, &QToolButton::toggled, shell.data(), [this](bool on) {
@@ -227,7 +221,7 @@ QWidget* LobbyOptionsWindow::buildGeneralTab() {
         if (auto lobby = gameClient.getLobby())
             if (auto panel = lobby->getLobbyFlashPanel()) panel->mute(on);
     });
-    (new QLabel(tr("00481"), sound))->setGeometry(10, 70, 200, 20);
+    (new QLabel(LobbyUi::text("00481"), sound))->setGeometry(10, 70, 200, 20);
     gameVolume = named(new QSlider(Qt::Horizontal, sound), "gameVolume");
     gameVolume->setGeometry(35, 80, 180, 35);
     gameVolume->setRange(0, 100);
@@ -241,25 +235,26 @@ QWidget* LobbyOptionsWindow::buildGeneralTab() {
     gameMute = named(new QToolButton(sound), "gameMute");
     gameMute->setCheckable(true);
     gameMute->setGeometry(10, 90, 25, 25);
-    gameMute->setToolTip(tr("00480"));
+    gameMute->setToolTip(LobbyUi::text("00480"));
     gameMute->setChecked(savedLobbyOptions->getGameMute());
     setMuteImage(gameMute, gameMute->isChecked());
     QObject::connect(gameMute, &QToolButton::toggled, shell.data(),
                      [this](bool on) { setMuteImage(gameMute, on); });
 
     QGroupBox* accolades = group(tab, "00482", 10, 150, 415, 85);
-    showMyAccolades =
-        checkBox(accolades, "showMyAccolades", tr("00483"), 10, 20, 180, savedLobbyOptions->showUserStars());
-    hideAllAccolades =
-        checkBox(accolades, "hideAllAccolades", tr("00484"), 210, 20, 180, savedLobbyOptions->hideAllStars());
-    notePanel(accolades, tr("00519") + ": " + tr("00485"), 10, 45, 395, 35);
+    showMyAccolades = checkBox(accolades, "showMyAccolades", LobbyUi::text("00483"), 10, 20, 180,
+                               savedLobbyOptions->showUserStars());
+    hideAllAccolades = checkBox(accolades, "hideAllAccolades", LobbyUi::text("00484"), 210, 20, 180,
+                                savedLobbyOptions->hideAllStars());
+    notePanel(accolades, LobbyUi::text("00519") + ": " + LobbyUi::text("00485"), 10, 45, 395, 35);
 
     QGroupBox* news = group(tab, "00441", 10, 245, 415, 112);
-    showLobbyGameNews =
-        checkBox(news, "showLobbyGameNews", tr("00486"), 10, 20, 200, savedLobbyOptions->showGameNews());
-    showNews = checkBox(news, "showNews", tr("00498"), 10, 40, 200, options && options->isShowTickerNews());
-    autoLogin = checkBox(news, "autoLogin", tr("00487"), 10, 60, 200, user && user->isAutoLogin());
-    dontPromptOnLeave = checkBox(news, "dontPromptOnLeave", tr("00503"), 10, 80, 200,
+    showLobbyGameNews = checkBox(news, "showLobbyGameNews", LobbyUi::text("00486"), 10, 20, 200,
+                                 savedLobbyOptions->showGameNews());
+    showNews = checkBox(news, "showNews", LobbyUi::text("00498"), 10, 40, 200,
+                        options && options->isShowTickerNews());
+    autoLogin = checkBox(news, "autoLogin", LobbyUi::text("00487"), 10, 60, 200, user && user->isAutoLogin());
+    dontPromptOnLeave = checkBox(news, "dontPromptOnLeave", LobbyUi::text("00503"), 10, 80, 200,
                                  options && options->isDontPromptOnLeave());
     return tab;
 }
@@ -267,9 +262,9 @@ QWidget* LobbyOptionsWindow::buildGeneralTab() {
 QWidget* LobbyOptionsWindow::buildContactsTab() {
     auto* tab = new QWidget;
     QGroupBox* tags = group(tab, "00488", 10, 10, 415, 260);
-    (new QLabel(tr("00727"), tags))->setGeometry(20, 20, 60, 20);
-    (new QLabel(tr("00728"), tags))->setGeometry(100, 20, 80, 20);
-    (new QLabel(tr("00729"), tags))->setGeometry(285, 20, 120, 20);
+    (new QLabel(LobbyUi::text("00727"), tags))->setGeometry(20, 20, 60, 20);
+    (new QLabel(LobbyUi::text("00728"), tags))->setGeometry(100, 20, 80, 20);
+    (new QLabel(LobbyUi::text("00729"), tags))->setGeometry(285, 20, 120, 20);
     const bool notifyOn = savedLobbyOptions->notifyContactLogin();
     std::shared_ptr<LobbyOptionsData::TagList> list = savedLobbyOptions->getTagOptions();
     if (list) {
@@ -302,13 +297,14 @@ QWidget* LobbyOptionsWindow::buildContactsTab() {
         }
     }
     QGroupBox* privacy = group(tab, "00489", 10, 280, 415, 80);
-    hideMyGames =
-        checkBox(privacy, "hideMyGames", tr("00490"), 10, 20, 300, savedLobbyOptions->hideMyGames());
-    notifyContactLogin = checkBox(privacy, "notifyContactLogin", tr("00719"), 10, 45, 300, notifyOn);
+    hideMyGames = checkBox(privacy, "hideMyGames", LobbyUi::text("00490"), 10, 20, 300,
+                           savedLobbyOptions->hideMyGames());
+    notifyContactLogin =
+        checkBox(privacy, "notifyContactLogin", LobbyUi::text("00719"), 10, 45, 300, notifyOn);
     QObject::connect(notifyContactLogin, &QCheckBox::toggled, shell.data(), [this](bool on) {
         for (QCheckBox* box : tagNotifyButtons) box->setEnabled(on);
     });
-    showMyContacts = checkBox(privacy, "showMyContacts", tr("00491"), 10, 70, 300,
+    showMyContacts = checkBox(privacy, "showMyContacts", LobbyUi::text("00491"), 10, 70, 300,
                               savedLobbyOptions->showMyGameToContacts());
     showMyContacts->setEnabled(false);
     showMyContacts->setVisible(false);
@@ -346,44 +342,48 @@ QWidget* LobbyOptionsWindow::buildGameTab() {
     auto get = [&o](bool (ClientOptionsData::*read)() const) { return o && (o.get()->*read)(); };
     auto* tab = new QWidget;
     QGroupBox* table = group(tab, "00492", 10, 10, 415, 230);
-    autoMuck = checkBox(table, "autoMuck", tr("00493"), 10, 20, 190, get(&ClientOptionsData::isAutoMuck));
-    autoPost = checkBox(table, "autoPost", tr("00494"), 210, 20, 190, get(&ClientOptionsData::isAutoBlind));
-    dontAskAutoPost = checkBox(table, "dontAskAutoPost", tr("00856"), 10, 45, 190,
+    autoMuck =
+        checkBox(table, "autoMuck", LobbyUi::text("00493"), 10, 20, 190, get(&ClientOptionsData::isAutoMuck));
+    autoPost = checkBox(table, "autoPost", LobbyUi::text("00494"), 210, 20, 190,
+                        get(&ClientOptionsData::isAutoBlind));
+    dontAskAutoPost = checkBox(table, "dontAskAutoPost", LobbyUi::text("00856"), 10, 45, 190,
                                get(&ClientOptionsData::isDontAskAutoPost));
-    fourColourDeck = checkBox(table, "fourColourDeck", "4 " + tr("00495"), 210, 45, 190,
+    fourColourDeck = checkBox(table, "fourColourDeck", "4 " + LobbyUi::text("00495"), 210, 45, 190,
                               get(&ClientOptionsData::isUseColorCards));
-    showToolTips =
-        checkBox(table, "showToolTips", tr("00497"), 10, 70, 190, get(&ClientOptionsData::isShowToolTips));
-    hideHandDescriptions = checkBox(table, "hideHandDescriptions", tr("00499"), 210, 70, 190,
+    showToolTips = checkBox(table, "showToolTips", LobbyUi::text("00497"), 10, 70, 190,
+                            get(&ClientOptionsData::isShowToolTips));
+    hideHandDescriptions = checkBox(table, "hideHandDescriptions", LobbyUi::text("00499"), 210, 70, 190,
                                     !get(&ClientOptionsData::isShowHandDescription));
-    showSpeechBubbles = checkBox(table, "showSpeechBubbles", tr("00500"), 10, 95, 190,
+    showSpeechBubbles = checkBox(table, "showSpeechBubbles", LobbyUi::text("00500"), 10, 95, 190,
                                  get(&ClientOptionsData::showChatBubbles));
-    showDealerChat = checkBox(table, "showDealerChat", tr("00501"), 210, 95, 190,
+    showDealerChat = checkBox(table, "showDealerChat", LobbyUi::text("00501"), 210, 95, 190,
                               get(&ClientOptionsData::isShowDealerChatMessages));
-    showPlayerChat = checkBox(table, "showPlayerChat", tr("00502"), 10, 120, 190,
+    showPlayerChat = checkBox(table, "showPlayerChat", LobbyUi::text("00502"), 10, 120, 190,
                               get(&ClientOptionsData::isShowPlayerChatMessages));
-    notePanel(table, tr("00519") + ": " + tr("00485"), 10, 150, 395, 35);
+    notePanel(table, LobbyUi::text("00519") + ": " + LobbyUi::text("00485"), 10, 150, 395, 35);
 
     QGroupBox* history = group(tab, "00792", 10, 245, 415, 115);
     const bool storing = get(&ClientOptionsData::isStoreHandHistory);
-    storeHandHistory = checkBox(history, "storeHandHistory", tr("00793"), 10, 20, 150, storing);
+    storeHandHistory = checkBox(history, "storeHandHistory", LobbyUi::text("00793"), 10, 20, 150, storing);
     handHistoryKeepDays = named(new QComboBox(history), "handHistoryKeepDays");
     handHistoryKeepDays->setGeometry(165, 20, 100, 18);
-    handHistoryKeepDays->addItem(tr("00798"));
-    handHistoryKeepDays->addItem(tr("00799"));
-    handHistoryKeepDays->addItem(tr("00800") + " 1 " + tr("00801"));
+    handHistoryKeepDays->addItem(LobbyUi::text("00798"));
+    handHistoryKeepDays->addItem(LobbyUi::text("00799"));
+    handHistoryKeepDays->addItem(LobbyUi::text("00800") + " 1 " + LobbyUi::text("00801"));
     for (int n = 2; n <= MAX_KEEP_DAYS; ++n)
-        handHistoryKeepDays->addItem(tr("00800") + " " + QString::number(n) + " " + tr("00802"));
+        handHistoryKeepDays->addItem(LobbyUi::text("00800") + " " + QString::number(n) + " " +
+                                     LobbyUi::text("00802"));
     handHistoryKeepDays->setCurrentIndex(keepDaysIndex(o ? o->getHandHistoryKeepDays() : 7));
     handHistoryKeepDays->setEnabled(storing);
     QObject::connect(storeHandHistory, &QCheckBox::toggled, handHistoryKeepDays, &QWidget::setEnabled);
-    auto* recalculate = named(new QPushButton(tr("00794"), history), "calculateSize");
+    auto* recalculate = named(new QPushButton(LobbyUi::text("00794"), history), "calculateSize");
     recalculate->setGeometry(10, 52, 75, 20);
     QObject::connect(recalculate, &QPushButton::clicked, shell.data(),
                      [this] { calculateHandHistorySize(); });
-    handHistorySize = named(new QLabel(tr("00803") + " " + tr("00804"), history), "handHistorySize");
+    handHistorySize =
+        named(new QLabel(LobbyUi::text("00803") + " " + LobbyUi::text("00804"), history), "handHistorySize");
     handHistorySize->setGeometry(90, 56, 200, 15);
-    auto* remove = named(new QPushButton(tr("00805"), history), "deleteHistory");
+    auto* remove = named(new QPushButton(LobbyUi::text("00805"), history), "deleteHistory");
     remove->setGeometry(275, 20, 130, 20);
     QObject::connect(remove, &QPushButton::clicked, shell.data(), [this] { confirmDeleteHistory(); });
     return tab;
@@ -393,11 +393,13 @@ QWidget* LobbyOptionsWindow::buildGameListTab() {
     std::shared_ptr<ClientOptionsData> o = gameClient.getOptionsData();
     auto* tab = new QWidget;
     QGroupBox* lists = group(tab, "00512", 10, 10, 415, 100);
-    hidePlayMoney = checkBox(lists, "hidePlayMoney", tr("00513"), 10, 20, 300, o && !o->showPlayMoney());
+    hidePlayMoney =
+        checkBox(lists, "hidePlayMoney", LobbyUi::text("00513"), 10, 20, 300, o && !o->showPlayMoney());
     hidePlayMoney->setVisible(Casino::isRealMoney());
-    hideFullGames = checkBox(lists, "hideFullGames", tr("00514"), 10, 45, 300, o && !o->showFullTables());
-    hideFinishedTournaments =
-        checkBox(lists, "hideFinishedTournaments", tr("00515"), 10, 70, 300, o && !o->isShowEndedStatus());
+    hideFullGames =
+        checkBox(lists, "hideFullGames", LobbyUi::text("00514"), 10, 45, 300, o && !o->showFullTables());
+    hideFinishedTournaments = checkBox(lists, "hideFinishedTournaments", LobbyUi::text("00515"), 10, 70, 300,
+                                       o && !o->isShowEndedStatus());
     return tab;
 }
 
@@ -419,18 +421,18 @@ QWidget* LobbyOptionsWindow::buildWindowTab() {
     };
     QGroupBox* where = group(tab, "00516", 10, 10, 415, 100);
     QToolButton* lobbyImage = imageButton(where, "lobbyImage", ImageMgr::LOBBY_IMAGE32, 10, 18);
-    lobbyWindow = named(new QRadioButton(tr("00517"), where), "lobbyWindow");
+    lobbyWindow = named(new QRadioButton(LobbyUi::text("00517"), where), "lobbyWindow");
     lobbyWindow->setGeometry(55, 25, 340, 20);
     QToolButton* newWindowImage = imageButton(where, "newWindowImage", ImageMgr::NEW_WINDOW_IMAGE32, 10, 58);
-    newWindow = named(new QRadioButton(tr("00419"), where), "newWindow");
+    newWindow = named(new QRadioButton(LobbyUi::text("00419"), where), "newWindow");
     newWindow->setGeometry(55, 65, 340, 20);
 
     QGroupBox* layout = group(tab, "00518", 10, 115, 415, 100);
     singleImage = imageButton(layout, "singleImage", ImageMgr::SINGLE_IMAGE32, 10, 18);
-    single = named(new QRadioButton(tr("00420"), layout), "single");
+    single = named(new QRadioButton(LobbyUi::text("00420"), layout), "single");
     single->setGeometry(55, 25, 340, 20);
     gridImage = imageButton(layout, "gridImage", ImageMgr::GRID_IMAGE32, 10, 58);
-    grid = named(new QRadioButton(tr("00421") + " 2x2", layout), "grid");
+    grid = named(new QRadioButton(LobbyUi::text("00421") + " 2x2", layout), "grid");
     grid->setGeometry(55, 65, 340, 20);
 
     if (windowMode == 0) newWindow->setChecked(true);
@@ -452,10 +454,10 @@ QWidget* LobbyOptionsWindow::buildWindowTab() {
     QObject::connect(singleImage, &QToolButton::clicked, shell.data(), [this] { single->setChecked(true); });
     QObject::connect(gridImage, &QToolButton::clicked, shell.data(), [this] { grid->setChecked(true); });
 
-    notePanel(tab, tr("00520"), 10, 220, 415, 35);
+    notePanel(tab, LobbyUi::text("00520"), 10, 220, 415, 35);
     QGroupBox* attention = group(tab, "00521", 10, 260, 415, 50);
-    bringToFront =
-        checkBox(attention, "bringToFront", tr("00522"), 10, 20, 300, savedLobbyOptions->bringToFront());
+    bringToFront = checkBox(attention, "bringToFront", LobbyUi::text("00522"), 10, 20, 300,
+                            savedLobbyOptions->bringToFront());
     return tab;
 }
 
@@ -469,7 +471,7 @@ QWidget* LobbyOptionsWindow::buildPerformanceTab() {
     std::shared_ptr<ClientOptionsData> o = gameClient.getOptionsData();
     auto* tab = new QWidget;
     QGroupBox* movies = group(tab, "00504", 10, 10, 415, 240);
-    auto* low = new QPushButton(tr("00505"), movies);
+    auto* low = new QPushButton(LobbyUi::text("00505"), movies);
     low->setFlat(true);
     low->setGeometry(5, 15, 48, 20);
     quality = named(new QSlider(Qt::Horizontal, movies), "quality");
@@ -479,20 +481,20 @@ QWidget* LobbyOptionsWindow::buildPerformanceTab() {
     quality->setPageStep(1);
     quality->setValue(qualityIndex(savedLobbyOptions->getMovieQuality()));
     quality->setCursor(Qt::PointingHandCursor);
-    auto* high = new QPushButton(tr("00506"), movies);
+    auto* high = new QPushButton(LobbyUi::text("00506"), movies);
     high->setFlat(true);
     high->setGeometry(310, 15, 60, 20);
     QObject::connect(low, &QPushButton::clicked, shell.data(), [this] { quality->setValue(0); });
     QObject::connect(high, &QPushButton::clicked, shell.data(), [this] { quality->setValue(2); });
-    (new QLabel(tr("00507"), movies))->setGeometry(55, 45, 120, 15);
-    (new QLabel(tr("00508"), movies))->setGeometry(240, 45, 120, 15);
-    performanceAnimations =
-        checkBox(movies, "performanceAnimations", tr("00496"), 10, 70, 130, !(o && o->isSupportSlowPC()));
-    notePanel(movies, tr("00509"), 10, 100, 395, 25);
+    (new QLabel(LobbyUi::text("00507"), movies))->setGeometry(55, 45, 120, 15);
+    (new QLabel(LobbyUi::text("00508"), movies))->setGeometry(240, 45, 120, 15);
+    performanceAnimations = checkBox(movies, "performanceAnimations", LobbyUi::text("00496"), 10, 70, 130,
+                                     !(o && o->isSupportSlowPC()));
+    notePanel(movies, LobbyUi::text("00509"), 10, 100, 395, 25);
 
-    QString link = tr("00519") + ": " + tr("00510");
+    QString link = LobbyUi::text("00519") + ": " + LobbyUi::text("00510");
     link.replace("%new_line%", "<br>");
-    link.replace(tr("00511"), "<a href=\"window\">" + tr("00511") + "</a>");
+    link.replace(LobbyUi::text("00511"), "<a href=\"window\">" + LobbyUi::text("00511") + "</a>");
     auto* panel = new QLabel(link, tab);
     panel->setObjectName("windowLink");
     panel->setGeometry(10, 260, 415, 80);
@@ -552,7 +554,7 @@ void LobbyOptionsWindow::calculateHandHistorySize() {
     if (!handHistorySize) return;
     // The writer owns the history files while it runs: sizes and deletions go through it.
     if (auto writer = PlayerHistoryMgr::getInstance()) {
-        handHistorySize->setText(tr("00803") + " " +
+        handHistorySize->setText(LobbyUi::text("00803") + " " +
                                  QString::fromStdString(writer->calculateHandHistorySize()));
         return;
     }
@@ -564,7 +566,7 @@ void LobbyOptionsWindow::calculateHandHistorySize() {
         LogMgr::writeToLog(e);
         size = LanguageMgr::text("00804");
     }
-    handHistorySize->setText(tr("00803") + " " + QString::fromStdString(size));
+    handHistorySize->setText(LobbyUi::text("00803") + " " + QString::fromStdString(size));
 }
 
 void LobbyOptionsWindow::confirmDeleteHistory() {

@@ -10,6 +10,7 @@
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/waitinglist/WaitingListWindowFrame.h"
 #include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/window/DialogFrame.h"
 
 namespace gaming::client {
 
@@ -83,10 +84,7 @@ NotificationResponseListenerData SeatReservedWindow::open(const std::string& cal
     // Traced so that a run without a screen shows which seat was offered.
     LogMgr::writeToLog("Seat reserved prompt opened: " + reservedSeatGameName);
     playSound();
-    QPointer<QDialog> box = shell;
-    box->exec();
-    if (box) box->deleteLater();
-    shell = nullptr;
+    DialogFrame::runModal(shell);
     if (!answered) setSelectedButton(decline);
     return event;
 }

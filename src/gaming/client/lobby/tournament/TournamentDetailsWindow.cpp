@@ -24,6 +24,7 @@
 #include "gaming/client/lobby/LobbyTableUtils.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
+#include "gaming/client/lobby/tournament/HidingDialog.h"
 #include "gaming/client/lobby/tournament/TournamentDetailsTableControl.h"
 #include "gaming/client/lobby/tournament/TournamentLevelsWindow.h"
 #include "gaming/client/lobby/tournament/TournamentPlayersKeyData.h"
@@ -36,6 +37,7 @@
 #include "gaming/client/table/TableDefinitions.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
+#include "gaming/client/window/DialogFrame.h"
 #include "gaming/client/window/WindowMgr.h"
 
 namespace gaming::client {
@@ -43,37 +45,6 @@ namespace gaming::client {
 namespace {
 
 using TC = TableConstants;
-
-// Closing the details dialog only hides it: the lobby opens it again.
-class DetailsDialog : public QDialog {
-public:
-    DetailsDialog(QWidget* parent, std::function<void()> onClose, std::function<void()> onActivate)
-        : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                              Qt::MSWindowsFixedSizeDialogHint),
-          onClose(std::move(onClose)),
-          onActivate(std::move(onActivate)) {}
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        event->ignore();
-        if (onClose) onClose();
-    }
-    void reject() override {
-        if (onClose) onClose();
-    }
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::WindowActivate && onActivate) onActivate();
-        return QDialog::event(e);
-    }
-
-private:
-    std::function<void()> onClose;
-    std::function<void()> onActivate;
-};
-
-std::string text(const char* key) {
-    return LanguageMgr::text(key);
-}
 
 // One shown value: its caption's key, the field name, the column (0 left,
 // 1 right), the row's y and the value's width.
@@ -157,16 +128,16 @@ std::string TournamentDetailsWindow::shortAmount(const Decimal& amount) {
 }
 
 std::string TournamentDetailsWindow::localiseLevelWords(const std::string& value) {
-    std::string out = StringUtils::replaceAll(value, std::string("Hands"), text("00662"));
-    return StringUtils::replaceAll(out, std::string("Minutes"), text("00167"));
+    std::string out = StringUtils::replaceAll(value, std::string("Hands"), LanguageMgr::text("00662"));
+    return StringUtils::replaceAll(out, std::string("Minutes"), LanguageMgr::text("00167"));
 }
 
 std::string TournamentDetailsWindow::extrasText(int32_t count, const std::optional<Decimal>& chips,
                                                 const std::optional<Decimal>& price) {
-    if (count == 0) return text("00460");
-    std::string out = count < 0 ? text("00544") : std::to_string(count);
+    if (count == 0) return LanguageMgr::text("00460");
+    std::string out = count < 0 ? LanguageMgr::text("00544") : std::to_string(count);
     if (chips)
-        out += " (" + shortAmount(*chips) + " " + text("00656") + " $" +
+        out += " (" + shortAmount(*chips) + " " + LanguageMgr::text("00656") + " $" +
                (price ? shortAmount(*price) : std::string("0")) + ")";
     return out;
 }
@@ -249,7 +220,7 @@ TournamentDetailsWindow::~TournamentDetailsWindow() {
 }
 
 void TournamentDetailsWindow::build(int width, int height) {
-    shell = new DetailsDialog(
+    shell = new HidingDialog(
         getParentShell(), [this] { show(false); },
         [] {
             // Reading the details keeps the lobby the active window, so its refresh goes on.
@@ -258,14 +229,10 @@ void TournamentDetailsWindow::build(int width, int height) {
                 mgr->setActiveWindow(lobbyWindow);
         });
     shell->setObjectName("tournamentDetailsWindow");
-    shell->setWindowTitle(QString::fromStdString(text("00543")));
+    shell->setWindowTitle(QString::fromStdString(LanguageMgr::text("00543")));
     if (ImageMgr* images = ImageMgr::getInstance()) shell->setWindowIcon(images->getClientIcon());
     shell->setFixedSize(WIDTH, HEIGHT);
-    shell->setAutoFillBackground(true);
-    QPalette palette = shell->palette();
-    palette.setColor(QPalette::Window, FlashConstants::STANDARD_BACKGROUND);
-    palette.setColor(QPalette::WindowText, FlashConstants::STANDARD_FOREGROUND);
-    shell->setPalette(palette);
+    DialogFrame::useStandardColours(shell);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->geometry();
         shell->move(r.x() + (r.width() - WIDTH) / 2, r.y() + (r.height() - HEIGHT) / 2 + 50);
@@ -281,7 +248,7 @@ void TournamentDetailsWindow::build(int width, int height) {
     details->setPalette(dp);
     for (const Place& p : places()) {
         Field field;
-        field.caption = new QLabel(QString::fromStdString(text(p.captionKey) + ": "), details);
+        field.caption = new QLabel(QString::fromStdString(LanguageMgr::text(p.captionKey) + ": "), details);
         field.caption->setObjectName(QString("caption_") + p.name);
         field.caption->setGeometry(p.column == 0 ? 5 : 290, p.y, 90, 15);
         QPalette cp = field.caption->palette();
@@ -298,9 +265,9 @@ void TournamentDetailsWindow::build(int width, int height) {
     fields["tournamentDescription"].value->setWordWrap(true);
     QLabel* levels = fields["levels"].value;
     levels->setCursor(Qt::PointingHandCursor);
-    levels->setToolTip(QString::fromStdString(text("00568")));
-    fields["compPointsEarned"].caption->setToolTip(QString::fromStdString(text("00570")));
-    fields["compPointsEarned"].value->setToolTip(QString::fromStdString(text("00570")));
+    levels->setToolTip(QString::fromStdString(LanguageMgr::text("00568")));
+    fields["compPointsEarned"].caption->setToolTip(QString::fromStdString(LanguageMgr::text("00570")));
+    fields["compPointsEarned"].value->setToolTip(QString::fromStdString(LanguageMgr::text("00570")));
     // A click on the levels value opens the levels window.
     struct LevelsClick : QObject {
         std::function<void()> open;
@@ -320,12 +287,12 @@ void TournamentDetailsWindow::build(int width, int height) {
         label->setGeometry(x, y, w, h);
         return label;
     };
-    caption(text("00541"), 15, 262, 285, 20);
-    caption(text("00542"), 310, 262, 80, 20);
+    caption(LanguageMgr::text("00541"), 15, 262, 285, 20);
+    caption(LanguageMgr::text("00542"), 310, 262, 80, 20);
     totalPayout = caption("", 406, 262, 110, 20);
     totalPayout->setObjectName("totalPayout");
     totalPayout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    caption(text("00540"), 525, 15, 240, 20);
+    caption(LanguageMgr::text("00540"), 525, 15, 240, 20);
 
     auto control = std::make_shared<TournamentDetailsTableControl>(this);
     auto makeGrid = [&](int32_t id, std::shared_ptr<TableControl> c, QRect at) {
@@ -345,17 +312,17 @@ void TournamentDetailsWindow::build(int width, int height) {
         b->setGeometry(x, 455, w, 20);
         return b;
     };
-    closeButton = button(text("00129"), "close", 15, 80);
-    refreshButton = button(text("00429"), "refresh", 110, 80);
-    detailsAndResultsButton = button(text("00546") + "...", "detailsAndResults", 205, 160);
+    closeButton = button(LanguageMgr::text("00129"), "close", 15, 80);
+    refreshButton = button(LanguageMgr::text("00429"), "refresh", 110, 80);
+    detailsAndResultsButton = button(LanguageMgr::text("00546") + "...", "detailsAndResults", 205, 160);
     detailsAndResultsButton->setFlat(true);
     detailsAndResultsButton->setCursor(Qt::PointingHandCursor);
     detailsAndResultsButton->hide();
-    goToMyTableButton = button(text("00547"), "goToMyTable", 497, 80);
+    goToMyTableButton = button(LanguageMgr::text("00547"), "goToMyTable", 497, 80);
     goToMyTableButton->setEnabled(false);
-    deregisterButton = button(text("00422"), "deregister", 592, 80);
+    deregisterButton = button(LanguageMgr::text("00422"), "deregister", 592, 80);
     deregisterButton->setEnabled(false);
-    registerButton = button(text("00433"), "register", 687, 80);
+    registerButton = button(LanguageMgr::text("00433"), "register", 687, 80);
     registerButton->setEnabled(false);
     // The three action buttons end where the players grid ends; a label longer than its button
     // (a language's "Leave Tournament") widens it to the left instead of being cut.
@@ -446,33 +413,27 @@ void TournamentDetailsWindow::refreshTournamentDetails() {
     const int64_t number = gameNumber.load();
     std::weak_ptr<TournamentDetailsWindow> weak = weak_from_this();
     DetailsSource source = detailsSource;
-    std::lock_guard guard(refreshLock);
-    std::erase_if(refreshThreads, [](const auto& t) { return !t || !t->isAlive(); });
-    refreshThreads.push_back(ClientThread::startNew(
-        "TournamentDetailsWindow (refreshTournamentDetails)", client, [weak, source, instanceId, number] {
-            try {
-                auto details = source(instanceId, number);
-                if (!details) return;
-                // Only the UI thread holds the window:
-                // it may be gone by now.
-                GameClient::runAsAsync("TournamentDetailsWindow parseTableDetails", [weak, d = *details] {
-                    auto self = weak.lock();
-                    if (self && self->shell && !self->disposed.load()) self->updateFromDetails(d);
-                });
-            } catch (const std::exception& e) {
-                LogMgr::writeToLog(e);
-            }
-        }));
+    refreshThreads.start([&] {
+        return ClientThread::startNew(
+            "TournamentDetailsWindow (refreshTournamentDetails)", client, [weak, source, instanceId, number] {
+                try {
+                    auto details = source(instanceId, number);
+                    if (!details) return;
+                    // Only the UI thread holds the window:
+                    // it may be gone by now.
+                    GameClient::runAsAsync("TournamentDetailsWindow parseTableDetails", [weak, d = *details] {
+                        auto self = weak.lock();
+                        if (self && self->shell && !self->disposed.load()) self->updateFromDetails(d);
+                    });
+                } catch (const std::exception& e) {
+                    LogMgr::writeToLog(e);
+                }
+            });
+    });
 }
 
 void TournamentDetailsWindow::joinRefresh() {
-    std::vector<std::shared_ptr<ClientThread>> threads;
-    {
-        std::lock_guard guard(refreshLock);
-        threads.swap(refreshThreads);
-    }
-    for (auto& t : threads)
-        if (t) t->join();
+    refreshThreads.joinAll();
 }
 
 void TournamentDetailsWindow::parseTableDetails(const std::optional<TournamentDetailsData>& details) {
@@ -526,7 +487,7 @@ void TournamentDetailsWindow::clearAllFields() {
     if (registerButton) registerButton->setEnabled(false);
     if (deregisterButton) deregisterButton->setEnabled(false);
     if (goToMyTableButton) goToMyTableButton->setEnabled(false);
-    if (shell) shell->setWindowTitle(QString::fromStdString(text("00543")));
+    if (shell) shell->setWindowTitle(QString::fromStdString(LanguageMgr::text("00543")));
     for (auto& [name, field] : fields)
         if (field.value) field.value->clear();
     if (totalPayout) totalPayout->clear();
@@ -572,7 +533,9 @@ void TournamentDetailsWindow::updateFromDetails(const TournamentDetailsData& d) 
             d.isUseEligibilityAsEntryCoupon(), d.isCouponPaysEntry(), true))
         setValue("tournamentBuyIn", *buyIn);
     gameLimitType = orEmpty(d.getGameLimitType());
-    setValue("limitType", text(gameLimitType == "N" ? "00533" : gameLimitType == "P" ? "00534" : "00450"));
+    setValue("limitType", LanguageMgr::text(gameLimitType == "N"   ? "00533"
+                                            : gameLimitType == "P" ? "00534"
+                                                                   : "00450"));
     passwordTournament = d.isPasswordRequired();
     setValue("playersBeforeStart", d.getStartTime()
                                        ? std::string()
@@ -603,7 +566,7 @@ void TournamentDetailsWindow::updateFromDetails(const TournamentDetailsData& d) 
     setValue("minPlayers", d.getMinPlayers() > 0 ? std::to_string(d.getMinPlayers()) : std::string());
     setValue("maxPlayers", d.getMaxPlayers() > 0 ? std::to_string(d.getMaxPlayers()) : std::string());
     if (d.getLevelIncrement() && !d.getLevelIncrement()->empty())
-        setValue("levels", localiseLevelWords(*d.getLevelIncrement()) + " " + text("00545"));
+        setValue("levels", localiseLevelWords(*d.getLevelIncrement()) + " " + LanguageMgr::text("00545"));
     else
         setValue("levels", "");
     tournamentLevelId = d.getLevelId();

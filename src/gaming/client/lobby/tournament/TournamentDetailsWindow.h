@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gaming/client/lobby/RefreshThreads.h"
 #include "gaming/client/lobby/tournament/TournamentDetailsData.h"
 #include "gaming/client/table/TablePanel.h"
 #include "gaming/client/window/ClientWindow.h"
@@ -170,8 +171,7 @@ private:
     std::atomic<bool> tournamentRegisterDelay{false};
     std::weak_ptr<LobbyFlashPanel> lobby;
     DetailsSource detailsSource;
-    std::mutex refreshLock;
-    std::vector<std::shared_ptr<class ClientThread>> refreshThreads;
+    RefreshThreads refreshThreads;
 };
 
 }  // namespace gaming::client

@@ -7,12 +7,12 @@
 #include <exception>
 
 #include "gaming/client/GameClient.h"
-#include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/tournament/HidingDialog.h"
 #include "gaming/client/lobby/tournament/TournamentLevelKeyData.h"
 #include "gaming/client/messaging/GameListMgr.h"
 #include "gaming/client/table/DialogTablePanel.h"
@@ -21,33 +21,13 @@
 #include "gaming/client/table/TableData.h"
 #include "gaming/client/table/TableDefinitions.h"
 #include "gaming/client/utils/StringUtils.h"
+#include "gaming/client/window/DialogFrame.h"
 
 namespace gaming::client {
 
 namespace {
 
 using TC = TableConstants;
-
-// Closing the levels dialog only hides it: the details window opens it again.
-class LevelsDialog : public QDialog {
-public:
-    LevelsDialog(QWidget* parent, std::function<void()> onClose)
-        : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                              Qt::MSWindowsFixedSizeDialogHint),
-          onClose(std::move(onClose)) {}
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        event->ignore();
-        if (onClose) onClose();
-    }
-    void reject() override {
-        if (onClose) onClose();
-    }
-
-private:
-    std::function<void()> onClose;
-};
 
 const GameType* orHoldem(const GameType* type) {
     return type ? type : &GameType::TEXAS_HOLDEM_MTT;
@@ -137,15 +117,11 @@ TournamentLevelsWindow::TournamentLevelsWindow(GameClient* client, QWidget* pare
         return lists->getTournamentLevels(id);
     };
     try {
-        shell = new LevelsDialog(parentShell, [this] { show(false); });
+        shell = new HidingDialog(parentShell, [this] { show(false); });
         shell->setObjectName("tournamentLevelsWindow");
         shell->setWindowTitle(QString::fromStdString(LanguageMgr::text("00539")));
         if (ImageMgr* images = ImageMgr::getInstance()) shell->setWindowIcon(images->getClientIcon());
-        shell->setAutoFillBackground(true);
-        QPalette palette = shell->palette();
-        palette.setColor(QPalette::Window, FlashConstants::STANDARD_BACKGROUND);
-        palette.setColor(QPalette::WindowText, FlashConstants::STANDARD_FOREGROUND);
-        shell->setPalette(palette);
+        DialogFrame::useStandardColours(shell);
         closeButton = new QPushButton(QString::fromStdString(LanguageMgr::text("00129")), shell);
         closeButton->setObjectName("close");
         QObject::connect(closeButton.data(), &QPushButton::clicked, shell.data(), [this] { show(false); });
@@ -269,19 +245,11 @@ void TournamentLevelsWindow::refreshLevelDetails(int32_t) {
                 LogMgr::writeToLog(e);
             }
         });
-    std::lock_guard guard(refreshLock);
-    std::erase_if(refreshThreads, [](const auto& t) { return !t || !t->isAlive(); });
-    refreshThreads.push_back(std::move(thread));
+    refreshThreads.add(std::move(thread));
 }
 
 void TournamentLevelsWindow::joinRefresh() {
-    std::vector<std::shared_ptr<ClientThread>> threads;
-    {
-        std::lock_guard guard(refreshLock);
-        threads.swap(refreshThreads);
-    }
-    for (auto& t : threads)
-        if (t) t->join();
+    refreshThreads.joinAll();
 }
 
 void TournamentLevelsWindow::dispose() {

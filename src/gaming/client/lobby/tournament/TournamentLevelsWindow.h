@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gaming/client/lobby/RefreshThreads.h"
 #include "gaming/client/table/TablePanel.h"
 #include "gaming/client/window/ClientWindow.h"
 
@@ -98,8 +99,7 @@ private:
     // Numbers the fetches; a fetch that is no longer the newest, or ends after the window has
     // gone, leaves the grid alone.
     std::shared_ptr<std::atomic<uint64_t>> refreshGeneration = std::make_shared<std::atomic<uint64_t>>(0);
-    std::mutex refreshLock;
-    std::vector<std::shared_ptr<class ClientThread>> refreshThreads;
+    RefreshThreads refreshThreads;
 };
 
 }  // namespace gaming::client

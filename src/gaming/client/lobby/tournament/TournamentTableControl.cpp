@@ -5,12 +5,9 @@
 #include <QMenu>
 #include <exception>
 
-#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/image/ImageMgr.h"
-#include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyPanelQueries.h"
-#include "gaming/client/lobby/LobbyTableActions.h"
 #include "gaming/client/lobby/tournament/TournamentKeyData.h"
 #include "gaming/client/table/TablePanel.h"
 #include "gaming/client/utils/NumberUtils.h"
@@ -18,39 +15,13 @@
 
 namespace gaming::client {
 
-namespace {
-
-QString text(const char* key) {
-    return QString::fromStdString(LanguageMgr::text(key));
-}
-
-QIcon icon(const ImageMgr::Image& image) {
-    return image && !image->isNull() ? QIcon(*image) : QIcon();
-}
-
-QVariant markerData(const TableControl::Marker* marker) {
-    return QVariant::fromValue(reinterpret_cast<quintptr>(marker));
-}
-
-// The lobby panel that acts for the grid; a menu choice never breaks the grid.
-template <typename F>
-void withLobby(GameClient* client, TablePanel* panel, F action) {
-    try {
-        auto actions = LobbyTableActions::of(client, panel);
-        if (auto lobby = std::dynamic_pointer_cast<LobbyFlashPanel>(actions)) action(*lobby);
-    } catch (const std::exception& e) {
-        LogMgr::writeToLog(e);
-    }
-}
-
-}  // namespace
+using LobbyUi::icon;
+using LobbyUi::text;
+using LobbyUi::withLobbyPanel;
 
 QMenu* TournamentTableControl::getPopupMenu(GameClient* client, TablePanel* panel, QWidget*) {
     auto* menu = new QMenu(panel ? panel->getTable() : nullptr);
-    QAction* sticky = menu->addAction(icon(ImageMgr::STICKY_ICON), text("00415"));
-    sticky->setData(markerData(getStickyMarker()));
-    QObject::connect(sticky, &QAction::triggered, menu,
-                     [this, client, panel, sticky] { makeRowSticky(client, panel, sticky); });
+    addStickyItem(menu, client, panel);
     menu->addSeparator();
     QAction* reg = menu->addAction(icon(ImageMgr::WAITING_ICON), text("00433"));
     reg->setData(markerData(getRegisterMarker()));
@@ -85,16 +56,7 @@ void TournamentTableControl::prepareMenu(QMenu* menu, TablePanel* panel) {
         // the flag stays as it was
     }
     for (QAction* item : items) item->setEnabled(true);
-    QAction* sticky = items[ITEM_STICKY];
-    if (key->isSticky()) {
-        sticky->setText(text("00414"));
-        sticky->setIcon(QIcon());
-        sticky->setData(markerData(getUnStickyMarker()));
-    } else {
-        sticky->setText(text("00415"));
-        sticky->setIcon(icon(ImageMgr::STICKY_ICON));
-        sticky->setData(markerData(getStickyMarker()));
-    }
+    showSticky(items[ITEM_STICKY], key->isSticky());
     QAction* reg = items[ITEM_REGISTER];
     if (key->isRegistered()) {
         reg->setText(text("00422"));
@@ -107,13 +69,6 @@ void TournamentTableControl::prepareMenu(QMenu* menu, TablePanel* panel) {
     }
 }
 
-void TournamentTableControl::makeRowSticky(GameClient* client, TablePanel* panel, QAction* menuItem) {
-    if (menuItem && menuItem->data() == markerData(getStickyMarker()))
-        stickTable(client, panel);
-    else
-        unStickTable(client, panel);
-}
-
 void TournamentTableControl::doTournament(GameClient* client, TablePanel* panel, QAction* menuItem) {
     if (menuItem && menuItem->data() == markerData(getRegisterMarker()))
         registerTournament(client, panel);
@@ -122,26 +77,26 @@ void TournamentTableControl::doTournament(GameClient* client, TablePanel* panel,
 }
 
 void TournamentTableControl::stickTable(GameClient* client, TablePanel* panel) {
-    withLobby(client, panel, [](LobbyFlashPanel& lobby) { lobby.stickRow(); });
+    withLobbyPanel(client, panel, [](LobbyFlashPanel& lobby) { lobby.stickRow(); });
 }
 
 void TournamentTableControl::unStickTable(GameClient* client, TablePanel* panel) {
-    withLobby(client, panel, [](LobbyFlashPanel& lobby) { lobby.unStickRow(); });
+    withLobbyPanel(client, panel, [](LobbyFlashPanel& lobby) { lobby.unStickRow(); });
 }
 
 void TournamentTableControl::registerTournament(GameClient* client, TablePanel* panel) {
     if (!client) return;
-    withLobby(client, panel, [](LobbyFlashPanel& lobby) { lobby.registerForSelectedTournament(); });
+    withLobbyPanel(client, panel, [](LobbyFlashPanel& lobby) { lobby.registerForSelectedTournament(); });
 }
 
 void TournamentTableControl::deRegister(GameClient* client, TablePanel* panel) {
     if (!client) return;
-    withLobby(client, panel, [](LobbyFlashPanel& lobby) { lobby.deregisterSelectedTournament(); });
+    withLobbyPanel(client, panel, [](LobbyFlashPanel& lobby) { lobby.deregisterSelectedTournament(); });
 }
 
 void TournamentTableControl::details(GameClient* client, TablePanel* panel) {
     if (!client) return;
-    withLobby(client, panel, [](LobbyFlashPanel& lobby) { lobby.displayTournamentDetails(); });
+    withLobbyPanel(client, panel, [](LobbyFlashPanel& lobby) { lobby.displayTournamentDetails(); });
 }
 
 }  // namespace gaming::client

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gaming/client/table/TableControl.h"
+#include "gaming/client/lobby/LobbyTableControl.h"
 
 class QAction;
 
@@ -9,7 +9,7 @@ namespace gaming::client {
 // The row menu of the lobby's tournament grids: pin or unpin the row,
 // register or deregister, open the tournament's details. The entries follow
 // the selected row each time the menu is shown.
-class TournamentTableControl : public TableControl {
+class TournamentTableControl : public LobbyTableControl {
 public:
     static constexpr int ITEM_STICKY = 0;
     static constexpr int ITEM_REGISTER = 2;
@@ -22,10 +22,10 @@ public:
     // Readies the entries for the grid's selection (the about-to-show step).
     void prepareMenu(QMenu* menu, TablePanel* panel);
 
-    void makeRowSticky(GameClient* client, TablePanel* panel, QAction* menuItem);
     void doTournament(GameClient* client, TablePanel* panel, QAction* menuItem);
-    void stickTable(GameClient* client, TablePanel* panel);
-    void unStickTable(GameClient* client, TablePanel* panel);
+    // Only the lobby's movie panel pins tournament rows.
+    void stickTable(GameClient* client, TablePanel* panel) override;
+    void unStickTable(GameClient* client, TablePanel* panel) override;
     void registerTournament(GameClient* client, TablePanel* panel);
     void deRegister(GameClient* client, TablePanel* panel);
     void details(GameClient* client, TablePanel* panel);

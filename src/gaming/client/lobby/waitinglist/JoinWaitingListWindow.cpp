@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QTextEdit>
 
 #include "gaming/client/display/ClientDisplay.h"
@@ -10,6 +9,7 @@
 #include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 #include "gaming/client/lobby/waitinglist/WaitingListWindowFrame.h"
 #include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/window/DialogFrame.h"
 
 namespace gaming::client {
 
@@ -47,7 +47,7 @@ void JoinWaitingListWindow::open() {
     }
     auto* group = new QGroupBox("Multiple Tables", shell);
     group->setGeometry(20, 80, 275, 125);
-    Frame::useStandardColours(group);
+    DialogFrame::useStandardColours(group, DialogFrame::Roles::All);
     Frame::addText(
         group, Frame::withStakes(LanguageMgr::text("00742"), gameTypeId, gameLimitType, minBet, isRealMoney),
         10, 20, 235, 60);
@@ -65,31 +65,12 @@ void JoinWaitingListWindow::open() {
     QObject::connect(checkBtn_useWaitingListCriteria, &QCheckBox::toggled, spinnerMinPlayersRequired,
                      &QSpinBox::setEnabled);
 
-    auto* ok = new QPushButton(QString::fromStdString(NotificationConstants::BUTTON_OK()), shell);
-    ok->setObjectName("ok");
-    ok->setGeometry(80, 220, 80, 20);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QString::fromStdString(NotificationConstants::BUTTON_CANCEL()), shell);
-    cancel->setObjectName("cancel");
-    cancel->setGeometry(170, 220, 80, 20);
-    QObject::connect(ok, &QPushButton::clicked,
-                     [this] { setSelectedButton(NotificationConstants::BUTTON_OK()); });
-    QObject::connect(cancel, &QPushButton::clicked, [this] {
-        setSelectedButton(NotificationConstants::BUTTON_CANCEL());
-        if (shell) shell->reject();
-    });
-    // Closing by the close box is a cancel.
-    QObject::connect(shell, &QDialog::rejected, [this] {
-        if (!joinSpecificWaitingListOnly && !joinUsingCriteria)
-            setSelectedButton(NotificationConstants::BUTTON_CANCEL());
-    });
-    ok->setFocus();
+    Frame::addOkCancel(
+        shell, 220, [this](const std::string& button) { setSelectedButton(button); },
+        [this] { return joinSpecificWaitingListOnly || joinUsingCriteria; });
 
     playSound();
-    QPointer<QDialog> box = shell;
-    box->exec();
-    if (box) box->deleteLater();
-    shell = nullptr;
+    DialogFrame::runModal(shell);
 }
 
 void JoinWaitingListWindow::setSelectedButton(const std::string& button) {

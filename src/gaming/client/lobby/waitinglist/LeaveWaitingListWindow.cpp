@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QPushButton>
 
 #include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
 #include "gaming/client/lobby/waitinglist/WaitingListWindowFrame.h"
 #include "gaming/client/notification/NotificationConstants.h"
+#include "gaming/client/window/DialogFrame.h"
 
 namespace gaming::client {
 
@@ -47,30 +47,14 @@ void LeaveWaitingListWindow::open() {
         shell, Frame::withStakes(LanguageMgr::text("00775"), gameType, gameLimitType, minBet, isRealMoney),
         60, 140, 220, 50);
 
-    auto* ok = new QPushButton(QString::fromStdString(NotificationConstants::BUTTON_OK()), shell);
-    ok->setObjectName("ok");
-    ok->setGeometry(80, 200, 80, 20);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QString::fromStdString(NotificationConstants::BUTTON_CANCEL()), shell);
-    cancel->setObjectName("cancel");
-    cancel->setGeometry(170, 200, 80, 20);
-    QObject::connect(ok, &QPushButton::clicked,
-                     [this] { setSelectedButton(NotificationConstants::BUTTON_OK()); });
-    QObject::connect(cancel, &QPushButton::clicked, [this] {
-        setSelectedButton(NotificationConstants::BUTTON_CANCEL());
-        if (shell) shell->reject();
-    });
-    QObject::connect(shell, &QDialog::rejected, [this] {
-        if (!leaveSpecificWaitingListOnly && !leaveAllWaitingLists && !leaveWaitingListsAtThisStake)
-            setSelectedButton(NotificationConstants::BUTTON_CANCEL());
-    });
-    ok->setFocus();
+    Frame::addOkCancel(
+        shell, 200, [this](const std::string& button) { setSelectedButton(button); },
+        [this] {
+            return leaveSpecificWaitingListOnly || leaveAllWaitingLists || leaveWaitingListsAtThisStake;
+        });
 
     playSound();
-    QPointer<QDialog> box = shell;
-    box->exec();
-    if (box) box->deleteLater();
-    shell = nullptr;
+    DialogFrame::runModal(shell);
 }
 
 void LeaveWaitingListWindow::setSelectedButton(const std::string& button) {

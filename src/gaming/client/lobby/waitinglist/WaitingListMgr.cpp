@@ -48,6 +48,19 @@ WaitingListMgr::Lister myGamesLister() {
     };
 }
 
+// A request to join the waiting list of one table.
+WaitingListMgr::WaitingListRequest addRequest(int64_t instanceId, int32_t serverId,
+                                              int32_t minPlayersRequired,
+                                              const std::optional<std::string>& password) {
+    WaitingListMgr::WaitingListRequest request;
+    request.requestType = WaitingListMgr::WAITLIST_ADD;
+    request.instanceId = instanceId;
+    request.serverId = serverId;
+    request.minPlayersRequired = minPlayersRequired;
+    request.password = password;
+    return request;
+}
+
 }  // namespace
 
 WaitingListMgr::WaitingListMgr(GameClient* hub, Sender sender, std::chrono::milliseconds answerTimeout,
@@ -102,13 +115,7 @@ void WaitingListMgr::queue(WaitingListRequest request) {
 void WaitingListMgr::addToWaitlist(int64_t instanceId, int32_t serverId, int32_t minPlayersRequired,
                                    const std::optional<std::string>& password) {
     addPrimaryInstanceId(instanceId);
-    WaitingListRequest request;
-    request.requestType = WAITLIST_ADD;
-    request.instanceId = instanceId;
-    request.serverId = serverId;
-    request.minPlayersRequired = minPlayersRequired;
-    request.password = password;
-    queue(std::move(request));
+    queue(addRequest(instanceId, serverId, minPlayersRequired, password));
 }
 
 void WaitingListMgr::addToWaitlists(int64_t chosenInstanceId,
@@ -116,15 +123,8 @@ void WaitingListMgr::addToWaitlists(int64_t chosenInstanceId,
                                     int32_t minPlayersRequired, const std::optional<std::string>& password) {
     addPrimaryInstanceId(chosenInstanceId);
     std::lock_guard g(queueLock);
-    for (const auto& [instanceId, serverId] : tables) {
-        WaitingListRequest request;
-        request.requestType = WAITLIST_ADD;
-        request.instanceId = instanceId;
-        request.serverId = serverId;
-        request.minPlayersRequired = minPlayersRequired;
-        request.password = password;
-        requests.push_back(std::move(request));
-    }
+    for (const auto& [instanceId, serverId] : tables)
+        requests.push_back(addRequest(instanceId, serverId, minPlayersRequired, password));
     queueChanged.notify_all();
 }
 

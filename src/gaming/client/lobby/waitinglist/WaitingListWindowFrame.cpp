@@ -1,45 +1,23 @@
 #include "gaming/client/lobby/waitinglist/WaitingListWindowFrame.h"
 
-#include <QPalette>
+#include <QPointer>
+#include <QPushButton>
 #include <QTextEdit>
 
-#include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/GameTypeUtils.h"
-#include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
+#include "gaming/client/window/DialogFrame.h"
 
 namespace gaming::client {
 
-void WaitingListWindowFrame::useStandardColours(QWidget* widget) {
-    QPalette p = widget->palette();
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
-        p.setColor(role, FlashConstants::STANDARD_BACKGROUND);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(role, FlashConstants::STANDARD_FOREGROUND);
-    widget->setPalette(p);
-    widget->setAutoFillBackground(true);
-}
-
 QDialog* WaitingListWindowFrame::makeShell(QWidget* parent, const std::string& objectName,
                                            const std::string& title) {
-    auto* shell = new QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                          Qt::WindowSystemMenuHint | Qt::MSWindowsFixedSizeDialogHint);
-    shell->setObjectName(QString::fromStdString(objectName));
-    shell->setAttribute(Qt::WA_DeleteOnClose, false);
-    shell->setWindowModality(Qt::ApplicationModal);
-    shell->setWindowTitle(QString::fromStdString(title));
-    if (ImageMgr* images = ImageMgr::getInstance()) shell->setWindowIcon(images->getClientIcon());
-    shell->setFixedSize(WIDTH, HEIGHT);
-    if (parent) {
-        const QRect p = parent->geometry();
-        shell->setGeometry(p.x() + (p.width() - WIDTH) / 2, p.y() + (p.height() - HEIGHT) / 2, WIDTH, HEIGHT);
-    }
-    useStandardColours(shell);
-    return shell;
+    return DialogFrame::makeModalShell(parent, objectName, title, WIDTH, HEIGHT);
 }
 
 QTextEdit* WaitingListWindowFrame::addText(QWidget* owner, const std::string& text, int x, int y, int width,
@@ -51,8 +29,30 @@ QTextEdit* WaitingListWindowFrame::addText(QWidget* owner, const std::string& te
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setPlainText(QString::fromStdString(text));
     edit->setGeometry(x, y, width, height);
-    useStandardColours(edit);
+    DialogFrame::useStandardColours(edit, DialogFrame::Roles::All);
     return edit;
+}
+
+void WaitingListWindowFrame::addOkCancel(QDialog* shell, int y,
+                                         const std::function<void(const std::string&)>& select,
+                                         const std::function<bool()>& chosen) {
+    auto* ok = new QPushButton(QString::fromStdString(NotificationConstants::BUTTON_OK()), shell);
+    ok->setObjectName("ok");
+    ok->setGeometry(80, y, 80, 20);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QString::fromStdString(NotificationConstants::BUTTON_CANCEL()), shell);
+    cancel->setObjectName("cancel");
+    cancel->setGeometry(170, y, 80, 20);
+    QObject::connect(ok, &QPushButton::clicked, [select] { select(NotificationConstants::BUTTON_OK()); });
+    QObject::connect(cancel, &QPushButton::clicked, [select, box = QPointer<QDialog>(shell)] {
+        select(NotificationConstants::BUTTON_CANCEL());
+        if (box) box->reject();
+    });
+    // Closing by the close box is a cancel.
+    QObject::connect(shell, &QDialog::rejected, [select, chosen] {
+        if (!chosen()) select(NotificationConstants::BUTTON_CANCEL());
+    });
+    ok->setFocus();
 }
 
 std::string WaitingListWindowFrame::withGameName(const std::string& text, const std::string& gameName) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <string>
 
 #include "gaming/client/utils/Decimal.h"
@@ -24,7 +25,11 @@ public:
     static QDialog* makeShell(QWidget* parent, const std::string& objectName, const std::string& title);
     // A read-only wrapping text at the given place.
     static QTextEdit* addText(QWidget* owner, const std::string& text, int x, int y, int width, int height);
-    static void useStandardColours(QWidget* widget);
+    // Adds OK and Cancel at the height y, OK the default with the focus. Each hands its label
+    // to select; Cancel also closes the shell. Closing the shell while chosen() is false hands
+    // over a cancel.
+    static void addOkCancel(QDialog* shell, int y, const std::function<void(const std::string&)>& select,
+                            const std::function<bool()>& chosen);
 
     // Replaces the game type, stakes and money type placeholders of a text: the game and limit
     // (by the real-money or the play-money id of the game type), "$" and the minimum bet
