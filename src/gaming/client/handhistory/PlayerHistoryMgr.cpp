@@ -35,10 +35,6 @@ namespace {
 constexpr std::string_view GAME_END = "</game>";
 constexpr size_t MAX_NAME_BYTES = 200;
 
-bool startsWith(std::string_view s, std::string_view p) {
-    return s.substr(0, p.size()) == p;
-}
-
 // The text between `key` + quote and the next quote on the line.
 std::optional<std::string> quoted(std::string_view line, std::string_view key) {
     const std::string opener = std::string(key) + "=\"";
@@ -102,7 +98,7 @@ size_t wholeLength(const std::string& content) {
             end += 1;
         return end;
     }
-    if (startsWith(content, "<description")) {
+    if (content.starts_with("<description")) {
         const size_t close = content.find("/>");
         if (close != std::string::npos) return close + 2;
     }
@@ -579,7 +575,7 @@ std::vector<GameSession> PlayerHistoryMgr::retrieveSessionGames(const std::strin
             if (in.gcount() > 0) line.assign(buffer, strnlen(buffer, sizeof buffer));
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!startsWith(line, "<description")) {
+        if (!line.starts_with("<description")) {
             LogMgr::writeToLog("Unable to read game description from game file: " + (folder / name).string());
             continue;
         }
