@@ -10,6 +10,7 @@
 #include "gaming/client/flash/FlashHub.h"
 #include "gaming/client/flash/FlashPanelRunnable.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/handhistory/HistoryText.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/utils/StringUtils.h"
 #include "gaming/client/window/Window.h"
@@ -134,27 +135,7 @@ void HandHistoryFlashPanel::sendGameDetailsMessage(const std::string& text) {
 }
 
 std::string HandHistoryFlashPanel::attribute(const std::string& value) {
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) >= 0x20) out.push_back(c);
-        }
-    }
-    return out;
+    return HistoryText::escapeForMenu(value);
 }
 
 std::string HandHistoryFlashPanel::dateLabel(const std::string& session) {
