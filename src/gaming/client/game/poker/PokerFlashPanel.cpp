@@ -54,6 +54,7 @@
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/update/UpdateUtils.h"
 #include "gaming/client/utils/CurrencyUtils.h"
+#include "gaming/client/utils/DateUtils.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
 #include "gaming/client/window/Window.h"
@@ -119,9 +120,7 @@ PokerFlashPanel::~PokerFlashPanel() {
 
 int64_t PokerFlashPanel::now() const {
     if (clock) return clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return DateUtils::nowMillis();
 }
 
 bool PokerFlashPanel::isTournament() const {
