@@ -1,7 +1,6 @@
 #include "gaming/client/ClientCommandLine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <stdexcept>
 
@@ -10,19 +9,13 @@
 #include "gaming/client/utils/Base64Utils.h"
 #include "gaming/client/utils/ClientArgumentUtils.h"
 #include "gaming/client/utils/EncryptionUtilities.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
 namespace {
 
 using C = GameClientConstants;
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // A decimal int the way the options read it: an optional sign and digits only.
 int32_t parseInt(std::string_view s) {
@@ -105,9 +98,10 @@ ClientCommandLine ClientCommandLine::parse(const std::vector<std::string>& args)
             guarded(true, [&] { r.backupPropertiesUrl = decrypt(value(C::PROPERTIES_BACKUP_URL_ARG)); });
         } else if (a.starts_with(C::USE_LOCAL_RESOURCE_ARG)) {
             guarded(true, [&] {
-                r.useLocalResources = equalsIgnoreCase(decrypt(value(C::USE_LOCAL_RESOURCE_ARG)), "true");
+                r.useLocalResources =
+                    StringUtils::equalsIgnoreCase(decrypt(value(C::USE_LOCAL_RESOURCE_ARG)), "true");
             });
-        } else if (equalsIgnoreCase(a, C::UPDATE_MODE_ARG)) {
+        } else if (StringUtils::equalsIgnoreCase(a, C::UPDATE_MODE_ARG)) {
             r.updateMode = true;
         }
     }
@@ -117,7 +111,9 @@ ClientCommandLine ClientCommandLine::parse(const std::vector<std::string>& args)
 std::vector<std::string> ClientCommandLine::updaterArguments(const std::vector<std::string>& args) {
     std::vector<std::string> out;
     for (const auto& a : args) {
-        if (equalsIgnoreCase(a, C::UPDATE_MODE_ARG) || equalsIgnoreCase(a, C::CORE_UPDATE_ARG)) continue;
+        if (StringUtils::equalsIgnoreCase(a, C::UPDATE_MODE_ARG) ||
+            StringUtils::equalsIgnoreCase(a, C::CORE_UPDATE_ARG))
+            continue;
         out.push_back(a);
     }
     return out;

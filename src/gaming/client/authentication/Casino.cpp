@@ -1,7 +1,8 @@
 #include "gaming/client/authentication/Casino.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -15,13 +16,6 @@ std::string trimmed(const std::string& s) {
     return first < last ? std::string(first, last) : std::string();
 }
 
-bool equalsIgnoreCase(const std::optional<std::string>& a, std::string_view b) {
-    return a && a->size() == b.size() && std::equal(a->begin(), a->end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 }  // namespace
 
 void Casino::init(const std::optional<std::string>& roomName, const std::optional<std::string>& email,
@@ -33,8 +27,8 @@ void Casino::init(const std::optional<std::string>& roomName, const std::optiona
         if (roomName && !trimmed(*roomName).empty()) CASINO_ROOM_NAME = trimmed(*roomName);
         if (email && !trimmed(*email).empty()) CASINO_SUPPORT_EMAIL = trimmed(*email);
     }
-    if (equalsIgnoreCase(realMoney, "true")) CASINO_REAL_MONEY = true;
-    if (equalsIgnoreCase(showAll, "false")) CASINO_SHOW_ALLGROUP_GAMES = false;
+    if (StringUtils::equalsIgnoreCase(realMoney, "true")) CASINO_REAL_MONEY = true;
+    if (StringUtils::equalsIgnoreCase(showAll, "false")) CASINO_SHOW_ALLGROUP_GAMES = false;
 }
 
 std::string Casino::getRoomName() {

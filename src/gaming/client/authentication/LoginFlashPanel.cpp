@@ -1,8 +1,5 @@
 #include "gaming/client/authentication/LoginFlashPanel.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "gaming/client/authentication/AuthenticationHub.h"
 #include "gaming/client/authentication/AuthenticationMessageUtils.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
@@ -16,10 +13,6 @@
 namespace gaming::client {
 
 namespace {
-
-bool startsWith(const std::string& s, std::string_view prefix) {
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
 
 class SocketCommandTask : public FlashPanelRunnable {
 public:
@@ -116,27 +109,27 @@ void LoginFlashPanel::handleSocketCommand(const std::string& command, const std:
     const bool complete = isCompleteText(text);
     if (complete) acknowledgeLastMessage();
     if (command == "update") {
-        if (startsWith(text, "system state stateInit Complete")) {
+        if (text.starts_with("system state stateInit Complete")) {
             if (!userIsNewWithoutName()) addMessageToList(profileText());
-        } else if (startsWith(text, "system state stateUserProfiles Complete")) {
+        } else if (text.starts_with("system state stateUserProfiles Complete")) {
             std::shared_ptr<User> user = hub->getUser();
             addMessageToList("game state stateCurrentProfile " +
                              (user ? user->getUsername().value_or("") : std::string()));
         } else if (complete) {
             // Only an acknowledgement.
-        } else if (startsWith(text, "system action requestQuit")) {
+        } else if (text.starts_with("system action requestQuit")) {
             parent->promptLogout();
-        } else if (startsWith(text, "system action requestPassword")) {
+        } else if (text.starts_with("system action requestPassword")) {
             // The movie shows the address itself.
-        } else if (startsWith(text, "system action requestLogin")) {
+        } else if (text.starts_with("system action requestLogin")) {
             requestLogin(text);
-        } else if (startsWith(text, "system state about")) {
+        } else if (text.starts_with("system state about")) {
             if (getWindow()) hub->showAboutBox();
-        } else if (startsWith(text, "system action requestCreate")) {
+        } else if (text.starts_with("system action requestCreate")) {
             requestCreate(text);
-        } else if (startsWith(text, "system action restart")) {
+        } else if (text.starts_with("system action restart")) {
             hub->closeClient();
-        } else if (startsWith(text, "system action maintenanceRemaining")) {
+        } else if (text.starts_with("system action maintenanceRemaining")) {
             if (hub->isInMaintenanceMode()) {
                 hub->startMaintenanceMode(hub->getMaintenanceModeMinutesRemaining());
             } else {

@@ -1,8 +1,6 @@
 #include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
 
 #include <QWidget>
-#include <algorithm>
-#include <cctype>
 
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashHub.h"
@@ -16,17 +14,9 @@ namespace gaming::client {
 
 namespace {
 
-bool startsWith(const std::string& s, std::string_view p) {
-    return s.compare(0, p.size(), p) == 0;
-}
-
-bool endsWithIgnoreCase(const std::string& s, std::string_view suffix) {
-    if (s.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), s.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
+bool endsWithIgnoreCase(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() &&
+           StringUtils::equalsIgnoreCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
 }  // namespace
@@ -97,18 +87,18 @@ void ExtensionBarFlashPanel::handleSocketCommand(const std::string& command, con
         if (command == "update") {
             auto bar = ExtensionBarMgr::getInstance();
             Window* w = ownWindow();
-            if (startsWith(text, "system state newExtension Complete")) {
+            if (text.starts_with("system state newExtension Complete")) {
                 // Once the bar has drawn its entries it can show the balances: the player's details
                 // bring them (and the nickname), once per bar.
                 if (!initialised) {
                     initialised = true;
                     if (bar) bar->requestUserDetails();
                 }
-            } else if (complete || startsWith(text, "system action helpDisplay")) {
+            } else if (complete || text.starts_with("system action helpDisplay")) {
                 // Only an acknowledgement.
-            } else if (startsWith(text, "system action displayCashier")) {
+            } else if (text.starts_with("system action displayCashier")) {
                 if (auto windows = WindowMgr::getInstance()) windows->displayCashier();
-            } else if (startsWith(text, "system action attention ")) {
+            } else if (text.starts_with("system action attention ")) {
                 if (bar) {
                     if (endsWithIgnoreCase(text, "undefined")) {
                         bar->activateExtension(-1);
@@ -119,15 +109,15 @@ void ExtensionBarFlashPanel::handleSocketCommand(const std::string& command, con
                                 bar->activateExtension(*target);
                     }
                 }
-            } else if (startsWith(text, "system action fullScreen")) {
+            } else if (text.starts_with("system action fullScreen")) {
                 if (w) w->maximize(true);
                 addMessageToList("game action fullScreen");
-            } else if (startsWith(text, "system action tile")) {
+            } else if (text.starts_with("system action tile")) {
                 if (w) w->tile();
                 addMessageToList("game action fullScreen -1");
-            } else if (startsWith(text, "system action minimize")) {
+            } else if (text.starts_with("system action minimize")) {
                 if (w) w->minimize();
-            } else if (startsWith(text, "system action close")) {
+            } else if (text.starts_with("system action close")) {
                 if (w) w->promptWindowClose();
             }
         }

@@ -30,19 +30,6 @@ namespace gaming::client {
 
 namespace {
 
-std::string lowerCase(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool equalsIgnoreCase(const std::string& a, const char* b) {
-    return lowerCase(a) == lowerCase(b);
-}
-
-bool endsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // A NUL would end the text on the link and start another: texts for the
 // movie never carry one.
 std::string withoutNul(const std::string& text) {
@@ -260,7 +247,7 @@ void FlashPanel::onFSCommand(const std::string& command, const std::string& arg)
 void FlashPanel::fsCommandTask(const std::string& command, const std::string& arg) {
     logFSCommand(command, arg);
     if (gameShutdown) return;
-    if (!endsWith(lowerCase(arg), " ready complete")) {
+    if (!StringUtils::toLower(arg).ends_with(" ready complete")) {
         if (LogMgr::getShowMessages())
             std::cout << "ERROR onFSCommand called for " << Redactor::redact(arg) << std::endl;
         onSocketCommand(command, arg);
@@ -376,7 +363,7 @@ void FlashPanel::setMovieQuality(const std::string& quality) {
 // --- Texts of the base.
 
 bool FlashPanel::isCompleteText(const std::string& text) {
-    return endsWith(lowerCase(text), "complete");
+    return StringUtils::toLower(text).ends_with("complete");
 }
 
 FlashData FlashPanel::decodeMessage(const std::string& text) {
@@ -436,7 +423,7 @@ void FlashPanel::processRequestFromMovie(const std::string& text) {
     FlashData data = decodeMessage(text);
     const std::string title = data.getTitle().value_or("");
     const std::optional<std::string>& param = data.getParam();
-    if (equalsIgnoreCase(title, "exit")) {
+    if (StringUtils::equalsIgnoreCase(title, "exit")) {
         parent->promptLogout();
     } else if (title.rfind("settings", 0) == 0) {
         static const std::pair<const char*, int> tabs[] = {{"settingsGeneral", 0}, {"settingsContacts", 1},
@@ -444,16 +431,16 @@ void FlashPanel::processRequestFromMovie(const std::string& text) {
                                                            {"settingsWindow", 4},  {"settingsPeformance", 5}};
         int tab = 0;
         for (const auto& [name, number] : tabs) {
-            if (equalsIgnoreCase(title, name)) tab = number;
+            if (StringUtils::equalsIgnoreCase(title, name)) tab = number;
         }
         parent->displayLobbyOptions(tab);
-    } else if (equalsIgnoreCase(title, "lobby")) {
+    } else if (StringUtils::equalsIgnoreCase(title, "lobby")) {
         displayLobby(param);
-    } else if (equalsIgnoreCase(title, "cashier")) {
+    } else if (StringUtils::equalsIgnoreCase(title, "cashier")) {
         displayCashier(param);
-    } else if (equalsIgnoreCase(title, "external")) {
+    } else if (StringUtils::equalsIgnoreCase(title, "external")) {
         openExternal(param);
-    } else if (equalsIgnoreCase(title, "message")) {
+    } else if (StringUtils::equalsIgnoreCase(title, "message")) {
         parent->displayMessage(nullptr, "00142", param.value_or(""), std::nullopt, false, nullptr, false);
     }
 }

@@ -5,7 +5,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "gaming/client/utils/Base64Utils.h"
 #include "gaming/client/utils/CompressionUtils.h"
 #include "gaming/client/utils/EncryptionUtilities.h"
+#include "gaming/client/utils/StringUtils.h"
 #include "gaming/client/utils/SystemUtils.h"
 
 namespace gaming::client {
@@ -125,12 +125,6 @@ void initCurl() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 }  // namespace
 
 std::string BugReportSender::pendingFileName(const std::string& crashFile) {
@@ -138,7 +132,7 @@ std::string BugReportSender::pendingFileName(const std::string& crashFile) {
 }
 
 bool BugReportSender::isSecretKey(const std::string& key) {
-    std::string k = lower(key);
+    const std::string k = StringUtils::toLower(key);
     for (const char* word : {"password", "passwd", "token", "secret"})
         if (k.find(word) != std::string::npos) return true;
     return false;

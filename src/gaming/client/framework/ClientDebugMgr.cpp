@@ -9,6 +9,7 @@
 #include "gaming/client/framework/ClientDebugMgrWindow.h"
 #include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
+#include "gaming/client/utils/DateUtils.h"
 
 namespace gaming::client {
 
@@ -21,11 +22,6 @@ std::mutex& consoleMutex() {
     return m;
 }
 
-int64_t nowMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 }  // namespace
 
 void ClientDebugMgr::init() {
@@ -78,7 +74,8 @@ void ClientDebugMgr::removeThread(const ClientThread* thread) {
         auto it = std::find_if(threads_.begin(), threads_.end(),
                                [thread](const ThreadEntry& e) { return e.thread == thread; });
         if (it == threads_.end()) return;
-        threadLog_.push_back("\tEnd : " + it->name + " - " + formatAge(nowMillis() - it->startTime));
+        threadLog_.push_back("\tEnd : " + it->name + " - " +
+                             formatAge(DateUtils::nowMillis() - it->startTime));
         threads_.erase(it);
         if (shutdown.load()) return;
     }
@@ -89,7 +86,7 @@ void ClientDebugMgr::debugInternal(const std::string& text) {
     {
         std::lock_guard lock(mutex_);
         if (shutdown.load()) return;
-        debugLines_.push_back(std::to_string(nowMillis()) + ": " + text);
+        debugLines_.push_back(std::to_string(DateUtils::nowMillis()) + ": " + text);
     }
     postUpdate();
 }

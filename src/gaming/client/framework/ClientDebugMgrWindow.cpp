@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "gaming/client/framework/ClientDebugMgr.h"
+#include "gaming/client/utils/DateUtils.h"
 
 namespace gaming::client {
 
@@ -131,9 +132,7 @@ QStringList ClientDebugMgrWindow::systemInfo() {
 
 void ClientDebugMgrWindow::refresh() {
     if (!monitor_ || monitor_->isShutdown()) return;
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now = DateUtils::nowMillis();
 
     QStringList debug;
     for (const auto& l : monitor_->getDebugLines()) debug << QString::fromStdString(l);

@@ -9,17 +9,12 @@
 #include "gaming/client/framework/InterruptedException.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
+#include "gaming/client/utils/DateUtils.h"
 
 namespace gaming::client {
 
 namespace {
 thread_local std::weak_ptr<ClientThread> runningThread;
-
-int64_t nowMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 class FunctionThread final : public ClientThread {
 public:
@@ -37,7 +32,7 @@ private:
 }  // namespace
 
 ClientThread::ClientThread(std::string name, GameClient* parent)
-    : startTime(nowMillis()), parent(parent), name_(std::move(name)) {
+    : startTime(DateUtils::nowMillis()), parent(parent), name_(std::move(name)) {
     ClientDebugMgr::debugThread(this);
 }
 

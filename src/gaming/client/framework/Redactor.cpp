@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "gaming/client/utils/StringUtils.h"
+
 namespace gaming::client {
 
 namespace {
@@ -42,22 +44,8 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-char lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
 bool endsWithNoCase(std::string_view s, std::string_view end) {
-    if (s.size() < end.size()) return false;
-    for (size_t i = 0; i < end.size(); ++i)
-        if (lower(s[s.size() - end.size() + i]) != end[i]) return false;
-    return true;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != b[i]) return false;
-    return true;
+    return s.size() >= end.size() && StringUtils::equalsIgnoreCase(s.substr(s.size() - end.size()), end);
 }
 
 bool isSecretArgument(std::string_view name) {
@@ -210,7 +198,7 @@ std::string maskMovieTexts(std::string_view t) {
         std::string_view word = t.substr(i, end - i);
         bool secret = false;
         for (auto title : kSecretMovieTitles)
-            if (equalsNoCase(word, title)) secret = true;
+            if (StringUtils::equalsIgnoreCase(word, title)) secret = true;
         if (secret && end < t.size() && t[end] == ' ') {
             size_t v = end + 1;
             size_t stop = v;
@@ -312,7 +300,7 @@ std::string maskNumbers(std::string_view t) {
 bool containsNoCase(std::string_view text, std::string_view word) {
     if (word.size() > text.size()) return false;
     for (size_t i = 0; i + word.size() <= text.size(); ++i)
-        if (equalsNoCase(text.substr(i, word.size()), word)) return true;
+        if (StringUtils::equalsIgnoreCase(text.substr(i, word.size()), word)) return true;
     return false;
 }
 

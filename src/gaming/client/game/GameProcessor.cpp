@@ -1012,15 +1012,9 @@ const GameType* GameProcessor::getGameTypeForName(const std::optional<std::strin
                                                   const std::optional<std::string>& listType) {
     if (!name) return nullptr;
     std::string key = *name;
-    auto equalsIgnoreCase = [](std::string_view a, std::string_view b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                   return std::tolower(static_cast<unsigned char>(x)) ==
-                          std::tolower(static_cast<unsigned char>(y));
-               });
-    };
     if ((listType == "sitngo" || listType == "tournament") &&
-        (equalsIgnoreCase(key, "texasholdem") || equalsIgnoreCase(key, "omaha"))) {
-        const bool holdem = equalsIgnoreCase(key, "texasholdem");
+        (StringUtils::equalsIgnoreCase(key, "texasholdem") || StringUtils::equalsIgnoreCase(key, "omaha"))) {
+        const bool holdem = StringUtils::equalsIgnoreCase(key, "texasholdem");
         key = std::string(holdem ? "texasholdem" : "omaha") + (listType == "sitngo" ? "_stt" : "_mtt");
     }
     return GameType::fromName(key);

@@ -1,22 +1,14 @@
 #include "gaming/client/handhistory/GameHistory.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
 namespace {
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 DateUtils::Date now() {
     if (auto server = GameClient::getServerTime()) return *server;
@@ -42,14 +34,15 @@ RoundHistory& GameHistory::addRound(const std::string& roundId) {
 }
 
 void GameHistory::setCurrentRound(const std::string& roundId) {
-    if (currentRound >= 0 && equalsIgnoreCase(rounds[currentRound].getRoundId(), roundId)) return;
+    if (currentRound >= 0 && StringUtils::equalsIgnoreCase(rounds[currentRound].getRoundId(), roundId))
+        return;
     addRound(roundId);
     currentRound = static_cast<int>(rounds.size()) - 1;
 }
 
 RoundHistory* GameHistory::getRound(const std::string& roundId) {
     for (auto& round : rounds)
-        if (equalsIgnoreCase(round.getRoundId(), roundId)) return &round;
+        if (StringUtils::equalsIgnoreCase(round.getRoundId(), roundId)) return &round;
     return nullptr;
 }
 

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 
 #include "gaming/client/GameClient.h"
@@ -11,7 +10,9 @@
 #include "gaming/client/flash/FlashHub.h"
 #include "gaming/client/flash/FlashPanelRunnable.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/handhistory/HistoryText.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
+#include "gaming/client/utils/StringUtils.h"
 #include "gaming/client/window/Window.h"
 #include "gaming/client/window/WindowMgr.h"
 
@@ -23,17 +24,8 @@ constexpr int MOVIE_WIDTH = 800;
 constexpr int MOVIE_HEIGHT = 572;
 const char* const CRLF = "\r\n";
 
-bool startsWithIgnoreCase(const std::string& text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
-}
-
-bool equalsIgnoreCase(const std::string& a, std::string_view b) {
-    return a.size() == b.size() && startsWithIgnoreCase(a, b);
+bool startsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    return StringUtils::equalsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
 // label "|" data; a value that does not split in two is both.
@@ -143,27 +135,7 @@ void HandHistoryFlashPanel::sendGameDetailsMessage(const std::string& text) {
 }
 
 std::string HandHistoryFlashPanel::attribute(const std::string& value) {
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) >= 0x20) out.push_back(c);
-        }
-    }
-    return out;
+    return HistoryText::escapeForMenu(value);
 }
 
 std::string HandHistoryFlashPanel::dateLabel(const std::string& session) {
@@ -316,16 +288,16 @@ void HandHistoryFlashPanel::handleSocketCommand(const std::string& command, cons
             if (!param || !history) return;
             const auto parts = splitAll(*param, '|');
             if (parts.size() != 5) return;
-            const bool tournament = equalsIgnoreCase(parts[4], "true");
+            const bool tournament = StringUtils::equalsIgnoreCase(parts[4], "true");
             const auto hand =
                 startsWithIgnoreCase(text, "system action requestNext")
                     ? history->retrieveNextGameDetails(parts[0], parts[1], parts[2], parts[3], tournament)
                     : history->retrievePreviousGameDetails(parts[0], parts[1], parts[2], parts[3],
                                                            tournament);
             if (hand && !hand->empty()) sendGameDetailsMessage(*hand);
-        } else if (equalsIgnoreCase(text, "system action requestOptions")) {
+        } else if (StringUtils::equalsIgnoreCase(text, "system action requestOptions")) {
             parent->displayLobbyOptions(2);
-        } else if (equalsIgnoreCase(text, "system action requestLeave")) {
+        } else if (StringUtils::equalsIgnoreCase(text, "system action requestLeave")) {
             close();
         }
     } catch (const std::exception& e) {

@@ -2,7 +2,11 @@
 
 namespace gaming::client {
 
-std::string HistoryText::escape(std::string_view value) {
+namespace {
+
+// Both escapes walk the value the same way; a record also writes the
+// apostrophe as an entity and keeps line breaks and tabs as references.
+std::string escaped(std::string_view value, bool record) {
     std::string out;
     out.reserve(value.size());
     for (char c : value) {
@@ -20,16 +24,19 @@ std::string HistoryText::escape(std::string_view value) {
                 out += "&quot;";
                 break;
             case '\'':
-                out += "&apos;";
+                if (record)
+                    out += "&apos;";
+                else
+                    out.push_back(c);
                 break;
             case '\r':
-                out += "&#13;";
+                if (record) out += "&#13;";
                 break;
             case '\n':
-                out += "&#10;";
+                if (record) out += "&#10;";
                 break;
             case '\t':
-                out += "&#9;";
+                if (record) out += "&#9;";
                 break;
             default:
                 // Other control characters are not allowed in an XML document at all.
@@ -38,6 +45,16 @@ std::string HistoryText::escape(std::string_view value) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string HistoryText::escape(std::string_view value) {
+    return escaped(value, true);
+}
+
+std::string HistoryText::escapeForMenu(std::string_view value) {
+    return escaped(value, false);
 }
 
 void HistoryText::attribute(std::string& out, std::string_view name, std::string_view value) {

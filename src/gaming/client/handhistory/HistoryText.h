@@ -20,6 +20,10 @@ public:
     // The value with &, <, >, " and ' as entities, CR, LF and TAB as
     // character references, NUL and other control characters dropped.
     static std::string escape(std::string_view value);
+    // For an attribute of the viewer's menus: &, <, > and " as entities, the
+    // apostrophe kept as it is, every control character (CR, LF and TAB too)
+    // dropped.
+    static std::string escapeForMenu(std::string_view value);
     // ` name="value"`, the value escaped; a missing value is written "null".
     static void attributeOrNull(std::string& out, std::string_view name,
                                 const std::optional<std::string>& value);

@@ -35,10 +35,6 @@ namespace {
 constexpr std::string_view GAME_END = "</game>";
 constexpr size_t MAX_NAME_BYTES = 200;
 
-bool startsWith(std::string_view s, std::string_view p) {
-    return s.substr(0, p.size()) == p;
-}
-
 // The text between `key` + quote and the next quote on the line.
 std::optional<std::string> quoted(std::string_view line, std::string_view key) {
     const std::string opener = std::string(key) + "=\"";
@@ -102,7 +98,7 @@ size_t wholeLength(const std::string& content) {
             end += 1;
         return end;
     }
-    if (startsWith(content, "<description")) {
+    if (content.starts_with("<description")) {
         const size_t close = content.find("/>");
         if (close != std::string::npos) return close + 2;
     }
@@ -519,19 +515,23 @@ int64_t PlayerHistoryMgr::getSessionSize(const std::string& session) {
     return total;
 }
 
+std::string PlayerHistoryMgr::sizeText(int64_t bytes) {
+    if (bytes > MEGABYTE) {
+        const int64_t hundredths = bytes * 100 / MEGABYTE;
+        char text[48];
+        std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(hundredths / 100),
+                      static_cast<long long>(hundredths % 100));
+        return std::string(text) + " " + LanguageMgr::text("00807");
+    }
+    if (bytes > KILOBYTE) return std::to_string(bytes / KILOBYTE) + " " + LanguageMgr::text("00808");
+    return std::to_string(bytes) + " " + LanguageMgr::text("00809");
+}
+
 std::string PlayerHistoryMgr::calculateHandHistorySize() {
     try {
         int64_t total = 0;
         for (const auto& session : retrievePlayerSessions()) total += getSessionSize(session);
-        if (total > MEGABYTE) {
-            const int64_t hundredths = total * 100 / MEGABYTE;
-            char text[32];
-            std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(hundredths / 100),
-                          static_cast<long long>(hundredths % 100));
-            return std::string(text) + " " + LanguageMgr::text("00807");
-        }
-        if (total > KILOBYTE) return std::to_string(total / KILOBYTE) + " " + LanguageMgr::text("00808");
-        return std::to_string(total) + " " + LanguageMgr::text("00809");
+        return sizeText(total);
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
         return LanguageMgr::text("00804");
@@ -579,7 +579,7 @@ std::vector<GameSession> PlayerHistoryMgr::retrieveSessionGames(const std::strin
             if (in.gcount() > 0) line.assign(buffer, strnlen(buffer, sizeof buffer));
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!startsWith(line, "<description")) {
+        if (!line.starts_with("<description")) {
             LogMgr::writeToLog("Unable to read game description from game file: " + (folder / name).string());
             continue;
         }
@@ -657,12 +657,7 @@ std::optional<std::string> PlayerHistoryMgr::retrieveNextGameDetails(const std::
                                                                      const std::string& gameId,
                                                                      const std::string& handId,
                                                                      bool tournament) const {
-    auto file = tableFile(session, table, gameId, tournament);
-    if (!file) return std::nullopt;
-    auto games = readGames(*file);
-    for (size_t i = 0; i + 1 < games.size(); ++i)
-        if (games[i].first == handId) return games[i + 1].second;
-    return std::nullopt;
+    return neighbourGameDetails(session, table, gameId, handId, tournament, 1);
 }
 
 std::optional<std::string> PlayerHistoryMgr::retrievePreviousGameDetails(const std::string& session,
@@ -670,11 +665,23 @@ std::optional<std::string> PlayerHistoryMgr::retrievePreviousGameDetails(const s
                                                                          const std::string& gameId,
                                                                          const std::string& handId,
                                                                          bool tournament) const {
+    return neighbourGameDetails(session, table, gameId, handId, tournament, -1);
+}
+
+std::optional<std::string> PlayerHistoryMgr::neighbourGameDetails(const std::string& session,
+                                                                  const std::string& table,
+                                                                  const std::string& gameId,
+                                                                  const std::string& handId, bool tournament,
+                                                                  int step) const {
     auto file = tableFile(session, table, gameId, tournament);
     if (!file) return std::nullopt;
-    auto games = readGames(*file);
-    for (size_t i = 1; i < games.size(); ++i)
-        if (games[i].first == handId) return games[i - 1].second;
+    const auto games = readGames(*file);
+    // The first hand with the identifier that has a neighbour on that side.
+    for (size_t i = 0; i < games.size(); ++i) {
+        const auto j = static_cast<std::ptrdiff_t>(i) + step;
+        if (j < 0 || j >= static_cast<std::ptrdiff_t>(games.size())) continue;
+        if (games[i].first == handId) return games[static_cast<size_t>(j)].second;
+    }
     return std::nullopt;
 }
 

@@ -85,6 +85,9 @@ public:
     bool deleteAllHandHistory();
     bool deleteSessionHistory(const std::string& session);
     std::string calculateHandHistorySize();
+    // "1.50 <MB>", "12 <KB>" or "100 <bytes>", with the unit texts "00807",
+    // "00808" and "00809"; megabytes keep two fraction digits cut toward zero.
+    static std::string sizeText(int64_t bytes);
     int64_t getSessionSize(const std::string& session);
 
     // ---- Reading.
@@ -144,6 +147,10 @@ private:
                                                    const std::string& gameId, bool tournament) const;
     // The games of a table file: identifier and text, in file order.
     std::vector<std::pair<std::string, std::string>> readGames(const std::filesystem::path& file) const;
+    // The text of the game `step` places after (or, negative, before) the hand in its table file.
+    std::optional<std::string> neighbourGameDetails(const std::string& session, const std::string& table,
+                                                    const std::string& gameId, const std::string& handId,
+                                                    bool tournament, int step) const;
 
     GameClient* const hub;
     const std::filesystem::path baseDirectory;

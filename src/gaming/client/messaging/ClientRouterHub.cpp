@@ -1,18 +1,9 @@
 #include "gaming/client/messaging/ClientRouterHub.h"
 
-#include <chrono>
-
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/utils/DateUtils.h"
 
 namespace gaming::client {
-
-namespace {
-int64_t nowMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-}  // namespace
 
 void ClientRouterHub::outputOutgoingMsg(const Message& message) {
     if (!LogMgr::getShowMessages()) return;
@@ -37,11 +28,11 @@ void ClientRouterHub::sendMessageToRouter(MessagePtr message) {
 
 void ClientRouterHub::sendSessionCheck(MessagePtr message) {
     sendMessageToRouter(std::move(message));
-    sessionCheckSent.store(nowMillis());
+    sessionCheckSent.store(DateUtils::nowMillis());
 }
 
 void ClientRouterHub::sessionCheckReceived() {
-    int64_t roundTrip = nowMillis() - sessionCheckSent.load();
+    int64_t roundTrip = DateUtils::nowMillis() - sessionCheckSent.load();
     LogMgr::writeToLog("Session Check message received. Round trip took " + std::to_string(roundTrip) +
                        " ms");
     if (destinations.sessionCheck) destinations.sessionCheck(roundTrip);

@@ -9,6 +9,7 @@
 #include "gaming/client/messaging/GameListHub.h"
 #include "gaming/client/utils/CompressionUtils.h"
 #include "gaming/client/utils/CurrencyUtils.h"
+#include "gaming/client/utils/DateUtils.h"
 #include "gaming/client/utils/NumberUtils.h"
 
 namespace gaming::client {
@@ -93,9 +94,7 @@ void GameListMgr::setClock(Clock c) {
 
 int64_t GameListMgr::now() const {
     if (clock) return clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return DateUtils::nowMillis();
 }
 
 bool GameListMgr::isMasterUpToDate() const {

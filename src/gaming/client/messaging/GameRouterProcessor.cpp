@@ -20,16 +20,11 @@
 #include "gaming/client/messaging/SSLReader.h"
 #include "gaming/client/messaging/SSLWriter.h"
 #include "gaming/client/utils/ClientSettings.h"
+#include "gaming/client/utils/DateUtils.h"
 
 namespace gaming::client {
 
 namespace {
-
-int64_t nowMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string opensslError() {
     unsigned long e = ERR_get_error();
@@ -205,8 +200,8 @@ void GameRouterProcessor::run() {
     while (!ClientThread::shutdown.load()) {
         try {
             if (connected.load()) {
-                if (keepAlive.load() && nowMillis() > lastKeepAlive + settings.keepAliveMs) {
-                    lastKeepAlive = nowMillis();
+                if (keepAlive.load() && DateUtils::nowMillis() > lastKeepAlive + settings.keepAliveMs) {
+                    lastKeepAlive = DateUtils::nowMillis();
                     try {
                         hub.sendSessionCheck(getKeepAliveMessage());
                     } catch (const InterruptedException&) {

@@ -2,16 +2,14 @@
 
 #include <chrono>
 
+#include "gaming/client/utils/DateUtils.h"
+
 namespace gaming::client {
 
 UpdateStatus::UpdateStatus(int32_t total, Reporter reporter, Clock clock)
     : totalDownloadSize(total), reporter_(std::move(reporter)), clock_(std::move(clock)) {
     if (!clock_) {
-        clock_ = [] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        };
+        clock_ = [] { return DateUtils::nowMillis(); };
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -15,25 +14,20 @@
 #include <mutex>
 #include <thread>
 
+#include "gaming/client/utils/StringUtils.h"
+
 namespace gaming::client {
 
 namespace {
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 enum class Algorithm { Aes, TripleDes };
 
 bool parseAlgorithm(std::string_view name, Algorithm& alg) {
-    if (equalsIgnoreCase(name, "AES")) {
+    if (StringUtils::equalsIgnoreCase(name, "AES")) {
         alg = Algorithm::Aes;
         return true;
     }
-    if (equalsIgnoreCase(name, "DESede") || equalsIgnoreCase(name, "TripleDES")) {
+    if (StringUtils::equalsIgnoreCase(name, "DESede") || StringUtils::equalsIgnoreCase(name, "TripleDES")) {
         alg = Algorithm::TripleDes;
         return true;
     }
@@ -197,10 +191,10 @@ BlockCipher::BlockCipher(std::string_view transformation, std::string_view keyAl
     bool ok = (parts.size() == 1 || parts.size() == 3) && parseAlgorithm(parts[0], alg);
     padded_ = true;
     if (ok && parts.size() == 3) {
-        ok = equalsIgnoreCase(parts[1], "ECB");
-        if (equalsIgnoreCase(parts[2], "NoPadding")) {
+        ok = StringUtils::equalsIgnoreCase(parts[1], "ECB");
+        if (StringUtils::equalsIgnoreCase(parts[2], "NoPadding")) {
             padded_ = false;
-        } else if (!equalsIgnoreCase(parts[2], "PKCS5Padding")) {
+        } else if (!StringUtils::equalsIgnoreCase(parts[2], "PKCS5Padding")) {
             ok = false;
         }
     }

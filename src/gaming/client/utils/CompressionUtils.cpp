@@ -60,6 +60,20 @@ std::span<const uint8_t> bytesOf(std::string_view s) {
     return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
+// Gives the stream the next slice of input once it has used the last one, and
+// an empty output chunk. zlib counts input in 32-bit units, so large blocks go
+// in slices.
+void nextRound(z_stream& zs, std::span<const uint8_t> data, size_t& offset, std::array<uint8_t, CHUNK>& buf) {
+    if (zs.avail_in == 0 && offset < data.size()) {
+        size_t n = std::min<size_t>(data.size() - offset, 1u << 30);
+        zs.next_in = const_cast<Bytef*>(data.data() + offset);
+        zs.avail_in = static_cast<uInt>(n);
+        offset += n;
+    }
+    zs.next_out = buf.data();
+    zs.avail_out = static_cast<uInt>(buf.size());
+}
+
 }  // namespace
 
 std::mutex& CompressionUtils::compresserLock() {
@@ -84,15 +98,7 @@ std::vector<uint8_t> CompressionUtils::compress(std::span<const uint8_t> data) {
     size_t offset = 0;
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
-        // zlib counts input in 32-bit units; feed large blocks in slices.
-        if (zs.avail_in == 0 && offset < data.size()) {
-            size_t n = std::min<size_t>(data.size() - offset, 1u << 30);
-            zs.next_in = const_cast<Bytef*>(data.data() + offset);
-            zs.avail_in = static_cast<uInt>(n);
-            offset += n;
-        }
-        zs.next_out = buf.data();
-        zs.avail_out = static_cast<uInt>(buf.size());
+        nextRound(zs, data, offset, buf);
         rc = deflate(&zs, offset == data.size() ? Z_FINISH : Z_NO_FLUSH);
         if (rc == Z_STREAM_ERROR) throw CompressionException("Compressor failure");
         append(out, buf.data(), buf.size() - zs.avail_out);
@@ -120,14 +126,7 @@ std::vector<uint8_t> CompressionUtils::decompress(std::span<const uint8_t> data,
     std::array<uint8_t, CHUNK> buf;
     size_t offset = 0;
     while (true) {
-        if (zs.avail_in == 0 && offset < data.size()) {
-            size_t n = std::min<size_t>(data.size() - offset, 1u << 30);
-            zs.next_in = const_cast<Bytef*>(data.data() + offset);
-            zs.avail_in = static_cast<uInt>(n);
-            offset += n;
-        }
-        zs.next_out = buf.data();
-        zs.avail_out = static_cast<uInt>(buf.size());
+        nextRound(zs, data, offset, buf);
         int rc = inflate(&zs, Z_NO_FLUSH);
         size_t produced = buf.size() - zs.avail_out;
         if (produced > maxSize - out.size()) throw CompressionException("Inflated data exceeds its limit");

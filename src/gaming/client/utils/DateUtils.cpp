@@ -11,6 +11,8 @@
 #include <ctime>
 #include <limits>
 
+#include "gaming/client/utils/StringUtils.h"
+
 namespace gaming::client {
 
 namespace {
@@ -104,19 +106,6 @@ constexpr std::array<std::string_view, 12> MONTH_NAMES = {"January",   "February
                                                           "May",       "June",     "July",     "August",
                                                           "September", "October",  "November", "December"};
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The wall-clock seconds (as if the zone were UTC) written at the start of
 // `text` in `pattern`, rolled over leniently; none when the text does not
 // begin with a match of the whole pattern.
@@ -144,7 +133,7 @@ std::optional<int64_t> parseWallClock(std::string_view text, std::string_view pa
             // A month name, full or abbreviated, in English.
             for (int m = 0; m < 12; ++m) {
                 for (size_t len : {MONTH_NAMES[m].size(), size_t{3}}) {
-                    if (equalsIgnoreCase(text.substr(pos, len), MONTH_NAMES[m].substr(0, len))) {
+                    if (StringUtils::equalsIgnoreCase(text.substr(pos, len), MONTH_NAMES[m].substr(0, len))) {
                         month0 = m;
                         pos += len;
                         return;

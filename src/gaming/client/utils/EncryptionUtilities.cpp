@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -13,6 +12,7 @@
 #include "gaming/client/utils/AtomicFileWriter.h"
 #include "gaming/client/utils/BlockCipher.h"
 #include "gaming/client/utils/EncryptionToolWindow.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -36,13 +36,6 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
 void dropTrailingZeros(std::string& s) {
     const size_t end = s.find_last_not_of('\0');
     s.resize(end == std::string::npos ? 0 : end + 1);
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // Enciphers the text (zero-padded when asked) and writes both cipher outputs.
@@ -217,8 +210,8 @@ int EncryptionUtilities::handleInput(const std::optional<std::string>& source,
         std::cerr << text << std::endl;
         return 1;
     };
-    const bool encrypt = encryptDecrypt && equalsIgnoreCase(*encryptDecrypt, "E");
-    const bool decrypt = encryptDecrypt && equalsIgnoreCase(*encryptDecrypt, "D");
+    const bool encrypt = encryptDecrypt && StringUtils::equalsIgnoreCase(*encryptDecrypt, "E");
+    const bool decrypt = encryptDecrypt && StringUtils::equalsIgnoreCase(*encryptDecrypt, "D");
     if (!encrypt && !decrypt) {
         return refuse(
             "EncryptDecrypt property must be specified, and have a value of 'E' (Ecrypt) or 'D' (Decrypt)");
@@ -275,7 +268,7 @@ int EncryptionUtilities::main(int argc, char** argv) {
             s[name] = std::nullopt;
         }
     }
-    const bool gui = s["GUI"] && equalsIgnoreCase(*s["GUI"], "true");
+    const bool gui = s["GUI"] && StringUtils::equalsIgnoreCase(*s["GUI"], "true");
     return handleInput(s["Source"], s["Target"], s["EncryptDecrypt"], gui, s["Transform"], s["KeyAlgorithm"],
                        s["Key"], s["PadWithNulls"]);
 }

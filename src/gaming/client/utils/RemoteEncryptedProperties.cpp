@@ -8,6 +8,7 @@
 
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/utils/ClientSettings.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -36,11 +37,7 @@ size_t collect(char* ptr, size_t size, size_t nmemb, void* user) {
 }
 
 bool startsWithIgnoreCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    }
-    return true;
+    return StringUtils::equalsIgnoreCase(s.substr(0, prefix.size()), prefix);
 }
 
 // POSTs the body and returns the response body of a 200 answer.

@@ -306,10 +306,6 @@ bool StringUtils::equalsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool StringUtils::equalsIgnoreCase(const std::optional<std::string>& a, std::string_view b) {
-    return a && equalsIgnoreCase(std::string_view(*a), b);
-}
-
 std::string StringUtils::toLower(std::string_view text) {
     std::string out(text);
     for (char& c : out) {

@@ -165,11 +165,12 @@ public:
     // ASCII-only case folding: the router's words, movie commands and
     // settings are ASCII, and a locale must not change how they compare.
     static bool equalsIgnoreCase(std::string_view a, std::string_view b);
-    // A missing text equals nothing.
-    static bool equalsIgnoreCase(const std::optional<std::string>& a, std::string_view b);
-    // A plain string would otherwise match both overloads above.
-    static bool equalsIgnoreCase(const std::string& a, std::string_view b) {
-        return equalsIgnoreCase(std::string_view(a), b);
+    // A missing text equals nothing. Only an optional text takes this form: a
+    // std::string or a literal converts to both parameter types and would make
+    // the call ambiguous.
+    template <std::same_as<std::optional<std::string>> Text>
+    static bool equalsIgnoreCase(const Text& a, std::string_view b) {
+        return a && equalsIgnoreCase(std::string_view(*a), b);
     }
     static std::string toLower(std::string_view text);
     // "true" in any case; anything else, or nothing, is false.

@@ -1,8 +1,5 @@
 #include "gaming/client/game/backgammon/BackgammonMovieCommands.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/backgammon/BackgammonNotation.h"
 #include "gaming/client/game/casino/CasinoFlashPanel.h"
@@ -19,18 +16,8 @@ using C = ArgumentCodeEnum;
 using F = FunctionNameEnum;
 using Kind = BackgammonMovieCommands::ActionKind;
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool startsWith(std::string_view s, std::string_view p) {
-    return s.substr(0, p.size()) == p;
-}
-
 bool is(std::string_view title, std::string_view name) {
-    return lower(title) == lower(name);
+    return StringUtils::equalsIgnoreCase(title, name);
 }
 
 Argument codeOnly(N name, C code) {
@@ -50,7 +37,7 @@ BackgammonMovieCommands::Action refused(std::string_view title, const std::optio
 }
 
 bool optionOn(std::string_view part) {
-    return lower(part) == "1";
+    return part == "1";
 }
 
 }  // namespace
@@ -58,11 +45,11 @@ bool optionOn(std::string_view part) {
 BackgammonMovieCommands::TextKind BackgammonMovieCommands::classify(std::string_view text) {
     // The casino games' test: the movie's own commands ("system ...") never acknowledge.
     if (CasinoFlashPanel::isAcknowledgement(std::string(text))) return TextKind::ACKNOWLEDGE;
-    const std::string low = lower(text);
-    if (startsWith(low, "system action")) return TextKind::ACTION;
-    if (startsWith(low, "system error")) return TextKind::ERROR;
-    if (startsWith(low, "system state updateconfig")) return TextKind::UPDATE_CONFIG;
-    if (startsWith(low, "system state attention")) return TextKind::ATTENTION;
+    const std::string low = StringUtils::toLower(text);
+    if (low.starts_with("system action")) return TextKind::ACTION;
+    if (low.starts_with("system error")) return TextKind::ERROR;
+    if (low.starts_with("system state updateconfig")) return TextKind::UPDATE_CONFIG;
+    if (low.starts_with("system state attention")) return TextKind::ATTENTION;
     return TextKind::OTHER;
 }
 

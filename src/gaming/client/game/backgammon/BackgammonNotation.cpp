@@ -5,6 +5,7 @@
 
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/backgammon/BackgammonConstants.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -82,13 +83,6 @@ std::string printable(std::string_view text) {
 
 void refuse(std::string_view what, std::string_view text) {
     LogMgr::writeToLog("Refused a malformed backgammon " + std::string(what) + ": " + printable(text));
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 bool isControl(char c) {
@@ -182,9 +176,7 @@ std::optional<std::string> BackgammonNotation::translateServerMove(
 // ---- the board ----
 
 std::string BackgammonNotation::cleanBoardValue(std::string_view value) {
-    std::string out(value);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    std::string out = StringUtils::toLower(value);
     for (const char* gone : {"w0", "b0"}) {
         std::string kept;
         kept.reserve(out.size());
@@ -315,9 +307,9 @@ std::vector<std::string> BackgammonNotation::getMoveStepMsgs(const Argument* act
 // ---- moves from the movie ----
 
 std::optional<BackgammonNotation::MovieMove> BackgammonNotation::movieMoveForAction(std::string_view title) {
-    if (equalsIgnoringCase(title, "requestMove")) return MovieMove::MOVE;
-    if (equalsIgnoringCase(title, "requestMoveHome")) return MovieMove::MOVE_HOME;
-    if (equalsIgnoringCase(title, "requestMoveRail")) return MovieMove::MOVE_RAIL;
+    if (StringUtils::equalsIgnoreCase(title, "requestMove")) return MovieMove::MOVE;
+    if (StringUtils::equalsIgnoreCase(title, "requestMoveHome")) return MovieMove::MOVE_HOME;
+    if (StringUtils::equalsIgnoreCase(title, "requestMoveRail")) return MovieMove::MOVE_RAIL;
     return std::nullopt;
 }
 

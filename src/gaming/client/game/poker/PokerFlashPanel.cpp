@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QWidget>
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -55,6 +54,7 @@
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/update/UpdateUtils.h"
 #include "gaming/client/utils/CurrencyUtils.h"
+#include "gaming/client/utils/DateUtils.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
 #include "gaming/client/window/Window.h"
@@ -73,22 +73,6 @@ using TM = PokerTableMessages;
 using CM = PokerCardMessages;
 using SM = PokerSetupMessages;
 using TO = PokerTournamentMessages;
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool startsWith(const std::string& s, std::string_view p) {
-    return s.compare(0, p.size(), p) == 0;
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 using PokerTask = FlashPanelTask<PokerFlashPanel>;
 
@@ -136,9 +120,7 @@ PokerFlashPanel::~PokerFlashPanel() {
 
 int64_t PokerFlashPanel::now() const {
     if (clock) return clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return DateUtils::nowMillis();
 }
 
 bool PokerFlashPanel::isTournament() const {
@@ -232,7 +214,7 @@ bool PokerFlashPanel::isCustomBGCurrent(const std::optional<std::string>& file,
     if (!file || !md5) return false;
     try {
         if (!std::filesystem::is_regular_file(*file)) return false;
-        return equalsIgnoreCase(UpdateUtils::getMD5ForFile(*file), *md5);
+        return StringUtils::equalsIgnoreCase(UpdateUtils::getMD5ForFile(*file), *md5);
     } catch (const std::exception&) {
         return false;
     }
@@ -841,7 +823,7 @@ void PokerFlashPanel::walletUpdated(const std::string& balance) {
 
 void PokerFlashPanel::updateCashierBalance(const Text& seat, const Text& balance) {
     const auto own = getPlayerSeat();
-    if (!own || !seat || !equalsIgnoreCase(*own, *seat) || isTournament()) return;
+    if (!own || !seat || !StringUtils::equalsIgnoreCase(*own, *seat) || isTournament()) return;
     auto cashier = client ? client->getCashierFlashPanel() : nullptr;
     if (cashier)
         cashier->updateGameBalanceMsg(std::string("+1"), getGameName(), std::to_string(instanceID), balance,
@@ -905,16 +887,15 @@ void PokerFlashPanel::updateConfig(const std::string& text) {
         StringUtils::replaceAll(text.substr(at), std::string_view(", "), std::string_view(","));
     const auto items = split(Text(record), ",");
     auto item = [&](size_t n) -> Text { return items.size() >= n ? items[n - 1] : std::nullopt; };
-    auto isTrue = [](const Text& t) { return t && equalsIgnoreCase(*t, "true"); };
     if (auto news = item(7)) {
-        const bool on = isTrue(news);
+        const bool on = StringUtils::isTrue(news);
         if (options->isShowTickerNews() != on) {
             options->setShowTickerNews(on);
             ClientEventMgr::createNewEvent(ClientEventType::SET_SHOW_GAME_NEWS, options);
         }
     }
     if (auto animations = item(12)) {
-        const bool slow = !isTrue(animations);
+        const bool slow = !StringUtils::isTrue(animations);
         if (options->isSupportSlowPC() != slow) {
             options->setSupportSlowPC(slow);
             ClientEventMgr::createNewEvent(ClientEventType::SUPPORT_SLOW_PC, SupportSlowPCEventData{slow});
@@ -922,7 +903,7 @@ void PokerFlashPanel::updateConfig(const std::string& text) {
     }
     if (auto colour = item(13); colour && !colour->empty()) options->setPlayerBoxColour(*colour);
     if (auto leave = item(14)) {
-        const bool on = isTrue(leave);
+        const bool on = StringUtils::isTrue(leave);
         if (options->isDontPromptOnLeave() != on) {
             options->setDontPromptOnLeave(on);
             ClientEventMgr::createNewEvent(ClientEventType::SET_DONT_ASK_ON_LEAVE, options);
@@ -945,10 +926,9 @@ void PokerFlashPanel::autoPostReminder(const std::string& text) {
     if (items.size() < 2) throw std::runtime_error("Auto-post answer without its two items: " + text);
     std::shared_ptr<ClientOptionsData> options = client ? client->getOptionsData() : nullptr;
     if (!options) return;
-    auto isTrue = [](const Text& t) { return t && equalsIgnoreCase(*t, "true"); };
-    if (isTrue(items[1])) {
+    if (StringUtils::isTrue(items[1])) {
         options->setDontAskAutoPost(true);
-        options->setAutoBlind(isTrue(items[0]));
+        options->setAutoBlind(StringUtils::isTrue(items[0]));
     } else {
         options->setDontAskAutoPost(false);
     }
@@ -1231,7 +1211,7 @@ void PokerFlashPanel::onSocketCommand(const std::string& command, const std::str
 void PokerFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
     logFSCommand(command, text);
     if (gameShutdown) return;
-    const std::string low = lower(text);
+    const std::string low = StringUtils::toLower(text);
     try {
         if (low.size() >= 8 && low.compare(low.size() - 8, 8, "complete") == 0) {
             completeMessage();
@@ -1239,18 +1219,18 @@ void PokerFlashPanel::handleSocketCommand(const std::string& command, const std:
                 movieDelayChecked();
             return;
         }
-        if (startsWith(low, "system error")) {
+        if (low.starts_with("system error")) {
             LogMgr::writeToLog("Error occurred in movie : " + text);
             sendNextMessage();
             return;
         }
-        if (startsWith(low, "system state updateconfig")) return updateConfig(text);
-        if (startsWith(low, "system state autopostreminder")) return autoPostReminder(text);
-        if (startsWith(low, "system action")) return processActionFromMovie(text);
+        if (low.starts_with("system state updateconfig")) return updateConfig(text);
+        if (low.starts_with("system state autopostreminder")) return autoPostReminder(text);
+        if (low.starts_with("system action")) return processActionFromMovie(text);
         const FlashData data = decodeMessage(text);
         const std::string param = data.getParam().value_or("");
         auto* w = dynamic_cast<Window*>(getWindow());
-        if (startsWith(text, "system request showChatWindow")) {
+        if (text.starts_with("system request showChatWindow")) {
             // A maximised or full-screen table has no room beside it for the large chat.
             if (!w || w->isMaximised() || w->isFullscreen()) return;
             setLargeChatEnabled(true);
@@ -1266,7 +1246,7 @@ void PokerFlashPanel::handleSocketCommand(const std::string& command, const std:
             queue("game action enableChatButton");
             return;
         }
-        if (startsWith(text, "system request hideChatWindow")) {
+        if (text.starts_with("system request hideChatWindow")) {
             if (!w) return;
             setLargeChatEnabled(false);
             std::weak_ptr<Window> weakWindow = w->weak_from_this();
@@ -1277,7 +1257,7 @@ void PokerFlashPanel::handleSocketCommand(const std::string& command, const std:
             queue("game action disableChatButton");
             return;
         }
-        if (startsWith(text, "system request history")) {
+        if (text.starts_with("system request history")) {
             if (auto history = PlayerHistoryMgr::getInstance()) {
                 std::lock_guard g(namesLock);
                 history->displayHistory(gameIdentifier(), isTournament() ? tournamentName : gameName,
@@ -1285,17 +1265,17 @@ void PokerFlashPanel::handleSocketCommand(const std::string& command, const std:
             }
             return;
         }
-        if (startsWith(text, "system request news")) {
+        if (text.starts_with("system request news")) {
             std::shared_ptr<ClientOptionsData> options = client ? client->getOptionsData() : nullptr;
             displayNews(!options || options->isShowTickerNews());
             return;
         }
-        if (startsWith(low, "system request")) return processRequestFromMovie(text);
-        if (startsWith(low, "system state updatechat")) {
+        if (low.starts_with("system request")) return processRequestFromMovie(text);
+        if (low.starts_with("system state updatechat")) {
             if (w) w->addLargeChatText(instanceID, std::nullopt, false, param);
             return;
         }
-        if (startsWith(low, "system state attention")) {
+        if (low.starts_with("system state attention")) {
             if (auto bar = ExtensionBarMgr::getInstance()) bar->attentionExtension(instanceID, true);
             return;
         }
@@ -1310,7 +1290,7 @@ void PokerFlashPanel::processActionFromMovie(const std::string& text) {
     const std::string title = data.getTitle().value_or("");
     if (title.empty()) throw std::runtime_error("Movie action without a title");
     const Text param = data.getParam();
-    auto is = [&](std::string_view name) { return equalsIgnoreCase(title, name); };
+    auto is = [&](std::string_view name) { return StringUtils::equalsIgnoreCase(title, name); };
     auto amount = [](const Text& t) -> Text {
         if (!t) return std::nullopt;
         return CurrencyUtils::create(*t).toString();

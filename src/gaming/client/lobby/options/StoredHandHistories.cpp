@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 
 namespace fs = std::filesystem;
@@ -77,15 +78,7 @@ bool StoredHandHistories::deleteAll() const {
 }
 
 std::string StoredHandHistories::sizeText(int64_t bytes) {
-    if (bytes > MEGABYTE) {
-        const int64_t hundredths = bytes * 100 / MEGABYTE;
-        char text[48];
-        std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(hundredths / 100),
-                      static_cast<long long>(hundredths % 100));
-        return std::string(text) + " " + LanguageMgr::text("00807");
-    }
-    if (bytes > KILOBYTE) return std::to_string(bytes / KILOBYTE) + " " + LanguageMgr::text("00808");
-    return std::to_string(bytes) + " " + LanguageMgr::text("00809");
+    return PlayerHistoryMgr::sizeText(bytes);
 }
 
 }  // namespace gaming::client

@@ -3,14 +3,13 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <algorithm>
-#include <cctype>
 
 #include "gaming/client/platform/movie/EngineMovieRuntime.h"
 #include "gaming/client/platform/movie/ExternalMovieRuntime.h"
 #include "gaming/client/platform/movie/MoviePlaceholder.h"
 #include "gaming/client/platform/ole/MemberTypeInfo.h"
 #include "gaming/client/utils/ClientSettings.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client::movie {
 
@@ -31,11 +30,6 @@ MovieControl::RuntimeFactory& factory() {
 std::string& externalProgram() {
     static std::string p = ClientSettings::get(MovieControl::RUNTIME_SETTING, "");
     return p;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 QColor colourOf(int32_t rgb) {
@@ -192,13 +186,12 @@ HResult MovieControl::getIDsOfNames(const std::vector<std::string>& names, uint3
     ids.clear();
     HResult hr = S_OK;
     for (const auto& n : names) {
-        std::string ln = lower(n);
         int32_t found = DISPID_UNKNOWN;
         for (const auto& [id, p] : properties()) {
-            if (lower(p.name) == ln) found = id;
+            if (StringUtils::equalsIgnoreCase(p.name, n)) found = id;
         }
         for (const auto& [id, m] : methods()) {
-            if (lower(m.name) == ln) found = id;
+            if (StringUtils::equalsIgnoreCase(m.name, n)) found = id;
         }
         if (found == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
         ids.push_back(found);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "gaming/client/platform/ole/Dispatch.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client::ole {
 
@@ -179,8 +180,7 @@ HResult Variant::changeType(const Variant& srcIn, Variant& out, uint16_t flags, 
                     break;
                 case VT_BSTR: {
                     std::string t = trimmed(src.getString());
-                    std::string lower;
-                    for (char c : t) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    const std::string lower = StringUtils::toLower(t);
                     double d = 0;
                     if (lower == "true" || lower == "#true#") {
                         v = true;
