@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "gaming/client/display/AllocatorSettings.h"
 #include "gaming/client/lobby/LobbyTablePanel.h"
 #include "gaming/client/lobby/LobbyTableUtils.h"
 #include "gaming/client/lobby/filter/FilterConstants.h"
@@ -36,6 +37,8 @@ QApplication& app() {
     static char name[] = "lobby_listing_bench";
     static char* argv[] = {name, nullptr};
     static QApplication* instance = [] {
+        // The allocator as the client sets it at start-up.
+        applyAllocatorSettings();
         qputenv("QT_QPA_PLATFORM", "offscreen");
         std::filesystem::current_path(GC_INSTALL_DIR);
         return new QApplication(argc, argv);

@@ -1,4 +1,5 @@
 #include "gaming/client/GameClient.h"
+#include "gaming/client/display/AllocatorSettings.h"
 
 // The movie engine's browser side runs in this process from libraries built without the
 // sanitizers (the web engine and the font configuration it sets up); they keep allocations until
@@ -14,5 +15,6 @@ extern "C" const char* __asan_default_options() {
 }
 
 int main(int argc, char** argv) {
+    gaming::client::applyAllocatorSettings();
     return gaming::client::GameClient::main(argc, argv);
 }

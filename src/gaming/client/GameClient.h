@@ -76,13 +76,14 @@ public:
             forceRunAsAsync(std::move(task));
         }
     }
-    static void runAsAsync(std::string name, std::function<void()> fn) {
+    static void runAsAsync(ClientRunnable::Name name, std::function<void()> fn) {
         runAsAsync(ClientRunnable::make(std::move(name), std::move(fn)));
     }
     // A lambda goes into the task as it is, without a std::function around it.
     template <class Fn>
     requires(std::is_class_v<std::decay_t<Fn>> && !std::is_same_v<std::decay_t<Fn>, std::function<void()>> &&
-             std::is_invocable_v<std::decay_t<Fn>&>) static void runAsAsync(std::string name, Fn&& fn) {
+             std::is_invocable_v<std::decay_t<Fn>&>) static void runAsAsync(ClientRunnable::Name name,
+                                                                            Fn&& fn) {
         runAsAsync(ClientRunnable::make(std::move(name), std::forward<Fn>(fn)));
     }
     // Always posts the task to the UI thread, from the UI thread too; it runs
@@ -91,12 +92,13 @@ public:
     static void forceRunAsAsync(std::shared_ptr<ClientRunnable> task) {
         ClientDisplay::getDefault()->asyncExec(std::move(task));
     }
-    static void forceRunAsAsync(std::string name, std::function<void()> fn) {
+    static void forceRunAsAsync(ClientRunnable::Name name, std::function<void()> fn) {
         forceRunAsAsync(ClientRunnable::make(std::move(name), std::move(fn)));
     }
     template <class Fn>
     requires(std::is_class_v<std::decay_t<Fn>> && !std::is_same_v<std::decay_t<Fn>, std::function<void()>> &&
-             std::is_invocable_v<std::decay_t<Fn>&>) static void forceRunAsAsync(std::string name, Fn&& fn) {
+             std::is_invocable_v<std::decay_t<Fn>&>) static void forceRunAsAsync(ClientRunnable::Name name,
+                                                                                 Fn&& fn) {
         forceRunAsAsync(ClientRunnable::make(std::move(name), std::forward<Fn>(fn)));
     }
 

@@ -25,12 +25,14 @@ std::vector<TableRow> CashierTableUtils::parseCashierHistoryListing(
     const std::optional<std::string>& listing) {
     std::vector<TableRow> rows;
     if (!listing || listing->empty()) return rows;
-    for (const auto& piece : StringUtils::split(*listing, CREDIT_SERVER_ROW_DELIMITER)) {
+    StringUtils::FieldReader lines(*listing, CREDIT_SERVER_ROW_DELIMITER);
+    while (lines.hasNext()) {
+        const std::optional<std::string_view> piece = lines.next();
         if (!piece) continue;
         // Missing columns stay empty, so the pieces keep their places.
-        const StringUtils::Pieces c = StringUtils::split(*piece, CREDIT_SERVER_COL_DELIMITER);
+        const StringUtils::PieceViews c = StringUtils::splitViews(*piece, CREDIT_SERVER_COL_DELIMITER);
         if (c.size() < HISTORY_COLUMNS) continue;
-        auto col = [&c](size_t i) { return c[i].value_or(""); };
+        auto col = [&c](size_t i) { return std::string(c[i].value_or(std::string_view())); };
 
         TableRow row;
         row.key = std::make_shared<CashierKeyData>(col(0) + CashierKeyData::ROW_KEY_DELIMITER + col(3) +
@@ -44,7 +46,7 @@ std::vector<TableRow> CashierTableUtils::parseCashierHistoryListing(
             const auto id = NumberUtils::tryParseInt(*c[5]);
             const PaymentType* type = id ? PaymentType::fromKey(*id) : nullptr;
             // A method the client does not know is shown as the service wrote it.
-            method = type ? type->getName() : *c[5];
+            method = type ? type->getName() : std::string(*c[5]);
         }
         row.cells.push_back(method);
         row.cells.push_back(col(6));

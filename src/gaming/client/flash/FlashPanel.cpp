@@ -101,7 +101,9 @@ void FlashPanel::addMessageToList(const std::optional<std::string>& rawText, boo
         } else {
             flashMessages.push_back(text);
         }
-        trace(getName() + " (" + windowDescription() + ") -> Movie Added To List : " + text);
+        // The line is built only when it is written: this runs for every text.
+        if (logMovieMessages && LogMgr::getShowMessages())
+            trace(getName() + " (" + windowDescription() + ") -> Movie Added To List : " + text);
     }
 }
 
@@ -125,7 +127,8 @@ void FlashPanel::sendMessage(const std::string& rawText) {
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
     }
-    trace(getName() + " (" + windowDescription() + ") -> Movie Sent : " + text);
+    if (logMovieMessages && LogMgr::getShowMessages())
+        trace(getName() + " (" + windowDescription() + ") -> Movie Sent : " + text);
 }
 
 void FlashPanel::sendNextMessage() {
@@ -210,7 +213,7 @@ bool FlashPanel::execute(std::shared_ptr<ClientRunnable> task) {
     if (!task) return false;
     try {
         auto marker = workerThread;
-        worker->execute(ClientRunnable::make(task->getName(), [marker, task] {
+        worker->execute(ClientRunnable::make(task->getRunnableName(), [marker, task] {
             marker->store(std::this_thread::get_id());
             task->run();
         }));
@@ -368,10 +371,13 @@ bool FlashPanel::isCompleteText(const std::string& text) {
 
 FlashData FlashPanel::decodeMessage(const std::string& text) {
     FlashData data;
-    StringUtils::Pieces words = StringUtils::split(text, " ");
-    if (words.size() > 0) data.setTarget(words[0]);
-    if (words.size() > 1) data.setType(words[1]);
-    if (words.size() > 2) data.setTitle(words[2]);
+    const StringUtils::PieceViews words = StringUtils::splitViews(text, " ");
+    auto owned = [](const std::optional<std::string_view>& word) {
+        return word ? std::optional<std::string>(std::in_place, *word) : std::nullopt;
+    };
+    if (words.size() > 0) data.setTarget(owned(words[0]));
+    if (words.size() > 1) data.setType(owned(words[1]));
+    if (words.size() > 2) data.setTitle(owned(words[2]));
     if (words.size() > 3) {
         size_t at = 0;
         for (int i = 0; i < 3; ++i) at = text.find(' ', at) + 1;
@@ -418,8 +424,7 @@ void FlashPanel::onActive(bool active) {
 // --- Requests and actions from the movie.
 
 void FlashPanel::processRequestFromMovie(const std::string& text) {
-    StringUtils::Pieces words = StringUtils::split(text, " ");
-    if (words.size() < 3) return;
+    if (StringUtils::countFields(text, " ") < 3) return;
     FlashData data = decodeMessage(text);
     const std::string title = data.getTitle().value_or("");
     const std::optional<std::string>& param = data.getParam();

@@ -5,7 +5,7 @@ namespace gaming::client {
 namespace {
 class FunctionRunnable final : public ClientRunnable {
 public:
-    FunctionRunnable(std::string name, std::function<void()> fn)
+    FunctionRunnable(Name name, std::function<void()> fn)
         : ClientRunnable(std::move(name)), fn_(std::move(fn)) {}
     void run() override {
         if (fn_) fn_();
@@ -16,7 +16,7 @@ private:
 };
 }  // namespace
 
-std::shared_ptr<ClientRunnable> ClientRunnable::make(std::string name, std::function<void()> fn) {
+std::shared_ptr<ClientRunnable> ClientRunnable::make(Name name, std::function<void()> fn) {
     return std::make_shared<FunctionRunnable>(std::move(name), std::move(fn));
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -13,32 +15,59 @@ namespace gaming::client {
 // action ("LogMgr displayMessage", "Window setTitle") used in logs and dumps.
 class ClientRunnable {
 public:
-    explicit ClientRunnable(std::string name) : name(std::move(name)) {}
+    // A task's name. Nearly every name is a string literal, which lives as
+    // long as the program: it is kept as a pointer, so that naming a task
+    // costs no allocation. A name built at run time is kept as a copy.
+    class Name {
+    public:
+        // A string literal (a constant character array: one that outlives the task).
+        template <std::size_t N>
+        Name(const char (&literal)[N]) : literal_(literal), size_(std::char_traits<char>::length(literal)) {}
+        // Texts that may not outlive the task are copied.
+        template <std::size_t N>
+        Name(char (&buffer)[N]) : owned_(buffer) {}
+        template <class T>
+        requires(std::is_same_v<T, const char*> || std::is_same_v<T, char*>) Name(T text) : owned_(text) {}
+        Name(std::string text) : owned_(std::move(text)) {}
+        Name(std::string_view text) : owned_(text) {}
+
+        std::string_view view() const { return literal_ ? std::string_view(literal_, size_) : owned_; }
+
+    private:
+        const char* literal_ = nullptr;
+        std::size_t size_ = 0;
+        std::string owned_;
+    };
+
+    explicit ClientRunnable(Name name) : name(std::move(name)) {}
     virtual ~ClientRunnable() = default;
 
-    const std::string& getName() const { return name; }
+    std::string getName() const { return std::string(name.view()); }
+    std::string_view getNameView() const { return name.view(); }
+    // The name as held, to name a task that stands in for this one without copying it.
+    const Name& getRunnableName() const { return name; }
     virtual void run() {}
 
     // A runnable that calls fn; an empty fn makes a runnable that does nothing.
-    static std::shared_ptr<ClientRunnable> make(std::string name, std::function<void()> fn);
+    static std::shared_ptr<ClientRunnable> make(Name name, std::function<void()> fn);
     // The same for a lambda or other function object, held in the runnable's
     // own allocation: a task posted to another thread costs one allocation
-    // (two with a name too long to be held in place), not three.
+    // (two with a name built at run time longer than a short string holds in
+    // place).
     template <class Fn>
-    requires(
-        std::is_class_v<std::decay_t<Fn>> && !std::is_same_v<std::decay_t<Fn>, std::function<void()>> &&
-        std::is_invocable_v<std::decay_t<Fn>&>) static std::shared_ptr<ClientRunnable> make(std::string name,
-                                                                                            Fn&& fn);
+    requires(std::is_class_v<std::decay_t<Fn>> && !std::is_same_v<std::decay_t<Fn>, std::function<void()>> &&
+             std::is_invocable_v<std::decay_t<Fn>&>) static std::shared_ptr<ClientRunnable> make(Name name,
+                                                                                                 Fn&& fn);
 
-protected:
-    std::string name;
+private:
+    Name name;
 };
 
 namespace client_runnable_detail {
 template <class Fn>
 class CallableRunnable final : public ClientRunnable {
 public:
-    CallableRunnable(std::string name, Fn fn) : ClientRunnable(std::move(name)), fn_(std::move(fn)) {}
+    CallableRunnable(Name name, Fn fn) : ClientRunnable(std::move(name)), fn_(std::move(fn)) {}
     void run() override { fn_(); }
 
 private:
@@ -49,7 +78,7 @@ private:
 template <class Fn>
 requires(std::is_class_v<std::decay_t<Fn>> && !std::is_same_v<std::decay_t<Fn>, std::function<void()>> &&
          std::is_invocable_v<std::decay_t<Fn>&>)
-    std::shared_ptr<ClientRunnable> ClientRunnable::make(std::string name, Fn&& fn) {
+    std::shared_ptr<ClientRunnable> ClientRunnable::make(Name name, Fn&& fn) {
     return std::make_shared<client_runnable_detail::CallableRunnable<std::decay_t<Fn>>>(std::move(name),
                                                                                         std::forward<Fn>(fn));
 }

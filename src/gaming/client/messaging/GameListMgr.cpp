@@ -56,6 +56,12 @@ int64_t parseLongPiece(const StringUtils::Piece& p) {
 int32_t parseIntPiece(const StringUtils::Piece& p) {
     return NumberUtils::parseInt(p.value_or(""));
 }
+int64_t parseLongPiece(const std::optional<std::string_view>& p) {
+    return NumberUtils::parseLong(p.value_or(std::string_view()));
+}
+int32_t parseIntPiece(const std::optional<std::string_view>& p) {
+    return NumberUtils::parseInt(p.value_or(std::string_view()));
+}
 
 }  // namespace
 
@@ -158,15 +164,18 @@ std::optional<Pieces> GameListMgr::processGameListRequest(const ProcessorPtr& pr
     }
     if (LogMgr::getShowMessages()) {
         // A deflated answer shows only its header.
-        auto header = StringUtils::split(bytesText(*answer), "|");
-        std::vector<std::string> fields;
-        for (const auto& p : header) {
-            if (p) fields.push_back(*p);
-            if (fields.size() == 6) break;
+        const std::string_view all(reinterpret_cast<const char*>(answer->data()), answer->size());
+        StringUtils::FieldReader header(all, "|");
+        std::vector<std::string_view> fields;
+        while (header.hasNext() && fields.size() < 6) {
+            if (auto p = header.next()) fields.push_back(*p);
         }
         if (fields.size() >= 5 && fields[4] == GLC::COMPRESSED_INDICATOR) {
             std::string text;
-            for (size_t i = 0; i < fields.size(); ++i) text += (i ? "|" : "") + fields[i];
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (i) text += '|';
+                text += fields[i];
+            }
             LogMgr::writeToLog("Server->Client - RESPONSE FROM GAMELIST : " + text + "|Compressed Data\n");
         } else {
             LogMgr::writeToLog("Server->Client - RESPONSE FROM GAMELIST : " + bytesText(*answer) + "\n");
@@ -289,7 +298,7 @@ std::optional<std::vector<RandomGameData>> GameListMgr::getRandomGameByStakes(
                    listTypes);
     if (!text) return std::nullopt;
     constexpr size_t RECORD = 18;
-    Pieces p = StringUtils::split(*text, GLC::LIST_DELIMITER);
+    const StringUtils::PieceViews p = StringUtils::splitViews(*text, GLC::LIST_DELIMITER);
     std::vector<RandomGameData> games;
     for (size_t i = 1; p.size() > RECORD && i + RECORD <= p.size(); i += RECORD) {
         RandomGameData g;
@@ -414,13 +423,15 @@ std::optional<std::map<int32_t, std::vector<int32_t>>> GameListMgr::getCasinoNum
     std::map<int32_t, std::vector<int32_t>> hands;
     for (int r = 0; r < *n; ++r) {
         const std::string item = at(*p, 1 + r).value_or("");
-        auto keyAndCounts = StringUtils::split(item, GLC::LIST_KEY_DELIMITER);
+        const StringUtils::PieceViews keyAndCounts = StringUtils::splitViews(item, GLC::LIST_KEY_DELIMITER);
         if (keyAndCounts.size() != 2 || !keyAndCounts[0]) {
             throw GameListException("Error creating number of hands data : " + item);
         }
         std::vector<int32_t> counts;
         if (keyAndCounts[1]) {
-            for (const auto& c : StringUtils::split(*keyAndCounts[1], GLC::LIST_ITEM_DELIMITER)) {
+            StringUtils::FieldReader items(*keyAndCounts[1], GLC::LIST_ITEM_DELIMITER);
+            while (items.hasNext()) {
+                const std::optional<std::string_view> c = items.next();
                 if (c) counts.push_back(NumberUtils::parseInt(*c));
             }
         }

@@ -2,11 +2,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "gaming/client/framework/ClientRunnable.h"
 #include "gaming/client/framework/RejectedExecutionException.h"
 #include "gaming/client/framework/SingleThreadExecutor.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
@@ -15,6 +19,33 @@ using namespace gaming::client;
 using namespace std::chrono_literals;
 
 namespace {
+
+// A task keeps only a literal's address; a name in storage of the caller's
+// (a buffer, a string, a pointer to either) must be copied, or the task would
+// name itself with whatever the caller's storage holds when the name is read.
+TEST(ClientRunnableName, ANameInTheCallersStorageIsCopied) {
+    std::vector<std::shared_ptr<ClientRunnable>> tasks;
+    {
+        char buffer[32];
+        std::strcpy(buffer, "Buffer task");
+        tasks.push_back(ClientRunnable::make(buffer, [] {}));
+        std::string text = "String task with a name longer than fits in place";
+        tasks.push_back(ClientRunnable::make(text, [] {}));
+        const char* pointer = text.c_str();
+        tasks.push_back(ClientRunnable::make(pointer, [] {}));
+        tasks.push_back(ClientRunnable::make(std::string_view(text), std::function<void()>()));
+        std::strcpy(buffer, "overwritten");
+        text.assign(text.size(), 'x');
+    }
+    tasks.push_back(ClientRunnable::make("Literal task", [] {}));
+    const char* expected[] = {"Buffer task", "String task with a name longer than fits in place",
+                              "String task with a name longer than fits in place",
+                              "String task with a name longer than fits in place", "Literal task"};
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tasks[i]->getName(), expected[i]);
+    }
+}
 
 TEST(SingleThreadExecutor, RunsInOrderOneAtATimeAndSurvivesFailures) {
     SingleThreadExecutor ex("ExecutorTest");

@@ -29,7 +29,7 @@ std::string wrapped(std::string_view text) {
 }
 
 // A decimal integer with an optional sign, nothing else.
-std::optional<int32_t> parseInt(const std::optional<std::string>& text) {
+std::optional<int32_t> parseInt(const std::optional<std::string_view>& text) {
     if (!text || text->empty()) return std::nullopt;
     std::string_view digits = *text;
     if (digits.front() == '+' && digits.size() > 1 && digits[1] != '-') digits.remove_prefix(1);
@@ -48,7 +48,8 @@ int32_t countItems(F::Text list, std::string_view separator) {
 
 void PokerCardMessages::buildHandText(std::string& out, Text coded) {
     if (!coded) return;
-    const StringUtils::Pieces fields = StringUtils::split(*coded, FlashConstants::MSG_FIELD_DELIMITER);
+    const StringUtils::PieceViews fields =
+        StringUtils::splitViews(*coded, FlashConstants::MSG_FIELD_DELIMITER);
     if (fields.empty()) return;
     const std::optional<int32_t> code = parseInt(fields[0]);
     const GameResultType* result = code ? GameResultType::fromKey(*code) : nullptr;
@@ -59,7 +60,7 @@ void PokerCardMessages::buildHandText(std::string& out, Text coded) {
     if (!result) {
         throw IllegalArgumentException("Unknown hand result in \"" + std::string(*coded) + "\"");
     }
-    const StringUtils::Piece& second = fields[1];
+    const std::optional<std::string_view>& second = fields[1];
     if (fields.size() == 2 && second && (second->find('-') != std::string::npos || second->size() == 1)) {
         // The free field stands in for the cards, so the result's card places
         // stay empty rather than showing their placeholders (whose "%" would
@@ -77,24 +78,24 @@ void PokerCardMessages::buildHandText(std::string& out, Text coded) {
 
 std::optional<std::string> PokerCardMessages::buildHandDescription(Text coded) {
     if (!coded) return std::nullopt;
-    StringUtils::Piece high;
-    StringUtils::Piece low;
+    Text high;
+    Text low;
     if (coded->find('^') != std::string_view::npos) {
-        const StringUtils::Pieces parts = StringUtils::split(*coded, "^");
+        const StringUtils::PieceViews parts = StringUtils::splitViews(*coded, "^");
         high = parts[0];
         if (parts.size() > 1) low = parts[1];
     } else {
-        high = std::string(*coded);
+        high = *coded;
     }
     std::string text;
-    if (high) buildHandText(text, view(high));
+    if (high) buildHandText(text, high);
     if (low) {
         if (high) {
             text.append(" - Lo (");
-            buildHandText(text, view(low));
+            buildHandText(text, low);
             text.append(")");
         } else {
-            buildHandText(text, view(low));
+            buildHandText(text, low);
         }
     }
     return text;
@@ -201,10 +202,10 @@ std::string PokerCardMessages::getGamePlayersWinMsg(Text value1, Text seats, Tex
     std::optional<std::string> cardText;
     if (codedHands) {
         bool first = true;
-        for (const StringUtils::Piece& item :
-             StringUtils::split(*codedHands, FlashConstants::MSG_LIST_SEPERATOR)) {
+        for (const std::optional<std::string_view>& item :
+             StringUtils::splitViews(*codedHands, FlashConstants::MSG_LIST_SEPERATOR)) {
             if (!first) hands.append(FlashConstants::MSG_LIST_SEPERATOR);
-            const std::optional<std::string> hand = buildHandDescription(view(item));
+            const std::optional<std::string> hand = buildHandDescription(item);
             hands.append(F::orNull(view(hand)));
             first = false;
         }

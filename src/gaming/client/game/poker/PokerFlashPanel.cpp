@@ -872,8 +872,8 @@ void PokerFlashPanel::displayBuyInBox(int32_t seat) {
 // Options, tags, notes and the large chat
 
 void PokerFlashPanel::updateConfig(const std::string& text) {
-    const auto words = StringUtils::split(text, " ");
-    if (words.size() < 3) throw std::runtime_error("Options record without its words: " + text);
+    if (StringUtils::countFields(text, " ") < 3)
+        throw std::runtime_error("Options record without its words: " + text);
     std::shared_ptr<ClientOptionsData> options = client ? client->getOptionsData() : nullptr;
     if (!options) return;
     // The record is the text after the third word and the blank behind it.

@@ -43,7 +43,7 @@ inline bool has(const Argument* a, int k, ArgumentCodeEnum c) {
 inline std::vector<Text> split(const Text& text, std::string_view by) {
     std::vector<Text> out;
     if (!text) return out;
-    for (const auto& piece : StringUtils::split(*text, by))
+    for (const auto& piece : StringUtils::splitViews(*text, by))
         out.push_back(piece ? Text(std::string(*piece)) : Text());
     return out;
 }
