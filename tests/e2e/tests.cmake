@@ -6,11 +6,9 @@ file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp)
 list(REMOVE_ITEM e2e_sources ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/MovieEngineTest.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/ChildProcessTest.cpp)
-# Compiled in batches: every file reads the same large fixtures.
 gc_add_test(e2e_test
   SOURCES ${e2e_sources}
   LIBS sandbox_site_core
-  UNITY
   TIMEOUT 300)
 add_dependencies(e2e_test client scripted_movie sandbox_movies screen_grab)
 target_compile_definitions(e2e_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
