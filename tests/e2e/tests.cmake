@@ -45,3 +45,11 @@ add_test(NAME e2e_test.InProcessLobbyTestsInOneProcess
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 set_tests_properties(e2e_test.InProcessLobbyTestsInOneProcess PROPERTIES TIMEOUT 300
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GC_UPDATE_ALLOWPLAINHTTP=true;GC_MOVIE_ENGINE=none")
+
+# A table that one in-process test's client joins closes with that client: the next test's events
+# must not reach it once its hub is gone.
+add_test(NAME e2e_test.InProcessTablesCloseWithTheirClient
+  COMMAND e2e_test "--gtest_filter=SeatOfferTest.AMalformedSeatAnswerStillOffersTheNextSeat:TournamentTest.ATournamentInPlayShowsItsTablesPlayersAndLevels:TournamentTest.TheLevelsWindowClosesAtOnceWithASilentGameListServer"
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+set_tests_properties(e2e_test.InProcessTablesCloseWithTheirClient PROPERTIES TIMEOUT 300
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GC_UPDATE_ALLOWPLAINHTTP=true;GC_MOVIE_ENGINE=none")
