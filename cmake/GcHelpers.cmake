@@ -110,19 +110,20 @@ function(gc_program_sources target)
   endforeach()
 endfunction()
 
-# gc_add_test(name SOURCES ... [MODULES ...] [LIBS ...] [QT_MAIN] [OWN_MAIN] [UNITY]
+# gc_add_test(name SOURCES ... [MODULES ...] [LIBS ...] [QT_MAIN] [OWN_MAIN] [NO_UNITY]
 #             [TIMEOUT s] [LABELS ...])
 # A GoogleTest program; every test case becomes its own CTest test and runs on
 # the offscreen Qt platform. QT_MAIN gives the program a QApplication;
-# OWN_MAIN means the sources bring their own main(). UNITY compiles the
-# program's own sources in batches of eight, each batch one compilation: the
-# headers they share are read once a batch. Only for sources whose file-local
-# names (anonymous namespaces, statics, aliases) differ from file to file.
+# OWN_MAIN means the sources bring their own main(). The program's own sources
+# are compiled in batches of eight, each batch one compilation: the headers
+# they share (gtest, Qt, the fixtures) are read once a batch instead of once a
+# file. Their file-local names (anonymous namespaces, statics, aliases) must
+# therefore differ from file to file; NO_UNITY compiles file by file.
 function(gc_add_test name)
-  cmake_parse_arguments(T "QT_MAIN;OWN_MAIN;REFITTER;UNITY" "TIMEOUT" "SOURCES;MODULES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT_MAIN;OWN_MAIN;REFITTER;NO_UNITY" "TIMEOUT" "SOURCES;MODULES;LIBS;LABELS" ${ARGN})
   add_executable(${name})
   gc_program_sources(${name} ${T_SOURCES})
-  if(T_UNITY)
+  if(NOT T_NO_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -45,6 +45,7 @@
 #include "gaming/client/notification/NotificationProcessor.h"
 #include "gaming/client/notification/NotificationWindow.h"
 #include "gaming/client/table/GridView.h"
+#include "gaming/client/window/WindowMgr.h"
 #include "gaming/client/xml/XMLParser.h"
 #include "support/GameListServer.h"
 #include "support/GridText.h"
@@ -175,6 +176,12 @@ protected:
     }
 
     void closeClient() {
+        // The tables this client joined close as the client's own close takes them down. Left in the
+        // process-wide window registry, a table stays on the process-wide event bus with this test's
+        // hub, and the next test's events reach it after that hub is gone.
+        if (auto windows = WindowMgr::getInstance())
+            for (const auto& join : received(FunctionNameEnum::JOIN_GAME))
+                windows->closeContainer(join->getInstanceId());
         if (auto details = panel->getTournamentDetails()) details->joinRefresh();
         window->removeFlashPanel(panel->getId());
         hub->setLobbyWindow(nullptr);

@@ -41,6 +41,8 @@ protected:
         WindowMgr::getInstance()->removeWindow(window);
         SeatReservationMgr::resetForTests();
         InProcessLobby::TearDown();
+        // A fresh registry lets go of this test's hub.
+        WindowMgr::init(nullptr, 768, 1024, 1, 0);
     }
     std::vector<std::string> offered() {
         std::lock_guard l(offersLock);

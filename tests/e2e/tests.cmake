@@ -6,11 +6,9 @@ file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp)
 list(REMOVE_ITEM e2e_sources ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/MovieEngineTest.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/ChildProcessTest.cpp)
-# Compiled in batches: every file reads the same large fixtures.
 gc_add_test(e2e_test
   SOURCES ${e2e_sources}
   LIBS sandbox_site_core
-  UNITY
   TIMEOUT 300)
 add_dependencies(e2e_test client scripted_movie sandbox_movies screen_grab)
 target_compile_definitions(e2e_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
@@ -46,4 +44,12 @@ add_test(NAME e2e_test.InProcessLobbyTestsInOneProcess
   COMMAND e2e_test "--gtest_filter=ContactsTest.AddRetagAndRemoveAContactThroughTheRouter:ContactsTest.AContactLoggingInTurnsOnlineAndOfflineContactsCanBeHidden:PokerTableBesideTheLobby.APlayerWithoutRealMoneyIsToldInsteadOfAskedAtARealMoneyTable:PokerTableBesideTheLobby.ARealMoneyPlayerIsAskedAndACancelPutsTheOfferBack:PokerTableBesideTheLobby.TheTablesListIsJoinedAndLeftThroughTheDialogsAndTheWaitingListManager"
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 set_tests_properties(e2e_test.InProcessLobbyTestsInOneProcess PROPERTIES TIMEOUT 300
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GC_UPDATE_ALLOWPLAINHTTP=true;GC_MOVIE_ENGINE=none")
+
+# A table that one in-process test's client joins closes with that client: the next test's events
+# must not reach it once its hub is gone.
+add_test(NAME e2e_test.InProcessTablesCloseWithTheirClient
+  COMMAND e2e_test "--gtest_filter=SeatOfferTest.AMalformedSeatAnswerStillOffersTheNextSeat:TournamentTest.ATournamentInPlayShowsItsTablesPlayersAndLevels:TournamentTest.TheLevelsWindowClosesAtOnceWithASilentGameListServer"
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+set_tests_properties(e2e_test.InProcessTablesCloseWithTheirClient PROPERTIES TIMEOUT 300
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GC_UPDATE_ALLOWPLAINHTTP=true;GC_MOVIE_ENGINE=none")

@@ -8,10 +8,10 @@
 namespace {
 
 using namespace gaming::client;
-using R = CashierRequests;
+using Requests = CashierRequests;
 
 // name=value of each argument in order; a code stands in for a missing value.
-std::vector<std::string> shown(const R::Request& r) {
+std::vector<std::string> shown(const Requests::Request& r) {
     std::vector<std::string> out;
     for (const Argument& a : r.arguments)
         out.push_back(toString(*a.getName()) + "=" +
@@ -22,32 +22,32 @@ std::vector<std::string> shown(const R::Request& r) {
 }
 
 TEST(CashierRequests, DepositCarriesItsFiveFieldsInOrder) {
-    auto r = R::deposit("system action requestDeposit 501|75.00|pw|WELCOME|078051120");
+    auto r = Requests::deposit("system action requestDeposit 501|75.00|pw|WELCOME|078051120");
     ASSERT_EQ(r.function, FunctionNameEnum::DEPOSIT);
     EXPECT_EQ(shown(r), (std::vector<std::string>{"PAYMENT_OPTION=501", "AMOUNT=75.00", "PASSWORD=pw",
                                                   "COUPON_CODE=WELCOME", "SOCIAL_SECURITY=078051120"}));
     // Absent optional fields travel without a value.
-    EXPECT_EQ(shown(R::deposit("system action requestDeposit 501|75.00|||")),
+    EXPECT_EQ(shown(Requests::deposit("system action requestDeposit 501|75.00|||")),
               (std::vector<std::string>{"PAYMENT_OPTION=501", "AMOUNT=75.00", "PASSWORD=DATA",
                                         "COUPON_CODE=DATA", "SOCIAL_SECURITY=DATA"}));
 }
 
 TEST(CashierRequests, IncompleteTextsAreRefusedWithTheirBox) {
     struct Case {
-        R::Request request;
+        Requests::Request request;
         const char* key;
     };
     const Case cases[] = {
-        {R::deposit("system action requestDeposit |75.00|pw||"), "00357"},
-        {R::deposit("system action requestDeposit 501||pw||"), "00357"},
-        {R::deposit("system action requestDeposit 501|75.00|pw"), "00357"},
-        {R::deposit("system action requestDeposit"), "00357"},
-        {R::withdraw("system action requestWithdraw 501"), "00357"},
-        {R::transfer("system action requestplayerTransfer RiverRat"), "00357"},
-        {R::deletePaymentOption("system action requestDeletePaymentOption undefined"), "00019"},
-        {R::deletePaymentOption("system action requestDeletePaymentOption "), "00019"},
-        {R::createPaymentOption("system action requestCreatePaymentOption |a"), "00357"},
-        {R::createPaymentOption("system action requestCreatePaymentOption 3|a|b"), "00371"},
+        {Requests::deposit("system action requestDeposit |75.00|pw||"), "00357"},
+        {Requests::deposit("system action requestDeposit 501||pw||"), "00357"},
+        {Requests::deposit("system action requestDeposit 501|75.00|pw"), "00357"},
+        {Requests::deposit("system action requestDeposit"), "00357"},
+        {Requests::withdraw("system action requestWithdraw 501"), "00357"},
+        {Requests::transfer("system action requestplayerTransfer RiverRat"), "00357"},
+        {Requests::deletePaymentOption("system action requestDeletePaymentOption undefined"), "00019"},
+        {Requests::deletePaymentOption("system action requestDeletePaymentOption "), "00019"},
+        {Requests::createPaymentOption("system action requestCreatePaymentOption |a"), "00357"},
+        {Requests::createPaymentOption("system action requestCreatePaymentOption 3|a|b"), "00371"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(c.request.function);
@@ -69,16 +69,16 @@ TEST(CashierRequests, WithdrawalAddsPasswordAndManualByItsFieldCount) {
         {"501|20.00|pw|1|x", {"PAYMENT_OPTION=501", "AMOUNT=20.00", "PASSWORD=pw"}},
     };
     for (const Case& c : cases) {
-        auto r = R::withdraw(std::string("system action requestWithdraw ") + c.fields);
+        auto r = Requests::withdraw(std::string("system action requestWithdraw ") + c.fields);
         EXPECT_EQ(r.function, FunctionNameEnum::WITHDRAW);
         EXPECT_EQ(shown(r), c.args) << c.fields;
     }
 }
 
 TEST(CashierRequests, TransferNamesTheReceiverAndTheDescriptionWhenGiven) {
-    EXPECT_EQ(shown(R::transfer("system action requestplayerTransfer RiverRat|15.00|thanks")),
+    EXPECT_EQ(shown(Requests::transfer("system action requestplayerTransfer RiverRat|15.00|thanks")),
               (std::vector<std::string>{"NICK_NAME=RiverRat", "AMOUNT=15.00", "DESCRIPTION=thanks"}));
-    EXPECT_EQ(shown(R::transfer("system action requestplayerTransfer RiverRat|15.00")),
+    EXPECT_EQ(shown(Requests::transfer("system action requestplayerTransfer RiverRat|15.00")),
               (std::vector<std::string>{"NICK_NAME=RiverRat", "AMOUNT=15.00"}));
 }
 
@@ -89,12 +89,12 @@ TEST(CashierRequests, NewPaymentOptionSendsEachPresentFieldAsItsArgument) {
                          : k == 18 ? "078051120"
                          : k == 28 ? "bank"
                                    : "");
-    auto r = R::createPaymentOption("system action requestCreatePaymentOption " + fields);
+    auto r = Requests::createPaymentOption("system action requestCreatePaymentOption " + fields);
     ASSERT_EQ(r.function, FunctionNameEnum::CREATE_USER_PAYMENT_OPTION);
     EXPECT_EQ(shown(r),
               (std::vector<std::string>{"PAYMENT_TYPE_ID=3", "CREDIT_CARD_NUMBER=4111111111111111",
                                         "SOCIAL_SECURITY=078051120", "EWALLETXPRESS_BANK_ACCOUNT=bank"}));
-    EXPECT_EQ(shown(R::deletePaymentOption("system action requestDeletePaymentOption 501")),
+    EXPECT_EQ(shown(Requests::deletePaymentOption("system action requestDeletePaymentOption 501")),
               std::vector<std::string>{"PAYMENT_OPTION=501"});
 }
 

@@ -40,7 +40,7 @@ struct Observed {
     }
 };
 
-std::shared_ptr<Message> login(const std::string& password) {
+std::shared_ptr<Message> loginRequest(const std::string& password) {
     auto m =
         Message::create(MessageTypeEnum::REQUEST, ServiceEnum::AUTHENTICATION, FunctionNameEnum::LOGIN_USER);
     m->setId(1);
@@ -86,7 +86,7 @@ TEST(ClientRouterHub, LoginRoundTripAndLossOfConnection) {
     EXPECT_LT(seen.roundTrips[0], 20000);
 
     hub.setAttemptingLogIn(true);
-    hub.sendMessageToRouter(login("secret"));
+    hub.sendMessageToRouter(loginRequest("secret"));
     ASSERT_TRUE(seen.waitFor([&] { return !seen.authentication.empty(); }));
     EXPECT_TRUE(hub.isLoggedIn());
     EXPECT_FALSE(hub.isAttemptingLogIn());
@@ -111,7 +111,7 @@ TEST(ClientRouterHub, OutgoingTraceHidesThePassword) {
     ClientRouterHub hub;
     LogMgr::setShowMessages(true);
     testing::internal::CaptureStdout();
-    hub.sendMessageToRouter(login("hunter2-secret"));
+    hub.sendMessageToRouter(loginRequest("hunter2-secret"));
     std::string out = testing::internal::GetCapturedStdout();
     LogMgr::setShowMessages(false);
     EXPECT_NE(out.find("Client->Server - REQUEST (LOGIN_USER) : <message type=REQUEST"), std::string::npos)
@@ -122,7 +122,7 @@ TEST(ClientRouterHub, OutgoingTraceHidesThePassword) {
 
 TEST(ClientRouterHub, UnsetDestinationsDropQuietly) {
     ClientRouterHub hub;
-    auto m = login("x");
+    auto m = loginRequest("x");
     hub.processAuthenticationResponse(m);
     hub.processGameMessage(m);
     EXPECT_FALSE(hub.processCashierMessage(m));

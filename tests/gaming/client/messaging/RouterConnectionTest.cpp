@@ -18,7 +18,7 @@ using testsupport::TestRouter;
 
 namespace {
 
-const std::string kKeepAlive =
+const std::string kKeepAliveText =
     R"(<message  id="0" service="SYSTEM" type="REQUEST"><function name="CHECK"/></message>)";
 
 std::shared_ptr<Message> request(FunctionNameEnum f, int64_t sessionId = 0) {
@@ -90,7 +90,7 @@ TEST_F(RouterConnection, ConnectsWithPreambleAndKeepsAlive) {
         EXPECT_EQ(router.preambles().size(), 1u);
         EXPECT_EQ(router.preambles()[0], s.preamble);
         auto got = router.received();
-        for (const auto& r : got) EXPECT_EQ(r.text, kKeepAlive);
+        for (const auto& r : got) EXPECT_EQ(r.text, kKeepAliveText);
         // The first keep-alive goes out at once; later ones no sooner than the interval.
         for (std::size_t i = 1; i < got.size(); ++i) EXPECT_GE(got[i].at - got[i - 1].at, 650ms);
         auto echo = nextResponse();
@@ -201,7 +201,7 @@ TEST_F(RouterConnection, MalformedFramesDropTheConnectionAndItComesBack) {
     TestRouter router;  // compressed frames
     const std::string unknownFunction =
         R"(<message id="1" type="RESPONSE" service="CLIENT"><function name="NO_SUCH"/></message>)";
-    std::string deflatedGood = router.frame(kKeepAlive).substr(4);
+    std::string deflatedGood = router.frame(kKeepAliveText).substr(4);
     struct Case {
         const char* what;
         std::string bytes;
@@ -250,7 +250,7 @@ TEST_F(RouterConnection, KeepAliveIsNotRepeatedAtOnceAfterReconnection) {
     ASSERT_TRUE(router.waitFor([](auto& r) { return hasFunction(r, FunctionNameEnum::LOGIN_USER); }));
     std::this_thread::sleep_for(300ms);
     int keepAlives = 0;
-    for (const auto& r : router.received()) keepAlives += r.text == kKeepAlive;
+    for (const auto& r : router.received()) keepAlives += r.text == kKeepAliveText;
     EXPECT_EQ(keepAlives, 1);
     EXPECT_EQ(hub.count("sendSessionCheck"), 1);
 }
@@ -378,7 +378,7 @@ TEST(RouterConnectionSetup, TrustStoreAndPreambleSettings) {
         EXPECT_THROW(GameRouterProcessor::Settings::parsePreamble(bad), std::invalid_argument) << bad;
 
     auto k = GameRouterProcessor::getKeepAliveMessage();
-    EXPECT_EQ(XMLParser::marshal(*k), kKeepAlive);
+    EXPECT_EQ(XMLParser::marshal(*k), kKeepAliveText);
 }
 
 }  // namespace

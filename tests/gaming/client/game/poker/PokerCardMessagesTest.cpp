@@ -15,7 +15,7 @@ using C = PokerCardMessages;
 
 namespace {
 
-constexpr std::nullopt_t NONE = std::nullopt;
+constexpr std::nullopt_t NO_TEXT = std::nullopt;
 
 std::string handText(const char* coded) {
     std::string out = "[";
@@ -46,7 +46,7 @@ TEST(PokerHandTextTest, CodedHandsReadAsTheirResultAndCards) {
     };
     for (const auto& [coded, expected] : cases) EXPECT_EQ(handText(coded), expected) << coded;
     std::string untouched = "x";
-    C::buildHandText(untouched, NONE);
+    C::buildHandText(untouched, NO_TEXT);
     EXPECT_EQ(untouched, "x");
 }
 
@@ -65,7 +65,7 @@ TEST(PokerHandTextTest, HighAndLowHands) {
         {"2,KING", "A pair of Kings"},
         {"2,KING^34,7^11", "A pair of Kings - Lo (One card, 7)"},
         {"", ""},
-        {NONE, NONE},
+        {NO_TEXT, NO_TEXT},
     };
     for (const auto& [coded, expected] : cases) EXPECT_EQ(C::buildHandDescription(coded), expected);
 }
@@ -89,17 +89,17 @@ TEST(PokerCardMessagesTest, DealingAndTheBoard) {
     mixed.multiGameType = &GameType::RAZZ;
     const std::pair<std::string, std::string> cases[] = {
         {C::getCardsDealtMsg("R4", "2c,3d"), "game state cardsDealt %R4%|2c,3d"},
-        {C::getCardsDealtMsg(NONE, NONE), "game state cardsDealt %null%|"},
+        {C::getCardsDealtMsg(NO_TEXT, NO_TEXT), "game state cardsDealt %null%|"},
         {C::getGameDealMsg(holdem, "1|3|4"), "game state stateGameDeal 1|3|4,1"},
         {C::getGameDealMsg(mixed, "1|3|4"), "game state stateGameDeal 1|3|4,"},
-        {C::getGameDealMsg(mixed, NONE), "game state stateGameDeal ,"},
+        {C::getGameDealMsg(mixed, NO_TEXT), "game state stateGameDeal ,"},
         {C::getDealOpponentCardsMsg("1,Xx,Xx"), "game state stateDealOpponentCards 1,Xx,Xx"},
-        {C::getDealOpponentCardsMsg(NONE), "game state stateDealOpponentCards "},
+        {C::getDealOpponentCardsMsg(NO_TEXT), "game state stateDealOpponentCards "},
         {C::getNumDrawingRoundsMsg("2"), "game state numDrawingRounds 2"},
-        {C::getNumDrawingRoundsMsg(NONE), "game state numDrawingRounds 0"},
+        {C::getNumDrawingRoundsMsg(NO_TEXT), "game state numDrawingRounds 0"},
         {C::getCommunityHandMsg("Ah,Kh,Qh", "2,KING", 0),
          "game state stateCommunityHand 3,Ah|Kh|Qh,%A pair of Kings%,0"},
-        {C::getCommunityHandMsg("Ah,Kh,Qh,Jh,Th", NONE, 7),
+        {C::getCommunityHandMsg("Ah,Kh,Qh,Jh,Th", NO_TEXT, 7),
          "game state stateCommunityHand 5,Ah|Kh|Qh|Jh|Th,%%,7"},
     };
     for (const auto& [built, expected] : cases) EXPECT_EQ(built, expected);
@@ -109,20 +109,20 @@ TEST(PokerCardMessagesTest, ShownMuckedDrawnAndHuntedCards) {
     const std::pair<std::string, std::string> cases[] = {
         {C::getHandDescriptionMsg("As,Ks", "2,KING", true, false),
          "game state stateHandDescription As|Ks,1,0,%A pair of Kings%"},
-        {C::getHandDescriptionMsg("As,Ks", NONE, false, true),
+        {C::getHandDescriptionMsg("As,Ks", NO_TEXT, false, true),
          "game state stateHandDescription As|Ks,0,1,%null%"},
         {C::getGamePlayerShowCardsMsg("3", "As,Ks"), "game state stateGamePlayerShowCards 3,As|Ks,0"},
-        {C::getGamePlayerShowCardsMsg(NONE, "As", -2), "game state stateGamePlayerShowCards null,As,-2"},
+        {C::getGamePlayerShowCardsMsg(NO_TEXT, "As", -2), "game state stateGamePlayerShowCards null,As,-2"},
         {C::getPlayerMucksMsg("5"), "game state statePlayerMucks 5"},
         {C::getGamePlayerDrawsMsg("2", "3", "4c,5d,6h", "1,ACE", true, false),
          "game state stateGamePlayerDraws 2,3,4c|5d|6h,1,0,%Ace high%"},
-        {C::getGamePlayerDrawsMsg("2", "0", "", NONE, false, false),
+        {C::getGamePlayerDrawsMsg("2", "0", "", NO_TEXT, false, false),
          "game state stateGamePlayerDraws 2,0,,0,0,%null%"},
-        {C::getGamePlayerDrawsMsg("2", NONE, NONE, "1,ACE", true, true),
+        {C::getGamePlayerDrawsMsg("2", NO_TEXT, NO_TEXT, "1,ACE", true, true),
          "game state stateGamePlayerDraws 2,null,,,"},
         {C::getGamePlayerRabbitMsg("4", "Jh,Qd", "Ah,Kh,Qh", "11"),
          "game state stateRabbit 4,Jh|Qd,Ah|Kh|Qh,%A royal flush%"},
-        {C::getGamePlayerRabbitMsg(NONE, "Jh", "Ah", NONE), "game state stateRabbit null,Jh,Ah,%%"},
+        {C::getGamePlayerRabbitMsg(NO_TEXT, "Jh", "Ah", NO_TEXT), "game state stateRabbit null,Jh,Ah,%%"},
     };
     for (const auto& [built, expected] : cases) EXPECT_EQ(built, expected);
 }
@@ -134,14 +134,15 @@ TEST(PokerCardMessagesTest, Showdown) {
          "game state stateGamePlayersWin 1,2,3|7,50.00|60.00,10.00|10.00,"
          "%A pair of Kings|A pair of Kings - Lo (One card, 7)%,As|Ks|Qd,0,h"},
         // A missing winner's hand in the list reads "null".
-        {C::getGamePlayersWinMsg("1", "3|7", "1|2", "d", "11|", NONE, false, "n"),
+        {C::getGamePlayersWinMsg("1", "3|7", "1|2", "d", "11|", NO_TEXT, false, "n"),
          "game state stateGamePlayersWin 1,2,3|7,1|2,d,%A royal flush|null%,,0,n"},
         // Without hands the cards are left out too.
-        {C::getGamePlayersWinMsg("1", "4", "5.00", "5.00", NONE, "As,Ks", true, NONE),
+        {C::getGamePlayersWinMsg("1", "4", "5.00", "5.00", NO_TEXT, "As,Ks", true, NO_TEXT),
          "game state stateGamePlayersWin 1,1,4,5.00,5.00,%%,,1,"},
-        {C::getGamePlayersWinMsg(NONE, NONE, NONE, NONE, NONE, NONE, false, "l"),
+        {C::getGamePlayersWinMsg(NO_TEXT, NO_TEXT, NO_TEXT, NO_TEXT, NO_TEXT, NO_TEXT, false, "l"),
          "game state stateGamePlayersWin null,0,null,null,null,%%,,0,l"},
-        {C::getGamePlayerShowWinPercentMsg("45", NONE), "game state stateGamePlayerShowWinPercent 45,null"},
+        {C::getGamePlayerShowWinPercentMsg("45", NO_TEXT),
+         "game state stateGamePlayerShowWinPercent 45,null"},
     };
     for (const auto& [built, expected] : cases) EXPECT_EQ(built, expected);
 

@@ -12,7 +12,7 @@ using M = PokerTableMessages;
 
 namespace {
 
-constexpr std::nullopt_t NONE = std::nullopt;
+constexpr std::nullopt_t NO_VALUE = std::nullopt;
 
 struct Case {
     std::string built;
@@ -30,22 +30,22 @@ void expectAll(const std::vector<Case>& cases) {
 TEST(PokerTableMessagesTest, SeatCommandsWriteMissingSeatsAsNullAndFlagsAsOneOrZero) {
     expectAll({
         {M::getGamePlayerSittingOutMsg("4", true), "game state stateGamePlayerSittingOut 4,1"},
-        {M::getGamePlayerSittingOutMsg(NONE, false), "game state stateGamePlayerSittingOut null,0"},
-        {M::getGamePlayerReturnsMsg("2", NONE), "game state stateGamePlayerReturns 2,null"},
+        {M::getGamePlayerSittingOutMsg(NO_VALUE, false), "game state stateGamePlayerSittingOut null,0"},
+        {M::getGamePlayerReturnsMsg("2", NO_VALUE), "game state stateGamePlayerReturns 2,null"},
         {M::getGamePlayerQuitsMsg("5", true, false), "game state stateGamePlayerQuits 5,1,0"},
-        {M::getGamePlayerQuitsMsg(NONE, false, true), "game state stateGamePlayerQuits null,0,1"},
+        {M::getGamePlayerQuitsMsg(NO_VALUE, false, true), "game state stateGamePlayerQuits null,0,1"},
         {M::getGameSeatReservedMsg("7"), "game state stateGameSeatReserved 7"},
-        {M::getGameSeatUnreservedMsg(NONE), "game state stateGameSeatUnreserved null"},
+        {M::getGameSeatUnreservedMsg(NO_VALUE), "game state stateGameSeatUnreserved null"},
         {M::getDisplayBuyInMsg("1"), "game state displayBuyIn 1"},
         {M::getBuyInUpdateMsg("10.00", "200.00"), "game state buyInUpdate 10.00,200.00"},
-        {M::getBuyInUpdateMsg(NONE, NONE), "game state buyInUpdate null,0.00"},
+        {M::getBuyInUpdateMsg(NO_VALUE, NO_VALUE), "game state buyInUpdate null,0.00"},
         {M::getPlayerOwesBlindMsg(true), "game state statePlayerOwesBlind 1"},
         {M::getPlayerOwesBlindMsg(false), "game state statePlayerOwesBlind 0"},
-        {M::getDeadSmallBlindMsg(NONE), "game state deadSmallBlind null"},
+        {M::getDeadSmallBlindMsg(NO_VALUE), "game state deadSmallBlind null"},
         {M::getSetSitOutAfterGameMsg(), "game state setSitOutAfterGame "},
         {M::getMorePlayersNeededMsg(), "game state stateMorePlayersNeeded"},
         {M::getMorePlayersNeededMsg("3"), "game state stateMorePlayersNeeded 3"},
-        {M::getMorePlayersNeededMsg(NONE), "game state stateMorePlayersNeeded"},
+        {M::getMorePlayersNeededMsg(NO_VALUE), "game state stateMorePlayersNeeded"},
         {M::getTransferOutMsg(), "game state transferOut"},
     });
 }
@@ -54,8 +54,9 @@ TEST(PokerTableMessagesTest, ForcedBetsCarryFourFieldsInTheirOrder) {
     expectAll({
         {M::getGameSmallBlindMsg("1", "99.50", "0.50", "0.50"),
          "game state stateGameSmallBlind 1,99.50,0.50,0.50"},
-        {M::getGameBigBlindMsg("2", "99.00", "1.00", NONE), "game state stateGameBigBlind 2,99.00,1.00,null"},
-        {M::getGameInitialBlindMsg(NONE, NONE, NONE, NONE),
+        {M::getGameBigBlindMsg("2", "99.00", "1.00", NO_VALUE),
+         "game state stateGameBigBlind 2,99.00,1.00,null"},
+        {M::getGameInitialBlindMsg(NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE),
          "game state stateGameInitialBlind null,null,null,null"},
         {M::getGameReturnBlindMsg("3", "50.00", "1.00", "x"),
          "game state stateGameReturnBlind 3,50.00,1.00,x"},
@@ -64,7 +65,7 @@ TEST(PokerTableMessagesTest, ForcedBetsCarryFourFieldsInTheirOrder) {
         {M::getGamePlayerBringInMsg("6", "8.00", "2.00", "y"),
          "game state stateGamePlayerBringIn 6,8.00,2.00,y"},
         {M::getGameRefuseBlindMsg("8"), "game state stateGameRefuseBlind 8"},
-        {M::getGameAnteMsg(NONE), "game state stateGameAnte null"},
+        {M::getGameAnteMsg(NO_VALUE), "game state stateGameAnte null"},
     });
 }
 
@@ -73,27 +74,28 @@ TEST(PokerTableMessagesTest, BettingActionsKeepTheirFieldCountAndEncodings) {
         {M::getGamePlayerBetsMsg("3", "5.00", "95.00", "20.00"),
          "game state stateGamePlayerBets 3,5.00,95.00,20.00"},
         // Calls carry the balance before the amount.
-        {M::getGamePlayerCallsMsg("3", "95.00", "5.00", NONE),
+        {M::getGamePlayerCallsMsg("3", "95.00", "5.00", NO_VALUE),
          "game state stateGamePlayerCalls 3,95.00,5.00,null"},
         {M::getGamePlayerRaisesMsg("1", "10.00", "80.00", "20.00"),
          "game state stateGamePlayerRaises 1,10.00,80.00,20.00"},
-        {M::getGamePlayerCompletesMsg("1", NONE, "80.00", "2.00"),
+        {M::getGamePlayerCompletesMsg("1", NO_VALUE, "80.00", "2.00"),
          "game state stateGamePlayerCompletes 1,null,80.00,2.00"},
         {M::getGamePlayerAllInMsg("2", "0.00", "40.00", "40.00", false),
          "game state stateGamePlayerAllIn 2,0.00,40.00,40.00,"},
-        {M::getGamePlayerAllInMsg("2", "0.00", "40.00", NONE, true),
+        {M::getGamePlayerAllInMsg("2", "0.00", "40.00", NO_VALUE, true),
          "game state stateGamePlayerAllIn 2,0.00,40.00,null,1"},
         {M::getGamePlayerChecksMsg("9"), "game state stateGamePlayerChecks 9"},
         {M::getGamePlayerFoldsMsg("4", "As,Kd"), "game state stateGamePlayerFolds 4,As|Kd"},
-        {M::getGamePlayerFoldsMsg("4", NONE), "game state stateGamePlayerFolds 4,"},
-        {M::getGamePlayerFoldsMsg(NONE, ""), "game state stateGamePlayerFolds null,"},
+        {M::getGamePlayerFoldsMsg("4", NO_VALUE), "game state stateGamePlayerFolds 4,"},
+        {M::getGamePlayerFoldsMsg(NO_VALUE, ""), "game state stateGamePlayerFolds null,"},
         {M::getGameCurrentPlayerMsg("5", "BET", "15", "0.50", "1.00", "100.00", "2.00", true, false),
          "game state stateGameCurrentPlayer 5,BET,15,0.50,1.00,100.00,2.00,true,false"},
-        {M::getGameCurrentPlayerMsg(NONE, NONE, NONE, NONE, NONE, NONE, NONE, false, true),
+        {M::getGameCurrentPlayerMsg(NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE,
+                                    false, true),
          "game state stateGameCurrentPlayer null,,null,,,,,false,true"},
-        {M::getGameUpdateActionsMsg("CALL", NONE, "1.00", NONE, "x", true),
+        {M::getGameUpdateActionsMsg("CALL", NO_VALUE, "1.00", NO_VALUE, "x", true),
          "game state stateGameUpdateActions CALL,,1.00,,x,true"},
-        {M::getGameUpdateActionsMsg(NONE, NONE, NONE, NONE, NONE, false),
+        {M::getGameUpdateActionsMsg(NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE, false),
          "game state stateGameUpdateActions ,,,,,false"},
     });
 }
@@ -104,28 +106,29 @@ TEST(PokerTableMessagesTest, PotsMoneyAndTheFlowOfAHand) {
         {M::getCurrentPotUpdateMsg({"30.00", std::nullopt, "1.00"}),
          "game state stateCurrentPotUpdate 1,30.00,2,null,3,1.00"},
         {M::getCurrentPotUpdateMsg({}), "game state stateCurrentPotUpdate "},
-        {M::getCurrentFinancesMsg("2.00", NONE, "12.50"), "game state stateCurrentFinances 2.00,null,12.50"},
+        {M::getCurrentFinancesMsg("2.00", NO_VALUE, "12.50"),
+         "game state stateCurrentFinances 2.00,null,12.50"},
         {M::getUpdateBalanceMsg("95.00", "3"), "game state stateUpdateBalance 95.00 3"},
-        {M::getUpdateBalanceMsg(NONE, NONE), "game state stateUpdateBalance null null"},
+        {M::getUpdateBalanceMsg(NO_VALUE, NO_VALUE), "game state stateUpdateBalance null null"},
         {M::getUpdateWalletMsg("1000.00"), "game state stateUpdateWallet 1000.00"},
         {M::getGameRoundFinishedMsg(""), "game state stateGameRoundFinished "},
-        {M::getGameRoundFinishedMsg(NONE), "game state stateGameRoundFinished null"},
+        {M::getGameRoundFinishedMsg(NO_VALUE), "game state stateGameRoundFinished null"},
         {M::getNewGameMsg("123", "a", "b", "c"), "game state stateNewGame 123 a b c"},
-        {M::getNewGameMsg("123", NONE, NONE, NONE), "game state stateNewGame 123   "},
-        {M::getNewGameMsg(NONE, NONE, "c", NONE), "game state stateNewGame null  c "},
+        {M::getNewGameMsg("123", NO_VALUE, NO_VALUE, NO_VALUE), "game state stateNewGame 123   "},
+        {M::getNewGameMsg(NO_VALUE, NO_VALUE, "c", NO_VALUE), "game state stateNewGame null  c "},
         {M::getGameStartingMsg("5"), "game state stateGameStarting 5"},
         {M::getEndOfGameMsg(), "game state stateEndOfGame"},
-        {M::getGameCancelledMsg(NONE, NONE), "game state stateGameCancelled ,null"},
+        {M::getGameCancelledMsg(NO_VALUE, NO_VALUE), "game state stateGameCancelled ,null"},
         {M::getGameCancelledMsg("a", "b"), "game state stateGameCancelled a,b"},
         {M::getUpdateDealerMsg("6", true), "game state stateUpdateDealerPosition 6 1"},
-        {M::getUpdateDealerMsg(NONE, false), "game state stateUpdateDealerPosition null"},
+        {M::getUpdateDealerMsg(NO_VALUE, false), "game state stateUpdateDealerPosition null"},
     });
 }
 
 TEST(PokerTableMessagesTest, NoticesChatAndErrors) {
     expectAll({
         {M::getSetNumWatchersMsg("12"), "game state setNumWatchers 12"},
-        {M::getSetNumWaitersMsg(NONE), "game state setNumWaiters null"},
+        {M::getSetNumWaitersMsg(NO_VALUE), "game state setNumWaiters null"},
         {M::getChatAllowedMsg(true), "game state setChatAllowed 1"},
         {M::getChatAllowedMsg(false), "game state setChatAllowed 0"},
         {M::getAdminWatchingMsg(true), "game state setAdminWatching 1"},
@@ -133,12 +136,12 @@ TEST(PokerTableMessagesTest, NoticesChatAndErrors) {
         // Free text keeps its commas and blanks inside the "%" pair.
         {M::getChatMsg("bob", "hi, all  there", false), "game state stateChat bob,%hi, all  there%"},
         {M::getChatMsg("bob", "hi", true), "game state stateChat -1,%hi%"},
-        {M::getChatMsg(NONE, NONE, true), "game state stateChat -1,%null%"},
-        {M::getChatMsg(NONE, "", false), "game state stateChat null,%%"},
-        {M::getTimeExtensionMsg("30", NONE), "game state timeExtension 30,null"},
+        {M::getChatMsg(NO_VALUE, NO_VALUE, true), "game state stateChat -1,%null%"},
+        {M::getChatMsg(NO_VALUE, "", false), "game state stateChat null,%%"},
+        {M::getTimeExtensionMsg("30", NO_VALUE), "game state timeExtension 30,null"},
         {M::getDefaultAccoladeMsg("1", "2"), "game state defaultAccolade 1,2"},
         {M::getGameErrorMsg("BET", "AMOUNT_TOO_LOW"), "game error BET AMOUNT_TOO_LOW"},
-        {M::getGameErrorMsg(NONE, NONE), "game error null null"},
+        {M::getGameErrorMsg(NO_VALUE, NO_VALUE), "game error null null"},
     });
 }
 
@@ -147,7 +150,7 @@ TEST(PokerTableMessagesTest, WaitingList) {
         {M::getShowWaitlistMsg(true, false), "game state showWaitlist true,false"},
         {M::getShowWaitlistMsg(false, true), "game state showWaitlist false,true"},
         {M::getWaitlistAddMsg("2", "5"), "game state stateWaitlistAdd 2 5"},
-        {M::getWaitlistUpdateMsg(NONE, "5"), "game state stateWaitlistUpdate null 5"},
+        {M::getWaitlistUpdateMsg(NO_VALUE, "5"), "game state stateWaitlistUpdate null 5"},
         {M::getWaitlistRemoveMsg(), "game state stateWaitlistRemove"},
         {M::getBooleanValue(true), "true"},
         {M::getBooleanValue(false), "false"},

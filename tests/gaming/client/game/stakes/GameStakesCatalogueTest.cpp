@@ -18,7 +18,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-std::optional<Decimal> money(const char* text) {
+std::optional<Decimal> decimalOf(const char* text) {
     return text ? std::optional<Decimal>(CurrencyUtils::create(text)) : std::nullopt;
 }
 
@@ -101,17 +101,17 @@ TEST_F(GameStakesCatalogueTest, PrivateRingGameRecordsCopiedIntoTheRequest) {
         PokerGameData target;
         target.setName(std::string("my table"));
         target.setMaxPlayers(6);
-        target.setMaxBet(money("99.00"));  // overwritten by a level without one
-        target.setMaxBuyIn(money("99.00"));
+        target.setMaxBet(decimalOf("99.00"));  // overwritten by a level without one
+        target.setMaxBuyIn(decimalOf("99.00"));
         mgr.setCashGameDetailsFromStakes(std::string(c.text), c.realMoney, c.antes, c.blinds, &target);
-        EXPECT_EQ(target.getAnte(), money(c.ante));
-        EXPECT_EQ(target.getBringIn(), money(c.bringIn));
-        EXPECT_EQ(target.getSmallBlind(), money(c.smallBlind));
-        EXPECT_EQ(target.getMinBet(), money(c.minBet));
-        EXPECT_EQ(target.getMaxBet(), money(c.maxBet));
+        EXPECT_EQ(target.getAnte(), decimalOf(c.ante));
+        EXPECT_EQ(target.getBringIn(), decimalOf(c.bringIn));
+        EXPECT_EQ(target.getSmallBlind(), decimalOf(c.smallBlind));
+        EXPECT_EQ(target.getMinBet(), decimalOf(c.minBet));
+        EXPECT_EQ(target.getMaxBet(), decimalOf(c.maxBet));
         EXPECT_EQ(target.getGameLimitType(), std::optional<std::string>(c.limit));
-        EXPECT_EQ(target.getMinBuyIn(), money(c.minBuyIn));
-        EXPECT_EQ(target.getMaxBuyIn(), money(c.maxBuyIn));
+        EXPECT_EQ(target.getMinBuyIn(), decimalOf(c.minBuyIn));
+        EXPECT_EQ(target.getMaxBuyIn(), decimalOf(c.maxBuyIn));
         EXPECT_EQ(target.getStakes(), std::optional<std::string>(c.code));
         // The caller's own fields stay.
         EXPECT_EQ(target.getName(), std::optional<std::string>("my table"));
@@ -137,17 +137,17 @@ TEST_F(GameStakesCatalogueTest, LookupsThatFindNoLevelChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PokerGameData target;
-        target.setMinBet(money("7.00"));
+        target.setMinBet(decimalOf("7.00"));
         target.setStakes(std::string("before"));
         mgr.setCashGameDetailsFromStakes(c.text, true, c.antes, c.blinds, &target);
-        EXPECT_EQ(target.getMinBet(), money("7.00"));
+        EXPECT_EQ(target.getMinBet(), decimalOf("7.00"));
         EXPECT_EQ(target.getStakes(), std::optional<std::string>("before"));
         EXPECT_FALSE(target.getGameLimitType());
 
         TournamentGameData tournament;
-        tournament.setBuyIn(money("7.00"));
+        tournament.setBuyIn(decimalOf("7.00"));
         mgr.setTournamentDetailsFromStakes(c.text, true, &tournament);
-        EXPECT_EQ(tournament.getBuyIn(), money("7.00"));
+        EXPECT_EQ(tournament.getBuyIn(), decimalOf("7.00"));
     }
     mgr.setCashGameDetailsFromStakes(std::string("Fixed $0.10/$0.20"), true, false, true, nullptr);
     mgr.setTournamentDetailsFromStakes(std::string("Fixed $2"), true, nullptr);
@@ -165,10 +165,10 @@ TEST_F(GameStakesCatalogueTest, TournamentBuyIns) {
 
         TournamentGameData t;
         mgr.setTournamentDetailsFromStakes(std::string("NoLim $500"), realMoney, &t);
-        EXPECT_EQ(t.getBuyIn(), money("500.00"));
+        EXPECT_EQ(t.getBuyIn(), decimalOf("500.00"));
         EXPECT_EQ(t.getGameLimitType(), std::optional<std::string>("N"));
         mgr.setTournamentDetailsFromStakes(std::string("PotLim $2"), realMoney, &t);
-        EXPECT_EQ(t.getBuyIn(), money("2.00"));
+        EXPECT_EQ(t.getBuyIn(), decimalOf("2.00"));
         EXPECT_EQ(t.getGameLimitType(), std::optional<std::string>("P"));
 
         TournamentGameData untouched;

@@ -23,7 +23,7 @@ using T = TableConstants;
 using F = FilterConstants;
 using Value = std::optional<std::string>;
 
-constexpr Value none = std::nullopt;
+constexpr Value unset = std::nullopt;
 
 bool accepted(int32_t type, const FilterItem& item) {
     try {
@@ -57,17 +57,17 @@ TEST(FilterStoreTest, AcceptedValuesSurviveTheUserData) {
         bool expectAccepted;
     };
     const std::vector<Case> cases = {
-        {T::COL_STRING, "Hold em", none, true},
-        {T::COL_STRING, "  blanks around  ", none, true},
-        {T::COL_STRING, "é 中", none, true},
-        {T::COL_STRING, "a=b:c#d!e\\f\\u0041", none, true},
-        {T::COL_STRING, "line\nbreak", none, true},
-        {T::COL_STRING, "a,b", none, false},
-        {T::COL_STRING, "a|b", none, false},
+        {T::COL_STRING, "Hold em", unset, true},
+        {T::COL_STRING, "  blanks around  ", unset, true},
+        {T::COL_STRING, "é 中", unset, true},
+        {T::COL_STRING, "a=b:c#d!e\\f\\u0041", unset, true},
+        {T::COL_STRING, "line\nbreak", unset, true},
+        {T::COL_STRING, "a,b", unset, false},
+        {T::COL_STRING, "a|b", unset, false},
         {T::COL_STAKES, "0.25", "1/2", true},
         {T::COL_DECIMAL, "1.50", "3", true},
         {T::COL_TOURNAMENT_START_TIME, "30 Minutes", "12 Hours", true},
-        {T::COL_TOURNAMENT_STATUS, "In Progress", none, true},
+        {T::COL_TOURNAMENT_STATUS, "In Progress", unset, true},
     };
     for (const Case& c : cases) {
         const FilterItem item(F::OPERATION_BETWEEN, c.first, c.second, true);
@@ -81,7 +81,7 @@ TEST(FilterStoreTest, AcceptedValuesSurviveTheUserData) {
         // One item a column of the grid, as the filter window stores it.
         std::vector<std::optional<FilterItem>> items(
             TableDefinitions::getTableData(T::LOBBY_POKERTABLES_HOLDEM_FILTERED_ID)->getColumnCount());
-        items[0] = FilterItem(F::OPERATION_EQUALS, "x", none, false);
+        items[0] = FilterItem(F::OPERATION_EQUALS, "x", unset, false);
         items[1] = item;
         filter.setFilterItems(items);
         EXPECT_EQ(storedAndReadBack(filter), filter) << c.first.value_or("<none>");
@@ -97,8 +97,8 @@ TEST(FilterStoreTest, DelimitersInsideStoredValues) {
     const std::optional<FilterItemOptionData> split =
         FilterItemOptionData::fromPropertyString("true,true,true|1,true,a|b,|3,false,c,");
     ASSERT_TRUE(split);
-    const FilterItemOptionData::Items expected = {FilterItem(1, "a", none, true), std::nullopt,
-                                                  FilterItem(3, "c", none, false)};
+    const FilterItemOptionData::Items expected = {FilterItem(1, "a", unset, true), std::nullopt,
+                                                  FilterItem(3, "c", unset, false)};
     EXPECT_EQ(split->getFilterItems(), expected);
     // Such a filter no longer fits its two-column grid: it passes no row until
     // the player applies a filter again.
@@ -108,9 +108,9 @@ TEST(FilterStoreTest, DelimitersInsideStoredValues) {
 }
 
 TEST(FilterStoreTest, LogTextAndOperationNames) {
-    EXPECT_EQ(FilterItem(1, "Ab", none, true).toString(),
+    EXPECT_EQ(FilterItem(1, "Ab", unset, true).toString(),
               "Operation index: 1, operation name: Equals, value1: Ab, value2: null, enabled: true");
-    EXPECT_EQ(FilterItem(12, none, "9", false).toString(),
+    EXPECT_EQ(FilterItem(12, unset, "9", false).toString(),
               "Operation index: 12, operation name: null, value1: null, value2: 9, enabled: false");
 
     // Every operation has a text of its own in the language file.

@@ -16,7 +16,7 @@ namespace {
 using T = TableConstants;
 using Value = std::optional<std::string>;
 
-constexpr Value none = std::nullopt;
+constexpr Value noValue = std::nullopt;
 
 // The message raised, or none when both values are accepted.
 std::optional<std::string> refusal(int32_t type, Value first, Value second) {
@@ -37,41 +37,41 @@ TEST(FilterValueTest, ValuesAreCheckedAgainstTheirColumnType) {
         std::optional<std::string> message;
     };
     const std::vector<Case> cases = {
-        {T::COL_DECIMAL, "12.5", "100", none},
-        {T::COL_DECIMAL, "12.5.1", none, "12.5.1 is an invalid value for Stakes"},
-        {T::COL_DECIMAL, "$12", none, "$12 is an invalid value for Stakes"},
-        {T::COL_DECIMAL, "", "   ", none},
+        {T::COL_DECIMAL, "12.5", "100", noValue},
+        {T::COL_DECIMAL, "12.5.1", noValue, "12.5.1 is an invalid value for Stakes"},
+        {T::COL_DECIMAL, "$12", noValue, "$12 is an invalid value for Stakes"},
+        {T::COL_DECIMAL, "", "   ", noValue},
         {T::COL_PERCENTAGE, "35", "4o", "4o is an invalid value for Stakes"},
-        {T::COL_PRIZE, "1,000", none, "1,000 is an invalid value for Stakes"},
+        {T::COL_PRIZE, "1,000", noValue, "1,000 is an invalid value for Stakes"},
         // The first refusal ends the check.
         {T::COL_DECIMAL, "x", "y", "x is an invalid value for Stakes"},
-        {T::COL_INT, "12", "-3", none},
-        {T::COL_INT, " 12", none, " 12 is an invalid value for Stakes"},
-        {T::COL_INT, "1.5", none, "1.5 is an invalid value for Stakes"},
-        {T::COL_PLAYERS, "3/10", none, "3/10 is an invalid value for Stakes"},
-        {T::COL_PLAYERS, "99999999999", none, "99999999999 is an invalid value for Stakes"},
+        {T::COL_INT, "12", "-3", noValue},
+        {T::COL_INT, " 12", noValue, " 12 is an invalid value for Stakes"},
+        {T::COL_INT, "1.5", noValue, "1.5 is an invalid value for Stakes"},
+        {T::COL_PLAYERS, "3/10", noValue, "3/10 is an invalid value for Stakes"},
+        {T::COL_PLAYERS, "99999999999", noValue, "99999999999 is an invalid value for Stakes"},
         // List choices are taken as they are.
-        {T::COL_TOURNAMENT_START_TIME, "a,b|c", none, none},
-        {T::COL_TOURNAMENT_STATUS, "a,b", none, none},
-        {T::COL_SITNGO_TOURNAMENT_STATUS, "a|b", none, none},
+        {T::COL_TOURNAMENT_START_TIME, "a,b|c", noValue, noValue},
+        {T::COL_TOURNAMENT_STATUS, "a,b", noValue, noValue},
+        {T::COL_SITNGO_TOURNAMENT_STATUS, "a|b", noValue, noValue},
         // Free texts must keep clear of the stored filter's delimiters.
-        {T::COL_STRING, "Hold em", none, none},
-        {T::COL_STRING, "a,b", none, "a,b is an invalid value for Stakes"},
-        {T::COL_STRING, ",a", none, ",a is an invalid value for Stakes"},
-        {T::COL_STRING, "a|b", none, "a|b is an invalid value for Stakes"},
+        {T::COL_STRING, "Hold em", noValue, noValue},
+        {T::COL_STRING, "a,b", noValue, "a,b is an invalid value for Stakes"},
+        {T::COL_STRING, ",a", noValue, ",a is an invalid value for Stakes"},
+        {T::COL_STRING, "a|b", noValue, "a|b is an invalid value for Stakes"},
         {T::COL_GAME_TYPE, "Omaha", "x,", "x, is an invalid value for Stakes"},
-        {T::COL_STAKES, "1/2", none, none},
-        {T::COL_STAKES, "1,2", none, "1,2 is an invalid value for Stakes"},
-        {T::COL_TOURNAMENT_STAKES, "10|5", none, "10|5 is an invalid value for Stakes"},
-        {T::COL_SITNGO_PLAYERS, ",", none, ", is an invalid value for Stakes"},
-        {T::COL_STRING, " , ", none, " ,  is an invalid value for Stakes"},
+        {T::COL_STAKES, "1/2", noValue, noValue},
+        {T::COL_STAKES, "1,2", noValue, "1,2 is an invalid value for Stakes"},
+        {T::COL_TOURNAMENT_STAKES, "10|5", noValue, "10|5 is an invalid value for Stakes"},
+        {T::COL_SITNGO_PLAYERS, ",", noValue, ", is an invalid value for Stakes"},
+        {T::COL_STRING, " , ", noValue, " ,  is an invalid value for Stakes"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(refusal(c.type, c.first, c.second), c.message)
             << "type " << c.type << " " << c.first.value_or("<none>") << " / " << c.second.value_or("<none>");
     }
     // The window catches it with the other failures.
-    EXPECT_THROW(FilterUtils::validateFilterValue(T::COL_STRING, "Room", FilterItem(1, "a,b", none, true)),
+    EXPECT_THROW(FilterUtils::validateFilterValue(T::COL_STRING, "Room", FilterItem(1, "a,b", noValue, true)),
                  std::runtime_error);
 }
 

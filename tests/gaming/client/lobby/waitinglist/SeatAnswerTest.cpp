@@ -35,7 +35,7 @@ public:
     Recorder sent;
 };
 
-std::shared_ptr<Message> reservation(int64_t id, bool withStakes = false) {
+std::shared_ptr<Message> seatReserved(int64_t id, bool withStakes = false) {
     auto m = Message::create(MessageTypeEnum::NOTIFY, ServiceEnum::CLIENT, FunctionNameEnum::SEAT_RESERVED);
     m->setInstanceId(id);
     m->setServerId(3);
@@ -60,9 +60,9 @@ TEST(SeatAnswer, TheAnswerTakesOrGivesBackTheSeatAndLetsTheNextOfferGo) {
     auto seats = SeatReservationMgr::getInstance();
     ASSERT_TRUE(seats);
 
-    seats->queueSeatReservedMsg(reservation(77));
-    seats->queueSeatReservedMsg(reservation(78));
-    seats->queueSeatReservedMsg(reservation(79));
+    seats->queueSeatReservedMsg(seatReserved(77));
+    seats->queueSeatReservedMsg(seatReserved(78));
+    seats->queueSeatReservedMsg(seatReserved(79));
     ASSERT_EQ(games->sent.waitFor(1), (Lines{"offer 77"}));
 
     auto press = [&](const std::string& callBack, const std::string& button,
@@ -83,8 +83,8 @@ TEST(SeatAnswer, TheAnswerTakesOrGivesBackTheSeatAndLetsTheNextOfferGo) {
     // An answer that cannot be carried out (no game type: the server named none) joins nothing
     // and gives nothing back, but the next seat is still offered; so it is after an answer whose
     // table cannot be read at all.
-    seats->queueSeatReservedMsg(reservation(80));
-    seats->queueSeatReservedMsg(reservation(81));
+    seats->queueSeatReservedMsg(seatReserved(80));
+    seats->queueSeatReservedMsg(seatReserved(81));
     press("waitlistNotify 79,3,,0,4", NotificationConstants::BUTTON_TAKE_SEAT());
     EXPECT_EQ(games->sent.waitFor(7).back(), "offer 80");
     press("waitlistNotify x,3", NotificationConstants::BUTTON_TAKE_SEAT());
@@ -102,8 +102,8 @@ TEST(SeatAnswer, TheAnswerTakesOrGivesBackTheSeatAndLetsTheNextOfferGo) {
     for (const Case& c : {Case{"0.50", {"offer 90", "unreserve 90 3", "unreserve 91 3"}},
                           Case{"cheap", {"offer 90", "unreserve 90 3", "offer 91"}}}) {
         games->sent.clear();
-        seats->queueSeatReservedMsg(reservation(90, true));
-        seats->queueSeatReservedMsg(reservation(91, true));
+        seats->queueSeatReservedMsg(seatReserved(90, true));
+        seats->queueSeatReservedMsg(seatReserved(91, true));
         ASSERT_EQ(games->sent.waitFor(1), (Lines{"offer 90"})) << c.minBet;
         press("waitlistNotify 90,3,2,0,4", NotificationConstants::BUTTON_NO_THANKS(),
               "false,true,2,N," + c.minBet);
