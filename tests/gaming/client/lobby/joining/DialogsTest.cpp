@@ -216,8 +216,10 @@ TEST(JoiningWindowTest, TheJoiningNoticeGoesByItselfAfterFiveSecondsUnlessClosed
     joining.close();
     EXPECT_FALSE(joining.isShown());
     EXPECT_FALSE(joining.hasTimer());
-    joining.open(nullptr);
+    // Taken before the open: its time-out counts from inside open(), and showing the notice
+    // can take longer than the wake-up of the close after the time-out.
     const auto opened = std::chrono::steady_clock::now();
+    joining.open(nullptr);
     EXPECT_FALSE(waitUntil([&] { return !joining.isShown(); }, 4s)) << "closed by the earlier time-out";
     EXPECT_TRUE(waitUntil([&] { return !joining.isShown(); }, 4s));
     EXPECT_GE(std::chrono::steady_clock::now() - opened, 5s);
