@@ -35,8 +35,9 @@ TEST(SWTUtilsTest, OverlapNeedsAPositiveArea) {
         {{0, 0, 100, 100}, {150, 150, -100, -100}, false},
         // Right edges at the largest coordinate a rectangle can hold: x + width
         // no longer fits in an int.
-        {{INT32_MAX - 99, 0, 100, 100}, {0, 0, 100, 100}, false},
-        {{INT32_MAX - 99, 0, 100, 100}, {INT32_MAX - 50, 10, 51, 10}, true},
+        {QRect(QPoint(INT32_MAX - 99, 0), QPoint(INT32_MAX, 99)), {0, 0, 100, 100}, false},
+        {QRect(QPoint(INT32_MAX - 99, 0), QPoint(INT32_MAX, 99)),
+         QRect(QPoint(INT32_MAX - 50, 10), QPoint(INT32_MAX, 19)), true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SWTUtils::contains(c.a, c.b), c.overlap);
