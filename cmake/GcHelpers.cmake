@@ -147,11 +147,17 @@ function(gc_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  set(serial)
+  if("engine" IN_LIST T_LABELS)
+    # The movie engine renders in software on a virtual screen: beside the other tests it can be
+    # starved of the processor until its movies miss their ready report, so these cases run alone.
+    set(serial RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+               TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" ${serial})
   # The environment of every discovered case, set once the cases are known (a list value does
   # not pass through the discovery's properties). The tests' properties and update servers
   # speak plain http on 127.0.0.1; no test starts the movie engine unless it names the

@@ -9,8 +9,11 @@ namespace gaming::client {
 ClientThreadGroup::ClientThreadGroup(std::string name) : name_(std::move(name)) {}
 
 std::shared_ptr<ClientThreadGroup> ClientThreadGroup::getDefault() {
-    static std::shared_ptr<ClientThreadGroup> group = std::make_shared<ClientThreadGroup>("Client Threads");
-    return group;
+    // Never destroyed: a worker that nobody joins may still be leaving the group while the
+    // process exits and destroys its static objects.
+    static const auto* group =
+        new std::shared_ptr<ClientThreadGroup>(std::make_shared<ClientThreadGroup>("Client Threads"));
+    return *group;
 }
 
 std::vector<std::shared_ptr<ClientThread>> ClientThreadGroup::getActiveThreads() const {
