@@ -1,10 +1,11 @@
 include(${PROJECT_SOURCE_DIR}/tools/sandbox/sandbox.cmake)
 
-# Every *Test.cpp here but the runtime's own test and the child processes' drives the real client
-# against the sandbox.
+# Every *Test.cpp here but the runtime's own test, the child processes' and the movie engine's
+# drives the real client against the sandbox.
 file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp)
 list(REMOVE_ITEM e2e_sources ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/MovieEngineTest.cpp
+                             ${CMAKE_CURRENT_LIST_DIR}/SwfMoviesTest.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/ChildProcessTest.cpp)
 gc_add_test(e2e_test
   SOURCES ${e2e_sources}
@@ -30,13 +31,15 @@ add_executable(screen_grab ${CMAKE_CURRENT_LIST_DIR}/ScreenGrabMain.cpp)
 set_target_properties(screen_grab PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC OFF)
 target_link_libraries(screen_grab PRIVATE Qt6::Gui)
 
-# The client with the SWF engine on a virtual screen (the screen read through xcb).
+# The client with the SWF engine on a virtual screen (the screen read through xcb), the sandbox's
+# movies worked as a person does among them: the engine's cases run alone.
 include(${PROJECT_SOURCE_DIR}/tests/support/swf/swf.cmake)
 gc_add_test(e2e_engine_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MovieEngineTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MovieEngineTest.cpp ${CMAKE_CURRENT_LIST_DIR}/SwfMoviesTest.cpp
   LIBS sandbox_site_core gc_swf_writer xcb
-  TIMEOUT 600 LABELS engine)
-add_dependencies(e2e_engine_test client)
+  TIMEOUT 600 LABELS engine NO_UNITY)
+add_dependencies(e2e_engine_test client sandbox_movies screen_grab)
+target_compile_definitions(e2e_engine_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
 
 # The in-process lobby tests one after another in one program, as a filter or a debugger runs
 # them: each test's client must leave nothing that the next one's workers would call.
