@@ -174,9 +174,17 @@ TEST_F(CasinoTest, EachCasinoGameOpensFromTheLobbyPlaysARoundAndLeaves) {
     auto balance = [](int64_t id, const std::string& amount) {
         return "^game state stateGameBalance \\+1\\|[^|]+\\|" + std::to_string(id) + "\\|" + amount + "\\|P$";
     };
-    EXPECT_TRUE(transcriptHas("cashier", balance(SandboxCasino::VIDEO_POKER_ID, "135\\.00")));
-    EXPECT_TRUE(transcriptHas("cashier", balance(SandboxCasino::ROULETTE_ID, "405\\.00")));
-    EXPECT_TRUE(transcriptHas("cashier", balance(SandboxCasino::CARIBBEAN_ID, "31\\.50")));
+    // A balance reaches the cashier movie through its own link, after the table has gone: the
+    // transcript is waited for.
+    auto cashierTold = [&](const std::string& pattern) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!transcriptHas("cashier", pattern) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return transcriptHas("cashier", pattern);
+    };
+    EXPECT_TRUE(cashierTold(balance(SandboxCasino::VIDEO_POKER_ID, "135\\.00")));
+    EXPECT_TRUE(cashierTold(balance(SandboxCasino::ROULETTE_ID, "405\\.00")));
+    EXPECT_TRUE(cashierTold(balance(SandboxCasino::CARIBBEAN_ID, "31\\.50")));
 
     client->signal(SIGTERM);
     ASSERT_TRUE(client->wait(90s)) << clientOutput();
