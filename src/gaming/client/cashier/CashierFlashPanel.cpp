@@ -407,22 +407,22 @@ void CashierFlashPanel::updateUser(const std::string& text) {
     }
     std::shared_ptr<User> user = hub ? hub->getUser() : nullptr;
     if (!user) return;
-    const auto& f = *fields;
-    user->setGender(f[0]);
-    user->setTitle(f[1]);
-    user->setFirstName(f[2]);
-    user->setLastName(f[3]);
-    user->setAddress(f[4]);
-    user->setCity(f[5]);
-    user->setStateCode(f[6]);
+    const auto f = [&fields](size_t i) { return CashierRequests::field(*fields, i); };
+    user->setGender(f(0));
+    user->setTitle(f(1));
+    user->setFirstName(f(2));
+    user->setLastName(f(3));
+    user->setAddress(f(4));
+    user->setCity(f(5));
+    user->setStateCode(f(6));
     // Only a state outside the list ("OT") has a description of its own.
-    if (f[6] == "OT") user->setStateDesc(f[7]);
-    user->setCountry(f[8]);
-    user->setPostCode(f[9]);
-    user->setPhoneNumber(f[10]);
-    user->setPhoneNumber2(f[11]);
-    user->setEmailAddress(f[12]);
-    user->setDob(f[13]);
+    if ((*fields)[6] == "OT") user->setStateDesc(f(7));
+    user->setCountry(f(8));
+    user->setPostCode(f(9));
+    user->setPhoneNumber(f(10));
+    user->setPhoneNumber2(f(11));
+    user->setEmailAddress(f(12));
+    user->setDob(f(13));
     hub->updateUser(*user);
 }
 
@@ -523,17 +523,18 @@ void CashierFlashPanel::requestCancelTransaction(const std::string&) {
         messageBox(CashierFailureTable::ERROR_TITLE, LanguageMgr::text("00360"), std::nullopt);
         return;
     }
-    const StringUtils::Pieces parts = StringUtils::split(key->getKey(), CashierKeyData::ROW_KEY_DELIMITER);
+    const StringUtils::PieceViews parts =
+        StringUtils::splitViews(key->getKey(), CashierKeyData::ROW_KEY_DELIMITER);
     if (parts.size() != 3 || !parts[0] || !parts[1] || !parts[2]) {
         messageBox(CashierFailureTable::ERROR_TITLE, LanguageMgr::text("00361"), std::nullopt);
         return;
     }
-    if (!StringUtils::equalsIgnoreCase(parts[1], "pending")) {
+    if (!StringUtils::equalsIgnoreCase(*parts[1], "pending")) {
         messageBox(CashierFailureTable::ERROR_TITLE, LanguageMgr::text("00355"), std::nullopt);
         return;
     }
     sendCreditRequest(*parts[2] == "transfer" ? F::CANCEL_TRANSFER : F::CANCEL_TRANSACTION,
-                      {CashierRequests::data(N::TRANSACTION_ID, *parts[0])});
+                      {CashierRequests::data(N::TRANSACTION_ID, std::string(*parts[0]))});
 }
 
 // --- Boxes.

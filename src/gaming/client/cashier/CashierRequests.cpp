@@ -15,11 +15,6 @@ Req refused(const char* key) {
     return r;
 }
 
-const std::optional<std::string>& field(const StringUtils::Pieces& f, size_t i) {
-    static const std::optional<std::string> none;
-    return i < f.size() ? f[i] : none;
-}
-
 // The arguments of a new payment option, one per field, in field order.
 constexpr N PAYMENT_OPTION_ARGUMENTS[CashierRequests::PAYMENT_OPTION_FIELDS] = {
     N::PAYMENT_TYPE_ID,
@@ -67,10 +62,18 @@ std::optional<std::string> CashierRequests::restAfter(const std::string& text, c
     return text.substr(n);
 }
 
-std::optional<StringUtils::Pieces> CashierRequests::fieldsAfter(const std::string& text, const char* prefix) {
-    auto rest = restAfter(text, prefix);
-    if (!rest) return std::nullopt;
-    return StringUtils::split(*rest, "|");
+std::optional<StringUtils::PieceViews> CashierRequests::fieldsAfter(std::string_view text,
+                                                                    const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    if (text.size() < n) return std::nullopt;
+    // Views, not copies: the fields carry passwords and card numbers, which are copied once, into the
+    // request's arguments.
+    return StringUtils::splitViews(text.substr(n), "|");
+}
+
+std::optional<std::string> CashierRequests::field(const StringUtils::PieceViews& fields, size_t i) {
+    if (i >= fields.size() || !fields[i]) return std::nullopt;
+    return std::string(*fields[i]);
 }
 
 Req CashierRequests::deposit(const std::string& text) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gaming/client/messaging/Argument.h"
@@ -38,9 +39,11 @@ public:
     static constexpr size_t DEPOSIT_FIELDS = 5;
     static constexpr size_t PAYMENT_OPTION_FIELDS = 29;
 
-    // The "|" fields of the text after its command words and their blank;
+    // The "|" fields of the text after its command words and their blank, as views into the text;
     // none when the text is shorter than the words.
-    static std::optional<StringUtils::Pieces> fieldsAfter(const std::string& text, const char* prefix);
+    static std::optional<StringUtils::PieceViews> fieldsAfter(std::string_view text, const char* prefix);
+    // Field i as a text of its own; none when it is missing or past the end.
+    static std::optional<std::string> field(const StringUtils::PieceViews& fields, size_t i);
     // The text after the command words; none when it is shorter.
     static std::optional<std::string> restAfter(const std::string& text, const char* prefix);
 

@@ -17,7 +17,6 @@ namespace gaming::client {
 namespace {
 
 using GLC = GameListConstants;
-using Pieces = StringUtils::Pieces;
 
 std::string bytesText(const std::vector<uint8_t>& b, size_t from = 0, size_t to = std::string::npos) {
     to = std::min(to, b.size());
@@ -25,45 +24,58 @@ std::string bytesText(const std::vector<uint8_t>& b, size_t from = 0, size_t to 
     return std::string(reinterpret_cast<const char*>(b.data()) + from, to - from);
 }
 
+using Field = GameListAnswer::Field;
+
 // The count in the first element; none for "nothing to list".
-std::optional<int> countOf(const Pieces& p, const std::string& invalidText) {
+std::optional<int> countOf(const GameListAnswer& p, const std::string& invalidText) {
     if (p.size() <= 1) return std::nullopt;
     std::optional<int32_t> n = p[0] ? NumberUtils::tryParseInt(*p[0]) : std::nullopt;
-    if (!n) throw GameListException(invalidText + p[0].value_or("null"));
+    if (!n) throw GameListException(invalidText + std::string(p[0].value_or("null")));
     if (*n <= 0) return std::nullopt;
     return *n;
 }
 
-// Element i, or missing past the end.
-const StringUtils::Piece& at(const Pieces& p, size_t i) {
-    static const StringUtils::Piece none;
-    return i < p.size() ? p[i] : none;
-}
-
 // Elements [from, from + n) joined with "|", missing ones empty.
-std::string joinRange(const Pieces& p, size_t from, size_t n) {
+std::string joinRange(const GameListAnswer& p, size_t from, size_t n) {
     std::string s;
     for (size_t i = 0; i < n; ++i) {
-        if (i) s += "|";
-        s += at(p, from + i).value_or("");
+        if (i) s += '|';
+        s += p[from + i].value_or(std::string_view());
     }
     return s;
 }
 
-int64_t parseLongPiece(const StringUtils::Piece& p) {
-    return NumberUtils::parseLong(p.value_or(""));
-}
-int32_t parseIntPiece(const StringUtils::Piece& p) {
-    return NumberUtils::parseInt(p.value_or(""));
-}
-int64_t parseLongPiece(const std::optional<std::string_view>& p) {
+int64_t parseLongPiece(const Field& p) {
     return NumberUtils::parseLong(p.value_or(std::string_view()));
 }
-int32_t parseIntPiece(const std::optional<std::string_view>& p) {
+int32_t parseIntPiece(const Field& p) {
     return NumberUtils::parseInt(p.value_or(std::string_view()));
 }
 
 }  // namespace
+
+GameListAnswer::GameListAnswer(std::string text, bool whole) : body(std::move(text)) {
+    if (whole) {
+        fields.emplace_back(body);
+    } else {
+        fields = StringUtils::splitViews(body, GLC::LIST_DELIMITER);
+    }
+}
+
+const GameListAnswer::Field& GameListAnswer::operator[](size_t i) const {
+    static const Field none;
+    return i < fields.size() ? fields[i] : none;
+}
+
+std::optional<std::string> GameListAnswer::text(size_t i) const {
+    const Field& f = (*this)[i];
+    return f ? std::optional<std::string>(*f) : std::nullopt;
+}
+
+std::string GameListAnswer::releaseText() {
+    fields.clear();
+    return std::move(body);
+}
 
 void GameListMgr::init(GameListHub* hub, ProcessorPtr master, ProcessorPtr backup) {
     std::lock_guard l(instanceLock);
@@ -127,10 +139,10 @@ GameListMgr::ProcessorPtr GameListMgr::getGameListProcessor() {
     return chooseLocked();
 }
 
-std::optional<Pieces> GameListMgr::retrieveGameListData(const std::string& code,
-                                                        const std::vector<std::string>& params,
-                                                        const Items& items, bool singleText) {
-    if (!parent || !parent->isConnected()) return std::nullopt;
+GameListMgr::AnswerPtr GameListMgr::retrieveGameListData(const std::string& code,
+                                                         const std::vector<std::string>& params,
+                                                         const Items& items, bool singleText) {
+    if (!parent || !parent->isConnected()) return nullptr;
     // Refuses a value that would add fields before anything is sent.
     GameListProcessor::buildRequest(0, code, 0, params, items);
     const int32_t id = messageID.fetch_add(1);
@@ -151,16 +163,16 @@ std::optional<Pieces> GameListMgr::retrieveGameListData(const std::string& code,
     return result;
 }
 
-std::optional<Pieces> GameListMgr::processGameListRequest(const ProcessorPtr& processor, int32_t id,
-                                                          const std::string& code,
-                                                          const std::vector<std::string>& params,
-                                                          const Items& items, bool singleText) {
-    if (!processor) return std::nullopt;
+GameListMgr::AnswerPtr GameListMgr::processGameListRequest(const ProcessorPtr& processor, int32_t id,
+                                                           const std::string& code,
+                                                           const std::vector<std::string>& params,
+                                                           const Items& items, bool singleText) {
+    if (!processor) return nullptr;
     auto answer =
         processor->sendMessageToGameListServer(id, code, parent ? parent->getSessionID() : 0, params, items);
     if (!answer) {
         if (LogMgr::getShowMessages()) LogMgr::writeToLog("Server->Client - NO RESPONSE FROM GAMELIST\n");
-        return std::nullopt;
+        return nullptr;
     }
     if (LogMgr::getShowMessages()) {
         // A deflated answer shows only its header.
@@ -184,34 +196,36 @@ std::optional<Pieces> GameListMgr::processGameListRequest(const ProcessorPtr& pr
     return processGameListString(answer, singleText);
 }
 
-std::optional<Pieces> GameListMgr::processGameListString(const std::optional<std::vector<uint8_t>>& answer,
-                                                         bool singleText) {
+GameListMgr::AnswerPtr GameListMgr::processGameListString(const std::optional<std::vector<uint8_t>>& answer,
+                                                          bool singleText) {
     if (!answer) throw GameListException("Game list response was null");
     const std::vector<uint8_t>& a = *answer;
+    const std::string_view all(reinterpret_cast<const char*>(a.data()), a.size());
     // The header: up to six fields, each ended by "|". An empty piece is not
     // a field, so the fields after it move forward.
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;
     size_t pipes = 0;
     size_t start = 0;
     size_t dataStart = std::string::npos;
-    for (size_t i = 0; i < a.size() && pipes < 6; ++i) {
-        if (a[i] != '|') continue;
-        if (i > start) fields.push_back(bytesText(a, start, i));
+    for (size_t i = 0; i < all.size() && pipes < 6; ++i) {
+        if (all[i] != '|') continue;
+        if (i > start) fields.push_back(all.substr(start, i - start));
         ++pipes;
         start = i + 1;
         if (pipes == 6) dataStart = i + 1;
     }
-    if (pipes < 6 && start < a.size()) fields.push_back(bytesText(a, start));
-    std::optional<std::string> result = fields.size() > 3 ? std::optional(fields[3]) : std::nullopt;
-    std::optional<std::string> compression =
+    if (pipes < 6 && start < all.size()) fields.push_back(all.substr(start));
+    const std::optional<std::string_view> result =
+        fields.size() > 3 ? std::optional(fields[3]) : std::nullopt;
+    const std::optional<std::string_view> compression =
         (pipes >= 4 && fields.size() > 4) ? std::optional(fields[4]) : std::nullopt;
 
     if (!result) throw GameListException("Game list response has no result");
-    if (*result == GLC::RESPONSE_NO_DATA) return std::nullopt;
+    if (*result == GLC::RESPONSE_NO_DATA) return nullptr;
     if (*result != GLC::RESPONSE_SUCCESS) {
         throw GameListException("Error occurred retrieving the game listing : " + bytesText(a));
     }
-    if (dataStart == std::string::npos || dataStart >= a.size()) return std::nullopt;
+    if (dataStart == std::string::npos || dataStart >= a.size()) return nullptr;
     if (!compression) throw GameListException("Game list response has no compression indicator");
 
     std::string text;
@@ -220,15 +234,10 @@ std::optional<Pieces> GameListMgr::processGameListString(const std::optional<std
         auto inflated = CompressionUtils::decompress(data, GLC::MAX_INFLATED_SIZE);
         text = bytesText(inflated);
     } else {
-        text = bytesText(a, dataStart);
+        text = all.substr(dataStart);
     }
-    if (singleText) return Pieces{StringUtils::Piece(std::move(text))};
-    Pieces pieces = StringUtils::split(text, GLC::LIST_DELIMITER);
-    if (pieces.empty()) {
-        throw GameListException("Response from Game List Server could not be processed. Message was \"" +
-                                bytesText(a) + "\".");
-    }
-    return pieces;
+    // A listing stays one text: the lobby reads it a row at a time.
+    return std::make_unique<GameListAnswer>(std::move(text), singleText);
 }
 
 std::string GameListMgr::convertIntArrayToStringForGameList(const std::vector<int32_t>& values) {
@@ -245,7 +254,7 @@ std::optional<std::string> GameListMgr::singleText(const std::string& code,
                                                    const Items& items) {
     auto r = retrieveGameListData(code, params, items, true);
     if (!r || r->empty()) return std::nullopt;
-    return (*r)[0];
+    return r->releaseText();
 }
 
 std::optional<std::string> GameListMgr::getGameList(int32_t casinoId, int32_t classId,
@@ -322,7 +331,7 @@ std::optional<std::map<std::string, std::vector<std::string>>> GameListMgr::getA
     for (int r = 0; r < *n && 1 + r * RECORD < p->size(); ++r) {
         size_t base = 1 + r * RECORD;
         std::string text = joinRange(*p, base + 1, RECORD - 1);
-        byKey[at(*p, base).value_or("")].push_back(std::move(text));
+        byKey[std::string((*p)[base].value_or(std::string_view()))].push_back(std::move(text));
     }
     return byKey;
 }
@@ -347,13 +356,13 @@ std::optional<std::vector<NewsData>> GameListMgr::getNewsItems(int32_t casinoId,
         }
         NewsData d;
         d.newsId = parseLongPiece((*p)[base]);
-        if (base + 1 < p->size()) d.newsType = (*p)[base + 1];
-        if (base + 2 < p->size()) d.newsText = (*p)[base + 2];
-        if (base + 3 < p->size()) d.newsDisplayType = (*p)[base + 3];
-        if (base + 4 < p->size()) d.fsCommand = (*p)[base + 4];
+        if (base + 1 < p->size()) d.newsType = p->text(base + 1);
+        if (base + 2 < p->size()) d.newsText = p->text(base + 2);
+        if (base + 3 < p->size()) d.newsDisplayType = p->text(base + 3);
+        if (base + 4 < p->size()) d.fsCommand = p->text(base + 4);
         if (base + 5 < p->size() && (*p)[base + 5] && !(*p)[base + 5]->empty())
             d.newsDisplayTime = parseLongPiece((*p)[base + 5]);
-        if (base + 6 < p->size()) d.realPlay = (*p)[base + 6];
+        if (base + 6 < p->size()) d.realPlay = p->text(base + 6);
         news.push_back(std::move(d));
     }
     return news;
@@ -368,20 +377,20 @@ std::optional<std::vector<MyGameListData>> GameListMgr::getUserGames(const std::
     constexpr size_t RECORD = 7;
     for (int r = 0; r < *n; ++r) {
         const size_t base = 1 + r * RECORD;
-        const std::string record = joinRange(*p, base, RECORD);
-        if (base + RECORD > p->size()) throw GameListException("Error creating user game data : " + record);
+        if (base + RECORD > p->size())
+            throw GameListException("Error creating user game data : " + joinRange(*p, base, RECORD));
         try {
             MyGameListData g;
             g.instanceID = parseLongPiece((*p)[base]);
             g.serverID = parseIntPiece((*p)[base + 1]);
             g.gameTypeID = parseIntPiece((*p)[base + 2]);
-            g.gameName = (*p)[base + 3];
-            g.status = (*p)[base + 4];
+            g.gameName = p->text(base + 3);
+            g.status = p->text(base + 4);
             g.gameNumber = parseLongPiece((*p)[base + 5]);
             g.tournamentInstanceId = parseLongPiece((*p)[base + 6]);
             games.push_back(std::move(g));
         } catch (const std::exception&) {
-            throw GameListException("Error creating user game data : " + record);
+            throw GameListException("Error creating user game data : " + joinRange(*p, base, RECORD));
         }
     }
     return games;
@@ -422,10 +431,10 @@ std::optional<std::map<int32_t, std::vector<int32_t>>> GameListMgr::getCasinoNum
     if (!n) return std::nullopt;
     std::map<int32_t, std::vector<int32_t>> hands;
     for (int r = 0; r < *n; ++r) {
-        const std::string item = at(*p, 1 + r).value_or("");
+        const std::string_view item = (*p)[1 + r].value_or(std::string_view());
         const StringUtils::PieceViews keyAndCounts = StringUtils::splitViews(item, GLC::LIST_KEY_DELIMITER);
         if (keyAndCounts.size() != 2 || !keyAndCounts[0]) {
-            throw GameListException("Error creating number of hands data : " + item);
+            throw GameListException("Error creating number of hands data : " + std::string(item));
         }
         std::vector<int32_t> counts;
         if (keyAndCounts[1]) {
@@ -455,10 +464,10 @@ std::optional<TournamentDetailsData> GameListMgr::getMTTournamentDetails(int64_t
     size_t pos = DETAILS;
     // A count field: empty or absent skips; not a number fails.
     auto readCount = [&](const std::string& invalidText) -> int {
-        const auto& field = at(*p, pos++);
+        const Field& field = (*p)[pos++];
         if (!field) return 0;
         auto n = NumberUtils::tryParseInt(*field);
-        if (!n) throw GameListException(invalidText + *field);
+        if (!n) throw GameListException(invalidText + std::string(*field));
         return *n;
     };
     const size_t RECORD = TournamentMTListData::numberOfListFields();

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gaming/client/game/GameStakesData.h"
@@ -23,6 +24,33 @@ namespace gaming::client {
 
 class GameListHub;
 
+// A game-list answer's data: its text and its "|" fields as views into it, so that an answer is
+// cut without a copy of each field. Neither copied nor moved (the views point into the text): it
+// is handed out behind a pointer.
+class GameListAnswer {
+public:
+    using Field = std::optional<std::string_view>;
+
+    // `whole`: the text is one field (a listing the caller parses itself); otherwise it is cut at
+    // every "|", an empty piece coming out missing.
+    GameListAnswer(std::string text, bool whole);
+    GameListAnswer(const GameListAnswer&) = delete;
+    GameListAnswer& operator=(const GameListAnswer&) = delete;
+
+    size_t size() const { return fields.size(); }
+    bool empty() const { return fields.empty(); }
+    // Field i; missing past the end.
+    const Field& operator[](size_t i) const;
+    // Field i as a text of its own; none when missing or past the end.
+    std::optional<std::string> text(size_t i) const;
+    // The whole text, which the answer gives up.
+    std::string releaseText();
+
+private:
+    std::string body;
+    StringUtils::PieceViews fields;
+};
+
 // The client's one way to the game-list servers. Chooses the master or the
 // backup endpoint, builds each request, and turns some answers into records.
 //
@@ -34,7 +62,6 @@ class GameListHub;
 // chosen. Answers the client cannot use throw GameListException.
 class GameListMgr {
 public:
-    using Pieces = StringUtils::Pieces;
     using ProcessorPtr = std::shared_ptr<GameListProcessor>;
     using Items = GameListProcessor::Items;
     // Milliseconds since the epoch.
@@ -83,15 +110,15 @@ public:
 
     // The shared steps.
     ProcessorPtr getGameListProcessor();
-    std::optional<Pieces> retrieveGameListData(const std::string& code,
-                                               const std::vector<std::string>& params, const Items& items,
-                                               bool singleText);
-    std::optional<Pieces> processGameListRequest(const ProcessorPtr& processor, int32_t id,
-                                                 const std::string& code,
-                                                 const std::vector<std::string>& params, const Items& items,
-                                                 bool singleText);
-    static std::optional<Pieces> processGameListString(const std::optional<std::vector<uint8_t>>& answer,
-                                                       bool singleText);
+    using AnswerPtr = std::unique_ptr<GameListAnswer>;
+    // None (a null pointer) when there is nothing to list or no answer.
+    AnswerPtr retrieveGameListData(const std::string& code, const std::vector<std::string>& params,
+                                   const Items& items, bool singleText);
+    AnswerPtr processGameListRequest(const ProcessorPtr& processor, int32_t id, const std::string& code,
+                                     const std::vector<std::string>& params, const Items& items,
+                                     bool singleText);
+    static AnswerPtr processGameListString(const std::optional<std::vector<uint8_t>>& answer,
+                                           bool singleText);
     static std::string convertIntArrayToStringForGameList(const std::vector<int32_t>& values);
 
     int64_t getMasterRetryInterval() const { return masterRetryInterval; }

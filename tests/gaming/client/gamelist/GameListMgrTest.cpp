@@ -171,7 +171,12 @@ TEST(GameListAnswer, HeaderAndData) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto got = GameListMgr::processGameListString(bytes(c.answer), c.single);
+        const GameListMgr::AnswerPtr answer = GameListMgr::processGameListString(bytes(c.answer), c.single);
+        std::optional<P> got;
+        if (answer) {
+            got.emplace();
+            for (size_t i = 0; i < answer->size(); ++i) got->push_back(answer->text(i));
+        }
         EXPECT_EQ(got, c.expected);
     }
 }
