@@ -11,9 +11,14 @@ namespace {
 
 constexpr const char* LIST_FIELD_DELIMITER = "|";
 
-int32_t readNumber(const StringUtils::Piece& field) {
+int32_t readNumber(const std::optional<std::string_view>& field) {
     if (!field) throw NumberFormatException("For input string: \"\"");
     return NumberUtils::parseInt(*field);
+}
+
+std::optional<Decimal> amount(const std::optional<std::string_view>& field) {
+    if (!field) return std::nullopt;
+    return CurrencyUtils::create(*field);
 }
 
 // A missing amount sorts before any present one, and two missing amounts tie,
@@ -27,13 +32,13 @@ int compareAmounts(const std::optional<Decimal>& a, const std::optional<Decimal>
 
 std::optional<GameStakesData> GameStakesData::getListData(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
-    const StringUtils::Pieces fields = StringUtils::split(*text, LIST_FIELD_DELIMITER);
+    const StringUtils::PieceViews fields = StringUtils::splitViews(*text, LIST_FIELD_DELIMITER);
     if (fields.size() != static_cast<size_t>(numberOfListFields())) return std::nullopt;
     GameStakesData data;
     data.gameTypeId = readNumber(fields[0]);
     data.numberOfHands = readNumber(fields[1]);
-    data.minBet = CurrencyUtils::create(fields[2]);
-    data.maxBet = CurrencyUtils::create(fields[3]);
+    data.minBet = amount(fields[2]);
+    data.maxBet = amount(fields[3]);
     return data;
 }
 

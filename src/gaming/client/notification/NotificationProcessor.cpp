@@ -115,10 +115,13 @@ void NotificationProcessor::balloonNotice(ArgumentCodeEnum kind, const Argument&
     Text title = LanguageMgr::text(ticket ? LanguageConstants::MSG_00777 : LanguageConstants::MSG_00778);
     Text message = event.getValue3();
     Text additionalInfo;
-    if (auto pieces = StringUtils::split(event.getValue3(), "|"); pieces && pieces->size() >= 2) {
-        title = (*pieces)[0];
-        message = (*pieces)[1];
-        if (ticket && pieces->size() == 3) additionalInfo = (*pieces)[2];
+    if (const Text& value3 = event.getValue3()) {
+        const StringUtils::PieceViews pieces = StringUtils::splitViews(*value3, "|");
+        if (pieces.size() >= 2) {
+            title = pieces[0];
+            message = pieces[1];
+            if (ticket && pieces.size() == 3) additionalInfo = pieces[2];
+        }
     }
     NotificationResponseListenerData record;
     record.setUrl(event.getValue4());
@@ -150,12 +153,12 @@ void NotificationProcessor::serverEvent(const Argument& event) {
     Text link = event.getValue4();
     Text buttons = event.getValue5();
     Text additionalInfo;
-    const StringUtils::Pieces pieces = StringUtils::split(*value3, "|");
+    const StringUtils::PieceViews pieces = StringUtils::splitViews(*value3, "|");
     if (kind && isTournamentEnd(*kind)) {
         if (pieces.size() >= 3 && pieces[0]) {
             try {
-                const int64_t tournamentId = NumberUtils::parseLong(pieces[1].value_or(""));
-                const int64_t secondId = NumberUtils::parseLong(pieces[2].value_or(""));
+                const int64_t tournamentId = NumberUtils::parseLong(pieces[1].value_or(std::string_view()));
+                const int64_t secondId = NumberUtils::parseLong(pieces[2].value_or(std::string_view()));
                 if (parent->hasLobbyPanel()) {
                     parent->endTournament(tournamentId, secondId);
                     parent->refreshMyGames();

@@ -92,7 +92,8 @@ BackgammonRequest BackgammonMovieCommands::chat(const std::string& line) {
 BackgammonMovieCommands::Action BackgammonMovieCommands::decodeAction(
     std::string_view title, const std::optional<std::string>& parameter,
     const std::optional<std::string>& password) {
-    const StringUtils::Pieces parts = parameter ? StringUtils::split(*parameter, ",") : StringUtils::Pieces{};
+    const StringUtils::PieceViews parts =
+        parameter ? StringUtils::splitViews(*parameter, ",") : StringUtils::PieceViews{};
     if (is(title, "repeatLastSend")) return {Kind::REPEAT_LAST_SEND, std::nullopt};
     if (is(title, "requestJoin")) {
         auto seat = !parts.empty() && parts[0] ? NumberUtils::tryParseInt(*parts[0]) : std::nullopt;
@@ -114,7 +115,7 @@ BackgammonMovieCommands::Action BackgammonMovieCommands::decodeAction(
     if (is(title, "requestRematch")) return request(plain(F::REMATCH));
     if (is(title, "changeStakes")) {
         if (parts.size() < 2 || !parts[0] || !parts[1]) return refused(title, parameter);
-        return request(changeStakes(*parts[0], *parts[1]));
+        return request(changeStakes(std::string(*parts[0]), std::string(*parts[1])));
     }
     if (is(title, "acceptStakes")) return request(plain(F::ACCEPT_STAKES));
     if (is(title, "requestDouble")) return request(plain(F::DOUBLE));

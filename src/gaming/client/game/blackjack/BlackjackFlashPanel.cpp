@@ -39,7 +39,7 @@ std::string functionText(const Message& m) {
 std::vector<Text> fields(const Text& param) {
     std::vector<Text> out;
     if (!param) return out;
-    for (const auto& piece : StringUtils::split(*param, ","))
+    for (const auto& piece : StringUtils::splitViews(*param, ","))
         out.push_back(piece ? Text(std::string(*piece)) : Text());
     return out;
 }

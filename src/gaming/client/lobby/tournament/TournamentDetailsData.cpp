@@ -15,7 +15,7 @@ using tournament_fields::intAt;
 using tournament_fields::longAt;
 
 // Money never fails the listing: what does not read is no amount.
-std::optional<Decimal> optionalMoney(const StringUtils::Pieces& f, size_t i) {
+std::optional<Decimal> optionalMoney(const StringUtils::PieceViews& f, size_t i) {
     try {
         return tournament_fields::moneyAt(f, i);
     } catch (const std::exception&) {
@@ -23,7 +23,7 @@ std::optional<Decimal> optionalMoney(const StringUtils::Pieces& f, size_t i) {
     }
 }
 
-std::optional<DateUtils::Date> dateAt(const StringUtils::Pieces& f, size_t i) {
+std::optional<DateUtils::Date> dateAt(const StringUtils::PieceViews& f, size_t i) {
     if (i >= f.size() || !f[i]) return std::nullopt;
     try {
         return DateUtils::convertForXML(std::optional<std::string_view>(*f[i]));
@@ -34,8 +34,8 @@ std::optional<DateUtils::Date> dateAt(const StringUtils::Pieces& f, size_t i) {
 
 }  // namespace
 
-std::optional<TournamentDetailsData> TournamentDetailsData::getListData(const std::string& text) {
-    auto f = StringUtils::split(text, "|");
+std::optional<TournamentDetailsData> TournamentDetailsData::getListData(std::string_view text) {
+    const StringUtils::PieceViews f = StringUtils::splitViews(text, "|");
     if (static_cast<int>(f.size()) != numberOfListFields()) return std::nullopt;
     try {
         TournamentDetailsData d;

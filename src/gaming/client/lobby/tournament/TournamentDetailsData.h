@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,7 @@ public:
     static constexpr int numberOfListFields() { return 53; }
     // The record of a 53-field text; none for any other count, an empty or
     // unreadable number or an empty flag.
-    static std::optional<TournamentDetailsData> getListData(const std::string& text);
+    static std::optional<TournamentDetailsData> getListData(std::string_view text);
 
     // The prize list's rows ("#"-separated, cells "^"-separated: place, cash,
     // further prize, its value; "$0" is no amount). Rows with fewer than two

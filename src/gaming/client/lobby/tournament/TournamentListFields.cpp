@@ -7,25 +7,25 @@
 namespace gaming::client::tournament_fields {
 
 namespace {
-const std::string& present(const StringUtils::Pieces& f, size_t i) {
+std::string_view present(const StringUtils::PieceViews& f, size_t i) {
     if (i >= f.size() || !f[i]) throw NumberFormatException("Missing field " + std::to_string(i));
     return *f[i];
 }
 }  // namespace
 
-int64_t longAt(const StringUtils::Pieces& f, size_t i) {
+int64_t longAt(const StringUtils::PieceViews& f, size_t i) {
     return NumberUtils::parseLong(present(f, i));
 }
 
-int32_t intAt(const StringUtils::Pieces& f, size_t i) {
+int32_t intAt(const StringUtils::PieceViews& f, size_t i) {
     return NumberUtils::parseInt(present(f, i));
 }
 
-bool flagAt(const StringUtils::Pieces& f, size_t i) {
+bool flagAt(const StringUtils::PieceViews& f, size_t i) {
     return present(f, i) == "Y";
 }
 
-std::optional<Decimal> moneyAt(const StringUtils::Pieces& f, size_t i) {
+std::optional<Decimal> moneyAt(const StringUtils::PieceViews& f, size_t i) {
     if (i >= f.size() || !f[i] || *f[i] == "null") return std::nullopt;
     return CurrencyUtils::create(*f[i]);
 }

@@ -6,9 +6,9 @@
 
 namespace gaming::client {
 
-std::optional<TournamentMTListData> TournamentMTListData::getListData(const std::string& text) {
+std::optional<TournamentMTListData> TournamentMTListData::getListData(std::string_view text) {
     using namespace tournament_fields;
-    auto f = StringUtils::split(text, "|");
+    const StringUtils::PieceViews f = StringUtils::splitViews(text, "|");
     if (static_cast<int>(f.size()) != numberOfListFields()) return std::nullopt;
     try {
         TournamentMTListData d;

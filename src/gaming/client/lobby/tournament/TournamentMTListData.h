@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "gaming/client/utils/Decimal.h"
 
@@ -25,7 +26,7 @@ struct TournamentMTListData {
     static constexpr int numberOfListFields() { return 10; }
     // The record of ten fields joined with "|"; none for any other count or
     // a number field that does not parse.
-    static std::optional<TournamentMTListData> getListData(const std::string& text);
+    static std::optional<TournamentMTListData> getListData(std::string_view text);
     // Natural order: ascending table number.
     bool operator<(const TournamentMTListData& other) const { return tableNumber < other.tableNumber; }
 };

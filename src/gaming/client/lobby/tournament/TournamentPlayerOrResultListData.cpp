@@ -8,9 +8,9 @@
 namespace gaming::client {
 
 std::optional<TournamentPlayerOrResultListData> TournamentPlayerOrResultListData::getListData(
-    const std::string& text) {
+    std::string_view text) {
     using namespace tournament_fields;
-    auto f = StringUtils::split(text, "|");
+    const StringUtils::PieceViews f = StringUtils::splitViews(text, "|");
     if (static_cast<int>(f.size()) != numberOfListFields()) return std::nullopt;
     try {
         TournamentPlayerOrResultListData d;

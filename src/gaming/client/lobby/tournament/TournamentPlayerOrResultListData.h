@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "gaming/client/utils/Decimal.h"
 
@@ -23,7 +24,7 @@ struct TournamentPlayerOrResultListData {
     bool refund = false;
 
     static constexpr int numberOfListFields() { return 10; }
-    static std::optional<TournamentPlayerOrResultListData> getListData(const std::string& text);
+    static std::optional<TournamentPlayerOrResultListData> getListData(std::string_view text);
     // Natural order: results before players; results by finishing place;
     // players by chips, most first; then by nickname ignoring case, records
     // without one last.
