@@ -92,7 +92,10 @@ private:
     // UI thread: moves the posted list behind the delivery queue.
     void takeDeferred();
 
-    mutable std::mutex lock_;
+    // What the posting threads and the UI thread share, under lock_. It
+    // starts a cache line of its own so that the UI thread's own fields below
+    // do not share a line with it.
+    alignas(64) mutable std::mutex lock_;
     // Posts land here. The UI thread swaps it with `spare_` (empty, its room
     // kept), so that posting allocates nothing once the lists have grown to
     // the size of a burst.
@@ -106,8 +109,12 @@ private:
     std::atomic<bool> disposed_{false};
     // UI thread only: the delivery queue, tasks from `head_` on; the slots
     // before it are spent.
-    Tasks queue_;
+    alignas(64) Tasks queue_;
     std::size_t head_ = 0;
+    // UI thread only: a wake-up has been seen pending since the UI thread last
+    // took the posted list. Only that taking clears wakePending_, so while
+    // this holds the delivery need not look at the shared line again.
+    bool wakeSeen_ = false;
 };
 
 }  // namespace gaming::client
