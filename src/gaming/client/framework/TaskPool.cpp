@@ -6,9 +6,10 @@
 #include <chrono>
 #include <mutex>
 
-// Under the address sanitizer a block in the pool is poisoned, so that a use
-// of a task after it was dropped is still caught although its memory is not
-// given back; elsewhere the macros are empty.
+// Under the address sanitizer a block in the pool is poisoned past its link
+// words, so that a use of a task after it was dropped is still caught although
+// its memory is not given back; elsewhere the macros are empty. (The link
+// words stay open: the leak checker follows no pointer in poisoned memory.)
 #if __has_include(<sanitizer/asan_interface.h>)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -29,22 +30,6 @@ struct Block {
     std::size_t count;
 };
 static_assert(sizeof(Block) <= TaskPool::BLOCK_STEP);
-
-// The header of a free block is touched through these, each opening only the
-// word it needs.
-template <class T>
-T load(const T& word) {
-    ASAN_UNPOISON_MEMORY_REGION(&word, sizeof(T));
-    T value = word;
-    ASAN_POISON_MEMORY_REGION(&word, sizeof(T));
-    return value;
-}
-template <class T>
-void store(T& word, T value) {
-    ASAN_UNPOISON_MEMORY_REGION(&word, sizeof(T));
-    word = value;
-    ASAN_POISON_MEMORY_REGION(&word, sizeof(T));
-}
 
 constexpr std::size_t classOf(std::size_t bytes) {
     return bytes == 0 ? 0 : (bytes - 1) / TaskPool::BLOCK_STEP;
@@ -78,14 +63,14 @@ std::array<Shelf, TaskPool::CLASSES>& depot() {
 
 void freeChain(Block* head) {
     while (head) {
-        Block* next = load(head->next);
+        Block* next = head->next;
         ::operator delete(head);
         head = next;
     }
 }
 void freeBatches(Block* batch) {
     while (batch) {
-        Block* next = load(batch->nextBatch);
+        Block* next = batch->nextBatch;
         freeChain(batch);
         batch = next;
     }
@@ -102,10 +87,10 @@ Block* takeIdle(Shelf& shelf, std::size_t c, std::chrono::steady_clock::time_poi
     Block* taken = nullptr;
     while (shelf.batches) {
         Block* batch = shelf.batches;
-        const std::size_t count = load(batch->count);
+        const std::size_t count = batch->count;
         if (count > idle) break;
-        shelf.batches = load(batch->nextBatch);
-        store(batch->nextBatch, taken);
+        shelf.batches = batch->nextBatch;
+        batch->nextBatch = taken;
         taken = batch;
         held -= count;
         idle -= count;
@@ -126,8 +111,8 @@ void shelve(std::size_t c, Block* head, std::size_t count) {
         std::lock_guard lock(shelf.lock);
         const std::size_t held = shelf.blocks.load(std::memory_order_relaxed);
         if (held + count <= depotCap(c)) {
-            store(head->nextBatch, shelf.batches);
-            store(head->count, count);
+            head->nextBatch = shelf.batches;
+            head->count = count;
             shelf.batches = head;
             shelf.blocks.store(held + count, std::memory_order_relaxed);
             head = nullptr;
@@ -186,8 +171,8 @@ void refill(ThreadCache& tc, std::size_t c) {
         std::lock_guard lock(shelf.lock);
         batch = shelf.batches;
         if (batch) {
-            count = load(batch->count);
-            shelf.batches = load(batch->nextBatch);
+            count = batch->count;
+            shelf.batches = batch->nextBatch;
             const std::size_t held = shelf.blocks.load(std::memory_order_relaxed) - count;
             shelf.blocks.store(held, std::memory_order_relaxed);
             shelf.fewest = std::min(shelf.fewest, held);
@@ -205,10 +190,10 @@ void spill(ThreadCache& tc, std::size_t c) {
     FreeList& list = tc.lists[c];
     Block* head = list.head;
     Block* tail = head;
-    for (std::size_t i = 1; i < TaskPool::BATCH; ++i) tail = load(tail->next);
-    list.head = load(tail->next);
+    for (std::size_t i = 1; i < TaskPool::BATCH; ++i) tail = tail->next;
+    list.head = tail->next;
     list.count -= TaskPool::BATCH;
-    store(tail->next, static_cast<Block*>(nullptr));
+    tail->next = nullptr;
     shelve(c, head, TaskPool::BATCH);
 }
 
@@ -222,10 +207,12 @@ void* TaskPool::allocate(std::size_t bytes) {
         FreeList& list = tc.lists[c];
         if (!list.head) refill(tc, c);
         if (Block* block = list.head) {
-            list.head = load(block->next);
+            list.head = block->next;
             --list.count;
             // The rest of the block stays poisoned: an overrun into it is caught.
             ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+            ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(block) + bytes,
+                                      bytes < sizeof(Block) ? sizeof(Block) - bytes : 0);
             return block;
         }
     }
@@ -246,11 +233,12 @@ void TaskPool::deallocate(void* p, std::size_t bytes) noexcept {
         return;
     }
     const std::size_t c = classOf(bytes);
-    ASAN_POISON_MEMORY_REGION(p, classBytes(c));
+    ASAN_UNPOISON_MEMORY_REGION(p, sizeof(Block));
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(p) + sizeof(Block), classBytes(c) - sizeof(Block));
     auto* block = ::new (p) Block;
     arm(tc);
     FreeList& list = tc.lists[c];
-    store(block->next, list.head);
+    block->next = list.head;
     list.head = block;
     if (++list.count >= 2 * BATCH) spill(tc, c);
 }
