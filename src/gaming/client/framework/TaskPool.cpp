@@ -4,12 +4,16 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <new>
+#include <utility>
 
-// Under the address sanitizer a block in the pool is poisoned past its link
-// words, so that a use of a task after it was dropped is still caught although
-// its memory is not given back; elsewhere the macros are empty. (The link
-// words stay open: the leak checker follows no pointer in poisoned memory.)
+// Under the address sanitizer a block in the pool is poisoned, so that a use
+// of a task after it was dropped is still caught although its memory is not
+// given back; elsewhere the macros are empty. The pool keeps its lists outside
+// the blocks, where the leak checker sees them.
 #if __has_include(<sanitizer/asan_interface.h>)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -22,14 +26,9 @@ namespace gaming::client {
 
 namespace {
 
-// A free block's first words. In the depot the first block of a batch also
-// holds the next batch and the batch's length.
-struct Block {
-    Block* next;
-    Block* nextBatch;
-    std::size_t count;
-};
-static_assert(sizeof(Block) <= TaskPool::BLOCK_STEP);
+// Pooled blocks start a cache line: a task then spans as few lines as its size
+// allows, and shares none with a task that another thread is making or dropping.
+constexpr std::align_val_t BLOCK_ALIGN{TaskPool::BLOCK_STEP};
 
 constexpr std::size_t classOf(std::size_t bytes) {
     return bytes == 0 ? 0 : (bytes - 1) / TaskPool::BLOCK_STEP;
@@ -44,10 +43,37 @@ constexpr std::size_t keptCap(std::size_t c) {
     return TaskPool::KEPT_BYTES / classBytes(c);
 }
 
+void* newBlock(std::size_t c) {
+    return ::operator new(classBytes(c), BLOCK_ALIGN);
+}
+void deleteBlock(void* block) {
+    ::operator delete(block, BLOCK_ALIGN);
+}
+
+// Free blocks are listed by address, never linked through their own memory:
+// taking a block or putting one back reads and writes nothing in it, so the
+// block's lines stay where the thread that last used it left them until the
+// next task is written into it.
+struct Batch {
+    Batch* next = nullptr;
+    std::size_t count = 0;
+    std::array<void*, TaskPool::BATCH> blocks;
+};
+
+void freeBatches(Batch* batch) {
+    while (batch) {
+        Batch* next = batch->next;
+        for (std::size_t i = 0; i < batch->count; ++i) deleteBlock(batch->blocks[i]);
+        delete batch;
+        batch = next;
+    }
+}
+
 struct Shelf {
     std::mutex lock;
-    // Under lock: batches linked through their first blocks.
-    Block* batches = nullptr;
+    // Under lock: full batches, and empty ones kept for reuse.
+    Batch* full = nullptr;
+    Batch* empty = nullptr;
     // The fewest blocks held since the period began: so many lay unused all along.
     std::size_t fewest = 0;
     std::chrono::steady_clock::time_point periodStart{};
@@ -61,39 +87,22 @@ std::array<Shelf, TaskPool::CLASSES>& depot() {
     return *shelves;
 }
 
-void freeChain(Block* head) {
-    while (head) {
-        Block* next = head->next;
-        ::operator delete(head);
-        head = next;
-    }
-}
-void freeBatches(Block* batch) {
-    while (batch) {
-        Block* next = batch->nextBatch;
-        freeChain(batch);
-        batch = next;
-    }
-}
-
 // Under the shelf's lock, at most once an idle period: takes off the shelf the
 // batches that lay unused for the whole period, beyond what is always kept,
-// for the caller to free outside the lock. So the room a burst needed goes
-// back to the general allocator a period after the burst.
-Block* takeIdle(Shelf& shelf, std::size_t c, std::chrono::steady_clock::time_point now) {
+// and the empty batches, for the caller to free outside the lock. So the room
+// a burst needed goes back to the general allocator a period after the burst.
+Batch* takeIdle(Shelf& shelf, std::size_t c, std::chrono::steady_clock::time_point now) {
     if (now - shelf.periodStart < TaskPool::IDLE_PERIOD) return nullptr;
     std::size_t held = shelf.blocks.load(std::memory_order_relaxed);
     std::size_t idle = std::min(shelf.fewest, held > keptCap(c) ? held - keptCap(c) : 0);
-    Block* taken = nullptr;
-    while (shelf.batches) {
-        Block* batch = shelf.batches;
-        const std::size_t count = batch->count;
-        if (count > idle) break;
-        shelf.batches = batch->nextBatch;
-        batch->nextBatch = taken;
+    Batch* taken = std::exchange(shelf.empty, nullptr);
+    while (shelf.full && shelf.full->count <= idle) {
+        Batch* batch = shelf.full;
+        shelf.full = batch->next;
+        batch->next = taken;
         taken = batch;
-        held -= count;
-        idle -= count;
+        held -= batch->count;
+        idle -= batch->count;
     }
     shelf.blocks.store(held, std::memory_order_relaxed);
     shelf.fewest = held;
@@ -101,49 +110,67 @@ Block* takeIdle(Shelf& shelf, std::size_t c, std::chrono::steady_clock::time_poi
     return taken;
 }
 
-// Puts a chain of `count` blocks on the shelf of class c, or gives it back to
-// the general allocator when the shelf is full.
-void shelve(std::size_t c, Block* head, std::size_t count) {
+// Puts `count` (at most BATCH) blocks on the shelf of class c, or gives them
+// back to the general allocator when the shelf is full.
+void shelve(std::size_t c, void* const* blocks, std::size_t count) {
     Shelf& shelf = depot()[c];
     const auto now = std::chrono::steady_clock::now();
-    Block* idle;
-    {
-        std::lock_guard lock(shelf.lock);
-        const std::size_t held = shelf.blocks.load(std::memory_order_relaxed);
-        if (held + count <= depotCap(c)) {
-            head->nextBatch = shelf.batches;
-            head->count = count;
-            shelf.batches = head;
-            shelf.blocks.store(held + count, std::memory_order_relaxed);
-            head = nullptr;
+    Batch* spare = nullptr;  // made outside the lock when the shelf has no empty batch
+    Batch* idle = nullptr;
+    bool shelved = false, full = false;
+    for (;;) {
+        {
+            std::lock_guard lock(shelf.lock);
+            const std::size_t held = shelf.blocks.load(std::memory_order_relaxed);
+            full = held + count > depotCap(c);
+            Batch* batch = spare ? std::exchange(spare, nullptr) : shelf.empty;
+            if (!full && batch) {
+                if (batch == shelf.empty) shelf.empty = batch->next;
+                std::memcpy(batch->blocks.data(), blocks, count * sizeof(void*));
+                batch->count = count;
+                batch->next = shelf.full;
+                shelf.full = batch;
+                shelf.blocks.store(held + count, std::memory_order_relaxed);
+                shelved = true;
+            } else if (batch && batch != shelf.empty) {
+                spare = batch;
+            }
+            if (shelved || full) idle = takeIdle(shelf, c, now);
         }
-        idle = takeIdle(shelf, c, now);
+        if (shelved || full) break;
+        spare = new (std::nothrow) Batch();
+        if (!spare) {
+            full = true;
+            break;
+        }
     }
-    freeChain(head);
     freeBatches(idle);
+    delete spare;
+    if (full)
+        for (std::size_t i = 0; i < count; ++i) deleteBlock(blocks[i]);
 }
 
+// A thread's own free blocks, by size; plain data, so that it stays usable
+// while the thread ends and its other thread-local objects drop their tasks.
 struct FreeList {
-    Block* head = nullptr;
     std::size_t count = 0;
+    std::array<void*, 2 * TaskPool::BATCH> blocks;
 };
-
-// A thread's own blocks; plain data, so that it stays usable while the thread
-// ends and its other thread-local objects drop their tasks.
 struct ThreadCache {
-    std::array<FreeList, TaskPool::CLASSES> lists{};
+    std::array<FreeList, TaskPool::CLASSES> lists;
     bool armed = false;  // the hand-back at thread end is registered
     bool ended = false;  // handed back: blocks now go straight to the allocator
 };
-constinit thread_local ThreadCache cache;
+constinit thread_local ThreadCache cache{};
 
 void handBack(ThreadCache& tc) {
+    tc.ended = true;
     for (std::size_t c = 0; c < TaskPool::CLASSES; ++c) {
         FreeList& list = tc.lists[c];
-        if (list.head) shelve(c, list.head, list.count);
-        list = {};
+        for (std::size_t from = 0; from < list.count; from += TaskPool::BATCH)
+            shelve(c, list.blocks.data() + from, std::min(TaskPool::BATCH, list.count - from));
+        list.count = 0;
     }
-    tc.ended = true;
 }
 
 struct CacheHandBack {
@@ -164,37 +191,24 @@ void refill(ThreadCache& tc, std::size_t c) {
     Shelf& shelf = depot()[c];
     if (shelf.blocks.load(std::memory_order_relaxed) == 0) return;
     const auto now = std::chrono::steady_clock::now();
-    Block* batch;
-    std::size_t count = 0;
-    Block* idle;
+    FreeList& list = tc.lists[c];
+    Batch* idle;
     {
         std::lock_guard lock(shelf.lock);
-        batch = shelf.batches;
-        if (batch) {
-            count = batch->count;
-            shelf.batches = batch->nextBatch;
-            const std::size_t held = shelf.blocks.load(std::memory_order_relaxed) - count;
+        if (Batch* batch = shelf.full) {
+            shelf.full = batch->next;
+            std::memcpy(list.blocks.data(), batch->blocks.data(), batch->count * sizeof(void*));
+            list.count = std::exchange(batch->count, 0);
+            batch->next = shelf.empty;
+            shelf.empty = batch;
+            const std::size_t held = shelf.blocks.load(std::memory_order_relaxed) - list.count;
             shelf.blocks.store(held, std::memory_order_relaxed);
             shelf.fewest = std::min(shelf.fewest, held);
         }
         idle = takeIdle(shelf, c, now);
     }
     freeBatches(idle);
-    if (!batch) return;
-    arm(tc);
-    tc.lists[c] = {batch, count};
-}
-
-// Moves BATCH blocks from the thread's list of class c to the depot.
-void spill(ThreadCache& tc, std::size_t c) {
-    FreeList& list = tc.lists[c];
-    Block* head = list.head;
-    Block* tail = head;
-    for (std::size_t i = 1; i < TaskPool::BATCH; ++i) tail = tail->next;
-    list.head = tail->next;
-    list.count -= TaskPool::BATCH;
-    tail->next = nullptr;
-    shelve(c, head, TaskPool::BATCH);
+    if (list.count) arm(tc);
 }
 
 }  // namespace
@@ -203,44 +217,49 @@ void* TaskPool::allocate(std::size_t bytes) {
     if (bytes > MAX_BLOCK) return ::operator new(bytes);
     const std::size_t c = classOf(bytes);
     ThreadCache& tc = cache;
+    void* block = nullptr;
     if (!tc.ended) {
         FreeList& list = tc.lists[c];
-        if (!list.head) refill(tc, c);
-        if (Block* block = list.head) {
-            list.head = block->next;
-            --list.count;
-            // The rest of the block stays poisoned: an overrun into it is caught.
-            ASAN_UNPOISON_MEMORY_REGION(block, bytes);
-            ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(block) + bytes,
-                                      bytes < sizeof(Block) ? sizeof(Block) - bytes : 0);
-            return block;
+        if (list.count == 0) refill(tc, c);
+        if (list.count) block = list.blocks[--list.count];
+        // The next task's block was last used on another thread: claiming
+        // its lines now lets that overlap whatever this thread does until
+        // it makes the next task.
+        if (list.count) {
+            const auto next = reinterpret_cast<std::uintptr_t>(list.blocks[list.count - 1]);
+            for (std::size_t line = 0; line < classBytes(c); line += TaskPool::BLOCK_STEP)
+                __builtin_prefetch(reinterpret_cast<const void*>(next + line), 1);
         }
     }
-    void* block = ::operator new(classBytes(c));
-    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + bytes, classBytes(c) - bytes);
+    if (!block) block = newBlock(c);
+    // The rest of the block stays poisoned: an overrun into it is caught.
+    ASAN_POISON_MEMORY_REGION(block, classBytes(c));
+    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
     return block;
 }
 
-void TaskPool::deallocate(void* p, std::size_t bytes) noexcept {
-    if (!p) return;
+void TaskPool::deallocate(void* block, std::size_t bytes) noexcept {
+    if (!block) return;
     if (bytes > MAX_BLOCK) {
-        ::operator delete(p);
-        return;
-    }
-    ThreadCache& tc = cache;
-    if (tc.ended) {
-        ::operator delete(p);
+        ::operator delete(block);
         return;
     }
     const std::size_t c = classOf(bytes);
-    ASAN_UNPOISON_MEMORY_REGION(p, sizeof(Block));
-    ASAN_POISON_MEMORY_REGION(static_cast<char*>(p) + sizeof(Block), classBytes(c) - sizeof(Block));
-    auto* block = ::new (p) Block;
+    ThreadCache& tc = cache;
+    if (tc.ended) {
+        deleteBlock(block);
+        return;
+    }
+    ASAN_POISON_MEMORY_REGION(block, classBytes(c));
     arm(tc);
     FreeList& list = tc.lists[c];
-    block->next = list.head;
-    list.head = block;
-    if (++list.count >= 2 * BATCH) spill(tc, c);
+    if (list.count == list.blocks.size()) {
+        // The older half goes to the depot; the blocks freed last stay here.
+        shelve(c, list.blocks.data(), BATCH);
+        std::memmove(list.blocks.data(), list.blocks.data() + BATCH, (list.count - BATCH) * sizeof(void*));
+        list.count -= BATCH;
+    }
+    list.blocks[list.count++] = block;
 }
 
 std::size_t TaskPool::depotBlocks(std::size_t bytes) {

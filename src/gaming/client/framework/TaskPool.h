@@ -27,7 +27,7 @@ public:
     static constexpr std::size_t CLASSES = 4;
     static constexpr std::size_t MAX_BLOCK = BLOCK_STEP * CLASSES;
     // Blocks that move between a thread's cache and the depot at once.
-    static constexpr std::size_t BATCH = 64;
+    static constexpr std::size_t BATCH = 32;
     // The depot holds at most DEPOT_BYTES of each size; of those, blocks
     // beyond KEPT_BYTES that lay unused for a whole IDLE_PERIOD go back to
     // the general allocator with the next batch that moves.
