@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QVariant>
 #include <QWidget>
+#include <cstdint>
 
 #include "gaming/client/display/AsyncProcessor.h"
 #include "gaming/client/display/DisplayDisposedException.h"
@@ -192,11 +193,15 @@ void ClientDisplay::deliver() {
     takeDeferred();
     while (head_ < queue_.size()) {
         // A task's memory was last written by the thread that posted it: its
-        // fetch is started a few tasks ahead, so that it overlaps the work of
-        // the tasks before it.
+        // fetch (the object and the line after it, where a small task's
+        // function object lies) is started a few tasks ahead, so that it
+        // overlaps the work of the tasks before it.
         if (head_ + PREFETCH_AHEAD < queue_.size()) {
-            if (const ClientRunnable* ahead = queue_[head_ + PREFETCH_AHEAD].get())
-                __builtin_prefetch(ahead, 1);
+            if (const ClientRunnable* ahead = queue_[head_ + PREFETCH_AHEAD].get()) {
+                const auto at = reinterpret_cast<std::uintptr_t>(ahead);
+                __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+                __builtin_prefetch(reinterpret_cast<const void*>(at + 64), 1);
+            }
         }
         std::shared_ptr<ClientRunnable> task = std::move(queue_[head_++]);
         if (head_ == queue_.size()) {
