@@ -69,7 +69,7 @@ void freeBatches(Batch* batch) {
     }
 }
 
-struct Shelf {
+struct alignas(64) Shelf {
     std::mutex lock;
     // Under lock: full batches, and empty ones kept for reuse.
     Batch* full = nullptr;
