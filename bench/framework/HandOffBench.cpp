@@ -3,7 +3,13 @@
 // thread does nothing else. "paced" posters leave a short pause between
 // posts (a busy client's rate); "burst" posters post as fast as they can, so
 // the latency there includes the wait behind the tasks posted before.
+//
+// process_cpu_ms is the CPU time of all the process's threads over the run
+// (less sensitive than wall time to a shared machine's load).
+// allocs_per_task counts the calls of operator new made by the posters and
+// the consuming thread while the tasks go through, divided by the tasks.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -11,8 +17,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -22,6 +31,32 @@ using namespace gaming::client;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+// Per thread, so that counting adds no shared write to what is measured.
+thread_local std::uint64_t allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 constexpr int kThreads = 4;
 constexpr int kPosts = 100'000;
@@ -29,11 +64,16 @@ constexpr int kPosts = 100'000;
 void handOff(benchmark::State& state) {
     const auto pause = std::chrono::microseconds(state.range(0));
     std::vector<double> latencyUs(kPosts);
+    std::atomic<std::uint64_t> taskAllocations{0};
+    double cpuMs = 0;
     for (auto _ : state) {
+        const double cpuFrom = processCpuMs();
         std::atomic<int> done{0};
         std::vector<std::jthread> posters;
+        const std::uint64_t uiAllocations = allocations;
         for (int t = 0; t < kThreads; ++t) {
             posters.emplace_back([&, t] {
+                const std::uint64_t from = allocations;
                 for (int i = t; i < kPosts; i += kThreads) {
                     auto posted = Clock::now();
                     GameClient::forceRunAsAsync("HandOffBench task", [&, i, posted] {
@@ -49,15 +89,22 @@ void handOff(benchmark::State& state) {
                         }
                     }
                 }
+                taskAllocations += allocations - from;
             });
         }
         while (done.load(std::memory_order_relaxed) < kPosts)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        posters.clear();
+        taskAllocations += allocations - uiAllocations;
+        cpuMs += processCpuMs() - cpuFrom;
     }
     std::sort(latencyUs.begin(), latencyUs.end());
     state.counters["p50_us"] = latencyUs[kPosts / 2];
     state.counters["p99_us"] = latencyUs[kPosts * 99 / 100];
     state.counters["max_us"] = latencyUs.back();
+    state.counters["process_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+    state.counters["allocs_per_task"] =
+        static_cast<double>(taskAllocations.load()) / (static_cast<double>(kPosts) * state.iterations());
 }
 BENCHMARK(handOff)
     ->Arg(40)
@@ -73,11 +120,15 @@ BENCHMARK(handOff)->Arg(0)->ArgName("burst")->Iterations(1)->Unit(benchmark::kMi
 void bareQueue(benchmark::State& state) {
     const auto pause = std::chrono::microseconds(state.range(0));
     std::vector<double> latencyUs(kPosts);
+    std::atomic<std::uint64_t> taskAllocations{0};
+    double cpuMs = 0;
     for (auto _ : state) {
+        const double cpuFrom = processCpuMs();
         std::mutex m;
         std::condition_variable cv;
         std::deque<std::pair<int, Clock::time_point>> queue;
         std::jthread consumer([&] {
+            const std::uint64_t from = allocations;
             for (int n = 0; n < kPosts;) {
                 std::unique_lock l(m);
                 cv.wait(l, [&] { return !queue.empty(); });
@@ -88,10 +139,12 @@ void bareQueue(benchmark::State& state) {
                     ++n;
                 }
             }
+            taskAllocations += allocations - from;
         });
         std::vector<std::jthread> posters;
         for (int t = 0; t < kThreads; ++t) {
             posters.emplace_back([&, t] {
+                const std::uint64_t from = allocations;
                 for (int i = t; i < kPosts; i += kThreads) {
                     {
                         std::lock_guard l(m);
@@ -104,13 +157,20 @@ void bareQueue(benchmark::State& state) {
                         }
                     }
                 }
+                taskAllocations += allocations - from;
             });
         }
+        posters.clear();
+        consumer.join();
+        cpuMs += processCpuMs() - cpuFrom;
     }
     std::sort(latencyUs.begin(), latencyUs.end());
     state.counters["p50_us"] = latencyUs[kPosts / 2];
     state.counters["p99_us"] = latencyUs[kPosts * 99 / 100];
     state.counters["max_us"] = latencyUs.back();
+    state.counters["process_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+    state.counters["allocs_per_task"] =
+        static_cast<double>(taskAllocations.load()) / (static_cast<double>(kPosts) * state.iterations());
 }
 BENCHMARK(bareQueue)
     ->Arg(40)

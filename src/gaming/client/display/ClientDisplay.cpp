@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QVariant>
 #include <QWidget>
+#include <cstdint>
 
 #include "gaming/client/display/AsyncProcessor.h"
 #include "gaming/client/display/DisplayDisposedException.h"
@@ -15,7 +16,8 @@ namespace gaming::client {
 
 namespace {
 constexpr std::size_t MAX_KEPT_ROOM = 1 << 16;
-}
+constexpr std::size_t PREFETCH_AHEAD = 4;
+}  // namespace
 
 struct ClientDisplay::ProcessorRef {
     QPointer<AsyncProcessor> ptr;
@@ -54,14 +56,12 @@ void ClientDisplay::postEvent(std::shared_ptr<ClientRunnable> task) {
 void ClientDisplay::takeDeferred() {
     {
         std::lock_guard lock(lock_);
-        if (deferred_.empty()) {
-            wakePending_.store(false);
-            return;
-        }
+        wakePending_.store(false);
+        wakeSeen_ = false;
+        if (deferred_.empty()) return;
         // The spare list is empty; the lists trade places and the taken one
         // is emptied outside the lock.
         deferred_.swap(spare_);
-        wakePending_.store(false);
     }
     if (head_ == queue_.size()) {
         queue_.clear();
@@ -192,6 +192,17 @@ void ClientDisplay::wakeLocked() {
 void ClientDisplay::deliver() {
     takeDeferred();
     while (head_ < queue_.size()) {
+        // A task's memory was last written by the thread that posted it: its
+        // fetch (the object and the line after it, where a small task's
+        // function object lies) is started a few tasks ahead, so that it
+        // overlaps the work of the tasks before it.
+        if (head_ + PREFETCH_AHEAD < queue_.size()) {
+            if (const ClientRunnable* ahead = queue_[head_ + PREFETCH_AHEAD].get()) {
+                const auto at = reinterpret_cast<std::uintptr_t>(ahead);
+                __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+                __builtin_prefetch(reinterpret_cast<const void*>(at + 64), 1);
+            }
+        }
         std::shared_ptr<ClientRunnable> task = std::move(queue_[head_++]);
         if (head_ == queue_.size()) {
             // The room a burst took is kept for the next one, within reason.
@@ -201,11 +212,12 @@ void ClientDisplay::deliver() {
                 queue_.clear();
             }
             head_ = 0;
-        } else if (!wakePending_.load()) {
+        } else if (!wakeSeen_) {
             // Should this task run a nested loop (a modal dialog), that loop
             // delivers the rest of the batch.
             std::lock_guard lock(lock_);
             wakeLocked();
+            wakeSeen_ = wakePending_.load();
         }
         AsyncProcessor::runTask(task);
         if (disposed_.load()) {

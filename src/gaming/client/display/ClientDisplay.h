@@ -92,22 +92,32 @@ private:
     // UI thread: moves the posted list behind the delivery queue.
     void takeDeferred();
 
-    mutable std::mutex lock_;
-    // Posts land here. The UI thread swaps it with `spare_` (empty, its room
-    // kept), so that posting allocates nothing once the lists have grown to
-    // the size of a burst.
+    // Cache lines are laid out by who writes them: a line the posters read
+    // on every post is not one that is written per post or by the UI thread
+    // on every task.
+    //
+    // Read on every post, written only when the display is disposed.
+    alignas(64) std::atomic<bool> disposed_{false};
+    // Written on every post (under lock_). Posts land in `deferred_`. The UI
+    // thread swaps it with `spare_` (empty, its room kept), so that posting
+    // allocates nothing once the lists have grown to the size of a burst.
+    alignas(64) mutable std::mutex lock_;
     Tasks deferred_;
-    Tasks spare_;
-    // Set under lock_; read without it where a stale true only costs a turn.
-    std::atomic<bool> wakePending_{false};
+    // Read on every post under lock_, written once per batch: set under
+    // lock_; read without it where a stale true only costs a turn.
+    alignas(64) std::atomic<bool> wakePending_{false};
     bool processorSet_ = false;
     struct ProcessorRef;
     std::unique_ptr<ProcessorRef> processor_;
-    std::atomic<bool> disposed_{false};
-    // UI thread only: the delivery queue, tasks from `head_` on; the slots
-    // before it are spent.
-    Tasks queue_;
+    // UI thread only (`spare_` is swapped under lock_): the delivery queue,
+    // tasks from `head_` on; the slots before it are spent.
+    alignas(64) Tasks queue_;
     std::size_t head_ = 0;
+    Tasks spare_;
+    // A wake-up has been seen pending since the UI thread last took the
+    // posted list. Only that taking clears wakePending_, so while this holds
+    // the delivery need not look at the shared flag again.
+    bool wakeSeen_ = false;
 };
 
 }  // namespace gaming::client

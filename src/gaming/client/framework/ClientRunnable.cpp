@@ -17,7 +17,8 @@ private:
 }  // namespace
 
 std::shared_ptr<ClientRunnable> ClientRunnable::make(Name name, std::function<void()> fn) {
-    return std::make_shared<FunctionRunnable>(std::move(name), std::move(fn));
+    return std::allocate_shared<FunctionRunnable>(TaskAllocator<FunctionRunnable>(), std::move(name),
+                                                  std::move(fn));
 }
 
 }  // namespace gaming::client

@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "gaming/client/framework/TaskPool.h"
+
 namespace gaming::client {
 
 // A named unit of work, handed to the UI thread (GameClient::runAsAsync), to
@@ -51,9 +53,9 @@ public:
     // A runnable that calls fn; an empty fn makes a runnable that does nothing.
     static std::shared_ptr<ClientRunnable> make(Name name, std::function<void()> fn);
     // The same for a lambda or other function object, held in the runnable's
-    // own allocation: a task posted to another thread costs one allocation
-    // (two with a name built at run time longer than a short string holds in
-    // place).
+    // own block, which comes from the task pool: a task posted to another
+    // thread allocates nothing once the pool is warm (a name built at run
+    // time longer than a short string holds in place is one allocation).
     template <class Fn>
     requires(std::is_class_v<std::decay_t<Fn>> && !std::is_same_v<std::decay_t<Fn>, std::function<void()>> &&
              std::is_invocable_v<std::decay_t<Fn>&>) static std::shared_ptr<ClientRunnable> make(Name name,
@@ -79,8 +81,8 @@ template <class Fn>
 requires(std::is_class_v<std::decay_t<Fn>> && !std::is_same_v<std::decay_t<Fn>, std::function<void()>> &&
          std::is_invocable_v<std::decay_t<Fn>&>)
     std::shared_ptr<ClientRunnable> ClientRunnable::make(Name name, Fn&& fn) {
-    return std::make_shared<client_runnable_detail::CallableRunnable<std::decay_t<Fn>>>(std::move(name),
-                                                                                        std::forward<Fn>(fn));
+    using Runnable = client_runnable_detail::CallableRunnable<std::decay_t<Fn>>;
+    return std::allocate_shared<Runnable>(TaskAllocator<Runnable>(), std::move(name), std::forward<Fn>(fn));
 }
 
 }  // namespace gaming::client

@@ -4,9 +4,13 @@
 #include <QDialog>
 #include <QThread>
 #include <QTimer>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -16,6 +20,7 @@
 #include "gaming/client/display/AsyncProcessor.h"
 #include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/display/DisplayDisposedException.h"
+#include "gaming/client/framework/TaskPool.h"
 
 using namespace gaming::client;
 using namespace std::chrono_literals;
@@ -206,6 +211,199 @@ TEST(HandOff, DisposedFlagEndsALoopThatSleeps) {
         if (!display->readAndDispatch()) display->sleep();
         ASSERT_LT(std::chrono::steady_clock::now() - start, 30s);
     }
+}
+
+// ---- Task storage (TaskPool): tasks are made on one thread and dropped on another ----
+
+// Counts its own destruction once, however often the task holding it is moved.
+struct Counted {
+    std::atomic<int>* destroyed;
+    explicit Counted(std::atomic<int>* d) : destroyed(d) {}
+    Counted(Counted&& o) noexcept : destroyed(std::exchange(o.destroyed, nullptr)) {}
+    Counted(const Counted&) = delete;
+    ~Counted() {
+        if (destroyed) ++*destroyed;
+    }
+};
+
+// A task's captured state of N bytes, filled from its id, so that two tasks
+// sharing memory, or a task cut short by too small a block, show.
+template <std::size_t N>
+struct Payload {
+    std::array<std::uint8_t, N> bytes;
+    explicit Payload(int id) {
+        for (std::size_t i = 0; i < N; ++i)
+            bytes[i] = static_cast<std::uint8_t>(id * 31 + static_cast<int>(i));
+    }
+    bool intact(int id) const { return *this == Payload(id); }
+    bool operator==(const Payload&) const = default;
+};
+
+// Posts from four threads while the UI thread drains, in three rounds (the
+// later rounds run in memory the earlier ones gave back); every task runs
+// once, with its own state, after the tasks its thread posted before it, and
+// is destroyed once.
+template <std::size_t N>
+void postRunAndDestroyFromFourThreads() {
+    SCOPED_TRACE("payload of " + std::to_string(N) + " bytes");
+    constexpr int threads = 4, perThread = 600;
+    for (int round = 0; round < 3; ++round) {
+        std::array<std::vector<int>, threads> ran;
+        std::atomic<int> count{0}, damaged{0}, destroyed{0};
+        {
+            std::vector<std::jthread> posters;
+            for (int t = 0; t < threads; ++t) {
+                posters.emplace_back([&, t] {
+                    for (int i = 0; i < perThread; ++i) {
+                        const int id = t * perThread + i;
+                        GameClient::runAsAsync("HandOffTest sized",
+                                               [&, t, id, payload = Payload<N>(id), c = Counted(&destroyed)] {
+                                                   if (!payload.intact(id)) ++damaged;
+                                                   ran[t].push_back(id);
+                                                   ++count;
+                                               });
+                    }
+                });
+            }
+            ASSERT_TRUE(pumpUntil([&] { return count.load() == threads * perThread; }));
+        }
+        settle();
+        EXPECT_EQ(damaged.load(), 0);
+        EXPECT_EQ(destroyed.load(), threads * perThread);
+        for (int t = 0; t < threads; ++t) {
+            std::vector<int> expected(perThread);
+            for (int i = 0; i < perThread; ++i) expected[i] = t * perThread + i;
+            EXPECT_EQ(ran[t], expected) << "poster " << t << ", round " << round;
+        }
+    }
+}
+
+TEST(HandOff, TasksSmallAndLargerThanAPooledBlockRunOnceInOrderAndAreDestroyedOnce) {
+    postRunAndDestroyFromFourThreads<8>();
+    postRunAndDestroyFromFourThreads<100>();
+    postRunAndDestroyFromFourThreads<TaskPool::MAX_BLOCK>();
+    postRunAndDestroyFromFourThreads<2 * TaskPool::MAX_BLOCK>();
+}
+
+TEST(HandOff, DisposingWithPendingTasksDestroysEachOnceWithoutRunningIt) {
+    ClientDisplay display;
+    std::atomic<int> destroyed{0}, ran{0};
+    constexpr int threads = 4, perThread = 300;
+    {
+        std::vector<std::jthread> posters;
+        for (int t = 0; t < threads; ++t) {
+            posters.emplace_back([&, t] {
+                for (int i = 0; i < perThread; ++i) {
+                    // Every other task is too large for a pooled block.
+                    if (i % 2) {
+                        display.asyncExec(ClientRunnable::make("HandOffTest pending large",
+                                                               [&, p = Payload<2 * TaskPool::MAX_BLOCK>(i),
+                                                                c = Counted(&destroyed)] { ++ran; }));
+                    } else {
+                        display.asyncExec(ClientRunnable::make("HandOffTest pending",
+                                                               [&, t, c = Counted(&destroyed)] { ++ran; }));
+                    }
+                }
+            });
+        }
+    }
+    EXPECT_EQ(destroyed.load(), 0);
+    display.dispose();
+    EXPECT_EQ(destroyed.load(), threads * perThread);
+    settle();
+    EXPECT_EQ(ran.load(), 0);
+}
+
+// Blocks of every size class and either side of its edges, made on one thread
+// and given back on another, then made again: each is as large as asked,
+// aligned, and never handed out twice while in use.
+TEST(TaskPool, BlocksGivenBackOnAnotherThreadAreReusedWhole) {
+    constexpr std::size_t sizes[] = {1,
+                                     16,
+                                     TaskPool::BLOCK_STEP,
+                                     TaskPool::BLOCK_STEP + 1,
+                                     2 * TaskPool::BLOCK_STEP + 8,
+                                     TaskPool::MAX_BLOCK - 1,
+                                     TaskPool::MAX_BLOCK,
+                                     TaskPool::MAX_BLOCK + 1,
+                                     4096};
+    for (std::size_t size : sizes) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        for (int round = 0; round < 3; ++round) {
+            constexpr int count = 3 * TaskPool::BATCH + 5;
+            std::vector<void*> blocks(count);
+            std::jthread([&] {
+                for (int i = 0; i < count; ++i) {
+                    blocks[i] = TaskPool::allocate(size);
+                    std::memset(blocks[i], i & 0xff, size);
+                }
+            }).join();
+            EXPECT_EQ(std::set<void*>(blocks.begin(), blocks.end()).size(), blocks.size());
+            int damaged = 0, misaligned = 0;
+            std::jthread([&] {
+                for (int i = 0; i < count; ++i) {
+                    auto* bytes = static_cast<unsigned char*>(blocks[i]);
+                    for (std::size_t b = 0; b < size; ++b)
+                        if (bytes[b] != (i & 0xff)) ++damaged;
+                    if (reinterpret_cast<std::uintptr_t>(blocks[i]) % alignof(std::max_align_t)) ++misaligned;
+                    TaskPool::deallocate(blocks[i], size);
+                }
+            }).join();
+            EXPECT_EQ(damaged, 0);
+            EXPECT_EQ(misaligned, 0);
+        }
+    }
+}
+
+// A block size no task of these tests uses, so that the depot's count of it
+// is this test's alone.
+constexpr std::size_t quietSize = TaskPool::MAX_BLOCK - 8;
+
+// Makes and drops one block on a short-lived thread: a batch moves through
+// the depot, which is when the depot looks at what lay unused.
+void touchDepot() {
+    std::jthread([] { TaskPool::deallocate(TaskPool::allocate(quietSize), quietSize); }).join();
+}
+
+TEST(TaskPool, AThreadsBlocksGoToTheDepotWhenItEnds) {
+    std::size_t made = 0, emptied = 0, beforeEnd = 0;
+    std::jthread([&] {
+        // More than the depot holds: it is emptied into this thread.
+        made = TaskPool::depotBlocks(quietSize) + TaskPool::BATCH + 5;
+        std::vector<void*> blocks;
+        for (std::size_t i = 0; i < made; ++i) blocks.push_back(TaskPool::allocate(quietSize));
+        emptied = TaskPool::depotBlocks(quietSize);
+        // Into this thread's cache, which passes whole batches on to the depot.
+        for (void* b : blocks) TaskPool::deallocate(b, quietSize);
+        beforeEnd = TaskPool::depotBlocks(quietSize);
+    }).join();
+    EXPECT_EQ(emptied, 0u);
+    EXPECT_GT(TaskPool::depotBlocks(quietSize), beforeEnd);
+    EXPECT_GE(TaskPool::depotBlocks(quietSize), made);
+}
+
+TEST(TaskPool, TheDepotHoldsAtMostItsCapAndGivesBackWhatABurstLeftUnused) {
+    constexpr std::size_t cap = TaskPool::DEPOT_BYTES / TaskPool::MAX_BLOCK;
+    constexpr std::size_t kept = TaskPool::KEPT_BYTES / TaskPool::MAX_BLOCK;
+    // A burst: more blocks in use at once than the depot may hold.
+    std::vector<void*> blocks(cap + 3 * TaskPool::BATCH);
+    std::jthread([&] {
+        for (void*& b : blocks) b = TaskPool::allocate(quietSize);
+    }).join();
+    std::jthread([&] {
+        for (void* b : blocks) TaskPool::deallocate(b, quietSize);
+    }).join();
+    EXPECT_LE(TaskPool::depotBlocks(quietSize), cap);
+    EXPECT_GT(TaskPool::depotBlocks(quietSize), kept);
+
+    // Unused for two whole periods (the first may have begun before the
+    // burst), the room beyond what is always kept goes back.
+    for (int period = 0; period < 2; ++period) {
+        std::this_thread::sleep_for(TaskPool::IDLE_PERIOD + 50ms);
+        touchDepot();
+    }
+    EXPECT_GE(TaskPool::depotBlocks(quietSize), kept);
+    EXPECT_LE(TaskPool::depotBlocks(quietSize), kept + 2 * TaskPool::BATCH);
 }
 
 }  // namespace
