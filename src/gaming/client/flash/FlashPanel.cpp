@@ -183,6 +183,8 @@ std::shared_ptr<FlashProcessor> FlashPanel::getFlashProcessor() const {
 }
 
 void FlashPanel::logFSCommand(const std::string& command, const std::string& arg) {
+    // Every movie text comes here: the line is built only when it is written.
+    if (!logMovieMessages || !LogMgr::getShowMessages()) return;
     trace("Movie -> " + getName() + " (" + windowDescription() + ") : command=" + command + ", arg=" + arg);
 }
 
@@ -367,7 +369,9 @@ void FlashPanel::setMovieQuality(const std::string& quality) {
 // --- Texts of the base.
 
 bool FlashPanel::isCompleteText(const std::string& text) {
-    return StringUtils::toLower(text).ends_with("complete");
+    static constexpr std::string_view suffix = "complete";
+    return text.size() >= suffix.size() &&
+           StringUtils::equalsIgnoreCase(std::string_view(text).substr(text.size() - suffix.size()), suffix);
 }
 
 FlashData FlashPanel::decodeMessage(const std::string& text) {
