@@ -32,14 +32,9 @@ namespace {
 
 // A NUL would end the text on the link and start another: texts for the
 // movie never carry one.
-std::string withoutNul(const std::string& text) {
-    if (text.find('\0') == std::string::npos) return text;
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c != '\0') out.push_back(c);
-    }
-    return out;
+std::string withoutNul(std::string text) {
+    if (text.find('\0') != std::string::npos) std::erase(text, '\0');
+    return text;
 }
 
 using PanelTask = FlashPanelTask<FlashPanel>;
@@ -58,6 +53,10 @@ FlashPanel::FlashPanel(FlashHub* hub, FlashWindow* w, int wMode, int lMode)
         listening = true;
     }
     worker = std::make_unique<SingleThreadExecutor>("FlashPanel");
+    // The worker's first task notes its thread, which the destructor must know;
+    // the tasks that follow then go to the worker as they are.
+    worker->execute(ClientRunnable::make(
+        "FlashPanel worker", [marker = workerThread] { marker->store(std::this_thread::get_id()); }));
 }
 
 FlashPanel::~FlashPanel() {
@@ -94,16 +93,16 @@ void FlashPanel::addMessageToList(const std::optional<std::string>& rawText, boo
     }
     if (flashMessages.empty() && lastMessageAcknowledged) {
         lastMessageAcknowledged = false;
-        sendMessage(text);
+        sendText(std::move(text));
     } else {
-        if (first) {
-            flashMessages.push_front(text);
-        } else {
-            flashMessages.push_back(text);
-        }
         // The line is built only when it is written: this runs for every text.
         if (logMovieMessages && LogMgr::getShowMessages())
             trace(getName() + " (" + windowDescription() + ") -> Movie Added To List : " + text);
+        if (first) {
+            flashMessages.push_front(std::move(text));
+        } else {
+            flashMessages.push_back(std::move(text));
+        }
     }
 }
 
@@ -113,22 +112,28 @@ void FlashPanel::addMessagesToList(const std::optional<std::vector<std::string>>
 }
 
 void FlashPanel::sendMessage(const std::string& rawText) {
-    std::string text = withoutNul(rawText);
+    sendText(withoutNul(rawText));
+}
+
+void FlashPanel::sendText(std::string text) {
     std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
     if (!flashPlayer || flashPlayer->isDisposed()) return;
+    const bool traced = logMovieMessages && LogMgr::getShowMessages();
+    // The text itself goes into the queue; the trace needs a copy only when it is written.
+    std::string tracedText = traced ? text : std::string();
     try {
         if (initialMessage) {
             initialMessage = false;
             flashPlayer->setVariable(FlashConstants::FLASH_VAR, text);
         } else {
-            messageQueue->put(text);
+            // Assigning into the kept copy reuses its storage.
             lastMsg = text;
+            messageQueue->put(std::move(text));
         }
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
     }
-    if (logMovieMessages && LogMgr::getShowMessages())
-        trace(getName() + " (" + windowDescription() + ") -> Movie Sent : " + text);
+    if (traced) trace(getName() + " (" + windowDescription() + ") -> Movie Sent : " + tracedText);
 }
 
 void FlashPanel::sendNextMessage() {
@@ -137,7 +142,7 @@ void FlashPanel::sendNextMessage() {
     std::string next = std::move(flashMessages.front());
     flashMessages.pop_front();
     lastMessageAcknowledged = false;
-    sendMessage(next);
+    sendText(std::move(next));
 }
 
 void FlashPanel::acknowledgeLastMessage() {
@@ -178,6 +183,8 @@ std::shared_ptr<FlashProcessor> FlashPanel::getFlashProcessor() const {
 }
 
 void FlashPanel::logFSCommand(const std::string& command, const std::string& arg) {
+    // Every movie text comes here: the line is built only when it is written.
+    if (!logMovieMessages || !LogMgr::getShowMessages()) return;
     trace("Movie -> " + getName() + " (" + windowDescription() + ") : command=" + command + ", arg=" + arg);
 }
 
@@ -212,11 +219,7 @@ void FlashPanel::trace(const std::string& line) const {
 bool FlashPanel::execute(std::shared_ptr<ClientRunnable> task) {
     if (!task) return false;
     try {
-        auto marker = workerThread;
-        worker->execute(ClientRunnable::make(task->getRunnableName(), [marker, task] {
-            marker->store(std::this_thread::get_id());
-            task->run();
-        }));
+        worker->execute(std::move(task));
         return true;
     } catch (const std::exception& e) {
         LogMgr::writeToLog("FlashPanel worker execute", e);
@@ -366,7 +369,9 @@ void FlashPanel::setMovieQuality(const std::string& quality) {
 // --- Texts of the base.
 
 bool FlashPanel::isCompleteText(const std::string& text) {
-    return StringUtils::toLower(text).ends_with("complete");
+    static constexpr std::string_view suffix = "complete";
+    return text.size() >= suffix.size() &&
+           StringUtils::equalsIgnoreCase(std::string_view(text).substr(text.size() - suffix.size()), suffix);
 }
 
 FlashData FlashPanel::decodeMessage(const std::string& text) {

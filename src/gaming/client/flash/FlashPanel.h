@@ -14,8 +14,8 @@
 #include "gaming/client/event/ClientEventListener.h"
 #include "gaming/client/extensionbar/Extension.h"
 #include "gaming/client/flash/FlashData.h"
+#include "gaming/client/flash/FlashTextQueue.h"
 #include "gaming/client/flashplayer/FlashPlayerListener.h"
-#include "gaming/client/framework/BlockingQueue.h"
 #include "gaming/client/framework/ClientRunnable.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/ArgumentCodeEnum.h"
@@ -45,7 +45,7 @@ class FlashPanel : public ClientEventListener,
                    public FlashPlayerListener,
                    public std::enable_shared_from_this<FlashPanel> {
 public:
-    using TextQueue = BlockingQueue<std::string>;
+    using TextQueue = FlashTextQueue;
 
     // Past this many pending texts the movie is reset.
     static constexpr size_t MAX_PENDING_MESSAGES = 250;
@@ -225,6 +225,9 @@ protected:
     bool initialMessage = true;
 
 private:
+    // sendMessage for a text already free of NULs, which it takes over.
+    void sendText(std::string text);
+
     std::shared_ptr<std::atomic<std::thread::id>> workerThread;
     std::atomic<bool> listening{false};
 };

@@ -116,13 +116,19 @@ bool FlashReader::fill(std::optional<std::chrono::steady_clock::time_point> dead
 
 std::optional<std::string> FlashReader::readMessage() {
     std::string text;
+    if (!readInto(text)) return std::nullopt;
+    return text;
+}
+
+bool FlashReader::readInto(std::string& text) {
+    text.clear();
     // Bytes EF BF BF (U+FFFF) end a text as a NUL does.
     int ffffMatch = 0;
     auto tooLong = [&] {
         return TextTooLong("movie text longer than " + std::to_string(limits.maxTextBytes) + " bytes");
     };
     while (true) {
-        if (pos == len && !fill(std::nullopt)) return std::nullopt;
+        if (pos == len && !fill(std::nullopt)) return false;
         while (pos < len) {
             if (ffffMatch == 0) {
                 // Plain bytes up to the next NUL or EF are taken together.
@@ -139,13 +145,13 @@ std::optional<std::string> FlashReader::readMessage() {
                 }
             }
             const unsigned char c = static_cast<unsigned char>(buffer[pos++]);
-            if (c == 0) return text;
+            if (c == 0) return true;
             if (c == 0xEF) {
                 ffffMatch = 1;
             } else if (c == 0xBF && ffffMatch > 0) {
                 if (++ffffMatch == 3) {
                     text.resize(text.size() - 2);
-                    return text;
+                    return true;
                 }
             } else {
                 ffffMatch = 0;
@@ -162,16 +168,20 @@ void FlashReader::shutdown() {
 }
 
 void FlashReader::run() {
+    // One text at a time, read into the same storage: the panel copies what it keeps.
+    std::string text;
+    const std::string command = "update";
     try {
         while (connected) {
             try {
-                std::optional<std::string> text = readMessage();
-                if (!text) {
+                if (!readInto(text)) {
                     connected = false;
-                } else if (text->empty()) {
+                } else if (text.empty()) {
                     if (LogMgr::getShowMessages()) std::cout << "Empty message read from " << id << std::endl;
                 } else if (auto p = panel.lock()) {
-                    p->onSocketCommand("update", *text);
+                    p->onSocketCommand(command, text);
+                    // A rare long text does not keep its storage for the short ones after it.
+                    if (text.capacity() > 64 * 1024) std::string().swap(text);
                 } else {
                     connected = false;
                 }

@@ -51,6 +51,8 @@ protected:
 
 private:
     bool fill(std::optional<std::chrono::steady_clock::time_point> deadline);
+    // readMessage into `text`, reusing its storage; false at end of stream.
+    bool readInto(std::string& text);
 
     std::atomic<bool> connected{false};
     int64_t id = 0;

@@ -25,17 +25,19 @@ FlashWriter::FlashWriter(FlashHub*, const std::shared_ptr<FlashProcessor>& owner
 
 void FlashWriter::shutdown() {
     connected = false;
+    // From now on texts wait in the queue for whichever link writes for the panel next.
+    queue->detach(stream.get());
     interrupt();
 }
 
-void FlashWriter::write(const std::string& text) {
+void FlashWriter::write(const std::string& bytes, bool terminate) {
     // The text and its terminator go out in one call, without copying the text.
     static char terminator = '\0';
-    iovec parts[2] = {{const_cast<char*>(text.data()), text.size()}, {&terminator, 1}};
+    iovec parts[2] = {{const_cast<char*>(bytes.data()), bytes.size()}, {&terminator, 1}};
     msghdr message{};
     message.msg_iov = parts;
-    message.msg_iovlen = 2;
-    size_t left = text.size() + 1;
+    message.msg_iovlen = terminate ? 2 : 1;
+    size_t left = bytes.size() + (terminate ? 1 : 0);
     while (left > 0) {
         ssize_t n = ::sendmsg(stream->getFd(), &message, MSG_NOSIGNAL);
         if (n < 0) {
@@ -57,18 +59,31 @@ void FlashWriter::write(const std::string& text) {
     }
 }
 
+namespace {
+// Ends the writer's turn on the queue however the write ends.
+struct Turn {
+    FlashWriter::TextQueue& queue;
+    ~Turn() { queue.release(); }
+};
+}  // namespace
+
 void FlashWriter::run() {
+    queue->attach(stream);
+    // A shut-down that came before the attach must not leave it in place.
+    if (!connected) queue->detach(stream.get());
     try {
         while (connected) {
             try {
-                std::string text = queue->take(getStopToken());
+                FlashTextQueue::Chunk next = queue->take(stream.get(), getStopToken());
+                Turn turn{*queue};
                 if (!connected) {
                     // This link was replaced or closed while the text came in:
                     // it belongs to whichever link writes for the panel next.
-                    queue->putBack(std::move(text));
+                    // (The end of a text begun on this link goes nowhere else.)
+                    if (!next.rest) queue->putBack(std::move(next.bytes));
                     break;
                 }
-                write(text);
+                write(next.bytes, !next.rest);
             } catch (const InterruptedException&) {
                 continue;
             } catch (const std::exception& e) {
@@ -81,6 +96,7 @@ void FlashWriter::run() {
     } catch (const std::exception& e) {
         LogMgr::writeToLog("Error occurred in FlashWriter", e);
     }
+    queue->detach(stream.get());
     if (auto p = processor.lock()) p->shutdown();
 }
 

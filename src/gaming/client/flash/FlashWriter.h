@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "gaming/client/framework/BlockingQueue.h"
+#include "gaming/client/flash/FlashTextQueue.h"
 #include "gaming/client/framework/ClientThread.h"
 
 namespace gaming::client {
@@ -15,10 +15,11 @@ class FlashProcessor;
 class FlashSocket;
 
 // The client-to-movie half of a link: writes each text of the panel's queue
-// followed by one NUL, as soon as it is queued.
+// followed by one NUL, as soon as it is queued. While it waits, the queue may
+// write a text on the link itself (FlashTextQueue).
 class FlashWriter : public ClientThread {
 public:
-    using TextQueue = BlockingQueue<std::string>;
+    using TextQueue = FlashTextQueue;
 
     FlashWriter(FlashHub* parent, const std::shared_ptr<FlashProcessor>& processor,
                 std::shared_ptr<FlashSocket> socket, std::shared_ptr<TextQueue> queue,
@@ -30,7 +31,8 @@ protected:
     void run() override;
 
 private:
-    void write(const std::string& text);
+    // Writes the bytes, then a NUL when `terminate`; blocks until all went out.
+    void write(const std::string& bytes, bool terminate);
 
     std::atomic<bool> connected{true};
     std::shared_ptr<FlashSocket> stream;

@@ -73,9 +73,14 @@ bool SingleThreadExecutor::awaitTermination(std::chrono::milliseconds timeout) {
 void SingleThreadExecutor::loop(std::stop_token token) {
     pthread_setname_np(pthread_self(), name_.substr(0, 15).c_str());
     ThreadInterrupt::Scope scope(token);
+    // A stop wakes the wait; registered once rather than at every wait.
+    std::stop_callback wake(token, [this] {
+        std::lock_guard lock(mutex_);
+        cv_.notify_all();
+    });
     std::unique_lock lock(mutex_);
     while (true) {
-        cv_.wait(lock, token, [this] { return shutdown_ || !queue_.empty(); });
+        cv_.wait(lock, [&] { return shutdown_ || !queue_.empty() || token.stop_requested(); });
         if (queue_.empty() || token.stop_requested()) break;  // shut down with nothing left, or at once
         auto task = std::move(queue_.front());
         queue_.pop_front();

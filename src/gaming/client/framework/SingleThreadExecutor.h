@@ -44,7 +44,7 @@ private:
 
     const std::string name_;
     mutable std::mutex mutex_;
-    std::condition_variable_any cv_;
+    std::condition_variable cv_;
     std::deque<std::shared_ptr<ClientRunnable>> queue_;
     bool shutdown_ = false;
     bool terminated_ = false;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,9 @@
 #include "gaming/client/flash/FlashListener.h"
 #include "gaming/client/flash/FlashProcessor.h"
 #include "gaming/client/flash/FlashReader.h"
+#include "gaming/client/flash/FlashSocket.h"
+#include "gaming/client/flash/FlashTextQueue.h"
+#include "gaming/client/flash/FlashWriter.h"
 #include "gaming/client/flash/MovieTestHub.h"
 #include "gaming/client/platform/movie/MovieControl.h"
 #include "support/MovieLink.h"
@@ -333,6 +338,80 @@ TEST_F(FlashLinkTest, MovieRuntimeProgramPlaysTheMovieEndToEnd) {
     movie::MovieControl::setExternalRuntime("");
     panel->dispose();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A writer on one end of a local socket pair whose sending side holds little.
+struct WriterOnSocketPair {
+    TestHub hub;
+    std::shared_ptr<TestPanel> panel = std::make_shared<TestPanel>(&hub, 5);
+    std::shared_ptr<FlashSocket> socket;
+    int peer = -1;
+    std::shared_ptr<FlashWriter> writer;
+
+    WriterOnSocketPair() {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return;
+        int small = 4096;
+        ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        socket = std::make_shared<FlashSocket>(fds[0]);
+        peer = fds[1];
+    }
+    void startWriter() {
+        writer = std::make_shared<FlashWriter>(&hub, nullptr, socket, panel->getMessageQueue(), panel);
+        writer->start();
+    }
+    // Everything the peer receives until `size` bytes came or nothing comes for 10 s.
+    std::string readUpTo(size_t size) {
+        std::string got;
+        char buffer[65536];
+        while (got.size() < size) {
+            pollfd p{peer, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0) break;
+            ssize_t n = ::read(peer, buffer, sizeof buffer);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        return got;
+    }
+    ~WriterOnSocketPair() {
+        if (writer) {
+            writer->shutdown();
+            writer->join(10s);
+        }
+        if (peer >= 0) ::close(peer);
+        panel->shutdown();
+    }
+};
+
+TEST(FlashWriterTest, TextThatLeavesOnlyInPartGoesOutWholeBeforeTheNext) {
+    WriterOnSocketPair pair;
+    ASSERT_TRUE(pair.socket);
+    auto queue = pair.panel->getMessageQueue();
+    // An idle writer's link takes a text from the queuing thread; this one is
+    // far larger than the socket holds, so only its start goes out there.
+    queue->attach(pair.socket);
+    const std::string large(1 << 20, 'x');
+    queue->put(large);
+    ASSERT_EQ(queue->size(), 0u);
+    queue->put("game state second");
+    EXPECT_EQ(queue->size(), 1u);
+    pair.startWriter();
+    queue->put("game state third");
+    const std::string expected = large + '\0' + "game state second" + '\0' + "game state third" + '\0';
+    const std::string got = pair.readUpTo(expected.size());
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+}
+
+TEST(FlashWriterTest, FailedLinkIsReportedByTheWriterAndDisposesThePanel) {
+    WriterOnSocketPair pair;
+    ASSERT_TRUE(pair.socket);
+    pair.startWriter();
+    ::close(pair.peer);
+    pair.peer = -1;
+    pair.panel->getMessageQueue()->put("game state lost");
+    EXPECT_TRUE(waitFor([&] { return pair.panel->disposeCalls.load() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return !pair.writer->isAlive(); }));
 }
 
 TEST(FlashReaderTest, PanelIdsResolveByTheFixedTable) {
