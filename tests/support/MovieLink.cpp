@@ -59,12 +59,14 @@ void MovieLink::readLoop() {
                 text.push_back(buf[i]);
                 continue;
             }
+            // The movie takes the text in before anyone sees it arrive: a test that acknowledges a text
+            // it saw arrive must find it already counted as received.
+            if (onText_) onText_(text);
             {
                 std::lock_guard<std::mutex> g(lock_);
                 texts_.push_back(text);
             }
             changed_.notify_all();
-            if (onText_) onText_(text);
             text.clear();
         }
     }
