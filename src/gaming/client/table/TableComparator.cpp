@@ -29,10 +29,11 @@ int TableComparator::compareKeys(const TableRow& rowA, const TableRow& rowB) con
     for (size_t k = 0; k < columnIds.size(); ++k) {
         const int32_t position = columnIds[k];
         if (position < 0) return 0;
-        const TableRow::Cell* cellA = rowA.cellAt(static_cast<size_t>(position));
-        const TableRow::Cell* cellB = rowB.cellAt(static_cast<size_t>(position));
+        const auto cellA = rowA.cellAt(static_cast<size_t>(position));
+        const auto cellB = rowB.cellAt(static_cast<size_t>(position));
         if (!cellA || !cellB) return 0;
-        int c = TableUtils::compareColumns(columnTypes[k], *cellA, *cellB);
+        int c = TableUtils::compareColumns(columnTypes[k], cellA->value_or(std::string_view()),
+                                           cellB->value_or(std::string_view()));
         if (reverseSort[k]) c = -c;
         if (c != 0) return c;
     }
@@ -56,12 +57,12 @@ std::vector<size_t> TableComparator::sortedOrder(size_t n, RowAt rowAt) const {
         const TableRow& row = rowAt(i);
         for (size_t k = 0; k < keys; ++k) {
             const int32_t position = columnIds[k];
-            const TableRow::Cell* cell = position < 0 ? nullptr : row.cellAt(static_cast<size_t>(position));
+            if (position < 0) continue;
+            const auto cell = row.cellAt(static_cast<size_t>(position));
             if (!cell) continue;
             Cell& out = cells[i * keys + k];
             out.missing = false;
-            out.key =
-                TableUtils::sortKey(columnTypes[k], *cell ? std::string_view(**cell) : std::string_view());
+            out.key = TableUtils::sortKey(columnTypes[k], cell->value_or(std::string_view()));
         }
     }
     auto compareRows = [&](size_t a, size_t b) {
