@@ -39,14 +39,6 @@ TableCells& TableCells::operator=(TableCells&& other) noexcept {
     return *this;
 }
 
-TableCells::View TableCells::operator[](size_t index) const {
-    const uint32_t* end = ends();
-    const uint32_t stop = end[index];
-    if (stop & MISSING) return std::nullopt;
-    const uint32_t start = index == 0 ? 0 : (end[index - 1] & ~MISSING);
-    return std::string_view(texts() + start, stop - start);
-}
-
 void TableCells::assign(const Text* given, size_t n) {
     size_t bytes = 0;
     for (size_t i = 0; i < n; ++i) bytes += given[i].view ? given[i].view->size() : 0;

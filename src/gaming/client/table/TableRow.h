@@ -51,7 +51,13 @@ public:
     size_t size() const { return count; }
     bool empty() const { return count == 0; }
     // The cell at `index`, which must be below size().
-    View operator[](size_t index) const;
+    View operator[](size_t index) const {
+        const uint32_t* end = ends();
+        const uint32_t stop = end[index];
+        if (stop & MISSING) return std::nullopt;
+        const uint32_t start = index == 0 ? 0 : (end[index - 1] & ~MISSING);
+        return std::string_view(texts() + start, stop - start);
+    }
 
     void push_back(Text cell);
     // Replaces the cell at `index`, which must be below size().
