@@ -147,6 +147,7 @@ void BM_WriteModelIntoTheGrid(benchmark::State& state) {
         std::move(*LobbyTableUtils::parseLobbyRingGameListing(text, nullptr)));
     const double rowBytes = heapInUse() - beforeRows;
     double gridBytes = 0;
+    double faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QWidget container;
@@ -158,9 +159,11 @@ void BM_WriteModelIntoTheGrid(benchmark::State& state) {
         panel->showFullTables(true);
         const double before = heapInUse();
         std::optional<LobbyTablePanel::Model> model = panel->buildModel(*rows);
+        const double faultsBefore = pageFaults();
         state.ResumeTiming();
         panel->writeModel(rows, *model);
         state.PauseTiming();
+        faults += pageFaults() - faultsBefore;
         // What the grid keeps once the model it was written from is gone.
         model.reset();
         gridBytes = heapInUse() - before;
@@ -168,6 +171,7 @@ void BM_WriteModelIntoTheGrid(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["grid_MB"] = gridBytes / (1024.0 * 1024.0);
+    state.counters["faults_per_pass"] = faults / static_cast<double>(state.iterations());
     state.counters["panel_MB"] = (rowBytes + gridBytes) / (1024.0 * 1024.0);
     state.SetItemsProcessed(state.iterations() * count);
 }

@@ -46,7 +46,8 @@ std::string firstPart(const std::string& key) {
 
 // The nickname cell of a contacts row: the online state comes first.
 std::optional<std::string> nicknameCell(const TableRow& row) {
-    return row.cells.size() > 1 ? row.cells[1] : std::nullopt;
+    if (row.cells.size() < 2 || !row.cells[1]) return std::nullopt;
+    return std::string(*row.cells[1]);
 }
 
 std::string withNickname(const char* key, const std::string& nickname) {
@@ -273,7 +274,8 @@ void LobbyFlashPanel::refreshTaggedPlayer(const std::string& nickname, bool onli
                         continue;
                     key->setOnline(online);
                     if (row.cells.empty()) row.cells.resize(1);
-                    row.cells[0] = online ? LobbyTableUtils::ONLINE_TEXT() : LobbyTableUtils::OFFLINE_TEXT();
+                    row.cells.set(0,
+                                  online ? LobbyTableUtils::ONLINE_TEXT() : LobbyTableUtils::OFFLINE_TEXT());
                     break;
                 }
                 target->repopulate(rows);

@@ -23,17 +23,18 @@ QWidget* lobbyShell(GameClient* client, QWidget* shell) {
     return lobby ? lobby->getShell() : nullptr;
 }
 
-bool isEndedStatus(const std::string& text) {
+bool isEndedStatus(std::string_view text) {
     const GameStatusType* status = GameStatusType::fromValue(text);
     return status == &GameStatusType::FINISHED || status == &GameStatusType::SHUTDOWN ||
            status == &GameStatusType::CANCELLED || status == &GameStatusType::SHUTDOWN_REFUNDED;
 }
 
 // "9/9": exactly two parts, and equal.
-bool isFull(const std::string& players) {
+bool isFull(std::string_view players) {
     const size_t slash = players.find('/');
-    if (slash == std::string::npos || players.find('/', slash + 1) != std::string::npos) return false;
-    return players.compare(0, slash, players, slash + 1, std::string::npos) == 0;
+    if (slash == std::string_view::npos || players.find('/', slash + 1) != std::string_view::npos)
+        return false;
+    return players.substr(0, slash) == players.substr(slash + 1);
 }
 
 }  // namespace
@@ -175,18 +176,18 @@ void LobbyTablePanel::repopulate(RowsPtr rows) {
 }
 
 bool LobbyTablePanel::hiddenByOptions(const TableRow& row, const LobbyTableKeyData& key) const {
-    const TableRow::Cell* money = moneyCell(row);
+    const TableRow::CellView money = moneyCell(row);
     if (money) {
-        if (**money == playMoneyText() ? !showPlayMoney_ : !showRealMoney) return true;
+        if (*money == playMoneyText() ? !showPlayMoney_ : !showRealMoney) return true;
     } else if (!showRealMoney) {
         return true;
     }
     if (statusColumn != -1) {
-        const TableRow::Cell* status = row.cellAt(static_cast<size_t>(statusColumn));
+        const auto status = row.cellAt(static_cast<size_t>(statusColumn));
         if (status && *status && isEndedStatus(**status) && !showEndedStatus_) return true;
     }
     if (playersColumn != -1) {
-        const TableRow::Cell* players = row.cellAt(static_cast<size_t>(playersColumn));
+        const auto players = row.cellAt(static_cast<size_t>(playersColumn));
         if (players && *players && isFull(**players)) {
             if (key.isTournament() ? !showEndedStatus_ : !showFullTables_) return true;
         }

@@ -49,7 +49,8 @@ using Pieces = StringUtils::PieceViews;
 // The fields of one record of a listing.
 using Record = StringUtils::PieceViews;
 using Rows = LobbyTableUtils::Rows;
-using Cell = TableRow::Cell;
+// A cell built by the parse, before the row copies it.
+using Cell = std::optional<std::string>;
 
 struct Texts {
     std::string realMoney = LanguageMgr::text("00151");
@@ -163,7 +164,7 @@ void forEachListedRecord(std::string_view text, size_t stride, const char* listi
     }
 }
 
-TableRow makeRow(std::shared_ptr<TableKeyData> key, std::vector<Cell> cells) {
+TableRow makeRow(std::shared_ptr<TableKeyData> key, TableCells cells) {
     return TableRow{std::move(key), std::move(cells)};
 }
 
@@ -286,12 +287,11 @@ std::optional<Rows> LobbyTableUtils::parseLobbyRingGameListing(const Listing& li
         std::string players = cellText(seated);
         players += '/';
         players += view(seats);
-        rows.push_back(makeRow(
-            std::move(key),
-            {cellOf(r[2]), beginsWith(r[4], "R") ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT(), game->second,
-             stakes->second, std::move(players), cellOf(r[11]), "$" + shortAmount(averagePot),
-             NumberUtils::roundDecimal(playersPerFlop, 0).toString() + " %",
-             NumberUtils::roundDecimal(handsPerHour, 0).toString()}));
+        rows.push_back(makeRow(std::move(key),
+                               {r[2], beginsWith(r[4], "R") ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT(),
+                                game->second, stakes->second, players, r[11], "$" + shortAmount(averagePot),
+                                NumberUtils::roundDecimal(playersPerFlop, 0).toString() + " %",
+                                NumberUtils::roundDecimal(handsPerHour, 0).toString()}));
     });
     return rows;
 }
@@ -357,7 +357,7 @@ std::optional<Rows> LobbyTableUtils::parseLobbyTaggedPlayersListing(const Listin
         const bool online = beginsWith(state, "O");
         if (auto* key = dynamic_cast<TaggedPlayerKeyData*>(row.key.get())) key->setOnline(online);
         if (row.cells.empty()) row.cells.resize(1);
-        row.cells[0] = onlineText(state);
+        row.cells.set(0, onlineText(state));
     }
     return updated;
 }

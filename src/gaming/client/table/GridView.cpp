@@ -28,9 +28,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: {
             if (column == row->textColumn) return row->text;
-            const TableRow::Cell* cell =
-                row->cells ? row->cells->cellAt(static_cast<size_t>(column) + 1) : nullptr;
-            return cell && *cell ? QString::fromStdString(**cell) : QString();
+            const auto cell = row->cells ? row->cells->cellAt(static_cast<size_t>(column) + 1) : std::nullopt;
+            if (!cell || !*cell) return QString();
+            const std::string_view text = **cell;
+            return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         }
         case Qt::ForegroundRole:
             return row->foreground ? QVariant(QBrush(*row->foreground)) : QVariant();

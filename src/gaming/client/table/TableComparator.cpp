@@ -1,12 +1,110 @@
 #include "gaming/client/table/TableComparator.h"
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 
+#include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableUtils.h"
 
 namespace gaming::client {
+
+namespace {
+
+// One sort cell as a number whose order is the column's order: two cells
+// that both have one compare exactly as their numbers do (equal numbers,
+// equal cells). Cells that compare in any other way (empty, unreadable, a
+// count that is no number ...) have none, and rows with such a cell are
+// compared in full.
+struct ExactKey {
+    int64_t value = 0;
+    bool known = false;
+};
+
+// A sort cell read by TableUtils::sortKey; missing when the row has no cell
+// at the key's position.
+struct SortCell {
+    bool missing = true;
+    TableUtils::SortKey key;
+};
+
+bool isReady(const SortCell& cell) {
+    return !cell.missing && cell.key.state == TableUtils::SortKey::State::READY;
+}
+
+// The exact keys of column `k` of the n rows' sort cells (`keys` per row),
+// for the column types whose comparison of two readable cells is one order
+// on one value (TableUtils::compareSortKeys).
+void readExactKeys(int32_t type, size_t n, size_t keys, size_t k, const std::vector<SortCell>& cells,
+                   std::vector<ExactKey>& exact) {
+    using T = TableConstants;
+    auto cellOf = [&](size_t i) -> const SortCell& { return cells[i * keys + k]; };
+    auto set = [&](size_t i, int64_t value) { exact[i * keys + k] = ExactKey{value, true}; };
+    switch (type) {
+        case T::COL_STRING:
+        case T::COL_GAME_TYPE: {
+            // Folded texts compared as texts: their ranks among the column's
+            // distinct texts.
+            std::unordered_map<std::string_view, int64_t> ranks;
+            for (size_t i = 0; i < n; ++i) {
+                if (isReady(cellOf(i))) ranks.try_emplace(cellOf(i).key.lowered, 0);
+            }
+            std::vector<std::string_view> distinct;
+            distinct.reserve(ranks.size());
+            for (const auto& [text, rank] : ranks) distinct.push_back(text);
+            std::sort(distinct.begin(), distinct.end());
+            for (size_t r = 0; r < distinct.size(); ++r) ranks[distinct[r]] = static_cast<int64_t>(r);
+            for (size_t i = 0; i < n; ++i) {
+                if (isReady(cellOf(i))) set(i, ranks[cellOf(i).key.lowered]);
+            }
+            break;
+        }
+        case T::COL_INT:
+        case T::COL_PERCENTAGE:
+            for (size_t i = 0; i < n; ++i) {
+                if (isReady(cellOf(i)) && cellOf(i).key.number) set(i, *cellOf(i).key.number);
+            }
+            break;
+        case T::COL_PLAYERS:
+            // Both counts of "seated/seats", the first one first.
+            for (size_t i = 0; i < n; ++i) {
+                const SortCell& cell = cellOf(i);
+                if (!isReady(cell) || !cell.key.number || !cell.key.twoParts || !cell.key.second) continue;
+                set(i, static_cast<int64_t>(*cell.key.number) * (int64_t{1} << 32) +
+                           (static_cast<int64_t>(*cell.key.second) - INT32_MIN));
+            }
+            break;
+        case T::COL_DECIMAL:
+        case T::COL_STAKES:
+        case T::COL_TOURNAMENT_STAKES: {
+            // Amounts at the column's largest scale, where they fit.
+            int scale = 0;
+            for (size_t i = 0; i < n; ++i) {
+                if (isReady(cellOf(i)) && cellOf(i).key.money)
+                    scale = std::max(scale, cellOf(i).key.money->scale());
+            }
+            for (size_t i = 0; i < n; ++i) {
+                const SortCell& cell = cellOf(i);
+                if (!isReady(cell) || !cell.key.money) continue;
+                __int128 value = cell.key.money->unscaledValue();
+                bool fits = true;
+                for (int s = cell.key.money->scale(); s < scale && fits; ++s) {
+                    value *= 10;
+                    fits = value <= INT64_MAX && value >= INT64_MIN;
+                }
+                if (fits) set(i, static_cast<int64_t>(value));
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace
 
 TableComparator::TableComparator(std::vector<int32_t> columnIds, std::vector<int32_t> columnTypes,
                                  std::vector<bool> reverseSort)
@@ -29,10 +127,11 @@ int TableComparator::compareKeys(const TableRow& rowA, const TableRow& rowB) con
     for (size_t k = 0; k < columnIds.size(); ++k) {
         const int32_t position = columnIds[k];
         if (position < 0) return 0;
-        const TableRow::Cell* cellA = rowA.cellAt(static_cast<size_t>(position));
-        const TableRow::Cell* cellB = rowB.cellAt(static_cast<size_t>(position));
+        const auto cellA = rowA.cellAt(static_cast<size_t>(position));
+        const auto cellB = rowB.cellAt(static_cast<size_t>(position));
         if (!cellA || !cellB) return 0;
-        int c = TableUtils::compareColumns(columnTypes[k], *cellA, *cellB);
+        int c = TableUtils::compareColumns(columnTypes[k], cellA->value_or(std::string_view()),
+                                           cellB->value_or(std::string_view()));
         if (reverseSort[k]) c = -c;
         if (c != 0) return c;
     }
@@ -47,24 +146,27 @@ std::vector<size_t> TableComparator::sortedOrder(size_t n, RowAt rowAt) const {
     // about n log n comparisons, and parsing amounts and folding texts in
     // each of them costs far more than the comparing itself. A key past the
     // end of a row (or on the row key) ends the comparison of that row.
-    struct Cell {
-        bool missing = true;
-        TableUtils::SortKey key;
-    };
+    using Cell = SortCell;
     std::vector<Cell> cells(n * keys);
     for (size_t i = 0; i < n; ++i) {
         const TableRow& row = rowAt(i);
         for (size_t k = 0; k < keys; ++k) {
             const int32_t position = columnIds[k];
-            const TableRow::Cell* cell = position < 0 ? nullptr : row.cellAt(static_cast<size_t>(position));
+            if (position < 0) continue;
+            const auto cell = row.cellAt(static_cast<size_t>(position));
             if (!cell) continue;
             Cell& out = cells[i * keys + k];
             out.missing = false;
-            out.key =
-                TableUtils::sortKey(columnTypes[k], *cell ? std::string_view(**cell) : std::string_view());
+            out.key = TableUtils::sortKey(columnTypes[k], cell->value_or(std::string_view()));
         }
     }
-    auto compareRows = [&](size_t a, size_t b) {
+    // Most comparisons are decided by the exact keys alone, which lie close
+    // together: the sort cells of a large listing do not fit in the cache,
+    // and a comparison that reads them waits for memory.
+    std::vector<ExactKey> exact(n * keys);
+    for (size_t k = 0; k < keys; ++k) readExactKeys(columnTypes[k], n, keys, k, cells, exact);
+
+    auto compareCells = [&](size_t a, size_t b) {
         try {
             for (size_t k = 0; k < keys; ++k) {
                 const Cell& cellA = cells[a * keys + k];
@@ -76,6 +178,19 @@ std::vector<size_t> TableComparator::sortedOrder(size_t n, RowAt rowAt) const {
             }
         } catch (const std::exception&) {
             // as compare(): rows that cannot be compared stay where they are
+        }
+        return 0;
+    };
+    // The same result as compareCells.
+    auto compareRows = [&](size_t a, size_t b) {
+        const ExactKey* exactA = &exact[a * keys];
+        const ExactKey* exactB = &exact[b * keys];
+        for (size_t k = 0; k < keys; ++k) {
+            if (!exactA[k].known || !exactB[k].known) return compareCells(a, b);
+            if (exactA[k].value != exactB[k].value) {
+                const int c = exactA[k].value < exactB[k].value ? -1 : 1;
+                return reverseSort[k] ? -c : c;
+            }
         }
         return 0;
     };

@@ -332,7 +332,7 @@ void TablePanel::repopulate(RowsPtr rows) {
             return;
         }
         auto skipped = [&self](const TableRow& row) {
-            const TableRow::Cell* money = self.moneyCell(row);
+            const TableRow::CellView money = self.moneyCell(row);
             return money && *money != self.playMoneyText() && !self.showRealMoney.load();
         };
         self.growTo(static_cast<int>(
@@ -350,11 +350,11 @@ void TablePanel::repopulate(RowsPtr rows) {
     });
 }
 
-const TableRow::Cell* TablePanel::moneyCell(const TableRow& row) const {
-    if (moneyColumn == -1) return nullptr;
-    const TableRow::Cell* cell = row.cellAt(static_cast<size_t>(moneyColumn));
-    if (!cell || !*cell) return nullptr;
-    return cell;
+TableRow::CellView TablePanel::moneyCell(const TableRow& row) const {
+    if (moneyColumn == -1) return std::nullopt;
+    const auto cell = row.cellAt(static_cast<size_t>(moneyColumn));
+    if (!cell) return std::nullopt;
+    return *cell;
 }
 
 const std::string& TablePanel::playMoneyText() const {

@@ -149,8 +149,8 @@ protected:
     void removeAllRows();
     // Shows the rows written and makes `rows` the panel's rows.
     void finishRepopulate(RowsPtr rows);
-    // The money cell of a row, or null without a money column or cell.
-    const TableRow::Cell* moneyCell(const TableRow& row) const;
+    // The money cell of a row, or none without a money column or cell.
+    TableRow::CellView moneyCell(const TableRow& row) const;
     const std::string& playMoneyText() const;
 
     void installPopupMenu(const std::shared_ptr<TableControl>& control, QWidget* shell);

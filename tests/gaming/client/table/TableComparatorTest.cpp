@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "gaming/client/table/TableComparator.h"
@@ -131,6 +132,60 @@ TEST(TableComparatorTest, SortingWithUnreadableAndShortRowsKeepsEveryRow) {
     for (const TableRow& r : rows) expected.push_back(r.key->getKey());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
+}
+
+TEST(TableComparatorTest, SortingOrdersAsTheRowComparison) {
+    // The sort reads each cell once and decides most comparisons on numbers
+    // read from the cells; whatever the cells, it must order the rows exactly
+    // as a stable sort by compare() does. Per column type, cells that compare
+    // by value, as texts, as equal to anything, or not at all.
+    struct Column {
+        int32_t type;
+        std::vector<const char*> cells;
+    };
+    const std::vector<Column> columns{
+        {T::COL_STRING,
+         {"Real Money", "real money", "Play Money", "real money!", "", nullptr, "\xc3\x89t\xc3\xa9"}},
+        {T::COL_DECIMAL,
+         {"$1.5", "$1.50", "1.499", "$2", "", "abc", "$92233720368547758", "-3", "$0.000000001", nullptr}},
+        {T::COL_STAKES, {"$0.05/$0.10", "$0.050/$1", "$1/$2", "/$1", "x/y", ""}},
+        {T::COL_INT, {"12", "012", "9", "x", "", "-4", "2147483647"}},
+        {T::COL_PERCENTAGE, {"12 %", "9 %", "x %", "", "12%"}},
+        {T::COL_PLAYERS, {"5/9", "5/10", "5", "5/x", "6/9", "1/2/3", "", "-2147483648/2147483647"}},
+        {T::COL_GAME_TYPE, {"No Limit Hold'em", "Limit Omaha", "no limit hold'em", ""}},
+    };
+    uint32_t seed = 12345;
+    auto pick = [&seed](size_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<size_t>((seed >> 16) % n);
+    };
+    for (size_t first = 0; first < columns.size(); ++first) {
+        const size_t second = (first + 3) % columns.size();
+        std::vector<TableRow> rows;
+        for (int i = 0; i < 400; ++i) {
+            std::vector<const char*> cells;
+            for (const Column& column : columns) cells.push_back(column.cells[pick(column.cells.size())]);
+            TableRow r = row(std::to_string(i), {});
+            // Some rows end early: their later keys lie beyond them.
+            const size_t length = i % 11 == 0 ? first : cells.size();
+            for (size_t c = 0; c < length; ++c)
+                r.cells.push_back(cells[c] ? std::optional<std::string>(cells[c]) : std::nullopt);
+            rows.push_back(std::move(r));
+        }
+        for (const bool reverse : {false, true}) {
+            const TableComparator comparator(
+                {static_cast<int32_t>(first + 1), static_cast<int32_t>(second + 1)},
+                {columns[first].type, columns[second].type}, {reverse, !reverse});
+            std::vector<TableRow> expected = rows;
+            std::stable_sort(expected.begin(), expected.end(), [&](const TableRow& a, const TableRow& b) {
+                return comparator.compare(a, b) < 0;
+            });
+            Names expectedNames;
+            for (const TableRow& r : expected) expectedNames.push_back(r.key->getKey());
+            EXPECT_EQ(sortedNames(comparator, rows), expectedNames)
+                << "types " << columns[first].type << ", " << columns[second].type << " reverse " << reverse;
+        }
+    }
 }
 
 }  // namespace

@@ -130,13 +130,13 @@ void checkValue(int32_t columnType, std::string_view columnName, const std::opti
 
 }  // namespace
 
-bool FilterUtils::filterMatchesColumn(const std::optional<std::string>& value, int32_t columnType,
+bool FilterUtils::filterMatchesColumn(std::optional<std::string_view> value, int32_t columnType,
                                       const std::optional<FilterItem>& item, const ServerTime& serverTime) {
     if (!value || !item) return true;
     // A blank value is no value: it must not turn into a start time below.
     std::optional<std::string> first = isBlank(item->getValue1()) ? std::nullopt : item->getValue1();
     std::optional<std::string> second = isBlank(item->getValue2()) ? std::nullopt : item->getValue2();
-    std::string cell = *value;
+    std::string cell(*value);
 
     switch (columnType) {
         case T::COL_TOURNAMENT_START_TIME:

@@ -36,10 +36,10 @@ public:
     // columns drop the limit word before comparing. A cell that cannot be
     // compared with the value at all passes: the value filters nothing there.
     // An unknown operation code matches nothing.
-    static bool filterMatchesColumn(const std::optional<std::string>& value, int32_t columnType,
+    static bool filterMatchesColumn(std::optional<std::string_view> value, int32_t columnType,
                                     const std::optional<FilterItem>& item, const ServerTime& serverTime);
     // The same, counted from the server time the client last received.
-    static bool filterMatchesColumn(const std::optional<std::string>& value, int32_t columnType,
+    static bool filterMatchesColumn(std::optional<std::string_view> value, int32_t columnType,
                                     const std::optional<FilterItem>& item) {
         return filterMatchesColumn(value, columnType, item, GameClient::getServerTime());
     }

@@ -35,9 +35,9 @@ inline std::string listingOfFields(size_t count) {
 }
 
 inline std::string cell(const gaming::client::TableRow& row, size_t position) {
-    const gaming::client::TableRow::Cell* c = row.cellAt(position);
+    const auto c = row.cellAt(position);
     if (!c) return "<beyond>";
-    return c->value_or("<none>");
+    return std::string(c->value_or("<none>"));
 }
 
 inline std::vector<std::string> cells(const gaming::client::TableRow& row) {

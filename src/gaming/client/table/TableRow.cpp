@@ -1,0 +1,121 @@
+#include "gaming/client/table/TableRow.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace gaming::client {
+
+TableCells::TableCells(std::initializer_list<Text> cells) {
+    assign(cells.begin(), cells.size());
+}
+
+TableCells::TableCells(const std::vector<std::optional<std::string>>& cells) {
+    std::vector<Text> views;
+    views.reserve(cells.size());
+    for (const auto& cell : cells) views.emplace_back(cell);
+    assign(views.data(), views.size());
+}
+
+TableCells::TableCells(const TableCells& other) : count(other.count) {
+    if (count == 0) return;
+    const size_t bytes = count * sizeof(uint32_t) + other.textBytes();
+    block = std::make_unique_for_overwrite<char[]>(bytes);
+    std::memcpy(block.get(), other.block.get(), bytes);
+}
+
+TableCells::TableCells(TableCells&& other) noexcept : block(std::move(other.block)), count(other.count) {
+    other.count = 0;
+}
+
+TableCells& TableCells::operator=(const TableCells& other) {
+    if (this != &other) *this = TableCells(other);
+    return *this;
+}
+
+TableCells& TableCells::operator=(TableCells&& other) noexcept {
+    block = std::move(other.block);
+    count = other.count;
+    other.count = 0;
+    return *this;
+}
+
+void TableCells::assign(const Text* given, size_t n) {
+    size_t bytes = 0;
+    for (size_t i = 0; i < n; ++i) bytes += given[i].view ? given[i].view->size() : 0;
+    if (bytes >= MISSING || n >= MISSING) throw std::length_error("Grid row too long");
+    if (n == 0) {
+        block.reset();
+        count = 0;
+        return;
+    }
+    auto next = std::make_unique_for_overwrite<char[]>(n * sizeof(uint32_t) + bytes);
+    char* text = next.get() + n * sizeof(uint32_t);
+    uint32_t end = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const View& cell = given[i].view;
+        uint32_t mark = 0;
+        if (cell) {
+            if (!cell->empty()) std::memcpy(text + end, cell->data(), cell->size());
+            end += static_cast<uint32_t>(cell->size());
+        } else {
+            mark = MISSING;
+        }
+        const uint32_t stored = end | mark;
+        std::memcpy(next.get() + i * sizeof(uint32_t), &stored, sizeof(stored));
+    }
+    block = std::move(next);
+    count = static_cast<uint32_t>(n);
+}
+
+void TableCells::push_back(Text cell) {
+    std::vector<Text> views;
+    views.reserve(count + 1);
+    for (size_t i = 0; i < count; ++i) views.emplace_back((*this)[i]);
+    views.emplace_back(cell.view);
+    // The views point into the old block, which assign keeps until the new
+    // one is written.
+    assign(views.data(), views.size());
+}
+
+void TableCells::set(size_t index, Text cell) {
+    std::vector<Text> views;
+    views.reserve(count);
+    for (size_t i = 0; i < count; ++i) views.emplace_back(i == index ? cell.view : (*this)[i]);
+    assign(views.data(), views.size());
+}
+
+void TableCells::resize(size_t size) {
+    std::vector<Text> views;
+    views.reserve(size);
+    for (size_t i = 0; i < size; ++i) views.emplace_back(i < count ? (*this)[i] : std::nullopt);
+    assign(views.data(), views.size());
+}
+
+std::vector<std::optional<std::string>> TableCells::toVector() const {
+    std::vector<std::optional<std::string>> out;
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const View cell = (*this)[i];
+        out.push_back(cell ? std::optional<std::string>(std::in_place, *cell) : std::nullopt);
+    }
+    return out;
+}
+
+bool operator==(const TableCells& a, const TableCells& b) {
+    if (a.count != b.count) return false;
+    for (size_t i = 0; i < a.count; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+bool operator==(const TableCells& a, const std::vector<std::optional<std::string>>& b) {
+    if (a.count != b.size()) return false;
+    for (size_t i = 0; i < a.count; ++i) {
+        const TableCells::View cell = a[i];
+        if (cell.has_value() != b[i].has_value() || (cell && *cell != *b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace gaming::client
