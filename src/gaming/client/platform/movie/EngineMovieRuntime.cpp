@@ -21,7 +21,7 @@
 // A program that carries the engine's code itself (its tests) has the entry linked in; elsewhere
 // this is null and the entry comes from the module file.
 extern "C" gaming::client::movie::EngineModule* gc_movie_engine_module(
-    gaming::client::movie::EngineModuleHost*) __attribute__((weak, visibility("hidden")));
+    gaming::client::movie::EngineModuleHost*) __attribute__((weak));
 
 namespace gaming::client::movie {
 
