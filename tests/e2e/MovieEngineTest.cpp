@@ -277,8 +277,11 @@ TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientG
          bytesOf(enginetest::siteMovie("login", LOGIN_FILL, {})).substr(0, 30) + std::string(3000, '\xff'),
          {"GC_MOVIE_ENGINE_READYTIMEOUTMS=15000"},
          "did not report ready within 15000 ms"},
-        {"engine module missing", bytesOf(enginetest::siteMovie("login", LOGIN_FILL, {})), {},
-         "the engine module cannot be loaded", true},
+        {"engine module missing",
+         bytesOf(enginetest::siteMovie("login", LOGIN_FILL, {})),
+         {},
+         "the engine module cannot be loaded",
+         true},
     };
     const std::filesystem::path module = site_->clientDir() / GC_MOVIE_ENGINE_MODULE_FILE;
     ASSERT_TRUE(std::filesystem::exists(module));
