@@ -597,8 +597,7 @@ public:
     explicit EngineRuntime(EnginePlayer* player) : player_(player) {}
     ~EngineRuntime() override { movieUnloaded(); }
 
-    // The engine itself says when the movie has loaded: the control steps nothing.
-    bool reportsLoad() const override { return true; }
+    bool reportsLoad() const override { return true; }  // the engine says itself when the movie has loaded
     void movieLoaded(const std::string&) override {
         onPlayerThread(player_, [](EnginePlayer& p) { p.start(); });
     }
