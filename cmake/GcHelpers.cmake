@@ -11,7 +11,6 @@ add_library(gc_deps INTERFACE)
 target_include_directories(gc_deps INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(gc_deps INTERFACE
   Qt6::Widgets Qt6::Gui Qt6::Core Qt6::Network
-  Qt6::WebEngineWidgets Qt6::WebChannel Qt6::WebSockets
   OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB LibLZMA::LibLZMA CURL::libcurl
   Threads::Threads)
 

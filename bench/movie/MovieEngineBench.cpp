@@ -248,7 +248,7 @@ void BM_BridgeOnlyTexts(benchmark::State& state) {
     QTcpServer listener;
     listener.listen(QHostAddress::LocalHost, 0);
     movie::movieLinkPort() = listener.serverPort();
-    movie::MovieSocketBridge bridge;
+    movie::MovieSocketBridge bridge([] { return movie::movieLinkPort().load(); });
     QWebSocket peer;
     QObject::connect(&peer, &QWebSocket::binaryMessageReceived,
                      [&](const QByteArray& m) { peer.sendBinaryMessage("echo:" + m); });

@@ -1,5 +1,6 @@
 #include "gaming/client/GameClient.h"
 #include "gaming/client/display/AllocatorSettings.h"
+#include "gaming/client/platform/movie/EngineMovieRuntime.h"
 
 // The movie engine's browser side runs in this process from libraries built without the
 // sanitizers (the web engine and the font configuration it sets up); they keep allocations until
@@ -16,5 +17,6 @@ extern "C" const char* __asan_default_options() {
 
 int main(int argc, char** argv) {
     gaming::client::applyAllocatorSettings();
+    gaming::client::movie::EngineMovieRuntime::prepareProcess();
     return gaming::client::GameClient::main(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include "VirtualScreen.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/game/GameType.h"
+#include "gaming/client/platform/movie/EngineModule.h"
 #include "gaming/client/platform/movie/EngineMovieRuntime.h"
 #include "gaming/client/platform/movie/EngineTestMovies.h"
 
@@ -265,6 +266,7 @@ TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientG
         std::string loginMovie;
         std::vector<std::string> env;
         std::string logged;
+        bool withoutModule = false;
     } cases[] = {
         {"not a SWF file", "placeholder movie login.dat\n", {}, "it is not a SWF movie"},
         {"engine files missing",
@@ -275,10 +277,18 @@ TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientG
          bytesOf(enginetest::siteMovie("login", LOGIN_FILL, {})).substr(0, 30) + std::string(3000, '\xff'),
          {"GC_MOVIE_ENGINE_READYTIMEOUTMS=15000"},
          "did not report ready within 15000 ms"},
+        {"engine module missing",
+         bytesOf(enginetest::siteMovie("login", LOGIN_FILL, {})),
+         {},
+         "the engine module cannot be loaded",
+         true},
     };
+    const std::filesystem::path module = site_->clientDir() / GC_MOVIE_ENGINE_MODULE_FILE;
+    ASSERT_TRUE(std::filesystem::exists(module));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         putMovie(FlashConstants::LOGIN_MOVIE, c.loginMovie);
+        if (c.withoutModule) std::filesystem::rename(module, dir_ / "module-aside");
         std::filesystem::remove(dir_ / "client.out");
         startEngineClient(c.env);
         EXPECT_TRUE(waitForOutput("Movie login.dat shows a placeholder", 120s)) << clientOutput();
@@ -290,6 +300,7 @@ TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientG
         ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
         EXPECT_EQ(status->code, 0) << clientOutput();
         client_.reset();
+        if (c.withoutModule) std::filesystem::rename(dir_ / "module-aside", module);
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,7 +9,7 @@
 namespace gaming::client::movie {
 
 class MovieControl;
-class EnginePlayer;
+class EngineModule;
 
 // Plays a loaded movie with the SWF engine: a web view in the control's area shows a page that
 // runs the engine, served with the movie by a URL scheme of the runtime's own (see MovieEngine).
@@ -18,12 +17,13 @@ class EnginePlayer;
 // fscommand calls its FSCommand event, and variables set after the movie started reach it
 // through a callback that the runtime adds to the movie as it serves it.
 //
-// A movie the engine cannot play keeps the control's placeholder, with a log line saying why:
-// not a SWF file, the engine files missing, or no ready report (an fscommand whose arguments end
-// with " ready complete", as every movie of the client sends once it has set itself up) within
-// the setting "movie.engine.readyTimeoutMs" of the load, which a movie the engine cannot run
-// never sends.
-class EngineMovieRuntime : public MovieRuntime {
+// The engine's side lives in the movie engine module beside the program (EngineModule.h), loaded
+// once the first window shows or when the first movie needs it. A movie the engine cannot play
+// keeps the control's placeholder, with a log line saying why: not a SWF file, the engine files
+// or the module missing, or no ready report (an fscommand whose arguments end with " ready
+// complete", as every movie of the client sends once it has set itself up) within the setting
+// "movie.engine.readyTimeoutMs" of the load, which a movie the engine cannot run never sends.
+class EngineMovieRuntime {
 public:
     // The folder of the engine files: the setting "movie.engine" ("engine" beside the program
     // by default); "none" turns the engine off.
@@ -40,19 +40,18 @@ public:
     static void logPlaceholder(const std::string& movie, const std::string& why);
 
     // A runtime for the movie file; on a movie it cannot play, none, with the reason in `why`.
-    static std::shared_ptr<EngineMovieRuntime> create(std::weak_ptr<MovieControl> control,
-                                                      const std::string& moviePath, std::string* why);
-    ~EngineMovieRuntime() override;
+    // UI thread.
+    static std::shared_ptr<MovieRuntime> create(std::weak_ptr<MovieControl> control,
+                                                const std::string& moviePath, std::string* why);
 
-    // The engine itself says when the movie has loaded: the control steps nothing.
-    bool reportsLoad() const override { return true; }  // the engine says itself when the movie has loaded
-    void movieLoaded(const std::string& path) override;
-    void variableSet(const std::string& name, const std::string& value) override;
-    void movieUnloaded() override;
+    // The engine module, loaded on first use; null, with the reason, when it cannot be loaded.
+    // UI thread.
+    static EngineModule* module(std::string* why);
 
-private:
-    explicit EngineMovieRuntime(EnginePlayer* player);
-    QPointer<EnginePlayer> player_;
+    // Called by the program before its application object exists: sets what the web engine
+    // needs set before then, and has the module loaded once the first window shows when movies
+    // are to play in the engine.
+    static void prepareProcess();
 };
 
 }  // namespace gaming::client::movie

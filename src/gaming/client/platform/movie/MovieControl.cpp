@@ -50,6 +50,17 @@ void MovieControl::setExternalRuntime(std::string program) {
     externalProgram() = std::move(program);
 }
 
+bool MovieControl::playsWithEngine() {
+    std::string program;
+    {
+        std::lock_guard<std::mutex> g(factoryLock());
+        if (factory()) return false;
+        program = externalProgram();
+    }
+    if (!program.empty() && program != "engine") return false;
+    return EngineMovieRuntime::isInstalled(EngineMovieRuntime::engineDirectory());
+}
+
 void MovieControl::registerWith(ControlRegistry& registry) {
     registry.registerControl(PROG_ID, [] { return std::make_shared<MovieControl>(); });
 }
@@ -405,6 +416,15 @@ void MovieControl::playWithoutRuntime() {
 QWidget* MovieControl::viewWidget() const {
     std::lock_guard<std::mutex> g(lock_);
     return view_;
+}
+
+EngineMovieControl::PlayOptions MovieControl::playOptions() const {
+    PlayOptions o;
+    o.backgroundColour = getPropertyValue(ID_BACKGROUNDCOLOR).getInt();
+    o.scaleMode = getPropertyValue(ID_SCALEMODE).getInt();
+    o.quality = getPropertyValue(ID_QUALITY2).getString();
+    o.menu = getPropertyValue(ID_MENU).getBool();
+    return o;
 }
 
 void MovieControl::stepReadyState(int32_t state) {

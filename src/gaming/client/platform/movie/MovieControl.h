@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "gaming/client/platform/movie/EngineModule.h"
 #include "gaming/client/platform/movie/MovieRuntime.h"
 #include "gaming/client/platform/ole/ControlRegistry.h"
 #include "gaming/client/platform/ole/Dispatch.h"
@@ -27,6 +28,7 @@ class MoviePlaceholder;
 // control steps the ready state to complete with progress itself.
 class MovieControl : public ole::OleControl,
                      public ole::Dispatch,
+                     public EngineMovieControl,
                      public std::enable_shared_from_this<MovieControl> {
 public:
     static constexpr const char* PROG_ID = "ShockwaveFlash.ShockwaveFlash";
@@ -64,11 +66,6 @@ public:
     static constexpr int32_t EVENT_PROGRESS = 1958;
     static constexpr int32_t EVENT_FSCOMMAND = 150;
 
-    static constexpr int32_t READYSTATE_LOADING = 1;
-    static constexpr int32_t READYSTATE_LOADED = 2;
-    static constexpr int32_t READYSTATE_INTERACTIVE = 3;
-    static constexpr int32_t READYSTATE_COMPLETE = 4;
-
     // Gets the control (to raise its events) and the movie file.
     using RuntimeFactory = std::function<std::shared_ptr<MovieRuntime>(std::weak_ptr<MovieControl> control,
                                                                        const std::string& moviePath)>;
@@ -82,6 +79,9 @@ public:
     static void setExternalRuntime(std::string program);
     // The setting that names it when none was set in code.
     static constexpr const char* RUNTIME_SETTING = "movie.runtime";
+    // Movies loaded now would play in the engine (no factory, the engine chosen or left to
+    // its files, which are installed).
+    static bool playsWithEngine();
     static void registerWith(ole::ControlRegistry& registry);
 
     MovieControl();
@@ -104,15 +104,17 @@ public:
     ole::HResult getTypeInfo(uint32_t index, uint32_t lcid, std::shared_ptr<ole::TypeInfo>& out) override;
 
     // What a movie raises; callable from any thread.
-    void raiseFSCommand(const std::string& command, const std::string& args);
-    void raiseProgress(int32_t percent);
-    void setReadyState(int32_t state);
+    void raiseFSCommand(const std::string& command, const std::string& args) override;
+    void raiseProgress(int32_t percent) override;
+    void setReadyState(int32_t state) override;
 
     // The control's area (UI thread); null before the site made it or after it went.
-    QWidget* viewWidget() const;
+    QWidget* viewWidget() const override;
+    // The properties that the engine has options for.
+    PlayOptions playOptions() const override;
     // Goes on as without a runtime: steps the ready state of the loaded movie
     // to complete, as the placeholder does (a runtime that could not play it).
-    void playWithoutRuntime();
+    void playWithoutRuntime() override;
 
     // Inspection, callable from any thread.
     uint32_t getRefCount() const { return refs_.load(); }

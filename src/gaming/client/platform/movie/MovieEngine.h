@@ -15,13 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "gaming/client/platform/movie/EngineModule.h"
+
 class QWebEngineProfile;
 class QWebEngineView;
 class QWebChannel;
 
 namespace gaming::client::movie {
 
-class MovieControl;
 class MovieSocketBridge;
 class EnginePlayer;
 class EngineHost;
@@ -38,6 +39,9 @@ public:
 
     // Created on first use (UI thread only) for the engine folder given then.
     static MovieEngine* instance(const std::filesystem::path& engineDir);
+    // The client, as the module's entry was given it.
+    static EngineModuleHost* host() { return host_; }
+    static void setHost(EngineModuleHost* host);
 
     QWebEngineProfile* profile() const { return profile_; }
     MovieSocketBridge* bridge() const { return bridge_; }
@@ -78,6 +82,7 @@ private:
     MovieSocketBridge* bridge_ = nullptr;
     QMap<QString, QPointer<EnginePlayer>> players_;
     uint64_t nextId_ = 0;
+    static EngineModuleHost* host_;
 };
 
 class MovieSchemeHandler : public QWebEngineUrlSchemeHandler {
@@ -142,7 +147,7 @@ private:
 class EnginePlayer : public QObject {
     Q_OBJECT
 public:
-    EnginePlayer(std::weak_ptr<MovieControl> control, std::string path, QByteArray served,
+    EnginePlayer(std::weak_ptr<EngineMovieControl> control, std::string path, QByteArray served,
                  bool takesVariables);
     ~EnginePlayer() override;
 
@@ -166,7 +171,7 @@ private:
     void sendVariable(const QString& name, const QString& value);
 
     enum class State { Created, Loading, Running, Failed, Unloaded };
-    std::weak_ptr<MovieControl> control_;
+    std::weak_ptr<EngineMovieControl> control_;
     const std::string path_;
     const QString name_;
     const QByteArray served_;

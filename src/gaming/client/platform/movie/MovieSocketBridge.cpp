@@ -7,12 +7,11 @@
 #include <QWebSocketServer>
 #include <memory>
 
-#include "gaming/client/platform/movie/MovieLinkPort.h"
-
 namespace gaming::client::movie {
 
-MovieSocketBridge::MovieSocketBridge(QObject* parent)
+MovieSocketBridge::MovieSocketBridge(std::function<int()> listenerPort, QObject* parent)
     : QObject(parent),
+      listenerPort_(std::move(listenerPort)),
       server_(new QWebSocketServer(QStringLiteral("movies"), QWebSocketServer::NonSecureMode, this)) {
     quint32 words[4];
     QRandomGenerator::system()->fillRange(words);
@@ -77,7 +76,7 @@ void MovieSocketBridge::onNewConnection() {
             fromListener->remove(0, start);
             if (fromListener->size() > MAX_PENDING_BYTES) closeBoth();
         });
-        tcp->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(movieLinkPort().load()));
+        tcp->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(listenerPort_()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 class QWebSocketServer;
 
@@ -24,8 +25,9 @@ namespace gaming::client::movie {
 class MovieSocketBridge : public QObject {
     Q_OBJECT
 public:
-    // Lives on the thread that creates it (the UI thread); listens at once.
-    explicit MovieSocketBridge(QObject* parent = nullptr);
+    // Lives on the thread that creates it (the UI thread); listens at once. Each link is joined
+    // to the listener's port as `listenerPort` gives it then.
+    explicit MovieSocketBridge(std::function<int()> listenerPort, QObject* parent = nullptr);
     ~MovieSocketBridge() override;
 
     bool isListening() const;
@@ -43,6 +45,7 @@ public:
 private:
     void onNewConnection();
 
+    const std::function<int()> listenerPort_;
     QWebSocketServer* server_;
     QString secret_;
     std::atomic<uint64_t> joined_{0};

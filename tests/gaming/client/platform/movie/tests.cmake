@@ -8,6 +8,6 @@ gc_add_test(platform_swf_file_test
 # Starts the engine's web processes: each case runs alone, on the virtual screen when one is set.
 gc_add_test(platform_engine_runtime_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/EngineMovieRuntimeTest.cpp
-  MODULES flashplayer platform framework display utils
+  MODULES flashplayer platform framework display utils movieengine
   LIBS gc_swf_writer
   QT_MAIN TIMEOUT 300 LABELS engine)

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "gaming/client/platform/movie/MovieRuntime.h"
+
+class QWidget;
+
+// The seam between the client and the movie engine module (the SWF engine in a web engine, built
+// as a shared module of its own beside client.exe). The web engine's libraries take most of the
+// dynamic loader's work of a start; the client loads the module once its first window shows or
+// its first movie needs the engine, and until then links none of them. Only what is declared
+// here crosses: abstract classes and the module's one exported function. The module calls
+// nothing of the client's code directly (its own copies of the client's statics would be other
+// objects than the client's).
+
+namespace gaming::client::movie {
+
+// What a movie played by the engine asks of its control. Called on the UI thread.
+class EngineMovieControl {
+public:
+    // Ready states, as the control numbers them.
+    static constexpr int32_t READYSTATE_LOADING = 1;
+    static constexpr int32_t READYSTATE_LOADED = 2;
+    static constexpr int32_t READYSTATE_INTERACTIVE = 3;
+    static constexpr int32_t READYSTATE_COMPLETE = 4;
+
+    // The control's properties that the engine has options for.
+    struct PlayOptions {
+        int32_t backgroundColour = -1;  // 0x00BBGGRR; -1: the movie's own
+        int32_t scaleMode = 0;          // ShowAll, NoBorder, ExactFit, NoScale
+        std::string quality;
+        bool menu = true;
+    };
+
+    virtual QWidget* viewWidget() const = 0;
+    virtual PlayOptions playOptions() const = 0;
+    virtual void raiseFSCommand(const std::string& command, const std::string& args) = 0;
+    virtual void raiseProgress(int32_t percent) = 0;
+    virtual void setReadyState(int32_t state) = 0;
+    virtual void playWithoutRuntime() = 0;
+
+protected:
+    ~EngineMovieControl() = default;
+};
+
+// What the module asks of the client.
+class EngineModuleHost {
+public:
+    // A line for the log and the warning file, with the reason.
+    virtual void log(const std::string& message, const std::string& why) = 0;
+    // The bound on a movie's ready report, read at each start.
+    virtual int readyTimeoutMs() = 0;
+    // The movie listener's port; 0 while it has none.
+    virtual int linkPort() = 0;
+
+protected:
+    ~EngineModuleHost() = default;
+};
+
+class EngineModule {
+public:
+    // A runtime that plays the movie (checked, and as it is served to the engine) in the
+    // control's area; the engine starts with the first one, for the folder of engine files given
+    // then. UI thread only.
+    virtual std::shared_ptr<MovieRuntime> createRuntime(std::weak_ptr<EngineMovieControl> control,
+                                                        const std::filesystem::path& engineDir,
+                                                        const std::string& moviePath, QByteArray served,
+                                                        bool takesVariables) = 0;
+
+protected:
+    ~EngineModule() = default;
+};
+
+// The module's entry: the module, answering to the host (which outlives it). Starts nothing.
+using EngineModuleEntry = EngineModule* (*)(EngineModuleHost* host);
+
+}  // namespace gaming::client::movie
+
+// The module's file beside client.exe, and its one exported name.
+#define GC_MOVIE_ENGINE_MODULE_FILE "movieengine.so"
+#define GC_MOVIE_ENGINE_MODULE_ENTRY "gc_movie_engine_module"
