@@ -176,11 +176,13 @@ void LoginFlashPanel::requestCreate(const std::string& text) {
         if (auto panel = hub->findLoginPanel()) panel->addMessageToList("system error invalidMessage create");
         return;
     }
-    const StringUtils::Pieces fields = StringUtils::split(*data.getParam(), "|");
+    const StringUtils::PieceViews fields = StringUtils::splitViews(*data.getParam(), "|");
     if (fields.size() < 3 || (fields.size() > 3 && fields.size() < 16)) return;
     std::shared_ptr<User> user = hub->getUser();
     if (!user) return;
-    auto field = [&](size_t i) -> std::optional<std::string> { return fields[i]; };
+    auto field = [&](size_t i) -> std::optional<std::string> {
+        return fields[i] ? std::optional<std::string>(*fields[i]) : std::nullopt;
+    };
     user->setPassword(field(0));
     user->setNickName(field(1));
     user->setEmailAddress(field(2));

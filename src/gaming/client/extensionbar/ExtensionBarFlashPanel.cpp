@@ -103,7 +103,7 @@ void ExtensionBarFlashPanel::handleSocketCommand(const std::string& command, con
                     if (endsWithIgnoreCase(text, "undefined")) {
                         bar->activateExtension(-1);
                     } else {
-                        const auto words = StringUtils::split(text, " ");
+                        const auto words = StringUtils::splitViews(text, " ");
                         if (words.size() > 3 && words[3])
                             if (auto target = NumberUtils::tryParseLong(*words[3]))
                                 bar->activateExtension(*target);

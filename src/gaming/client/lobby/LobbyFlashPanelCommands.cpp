@@ -89,7 +89,7 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
     } else if (begins("system action mute")) {
         const auto& param = data.getParam();
         if (!param) return;
-        const StringUtils::Pieces values = StringUtils::split(*param, ",");
+        const StringUtils::PieceViews values = StringUtils::splitViews(*param, ",");
         if (values.empty() || !values[0]) return;
         const bool on = *values[0] == "0";
         mute(on);
@@ -154,9 +154,9 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
             showLobbyError("00379");
             return;
         }
-        const StringUtils::Pieces parts = StringUtils::split(selected->getKey(), "|");
+        const StringUtils::PieceViews parts = StringUtils::splitViews(selected->getKey(), "|");
         if (parts.size() >= 2 && parts[1] && hub && hub->getAuthProcessor())
-            hub->getAuthProcessor()->addTag(*parts[1], 0);
+            hub->getAuthProcessor()->addTag(std::string(*parts[1]), 0);
     } else if (begins("system action createPokerGame")) {
         if (maxGamesOpen()) return;
         const bool tournament = data.getParam() == std::optional<std::string>("tournament");
@@ -230,9 +230,9 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
         if (auto history = PlayerHistoryMgr::getInstance())
             history->displayHistory(std::nullopt, std::nullopt, false);
     } else if (begins("system action adjustVolume ")) {
-        const StringUtils::Pieces words = StringUtils::split(text, " ");
+        const StringUtils::PieceViews words = StringUtils::splitViews(text, " ");
         if (words.size() >= 4 && words[3])
-            ClientEventMgr::createNewEvent(ClientEventType::ADJUST_VOLUME, *words[3]);
+            ClientEventMgr::createNewEvent(ClientEventType::ADJUST_VOLUME, std::string(*words[3]));
     } else if (begins("system request news")) {
         std::shared_ptr<ClientOptionsData> opts = options();
         std::shared_ptr<LobbyOptionsData> lobbyOptions = opts ? opts->getLobbyOptions() : nullptr;
