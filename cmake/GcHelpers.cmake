@@ -179,20 +179,22 @@ function(gc_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set(serial)
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT})
+  if(T_LABELS)
+    list(APPEND properties LABELS "${T_LABELS}")
+  endif()
   if(T_COST)
-    set(serial COST ${T_COST})
+    list(APPEND properties COST ${T_COST})
   endif()
   if("engine" IN_LIST T_LABELS)
     # The movie engine renders in software on a virtual screen: beside the other tests it can be
     # starved of the processor until its movies miss their ready report, so these cases run alone.
-    list(APPEND serial RUN_SERIAL TRUE)
+    list(APPEND properties RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" ${serial})
+    PROPERTIES ${properties})
   # The environment of every discovered case, set once the cases are known (a list value does
   # not pass through the discovery's properties). The tests' properties and update servers
   # speak plain http on 127.0.0.1; no test starts the movie engine unless it names the
