@@ -85,6 +85,33 @@ function(gc_shared_object out source)
   set(${out} ${lib} PARENT_SCOPE)
 endfunction()
 
+# gc_module_object(out source): for a file of the client library, the object that its module
+# (gc_<folder>, gc_hub, gc_resource) already compiled; empty for any other file. A program that
+# takes single files of the client links those objects instead of compiling the files again.
+function(gc_module_object out path)
+  set(${out} "" PARENT_SCOPE)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${path})
+  if(rel MATCHES "^gaming/client/([^/]+)/")
+    set(module ${CMAKE_MATCH_1})
+  elseif(rel MATCHES "^gaming/client/[^/]+$")
+    set(module hub)
+  elseif(rel MATCHES "^resource/")
+    set(module resource)
+  else()
+    return()
+  endif()
+  if(NOT TARGET gc_${module})
+    return()
+  endif()
+  get_target_property(sources gc_${module} SOURCES)
+  if(NOT path IN_LIST sources)
+    return()
+  endif()
+  set(object ${CMAKE_BINARY_DIR}/src/CMakeFiles/gc_${module}.dir/${rel}${CMAKE_CXX_OUTPUT_EXTENSION})
+  set_source_files_properties(${object} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+  set(${out} ${object} PARENT_SCOPE)
+endfunction()
+
 # gc_program_sources(target source...): the target's own sources, with those from outside its own
 # folder (see gc_shared_object) taken from their shared objects.
 function(gc_program_sources target)
@@ -99,7 +126,10 @@ function(gc_program_sources target)
         endif()
       endforeach()
     endif()
-    if(shared)
+    gc_module_object(object ${path})
+    if(object)
+      target_sources(${target} PRIVATE ${object})
+    elseif(shared)
       gc_shared_object(lib ${path})
       # Linking an object library directly adds its objects to the program.
       target_link_libraries(${target} PRIVATE ${lib})
@@ -110,16 +140,18 @@ function(gc_program_sources target)
 endfunction()
 
 # gc_add_test(name SOURCES ... [MODULES ...] [LIBS ...] [QT_MAIN] [OWN_MAIN] [NO_UNITY]
-#             [TIMEOUT s] [LABELS ...])
+#             [TIMEOUT s] [COST s] [LABELS ...])
 # A GoogleTest program; every test case becomes its own CTest test and runs on
 # the offscreen Qt platform. QT_MAIN gives the program a QApplication;
 # OWN_MAIN means the sources bring their own main(). The program's own sources
 # are compiled in batches of eight, each batch one compilation: the headers
 # they share (gtest, Qt, the fixtures) are read once a batch instead of once a
 # file. Their file-local names (anonymous namespaces, statics, aliases) must
-# therefore differ from file to file; NO_UNITY compiles file by file.
+# therefore differ from file to file; NO_UNITY compiles file by file. COST is
+# about how long one of the program's cases takes: ctest starts the costliest cases first, so that
+# a long one does not begin when the rest are done (after a first run ctest knows the times itself).
 function(gc_add_test name)
-  cmake_parse_arguments(T "QT_MAIN;OWN_MAIN;REFITTER;NO_UNITY" "TIMEOUT" "SOURCES;MODULES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT_MAIN;OWN_MAIN;REFITTER;NO_UNITY" "TIMEOUT;COST" "SOURCES;MODULES;LIBS;LABELS" ${ARGN})
   add_executable(${name})
   gc_program_sources(${name} ${T_SOURCES})
   if(NOT T_NO_UNITY)
@@ -146,17 +178,22 @@ function(gc_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set(serial)
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT})
+  if(T_LABELS)
+    list(APPEND properties LABELS "${T_LABELS}")
+  endif()
+  if(T_COST)
+    list(APPEND properties COST ${T_COST})
+  endif()
   if("engine" IN_LIST T_LABELS)
     # The movie engine renders in software on a virtual screen: beside the other tests it can be
     # starved of the processor until its movies miss their ready report, so these cases run alone.
-    set(serial RUN_SERIAL TRUE)
+    list(APPEND properties RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" ${serial})
+    PROPERTIES ${properties})
   # The environment of every discovered case, set once the cases are known (a list value does
   # not pass through the discovery's properties). The tests' properties and update servers
   # speak plain http on 127.0.0.1; no test starts the movie engine unless it names the
@@ -173,7 +210,16 @@ endfunction()
 # gc_add_bench(name SOURCES ... [MODULES ...] [LIBS ...] [REFITTER])
 function(gc_add_bench name)
   cmake_parse_arguments(B "REFITTER" "" "SOURCES;MODULES;LIBS" ${ARGN})
-  add_executable(${name} ${B_SOURCES})
+  add_executable(${name})
+  foreach(source ${B_SOURCES})
+    get_filename_component(path ${source} ABSOLUTE)
+    gc_module_object(object ${path})
+    if(object)
+      target_sources(${name} PRIVATE ${object})
+    else()
+      target_sources(${name} PRIVATE ${source})
+    endif()
+  endforeach()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   if(B_REFITTER)

@@ -10,7 +10,7 @@ list(REMOVE_ITEM e2e_sources ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp
 gc_add_test(e2e_test
   SOURCES ${e2e_sources}
   LIBS sandbox_site_core
-  TIMEOUT 300)
+  TIMEOUT 300 COST 6)
 add_dependencies(e2e_test client scripted_movie sandbox_movies screen_grab)
 target_compile_definitions(e2e_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
 
@@ -37,7 +37,7 @@ include(${PROJECT_SOURCE_DIR}/tests/support/swf/swf.cmake)
 gc_add_test(e2e_engine_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MovieEngineTest.cpp ${CMAKE_CURRENT_LIST_DIR}/SwfMoviesTest.cpp
   LIBS sandbox_site_core gc_swf_writer xcb
-  TIMEOUT 600 LABELS engine NO_UNITY)
+  TIMEOUT 600 COST 20 LABELS engine NO_UNITY)
 add_dependencies(e2e_engine_test client sandbox_movies screen_grab)
 target_compile_definitions(e2e_engine_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
 
@@ -46,7 +46,7 @@ target_compile_definitions(e2e_engine_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDB
 add_test(NAME e2e_test.InProcessLobbyTestsInOneProcess
   COMMAND e2e_test "--gtest_filter=ContactsTest.AddRetagAndRemoveAContactThroughTheRouter:ContactsTest.AContactLoggingInTurnsOnlineAndOfflineContactsCanBeHidden:PokerTableBesideTheLobby.APlayerWithoutRealMoneyIsToldInsteadOfAskedAtARealMoneyTable:PokerTableBesideTheLobby.ARealMoneyPlayerIsAskedAndACancelPutsTheOfferBack:PokerTableBesideTheLobby.TheTablesListIsJoinedAndLeftThroughTheDialogsAndTheWaitingListManager"
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-set_tests_properties(e2e_test.InProcessLobbyTestsInOneProcess PROPERTIES TIMEOUT 300
+set_tests_properties(e2e_test.InProcessLobbyTestsInOneProcess PROPERTIES TIMEOUT 300 COST 27
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GC_UPDATE_ALLOWPLAINHTTP=true;GC_MOVIE_ENGINE=none")
 
 # A table that one in-process test's client joins closes with that client: the next test's events
@@ -54,5 +54,5 @@ set_tests_properties(e2e_test.InProcessLobbyTestsInOneProcess PROPERTIES TIMEOUT
 add_test(NAME e2e_test.InProcessTablesCloseWithTheirClient
   COMMAND e2e_test "--gtest_filter=SeatOfferTest.AMalformedSeatAnswerStillOffersTheNextSeat:TournamentTest.ATournamentInPlayShowsItsTablesPlayersAndLevels:TournamentTest.TheLevelsWindowClosesAtOnceWithASilentGameListServer"
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-set_tests_properties(e2e_test.InProcessTablesCloseWithTheirClient PROPERTIES TIMEOUT 300
+set_tests_properties(e2e_test.InProcessTablesCloseWithTheirClient PROPERTIES TIMEOUT 300 COST 18
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GC_UPDATE_ALLOWPLAINHTTP=true;GC_MOVIE_ENGINE=none")
