@@ -32,10 +32,6 @@ std::vector<Argument> all(const Message& m, N name) {
     return out;
 }
 
-Text value(const Argument* a, int k) {
-    return a ? a->getValue(k) : std::nullopt;
-}
-
 bool empty(const Text& t) {
     return !t || t->empty();
 }
