@@ -223,8 +223,10 @@ void ChatWindow::appendText(GameChatControl& gameChat, const std::optional<std::
         if (LogMgr::getShowMessages()) {
             // The line as the box now holds it: the trace shows what the player sees.
             const QTextBlock last = output->document()->lastBlock().previous();
-            std::cout << "Chat box " << gameChat.getInstanceId() << ": " << last.text().toStdString()
-                      << std::endl;
+            // Written in one piece, so that other threads' output cannot land inside the line.
+            const std::string line = "Chat box " + std::to_string(gameChat.getInstanceId()) + ": " +
+                                     last.text().toStdString() + "\n";
+            std::cout.write(line.data(), static_cast<std::streamsize>(line.size())).flush();
         }
 
         QTextDocument* document = output->document();

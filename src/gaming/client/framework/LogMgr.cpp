@@ -72,8 +72,13 @@ std::string LogMgr::describeWithType(std::exception_ptr e) {
 void LogMgr::printLine(bool toError, std::string_view text) {
     try {
         std::string line = Redactor::redact(text);
+        line += '\n';
+        // One write of the whole line with its end: threads that print without the lock (and
+        // the programs the client starts, which share the output) cannot cut into it.
+        std::ostream& out = toError ? std::cerr : std::cout;
         std::lock_guard lock(consoleLock());
-        (toError ? std::cerr : std::cout) << line << std::endl;
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        out.flush();
     } catch (...) {
         // Logging never throws to its caller.
     }

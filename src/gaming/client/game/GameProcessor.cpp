@@ -1232,9 +1232,8 @@ void GameProcessor::closeTable(const std::shared_ptr<FlashPanel>& panel, int64_t
             lobby->leaveGame(instanceId);
             lobby->refreshMyGames();
         }
-        if (LogMgr::getShowMessages())
-            std::cout << "Table " << instanceId << " left; open games: " << (hub ? hub->getOpenGames() : 0)
-                      << std::endl;
+        LogMgr::writeToLog("Table " + std::to_string(instanceId) +
+                           " left; open games: " + std::to_string(hub ? hub->getOpenGames() : 0));
     } catch (...) {
         LogMgr::writeToLog(std::current_exception());
     }

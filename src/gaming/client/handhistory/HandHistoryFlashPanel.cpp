@@ -115,8 +115,7 @@ bool HandHistoryFlashPanel::start() {
         bar->registerExtension(*this);
         bar->activateExtension(ID);
     }
-    if (LogMgr::getShowMessages())
-        std::cout << "Hand history viewer opened in window " << viewerWindow->getWindowId() << std::endl;
+    LogMgr::writeToLog("Hand history viewer opened in window " + std::to_string(viewerWindow->getWindowId()));
     return true;
 }
 

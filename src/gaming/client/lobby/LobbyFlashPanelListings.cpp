@@ -100,9 +100,8 @@ bool LobbyFlashPanel::applyListing(const std::shared_ptr<LobbyTablePanel>& grid,
         return false;
     }
     state->shown = generation;
-    if (LogMgr::getShowMessages())
-        std::cout << "Lobby grid " << grid->getTableId() << " listed " << rows->size() << " rows"
-                  << std::endl;
+    LogMgr::writeToLog("Lobby grid " + std::to_string(grid->getTableId()) + " listed " +
+                       std::to_string(rows->size()) + " rows");
     grid->repopulate(std::make_shared<const LobbyTableUtils::Rows>(std::move(*rows)),
                      opts ? opts->showPlayMoney() : true, opts ? opts->isShowEndedStatus() : false,
                      opts ? opts->showFullTables() : false);

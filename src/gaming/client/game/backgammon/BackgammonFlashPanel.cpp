@@ -329,9 +329,9 @@ void BackgammonFlashPanel::buttonPressed(NotificationResponseListenerData& data)
 void BackgammonFlashPanel::dispose() {
     const bool counted = isGameCountSet();
     CasinoFlashPanel::dispose();
-    if (counted && !isGameCountSet() && LogMgr::getShowMessages())
-        std::cout << "Backgammon game " << instanceID
-                  << " disposed; open games: " << (client ? client->getOpenGames() : 0) << std::endl;
+    if (counted && !isGameCountSet())
+        LogMgr::writeToLog("Backgammon game " + std::to_string(instanceID) +
+                           " disposed; open games: " + std::to_string(client ? client->getOpenGames() : 0));
 }
 
 void BackgammonFlashPanel::onSocketBroken() {

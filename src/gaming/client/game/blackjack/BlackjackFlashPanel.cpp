@@ -211,8 +211,8 @@ void BlackjackFlashPanel::queueFirstTexts() {
     queue("game state loadStrategy " + storedStrategy().value_or(DEFAULT_AUTOPLAY_STRATEGY()));
     if (LogMgr::getShowMessages()) {
         FlashWindow* w = getWindow();
-        std::cout << "Blackjack table " << getId() << " opened in window "
-                  << (w ? w->getWindowName() : std::string("none")) << std::endl;
+        LogMgr::writeToLog("Blackjack table " + std::to_string(getId()) + " opened in window " +
+                           (w ? w->getWindowName() : std::string("none")));
     }
 }
 
@@ -362,8 +362,7 @@ void BlackjackFlashPanel::onSocketBroken() {
 void BlackjackFlashPanel::dispose() {
     const bool counted = isGameCountSet();
     CasinoFlashPanel::dispose();
-    if (counted && LogMgr::getShowMessages())
-        std::cout << "Blackjack table " << getId() << " disposed" << std::endl;
+    if (counted) LogMgr::writeToLog("Blackjack table " + std::to_string(getId()) + " disposed");
 }
 
 }  // namespace gaming::client

@@ -333,10 +333,9 @@ void PokerFlashPanel::startOnUiThread(const std::shared_ptr<Message>& message, b
         if (container) container->updateGeometry();
         if (!options || options->isShowTickerNews()) displayNews(true);
         if (client) client->clearJoining();
-        if (LogMgr::getShowMessages())
-            std::cout << "Poker table " << instanceID << " opened in window " << gameWindow->getWindowName()
-                      << ":" << gameWindow->getWindowId()
-                      << "; open games: " << (client ? client->getOpenGames() : 0) << std::endl;
+        LogMgr::writeToLog("Poker table " + std::to_string(instanceID) + " opened in window " +
+                           gameWindow->getWindowName() + ":" + std::to_string(gameWindow->getWindowId()) +
+                           "; open games: " + std::to_string(client ? client->getOpenGames() : 0));
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
         return;
@@ -1578,9 +1577,8 @@ void PokerFlashPanel::dispose() {
             client->decrementGameTournamentCount();
         else
             client->decrementGameCount();
-        if (LogMgr::getShowMessages())
-            std::cout << "Poker table " << instanceID << " disposed; open games: " << client->getOpenGames()
-                      << std::endl;
+        LogMgr::writeToLog("Poker table " + std::to_string(instanceID) +
+                           " disposed; open games: " + std::to_string(client->getOpenGames()));
     }
 }
 

@@ -90,6 +90,41 @@ TEST_F(LogMgrTest, ConsoleOnPrintsAndNeverWritesTheWarningFile) {
     EXPECT_TRUE(calls.empty());
 }
 
+// Keeps each piece that reaches the stream by itself: on the real console each piece is one
+// write of the shared output, and another thread's output can land between two pieces.
+class PieceBuffer : public std::streambuf {
+public:
+    std::vector<std::string> pieces;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        pieces.emplace_back(s, static_cast<size_t>(n));
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            pieces.emplace_back(1, traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+};
+
+// A console line of the log reaches the output in one piece with its end: a line that a test or
+// a person looks for is never cut by what another thread prints at the same moment.
+TEST_F(LogMgrTest, EachConsoleLineReachesTheOutputInOnePiece) {
+    LogMgr::setShowMessages(true);
+    PieceBuffer out, err;
+    std::streambuf* oldOut = std::cout.rdbuf(&out);
+    std::streambuf* oldErr = std::cerr.rdbuf(&err);
+    LogMgr::writeToLog("Lobby grid " + std::to_string(6) + " listed " + std::to_string(9) + " rows");
+    LogMgr::writeToLog("Movie login.dat shows a placeholder",
+                       std::make_exception_ptr(std::runtime_error("it did not report ready")));
+    std::cout.rdbuf(oldOut);
+    std::cerr.rdbuf(oldErr);
+    EXPECT_EQ(out.pieces, std::vector<std::string>{"Lobby grid 6 listed 9 rows\n"});
+    EXPECT_EQ(err.pieces, (std::vector<std::string>{"Movie login.dat shows a placeholder\n",
+                                                    "std::runtime_error: it did not report ready\n"}));
+}
+
 TEST_F(LogMgrTest, PlantedSecretsNeverReachTheConsole) {
     LogMgr::setShowMessages(true);
     Captured cap;
