@@ -182,15 +182,18 @@ public:
             case TableConstants::COL_GAME_TYPE: {
                 // The folded text's place among the distinct texts: ranked
                 // once all are known. The folded text usually is the cell
-                // itself, which outlives the sort; only the others are kept.
-                std::string_view text = key.lowered;
-                if (text != cell) {
-                    folded.push_back(std::move(key.lowered));
-                    text = folded.back();
-                } else {
-                    text = cell;
+                // itself, which outlives the sort; of the others one copy of
+                // each distinct text is kept.
+                const std::string_view text = key.lowered == cell ? cell : std::string_view(key.lowered);
+                auto at = ids.find(text);
+                if (at == ids.end()) {
+                    std::string_view kept = cell;
+                    if (text != cell) {
+                        folded.push_back(std::move(key.lowered));
+                        kept = folded.back();
+                    }
+                    at = ids.emplace(kept, static_cast<int64_t>(ids.size())).first;
                 }
-                const auto [at, added] = ids.try_emplace(text, static_cast<int64_t>(ids.size()));
                 values.push_back(at->second);
                 return true;
             }
