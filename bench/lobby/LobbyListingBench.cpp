@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -115,11 +116,19 @@ void BM_ListingToShownModel(benchmark::State& state) {
     std::optional<LobbyTableUtils::Rows> previousRows;
     std::optional<LobbyTablePanel::Model> previousModel;
     const double faultsBefore = pageFaults();
+    // The two halves' shares of a pass: the parse, and the filter and sort.
+    double parseSeconds = 0;
+    double modelSeconds = 0;
     for (auto _ : state) {
         const double before = heapInUse();
+        const auto start = std::chrono::steady_clock::now();
         auto rows = LobbyTableUtils::parseLobbyRingGameListing(text, nullptr);
+        const auto parsed = std::chrono::steady_clock::now();
         LobbyTablePanel::Model model = panel->buildModel(*rows);
+        const auto built = std::chrono::steady_clock::now();
         state.PauseTiming();
+        parseSeconds += std::chrono::duration<double>(parsed - start).count();
+        modelSeconds += std::chrono::duration<double>(built - parsed).count();
         modelBytes = heapInUse() - before;
         shown = ::count(model.sticky) + ::count(model.other);
         benchmark::DoNotOptimize(&model);
@@ -128,6 +137,8 @@ void BM_ListingToShownModel(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["shown_rows"] = static_cast<double>(shown);
+    state.counters["parse_ms"] = parseSeconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["filter_sort_ms"] = modelSeconds * 1000.0 / static_cast<double>(state.iterations());
     // The rows and the model together, before the grid is written.
     state.counters["rows_and_model_MB"] = modelBytes / (1024.0 * 1024.0);
     state.counters["faults_per_pass"] =

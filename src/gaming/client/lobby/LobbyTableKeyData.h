@@ -63,15 +63,9 @@ public:
     void setWaiting(bool value) { waiting = value; }
 
 private:
+    // Flags, then counts, then texts: a listing makes one key per row, and
+    // ordered by size the fields leave no padding between them.
     bool privateGame = false;
-    std::optional<std::string> gameName;
-    int64_t gameInstanceId = -1;
-    int64_t gameNumber = -1;
-    int32_t gameServerId = -1;
-    std::optional<std::string> gameLimitType;
-    int32_t gameTypeId = -1;
-    std::optional<Decimal> minBet;
-    int32_t maxPlayers = -1;
     bool playMoneyGame = false;
     bool waiting = false;
     bool playing = false;
@@ -80,6 +74,14 @@ private:
     bool registered = false;
     bool registerDelay = false;
     bool fullTable = false;
+    int32_t gameServerId = -1;
+    int32_t gameTypeId = -1;
+    int32_t maxPlayers = -1;
+    int64_t gameInstanceId = -1;
+    int64_t gameNumber = -1;
+    std::optional<std::string> gameName;
+    std::optional<std::string> gameLimitType;
+    std::optional<Decimal> minBet;
 };
 
 }  // namespace gaming::client

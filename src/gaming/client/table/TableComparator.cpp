@@ -1,11 +1,15 @@
 #include "gaming/client/table/TableComparator.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <deque>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableUtils.h"
@@ -138,8 +142,222 @@ int TableComparator::compareKeys(const TableRow& rowA, const TableRow& rowB) con
     return 0;
 }
 
+namespace {
+
+// The exact keys of one sort column, read one row at a time without keeping
+// the rows' sort cells: a listing of a hundred thousand rows would otherwise
+// keep 128 bytes per sort cell, far more than the cache holds.
+class ExactColumn {
+public:
+    explicit ExactColumn(int32_t type, size_t n) : type(type) {
+        switch (type) {
+            case TableConstants::COL_STRING:
+            case TableConstants::COL_GAME_TYPE:
+            case TableConstants::COL_INT:
+            case TableConstants::COL_PERCENTAGE:
+            case TableConstants::COL_PLAYERS:
+                values.reserve(n);
+                break;
+            case TableConstants::COL_DECIMAL:
+            case TableConstants::COL_STAKES:
+            case TableConstants::COL_TOURNAMENT_STAKES:
+                amounts.reserve(n);
+                break;
+            default:
+                usable = false;
+                break;
+        }
+    }
+
+    // Whether every cell added so far has an exact key.
+    bool ok() const { return usable; }
+
+    // Reads the next row's cell; false once a cell has no exact key (as
+    // readExactKeys decides it).
+    bool add(const std::string_view cell) {
+        TableUtils::SortKey key = TableUtils::sortKey(type, cell);
+        if (key.state != TableUtils::SortKey::State::READY) return usable = false;
+        switch (type) {
+            case TableConstants::COL_STRING:
+            case TableConstants::COL_GAME_TYPE: {
+                // The folded text's place among the distinct texts: ranked
+                // once all are known. The folded text usually is the cell
+                // itself, which outlives the sort; of the others one copy of
+                // each distinct text is kept.
+                const std::string_view text = key.lowered == cell ? cell : std::string_view(key.lowered);
+                auto at = ids.find(text);
+                if (at == ids.end()) {
+                    std::string_view kept = cell;
+                    if (text != cell) {
+                        folded.push_back(std::move(key.lowered));
+                        kept = folded.back();
+                    }
+                    at = ids.emplace(kept, static_cast<int64_t>(ids.size())).first;
+                }
+                values.push_back(at->second);
+                return true;
+            }
+            case TableConstants::COL_INT:
+            case TableConstants::COL_PERCENTAGE:
+                if (!key.number) return usable = false;
+                values.push_back(*key.number);
+                return true;
+            case TableConstants::COL_PLAYERS:
+                if (!key.number || !key.twoParts || !key.second) return usable = false;
+                values.push_back(static_cast<int64_t>(*key.number) * (int64_t{1} << 32) +
+                                 (static_cast<int64_t>(*key.second) - INT32_MIN));
+                return true;
+            case TableConstants::COL_DECIMAL:
+            case TableConstants::COL_STAKES:
+            case TableConstants::COL_TOURNAMENT_STAKES:
+                if (!key.money) return usable = false;
+                scale = std::max(scale, key.money->scale());
+                amounts.push_back(*key.money);
+                return true;
+            default:
+                return usable = false;
+        }
+    }
+
+    // The rows' exact keys, in row order; none where one does not fit.
+    std::optional<std::vector<int64_t>> finish() {
+        if (!usable) return std::nullopt;
+        switch (type) {
+            case TableConstants::COL_STRING:
+            case TableConstants::COL_GAME_TYPE: {
+                std::vector<std::pair<std::string_view, int64_t>> distinct(ids.begin(), ids.end());
+                std::sort(distinct.begin(), distinct.end());
+                std::vector<int64_t> rankOf(distinct.size());
+                for (size_t r = 0; r < distinct.size(); ++r)
+                    rankOf[static_cast<size_t>(distinct[r].second)] = static_cast<int64_t>(r);
+                for (int64_t& value : values) value = rankOf[static_cast<size_t>(value)];
+                return std::move(values);
+            }
+            case TableConstants::COL_DECIMAL:
+            case TableConstants::COL_STAKES:
+            case TableConstants::COL_TOURNAMENT_STAKES: {
+                // Amounts at the column's largest scale, where they fit.
+                values.reserve(amounts.size());
+                for (const Decimal& amount : amounts) {
+                    __int128 value = amount.unscaledValue();
+                    for (int s = amount.scale(); s < scale; ++s) {
+                        value *= 10;
+                        if (value > INT64_MAX || value < INT64_MIN) return std::nullopt;
+                    }
+                    values.push_back(static_cast<int64_t>(value));
+                }
+                return std::move(values);
+            }
+            default:
+                return std::move(values);
+        }
+    }
+
+private:
+    int32_t type;
+    bool usable = true;
+    std::vector<int64_t> values;
+    std::vector<Decimal> amounts;
+    int scale = 0;
+    std::unordered_map<std::string_view, int64_t> ids;
+    std::deque<std::string> folded;
+};
+
+// Stable LSD radix sort of (key, position) pairs by key, 11 bits a pass over
+// the low `bits` bits of the keys.
+void radixSort(std::vector<std::pair<uint64_t, size_t>>& items, int bits) {
+    constexpr int DIGIT = 11;
+    constexpr size_t BUCKETS = size_t{1} << DIGIT;
+    std::vector<std::pair<uint64_t, size_t>> other(items.size());
+    std::vector<size_t> counts(BUCKETS);
+    for (int shift = 0; shift < bits; shift += DIGIT) {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (const auto& item : items) ++counts[(item.first >> shift) & (BUCKETS - 1)];
+        size_t total = 0;
+        for (size_t& count : counts) total += std::exchange(count, total);
+        for (const auto& item : items) other[counts[(item.first >> shift) & (BUCKETS - 1)]++] = item;
+        items.swap(other);
+    }
+}
+
+}  // namespace
+
+template <class RowAt>
+std::optional<std::vector<size_t>> TableComparator::sortedByExactKeys(size_t n, RowAt rowAt) const {
+    const size_t keys = columnIds.size();
+    std::vector<ExactColumn> columns;
+    columns.reserve(keys);
+    for (size_t k = 0; k < keys; ++k) {
+        if (columnIds[k] < 0) return std::nullopt;
+        columns.emplace_back(columnTypes[k], n);
+        if (!columns.back().ok()) return std::nullopt;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const TableRow& row = rowAt(i);
+        for (size_t k = 0; k < keys; ++k) {
+            const auto cell = row.cellAt(static_cast<size_t>(columnIds[k]));
+            // A row without the cell compares equal to every row.
+            if (!cell || !columns[k].add(cell->value_or(std::string_view()))) return std::nullopt;
+        }
+    }
+    std::vector<std::vector<int64_t>> values;
+    values.reserve(keys);
+    for (ExactColumn& column : columns) {
+        auto read = column.finish();
+        if (!read) return std::nullopt;
+        values.push_back(std::move(*read));
+    }
+
+    // With every key exact the comparison is a strict order on the keys, and
+    // a stable sort by it puts the rows in order of their keys, equal keys in
+    // listing order: the rows' keys as one number, and that number sorted
+    // with the positions, give that order in time linear in the rows.
+    std::vector<uint64_t> low(keys), span(keys);
+    int bits = 0;
+    for (size_t k = 0; k < keys; ++k) {
+        const auto [min, max] = std::minmax_element(values[k].begin(), values[k].end());
+        low[k] = static_cast<uint64_t>(*min);
+        span[k] = static_cast<uint64_t>(*max) - low[k];
+        bits += span[k] == 0 ? 0 : std::bit_width(span[k]);
+    }
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t{0});
+    if (bits > 64) {
+        // Too wide for one number: the keys compared one by one.
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            for (size_t k = 0; k < keys; ++k) {
+                if (values[k][a] != values[k][b])
+                    return reverseSort[k] ? values[k][a] > values[k][b] : values[k][a] < values[k][b];
+            }
+            return false;
+        });
+        return order;
+    }
+    std::vector<std::pair<uint64_t, size_t>> items(n);
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t packed = 0;
+        for (size_t k = 0; k < keys; ++k) {
+            if (span[k] == 0) continue;
+            const uint64_t offset = static_cast<uint64_t>(values[k][i]) - low[k];
+            const int width = std::bit_width(span[k]);
+            packed = (width == 64 ? 0 : packed << width) | (reverseSort[k] ? span[k] - offset : offset);
+        }
+        items[i] = {packed, i};
+    }
+    // A small list sorts faster compared; the positions make every pair
+    // distinct, so the order is the stable one either way.
+    if (n < 256) {
+        std::sort(items.begin(), items.end());
+    } else {
+        radixSort(items, bits);
+    }
+    for (size_t i = 0; i < n; ++i) order[i] = items[i].second;
+    return order;
+}
+
 template <class RowAt>
 std::vector<size_t> TableComparator::sortedOrder(size_t n, RowAt rowAt) const {
+    if (auto order = sortedByExactKeys(n, rowAt)) return std::move(*order);
     const size_t keys = columnIds.size();
 
     // Each sort cell is read once, not once per comparison: a sort makes

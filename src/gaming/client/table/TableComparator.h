@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "gaming/client/table/TableRow.h"
@@ -36,6 +37,10 @@ private:
     // The positions of the n rows in sorted order; `rowAt(i)` gives row i.
     template <class RowAt>
     std::vector<size_t> sortedOrder(size_t n, RowAt rowAt) const;
+    // The same when every sort cell of every row has an exact key; none
+    // otherwise.
+    template <class RowAt>
+    std::optional<std::vector<size_t>> sortedByExactKeys(size_t n, RowAt rowAt) const;
 
     std::vector<int32_t> columnIds;
     std::vector<int32_t> columnTypes;

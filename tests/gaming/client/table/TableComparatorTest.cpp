@@ -188,5 +188,59 @@ TEST(TableComparatorTest, SortingOrdersAsTheRowComparison) {
     }
 }
 
+TEST(TableComparatorTest, SortingRowsWhoseKeysAllReadAsNumbersOrdersAsTheRowComparison) {
+    // When every sort cell reads as a number the sort orders the rows by those
+    // numbers alone, packed into one where they fit (a small list compared, a
+    // large one by digits) and compared key by key where they do not. Columns
+    // of every such type, with ties, signs, extremes, one value only and texts
+    // that fold.
+    struct Column {
+        int32_t type;
+        std::vector<const char*> cells;
+    };
+    const std::vector<Column> columns{
+        {T::COL_STRING, {"Real Money", "real money", "Play Money", "\xc3\x89t\xc3\xa9", "Zed"}},
+        {T::COL_GAME_TYPE, {"No Limit Hold'em", "Limit Omaha", "no limit hold'em"}},
+        {T::COL_DECIMAL, {"$1.5", "$1.50", "1.499", "$2", "-3", "$0.000000001", "$0"}},
+        {T::COL_DECIMAL, {"$92233720368547758", "$0.01", "$3"}},
+        {T::COL_STAKES, {"$0.05/$0.10", "$0.050/$1", "$1/$2", "$5/$10"}},
+        {T::COL_TOURNAMENT_STAKES, {"$10+$1", "$5+$0.50", "$10.00+$2"}},
+        {T::COL_INT, {"12", "012", "9", "-4", "2147483647", "-2147483648"}},
+        {T::COL_PERCENTAGE, {"12 %", "9 %", "12%", "0 %"}},
+        {T::COL_PLAYERS, {"5/9", "5/10", "6/9", "-2147483648/2147483647", "0/2"}},
+        {T::COL_STRING, {"same"}},
+    };
+    uint32_t seed = 777;
+    auto pick = [&seed](size_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<size_t>((seed >> 16) % n);
+    };
+    for (const int count : {40, 600}) {
+        std::vector<TableRow> rows;
+        for (int i = 0; i < count; ++i) {
+            TableRow r = row(std::to_string(i), {});
+            for (const Column& column : columns) r.cells.push_back(column.cells[pick(column.cells.size())]);
+            rows.push_back(std::move(r));
+        }
+        for (size_t first = 0; first < columns.size(); ++first) {
+            for (const size_t second : {(first + 1) % columns.size(), (first + 8) % columns.size()}) {
+                for (const bool reverse : {false, true}) {
+                    const TableComparator comparator(
+                        {static_cast<int32_t>(first + 1), static_cast<int32_t>(second + 1)},
+                        {columns[first].type, columns[second].type}, {reverse, !reverse});
+                    std::vector<TableRow> expected = rows;
+                    std::stable_sort(
+                        expected.begin(), expected.end(),
+                        [&](const TableRow& a, const TableRow& b) { return comparator.compare(a, b) < 0; });
+                    Names expectedNames;
+                    for (const TableRow& r : expected) expectedNames.push_back(r.key->getKey());
+                    EXPECT_EQ(sortedNames(comparator, rows), expectedNames)
+                        << count << " rows, columns " << first << ", " << second << " reverse " << reverse;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gaming::client

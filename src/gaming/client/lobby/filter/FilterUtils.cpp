@@ -44,10 +44,23 @@ std::string toUpper(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUpper().toStdString();
 }
 
+// The text upper-cased: the text itself when that changes nothing (no
+// lower-case letter, ASCII only), as with most cells of amounts, counts and
+// stakes; otherwise written into `buffer`. Every row of a listing is filtered,
+// and a copy of each cell costs more than the check.
+std::string_view upperView(std::string_view text, std::string& buffer) {
+    const bool unchanged = std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && !(c >= 'a' && c <= 'z');
+    });
+    if (unchanged) return text;
+    buffer = toUpper(text);
+    return buffer;
+}
+
 // The listings write many statuses; the status lists offer four. A
 // tournament that was called off counts as finished, one that runs in any
 // way as in progress.
-std::string foldStatus(const std::string& cell) {
+std::string_view foldStatus(std::string_view cell) {
     using S = GameStatusType;
     if (cell == S::SHUTDOWN.getText() || cell == S::SHUTDOWN_REFUNDED.getText() ||
         cell == S::CANCELLED.getText()) {
@@ -61,23 +74,25 @@ std::string foldStatus(const std::string& cell) {
 
 // A game-type cell is the limit word, a blank and the game's name; the
 // filter names only the game. A limit word at the very end leaves nothing.
-std::string withoutLimitWord(const std::string& cell) {
+std::string_view withoutLimitWord(std::string_view cell) {
     for (const GameStakesType* limit :
          {&GameStakesType::LIMIT, &GameStakesType::NO_LIMIT, &GameStakesType::POT_LIMIT}) {
         const std::string& word = limit->getGameListText();
         if (word.empty()) continue;
         const size_t at = cell.find(word);
-        if (at == std::string::npos) continue;
+        if (at == std::string_view::npos) continue;
         const size_t from = at + word.size() + 1;
-        return from < cell.size() ? cell.substr(from) : std::string();
+        return from < cell.size() ? cell.substr(from) : std::string_view();
     }
     return cell;
 }
 
-// The column comparison, or none where the two texts cannot be compared.
-std::optional<int> compare(int32_t columnType, const std::string& cell, const std::string& value) {
+// The column comparison of two texts read by TableUtils::sortKey, or none
+// where the two cannot be compared (TableUtils::compareColumns).
+std::optional<int> compare(int32_t columnType, const TableUtils::SortKey& cell,
+                           const TableUtils::SortKey& value) {
     try {
-        return TableUtils::compareColumns(columnType, std::string_view(cell), std::string_view(value));
+        return TableUtils::compareSortKeys(columnType, cell, value);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -134,14 +149,23 @@ bool FilterUtils::filterMatchesColumn(std::optional<std::string_view> value, int
                                       const std::optional<FilterItem>& item, const ServerTime& serverTime) {
     if (!value || !item) return true;
     // A blank value is no value: it must not turn into a start time below.
-    std::optional<std::string> first = isBlank(item->getValue1()) ? std::nullopt : item->getValue1();
-    std::optional<std::string> second = isBlank(item->getValue2()) ? std::nullopt : item->getValue2();
-    std::string cell(*value);
+    // The values and the cell are read in place; only a start time, a cell
+    // or value that upper-casing changes, is written anew.
+    const std::string* first = isBlank(item->getValue1()) ? nullptr : &*item->getValue1();
+    const std::string* second = isBlank(item->getValue2()) ? nullptr : &*item->getValue2();
+    std::optional<std::string> firstTime;
+    std::optional<std::string> secondTime;
+    std::string_view cell = *value;
 
     switch (columnType) {
         case T::COL_TOURNAMENT_START_TIME:
-            first = LobbyTableUtils::getTournamentStartTimeFromOperator(first, serverTime);
-            if (second) second = LobbyTableUtils::getTournamentStartTimeFromOperator(second, serverTime);
+            firstTime = LobbyTableUtils::getTournamentStartTimeFromOperator(
+                first ? std::optional<std::string>(*first) : std::nullopt, serverTime);
+            first = firstTime ? &*firstTime : nullptr;
+            if (second) {
+                secondTime = LobbyTableUtils::getTournamentStartTimeFromOperator(*second, serverTime);
+                second = secondTime ? &*secondTime : nullptr;
+            }
             break;
         case T::COL_TOURNAMENT_STATUS:
         case T::COL_SITNGO_TOURNAMENT_STATUS:
@@ -153,17 +177,25 @@ bool FilterUtils::filterMatchesColumn(std::optional<std::string_view> value, int
         default:
             break;
     }
-    if (isBlank(first)) return true;
+    if (!first || isBlank(std::string_view(*first))) return true;
 
-    cell = toUpper(cell);
-    const std::string a = toUpper(*first);
-    auto compareWith = [&](const std::string& v) { return compare(columnType, cell, v); };
+    std::string cellBuffer;
+    std::string firstBuffer;
+    std::string secondBuffer;
+    cell = upperView(cell, cellBuffer);
+    const std::string_view a = upperView(*first, firstBuffer);
+    // The cell is read once, however many values it is compared with.
+    std::optional<TableUtils::SortKey> cellKey;
+    auto compareWith = [&](std::string_view v) {
+        if (!cellKey) cellKey = TableUtils::sortKey(columnType, cell);
+        return compare(columnType, *cellKey, TableUtils::sortKey(columnType, v));
+    };
 
     switch (item->getOperationSelected()) {
         case F::OPERATION_BETWEEN: {
-            if (isBlank(second)) return true;
+            if (!second || isBlank(std::string_view(*second))) return true;
             const std::optional<int> low = compareWith(a);
-            const std::optional<int> high = compareWith(toUpper(*second));
+            const std::optional<int> high = compareWith(upperView(*second, secondBuffer));
             if (!low || !high) return true;
             return *low >= 0 && *high <= 0;
         }
@@ -196,9 +228,9 @@ bool FilterUtils::filterMatchesColumn(std::optional<std::string_view> value, int
             return !c || *c <= 0;
         }
         case F::OPERATION_CONTAINS:
-            return cell.find(a) != std::string::npos;
+            return cell.find(a) != std::string_view::npos;
         case F::OPERATION_ENDSWITH:
-            return std::string_view(cell).ends_with(a);
+            return cell.ends_with(a);
         default:
             return false;
     }

@@ -73,6 +73,10 @@ TEST(FilterMatchTest, OperationsOnEveryColumnTypeThatOffersThem) {
         {T::COL_STRING, F::OPERATION_ENDSWITH, "ROOM", none, "Holdem room", true},
         {T::COL_STRING, F::OPERATION_ENDSWITH, "holdem", none, "Holdem room", false},
         {T::COL_STRING, F::OPERATION_CONTAINS, "été", none, "Salle d'ÉTÉ", true},
+        // Texts already in upper case are read in place, but only plain ASCII ones.
+        {T::COL_STRING, F::OPERATION_CONTAINS, "été", none, "SALLE D'ÉTÉ", true},
+        {T::COL_STRING, F::OPERATION_CONTAINS, "ß", none, "GROSSE STRASSE", true},
+        {T::COL_STRING, F::OPERATION_STARTSWITH, "GROß", none, "GROSSE STRASSE", true},
         // Game types: the limit word is not part of what is compared.
         {T::COL_GAME_TYPE, F::OPERATION_EQUALS, "Hold'em", none, "NL Hold'em", true},
         {T::COL_GAME_TYPE, F::OPERATION_EQUALS, "hold'em", none, "Limit Hold'em", true},
