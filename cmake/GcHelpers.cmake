@@ -208,27 +208,34 @@ function(gc_add_test name)
       DISCOVERY_TIMEOUT 30
       PROPERTIES ${properties})
   else()
-    # The cases are listed when ctest starts, as gtest_discover_tests' PRE_TEST mode does, and
-    # again only once the program is newer than the list.
+    # The cases are listed once the program is linked, beside the rest of the build, rather than
+    # one program after another when ctest starts. The listing is no test run: leaks are not
+    # looked for.
     math(EXPR group_timeout "${T_TIMEOUT} * 2")
     set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake)
-    string(CONCAT include_content
-      "if(EXISTS \"$<TARGET_FILE:${name}>\")\n"
-      "  if(NOT EXISTS \"${tests_file}\" OR\n"
-      "     NOT \"${tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${name}>\" OR\n"
-      "     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
-      "    include([==[${PROJECT_SOURCE_DIR}/cmake/GcTestGroups.cmake]==])\n"
-      "    gc_test_groups(EXECUTABLE [==[$<TARGET_FILE:${name}>]==]\n"
-      "      WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==] PROGRAM ${name}\n"
-      "      SIZE ${T_CASES_PER_PROCESS} CTEST_FILE [==[${tests_file}]==] TEST_LIST ${name}_TESTS\n"
-      "      TIMEOUT ${group_timeout} COST [==[${T_COST}]==] PROPERTIES [==[${properties}]==])\n"
-      "  endif()\n"
+    string(REPLACE ";" "$<SEMICOLON>" group_properties "${properties}")
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+              ${CMAKE_COMMAND}
+              -D "EXECUTABLE=$<TARGET_FILE:${name}>"
+              -D "WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+              -D "PROGRAM=${name}"
+              -D "SIZE=${T_CASES_PER_PROCESS}"
+              -D "CTEST_FILE=${tests_file}"
+              -D "TEST_LIST=${name}_TESTS"
+              -D "TIMEOUT=${group_timeout}"
+              -D "COST=${T_COST}"
+              -D "PROPERTIES=${group_properties}"
+              -P ${PROJECT_SOURCE_DIR}/cmake/GcTestGroups.cmake
+      BYPRODUCTS ${tests_file}
+      VERBATIM)
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_groups_include.cmake)
+    file(WRITE ${include_file}
+      "if(EXISTS \"${tests_file}\")\n"
       "  include(\"${tests_file}\")\n"
       "else()\n"
       "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
       "endif()\n")
-    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_groups_include.cmake)
-    file(GENERATE OUTPUT ${include_file} CONTENT "${include_content}")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   endif()
   # The environment of every case, set once the cases are known (a list value does not pass

@@ -1,4 +1,4 @@
-# Run by ctest before the tests (through the include file that gc_add_test writes): lists the
+# Run once a test program is linked (a POST_BUILD step that gc_add_test adds): lists the
 # cases of a GoogleTest program and declares them as CTest tests of up to SIZE cases each, every
 # group one process that runs its cases by name. Most cases of the unit-test programs take a few
 # milliseconds, far less than starting a debug program that loads Qt, so a process per case
@@ -6,8 +6,8 @@
 # group's output ("[  FAILED  ] Suite.Case"); a case that hangs or crashes is the last one that
 # the output shows as started ("[ RUN      ]").
 #
-# gc_test_groups(EXECUTABLE path WORKING_DIR dir PROGRAM name SIZE n CTEST_FILE file
-#                TEST_LIST var TIMEOUT s [COST s] [PROPERTIES ...])
+# cmake -D EXECUTABLE=path -D WORKING_DIR=dir -D PROGRAM=name -D SIZE=n -D CTEST_FILE=file
+#       -D TEST_LIST=var -D TIMEOUT=s [-D COST=s] [-D PROPERTIES=list] -P GcTestGroups.cmake
 function(gc_test_groups)
   cmake_parse_arguments(G "" "EXECUTABLE;WORKING_DIR;PROGRAM;SIZE;CTEST_FILE;TEST_LIST;TIMEOUT;COST"
                         "PROPERTIES" ${ARGN})
@@ -95,3 +95,9 @@ function(gc_test_groups)
   string(APPEND script "set(${G_TEST_LIST} [==[${names}]==])\n")
   file(WRITE "${G_CTEST_FILE}" "${script}")
 endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  gc_test_groups(EXECUTABLE "${EXECUTABLE}" WORKING_DIR "${WORKING_DIR}" PROGRAM "${PROGRAM}"
+                 SIZE "${SIZE}" CTEST_FILE "${CTEST_FILE}" TEST_LIST "${TEST_LIST}"
+                 TIMEOUT "${TIMEOUT}" COST "${COST}" PROPERTIES "${PROPERTIES}")
+endif()
