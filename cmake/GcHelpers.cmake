@@ -190,9 +190,9 @@ function(gc_add_test name)
   if("engine" IN_LIST T_LABELS)
     # The movie engine renders in software on a virtual screen: a case keeps about three cores
     # busy (the web engine's processes, the virtual screen, the client), and short of them its
-    # movies can miss their ready report. ctest holds three of its job slots for each case, all
-    # of them where it has fewer (two cores: the case runs alone), so the other tests beside it
-    # never take the processor it needs.
+    # movies can miss their ready report. ctest holds three of its job slots for each case, or
+    # all of them where it has fewer (-j2: the case runs alone), so that it starts fewer other
+    # tests beside it; the rest of the suite still runs in the slots left.
     list(APPEND properties PROCESSORS 3)
   endif()
   if(NOT T_CASES_PER_PROCESS)
