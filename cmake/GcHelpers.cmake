@@ -140,18 +140,23 @@ function(gc_program_sources target)
 endfunction()
 
 # gc_add_test(name SOURCES ... [MODULES ...] [LIBS ...] [QT_MAIN] [OWN_MAIN] [NO_UNITY]
-#             [TIMEOUT s] [COST s] [LABELS ...])
-# A GoogleTest program; every test case becomes its own CTest test and runs on
-# the offscreen Qt platform. QT_MAIN gives the program a QApplication;
+#             [TIMEOUT s] [COST s] [LABELS ...] [ISOLATED] [CASES_PER_PROCESS n])
+# A GoogleTest program on the offscreen Qt platform. QT_MAIN gives the program a QApplication;
 # OWN_MAIN means the sources bring their own main(). The program's own sources
 # are compiled in batches of eight, each batch one compilation: the headers
 # they share (gtest, Qt, the fixtures) are read once a batch instead of once a
 # file. Their file-local names (anonymous namespaces, statics, aliases) must
-# therefore differ from file to file; NO_UNITY compiles file by file. COST is
-# about how long one of the program's cases takes: ctest starts the costliest cases first, so that
-# a long one does not begin when the rest are done (after a first run ctest knows the times itself).
+# therefore differ from file to file; NO_UNITY compiles file by file.
+# Its cases run in groups of up to CASES_PER_PROCESS (16) cases, each group one process and one
+# CTest test (named after the program, "/n" for the n-th group; see GcTestGroups.cmake): most
+# cases take far less time than starting the program. ISOLATED runs every case in a process of
+# its own, a CTest test named Suite.Case: for cases that start whole clients, and share nothing.
+# TIMEOUT bounds one case, or twice that one group. COST is about how long one of the
+# program's cases takes: ctest starts the costliest tests first, so that a long one does not
+# begin when the rest are done (after a first run ctest knows the times itself).
 function(gc_add_test name)
-  cmake_parse_arguments(T "QT_MAIN;OWN_MAIN;REFITTER;NO_UNITY" "TIMEOUT;COST" "SOURCES;MODULES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT_MAIN;OWN_MAIN;REFITTER;NO_UNITY;ISOLATED" "TIMEOUT;COST;CASES_PER_PROCESS"
+                        "SOURCES;MODULES;LIBS;LABELS" ${ARGN})
   add_executable(${name})
   gc_program_sources(${name} ${T_SOURCES})
   if(NOT T_NO_UNITY)
@@ -178,31 +183,72 @@ function(gc_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT})
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(T_LABELS)
     list(APPEND properties LABELS "${T_LABELS}")
   endif()
-  if(T_COST)
-    list(APPEND properties COST ${T_COST})
-  endif()
   if("engine" IN_LIST T_LABELS)
-    # The movie engine renders in software on a virtual screen: beside the other tests it can be
-    # starved of the processor until its movies miss their ready report, so these cases run alone.
-    list(APPEND properties RUN_SERIAL TRUE)
+    # The movie engine renders in software on a virtual screen: a case keeps about three cores
+    # busy (the web engine's processes, the virtual screen, the client), and short of them its
+    # movies can miss their ready report. ctest holds three of its job slots for each case, or
+    # all of them where it has fewer (-j2: the case runs alone), so that it starts fewer other
+    # tests beside it; the rest of the suite still runs in the slots left.
+    list(APPEND properties PROCESSORS 3)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 30
-    PROPERTIES ${properties})
-  # The environment of every discovered case, set once the cases are known (a list value does
-  # not pass through the discovery's properties). The tests' properties and update servers
-  # speak plain http on 127.0.0.1; no test starts the movie engine unless it names the
-  # engine's folder itself.
+  if(NOT T_CASES_PER_PROCESS)
+    set(T_CASES_PER_PROCESS 16)
+  endif()
+  if(T_ISOLATED OR T_CASES_PER_PROCESS EQUAL 1)
+    list(APPEND properties TIMEOUT ${T_TIMEOUT})
+    if(T_COST)
+      list(APPEND properties COST ${T_COST})
+    endif()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 30
+      PROPERTIES ${properties})
+  else()
+    # The cases are listed once the program is linked, beside the rest of the build, rather than
+    # one program after another when ctest starts. The listing is no test run: leaks are not
+    # looked for.
+    math(EXPR group_timeout "${T_TIMEOUT} * 2")
+    set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake)
+    string(REPLACE ";" "$<SEMICOLON>" group_properties "${properties}")
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+              ${CMAKE_COMMAND}
+              -D "EXECUTABLE=$<TARGET_FILE:${name}>"
+              -D "WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+              -D "PROGRAM=${name}"
+              -D "SIZE=${T_CASES_PER_PROCESS}"
+              -D "CTEST_FILE=${tests_file}"
+              -D "TEST_LIST=${name}_TESTS"
+              -D "TIMEOUT=${group_timeout}"
+              -D "COST=${T_COST}"
+              -D "PROPERTIES=${group_properties}"
+              -P ${PROJECT_SOURCE_DIR}/cmake/GcTestGroups.cmake
+      BYPRODUCTS ${tests_file}
+      VERBATIM)
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_groups_include.cmake)
+    file(WRITE ${include_file}
+      "if(EXISTS \"${tests_file}\")\n"
+      "  include(\"${tests_file}\")\n"
+      "else()\n"
+      "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  endif()
+  # The environment of every case, set once the cases are known (a list value does not pass
+  # through the discovery's properties). The tests' properties and update servers speak plain
+  # http on 127.0.0.1; no test starts the movie engine unless it names the engine's folder itself.
+  # The tools that tests run by name (python3, openssl, base64) are the system's own, as the
+  # Debian packages install them, ahead of a user's version shims (a pyenv shim takes some
+  # tenths of a second for each call).
   set(environment ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${environment}
     "if(${name}_TESTS)\n"
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION\n"
-    "    \"GC_UPDATE_ALLOWPLAINHTTP=set:true;GC_MOVIE_ENGINE=set:none\")\n"
+    "    \"GC_UPDATE_ALLOWPLAINHTTP=set:true;GC_MOVIE_ENGINE=set:none;PATH=path_list_prepend:/usr/bin\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment})
 endfunction()

@@ -10,7 +10,7 @@ list(REMOVE_ITEM e2e_sources ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp
 gc_add_test(e2e_test
   SOURCES ${e2e_sources}
   LIBS sandbox_site_core
-  TIMEOUT 300 COST 6)
+  TIMEOUT 300 COST 6 ISOLATED)
 add_dependencies(e2e_test client scripted_movie sandbox_movies screen_grab)
 target_compile_definitions(e2e_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
 
@@ -37,7 +37,7 @@ include(${PROJECT_SOURCE_DIR}/tests/support/swf/swf.cmake)
 gc_add_test(e2e_engine_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MovieEngineTest.cpp ${CMAKE_CURRENT_LIST_DIR}/SwfMoviesTest.cpp
   LIBS sandbox_site_core gc_swf_writer xcb
-  TIMEOUT 600 COST 20 LABELS engine NO_UNITY)
+  TIMEOUT 600 COST 20 LABELS engine NO_UNITY ISOLATED)
 add_dependencies(e2e_engine_test client sandbox_movies screen_grab)
 target_compile_definitions(e2e_engine_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
 

@@ -10,4 +10,4 @@ gc_add_test(platform_engine_runtime_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/EngineMovieRuntimeTest.cpp
   MODULES flashplayer platform framework display utils movieengine
   LIBS gc_swf_writer
-  QT_MAIN TIMEOUT 300 COST 8 LABELS engine)
+  QT_MAIN TIMEOUT 300 COST 8 LABELS engine ISOLATED)
