@@ -1,12 +1,15 @@
 // Texts per second through one movie link with immediate acknowledgement,
 // and the cost of the pending list under four producer threads.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "gaming/client/flash/FlashListener.h"
@@ -25,6 +28,26 @@ QApplication& app() {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication instance(argc, argv);
     return instance;
+}
+
+// Context switches of the whole process so far (every thread): those where a
+// thread went to sleep, and those where another took its processor.
+struct Switches {
+    double slept = 0;
+    double preempted = 0;
+};
+Switches contextSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return {static_cast<double>(usage.ru_nvcsw), static_cast<double>(usage.ru_nivcsw)};
+}
+
+// Processor time of the whole process so far, in microseconds.
+double cpuMicros() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto us = [](const timeval& t) { return t.tv_sec * 1e6 + t.tv_usec; };
+    return us(usage.ru_utime) + us(usage.ru_stime);
 }
 
 template <class Pred>
@@ -68,12 +91,19 @@ void BM_LinkRoundTrip(benchmark::State& state) {
 
     constexpr int batch = 100;  // stays below the lag bound
     size_t expected = 0;
+    const Switches switchesBefore = contextSwitches();
     for (auto _ : state) {
         for (int i = 0; i < batch; ++i) panel->addMessageToList(std::string("game state bench text"));
         expected += batch;
         while (received.load() < expected) std::this_thread::yield();
     }
     state.SetItemsProcessed(static_cast<int64_t>(expected));
+    // Steadier than the rate on a shared machine: what each text costs in thread switches.
+    if (expected > 0) {
+        const Switches after = contextSwitches();
+        state.counters["sleeps_per_text"] = (after.slept - switchesBefore.slept) / expected;
+        state.counters["preempted_per_text"] = (after.preempted - switchesBefore.preempted) / expected;
+    }
     panel->disposeFlashPlayer();
     panel->shutdown();
     link.close();
@@ -81,6 +111,74 @@ void BM_LinkRoundTrip(benchmark::State& state) {
     listener->join(std::chrono::seconds(5));
 }
 BENCHMARK(BM_LinkRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A link used now and then: one text, its acknowledgement, then a pause of
+// range(0) microseconds. Reports the processor time the whole process spends
+// per text (the waiting thread sleeps), which a thread that stays awake for
+// the next task would raise.
+void BM_LinkSparseCpu(benchmark::State& state) {
+    app();
+    TestHub hub;
+    auto listener = std::make_shared<FlashListener>(&hub);
+    hub.port = listener->getPort();
+    listener->start();
+    QTemporaryDir dir;
+    std::string movie = dir.filePath("bench.dat").toStdString();
+    {
+        QFile f(QString::fromStdString(movie));
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+    }
+    QWidget host;
+    auto panel = std::make_shared<TestPanel>(&hub, 3);
+    hub.add(panel);
+    panel->createFlashPlayer(&host, movie, 0, 0, 800, 600);
+    panel->onFSCommand("movie", "bench ready complete");
+    pump([&] { return !panel->isInitialMessage(); });
+
+    testsupport::MovieLink link;
+    std::mutex lock;
+    std::condition_variable arrived;
+    size_t received = 0;
+    link.setOnText([&](const std::string&) {
+        {
+            std::lock_guard g(lock);
+            ++received;
+        }
+        arrived.notify_one();
+        link.send("game state ok complete");
+    });
+    link.connect(hub.port);
+    link.send("3");
+    pump([&] { return panel->getFlashProcessor() != nullptr; });
+
+    const auto pause = std::chrono::microseconds(state.range(0));
+    size_t expected = received;
+    double cpu = 0;
+    for (auto _ : state) {
+        const double start = cpuMicros();
+        panel->addMessageToList(std::string("game state bench text"));
+        ++expected;
+        {
+            std::unique_lock g(lock);
+            if (!arrived.wait_for(g, std::chrono::seconds(10), [&] { return received >= expected; })) {
+                state.SkipWithError("the movie got no text");
+                break;
+            }
+        }
+        // The acknowledgement is handled on the worker after the movie got the text.
+        std::this_thread::sleep_for(pause);
+        cpu += cpuMicros() - start;
+    }
+    if (state.iterations() > 0)
+        state.counters["cpu_us_per_text"] = cpu / static_cast<double>(state.iterations());
+    panel->disposeFlashPlayer();
+    panel->shutdown();
+    link.close();
+    listener->shutdown();
+    listener->join(std::chrono::seconds(5));
+}
+BENCHMARK(BM_LinkSparseCpu)->Arg(50)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Every text waits in the pending list (nothing is acknowledged); past the
 // bound the list is reset, as in the client.

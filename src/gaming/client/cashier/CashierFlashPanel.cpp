@@ -270,9 +270,9 @@ void CashierFlashPanel::dispose() {
 
 void CashierFlashPanel::onSocketCommand(const std::string& command, const std::string& arg) {
     if (disposed) return;
-    execute(std::make_shared<CashierTask>(
-        weak_from_this(), "Cashier SocketCommand",
-        [command, arg](CashierFlashPanel& p) { p.handleSocketCommand(command, arg); }));
+    executeAs<CashierFlashPanel>("Cashier SocketCommand", [command, arg](CashierFlashPanel& p) {
+        p.handleSocketCommand(command, arg);
+    });
 }
 
 void CashierFlashPanel::hideHistory() {

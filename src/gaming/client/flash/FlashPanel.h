@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -127,6 +128,11 @@ public:
     static FlashData decodeMessage(const std::string& text);
     // A movie's acknowledgement: a text ending in "complete", in any case.
     static bool isCompleteText(const std::string& text);
+    // Tests of a movie text that ignore the case of ASCII letters, as a lowered
+    // copy would, without making one for every text.
+    static bool startsWithNoCase(std::string_view text, std::string_view prefix);
+    static bool endsWithNoCase(std::string_view text, std::string_view suffix);
+    static bool containsNoCase(std::string_view text, std::string_view part);
     void addMovedServersMessage();
     void addMovingServersMessage();
     void adjustVolume(const std::optional<std::string>& volume);
@@ -190,6 +196,18 @@ public:
     FlashHub* getHub() const { return parent; }
 
 protected:
+    // Runs fn(panel) on the worker while the panel lives; `this` must be a
+    // Panel. The task and what fn holds come from the task pool, so handing
+    // the worker a movie text allocates no more than fn's own copies.
+    template <class Panel, class Fn>
+    bool executeAs(ClientRunnable::Name name, Fn&& fn) {
+        return execute(ClientRunnable::make(std::move(name),
+                                            [weak = weak_from_this(), fn = std::forward<Fn>(fn)]() mutable {
+                                                if (const std::shared_ptr<FlashPanel> panel = weak.lock())
+                                                    fn(static_cast<Panel&>(*panel));
+                                            }));
+    }
+
     // The link-up step of a FSCommand event, on the worker.
     void fsCommandTask(const std::string& command, const std::string& arg);
     std::string windowDescription() const;

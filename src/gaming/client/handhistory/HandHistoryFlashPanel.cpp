@@ -8,7 +8,6 @@
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/flash/FlashHub.h"
-#include "gaming/client/flash/FlashPanelRunnable.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/handhistory/HistoryText.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
@@ -63,22 +62,6 @@ std::vector<std::string> splitAll(const std::string& text, char by) {
     }
     return out;
 }
-
-class ViewerTask : public FlashPanelRunnable {
-public:
-    ViewerTask(const std::shared_ptr<FlashPanel>& panel, std::string command, std::string text)
-        : FlashPanelRunnable(panel, "HandHistoryFlashPanel SocketCommand"),
-          command(std::move(command)),
-          text(std::move(text)) {}
-    void run() override {
-        if (auto p = std::static_pointer_cast<HandHistoryFlashPanel>(flashPanel.lock()))
-            p->handleSocketCommand(command, text);
-    }
-
-private:
-    const std::string command;
-    const std::string text;
-};
 
 }  // namespace
 
@@ -247,7 +230,9 @@ std::string HandHistoryFlashPanel::getLatestGameHistory(const std::string& sessi
 
 void HandHistoryFlashPanel::onSocketCommand(const std::string& command, const std::string& text) {
     if (disposed) return;
-    execute(std::make_shared<ViewerTask>(shared_from_this(), command, text));
+    executeAs<HandHistoryFlashPanel>(
+        "HandHistoryFlashPanel SocketCommand",
+        [command, text](HandHistoryFlashPanel& p) { p.handleSocketCommand(command, text); });
 }
 
 void HandHistoryFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {

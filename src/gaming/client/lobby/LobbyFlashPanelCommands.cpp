@@ -43,18 +43,15 @@ const std::vector<std::pair<std::string, std::string>> OPEN_COMMANDS{
 
 void LobbyFlashPanel::onSocketCommand(const std::string& command, const std::string& text) {
     if (disposed) return;
-    std::weak_ptr<FlashPanel> weak = weak_from_this();
-    execute(ClientRunnable::make("Lobby SocketCommand", [weak, command, text] {
-        if (auto self = std::static_pointer_cast<LobbyFlashPanel>(weak.lock()))
-            self->handleSocketCommand(command, text);
-    }));
+    executeAs<LobbyFlashPanel>("Lobby SocketCommand", [command, text](LobbyFlashPanel& self) {
+        self.handleSocketCommand(command, text);
+    });
 }
 
 void LobbyFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
     logFSCommand(command, text);
-    const std::string lower = StringUtils::toLower(text);
-    if (lower.ends_with("complete")) {
-        if (lower == "system state suspended complete") {
+    if (isCompleteText(text)) {
+        if (StringUtils::equalsIgnoreCase(text, "system state suspended complete")) {
             if (hub) hub->closeClient();
         } else {
             completeMessage();

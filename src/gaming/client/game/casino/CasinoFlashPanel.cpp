@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "gaming/client/flash/FlashHub.h"
-#include "gaming/client/flash/FlashPanelRunnable.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/Redactor.h"
 #include "gaming/client/game/GameMessageUtils.h"
@@ -29,8 +28,6 @@ using F = FunctionNameEnum;
 void console(const std::string& line) {
     if (LogMgr::getShowMessages()) std::cout << Redactor::redact(line) << std::endl;
 }
-
-using CasinoTask = FlashPanelTask<CasinoFlashPanel>;
 
 }  // namespace
 
@@ -111,7 +108,7 @@ std::string CasinoFlashPanel::field(const std::optional<std::string>& text) {
 }
 
 bool CasinoFlashPanel::isAcknowledgement(const std::string& text) {
-    return StringUtils::toLower(text).ends_with("complete");
+    return isCompleteText(text);
 }
 
 Argument CasinoFlashPanel::dataArgument(ArgumentNameEnum argumentName, const std::string& value) {
@@ -266,24 +263,22 @@ void CasinoFlashPanel::queueClosingTexts() {
 
 void CasinoFlashPanel::onSocketCommand(const std::string& command, const std::string& text) {
     if (disposed) return;
-    execute(std::make_shared<CasinoTask>(
-        shared_from_this(), names.socketTask,
-        [command, text](CasinoFlashPanel& p) { p.handleSocketCommand(command, text); }));
+    executeAs<CasinoFlashPanel>(
+        names.socketTask, [command, text](CasinoFlashPanel& p) { p.handleSocketCommand(command, text); });
 }
 
 void CasinoFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
     logFSCommand(command, text);
     if (gameShutdown) return;
-    const std::string low = StringUtils::toLower(text);
     bool releasesNext = sendsNextAfterEveryText();
     try {
         if (isAcknowledgement(text)) {
             acknowledgeLastMessage();
             releasesNext = true;
-        } else if (low.starts_with("system error")) {
+        } else if (startsWithNoCase(text, "system error")) {
             console(names.errorPrefix + text);
             releasesNext = true;
-        } else if (low.starts_with("system action")) {
+        } else if (startsWithNoCase(text, "system action")) {
             processActionFromMovie(text);
         } else {
             processOtherMovieText(text);

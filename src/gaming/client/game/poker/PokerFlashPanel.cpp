@@ -1202,30 +1202,28 @@ void PokerFlashPanel::tellLobbyPlaying(const Message& m) {
 
 void PokerFlashPanel::onSocketCommand(const std::string& command, const std::string& text) {
     if (disposed) return;
-    execute(std::make_shared<PokerTask>(
-        shared_from_this(), "PokerFlashPanel SocketCommand",
-        [command, text](PokerFlashPanel& p) { p.handleSocketCommand(command, text); }));
+    executeAs<PokerFlashPanel>("PokerFlashPanel SocketCommand",
+                               [command, text](PokerFlashPanel& p) { p.handleSocketCommand(command, text); });
 }
 
 void PokerFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
     logFSCommand(command, text);
     if (gameShutdown) return;
-    const std::string low = StringUtils::toLower(text);
     try {
-        if (low.size() >= 8 && low.compare(low.size() - 8, 8, "complete") == 0) {
+        if (isCompleteText(text)) {
             completeMessage();
-            if (low.find(MOVIE_DELAY_MSG_COMPLETE_CHECK) != std::string::npos && movieDelaySendTime > 0)
+            if (containsNoCase(text, MOVIE_DELAY_MSG_COMPLETE_CHECK) && movieDelaySendTime > 0)
                 movieDelayChecked();
             return;
         }
-        if (low.starts_with("system error")) {
+        if (startsWithNoCase(text, "system error")) {
             LogMgr::writeToLog("Error occurred in movie : " + text);
             sendNextMessage();
             return;
         }
-        if (low.starts_with("system state updateconfig")) return updateConfig(text);
-        if (low.starts_with("system state autopostreminder")) return autoPostReminder(text);
-        if (low.starts_with("system action")) return processActionFromMovie(text);
+        if (startsWithNoCase(text, "system state updateconfig")) return updateConfig(text);
+        if (startsWithNoCase(text, "system state autopostreminder")) return autoPostReminder(text);
+        if (startsWithNoCase(text, "system action")) return processActionFromMovie(text);
         const FlashData data = decodeMessage(text);
         const std::string param = data.getParam().value_or("");
         auto* w = dynamic_cast<Window*>(getWindow());
@@ -1269,12 +1267,12 @@ void PokerFlashPanel::handleSocketCommand(const std::string& command, const std:
             displayNews(!options || options->isShowTickerNews());
             return;
         }
-        if (low.starts_with("system request")) return processRequestFromMovie(text);
-        if (low.starts_with("system state updatechat")) {
+        if (startsWithNoCase(text, "system request")) return processRequestFromMovie(text);
+        if (startsWithNoCase(text, "system state updatechat")) {
             if (w) w->addLargeChatText(instanceID, std::nullopt, false, param);
             return;
         }
-        if (low.starts_with("system state attention")) {
+        if (startsWithNoCase(text, "system state attention")) {
             if (auto bar = ExtensionBarMgr::getInstance()) bar->attentionExtension(instanceID, true);
             return;
         }
