@@ -369,25 +369,7 @@ void FlashPanel::setMovieQuality(const std::string& quality) {
 // --- Texts of the base.
 
 bool FlashPanel::isCompleteText(const std::string& text) {
-    return endsWithNoCase(text, "complete");
-}
-
-bool FlashPanel::startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           StringUtils::equalsIgnoreCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool FlashPanel::endsWithNoCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           StringUtils::equalsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
-bool FlashPanel::containsNoCase(std::string_view text, std::string_view part) {
-    if (part.size() > text.size()) return false;
-    for (size_t at = 0; at + part.size() <= text.size(); ++at) {
-        if (StringUtils::equalsIgnoreCase(text.substr(at, part.size()), part)) return true;
-    }
-    return false;
+    return StringUtils::endsWithIgnoreCase(text, "complete");
 }
 
 FlashData FlashPanel::decodeMessage(const std::string& text) {

@@ -128,11 +128,6 @@ public:
     static FlashData decodeMessage(const std::string& text);
     // A movie's acknowledgement: a text ending in "complete", in any case.
     static bool isCompleteText(const std::string& text);
-    // Tests of a movie text that ignore the case of ASCII letters, as a lowered
-    // copy would, without making one for every text.
-    static bool startsWithNoCase(std::string_view text, std::string_view prefix);
-    static bool endsWithNoCase(std::string_view text, std::string_view suffix);
-    static bool containsNoCase(std::string_view text, std::string_view part);
     void addMovedServersMessage();
     void addMovingServersMessage();
     void adjustVolume(const std::optional<std::string>& volume);

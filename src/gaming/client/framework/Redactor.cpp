@@ -44,10 +44,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool endsWithNoCase(std::string_view s, std::string_view end) {
-    return s.size() >= end.size() && StringUtils::equalsIgnoreCase(s.substr(s.size() - end.size()), end);
-}
-
 bool isSecretArgument(std::string_view name) {
     for (auto s : kSecretArguments)
         if (name == s) return true;
@@ -157,7 +153,7 @@ std::string maskKeyValues(std::string_view t) {
         if (key.empty()) continue;
         bool secret = false;
         for (auto e : kSecretKeyEndings)
-            if (endsWithNoCase(key, e)) secret = true;
+            if (StringUtils::endsWithIgnoreCase(key, e)) secret = true;
         if (!secret) continue;
         size_t v = i + 1;
         if (c == ':')
@@ -297,19 +293,12 @@ std::string maskNumbers(std::string_view t) {
     return out;
 }
 
-bool containsNoCase(std::string_view text, std::string_view word) {
-    if (word.size() > text.size()) return false;
-    for (size_t i = 0; i + word.size() <= text.size(); ++i)
-        if (StringUtils::equalsIgnoreCase(text.substr(i, word.size()), word)) return true;
-    return false;
-}
-
 // A social-security number typed without its dashes (nine digits standing alone, or grouped
 // 3-2-4 by blanks) in the free text of a transfer: there it is no id of the site's.
 std::string maskTypedSsn(std::string_view t) {
     bool typed = false;
     for (auto marker : kTypedTextMarkers)
-        if (containsNoCase(t, marker)) typed = true;
+        if (StringUtils::containsIgnoreCase(t, marker)) typed = true;
     if (!typed) return std::string(t);
     std::string out;
     out.reserve(t.size());

@@ -306,6 +306,22 @@ bool StringUtils::equalsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool StringUtils::startsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && equalsIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool StringUtils::endsWithIgnoreCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && equalsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+bool StringUtils::containsIgnoreCase(std::string_view text, std::string_view part) {
+    if (part.size() > text.size()) return false;
+    for (size_t at = 0; at + part.size() <= text.size(); ++at) {
+        if (equalsIgnoreCase(text.substr(at, part.size()), part)) return true;
+    }
+    return false;
+}
+
 std::string StringUtils::toLower(std::string_view text) {
     std::string out(text);
     for (char& c : out) {

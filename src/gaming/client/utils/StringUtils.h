@@ -172,6 +172,11 @@ public:
     static bool equalsIgnoreCase(const Text& a, std::string_view b) {
         return a && equalsIgnoreCase(std::string_view(*a), b);
     }
+    // The same ASCII-only folding for a text's start, end or any part of it,
+    // without a lowered copy of the text.
+    static bool startsWithIgnoreCase(std::string_view text, std::string_view prefix);
+    static bool endsWithIgnoreCase(std::string_view text, std::string_view suffix);
+    static bool containsIgnoreCase(std::string_view text, std::string_view part);
     static std::string toLower(std::string_view text);
     // "true" in any case; anything else, or nothing, is false.
     static bool isTrue(const std::optional<std::string>& text);

@@ -275,10 +275,10 @@ void CasinoFlashPanel::handleSocketCommand(const std::string& command, const std
         if (isAcknowledgement(text)) {
             acknowledgeLastMessage();
             releasesNext = true;
-        } else if (startsWithNoCase(text, "system error")) {
+        } else if (StringUtils::startsWithIgnoreCase(text, "system error")) {
             console(names.errorPrefix + text);
             releasesNext = true;
-        } else if (startsWithNoCase(text, "system action")) {
+        } else if (StringUtils::startsWithIgnoreCase(text, "system action")) {
             processActionFromMovie(text);
         } else {
             processOtherMovieText(text);

@@ -1212,18 +1212,20 @@ void PokerFlashPanel::handleSocketCommand(const std::string& command, const std:
     try {
         if (isCompleteText(text)) {
             completeMessage();
-            if (containsNoCase(text, MOVIE_DELAY_MSG_COMPLETE_CHECK) && movieDelaySendTime > 0)
+            if (StringUtils::containsIgnoreCase(text, MOVIE_DELAY_MSG_COMPLETE_CHECK) &&
+                movieDelaySendTime > 0)
                 movieDelayChecked();
             return;
         }
-        if (startsWithNoCase(text, "system error")) {
+        if (StringUtils::startsWithIgnoreCase(text, "system error")) {
             LogMgr::writeToLog("Error occurred in movie : " + text);
             sendNextMessage();
             return;
         }
-        if (startsWithNoCase(text, "system state updateconfig")) return updateConfig(text);
-        if (startsWithNoCase(text, "system state autopostreminder")) return autoPostReminder(text);
-        if (startsWithNoCase(text, "system action")) return processActionFromMovie(text);
+        if (StringUtils::startsWithIgnoreCase(text, "system state updateconfig")) return updateConfig(text);
+        if (StringUtils::startsWithIgnoreCase(text, "system state autopostreminder"))
+            return autoPostReminder(text);
+        if (StringUtils::startsWithIgnoreCase(text, "system action")) return processActionFromMovie(text);
         const FlashData data = decodeMessage(text);
         const std::string param = data.getParam().value_or("");
         auto* w = dynamic_cast<Window*>(getWindow());
@@ -1267,12 +1269,12 @@ void PokerFlashPanel::handleSocketCommand(const std::string& command, const std:
             displayNews(!options || options->isShowTickerNews());
             return;
         }
-        if (startsWithNoCase(text, "system request")) return processRequestFromMovie(text);
-        if (startsWithNoCase(text, "system state updatechat")) {
+        if (StringUtils::startsWithIgnoreCase(text, "system request")) return processRequestFromMovie(text);
+        if (StringUtils::startsWithIgnoreCase(text, "system state updatechat")) {
             if (w) w->addLargeChatText(instanceID, std::nullopt, false, param);
             return;
         }
-        if (startsWithNoCase(text, "system state attention")) {
+        if (StringUtils::startsWithIgnoreCase(text, "system state attention")) {
             if (auto bar = ExtensionBarMgr::getInstance()) bar->attentionExtension(instanceID, true);
             return;
         }

@@ -236,3 +236,24 @@ TEST(StringUtilsTest, CaseFoldingIsAsciiOnly) {
     EXPECT_FALSE(StringUtils::isTrue(std::string("yes")));
     EXPECT_FALSE(StringUtils::isTrue(std::nullopt));
 }
+
+TEST(StringUtilsTest, PartsOfATextMatchWithTheSameFolding) {
+    struct Case {
+        std::string_view text, part;
+        bool starts, ends, contains;
+    };
+    const Case cases[] = {
+        {"System Error: lost", "system error", true, false, true},
+        {"update COMPLETE", "complete", false, true, true},
+        {"a Bc d", "bC", false, false, true},
+        {"short", "longer than the text", false, false, false},
+        {"", "", true, true, true},
+        {"\xC3\x89t\xC3\xA9", "\xC3\xA9", false, true, true},
+        {"\xC3\x89t\xC3\xA9", "\xC3\xA9t", false, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StringUtils::startsWithIgnoreCase(c.text, c.part), c.starts) << c.text << " / " << c.part;
+        EXPECT_EQ(StringUtils::endsWithIgnoreCase(c.text, c.part), c.ends) << c.text << " / " << c.part;
+        EXPECT_EQ(StringUtils::containsIgnoreCase(c.text, c.part), c.contains) << c.text << " / " << c.part;
+    }
+}
