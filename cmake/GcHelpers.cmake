@@ -24,6 +24,13 @@ endif()
 
 set(GC_MODULES "" CACHE INTERNAL "client modules")
 
+# The modules compile their files in batches, each batch one compilation that reads the headers
+# its files share (Qt's above all) once instead of once a file. The file-local names of a file
+# (anonymous namespaces, statics, macros, using-directives) are then seen by the files after it
+# in its batch: scripts/unity-names lists those that two files of a module share.
+option(GC_UNITY_BUILD "Compile the client's modules in batches of files" ON)
+set(GC_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of a client module")
+
 function(gc_add_module name)
   set(sources ${ARGN})
   list(FILTER sources INCLUDE REGEX "\\.(cpp|h|qrc)$")
@@ -32,6 +39,9 @@ function(gc_add_module name)
   endif()
   add_library(gc_${name} OBJECT ${sources})
   target_link_libraries(gc_${name} PUBLIC gc_deps)
+  if(GC_UNITY_BUILD)
+    set_target_properties(gc_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${GC_UNITY_BATCH_SIZE})
+  endif()
   set(GC_MODULES ${GC_MODULES} ${name} CACHE INTERNAL "client modules")
 endfunction()
 
@@ -87,7 +97,8 @@ endfunction()
 
 # gc_module_object(out source): for a file of the client library, the object that its module
 # (gc_<folder>, gc_hub, gc_resource) already compiled; empty for any other file. A program that
-# takes single files of the client links those objects instead of compiling the files again.
+# takes single files of the client links those objects instead of compiling the files again. Such
+# a file stays out of its module's batches, so that its object holds that file alone.
 function(gc_module_object out path)
   set(${out} "" PARENT_SCOPE)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${path})
@@ -107,6 +118,8 @@ function(gc_module_object out path)
   if(NOT path IN_LIST sources)
     return()
   endif()
+  set_source_files_properties(${path} DIRECTORY ${PROJECT_SOURCE_DIR}/src
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   set(object ${CMAKE_BINARY_DIR}/src/CMakeFiles/gc_${module}.dir/${rel}${CMAKE_CXX_OUTPUT_EXTENSION})
   set_source_files_properties(${object} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
   set(${out} ${object} PARENT_SCOPE)

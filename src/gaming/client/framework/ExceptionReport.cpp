@@ -20,7 +20,7 @@ namespace gaming::client {
 
 namespace {
 
-std::string demangle(const char* name) {
+std::string demangledName(const char* name) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status),
                                                std::free);
@@ -34,7 +34,7 @@ std::string describeOne(std::exception_ptr failure, std::exception_ptr* cause) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {
-        std::string type = demangle(typeid(e).name());
+        std::string type = demangledName(typeid(e).name());
         if (cause) {
             if (auto* nested = dynamic_cast<const std::nested_exception*>(&e)) *cause = nested->nested_ptr();
         }
@@ -44,7 +44,7 @@ std::string describeOne(std::exception_ptr failure, std::exception_ptr* cause) {
         return what.empty() ? type : type + ": " + what;
     } catch (...) {
         std::type_info* t = abi::__cxa_current_exception_type();
-        return t ? demangle(t->name()) : std::string("unknown exception");
+        return t ? demangledName(t->name()) : std::string("unknown exception");
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr size_t KEY_PARTS = 9;
 
-std::string_view text(const std::optional<std::string_view>& piece) {
+std::string_view ringKeyText(const std::optional<std::string_view>& piece) {
     return piece ? *piece : std::string_view();
 }
 
@@ -41,19 +41,19 @@ void RingGameKeyData::readFields() {
         k[parts++] = reader.next();
     if (parts < KEY_PARTS) return;
 
-    if (auto id = NumberUtils::tryParseLong(text(k[0]))) setGameInstanceId(*id);
-    if (auto id = NumberUtils::tryParseInt(text(k[1]))) setGameServerId(*id);
-    if (auto id = NumberUtils::tryParseInt(text(k[5]))) setGameTypeId(*id);
+    if (auto id = NumberUtils::tryParseLong(ringKeyText(k[0]))) setGameInstanceId(*id);
+    if (auto id = NumberUtils::tryParseInt(ringKeyText(k[1]))) setGameServerId(*id);
+    if (auto id = NumberUtils::tryParseInt(ringKeyText(k[5]))) setGameTypeId(*id);
     try {
-        setMinBet(CurrencyUtils::create(text(k[6])));
+        setMinBet(CurrencyUtils::create(ringKeyText(k[6])));
     } catch (const std::exception&) {
         // an unreadable minimum bet stays unknown
     }
-    setPrivateGame(text(k[2]) == "P");
-    setPlayMoneyGame(text(k[3]) == "P");
+    setPrivateGame(ringKeyText(k[2]) == "P");
+    setPlayMoneyGame(ringKeyText(k[3]) == "P");
     setGameLimitType(owned(k[4]));
     setGameName(owned(k[7]));
-    setMaxPlayers(NumberUtils::parseInt(text(k[8])));
+    setMaxPlayers(NumberUtils::parseInt(ringKeyText(k[8])));
 }
 
 }  // namespace gaming::client

@@ -41,7 +41,7 @@ private:
     std::function<void()> onClose_;
 };
 
-QString qs(const std::optional<std::string>& t) {
+QString errorQs(const std::optional<std::string>& t) {
     return t ? QString::fromStdString(*t) : QString();
 }
 
@@ -58,7 +58,7 @@ ErrorWindow::ErrorWindow(ClientDisplay* display, std::optional<std::string> titl
     }
     auto* shell = new ErrorShell([this] { closed(); });
     shell_ = shell;
-    shell->setWindowTitle(qs(title));
+    shell->setWindowTitle(errorQs(title));
     shell->setFixedSize(WIDTH, HEIGHT);
     shell->move((areaWidth - WIDTH) / 2, (areaHeight - HEIGHT) / 2);
     QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
@@ -67,7 +67,7 @@ ErrorWindow::ErrorWindow(ClientDisplay* display, std::optional<std::string> titl
     if (level == LOG_LEVEL_INFO) icon = QStyle::SP_MessageBoxInformation;
     if (icon != QStyle::SP_CustomBase) shell->setWindowIcon(QApplication::style()->standardIcon(icon));
 
-    label_ = new QLabel(qs(message), shell);
+    label_ = new QLabel(errorQs(message), shell);
     label_->setWordWrap(true);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label_->setGeometry(10, 10, 280, 90);

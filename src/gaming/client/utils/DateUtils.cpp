@@ -72,7 +72,7 @@ Civil civilFromSeconds(int64_t secs) {
 bool isPatternLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-bool isDigit(char c) {
+bool isDateDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
@@ -157,7 +157,7 @@ std::optional<int64_t> parseWallClock(std::string_view text, std::string_view pa
         constexpr int MAX_DIGITS = 9;  // more would be no date, and could overflow
         int64_t value = 0;
         int digits = 0;
-        while (pos < limit && isDigit(text[pos])) {
+        while (pos < limit && isDateDigit(text[pos])) {
             if (++digits > MAX_DIGITS) {
                 ok = false;
                 return;

@@ -14,7 +14,7 @@ using C = ArgumentCodeEnum;
 using F = FunctionNameEnum;
 using T = CasinoGameTexts;
 
-int32_t intValue(const Argument& a, int32_t fallback) {
+int32_t intOrFallback(const Argument& a, int32_t fallback) {
     return a.getValue1() ? NumberUtils::tryParseInt(*a.getValue1()).value_or(fallback) : fallback;
 }
 
@@ -59,7 +59,7 @@ void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& mess
                 break;
             }
             case N::MAX_COINS:
-                data.setMaxCoins(intValue(a, data.getMaxCoins()));
+                data.setMaxCoins(intOrFallback(a, data.getMaxCoins()));
                 break;
             case N::HAND:
                 data.setDealtCards(T::cards(a.getValue1()));
@@ -85,7 +85,7 @@ void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& mess
                                                    : std::nullopt);
                 break;
             case N::NUMBER_HANDS:
-                data.setNumberHands(intValue(a, data.getNumberHands()));
+                data.setNumberHands(intOrFallback(a, data.getNumberHands()));
                 break;
             case N::DEALER:
                 data.setDoubleUpDealerCard(a.getValue1());
@@ -97,7 +97,7 @@ void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& mess
                 data.setCurrentBetCoinValue(serverAmount(a));
                 break;
             case N::NUMBER_COINS:
-                data.setCurrentBetNumCoins(intValue(a, data.getCurrentBetNumCoins()));
+                data.setCurrentBetNumCoins(intOrFallback(a, data.getCurrentBetNumCoins()));
                 break;
             case N::DOUBLE_UP_REDEALT_HAND:
                 data.setDoubleUpRedealtHand(T::cards(a.getValue1()));
