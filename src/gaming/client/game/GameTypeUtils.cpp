@@ -61,6 +61,14 @@ bool GameTypeUtils::usesAntesAndBlindsForCashGames(const GameType* type) {
     return isOneOf(type, {&G::HORSE, &G::HOSE, &G::SHOE, &G::HAR, &G::RASH});
 }
 
+bool GameTypeUtils::usesAntesForCashGames(const GameType* type) {
+    return usesAntesOnlyForCashGames(type) || usesAntesAndBlindsForCashGames(type);
+}
+
+bool GameTypeUtils::usesBlindsForCashGames(const GameType* type) {
+    return usesBlindsOnlyForCashGames(type) || usesAntesAndBlindsForCashGames(type);
+}
+
 bool GameTypeUtils::usesBlindsOnlyForTournaments(const GameType* type) {
     return isOneOf(type, {&G::TEXAS_HOLDEM_MTT, &G::OMAHA_MTT, &G::OMAHA_HILO_MTT, &G::FIVE_CARD_DRAW_MTT,
                           &G::FIVE_CARD_DRAW_JOKER_MTT, &G::ACE_TO_FIVE_LOWBALL_MTT,

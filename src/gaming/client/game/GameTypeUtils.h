@@ -28,6 +28,9 @@ public:
     static bool usesBlindsOnlyForCashGames(const GameType* type);
     static bool usesAntesOnlyForCashGames(const GameType* type);
     static bool usesAntesAndBlindsForCashGames(const GameType* type);
+    // Whether a cash game of the type takes antes (alone or with blinds), or blinds.
+    static bool usesAntesForCashGames(const GameType* type);
+    static bool usesBlindsForCashGames(const GameType* type);
     static bool usesBlindsOnlyForTournaments(const GameType* type);
     static bool usesAntesOnlyForTournaments(const GameType* type);
     static bool usesAntesAndBlindsForTournaments(const GameType* type);

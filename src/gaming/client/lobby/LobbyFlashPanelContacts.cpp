@@ -16,6 +16,7 @@
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyFlashPanelDialogs.h"
 #include "gaming/client/lobby/LobbyTableUtils.h"
+#include "gaming/client/lobby/LobbyUi.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/MyClientTablePanel.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
@@ -48,11 +49,6 @@ std::string firstPart(const std::string& key) {
 std::optional<std::string> nicknameCell(const TableRow& row) {
     if (row.cells.size() < 2 || !row.cells[1]) return std::nullopt;
     return std::string(*row.cells[1]);
-}
-
-std::string withNickname(const char* key, const std::string& nickname) {
-    return StringUtils::replaceAll(LanguageMgr::text(key), std::string(LanguageConstants::PARAM_NICKNAME),
-                                   nickname);
 }
 
 }  // namespace
@@ -183,7 +179,7 @@ void LobbyFlashPanel::addContact() {
     }
     if (getPlayerTagKeyData(nickname)) {
         LogMgr::displayMessage(hub ? hub->getLobby() : nullptr, nullptr, LanguageMgr::text("00141"),
-                               withNickname("00378", nickname));
+                               LobbyUi::withNickname("00378", nickname));
         return;
     }
     if (hub && hub->getAuthProcessor()) hub->getAuthProcessor()->addTag(nickname, answer->second);
@@ -198,7 +194,7 @@ void LobbyFlashPanel::deleteTag() {
             return;
         }
         const std::string title = LanguageMgr::text("00395");
-        const std::string message = withNickname("00396", nickname);
+        const std::string message = LobbyUi::withNickname("00396", nickname);
         dialogs->confirmContactDeletion(hub, title, message, [hub = hub, nickname] {
             if (hub && hub->getAuthProcessor()) hub->getAuthProcessor()->deleteTag(nickname);
         });

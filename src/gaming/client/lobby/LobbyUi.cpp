@@ -5,14 +5,21 @@
 #include <exception>
 
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyTableActions.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client::LobbyUi {
 
 QString text(std::string_view key) {
     return QString::fromStdString(LanguageMgr::text(key));
+}
+
+std::string withNickname(std::string_view key, const std::string& nickname) {
+    return StringUtils::replaceAll(LanguageMgr::text(key), std::string(LanguageConstants::PARAM_NICKNAME),
+                                   nickname);
 }
 
 QIcon icon(const ImageMgr::Image& image) {

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QString>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "gaming/client/image/ImageMgr.h"
@@ -22,6 +23,10 @@ namespace LobbyUi {
 
 // The language's text for the key.
 QString text(std::string_view key);
+
+// The language's text for the key with the nickname in place of its
+// nickname parameter.
+std::string withNickname(std::string_view key, const std::string& nickname);
 
 // The image as an icon; an empty icon when the image is missing or null.
 QIcon icon(const ImageMgr::Image& image);

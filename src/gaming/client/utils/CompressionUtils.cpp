@@ -13,6 +13,7 @@
 
 #include "gaming/client/utils/AtomicFileWriter.h"
 #include "gaming/client/utils/LzmaStreamDecoder.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -54,10 +55,6 @@ void append(std::vector<uint8_t>& out, const uint8_t* data, size_t n) {
         out.reserve(cap);
     }
     out.insert(out.end(), data, data + n);
-}
-
-std::span<const uint8_t> bytesOf(std::string_view s) {
-    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
 // Gives the stream the next slice of input once it has used the last one, and
@@ -107,7 +104,7 @@ std::vector<uint8_t> CompressionUtils::compress(std::span<const uint8_t> data) {
 }
 
 std::vector<uint8_t> CompressionUtils::compress(std::string_view data) {
-    return compress(bytesOf(data));
+    return compress(StringUtils::bytesOf(data));
 }
 
 std::vector<uint8_t> CompressionUtils::decompress(std::span<const uint8_t> data) {
@@ -146,7 +143,7 @@ std::vector<uint8_t> CompressionUtils::decompress(std::span<const uint8_t> data,
 }
 
 std::vector<uint8_t> CompressionUtils::decompress(std::string_view data) {
-    return decompress(bytesOf(data));
+    return decompress(StringUtils::bytesOf(data));
 }
 
 namespace {

@@ -18,10 +18,6 @@ namespace gaming::client {
 
 namespace {
 
-std::span<const uint8_t> bytesOf(std::string_view s) {
-    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
-
 std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
@@ -45,7 +41,7 @@ void encipherInto(std::string text, const std::filesystem::path& out, std::strin
     if (padWithZeros && text.size() % cipher.blockSize() != 0) {
         text.append(cipher.blockSize() - text.size() % cipher.blockSize(), '\0');
     }
-    auto cipherText = cipher.doFinal(bytesOf(text));
+    auto cipherText = cipher.doFinal(StringUtils::bytesOf(text));
     AtomicFileWriter writer(out);
     writer.stream().write(reinterpret_cast<const char*>(cipherText.data()),
                           static_cast<std::streamsize>(cipherText.size()));
@@ -96,7 +92,7 @@ std::optional<EncryptionUtilities::Bytes> EncryptionUtilities::decryptStubEncryp
     if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
     auto data = readWholeFile(file);
     if (!data) return std::nullopt;
-    Bytes plain = decrypt(bytesOf(*data), transformation, keyAlgorithm, key);
+    Bytes plain = decrypt(StringUtils::bytesOf(*data), transformation, keyAlgorithm, key);
     for (size_t i = 0; i < plain.size(); ++i) {
         if (plain[i] == 0) {
             plain.resize(i);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -178,6 +179,10 @@ public:
     static bool endsWithIgnoreCase(std::string_view text, std::string_view suffix);
     static bool containsIgnoreCase(std::string_view text, std::string_view part);
     static std::string toLower(std::string_view text);
+    // The text's bytes as they are, for the byte-wise codecs and ciphers.
+    static std::span<const uint8_t> bytesOf(std::string_view text) {
+        return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+    }
     // "true" in any case; anything else, or nothing, is false.
     static bool isTrue(const std::optional<std::string>& text);
 };

@@ -39,11 +39,6 @@ namespace gaming::client {
 
 namespace {
 
-std::string withNickname(const char* key, const std::string& nickname) {
-    return StringUtils::replaceAll(LanguageMgr::text(key), std::string(LanguageConstants::PARAM_NICKNAME),
-                                   nickname);
-}
-
 // Closing with the close box keeps the note as "close" does: a note typed
 // and then closed away is what the player meant to keep.
 class ContactDialog : public QDialog {
@@ -67,7 +62,7 @@ private:
     std::function<void()> onClose;
 };
 
-std::shared_ptr<LobbyFlashPanel> lobbyPanelOf(GameClient* client) {
+std::shared_ptr<LobbyFlashPanel> clientLobbyPanel(GameClient* client) {
     auto lobby = client ? client->getLobby() : nullptr;
     return lobby ? std::dynamic_pointer_cast<LobbyFlashPanel>(lobby->getLobbyFlashPanel()) : nullptr;
 }
@@ -110,7 +105,7 @@ void ContactTableListWindow::display(const std::string& nickname) {
             .arg(FlashConstants::TOURNAMENT_DETAILS_BACKGROUND.name(), FlashConstants::COLOR_WHITE.name()));
 
     auto* tables = new QWidget;
-    text = new QLabel(QString::fromStdString(withNickname("00443", nickname) + "..."), tables);
+    text = new QLabel(QString::fromStdString(LobbyUi::withNickname("00443", nickname) + "..."), tables);
     text->setObjectName("status");
     text->setGeometry(10, 10, 500, 20);
     contactTables = std::make_shared<DialogTablePanel>(
@@ -213,10 +208,12 @@ void ContactTableListWindow::refreshTable(const std::string& nickname) {
                         if (rows && !rows->empty()) {
                             if (w->contactTables)
                                 w->contactTables->repopulate(std::make_shared<const TablePanel::Rows>(*rows));
-                            w->text->setText(QString::fromStdString(withNickname("00436", nickname)));
+                            w->text->setText(
+                                QString::fromStdString(LobbyUi::withNickname("00436", nickname)));
                             w->setJoinEnabled(true);
                         } else {
-                            w->text->setText(QString::fromStdString(withNickname("00437", nickname)));
+                            w->text->setText(
+                                QString::fromStdString(LobbyUi::withNickname("00437", nickname)));
                             w->setJoinEnabled(false);
                         }
                     });
@@ -268,7 +265,7 @@ void ContactTableListWindow::joinTable(const std::shared_ptr<TableKeyData>& row)
         if (!contactTables || !key || !key->getInstanceId() || !key->getGameServerId()) return;
         const int64_t instanceId = NumberUtils::parseLong(*key->getInstanceId());
         const int32_t serverId = NumberUtils::parseInt(*key->getGameServerId());
-        auto lobby = lobbyPanelOf(client);
+        auto lobby = clientLobbyPanel(client);
         if (!lobby) throw std::runtime_error("No lobby to join a contact's table from");
         auto options = client ? client->getOptionsData() : nullptr;
         const std::optional<std::string> view = options ? options->getDefaultPokerViewType() : std::nullopt;

@@ -20,22 +20,8 @@ namespace gaming::client {
 
 namespace {
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 std::string labelText(const char* key) {
     return LanguageMgr::text(key) + ": ";
-}
-
-bool antesOf(const GameType* type) {
-    return GameTypeUtils::usesAntesOnlyForCashGames(type) ||
-           GameTypeUtils::usesAntesAndBlindsForCashGames(type);
-}
-
-bool blindsOf(const GameType* type) {
-    return GameTypeUtils::usesBlindsOnlyForCashGames(type) ||
-           GameTypeUtils::usesAntesAndBlindsForCashGames(type);
 }
 
 }  // namespace
@@ -117,7 +103,7 @@ void CreateGameWindow::createContents() {
     shell = DialogFrame::makeCentredDialog(parent, LanguageMgr::text("00413"), WIDTH, HEIGHT);
 
     auto label = [this](const std::string& text, int y) {
-        auto* l = new QLabel(q(text), shell);
+        auto* l = new QLabel(QString::fromStdString(text), shell);
         l->setGeometry(50, y, 180, 15);
         return l;
     };
@@ -137,13 +123,14 @@ void CreateGameWindow::createContents() {
 
     label(labelText("00409"), 85);
     gameTypeCombo = combo("gameType", 100, 18);
-    for (const GameType* type : cashGameTypes()) gameTypeCombo->addItem(q(type->getGameTypeName()));
+    for (const GameType* type : cashGameTypes())
+        gameTypeCombo->addItem(QString::fromStdString(type->getGameTypeName()));
     gameTypeCombo->setCurrentIndex(0);
     gameType = (tournament ? tournamentGameTypes() : cashGameTypes())[0];
 
     label(labelText("00450"), 140);
     limitCombo = combo("limit", 155, 18);
-    for (const std::string& limit : limitTypes()) limitCombo->addItem(q(limit));
+    for (const std::string& limit : limitTypes()) limitCombo->addItem(QString::fromStdString(limit));
     limitCombo->setCurrentIndex(0);
     limitType = limitCombo->currentText().toStdString();
 
@@ -164,11 +151,11 @@ void CreateGameWindow::createContents() {
     // Each character typed shows as "*".
     passwordEntry->setStyleSheet("lineedit-password-character: 42");
 
-    auto* ok = new QPushButton(q(NotificationConstants::BUTTON_OK()), shell);
+    auto* ok = new QPushButton(QString::fromStdString(NotificationConstants::BUTTON_OK()), shell);
     ok->setObjectName("ok");
     ok->setGeometry(50, 375, 80, 20);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(q(NotificationConstants::BUTTON_CANCEL()), shell);
+    auto* cancel = new QPushButton(QString::fromStdString(NotificationConstants::BUTTON_CANCEL()), shell);
     cancel->setObjectName("cancel");
     cancel->setGeometry(150, 375, 80, 20);
 
@@ -195,10 +182,10 @@ void CreateGameWindow::createContents() {
 }
 
 void CreateGameWindow::updatePlayersCombo(const GameType& type) {
-    seatsLabel->setText(q(playersLabelText(type)));
+    seatsLabel->setText(QString::fromStdString(playersLabelText(type)));
     playersCombo->clear();
     for (int seats = 2; seats <= type.getMaxPlayers(); ++seats)
-        playersCombo->addItem(q(std::to_string(seats)));
+        playersCombo->addItem(QString::fromStdString(std::to_string(seats)));
     playersCombo->setCurrentIndex(playersCombo->count() - 1);
 }
 
@@ -208,8 +195,10 @@ void CreateGameWindow::updateStakesCombo(bool money) {
     if (mgr) {
         const GameType* ring =
             cashGameTypes()[static_cast<size_t>(std::max(0, gameTypeCombo->currentIndex()))];
-        entries = tournament ? mgr->getPrivateTournamentStakes(money)
-                             : mgr->getPrivateCashGameStakes(money, antesOf(ring), blindsOf(ring));
+        entries = tournament
+                      ? mgr->getPrivateTournamentStakes(money)
+                      : mgr->getPrivateCashGameStakes(money, GameTypeUtils::usesAntesForCashGames(ring),
+                                                      GameTypeUtils::usesBlindsForCashGames(ring));
     }
     if (entries && !entries->empty()) {
         stakesCombo->clear();
@@ -219,7 +208,7 @@ void CreateGameWindow::updateStakesCombo(bool money) {
             std::string shown = entry;
             const size_t at = shown.find(prefix);
             if (at != std::string::npos) shown.erase(at, prefix.size());
-            stakesCombo->addItem(q(shown));
+            stakesCombo->addItem(QString::fromStdString(shown));
         }
     }
     stakesCombo->setCurrentIndex(stakesCombo->count() > 0 ? 0 : -1);
@@ -228,11 +217,11 @@ void CreateGameWindow::updateStakesCombo(bool money) {
 void CreateGameWindow::okPressed() {
     const std::string name = nameEntry->text().toStdString();
     if (name.empty()) {
-        warningLabel->setText(q("(*) " + LanguageMgr::text("00356")));
+        warningLabel->setText(QString::fromStdString("(*) " + LanguageMgr::text("00356")));
         return;
     }
     if (name.front() == ' ') {
-        warningLabel->setText(q("(*) " + LanguageMgr::text("00386")));
+        warningLabel->setText(QString::fromStdString("(*) " + LanguageMgr::text("00386")));
         return;
     }
     gameName = name;

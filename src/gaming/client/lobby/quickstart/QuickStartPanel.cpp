@@ -23,20 +23,6 @@ namespace gaming::client {
 
 namespace {
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-bool antesOf(const GameType* type) {
-    return GameTypeUtils::usesAntesOnlyForCashGames(type) ||
-           GameTypeUtils::usesAntesAndBlindsForCashGames(type);
-}
-
-bool blindsOf(const GameType* type) {
-    return GameTypeUtils::usesBlindsOnlyForCashGames(type) ||
-           GameTypeUtils::usesAntesAndBlindsForCashGames(type);
-}
-
 // Selects the last item whose text is the one given; false when none is.
 bool selectLast(QComboBox* combo, const std::string& text) {
     for (int i = combo->count() - 1; i >= 0; --i) {
@@ -104,7 +90,7 @@ void QuickStartPanel::createContents() {
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(2);
     auto addList = [&](const char* labelKey, const char* name) {
-        auto* label = new QLabel(q(LanguageMgr::text(labelKey)), panel);
+        auto* label = new QLabel(QString::fromStdString(LanguageMgr::text(labelKey)), panel);
         layout->addWidget(label);
         auto* combo = new QComboBox(panel);
         combo->setObjectName(name);
@@ -129,7 +115,8 @@ void QuickStartPanel::createContents() {
 
     filling = true;
     gameTypeCombo = addList("00409", "gameType");
-    for (const QuickStartData& row : rows) gameTypeCombo->addItem(q(buildGameTypeName(row)));
+    for (const QuickStartData& row : rows)
+        gameTypeCombo->addItem(QString::fromStdString(buildGameTypeName(row)));
     const bool gameTypeFound = selectLast(gameTypeCombo, defaults.gameType);
     if (!gameTypeFound) gameTypeCombo->setCurrentIndex(0);
 
@@ -165,9 +152,10 @@ void QuickStartPanel::createContents() {
 
 void QuickStartPanel::updateTableTypes(const QuickStartData& row, const std::optional<Defaults>& defaults) {
     tableTypeCombo->clear();
-    tableTypeCombo->addItem(q(buildFullTableType(row.getFullTable())));
-    if (row.getShortHanded() != 0) tableTypeCombo->addItem(q(buildShortHandedType(row.getShortHanded())));
-    if (row.isHeadsUp()) tableTypeCombo->addItem(q(buildHeadsUpType()));
+    tableTypeCombo->addItem(QString::fromStdString(buildFullTableType(row.getFullTable())));
+    if (row.getShortHanded() != 0)
+        tableTypeCombo->addItem(QString::fromStdString(buildShortHandedType(row.getShortHanded())));
+    if (row.isHeadsUp()) tableTypeCombo->addItem(QString::fromStdString(buildHeadsUpType()));
     tableTypeCombo->setCurrentIndex(0);
     if (defaults) selectLast(tableTypeCombo, defaults->tableType);
 }
@@ -177,8 +165,8 @@ void QuickStartPanel::updateStakesCombo(const QuickStartData& row, int maxPlayer
     auto mgr = GameStakesMgr::getInstance();
     // Quick start seats real-money players only.
     const GameStakesMgr::Texts* entries =
-        mgr ? mgr->getQuickStartStakes(true, antesOf(row.getGameType()), blindsOf(row.getGameType()),
-                                       maxPlayers)
+        mgr ? mgr->getQuickStartStakes(true, GameTypeUtils::usesAntesForCashGames(row.getGameType()),
+                                       GameTypeUtils::usesBlindsForCashGames(row.getGameType()), maxPlayers)
             : nullptr;
     if (entries) {
         gameStakesCombo->clear();
@@ -188,7 +176,7 @@ void QuickStartPanel::updateStakesCombo(const QuickStartData& row, int maxPlayer
             std::string shown = entry;
             const size_t at = shown.find(prefix + " ");
             if (at != std::string::npos) shown.erase(at, prefix.size() + 1);
-            gameStakesCombo->addItem(q(shown));
+            gameStakesCombo->addItem(QString::fromStdString(shown));
         }
     }
     gameStakesCombo->setCurrentIndex(gameStakesCombo->count() > 0 ? 0 : -1);
@@ -198,7 +186,8 @@ void QuickStartPanel::updateStakesCombo(const QuickStartData& row, int maxPlayer
 void QuickStartPanel::updateMinPlayersCombo(int maxPlayers, const std::optional<std::string>& minPlayers) {
     minPlayersCombo->clear();
     for (int n = 0; n < maxPlayers; ++n)
-        minPlayersCombo->addItem(n == 0 ? q(LanguageMgr::text("00165")) : q(std::to_string(n)));
+        minPlayersCombo->addItem(n == 0 ? QString::fromStdString(LanguageMgr::text("00165"))
+                                        : QString::fromStdString(std::to_string(n)));
     minPlayersCombo->setCurrentIndex(std::min(maxPlayers == 2 ? 1 : 2, minPlayersCombo->count() - 1));
     if (minPlayers) {
         for (int n = 0; n < minPlayersCombo->count(); ++n)
@@ -251,8 +240,9 @@ void QuickStartPanel::buttonClicked() {
         std::string(row.getStakesType()->getKey()) + " " + gameStakesCombo->currentText().toStdString();
     auto mgr = GameStakesMgr::getInstance();
     const std::string stakes =
-        mgr ? mgr->getStakesForQuickStartGameList(stakesText, true, antesOf(row.getGameType()),
-                                                  blindsOf(row.getGameType()), maxPlayers)
+        mgr ? mgr->getStakesForQuickStartGameList(
+                  stakesText, true, GameTypeUtils::usesAntesForCashGames(row.getGameType()),
+                  GameTypeUtils::usesBlindsForCashGames(row.getGameType()), maxPlayers)
             : std::string();
     auto lobby = std::dynamic_pointer_cast<LobbyFlashPanel>(flashPanel.lock());
     if (!lobby) return;
