@@ -59,35 +59,59 @@ bool pump(Pred pred) {
     return pred();
 }
 
-void BM_LinkRoundTrip(benchmark::State& state) {
-    app();
+// A panel whose movie has started and is linked to the client's listener;
+// the movie is `link`, which the benchmark answers from.
+struct LinkedPanel {
+    // The application comes first: the host widget needs it.
+    const bool appMade = (app(), true);
     TestHub hub;
-    auto listener = std::make_shared<FlashListener>(&hub);
-    hub.port = listener->getPort();
-    listener->start();
+    std::shared_ptr<FlashListener> listener;
     QTemporaryDir dir;
-    std::string movie = dir.filePath("bench.dat").toStdString();
-    {
-        QFile f(QString::fromStdString(movie));
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-    }
     QWidget host;
-    auto panel = std::make_shared<TestPanel>(&hub, 1);
-    hub.add(panel);
-    panel->createFlashPlayer(&host, movie, 0, 0, 800, 600);
-    panel->onFSCommand("movie", "bench ready complete");
-    pump([&] { return !panel->isInitialMessage(); });
-
+    std::shared_ptr<TestPanel> panel;
     testsupport::MovieLink link;
+    const int id;
+
+    explicit LinkedPanel(int panelId) : id(panelId) {
+        listener = std::make_shared<FlashListener>(&hub);
+        hub.port = listener->getPort();
+        listener->start();
+        const std::string movie = dir.filePath("bench.dat").toStdString();
+        {
+            QFile f(QString::fromStdString(movie));
+            f.open(QIODevice::WriteOnly);
+            f.write("x");
+        }
+        panel = std::make_shared<TestPanel>(&hub, id);
+        hub.add(panel);
+        panel->createFlashPlayer(&host, movie, 0, 0, 800, 600);
+        panel->onFSCommand("movie", "bench ready complete");
+        pump([&] { return !panel->isInitialMessage(); });
+    }
+    // Links the movie once its answer to each text is set.
+    void connect() {
+        link.connect(hub.port);
+        link.send(std::to_string(id));
+        pump([&] { return panel->getFlashProcessor() != nullptr; });
+    }
+    ~LinkedPanel() {
+        panel->disposeFlashPlayer();
+        panel->shutdown();
+        link.close();
+        listener->shutdown();
+        listener->join(std::chrono::seconds(5));
+    }
+};
+
+void BM_LinkRoundTrip(benchmark::State& state) {
+    LinkedPanel linked(1);
+    const std::shared_ptr<TestPanel>& panel = linked.panel;
     std::atomic<size_t> received{0};
-    link.setOnText([&](const std::string&) {
+    linked.link.setOnText([&](const std::string&) {
         ++received;
-        link.send("game state ok complete");
+        linked.link.send("game state ok complete");
     });
-    link.connect(hub.port);
-    link.send("1");
-    pump([&] { return panel->getFlashProcessor() != nullptr; });
+    linked.connect();
 
     constexpr int batch = 100;  // stays below the lag bound
     size_t expected = 0;
@@ -104,11 +128,6 @@ void BM_LinkRoundTrip(benchmark::State& state) {
         state.counters["sleeps_per_text"] = (after.slept - switchesBefore.slept) / expected;
         state.counters["preempted_per_text"] = (after.preempted - switchesBefore.preempted) / expected;
     }
-    panel->disposeFlashPlayer();
-    panel->shutdown();
-    link.close();
-    listener->shutdown();
-    listener->join(std::chrono::seconds(5));
 }
 BENCHMARK(BM_LinkRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -117,40 +136,20 @@ BENCHMARK(BM_LinkRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
 // per text (the waiting thread sleeps), which a thread that stays awake for
 // the next task would raise.
 void BM_LinkSparseCpu(benchmark::State& state) {
-    app();
-    TestHub hub;
-    auto listener = std::make_shared<FlashListener>(&hub);
-    hub.port = listener->getPort();
-    listener->start();
-    QTemporaryDir dir;
-    std::string movie = dir.filePath("bench.dat").toStdString();
-    {
-        QFile f(QString::fromStdString(movie));
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-    }
-    QWidget host;
-    auto panel = std::make_shared<TestPanel>(&hub, 3);
-    hub.add(panel);
-    panel->createFlashPlayer(&host, movie, 0, 0, 800, 600);
-    panel->onFSCommand("movie", "bench ready complete");
-    pump([&] { return !panel->isInitialMessage(); });
-
-    testsupport::MovieLink link;
+    LinkedPanel linked(3);
+    const std::shared_ptr<TestPanel>& panel = linked.panel;
     std::mutex lock;
     std::condition_variable arrived;
     size_t received = 0;
-    link.setOnText([&](const std::string&) {
+    linked.link.setOnText([&](const std::string&) {
         {
             std::lock_guard g(lock);
             ++received;
         }
         arrived.notify_one();
-        link.send("game state ok complete");
+        linked.link.send("game state ok complete");
     });
-    link.connect(hub.port);
-    link.send("3");
-    pump([&] { return panel->getFlashProcessor() != nullptr; });
+    linked.connect();
 
     const auto pause = std::chrono::microseconds(state.range(0));
     size_t expected = received;
@@ -172,11 +171,6 @@ void BM_LinkSparseCpu(benchmark::State& state) {
     }
     if (state.iterations() > 0)
         state.counters["cpu_us_per_text"] = cpu / static_cast<double>(state.iterations());
-    panel->disposeFlashPlayer();
-    panel->shutdown();
-    link.close();
-    listener->shutdown();
-    listener->join(std::chrono::seconds(5));
 }
 BENCHMARK(BM_LinkSparseCpu)->Arg(50)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
