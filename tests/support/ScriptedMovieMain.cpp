@@ -18,7 +18,7 @@
 //                          attribute (so a script can "click" a menu entry the
 //                          client sent)
 //   ack                    sends the usual acknowledgement
-//   wait <milliseconds>    pauses
+//   wait <milliseconds>    pauses; the client's texts meanwhile are acknowledged
 //   fscommand <command> <args>   raises an FSCommand
 // Once the steps are done, every further text is acknowledged.
 //
@@ -129,14 +129,18 @@ public:
 private:
     bool nextText(std::string& text) {
         while (!stop_) {
-            if (link_.waitForCount(next_ + 1, std::chrono::milliseconds(200))) {
-                text = link_.received()[next_++];
-                if (!transcript_.empty()) std::ofstream(transcript_, std::ios::app) << text << std::endl;
-                return true;
-            }
+            if (takeText(text, std::chrono::milliseconds(200))) return true;
             if (link_.isClosedByPeer()) return false;
         }
         return false;
+    }
+
+    // The next client text if one comes within the timeout, noted in the transcript.
+    bool takeText(std::string& text, std::chrono::milliseconds timeout) {
+        if (!link_.waitForCount(next_ + 1, timeout)) return false;
+        text = link_.received()[next_++];
+        if (!transcript_.empty()) std::ofstream(transcript_, std::ios::app) << text << std::endl;
+        return true;
     }
 
     void run() {
@@ -163,10 +167,14 @@ private:
             } else if (step.op == "ack") {
                 link_.send(ACK_TEXT);
             } else if (step.op == "wait") {
-                auto end =
-                    std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atol(step.arg.c_str()));
-                while (!stop_ && std::chrono::steady_clock::now() < end)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                // A person who pauses does not stop the movie: it acknowledges what the client
+                // tells it meanwhile, and the client's texts to it keep flowing.
+                using namespace std::chrono;
+                const auto end = steady_clock::now() + milliseconds(std::atol(step.arg.c_str()));
+                for (auto now = steady_clock::now(); !stop_ && now < end; now = steady_clock::now()) {
+                    if (takeText(text, std::min(duration_cast<milliseconds>(end - now), milliseconds(20))))
+                        link_.send(ACK_TEXT);
+                }
             } else if (step.op == "fscommand") {
                 size_t space = step.arg.find(' ');
                 std::string args = space == std::string::npos ? "" : step.arg.substr(space + 1);
