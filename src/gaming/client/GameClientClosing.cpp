@@ -1,5 +1,8 @@
 // The hub's closing: the closing thread's steps and the shut-down after the UI loop.
 
+#include <algorithm>
+#include <chrono>
+
 #include "gaming/client/GameClient.h"
 #include "gaming/client/SingleInstanceLock.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
@@ -23,6 +26,20 @@
 
 namespace gaming::client {
 
+namespace {
+
+// Waits at most `bound` for `done`, looking again every few milliseconds: the closing goes on as
+// soon as the panels have closed or the logout has gone through, not a whole wait step later.
+template <class Done>
+void waitForClosingStep(std::chrono::milliseconds bound, Done done) {
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + bound;
+    for (auto now = steady_clock::now(); !done() && now < end; now = steady_clock::now())
+        ThreadInterrupt::sleep(std::min(duration_cast<milliseconds>(end - now), milliseconds(20)));
+}
+
+}  // namespace
+
 void GameClient::closeClient() {
     // One closing: a second request (a second press, the tray and the
     // lobby at once) must not run the steps again or start a second updater.
@@ -44,15 +61,11 @@ void GameClient::runClosing() {
             router->stopConnectionTimer();
             if (auto* bus = ClientEventMgr::getInstance())
                 bus->createEvent(ClientEvent(ClientEventType::CLOSE_CLIENT));
-            for (int i = 0; i < CLOSE_WAIT_TESTS; ++i) {
-                if (!mgr || mgr->allPanelsClosed()) break;
-                if (i + 1 < CLOSE_WAIT_TESTS) ThreadInterrupt::sleep(closeWaitStep);
-            }
+            // As long as CLOSE_WAIT_TESTS looks a wait step apart would wait.
+            const auto bound = closeWaitStep * (CLOSE_WAIT_TESTS - 1);
+            waitForClosingStep(bound, [&] { return !mgr || mgr->allPanelsClosed(); });
             if (isLoggedIn() && authProcessor) authProcessor->logout();
-            for (int i = 0; i < CLOSE_WAIT_TESTS; ++i) {
-                if (!isLoggedIn()) break;
-                if (i + 1 < CLOSE_WAIT_TESTS) ThreadInterrupt::sleep(closeWaitStep);
-            }
+            waitForClosingStep(bound, [&] { return !isLoggedIn(); });
         }
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);

@@ -13,9 +13,11 @@ namespace gaming::client {
 
 namespace {
 
-// How long the announcements thread waits for them to load.
+// How long the announcements thread waits for them to load, and how often it looks: the lobby
+// shows them as soon as they are there, and a panel closed meanwhile ends the wait.
 constexpr int ANNOUNCEMENT_WAITS = 5;
 constexpr std::chrono::milliseconds ANNOUNCEMENT_WAIT{1000};
+constexpr std::chrono::milliseconds ANNOUNCEMENT_LOOK{50};
 
 }  // namespace
 
@@ -45,10 +47,15 @@ void LobbyFlashPanel::sendAnnouncements() {
     std::weak_ptr<FlashPanel> weak = weak_from_this();
     ClientThread::startNew("LobbyFlashPanel (sendAnnouncements)", hub, [weak] {
         try {
-            for (int waits = 0; waits < ANNOUNCEMENT_WAITS; ++waits) {
+            const auto end = std::chrono::steady_clock::now() + ANNOUNCEMENT_WAITS * ANNOUNCEMENT_WAIT;
+            while (std::chrono::steady_clock::now() < end) {
                 std::shared_ptr<AnnouncementsMgr> mgr = AnnouncementsMgr::getInstance();
                 if (mgr && mgr->isLoaded()) break;
-                ThreadInterrupt::sleep(ANNOUNCEMENT_WAIT);
+                {
+                    auto self = weak.lock();
+                    if (!self || self->isDisposed()) return;
+                }
+                ThreadInterrupt::sleep(ANNOUNCEMENT_LOOK);
             }
             if (auto self = std::static_pointer_cast<LobbyFlashPanel>(weak.lock()))
                 self->addMessageToList("game state lobbyAnnouncement " + self->announcementText());
