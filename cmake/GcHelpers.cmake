@@ -201,17 +201,18 @@ function(gc_add_test name)
     list(APPEND properties LABELS "${T_LABELS}")
   endif()
   if("engine" IN_LIST T_LABELS)
-    # The movie engine renders in software on a virtual screen: a case keeps about three cores
-    # busy (the web engine's processes, the virtual screen, the client), and short of them its
-    # movies can miss their ready report. ctest holds three of its job slots for each case, or
-    # all of them where it has fewer (-j2: the case runs alone), so that it starts fewer other
-    # tests beside it; the rest of the suite still runs in the slots left. A sanitized client
+    # The movie engine renders in software on a virtual screen: a case keeps one and a half cores
+    # busy on average (the web engine's processes, the virtual screen, the client), more while
+    # the engine starts, and short of them its movies can miss their ready report. ctest holds
+    # two of its job slots for each case, or all of them where it has fewer (-j2: the case runs
+    # alone), so that it starts fewer other tests beside it; the rest of the suite still runs in
+    # the slots left. A sanitized client
     # needs several times the processor for the same movies: beside other tests a case has
     # gone without its first window for minutes, so there each case runs alone.
     if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
       list(APPEND properties RUN_SERIAL TRUE)
     else()
-      list(APPEND properties PROCESSORS 3)
+      list(APPEND properties PROCESSORS 2)
     endif()
   endif()
   if(NOT T_CASES_PER_PROCESS)

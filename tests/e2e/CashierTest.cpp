@@ -49,11 +49,13 @@ std::vector<std::string> argumentsOf(const gaming::client::Message& m) {
     return out;
 }
 
-bool fileHolds(const fs::path& file, const std::string& text) {
+// A file's bytes, read at once: the client's folder is a hundred megabytes.
+std::string fileBytes(const fs::path& file) {
+    std::string bytes(fs::file_size(file), '\0');
     std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str().find(text) != std::string::npos;
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
 }
 
 TEST_F(SiteFixture, CashierDepositsThroughTheCreditServiceAndKeepsTheWallet) {
@@ -139,15 +141,16 @@ TEST_F(SiteFixture, CashierDepositsThroughTheCreditServiceAndKeepsTheWallet) {
     // description) and the stored card reached the router and the movie, and nothing the client
     // printed or wrote.
     const std::string output = clientOutput();
-    for (const std::string secret : {std::string(PLANTED_PASSWORD), std::string(PLANTED_SSN),
-                                     std::string(sandbox::SandboxCashier::STORED_CARD)}) {
+    const std::vector<std::string> secrets{std::string(PLANTED_PASSWORD), std::string(PLANTED_SSN),
+                                           std::string(sandbox::SandboxCashier::STORED_CARD)};
+    for (const std::string& secret : secrets)
         EXPECT_EQ(output.find(secret), std::string::npos) << secret << "\n" << output;
-        // Every file of the client's folder but the scripts that play its movies.
-        for (const auto& entry : fs::recursive_directory_iterator(site_->clientDir())) {
-            if (!entry.is_regular_file() || entry.path().parent_path().filename() == "movie-scripts")
-                continue;
-            EXPECT_FALSE(fileHolds(entry.path(), secret)) << entry.path();
-        }
+    // Every file of the client's folder but the scripts that play its movies.
+    for (const auto& entry : fs::recursive_directory_iterator(site_->clientDir())) {
+        if (!entry.is_regular_file() || entry.path().parent_path().filename() == "movie-scripts") continue;
+        const std::string bytes = fileBytes(entry.path());
+        for (const std::string& secret : secrets)
+            EXPECT_EQ(bytes.find(secret), std::string::npos) << secret << " in " << entry.path();
     }
     EXPECT_TRUE(waitForTranscript("cashier",
                                   "game state statePaymentOptions 1|501|3|||||" +

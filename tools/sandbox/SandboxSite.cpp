@@ -47,6 +47,9 @@ void writeFile(const fs::path& file, const std::string& bytes) {
     if (!out.flush()) throw std::runtime_error("Unable to write " + file.string());
 }
 
+// The size from which a file of the copy is served under a second name rather than copied.
+constexpr std::uintmax_t LINKED_FILE_SIZE = 1 << 20;
+
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream s;
@@ -279,7 +282,7 @@ void SandboxSite::writeManifest() {
             rel.string() == TRUST_STORE || rel.extension() == ".log" || rel.extension() == ".jex" ||
             rel.filename() == "user.dat" || rel.filename() == "notes.dat")
             continue;
-        serve(rel, readFile(entry.path()));
+        serveCopyOf(rel, entry.path());
     }
     // Each casino game's own files come when the game is first opened.
     for (const auto& [identifier, file] : onDemandFiles())
@@ -309,10 +312,25 @@ const std::vector<std::pair<std::string, std::string>>& SandboxSite::onDemandFil
 
 void SandboxSite::serve(const fs::path& rel, const std::string& content, const std::string& identifier,
                         bool required) {
-    const fs::path served = options_.siteDir / "update" / "files";
-    const fs::path file = served / "client" / rel;
+    writeFile(options_.siteDir / "update" / "files" / "client" / rel, content);
+    listServed(rel, identifier, required);
+}
+
+void SandboxSite::serveCopyOf(const fs::path& rel, const fs::path& source) {
+    const fs::path file = options_.siteDir / "update" / "files" / "client" / rel;
     fs::create_directories(file.parent_path());
-    writeFile(file, content);
+    fs::remove(file);
+    // The engine's files are many megabytes, copied for every site, and nothing writes into them:
+    // a second name for the same file instead of a second copy, where the folders allow it.
+    // Smaller files, which a test may rewrite in the copy, are copied.
+    std::error_code linked = std::make_error_code(std::errc::file_too_large);
+    if (fs::file_size(source) >= LINKED_FILE_SIZE) fs::create_hard_link(source, file, linked);
+    if (linked) fs::copy_file(source, file, fs::copy_options::overwrite_existing);
+    listServed(rel, "core", true);
+}
+
+void SandboxSite::listServed(const fs::path& rel, const std::string& identifier, bool required) {
+    const fs::path file = options_.siteDir / "update" / "files" / "client" / rel;
     // identifier, required, type, address, target, checksum, size, patch, patch checksum,
     // patch compressed, patch address, patch size, compressed, compressed size
     const std::vector<std::string> fields{identifier,
@@ -321,7 +339,7 @@ void SandboxSite::serve(const fs::path& rel, const std::string& content, const s
                                           updateServer_->url("/files/client/" + rel.generic_string()),
                                           rel.generic_string(),
                                           gaming::client::UpdateUtils::getMD5ForFile(file),
-                                          std::to_string(content.size()),
+                                          std::to_string(fs::file_size(file)),
                                           "0",
                                           "",
                                           "0",

@@ -93,6 +93,10 @@ private:
     // identifier.
     void serve(const std::filesystem::path& relative, const std::string& content,
                const std::string& identifier = "core", bool required = true);
+    // Serves a file of the client's copy as it is.
+    void serveCopyOf(const std::filesystem::path& relative, const std::filesystem::path& file);
+    // Lists a served file in the manifest.
+    void listServed(const std::filesystem::path& relative, const std::string& identifier, bool required);
     void writeManifestFile();
 
     Options options_;
