@@ -294,6 +294,7 @@ function(gc_add_bench name)
     gc_link_modules(${name} MODULES ${B_MODULES})
   endif()
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  add_dependencies(benchmarks ${name})
   target_compile_definitions(${name} PRIVATE
     GC_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GC_INSTALL_DIR="${GC_INSTALL_DIR}")
 endfunction()

@@ -4,21 +4,24 @@ set(GC_SANDBOX_MOVIE_DIR ${CMAKE_BINARY_DIR}/sandbox-movies)
 # scripts/run starts. Both build only with the tests, whose fixtures they reuse.
 add_library(sandbox_site_core STATIC
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxSite.cpp
-  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxLobby.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxTables.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxBackgammon.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxBlackjack.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCashier.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCasino.cpp
-  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxContacts.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxTournaments.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxWaitlist.cpp
-  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCreate.cpp
-  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxQuickStart.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxMyGames.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxRefusals.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxTournamentTable.cpp
-  ${PROJECT_SOURCE_DIR}/tools/sandbox/ChildProcess.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/ChildProcess.cpp)
+# The fixtures that single tests also take come from the objects those tests link
+# (cmake/GcHelpers.cmake, gc_shared_object), compiled once.
+gc_program_sources(sandbox_site_core
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxLobby.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxContacts.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCreate.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxQuickStart.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/TestRouter.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/GameListServer.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/NginxServer.cpp
