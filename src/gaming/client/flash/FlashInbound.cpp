@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,27 +20,46 @@ namespace gaming::client {
 namespace {
 constexpr size_t kInboundBuffer = 64 * 1024;
 
-int makeEpoll(int fd) {
+// The reader's set: the socket, watched from the start (the reader reads
+// first), and the descriptor by which the worker hands the reader what it met.
+int makeEpoll(int fd, int wakeFd) {
     const int ep = ::epoll_create1(EPOLL_CLOEXEC);
     if (ep < 0) throw std::system_error(errno, std::generic_category(), "epoll_create1");
-    // The reader reads first: watched from the start.
     epoll_event ev{};
     ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
     ev.data.fd = fd;
-    if (::epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev) != 0) {
+    epoll_event wake{};
+    wake.events = EPOLLIN;
+    wake.data.fd = wakeFd;
+    if (::epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev) != 0 || ::epoll_ctl(ep, EPOLL_CTL_ADD, wakeFd, &wake) != 0) {
         const int e = errno;
         ::close(ep);
         throw std::system_error(e, std::generic_category(), "epoll_ctl");
     }
     return ep;
 }
+
+int makeEventFd() {
+    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+    return fd;
+}
 }  // namespace
 
 FlashInbound::FlashInbound(std::shared_ptr<FlashSocket> s, FlashLinkLimits lim)
-    : socket(std::move(s)), limits(lim), epollFd(makeEpoll(socket->getFd())), buffer(kInboundBuffer) {}
+    : socket(std::move(s)), limits(lim), buffer(kInboundBuffer) {
+    wakeFd = makeEventFd();
+    try {
+        epollFd = makeEpoll(socket->getFd(), wakeFd);
+    } catch (...) {
+        ::close(wakeFd);
+        throw;
+    }
+}
 
 FlashInbound::~FlashInbound() {
     ::close(epollFd);
+    ::close(wakeFd);
 }
 
 std::string FlashInbound::readId(std::chrono::steady_clock::time_point deadline) {
@@ -82,7 +102,8 @@ void FlashInbound::setPanel(const std::shared_ptr<FlashPanel>& p, int64_t panelI
 
 void FlashInbound::watch(bool on) {
     epoll_event ev{};
-    // A set that watches nothing but the one-shot flag reports nothing, not even a hang-up.
+    // Off, the set still reports a hang-up or an error once (epoll always does);
+    // the reader then finds the worker reading and waits again.
     ev.events = on ? (EPOLLIN | EPOLLRDHUP | EPOLLONESHOT) : EPOLLONESHOT;
     ev.data.fd = socket->getFd();
     // Cannot fail for a descriptor in the set short of a broken kernel; said rather than thrown,
@@ -186,9 +207,16 @@ bool FlashInbound::readerTurn(bool readable) {
 }
 
 void FlashInbound::waitReadable() {
-    epoll_event ev{};
-    while (::epoll_wait(epollFd, &ev, 1, -1) < 0) {
+    epoll_event events[2];
+    int n;
+    while ((n = ::epoll_wait(epollFd, events, 2, -1)) < 0) {
         if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "epoll_wait");
+    }
+    for (int i = 0; i < n; ++i) {
+        if (events[i].data.fd == wakeFd) {
+            eventfd_t count;
+            ::eventfd_read(wakeFd, &count);
+        }
     }
 }
 
@@ -210,6 +238,8 @@ void FlashInbound::handToReader(std::exception_ptr met) {
     readerAlone = true;
     workerIdle = false;
     watch(true);
+    // What the worker met may have left nothing on the socket to wake the reader.
+    ::eventfd_write(wakeFd, 1);
 }
 
 int FlashInbound::enterIdle() {

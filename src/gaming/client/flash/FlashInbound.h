@@ -86,7 +86,9 @@ private:
 
     const std::shared_ptr<FlashSocket> socket;
     const FlashLinkLimits limits;
-    const int epollFd;
+    // Written when the worker hands the reader the end of the stream or a failure.
+    int wakeFd = -1;
+    int epollFd = -1;
     std::weak_ptr<FlashPanel> panel;
     int64_t id = 0;
 
