@@ -117,7 +117,6 @@ bool FlashInbound::deliver(FlashPanel* target) {
     if (text.empty()) {
         if (LogMgr::getShowMessages()) std::cout << "Empty message read from " << id << std::endl;
     } else if (target) {
-        static const std::string command = "update";
         target->onSocketCommand(command, text);
     } else {
         return false;

@@ -91,6 +91,8 @@ private:
     int epollFd = -1;
     std::weak_ptr<FlashPanel> panel;
     int64_t id = 0;
+    // What the panel is told each text is.
+    const std::string command{"update"};
 
     std::mutex mutex_;
     std::vector<char> buffer;
