@@ -168,7 +168,7 @@ bool FlashInbound::handOn(FlashPanel* target) {
     return true;
 }
 
-bool FlashInbound::pump(bool read, FlashPanel* target) {
+bool FlashInbound::pump(bool read, FlashPanel* target, bool drain) {
     const int fd = socket->getFd();
     while (true) {
         if (pos < len && !handOn(target)) return false;
@@ -178,7 +178,7 @@ bool FlashInbound::pump(bool read, FlashPanel* target) {
             pos = 0;
             len = static_cast<size_t>(n);
             // Only a read that filled the buffer may have left bytes behind.
-            read = len == buffer.size();
+            read = drain && len == buffer.size();
             continue;
         }
         if (n == 0) return false;
@@ -197,7 +197,7 @@ bool FlashInbound::readerTurn(bool readable) {
     if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
     if (ended) return false;
     if (workerIdle) return true;
-    if (!pump(readable, target.get())) {
+    if (!pump(readable, target.get(), true)) {
         ended = true;
         return false;
     }
@@ -247,7 +247,7 @@ int FlashInbound::enterIdle() {
     if (readerAlone || ended || failure) return -1;
     try {
         // Bytes read earlier (those after the panel id) go before any wait.
-        if (pos < len && !pump(false, target.get())) {
+        if (pos < len && !pump(false, target.get(), false)) {
             handToReader(nullptr);
             return -1;
         }
@@ -265,7 +265,9 @@ bool FlashInbound::readIdle() {
     std::lock_guard g(mutex_);
     if (!workerIdle) return !readerAlone;
     try {
-        if (pump(true, target.get())) return true;
+        // One read at a time: the worker goes back to its tasks between reads
+        // (and the reader takes over a flood of texts), as when the reader read them all.
+        if (pump(true, target.get(), false)) return true;
         handToReader(nullptr);
     } catch (...) {
         handToReader(std::current_exception());

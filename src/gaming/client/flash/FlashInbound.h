@@ -77,9 +77,9 @@ private:
     // The worker met the end of the stream or a failure: the reader takes it.
     void handToReader(std::exception_ptr failure);
     // Hands on the complete texts in the buffer, reading the socket without
-    // waiting when `read` (again while a read filled the whole buffer); false
-    // at the end of the stream or when the panel is gone. Under mutex_.
-    bool pump(bool read, FlashPanel* panel);
+    // waiting when `read` (when `drain`, again while a read filled the whole
+    // buffer); false at the end of the stream or when the panel is gone. Under mutex_.
+    bool pump(bool read, FlashPanel* panel, bool drain);
     // Hands on the texts in buffer[pos, len); false when the panel is gone.
     bool handOn(FlashPanel* panel);
     bool deliver(FlashPanel* panel);
