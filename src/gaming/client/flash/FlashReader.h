@@ -1,13 +1,9 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "gaming/client/flash/FlashInbound.h"
 #include "gaming/client/flash/FlashListener.h"
