@@ -21,8 +21,11 @@
 #include "gaming/client/flash/FlashReader.h"
 #include "gaming/client/flash/FlashSocket.h"
 #include "gaming/client/flash/FlashTextQueue.h"
+#include "gaming/client/flash/FlashWorker.h"
 #include "gaming/client/flash/FlashWriter.h"
 #include "gaming/client/flash/MovieTestHub.h"
+#include "gaming/client/framework/RejectedExecutionException.h"
+#include "gaming/client/framework/ThreadInterrupt.h"
 #include "gaming/client/platform/movie/MovieControl.h"
 #include "support/MovieLink.h"
 #include "support/Process.h"
@@ -593,6 +596,41 @@ TEST(FlashWriterTest, FailedLinkIsReportedByTheWriterAndDisposesThePanel) {
     pair.panel->getMessageQueue()->put("game state lost");
     EXPECT_TRUE(waitFor([&] { return pair.panel->disposeCalls.load() == 1; }));
     EXPECT_TRUE(waitFor([&] { return !pair.writer->isAlive(); }));
+}
+
+// The panel's worker runs what it is handed as an executor does: in order, on
+// past a failing task, and at a stop it interrupts the running task and gives
+// back the queued ones.
+TEST(FlashWorkerTest, RunsInOrderSurvivesFailuresAndStopsAtOnce) {
+    auto worker = std::make_unique<FlashWorker>("WorkerTest");
+    std::vector<int> order;
+    for (int i = 0; i < 200; ++i) {
+        worker->execute(ClientRunnable::make("WorkerTest step", [&order, i] {
+            order.push_back(i);
+            if (i % 50 == 0) throw std::runtime_error("step failed");
+        }));
+    }
+    std::atomic<bool> started{false}, interrupted{false};
+    worker->execute(ClientRunnable::make("WorkerTest long", [&] {
+        started = true;
+        try {
+            ThreadInterrupt::sleep(60s);
+        } catch (const std::exception&) {
+            interrupted = true;
+        }
+    }));
+    auto queued = ClientRunnable::make("WorkerTest queued", [] { ADD_FAILURE() << "must not run"; });
+    worker->execute(queued);
+    for (int i = 0; i < 3000 && !started; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(started.load());
+    const auto unrun = worker->shutdownNow();
+    EXPECT_THROW(worker->execute(ClientRunnable::make("WorkerTest late", [] {})), RejectedExecutionException);
+    worker.reset();  // waits for the thread
+    ASSERT_EQ(unrun.size(), 1u);
+    EXPECT_EQ(unrun[0], queued);
+    EXPECT_TRUE(interrupted.load());
+    ASSERT_EQ(order.size(), 200u);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(order[i], i);
 }
 
 TEST(FlashReaderTest, PanelIdsResolveByTheFixedTable) {
