@@ -69,7 +69,8 @@ FlashPanel::~FlashPanel() {
     }
     if (link) link->shutdown();
     if (worker && workerThread->load() == std::this_thread::get_id()) {
-        // The last reference went away inside one of the panel's own tasks:
+        // The last reference went away on the worker (inside one of the
+        // panel's own tasks, or as it handed on a text it read while idle):
         // the worker cannot wait for itself, so another thread lets it go.
         worker->shutdownNow();
         std::thread([w = std::move(worker)]() mutable { w.reset(); }).detach();
