@@ -19,7 +19,6 @@
 #include "gaming/client/flashplayer/FlashPlayer.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/Redactor.h"
-#include "gaming/client/framework/SingleThreadExecutor.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
@@ -52,7 +51,7 @@ FlashPanel::FlashPanel(FlashHub* hub, FlashWindow* w, int wMode, int lMode)
         bus->registerListener(this);
         listening = true;
     }
-    worker = std::make_unique<SingleThreadExecutor>("FlashPanel");
+    worker = std::make_unique<FlashWorker>("FlashPanel");
     // The worker's first task notes its thread, which the destructor must know;
     // the tasks that follow then go to the worker as they are.
     worker->execute(ClientRunnable::make(
@@ -70,7 +69,8 @@ FlashPanel::~FlashPanel() {
     }
     if (link) link->shutdown();
     if (worker && workerThread->load() == std::this_thread::get_id()) {
-        // The last reference went away inside one of the panel's own tasks:
+        // The last reference went away on the worker (inside one of the
+        // panel's own tasks, or as it handed on a text it read while idle):
         // the worker cannot wait for itself, so another thread lets it go.
         worker->shutdownNow();
         std::thread([w = std::move(worker)]() mutable { w.reset(); }).detach();
@@ -180,6 +180,10 @@ void FlashPanel::setFlashProcessor(const std::shared_ptr<FlashProcessor>& proces
 std::shared_ptr<FlashProcessor> FlashPanel::getFlashProcessor() const {
     std::lock_guard<std::mutex> g(processorLock);
     return flashProcessor;
+}
+
+void FlashPanel::readWhenIdle(std::shared_ptr<FlashWorker::IdleReading> link) {
+    if (worker) worker->setIdleReading(std::move(link));
 }
 
 void FlashPanel::logFSCommand(const std::string& command, const std::string& arg) {

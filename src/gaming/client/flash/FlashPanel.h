@@ -16,6 +16,7 @@
 #include "gaming/client/extensionbar/Extension.h"
 #include "gaming/client/flash/FlashData.h"
 #include "gaming/client/flash/FlashTextQueue.h"
+#include "gaming/client/flash/FlashWorker.h"
 #include "gaming/client/flashplayer/FlashPlayerListener.h"
 #include "gaming/client/framework/ClientRunnable.h"
 #include "gaming/client/messaging/Argument.h"
@@ -32,7 +33,6 @@ class FlashProcessor;
 class FlashWindow;
 class Message;
 class NotificationResponseListener;
-class SingleThreadExecutor;
 
 // The base of every movie panel: one hosted movie, one link to it, a queue of
 // texts for it with at most one text in flight, and one worker thread on
@@ -89,6 +89,9 @@ public:
     // Replaces the current link; an earlier link of this panel is stopped.
     void setFlashProcessor(const std::shared_ptr<FlashProcessor>& processor);
     std::shared_ptr<FlashProcessor> getFlashProcessor() const;
+    // While the worker has nothing to run it reads this link's texts itself
+    // (they still reach onSocketCommand in order, from the worker's thread).
+    void readWhenIdle(std::shared_ptr<FlashWorker::IdleReading> link);
     void logFSCommand(const std::string& command, const std::string& arg);
 
     // Pending texts and flags, for traces and tests.
@@ -209,7 +212,7 @@ protected:
     void trace(const std::string& line) const;
 
     std::atomic<int32_t> messageID{0};
-    std::unique_ptr<SingleThreadExecutor> worker;
+    std::unique_ptr<FlashWorker> worker;
     FlashHub* const parent;
     std::atomic<FlashWindow*> window;
     // The pending list; its lock also guards the player pointer and the two

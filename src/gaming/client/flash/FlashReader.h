@@ -1,14 +1,11 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
+#include "gaming/client/flash/FlashInbound.h"
 #include "gaming/client/flash/FlashListener.h"
 #include "gaming/client/framework/ClientThread.h"
 
@@ -21,14 +18,13 @@ class FlashSocket;
 
 // The movie-to-client half of a link. Its constructor, on the processor's
 // thread, reads the panel id the movie sends first, finds that panel and
-// hands it the processor; its thread then hands every text to the panel.
+// hands it the processor; from then on every text goes to the panel, read by
+// this thread or, while the panel's worker has nothing to run, by that
+// worker (FlashInbound).
 class FlashReader : public ClientThread {
 public:
     // A text longer than the link allows.
-    class TextTooLong : public std::runtime_error {
-    public:
-        using std::runtime_error::runtime_error;
-    };
+    using TextTooLong = FlashInbound::TextTooLong;
 
     // Throws when the id is not a number, no panel has it, it does not come
     // in time, or reading fails.
@@ -38,9 +34,6 @@ public:
     // The panel id.
     int64_t getId() const { return id; }
     std::shared_ptr<FlashPanel> getPanel() const { return panel.lock(); }
-    // The next text without its terminator; an empty text for a lone
-    // terminator; none at end of stream (a partial text is dropped).
-    std::optional<std::string> readMessage();
     void shutdown();
 
     // The panel an id names, by the fixed ids and the window registry.
@@ -50,10 +43,6 @@ protected:
     void run() override;
 
 private:
-    bool fill(std::optional<std::chrono::steady_clock::time_point> deadline);
-    // readMessage into `text`, reusing its storage; false at end of stream.
-    bool readInto(std::string& text);
-
     std::atomic<bool> connected{false};
     int64_t id = 0;
     FlashHub* const hub;
@@ -61,9 +50,7 @@ private:
     std::weak_ptr<FlashProcessor> processor;
     std::weak_ptr<FlashPanel> panel;
     const FlashLinkLimits limits;
-    std::vector<char> buffer;
-    size_t pos = 0;
-    size_t len = 0;
+    const std::shared_ptr<FlashInbound> inbound;
 };
 
 }  // namespace gaming::client

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -8,7 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <condition_variable>
 #include <filesystem>
+#include <future>
+#include <random>
 #include <thread>
 
 #include "gaming/client/flash/FlashConstants.h"
@@ -17,8 +21,11 @@
 #include "gaming/client/flash/FlashReader.h"
 #include "gaming/client/flash/FlashSocket.h"
 #include "gaming/client/flash/FlashTextQueue.h"
+#include "gaming/client/flash/FlashWorker.h"
 #include "gaming/client/flash/FlashWriter.h"
 #include "gaming/client/flash/MovieTestHub.h"
+#include "gaming/client/framework/RejectedExecutionException.h"
+#include "gaming/client/framework/ThreadInterrupt.h"
 #include "gaming/client/platform/movie/MovieControl.h"
 #include "support/MovieLink.h"
 #include "support/Process.h"
@@ -322,6 +329,183 @@ TEST_F(FlashLinkTest, LinkThatOutlivesItsPanelTouchesNothing) {
     EXPECT_TRUE(processor->join(10s));
 }
 
+// The panel's worker reads the link while it has nothing to run and gives the
+// reading back to the link's reader whenever a task comes: texts must keep
+// their order and none may be lost whichever thread reads them, also when a
+// text comes just as the worker goes from waiting to busy or back, and when a
+// text is cut between writes or needs several reads.
+TEST_F(FlashLinkTest, TextsKeepTheirOrderWhileTheWorkerSwitchesBetweenWaitingAndTasks) {
+    startListener();
+    auto panel = std::make_shared<TestPanel>(&hub, 52, &window);
+    hub.add(panel);
+    MovieLink link;
+    ASSERT_TRUE(link.connect(hub.port));
+    link.send("52");
+    ASSERT_TRUE(waitFor([&] { return panel->getFlashProcessor() != nullptr; }));
+
+    // Tasks of a few microseconds at random moments keep the worker switching.
+    std::atomic<bool> stop{false};
+    std::thread poster([&] {
+        std::mt19937 random(11);
+        while (!stop) {
+            const auto busy = std::chrono::microseconds(random() % 40);
+            panel->execute(ClientRunnable::make("Test busy", [busy] {
+                const auto end = std::chrono::steady_clock::now() + busy;
+                while (std::chrono::steady_clock::now() < end) {
+                }
+            }));
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 200));
+        }
+    });
+    // Stops the poster also when a check below ends the test early.
+    struct StopPoster {
+        std::atomic<bool>& stop;
+        std::thread& poster;
+        ~StopPoster() {
+            stop = true;
+            poster.join();
+        }
+    } stopPoster{stop, poster};
+
+    constexpr int count = 3000;
+    std::vector<std::string> expected;
+    std::mt19937 random(5);
+    std::string burst;
+    for (int i = 0; i < count; ++i) {
+        std::string text = "game action t " + std::to_string(i);
+        // Now and then one far longer than a read takes at once.
+        if (i % 500 == 250) text += " " + std::string(300 * 1024, 'z');
+        expected.push_back("update: " + text);
+        text.push_back('\0');
+        switch (random() % 4) {
+            case 0:  // gathered with the next ones into one write
+                burst += text;
+                continue;
+            case 1: {  // cut between two writes
+                const size_t cut = 1 + random() % (text.size() - 1);
+                ASSERT_TRUE(link.sendRaw(burst + text.substr(0, cut)));
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 100));
+                ASSERT_TRUE(link.sendRaw(text.substr(cut)));
+                break;
+            }
+            default:
+                ASSERT_TRUE(link.sendRaw(burst + text));
+                break;
+        }
+        burst.clear();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 100));
+    }
+    if (!burst.empty()) {
+        ASSERT_TRUE(link.sendRaw(burst));
+    }
+    ASSERT_TRUE(panel->waitForCommands(count, 30s)) << panel->commands().size() << " of " << count;
+    const std::vector<std::string> got = panel->commands();
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_TRUE(got[i] == expected[i]) << "text " << i;
+    panel->shutdown();
+}
+
+// A busy worker leaves the reading to the link's reader: a movie that sends far
+// more than the sockets hold while a handler runs is never held up by it, and
+// its texts are handled in order once the worker is free.
+TEST_F(FlashLinkTest, MovieIsReadWhileTheWorkerRunsATask) {
+    startListener();
+    auto panel = std::make_shared<TestPanel>(&hub, 55, &window);
+    hub.add(panel);
+    MovieLink link;
+    ASSERT_TRUE(link.connect(hub.port));
+    link.send("55");
+    ASSERT_TRUE(waitFor([&] { return panel->getFlashProcessor() != nullptr; }));
+    // The worker has waited on the link before it gets its task.
+    settle(50ms);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> holding;
+    panel->execute(ClientRunnable::make("Test hold", [released, &holding] {
+        holding.set_value();
+        released.wait_for(30s);
+    }));
+    holding.get_future().wait();
+
+    constexpr int count = 8000;  // 32 MB, several times what the sockets hold
+    const std::string filler(4000, 'q');
+    std::promise<bool> sentAll;
+    std::future<bool> sent = sentAll.get_future();
+    std::thread movie([&] {
+        bool ok = true;
+        for (int i = 0; i < count && ok; ++i)
+            ok = link.send("game action " + std::to_string(i) + " " + filler);
+        sentAll.set_value(ok);
+    });
+    const bool inTime = sent.wait_for(20s) == std::future_status::ready;
+    if (!inTime) link.close();  // unblocks the movie's send
+    movie.join();
+    release.set_value();
+    ASSERT_TRUE(inTime) << "the movie was held up while the worker was busy";
+    EXPECT_TRUE(sent.get());
+    ASSERT_TRUE(panel->waitForCommands(count, 30s)) << panel->commands().size();
+    const std::vector<std::string> got = panel->commands();
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(got[i] == "update: game action " + std::to_string(i) + " " + filler) << "text " << i;
+    panel->shutdown();
+}
+
+// A movie that vanishes with a reset disposes its panel, whether the reset is
+// met by the worker waiting on the link or by the reader while the worker is busy.
+TEST_F(FlashLinkTest, PeerResetDisposesThePanelWhicheverThreadReads) {
+    startListener();
+    for (const bool workerBusy : {false, true}) {
+        SCOPED_TRACE(workerBusy ? "worker busy" : "worker waiting");
+        const int64_t id = workerBusy ? 54 : 53;
+        auto panel = std::make_shared<TestPanel>(&hub, id, &window);
+        hub.add(panel);
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(hub.port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const std::string hello = std::to_string(id) + '\0' + "game action before" + '\0';
+        ASSERT_EQ(::write(fd, hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
+        ASSERT_TRUE(panel->waitForCommands(1, 10s));
+
+        std::mutex lock;
+        std::condition_variable changed;
+        bool holding = false;
+        bool release = false;
+        if (workerBusy) {
+            panel->execute(ClientRunnable::make("Test hold", [&] {
+                std::unique_lock g(lock);
+                holding = true;
+                changed.notify_all();
+                // Longer than the wait for the dispose below: the reset must be read meanwhile.
+                changed.wait_for(g, 30s, [&] { return release; });
+                holding = false;
+                changed.notify_all();
+            }));
+            std::unique_lock g(lock);
+            ASSERT_TRUE(changed.wait_for(g, 10s, [&] { return holding; }));
+        } else {
+            settle(50ms);
+        }
+        // Closing with a zero linger resets the connection.
+        linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(fd);
+        EXPECT_TRUE(waitFor([&] { return panel->disposeCalls.load() == 1; }, 10s));
+        {
+            std::unique_lock g(lock);
+            release = true;
+            changed.notify_all();
+            // The task uses what this iteration holds: it must be over first.
+            EXPECT_TRUE(changed.wait_for(g, 30s, [&] { return !holding; }));
+        }
+        EXPECT_EQ(panel->commands(), std::vector<std::string>{"update: game action before"});
+        panel->shutdown();
+    }
+}
+
 TEST_F(FlashLinkTest, MovieRuntimeProgramPlaysTheMovieEndToEnd) {
     startListener();
     movie::MovieControl::setExternalRuntime(GC_TEST_BIN_DIR "/scripted_movie");
@@ -412,6 +596,41 @@ TEST(FlashWriterTest, FailedLinkIsReportedByTheWriterAndDisposesThePanel) {
     pair.panel->getMessageQueue()->put("game state lost");
     EXPECT_TRUE(waitFor([&] { return pair.panel->disposeCalls.load() == 1; }));
     EXPECT_TRUE(waitFor([&] { return !pair.writer->isAlive(); }));
+}
+
+// The panel's worker runs what it is handed as an executor does: in order, on
+// past a failing task, and at a stop it interrupts the running task and gives
+// back the queued ones.
+TEST(FlashWorkerTest, RunsInOrderSurvivesFailuresAndStopsAtOnce) {
+    auto worker = std::make_unique<FlashWorker>("WorkerTest");
+    std::vector<int> order;
+    for (int i = 0; i < 200; ++i) {
+        worker->execute(ClientRunnable::make("WorkerTest step", [&order, i] {
+            order.push_back(i);
+            if (i % 50 == 0) throw std::runtime_error("step failed");
+        }));
+    }
+    std::atomic<bool> started{false}, interrupted{false};
+    worker->execute(ClientRunnable::make("WorkerTest long", [&] {
+        started = true;
+        try {
+            ThreadInterrupt::sleep(60s);
+        } catch (const std::exception&) {
+            interrupted = true;
+        }
+    }));
+    auto queued = ClientRunnable::make("WorkerTest queued", [] { ADD_FAILURE() << "must not run"; });
+    worker->execute(queued);
+    for (int i = 0; i < 3000 && !started; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(started.load());
+    const auto unrun = worker->shutdownNow();
+    EXPECT_THROW(worker->execute(ClientRunnable::make("WorkerTest late", [] {})), RejectedExecutionException);
+    worker.reset();  // waits for the thread
+    ASSERT_EQ(unrun.size(), 1u);
+    EXPECT_EQ(unrun[0], queued);
+    EXPECT_TRUE(interrupted.load());
+    ASSERT_EQ(order.size(), 200u);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(order[i], i);
 }
 
 TEST(FlashReaderTest, PanelIdsResolveByTheFixedTable) {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gaming/client/framework/ClientRunnable.h"
+
+namespace gaming::client {
+
+// A movie panel's worker: one thread that runs the tasks handed to it one at a
+// time, in order (an exception from a task is logged and the next one runs).
+//
+// While it has nothing to run it can also watch its link's socket: it waits
+// for a task and for the movie's next bytes together, so a text that comes
+// while the worker is idle is read and handed to it by the worker itself,
+// without first waking the link's reader and then being woken by it. The
+// reading is lent to the worker only while it is idle and given back before
+// it runs anything, so a busy worker never keeps the movie's texts unread.
+class FlashWorker {
+public:
+    // The link side of that lending; every call comes from the worker thread.
+    class IdleReading {
+    public:
+        virtual ~IdleReading() = default;
+        // The worker has nothing to run: the descriptor it is to watch while
+        // it waits, or -1 when this link is no longer read by the worker. May
+        // hand on texts already read (which gives the worker tasks).
+        virtual int enterIdle() = 0;
+        // The descriptor is ready: hands on what came. False when the worker
+        // is to read this link no more (its end or failure went to the reader).
+        virtual bool readIdle() = 0;
+        // The worker is about to run a task (or to end): the reading goes back.
+        virtual void leaveIdle() = 0;
+    };
+
+    explicit FlashWorker(std::string name);
+    // Shuts down at once (as shutdownNow) and waits for the thread.
+    ~FlashWorker();
+    FlashWorker(const FlashWorker&) = delete;
+    FlashWorker& operator=(const FlashWorker&) = delete;
+
+    // Queues the task; throws RejectedExecutionException after a shut-down.
+    void execute(std::shared_ptr<ClientRunnable> task);
+    // Ends at once: interrupts the running task, returns the queued ones.
+    std::vector<std::shared_ptr<ClientRunnable>> shutdownNow();
+    // The link the worker reads while idle from now on (none: no link).
+    void setIdleReading(std::shared_ptr<IdleReading> reading);
+
+private:
+    void loop(std::stop_token token);
+    // Wakes the thread if it sleeps; under mutex_.
+    void wake();
+
+    const std::string name_;
+    std::mutex mutex_;
+    std::deque<std::shared_ptr<ClientRunnable>> queue_;
+    std::shared_ptr<IdleReading> reading_;
+    bool shutdown_ = false;
+    // The thread waits in poll (or is about to).
+    bool sleeping_ = false;
+    // The wake-up descriptor has been written since the thread last slept.
+    bool woken_ = false;
+    const int wakeFd_;
+    std::jthread thread_;
+};
+
+}  // namespace gaming::client
