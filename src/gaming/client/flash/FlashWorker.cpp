@@ -9,9 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "gaming/client/framework/InterruptedException.h"
-#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/RejectedExecutionException.h"
+#include "gaming/client/framework/SingleThreadExecutor.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
 
 namespace gaming::client {
@@ -101,14 +100,7 @@ void FlashWorker::loop(std::stop_token token) {
             auto task = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
-            try {
-                task->run();
-            } catch (const InterruptedException&) {
-                // Interrupted by shutdownNow.
-            } catch (...) {
-                LogMgr::writeToLog("Exception in task " + task->getName() + " of " + name_,
-                                   std::current_exception());
-            }
+            SingleThreadExecutor::runQueued(*task, name_);
             task.reset();
             lock.lock();
             continue;

@@ -70,6 +70,17 @@ bool SingleThreadExecutor::awaitTermination(std::chrono::milliseconds timeout) {
     return cv_.wait_for(lock, timeout, [this] { return terminated_; });
 }
 
+void SingleThreadExecutor::runQueued(ClientRunnable& task, const std::string& executorName) {
+    try {
+        task.run();
+    } catch (const InterruptedException&) {
+        // Interrupted by shutdownNow.
+    } catch (...) {
+        LogMgr::writeToLog("Exception in task " + task.getName() + " of " + executorName,
+                           std::current_exception());
+    }
+}
+
 void SingleThreadExecutor::loop(std::stop_token token) {
     pthread_setname_np(pthread_self(), name_.substr(0, 15).c_str());
     ThreadInterrupt::Scope scope(token);
@@ -85,14 +96,7 @@ void SingleThreadExecutor::loop(std::stop_token token) {
         auto task = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        try {
-            task->run();
-        } catch (const InterruptedException&) {
-            // Interrupted by shutdownNow.
-        } catch (...) {
-            LogMgr::writeToLog("Exception in task " + task->getName() + " of " + name_,
-                               std::current_exception());
-        }
+        runQueued(*task, name_);
         task.reset();
         lock.lock();
     }

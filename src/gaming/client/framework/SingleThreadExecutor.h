@@ -39,6 +39,10 @@ public:
     bool isTerminated() const;
     bool awaitTermination(std::chrono::milliseconds timeout);
 
+    // Runs one task taken from the queue of the executor named: an interruption (a shutdownNow)
+    // ends it quietly, any other failure is logged, and the executor goes on with the next.
+    static void runQueued(ClientRunnable& task, const std::string& executorName);
+
 private:
     void loop(std::stop_token token);
 
