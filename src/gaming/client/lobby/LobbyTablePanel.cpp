@@ -129,7 +129,7 @@ LobbyTablePanel::Model LobbyTablePanel::buildModel(const Rows& rows) const {
         if (!rowPassesFilter(row)) continue;
         auto* key = dynamic_cast<LobbyTableKeyData*>(row.key.get());
         if (!key) continue;
-        const auto& type = key->getGameLimitType();
+        const auto type = key->gameLimitTypeView();
         if (type && ((*type == "F" && !limit) || (*type == "N" && !noLimit) || (*type == "P" && !potLimit))) {
             continue;
         }
