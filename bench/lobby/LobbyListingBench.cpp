@@ -14,11 +14,13 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gaming/client/display/AllocatorSettings.h"
 #include "gaming/client/lobby/LobbyTablePanel.h"
@@ -148,6 +150,49 @@ void BM_ListingToShownModel(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_ListingToShownModel)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The linear-cost target measured in pairs: each iteration makes one pass of
+// 10,000 rows and one of 100,000 back to back, each kept until its next pass
+// as above, and "ratio" is the median over the iterations of the second
+// pass's time over the first's. On a shared machine whose speed changes
+// from one minute to the next, this pairs passes that ran at the same speed,
+// where the separate benchmarks above may compare a slow minute with a
+// fast one.
+void BM_ListingToShownModelPairs(benchmark::State& state) {
+    app();
+    struct Size {
+        std::string text;
+        std::shared_ptr<LobbyTablePanel> panel;
+        std::optional<LobbyTableUtils::Rows> previousRows;
+        std::optional<LobbyTablePanel::Model> previousModel;
+
+        double pass() {
+            const auto start = std::chrono::steady_clock::now();
+            auto rows = LobbyTableUtils::parseLobbyRingGameListing(text, nullptr);
+            LobbyTablePanel::Model model = panel->buildModel(*rows);
+            const auto built = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(&model);
+            previousModel = std::move(model);
+            previousRows = std::move(rows);
+            return std::chrono::duration<double>(built - start).count();
+        }
+    };
+    QWidget container;
+    Size small{listing(10000), filteredGrid(container), {}, {}};
+    Size large{listing(100000), filteredGrid(container), {}, {}};
+    // Both sizes hold a listing's rows before the first pair is timed.
+    small.pass();
+    large.pass();
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double smallSeconds = small.pass();
+        const double largeSeconds = large.pass();
+        ratios.push_back(largeSeconds / smallSeconds);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_ListingToShownModelPairs)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_WriteModelIntoTheGrid(benchmark::State& state) {
     app();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "gaming/client/table/TableKeyData.h"
 #include "gaming/client/utils/Decimal.h"
@@ -27,8 +28,14 @@ public:
     std::shared_ptr<QPixmap> getRowImage(LobbyPanelQueries* lobby) const override;
 
     int64_t getGameInstanceId() const { return gameInstanceId; }
-    const std::optional<std::string>& getGameLimitType() const { return gameLimitType; }
-    const std::optional<std::string>& getGameName() const { return gameName; }
+    std::optional<std::string> getGameLimitType() const;
+    std::optional<std::string> getGameName() const;
+    // The limit letter without a copy of it, for the filters that read it on
+    // every row of a listing.
+    std::optional<std::string_view> gameLimitTypeView() const {
+        if (!hasGameLimitType) return std::nullopt;
+        return std::string_view(gameTexts).substr(gameNameLength);
+    }
     int64_t getGameNumber() const { return gameNumber; }
     int32_t getGameServerId() const { return gameServerId; }
     int32_t getGameTypeId() const { return gameTypeId; }
@@ -46,8 +53,8 @@ public:
 
     void setFullTable(bool value) { fullTable = value; }
     void setGameInstanceId(int64_t value) { gameInstanceId = value; }
-    void setGameLimitType(std::optional<std::string> value) { gameLimitType = std::move(value); }
-    void setGameName(std::optional<std::string> value) { gameName = std::move(value); }
+    void setGameLimitType(std::optional<std::string> value);
+    void setGameName(std::optional<std::string> value);
     void setGameNumber(int64_t value) { gameNumber = value; }
     void setGameServerId(int32_t value) { gameServerId = value; }
     void setGameTypeId(int32_t value) { gameTypeId = value; }
@@ -74,13 +81,17 @@ private:
     bool registered = false;
     bool registerDelay = false;
     bool fullTable = false;
+    bool hasGameName = false;
+    bool hasGameLimitType = false;
     int32_t gameServerId = -1;
     int32_t gameTypeId = -1;
     int32_t maxPlayers = -1;
+    uint32_t gameNameLength = 0;
     int64_t gameInstanceId = -1;
     int64_t gameNumber = -1;
-    std::optional<std::string> gameName;
-    std::optional<std::string> gameLimitType;
+    // The game's name, then its limit letter: two short texts held in one
+    // string's own room, where two strings of their own took twice that.
+    std::string gameTexts;
     std::optional<Decimal> minBet;
 };
 

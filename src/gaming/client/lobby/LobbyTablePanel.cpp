@@ -123,21 +123,35 @@ void LobbyTablePanel::showPlayMoney(bool b) {
 
 LobbyTablePanel::Model LobbyTablePanel::buildModel(const Rows& rows) const {
     std::lock_guard guard(lock);
-    Model model;
     const bool limit = showLimit_, noLimit = showNoLimit_, potLimit = showPotLimit_;
-    for (const TableRow& row : rows) {
+    // The rows that pass are sorted as they are found: their sort cells are
+    // read while the filter has just brought them into the cache, not in a
+    // second pass over a listing that may be far larger than the cache.
+    const TableComparator comparator = makeComparator();
+    TableComparator::Collector sticky(comparator, stickyRowKeys.size());
+    TableComparator::Collector other(comparator, rows.size());
+    // How far ahead the next rows' keys are asked for.
+    constexpr size_t AHEAD = 8;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i + AHEAD < rows.size()) {
+            const char* ahead = reinterpret_cast<const char*>(rows[i + AHEAD].key.get());
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
+        const TableRow& row = rows[i];
         if (!rowPassesFilter(row)) continue;
         auto* key = dynamic_cast<LobbyTableKeyData*>(row.key.get());
         if (!key) continue;
-        const auto& type = key->getGameLimitType();
+        const auto type = key->gameLimitTypeView();
         if (type && ((*type == "F" && !limit) || (*type == "N" && !noLimit) || (*type == "P" && !potLimit))) {
             continue;
         }
-        (stickyRowKeys.count(key->getKey()) ? model.sticky : model.other).push_back(&row);
+        (stickyRowKeys.count(key->getKey()) ? sticky : other).add(&row);
     }
-    const TableComparator comparator = makeComparator();
-    comparator.sort(model.sticky);
-    comparator.sort(model.other);
+    Model model;
+    model.sticky = sticky.take();
+    model.other = other.take();
     return model;
 }
 

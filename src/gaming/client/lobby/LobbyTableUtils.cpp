@@ -22,6 +22,7 @@
 #include "gaming/client/lobby/GamePlayerKeyData.h"
 #include "gaming/client/lobby/LobbyPanelQueries.h"
 #include "gaming/client/lobby/RingGameKeyData.h"
+#include "gaming/client/lobby/RowKeyArena.h"
 #include "gaming/client/lobby/backgammon/BackgammonGameKeyData.h"
 #include "gaming/client/lobby/contact/ContactGameKeyData.h"
 #include "gaming/client/lobby/contact/TaggedPlayerKeyData.h"
@@ -235,10 +236,11 @@ std::optional<Rows> LobbyTableUtils::parseLobbyRingGameListing(const Listing& li
     // game text and stakes text is built once per listing.
     std::map<std::pair<Piece, Piece>, std::string> games;
     std::map<std::array<Piece, 6>, std::string> stakesTexts;
+    RowKeyArena keys;
     forEachListedRecord(*listing, RING_GAME_STRIDE, "Ring game", [&](const Record& r) {
         const Piece& seated = r[9];
         const Piece& seats = r[10];
-        auto key = std::make_shared<RingGameKeyData>(joinKey(r, {0, 1, 3, 4, 15, 16, 8, 2, 10}));
+        auto key = keys.make<RingGameKeyData>(joinKey(r, {0, 1, 3, 4, 15, 16, 8, 2, 10}));
 
         if (auto id = NumberUtils::tryParseLong(view(r[0])); id && lobby) {
             key->setWaiting(lobby->isWaiting(*id));

@@ -142,7 +142,8 @@ int TableComparator::compareKeys(const TableRow& rowA, const TableRow& rowB) con
     return 0;
 }
 
-namespace {
+// Named rather than anonymous: the collector of TableComparator keeps these.
+namespace table_sort {
 
 // The exact keys of one sort column, read one row at a time without keeping
 // the rows' sort cells: a listing of a hundred thousand rows would otherwise
@@ -280,79 +281,113 @@ void radixSort(std::vector<std::pair<uint64_t, size_t>>& items, int bits) {
     }
 }
 
-}  // namespace
+// The exact keys of the sort columns, read one row after the other.
+class ExactReader {
+public:
+    ExactReader(const std::vector<int32_t>& columnIds, const std::vector<int32_t>& columnTypes, size_t n)
+        : columnIds(columnIds) {
+        columns.reserve(columnIds.size());
+        for (size_t k = 0; k < columnIds.size(); ++k) {
+            if (columnIds[k] < 0) {
+                usable = false;
+                return;
+            }
+            columns.emplace_back(columnTypes[k], n);
+            if (!columns.back().ok()) {
+                usable = false;
+                return;
+            }
+        }
+    }
+
+    // Whether every row added so far has an exact key in every sort cell.
+    bool ok() const { return usable; }
+
+    // Reads the next row's sort cells; false once one has no exact key.
+    bool add(const TableRow& row) {
+        for (size_t k = 0; k < columns.size(); ++k) {
+            const auto cell = row.cellAt(static_cast<size_t>(columnIds[k]));
+            // A row without the cell compares equal to every row.
+            if (!cell || !columns[k].add(cell->value_or(std::string_view()))) return usable = false;
+        }
+        return true;
+    }
+
+    // The positions of the n rows added in sorted order; none when a key
+    // does not fit a number.
+    std::optional<std::vector<size_t>> order(size_t n, const std::vector<bool>& reverseSort) {
+        const size_t keys = columns.size();
+        std::vector<std::vector<int64_t>> values;
+        values.reserve(keys);
+        for (ExactColumn& column : columns) {
+            auto read = column.finish();
+            if (!read) return std::nullopt;
+            values.push_back(std::move(*read));
+        }
+
+        // With every key exact the comparison is a strict order on the keys, and
+        // a stable sort by it puts the rows in order of their keys, equal keys in
+        // listing order: the rows' keys as one number, and that number sorted
+        // with the positions, give that order in time linear in the rows.
+        std::vector<uint64_t> low(keys), span(keys);
+        int bits = 0;
+        for (size_t k = 0; k < keys; ++k) {
+            const auto [min, max] = std::minmax_element(values[k].begin(), values[k].end());
+            low[k] = static_cast<uint64_t>(*min);
+            span[k] = static_cast<uint64_t>(*max) - low[k];
+            bits += span[k] == 0 ? 0 : std::bit_width(span[k]);
+        }
+        std::vector<size_t> order(n);
+        std::iota(order.begin(), order.end(), size_t{0});
+        if (bits > 64) {
+            // Too wide for one number: the keys compared one by one.
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                for (size_t k = 0; k < keys; ++k) {
+                    if (values[k][a] != values[k][b])
+                        return reverseSort[k] ? values[k][a] > values[k][b] : values[k][a] < values[k][b];
+                }
+                return false;
+            });
+            return order;
+        }
+        std::vector<std::pair<uint64_t, size_t>> items(n);
+        for (size_t i = 0; i < n; ++i) {
+            uint64_t packed = 0;
+            for (size_t k = 0; k < keys; ++k) {
+                if (span[k] == 0) continue;
+                const uint64_t offset = static_cast<uint64_t>(values[k][i]) - low[k];
+                const int width = std::bit_width(span[k]);
+                packed = (width == 64 ? 0 : packed << width) | (reverseSort[k] ? span[k] - offset : offset);
+            }
+            items[i] = {packed, i};
+        }
+        // A small list sorts faster compared; the positions make every pair
+        // distinct, so the order is the stable one either way.
+        if (n < 256) {
+            std::sort(items.begin(), items.end());
+        } else {
+            radixSort(items, bits);
+        }
+        for (size_t i = 0; i < n; ++i) order[i] = items[i].second;
+        return order;
+    }
+
+private:
+    const std::vector<int32_t>& columnIds;
+    std::vector<ExactColumn> columns;
+    bool usable = true;
+};
+
+}  // namespace table_sort
 
 template <class RowAt>
 std::optional<std::vector<size_t>> TableComparator::sortedByExactKeys(size_t n, RowAt rowAt) const {
-    const size_t keys = columnIds.size();
-    std::vector<ExactColumn> columns;
-    columns.reserve(keys);
-    for (size_t k = 0; k < keys; ++k) {
-        if (columnIds[k] < 0) return std::nullopt;
-        columns.emplace_back(columnTypes[k], n);
-        if (!columns.back().ok()) return std::nullopt;
-    }
+    table_sort::ExactReader reader(columnIds, columnTypes, n);
+    if (!reader.ok()) return std::nullopt;
     for (size_t i = 0; i < n; ++i) {
-        const TableRow& row = rowAt(i);
-        for (size_t k = 0; k < keys; ++k) {
-            const auto cell = row.cellAt(static_cast<size_t>(columnIds[k]));
-            // A row without the cell compares equal to every row.
-            if (!cell || !columns[k].add(cell->value_or(std::string_view()))) return std::nullopt;
-        }
+        if (!reader.add(rowAt(i))) return std::nullopt;
     }
-    std::vector<std::vector<int64_t>> values;
-    values.reserve(keys);
-    for (ExactColumn& column : columns) {
-        auto read = column.finish();
-        if (!read) return std::nullopt;
-        values.push_back(std::move(*read));
-    }
-
-    // With every key exact the comparison is a strict order on the keys, and
-    // a stable sort by it puts the rows in order of their keys, equal keys in
-    // listing order: the rows' keys as one number, and that number sorted
-    // with the positions, give that order in time linear in the rows.
-    std::vector<uint64_t> low(keys), span(keys);
-    int bits = 0;
-    for (size_t k = 0; k < keys; ++k) {
-        const auto [min, max] = std::minmax_element(values[k].begin(), values[k].end());
-        low[k] = static_cast<uint64_t>(*min);
-        span[k] = static_cast<uint64_t>(*max) - low[k];
-        bits += span[k] == 0 ? 0 : std::bit_width(span[k]);
-    }
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t{0});
-    if (bits > 64) {
-        // Too wide for one number: the keys compared one by one.
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            for (size_t k = 0; k < keys; ++k) {
-                if (values[k][a] != values[k][b])
-                    return reverseSort[k] ? values[k][a] > values[k][b] : values[k][a] < values[k][b];
-            }
-            return false;
-        });
-        return order;
-    }
-    std::vector<std::pair<uint64_t, size_t>> items(n);
-    for (size_t i = 0; i < n; ++i) {
-        uint64_t packed = 0;
-        for (size_t k = 0; k < keys; ++k) {
-            if (span[k] == 0) continue;
-            const uint64_t offset = static_cast<uint64_t>(values[k][i]) - low[k];
-            const int width = std::bit_width(span[k]);
-            packed = (width == 64 ? 0 : packed << width) | (reverseSort[k] ? span[k] - offset : offset);
-        }
-        items[i] = {packed, i};
-    }
-    // A small list sorts faster compared; the positions make every pair
-    // distinct, so the order is the stable one either way.
-    if (n < 256) {
-        std::sort(items.begin(), items.end());
-    } else {
-        radixSort(items, bits);
-    }
-    for (size_t i = 0; i < n; ++i) order[i] = items[i].second;
-    return order;
+    return reader.order(n, reverseSort);
 }
 
 template <class RowAt>
@@ -449,6 +484,44 @@ void TableComparator::sort(std::vector<const TableRow*>& rows) const {
     sorted.reserve(rows.size());
     for (size_t i : order) sorted.push_back(rows[i]);
     rows.swap(sorted);
+}
+
+struct TableComparator::Collector::Exact {
+    table_sort::ExactReader reader;
+};
+
+TableComparator::Collector::Collector(const TableComparator& comparator, size_t expected)
+    : comparator(comparator) {
+    rows.reserve(expected);
+    const size_t keys = comparator.columnIds.size();
+    if (!sorts(2, keys, comparator.columnTypes.size(), comparator.reverseSort.size())) return;
+    exact.reset(new Exact{table_sort::ExactReader(comparator.columnIds, comparator.columnTypes, expected)});
+    if (!exact->reader.ok()) exact.reset();
+}
+
+TableComparator::Collector::~Collector() = default;
+
+void TableComparator::Collector::add(const TableRow* row) {
+    rows.push_back(row);
+    if (exact && !exact->reader.add(*row)) exact.reset();
+}
+
+std::vector<const TableRow*> TableComparator::Collector::take() {
+    std::vector<const TableRow*> taken = std::move(rows);
+    rows.clear();
+    const size_t n = taken.size();
+    std::unique_ptr<Exact> read = std::move(exact);
+    if (!sorts(n, comparator.columnIds.size(), comparator.columnTypes.size(), comparator.reverseSort.size()))
+        return taken;
+    // The keys read as the rows came, or, when a row had a sort cell without
+    // an exact key, the rows sorted as sort() sorts them.
+    std::optional<std::vector<size_t>> order;
+    if (read) order = read->reader.order(n, comparator.reverseSort);
+    if (!order) order = comparator.sortedOrder(n, [&](size_t i) -> const TableRow& { return *taken[i]; });
+    std::vector<const TableRow*> sorted;
+    sorted.reserve(n);
+    for (size_t i : *order) sorted.push_back(taken[i]);
+    return sorted;
 }
 
 }  // namespace gaming::client

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,6 +33,32 @@ public:
     void sort(std::vector<TableRow>& rows) const;
     // The same for rows that stay where they are, ordering pointers to them.
     void sort(std::vector<const TableRow*>& rows) const;
+
+    // Sorts rows given one at a time, as sort() of the rows in the order
+    // added would: each row's sort cells are read as it is added, while the
+    // caller that picked the row out of a long listing still has it in the
+    // cache, instead of in a second pass over the listing. The comparator
+    // must outlive it.
+    class Collector {
+    public:
+        // `expected`: how many rows are likely to be added, room made for them.
+        Collector(const TableComparator& comparator, size_t expected);
+        ~Collector();
+        Collector(const Collector&) = delete;
+        Collector& operator=(const Collector&) = delete;
+
+        void add(const TableRow* row);
+        // The rows added, sorted; the collector is empty afterwards.
+        std::vector<const TableRow*> take();
+
+    private:
+        struct Exact;
+        const TableComparator& comparator;
+        std::vector<const TableRow*> rows;
+        // The exact keys read so far; null once a row had a sort cell without
+        // one, or when the comparator does not sort.
+        std::unique_ptr<Exact> exact;
+    };
 
 private:
     int compareKeys(const TableRow& rowA, const TableRow& rowB) const;

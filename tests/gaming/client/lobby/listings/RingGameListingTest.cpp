@@ -222,6 +222,79 @@ TEST(RingGameKey, PartsThatDoNotParseKeepTheirDefaults) {
     }
 }
 
+TEST(RingGameListing, KeysOutliveTheirListingInAnyOrder) {
+    // Enough rows for the keys to fill several of the parse's slabs; a few
+    // keys are kept past the rows (a selection, a grid still showing them)
+    // and dropped from the last to the first.
+    std::vector<Record> records;
+    for (int i = 0; i < 700; ++i) {
+        Record r = ringRecord(std::to_string(1000 + i));
+        r[2] = "Table " + std::to_string(i) + (i % 2 ? " with a name too long to sit inside its text" : "");
+        records.push_back(r);
+    }
+    // A record whose key cannot be read, in the middle, is left out.
+    records.insert(records.begin() + 350, ringRecord("bad"));
+    records[350][10] = "x";
+    std::vector<std::shared_ptr<RingGameKeyData>> kept;
+    {
+        const auto rows = parse(listing(records));
+        ASSERT_EQ(rows.size(), 700u);
+        for (size_t i : {0u, 1u, 299u, 350u, 699u}) kept.push_back(keyOf<RingGameKeyData>(rows[i]));
+    }
+    std::weak_ptr<RingGameKeyData> watched = kept.back();
+    const int ids[] = {1000, 1001, 1299, 1350, 1699};
+    while (!kept.empty()) {
+        const size_t i = kept.size() - 1;
+        const int n = ids[i] - 1000;
+        EXPECT_EQ(kept[i]->getGameInstanceId(), ids[i]);
+        EXPECT_EQ(kept[i]->getGameName(), "Table " + std::to_string(n) +
+                                              (n % 2 ? " with a name too long to sit inside its text" : ""));
+        EXPECT_EQ(kept[i]->getGameLimitType(), "N");
+        kept.pop_back();
+    }
+    EXPECT_TRUE(watched.expired());
+}
+
+TEST(LobbyTableKey, NameAndLimitLetterAreSetApart) {
+    const std::string longName = "A table whose name is longer than a short text";
+    struct Case {
+        std::vector<std::pair<char, std::optional<std::string>>> sets;  // 'n' name, 'l' limit
+        std::optional<std::string> name, limit;
+    } cases[] = {
+        {{}, std::nullopt, std::nullopt},
+        {{{'n', "Table A"}}, "Table A", std::nullopt},
+        {{{'l', "N"}}, std::nullopt, "N"},
+        {{{'n', "Table A"}, {'l', "N"}}, "Table A", "N"},
+        {{{'l', "N"}, {'n', "Table A"}}, "Table A", "N"},
+        {{{'l', "N"}, {'n', longName}, {'l', "PL"}}, longName, "PL"},
+        {{{'n', longName}, {'l', "F"}, {'n', "B"}}, "B", "F"},
+        {{{'n', ""}, {'l', ""}}, "", ""},
+        {{{'n', "Table A"}, {'l', "N"}, {'n', std::nullopt}}, std::nullopt, "N"},
+        {{{'n', "Table A"}, {'l', "N"}, {'l', std::nullopt}}, "Table A", std::nullopt},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        LobbyTableKeyData key("k");
+        for (const auto& [field, value] : c.sets) {
+            if (field == 'n') {
+                key.setGameName(value);
+            } else {
+                key.setGameLimitType(value);
+            }
+        }
+        EXPECT_EQ(key.getGameName(), c.name) << "case " << i;
+        EXPECT_EQ(key.getGameLimitType(), c.limit) << "case " << i;
+        EXPECT_EQ(key.gameLimitTypeView(), c.limit ? std::optional<std::string_view>(*c.limit) : std::nullopt)
+            << "case " << i;
+    }
+
+    // A ring-game key given a new text reads both again.
+    RingGameKeyData ring("1|2|P|P|F|5|1.00|Old|8");
+    ring.updateKey("1|2|P|P|PL|5|1.00|" + longName + "|8");
+    EXPECT_EQ(ring.getGameName(), longName);
+    EXPECT_EQ(ring.getGameLimitType(), "PL");
+}
+
 TEST(LobbyTableKey, ColoursAndImagesFollowTheFirstRuleThatFits) {
     ImageMgr::STICKY_ICON = std::make_shared<QPixmap>(1, 1);
     ImageMgr::WAITING_ICON = std::make_shared<QPixmap>(1, 1);

@@ -4,6 +4,7 @@ gc_add_test(lobby_panel_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/LobbyPanelTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FilterWindowTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/LobbyWindowTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/GridModelTest.cpp
           ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxLobby.cpp
           ${PROJECT_SOURCE_DIR}/tests/support/GameListServer.cpp
   QT_MAIN TIMEOUT 300)
