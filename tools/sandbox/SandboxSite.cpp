@@ -312,7 +312,10 @@ const std::vector<std::pair<std::string, std::string>>& SandboxSite::onDemandFil
 
 void SandboxSite::serve(const fs::path& rel, const std::string& content, const std::string& identifier,
                         bool required) {
-    writeFile(options_.siteDir / "update" / "files" / "client" / rel, content);
+    const fs::path file = options_.siteDir / "update" / "files" / "client" / rel;
+    // A new file rather than new bytes in the old one: that may be a second name of the copy's.
+    fs::remove(file);
+    writeFile(file, content);
     listServed(rel, identifier, required);
 }
 
