@@ -23,6 +23,7 @@
 #include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/authentication/Casino.h"
 #include "gaming/client/authentication/User.h"
+#include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventListener.h"
 #include "gaming/client/event/ClientEventMgr.h"
@@ -198,6 +199,11 @@ protected:
         GameRouterProcessor::init(std::shared_ptr<GameRouterProcessor>());
         if (auto bus = ClientEventMgr::getInstance()) bus->removeListener(&events);
         workers->await();
+        // What this client's workers handed the UI thread runs while its hub is still there: the
+        // process-wide game processor's tasks call that hub.
+        if (auto* display = ClientDisplay::getDefault())
+            for (int turns = 0; turns < 1000 && display->readAndDispatch(); ++turns) {
+            }
     }
 
     // The requests of one function the router has received, in order.
