@@ -1,8 +1,5 @@
 // The hub's closing: the closing thread's steps and the shut-down after the UI loop.
 
-#include <algorithm>
-#include <chrono>
-
 #include "gaming/client/GameClient.h"
 #include "gaming/client/SingleInstanceLock.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
@@ -28,15 +25,8 @@ namespace gaming::client {
 
 namespace {
 
-// Waits at most `bound` for `done`, looking again every few milliseconds: the closing goes on as
-// soon as the panels have closed or the logout has gone through, not a whole wait step later.
-template <class Done>
-void waitForClosingStep(std::chrono::milliseconds bound, Done done) {
-    using namespace std::chrono;
-    const auto end = steady_clock::now() + bound;
-    for (auto now = steady_clock::now(); !done() && now < end; now = steady_clock::now())
-        ThreadInterrupt::sleep(std::min(duration_cast<milliseconds>(end - now), milliseconds(20)));
-}
+// How often the closing looks whether what it waits for is done.
+constexpr std::chrono::milliseconds CLOSE_LOOK{20};
 
 }  // namespace
 
@@ -61,11 +51,12 @@ void GameClient::runClosing() {
             router->stopConnectionTimer();
             if (auto* bus = ClientEventMgr::getInstance())
                 bus->createEvent(ClientEvent(ClientEventType::CLOSE_CLIENT));
-            // As long as CLOSE_WAIT_TESTS looks a wait step apart would wait.
+            // As long as CLOSE_WAIT_TESTS looks a wait step apart would wait, but going on as soon
+            // as the panels have closed or the logout has gone through.
             const auto bound = closeWaitStep * (CLOSE_WAIT_TESTS - 1);
-            waitForClosingStep(bound, [&] { return !mgr || mgr->allPanelsClosed(); });
+            ThreadInterrupt::sleepUntil([&] { return !mgr || mgr->allPanelsClosed(); }, bound, CLOSE_LOOK);
             if (isLoggedIn() && authProcessor) authProcessor->logout();
-            waitForClosingStep(bound, [&] { return !isLoggedIn(); });
+            ThreadInterrupt::sleepUntil([&] { return !isLoggedIn(); }, bound, CLOSE_LOOK);
         }
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);

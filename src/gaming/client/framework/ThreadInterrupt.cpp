@@ -1,5 +1,6 @@
 #include "gaming/client/framework/ThreadInterrupt.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -30,6 +31,17 @@ void ThreadInterrupt::sleep(std::chrono::milliseconds duration) {
     std::unique_lock lock(m);
     cv.wait_for(lock, currentToken, duration, [] { return false; });
     check();
+}
+
+bool ThreadInterrupt::sleepUntil(const std::function<bool()>& done, std::chrono::milliseconds bound,
+                                 std::chrono::milliseconds look) {
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + bound;
+    for (auto now = steady_clock::now();; now = steady_clock::now()) {
+        if (done()) return true;
+        if (now >= end) return false;
+        sleep(std::min(duration_cast<milliseconds>(end - now), look));
+    }
 }
 
 ThreadInterrupt::Scope::Scope(std::stop_token token) : previous_(std::move(currentToken)) {

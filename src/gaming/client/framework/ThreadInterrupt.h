@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <stop_token>
 
 namespace gaming::client {
@@ -19,6 +20,10 @@ public:
     // Sleeps for the given time; throws InterruptedException as soon as the
     // calling thread is interrupted (also when it already was).
     static void sleep(std::chrono::milliseconds duration);
+    // Sleeps until `done` holds, looking every `look`, for at most `bound`; true when it held.
+    // Interrupted as sleep is.
+    static bool sleepUntil(const std::function<bool()>& done, std::chrono::milliseconds bound,
+                           std::chrono::milliseconds look);
 
     // Installs a token for the calling thread while in scope.
     class Scope {

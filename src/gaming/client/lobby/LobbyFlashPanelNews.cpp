@@ -47,16 +47,17 @@ void LobbyFlashPanel::sendAnnouncements() {
     std::weak_ptr<FlashPanel> weak = weak_from_this();
     ClientThread::startNew("LobbyFlashPanel (sendAnnouncements)", hub, [weak] {
         try {
-            const auto end = std::chrono::steady_clock::now() + ANNOUNCEMENT_WAITS * ANNOUNCEMENT_WAIT;
-            while (std::chrono::steady_clock::now() < end) {
-                std::shared_ptr<AnnouncementsMgr> mgr = AnnouncementsMgr::getInstance();
-                if (mgr && mgr->isLoaded()) break;
-                {
+            bool panelGone = false;
+            ThreadInterrupt::sleepUntil(
+                [&] {
+                    std::shared_ptr<AnnouncementsMgr> mgr = AnnouncementsMgr::getInstance();
+                    if (mgr && mgr->isLoaded()) return true;
                     auto self = weak.lock();
-                    if (!self || self->isDisposed()) return;
-                }
-                ThreadInterrupt::sleep(ANNOUNCEMENT_LOOK);
-            }
+                    panelGone = !self || self->isDisposed();
+                    return panelGone;
+                },
+                ANNOUNCEMENT_WAITS * ANNOUNCEMENT_WAIT, ANNOUNCEMENT_LOOK);
+            if (panelGone) return;
             if (auto self = std::static_pointer_cast<LobbyFlashPanel>(weak.lock()))
                 self->addMessageToList("game state lobbyAnnouncement " + self->announcementText());
         } catch (const InterruptedException&) {
