@@ -24,6 +24,53 @@ endif()
 
 set(GC_MODULES "" CACHE INTERNAL "client modules")
 
+# Precompiled headers, with clang: the standard library's, Qt's and gtest's headers make most of
+# a compilation's work, and a batch of a module or a test program reads them all again. clang
+# reads a precompiled header lazily, only what a file uses of it (gcc loads all of its 200 MB into
+# every compilation, which costs more than it saves), so one header for the client's modules and
+# one for the tests, each compiled once, serve every compilation of their kind. Only headers of
+# the system: the project's own change too often. A file still includes what it uses; the builds
+# with gcc (asan, release) check that. (GC_PCH: see the top CMakeLists.txt.)
+set(GC_PCH_HEADERS
+  <algorithm> <array> <atomic> <cctype> <cerrno> <charconv> <chrono> <condition_variable>
+  <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <ctime> <deque> <exception> <filesystem>
+  <fstream> <functional> <initializer_list> <iostream> <iterator> <limits> <map> <memory> <mutex>
+  <optional> <ostream> <set> <span> <sstream> <stdexcept> <stop_token> <string> <string_view>
+  <system_error> <thread> <type_traits> <unordered_map> <utility> <vector>
+  <QAction> <QApplication> <QByteArray> <QCheckBox> <QCloseEvent> <QColor> <QComboBox>
+  <QCoreApplication> <QDateTime> <QDialog> <QDir> <QElapsedTimer> <QEvent> <QFile> <QFileInfo>
+  <QGroupBox> <QGuiApplication> <QHeaderView> <QIcon> <QLabel> <QLineEdit> <QMenu> <QMetaObject>
+  <QObject> <QPalette> <QPixmap> <QPlainTextEdit> <QPointer> <QPushButton> <QRadioButton> <QRect>
+  <QScreen> <QSpinBox> <QString> <QTabWidget> <QTextEdit> <QThread> <QTime> <QTimer> <QToolButton>
+  <QUrl> <QVBoxLayout> <QWidget>)
+
+# gc_use_pch(target client|tests): the target's compilations start from the precompiled header of
+# the client's modules or of the tests. Its host is compiled with the same options as the files
+# that use it (clang refuses a header built with other ones).
+function(gc_use_pch target kind)
+  if(NOT GC_PCH)
+    return()
+  endif()
+  set(host gc_pch_${kind})
+  if(NOT TARGET ${host})
+    set(empty ${CMAKE_BINARY_DIR}/gc_pch_host.cpp)
+    if(NOT EXISTS ${empty})
+      file(WRITE ${empty} "// The host of the precompiled headers: no code of its own.\n")
+    endif()
+    add_library(${host} OBJECT ${empty})
+    target_link_libraries(${host} PRIVATE gc_deps)
+    set_target_properties(${host} PROPERTIES AUTOMOC OFF)
+    if(kind STREQUAL "client")
+      target_compile_options(${host} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+      target_precompile_headers(${host} PRIVATE ${GC_PCH_HEADERS})
+    else()
+      target_link_libraries(${host} PRIVATE GTest::gtest)
+      target_precompile_headers(${host} PRIVATE ${GC_PCH_HEADERS} <gtest/gtest.h>)
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${host})
+endfunction()
+
 # The modules compile their files in batches, each batch one compilation that reads the headers
 # its files share (Qt's above all) once instead of once a file. The file-local names of a file
 # (anonymous namespaces, statics, macros, using-directives) are then seen by the files after it
@@ -42,6 +89,7 @@ function(gc_add_module name)
   if(GC_UNITY_BUILD)
     set_target_properties(gc_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${GC_UNITY_BATCH_SIZE})
   endif()
+  gc_use_pch(gc_${name} client)
   set(GC_MODULES ${GC_MODULES} ${name} CACHE INTERNAL "client modules")
 endfunction()
 
@@ -58,6 +106,26 @@ function(gc_link_modules target)
   else()
     target_link_libraries(${target} PRIVATE gameclient)
   endif()
+endfunction()
+
+# gc_needs_moc(out source...): ON when one of the sources, or the header beside one, declares a
+# QObject. The meta-object compiler runs once for each target that has it on, and its (often
+# empty) output is compiled: for the many small test programs and libraries that adds up.
+function(gc_needs_moc out)
+  set(moc OFF)
+  foreach(source ${ARGN})
+    get_filename_component(path ${source} ABSOLUTE)
+    string(REGEX REPLACE "\\.cpp$" ".h" header ${path})
+    foreach(f ${path} ${header})
+      if(EXISTS ${f})
+        file(STRINGS ${f} qobject REGEX "Q_OBJECT|Q_GADGET")
+        if(qobject)
+          set(moc ON)
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${moc} PARENT_SCOPE)
 endfunction()
 
 # Sources that several programs list (the tests' fixtures under tests/support, the sandbox's
@@ -78,19 +146,9 @@ function(gc_shared_object out source)
       GC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       GC_INSTALL_DIR="${GC_INSTALL_DIR}"
       GC_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests")
-    # The meta-object compiler only where the file or its header declares a QObject: a run of it
-    # and a compilation of its (empty) output for each of these small libraries add up.
-    string(REGEX REPLACE "\\.cpp$" ".h" header ${source})
-    set(moc OFF)
-    foreach(f ${source} ${header})
-      if(EXISTS ${f})
-        file(STRINGS ${f} qobject REGEX "Q_OBJECT|Q_GADGET")
-        if(qobject)
-          set(moc ON)
-        endif()
-      endif()
-    endforeach()
+    gc_needs_moc(moc ${source})
     set_target_properties(${lib} PROPERTIES AUTOMOC ${moc})
+    gc_use_pch(${lib} tests)
   endif()
   set(${out} ${lib} PARENT_SCOPE)
 endfunction()
@@ -125,20 +183,27 @@ function(gc_module_object out path)
   set(${out} ${object} PARENT_SCOPE)
 endfunction()
 
+# gc_is_shared_source(out path): TRUE for a file from outside a program's own folder that
+# gc_program_sources takes from an object of its own (see gc_shared_object).
+function(gc_is_shared_source out path)
+  set(shared FALSE)
+  if(path MATCHES "\\.cpp$")
+    foreach(prefix tests/support/ tools/sandbox/ src/ fuzz/ReplayMain.cpp)
+      string(FIND "${path}" "${PROJECT_SOURCE_DIR}/${prefix}" at)
+      if(at EQUAL 0)
+        set(shared TRUE)
+      endif()
+    endforeach()
+  endif()
+  set(${out} ${shared} PARENT_SCOPE)
+endfunction()
+
 # gc_program_sources(target source...): the target's own sources, with those from outside its own
 # folder (see gc_shared_object) taken from their shared objects.
 function(gc_program_sources target)
   foreach(source ${ARGN})
     get_filename_component(path ${source} ABSOLUTE)
-    set(shared FALSE)
-    if(path MATCHES "\\.cpp$")
-      foreach(prefix tests/support/ tools/sandbox/ src/ fuzz/ReplayMain.cpp)
-        string(FIND "${path}" "${PROJECT_SOURCE_DIR}/${prefix}" at)
-        if(at EQUAL 0)
-          set(shared TRUE)
-        endif()
-      endforeach()
-    endif()
+    gc_is_shared_source(shared ${path})
     gc_module_object(object ${path})
     if(object)
       target_sources(${target} PRIVATE ${object})
@@ -150,6 +215,21 @@ function(gc_program_sources target)
       target_sources(${target} PRIVATE ${source})
     endif()
   endforeach()
+endfunction()
+
+# gc_program_needs_moc(out source...): gc_needs_moc for the sources that a program compiles itself
+# (see gc_program_sources: the others come with their own objects).
+function(gc_program_needs_moc out)
+  set(own "")
+  foreach(source ${ARGN})
+    get_filename_component(path ${source} ABSOLUTE)
+    gc_is_shared_source(elsewhere ${path})
+    if(NOT elsewhere)
+      list(APPEND own ${path})
+    endif()
+  endforeach()
+  gc_needs_moc(moc ${own})
+  set(${out} ${moc} PARENT_SCOPE)
 endfunction()
 
 # gc_add_test(name SOURCES ... [MODULES ...] [LIBS ...] [QT_MAIN] [OWN_MAIN] [NO_UNITY]
@@ -172,6 +252,12 @@ function(gc_add_test name)
                         "SOURCES;MODULES;LIBS;LABELS" ${ARGN})
   add_executable(${name})
   gc_program_sources(${name} ${T_SOURCES})
+  gc_program_needs_moc(moc ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ${moc})
+  if(NOT T_REFITTER)
+    # (The updater's code has no Qt, and is not position-independent.)
+    gc_use_pch(${name} tests)
+  endif()
   if(NOT T_NO_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
@@ -308,6 +394,11 @@ function(gc_add_fuzz name)
   set(replay ${name}_replay)
   add_executable(${replay})
   gc_program_sources(${replay} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+  gc_program_needs_moc(moc ${F_SOURCES})
+  set_target_properties(${replay} PROPERTIES AUTOMOC ${moc})
+  if(NOT F_REFITTER)
+    gc_use_pch(${replay} tests)
+  endif()
   set_target_properties(${replay} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   target_include_directories(${replay} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/fuzz ${PROJECT_SOURCE_DIR}/tests)
   if(F_REFITTER)

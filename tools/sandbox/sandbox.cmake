@@ -31,6 +31,7 @@ target_include_directories(sandbox_site_core PUBLIC
 target_compile_definitions(sandbox_site_core PRIVATE GC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_link_libraries(sandbox_site_core PUBLIC gameclient Threads::Threads)
 set_target_properties(sandbox_site_core PROPERTIES AUTOMOC OFF)
+gc_use_pch(sandbox_site_core tests)
 
 add_executable(sandbox_site ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxMain.cpp)
 target_link_libraries(sandbox_site PRIVATE sandbox_site_core)
@@ -41,6 +42,7 @@ target_compile_definitions(sandbox_site PRIVATE
   GC_SANDBOX_SCRIPTS="${PROJECT_SOURCE_DIR}/tools/sandbox/movies"
   GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
 set_target_properties(sandbox_site PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools AUTOMOC OFF)
+gc_use_pch(sandbox_site tests)
 # The site hands out a copy of these.
 add_dependencies(sandbox_site client scripted_movie sandbox_movies)
 

@@ -45,7 +45,7 @@ class TaggedPlayerKeyData;
 class TournamentDetailsWindow;
 class TournamentKeyData;
 class Window;
-struct MyGamesKeyData;
+class MyGamesKeyData;
 
 // The lobby movie's panel in the lobby window, made once the player has
 // logged in. The movie draws the tabs and buttons; the panel lays the game

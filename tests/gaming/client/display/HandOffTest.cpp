@@ -301,7 +301,7 @@ TEST(HandOff, DisposingWithPendingTasksDestroysEachOnceWithoutRunningIt) {
                                                                 c = Counted(&destroyed)] { ++ran; }));
                     } else {
                         display.asyncExec(ClientRunnable::make("HandOffTest pending",
-                                                               [&, t, c = Counted(&destroyed)] { ++ran; }));
+                                                               [&, c = Counted(&destroyed)] { ++ran; }));
                     }
                 }
             });

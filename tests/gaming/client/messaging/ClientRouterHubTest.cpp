@@ -23,7 +23,7 @@ namespace {
 struct Observed {
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<Signal> signals;
+    std::vector<Signal> raised;
     std::vector<std::shared_ptr<Message>> authentication;
     std::vector<int64_t> roundTrips;
 
@@ -69,7 +69,7 @@ TEST(ClientRouterHub, LoginRoundTripAndLossOfConnection) {
     };
     d.sessionCheck = [&](int64_t ms) { seen.add([&] { seen.roundTrips.push_back(ms); }); };
     hub.setDestinations(d);
-    hub.setSignalListener([&](Signal s) { seen.add([&] { seen.signals.push_back(s); }); });
+    hub.setSignalListener([&](Signal s) { seen.add([&] { seen.raised.push_back(s); }); });
 
     ASSERT_TRUE(MessageResponseProcessor::init(hub));
     auto dispatcher = MessageResponseProcessor::getInstance();
@@ -93,9 +93,9 @@ TEST(ClientRouterHub, LoginRoundTripAndLossOfConnection) {
     EXPECT_EQ(hub.getSessionID(), TestRouter::SESSION_ID);
 
     router.cutConnection();
-    ASSERT_TRUE(seen.waitFor([&] { return seen.signals.size() >= 5; }));
-    EXPECT_EQ(seen.signals, (std::vector<Signal>{Signal::Connecting, Signal::Connected, Signal::Disconnected,
-                                                 Signal::Reconnecting, Signal::Reconnected}));
+    ASSERT_TRUE(seen.waitFor([&] { return seen.raised.size() >= 5; }));
+    EXPECT_EQ(seen.raised, (std::vector<Signal>{Signal::Connecting, Signal::Connected, Signal::Disconnected,
+                                                Signal::Reconnecting, Signal::Reconnected}));
     EXPECT_FALSE(hub.isLoggedIn());
     EXPECT_EQ(hub.getSessionID(), 0);
 
