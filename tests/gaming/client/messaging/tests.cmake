@@ -8,4 +8,4 @@ gc_add_test(messaging_router_test
           ${CMAKE_CURRENT_LIST_DIR}/RouterConnectionTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ClientRouterHubTest.cpp
           ${PROJECT_SOURCE_DIR}/tests/support/TestRouter.cpp
-  TIMEOUT 180)
+  TIMEOUT 180 COST 1)

@@ -7,4 +7,4 @@ gc_add_test(notification_test
 # Server events and the tray icon.
 gc_add_test(notification_tray_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/NotificationProcessorTest.cpp ${CMAKE_CURRENT_LIST_DIR}/NotificationMgrTest.cpp
-  QT_MAIN)
+  QT_MAIN COST 1)

@@ -7,7 +7,7 @@ gc_add_test(update_test
 gc_add_test(update_mgr_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/UpdateMgrTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/NginxServer.cpp
   MODULES update framework display utils
-  TIMEOUT 600)
+  TIMEOUT 600 COST 1)
 add_dependencies(update_mgr_test refitter update_fake_client)
 
 # The game processor's resource check through the hub's adapter: the whole client.

@@ -7,5 +7,5 @@ gc_add_test(lobby_actions_test
           ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCreate.cpp
           ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxQuickStart.cpp
           ${PROJECT_SOURCE_DIR}/tests/support/GameListServer.cpp
-  QT_MAIN TIMEOUT 300)
+  QT_MAIN TIMEOUT 300 COST 1)
 target_include_directories(lobby_actions_test PRIVATE ${PROJECT_SOURCE_DIR}/tools/sandbox)

@@ -11,5 +11,5 @@ gc_add_test(waiting_list_lobby_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/WaitingListLobbyTest.cpp
           ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxLobby.cpp
           ${PROJECT_SOURCE_DIR}/tests/support/GameListServer.cpp
-  QT_MAIN TIMEOUT 300)
+  QT_MAIN TIMEOUT 300 COST 1)
 target_include_directories(waiting_list_lobby_test PRIVATE ${PROJECT_SOURCE_DIR}/tools/sandbox)

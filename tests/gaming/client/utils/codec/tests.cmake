@@ -6,7 +6,7 @@ gc_add_test(codec_encoding_test
 gc_add_test(codec_cipher_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CipherTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/ScriptedHttpServer.cpp
   MODULES utils framework display
-  TIMEOUT 300)
+  TIMEOUT 300 COST 1)
 
 # The command-line class lives among the hub's files; it is compiled in alone
 # so that the test does not need the whole hub.
