@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "gaming/client/flash/FlashSocket.h"
+#include "gaming/client/flash/FlashWorker.h"
 #include "gaming/client/framework/InterruptedException.h"
 
 namespace gaming::client {
@@ -17,6 +18,8 @@ void FlashTextQueue::put(std::string text) {
         const std::shared_ptr<FlashSocket> socket = direct_;
         lock.unlock();
         const std::size_t sent = sendNow(*socket, text);
+        // A panel's worker that wrote a whole text looks for the answer before it sleeps.
+        if (sent == text.size() + 1) FlashWorker::wroteText(socket->getFd());
         lock.lock();
         busy_ = false;
         if (sent == 0) {

@@ -2,9 +2,11 @@
 
 #include <poll.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #include <system_error>
@@ -16,6 +18,29 @@
 namespace gaming::client {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the worker looks for an answer before it sleeps: about what a
+// movie takes to answer when its processor was idle; a longer look would
+// mostly burn time on texts that get no answer.
+constexpr auto kLookFor = std::chrono::microseconds(50);
+// How long it stops looking after a look that went unanswered or lost its
+// processor, doubled at each such look in a row; an answered look ends it.
+constexpr auto kFirstPause = std::chrono::microseconds(500);
+constexpr auto kLongestPause = std::chrono::microseconds(128'000);
+
+// The worker running on this thread, and the socket it last wrote a text on.
+thread_local FlashWorker* currentWorker = nullptr;
+thread_local int wroteFd = -1;
+
+// Times the calling thread lost its processor to another (not counting its waits).
+long preemptions() {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
+
 int makeWakeFd() {
     const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (fd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
@@ -74,8 +99,54 @@ void FlashWorker::setIdleReading(std::shared_ptr<IdleReading> reading) {
     wake();
 }
 
+void FlashWorker::wroteText(int fd) {
+    if (currentWorker) wroteFd = fd;
+}
+
+FlashWorker::Look FlashWorker::lookForAnswer(int fd, const std::shared_ptr<IdleReading>& idle,
+                                             std::unique_lock<std::mutex>& lock, const std::stop_token& token) {
+    const auto end = Clock::now() + kLookFor;
+    Look found = Look::Nothing;
+    // Tasks are queued meanwhile without writing the wake-up descriptor
+    // (sleeping_ is false): the look sees them in the queue.
+    lock.unlock();
+    while (true) {
+        pollfd socket{fd, POLLIN | POLLRDHUP, 0};
+        if (::poll(&socket, 1, 0) > 0) {
+            found = Look::Answer;
+            break;
+        }
+        {
+            std::lock_guard g(mutex_);
+            if (!queue_.empty() || shutdown_ || idle != reading_) {
+                found = Look::Task;
+                break;
+            }
+        }
+        if (token.stop_requested()) {
+            found = Look::Task;
+            break;
+        }
+        if (Clock::now() >= end) break;
+    }
+    const long preempted = preemptions();
+    const bool lostProcessor = preempted != look_.preempted;
+    look_.preempted = preempted;
+    if (lostProcessor || found == Look::Nothing) {
+        look_.pause = std::clamp(look_.pause * 2, std::chrono::microseconds(kFirstPause),
+                                 std::chrono::microseconds(kLongestPause));
+        look_.pausedUntil = Clock::now() + look_.pause;
+    } else if (found == Look::Answer) {
+        look_.pause = std::chrono::microseconds(0);
+    }
+    lock.lock();
+    return found;
+}
+
 void FlashWorker::loop(std::stop_token token) {
     pthread_setname_np(pthread_self(), name_.substr(0, 15).c_str());
+    currentWorker = this;
+    look_.preempted = preemptions();
     ThreadInterrupt::Scope scope(token);
     // A stop wakes the wait; registered once rather than at every wait.
     std::stop_callback onStop(token, [this] {
@@ -120,18 +191,29 @@ void FlashWorker::loop(std::stop_token token) {
             // Texts handed on by enterIdle are tasks now: look again before sleeping.
             continue;
         }
-        sleeping_ = true;
-        lock.unlock();
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {idleFd, POLLIN | POLLRDHUP, 0}};
-        const int ready = ::poll(fds, idle ? 2 : 1, -1);
-        lock.lock();
-        sleeping_ = false;
-        if (woken_) {
-            eventfd_t count;
-            ::eventfd_read(wakeFd_, &count);
-            woken_ = false;
+        bool readable = false;
+        // A text this thread has just written on the link it watches: its answer may be near.
+        const int wrote = std::exchange(wroteFd, -1);
+        if (idle && wrote == idleFd && Clock::now() >= look_.pausedUntil) {
+            const Look found = lookForAnswer(idleFd, idle, lock, token);
+            if (found == Look::Task) continue;
+            readable = found == Look::Answer;
         }
-        if (ready > 0 && idle && fds[1].revents != 0) {
+        if (!readable) {
+            sleeping_ = true;
+            lock.unlock();
+            pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {idleFd, POLLIN | POLLRDHUP, 0}};
+            const int ready = ::poll(fds, idle ? 2 : 1, -1);
+            lock.lock();
+            sleeping_ = false;
+            if (woken_) {
+                eventfd_t count;
+                ::eventfd_read(wakeFd_, &count);
+                woken_ = false;
+            }
+            readable = ready > 0 && idle && fds[1].revents != 0;
+        }
+        if (readable) {
             std::shared_ptr<IdleReading> reading = idle;
             lock.unlock();
             const bool keep = reading->readIdle();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,14 @@ namespace gaming::client {
 // without first waking the link's reader and then being woken by it. The
 // reading is lent to the worker only while it is idle and given back before
 // it runs anything, so a busy worker never keeps the movie's texts unread.
+//
+// Right after the worker itself wrote a text on that link (an answer is then
+// likely soon), it looks at the socket without sleeping for a few tens of
+// microseconds before it waits: on a quiet machine an answer that finds its
+// thread awake spares the wake-up of an idle processor, about half a round.
+// The look stops at once for a task queued meanwhile, and the worker stops
+// looking for a while whenever a look went unanswered or the thread lost its
+// processor (on a busy machine the time would be taken from the movie).
 class FlashWorker {
 public:
     // The link side of that lending; every call comes from the worker thread.
@@ -50,8 +59,27 @@ public:
     // The link the worker reads while idle from now on (none: no link).
     void setIdleReading(std::shared_ptr<IdleReading> reading);
 
+    // The calling thread has just written a text on the link whose socket is
+    // `fd`: when it is a worker that reads that link while idle, it looks for
+    // the answer before it sleeps (see above). Nothing on any other thread.
+    static void wroteText(int fd);
+
 private:
+    // What a look at the socket before sleeping found.
+    enum class Look { Answer, Task, Nothing };
+    // When the worker may look again before sleeping (worker thread only).
+    struct LookPolicy {
+        std::chrono::steady_clock::time_point pausedUntil{};
+        std::chrono::microseconds pause{0};
+        // Times this thread lost its processor, when last asked.
+        long preempted = 0;
+    };
+
     void loop(std::stop_token token);
+    // Looks at `fd` until it is readable, a task (or stop) comes or the look
+    // is given up; `lock` is held on entry and exit.
+    Look lookForAnswer(int fd, const std::shared_ptr<IdleReading>& idle, std::unique_lock<std::mutex>& lock,
+                       const std::stop_token& token);
     // Wakes the thread if it sleeps; under mutex_.
     void wake();
 
@@ -65,6 +93,7 @@ private:
     // The wake-up descriptor has been written since the thread last slept.
     bool woken_ = false;
     const int wakeFd_;
+    LookPolicy look_;
     std::jthread thread_;
 };
 
