@@ -2,8 +2,8 @@
 
 #include <poll.h>
 #include <pthread.h>
-#include <sys/resource.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,7 +104,8 @@ void FlashWorker::wroteText(int fd) {
 }
 
 FlashWorker::Look FlashWorker::lookForAnswer(int fd, const std::shared_ptr<IdleReading>& idle,
-                                             std::unique_lock<std::mutex>& lock, const std::stop_token& token) {
+                                             std::unique_lock<std::mutex>& lock,
+                                             const std::stop_token& token) {
     const auto end = Clock::now() + kLookFor;
     Look found = Look::Nothing;
     // Tasks are queued meanwhile without writing the wake-up descriptor
