@@ -197,8 +197,10 @@ void FlashWorker::loop(std::stop_token token) {
         const int wrote = std::exchange(wroteFd, -1);
         if (idle && wrote == idleFd && Clock::now() >= look_.pausedUntil) {
             const Look found = lookForAnswer(idleFd, idle, lock, token);
-            if (found == Look::Task) continue;
-            readable = found == Look::Answer;
+            // Without an answer, the queue is looked at again before sleeping: a task
+            // queued as the look ended wrote no wake-up.
+            if (found != Look::Answer) continue;
+            readable = true;
         }
         if (!readable) {
             sleeping_ = true;

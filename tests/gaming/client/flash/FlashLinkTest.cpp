@@ -405,6 +405,91 @@ TEST_F(FlashLinkTest, TextsKeepTheirOrderWhileTheWorkerSwitchesBetweenWaitingAnd
     panel->shutdown();
 }
 
+// The worker writes each text released by an acknowledgement and then looks
+// for the answer before it sleeps: answers that come during that look, after
+// it, with a text of the movie's own before them, or while tasks queued from
+// elsewhere interrupt the look, reach the panel in order, and every text
+// reaches the movie in order.
+TEST_F(FlashLinkTest, AnswersKeepTheirOrderWhetherTheWorkerLooksForThemOrSleeps) {
+    startListener();
+    auto panel = std::make_shared<TestPanel>(&hub, 56, &window);
+    hub.add(panel);
+    // A player whose movie reported ready: texts go out; the movie is `link`.
+    ASSERT_TRUE(panel->createFlashPlayer(&host, movieFile, 0, 0, 800, 600));
+    panel->onFSCommand("movie", "test ready complete");
+    ASSERT_TRUE(waitFor([&] { return !panel->isInitialMessage(); }));
+    MovieLink link;
+    // Delays around the worker's look (tens of microseconds) and well past it.
+    const std::chrono::microseconds delays[] = {0us, 10us, 30us, 60us, 150us, 2000us};
+    std::mt19937 movieRandom(7);
+    int answered = 0;
+    std::vector<std::string> expected;
+    std::mutex expectedLock;
+    link.setOnText([&](const std::string&) {
+        std::this_thread::sleep_for(delays[movieRandom() % std::size(delays)]);
+        const std::string n = std::to_string(answered++);
+        std::string bytes;
+        std::vector<std::string> said;
+        if (movieRandom() % 4 == 0) {
+            said.push_back("game action own " + n);
+            bytes += said.back() + '\0';
+        }
+        said.push_back("game state ok " + n + " complete");
+        bytes += said.back() + '\0';
+        {
+            std::lock_guard g(expectedLock);
+            for (auto& t : said) expected.push_back("update: " + t);
+        }
+        link.sendRaw(bytes);
+    });
+    ASSERT_TRUE(link.connect(hub.port));
+    link.send("56");
+    ASSERT_TRUE(waitFor([&] { return panel->getFlashProcessor() != nullptr; }));
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> posted{0}, ran{0};
+    std::thread poster([&] {
+        std::mt19937 random(3);
+        while (!stop) {
+            ++posted;
+            panel->execute(ClientRunnable::make("Test tick", [&ran] { ++ran; }));
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
+        }
+    });
+    struct StopPoster {
+        std::atomic<bool>& stop;
+        std::thread& poster;
+        ~StopPoster() {
+            stop = true;
+            if (poster.joinable()) poster.join();
+        }
+    } stopPoster{stop, poster};
+
+    constexpr int count = 600;
+    for (int i = 0; i < count; ++i) {
+        panel->addMessageToList("game state t " + std::to_string(i));
+        // Below the lag bound, so that nothing is dropped.
+        if (i % 200 == 199) ASSERT_TRUE(link.waitForCount(static_cast<size_t>(i + 1), 30s));
+    }
+    ASSERT_TRUE(link.waitForCount(count, 30s)) << link.received().size() << " of " << count;
+    const std::vector<std::string> sent = link.received();
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(sent[static_cast<size_t>(i)], "game state t " + std::to_string(i));
+    std::vector<std::string> want;
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard g(expectedLock);
+        want = expected;
+        return panel->commands().size() >= want.size();
+    }));
+    EXPECT_EQ(panel->commands(), want);
+    stop = true;
+    poster.join();
+    // Every task queued from elsewhere ran, also those queued while the worker looked.
+    EXPECT_TRUE(waitFor([&] { return ran.load() == posted.load(); }))
+        << ran.load() << " of " << posted.load();
+    panel->shutdown();
+}
+
 // A busy worker leaves the reading to the link's reader: a movie that sends far
 // more than the sockets hold while a handler runs is never held up by it, and
 // its texts are handled in order once the worker is free.
@@ -631,6 +716,105 @@ TEST(FlashWorkerTest, RunsInOrderSurvivesFailuresAndStopsAtOnce) {
     EXPECT_TRUE(interrupted.load());
     ASSERT_EQ(order.size(), 200u);
     for (int i = 0; i < 200; ++i) EXPECT_EQ(order[i], i);
+}
+
+// A link over a socket pair whose far end sends back each letter at once and
+// nothing else: the bytes the worker reads while idle become its tasks, as a
+// movie's texts do.
+struct EchoLink : FlashWorker::IdleReading {
+    static constexpr char kUnanswered = '-';
+    int near = -1, far = -1;
+    FlashWorker* worker = nullptr;
+    std::string answers;  // the worker's tasks only
+    std::thread echo;
+
+    EchoLink() {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return;
+        near = fds[0];
+        far = fds[1];
+        echo = std::thread([this] {
+            char c;
+            while (::recv(far, &c, 1, 0) == 1) {
+                if (c != kUnanswered && ::send(far, &c, 1, MSG_NOSIGNAL) != 1) break;
+            }
+        });
+    }
+    ~EchoLink() override {
+        if (near >= 0) ::shutdown(near, SHUT_RDWR);
+        if (echo.joinable()) echo.join();
+        if (near >= 0) ::close(near);
+        if (far >= 0) ::close(far);
+    }
+    int enterIdle() override { return near; }
+    bool readIdle() override {
+        char got[64];
+        const ssize_t n = ::recv(near, got, sizeof got, MSG_DONTWAIT);
+        for (ssize_t i = 0; i < n; ++i)
+            worker->execute(
+                ClientRunnable::make("EchoLink answer", [this, c = got[i]] { answers.push_back(c); }));
+        return n != 0;
+    }
+    void leaveIdle() override {}
+};
+
+// After the worker wrote on its link it looks for the answer before it
+// sleeps. A task queued during that look runs, also one queued just as a look
+// without an answer ends (no answer then wakes the worker later), and the
+// answers are handed on in the order they came.
+TEST(FlashWorkerTest, TaskQueuedWhileTheWorkerLooksForAnAnswerRuns) {
+    // What the worker's tasks touch outlives the worker.
+    std::mutex lock;
+    std::condition_variable changed;
+    int written = -1, ran = -1;
+    std::string answered;
+    auto link = std::make_shared<EchoLink>();
+    ASSERT_GE(link->near, 0);
+    auto worker = std::make_unique<FlashWorker>("WorkerTest");
+    link->worker = worker.get();
+    worker->setIdleReading(link);
+    std::mt19937 random(13);
+    constexpr int rounds = 2000;
+    for (int i = 0; i < rounds; ++i) {
+        // Every other text gets no answer: its look runs to its end.
+        const bool answer = i % 2 == 0;
+        const char c = answer ? static_cast<char>('a' + i / 2 % 26) : EchoLink::kUnanswered;
+        if (answer) answered.push_back(c);
+        worker->execute(ClientRunnable::make("WorkerTest write", [&, c, i] {
+            ASSERT_EQ(::send(link->near, &c, 1, MSG_NOSIGNAL), 1);
+            FlashWorker::wroteText(link->near);
+            std::lock_guard g(lock);
+            written = i;
+            changed.notify_all();
+        }));
+        std::unique_lock g(lock);
+        ASSERT_TRUE(changed.wait_for(g, 10s, [&] { return written == i; }));
+        g.unlock();
+        // Anywhere in the look, or about as it ends (a sleep would overshoot the look).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 60);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        worker->execute(ClientRunnable::make("WorkerTest queued", [&, i] {
+            std::lock_guard g2(lock);
+            ran = i;
+            changed.notify_all();
+        }));
+        g.lock();
+        ASSERT_TRUE(changed.wait_for(g, 10s, [&] { return ran == i; })) << "task " << i << " did not run";
+        g.unlock();
+        // A look that got no answer is not repeated for a while: wait that out.
+        if (!answer) std::this_thread::sleep_for(1ms);
+    }
+    // The last answer may still be on its way.
+    std::string got;
+    for (int tries = 0; tries < 1000 && got.size() < answered.size(); ++tries) {
+        std::promise<std::string> seen;
+        worker->execute(ClientRunnable::make("WorkerTest answers", [&] { seen.set_value(link->answers); }));
+        got = seen.get_future().get();
+        if (got.size() < answered.size()) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(got, answered);
+    worker.reset();
 }
 
 TEST(FlashReaderTest, PanelIdsResolveByTheFixedTable) {
