@@ -168,13 +168,14 @@ bool FlashInbound::handOn(FlashPanel* target) {
     return true;
 }
 
-bool FlashInbound::pump(bool read, FlashPanel* target, bool drain) {
+bool FlashInbound::pump(bool read, FlashPanel* target, bool drain, bool* got) {
     const int fd = socket->getFd();
     while (true) {
         if (pos < len && !handOn(target)) return false;
         if (!read) return true;
         const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
         if (n > 0) {
+            if (got) *got = true;
             pos = 0;
             len = static_cast<size_t>(n);
             // Only a read that filled the buffer may have left bytes behind.
@@ -260,19 +261,20 @@ int FlashInbound::enterIdle() {
     return socket->getFd();
 }
 
-bool FlashInbound::readIdle() {
+FlashInbound::Read FlashInbound::readIdle() {
     std::shared_ptr<FlashPanel> target = panel.lock();
     std::lock_guard g(mutex_);
-    if (!workerIdle) return !readerAlone;
+    if (!workerIdle) return readerAlone ? Read::Done : Read::Nothing;
     try {
         // One read at a time: the worker goes back to its tasks between reads
         // (and the reader takes over a flood of texts), as when the reader read them all.
-        if (pump(true, target.get(), false)) return true;
+        bool got = false;
+        if (pump(true, target.get(), false, &got)) return got ? Read::Bytes : Read::Nothing;
         handToReader(nullptr);
     } catch (...) {
         handToReader(std::current_exception());
     }
-    return false;
+    return Read::Done;
 }
 
 void FlashInbound::leaveIdle() {

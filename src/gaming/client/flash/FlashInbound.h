@@ -68,7 +68,7 @@ public:
 
     // --- The panel's worker (FlashWorker::IdleReading).
     int enterIdle() override;
-    bool readIdle() override;
+    Read readIdle() override;
     void leaveIdle() override;
 
 private:
@@ -78,8 +78,9 @@ private:
     void handToReader(std::exception_ptr failure);
     // Hands on the complete texts in the buffer, reading the socket without
     // waiting when `read` (when `drain`, again while a read filled the whole
-    // buffer); false at the end of the stream or when the panel is gone. Under mutex_.
-    bool pump(bool read, FlashPanel* panel, bool drain);
+    // buffer); false at the end of the stream or when the panel is gone. When
+    // `got`, tells whether a read brought bytes. Under mutex_.
+    bool pump(bool read, FlashPanel* panel, bool drain, bool* got = nullptr);
     // Hands on the texts in buffer[pos, len); false when the panel is gone.
     bool handOn(FlashPanel* panel);
     bool deliver(FlashPanel* panel);

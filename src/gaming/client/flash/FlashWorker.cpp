@@ -29,6 +29,9 @@ constexpr auto kLookFor = std::chrono::microseconds(50);
 // processor, doubled at each such look in a row; an answered look ends it.
 constexpr auto kFirstPause = std::chrono::microseconds(500);
 constexpr auto kLongestPause = std::chrono::microseconds(128'000);
+// A look began this recently: the processor the thread lost since was lost
+// during that look or the handling of its answer.
+constexpr auto kRecentLook = std::chrono::microseconds(1000);
 
 // The worker running on this thread, and the socket it last wrote a text on.
 thread_local FlashWorker* currentWorker = nullptr;
@@ -103,7 +106,7 @@ void FlashWorker::wroteText(int fd) {
     if (currentWorker) wroteFd = fd;
 }
 
-FlashWorker::Look FlashWorker::lookForAnswer(int fd, const std::shared_ptr<IdleReading>& idle,
+FlashWorker::Look FlashWorker::lookForAnswer(const std::shared_ptr<IdleReading>& idle,
                                              std::unique_lock<std::mutex>& lock,
                                              const std::stop_token& token) {
     const auto end = Clock::now() + kLookFor;
@@ -112,9 +115,10 @@ FlashWorker::Look FlashWorker::lookForAnswer(int fd, const std::shared_ptr<IdleR
     // (sleeping_ is false): the look sees them in the queue.
     lock.unlock();
     while (true) {
-        pollfd socket{fd, POLLIN | POLLRDHUP, 0};
-        if (::poll(&socket, 1, 0) > 0) {
-            found = Look::Answer;
+        // Read at once rather than asked first whether there is anything to read.
+        const IdleReading::Read read = idle->readIdle();
+        if (read != IdleReading::Read::Nothing) {
+            found = read == IdleReading::Read::Bytes ? Look::Answer : Look::Ended;
             break;
         }
         {
@@ -130,24 +134,41 @@ FlashWorker::Look FlashWorker::lookForAnswer(int fd, const std::shared_ptr<IdleR
         }
         if (Clock::now() >= end) break;
     }
-    const long preempted = preemptions();
-    const bool lostProcessor = preempted != look_.preempted;
-    look_.preempted = preempted;
-    if (lostProcessor || found == Look::Nothing) {
-        look_.pause = std::clamp(look_.pause * 2, std::chrono::microseconds(kFirstPause),
-                                 std::chrono::microseconds(kLongestPause));
-        look_.pausedUntil = Clock::now() + look_.pause;
-    } else if (found == Look::Answer) {
-        look_.pause = std::chrono::microseconds(0);
-    }
+    if (found == Look::Nothing) pauseLooking(Clock::now());
+    look_.answered = found == Look::Answer;
     lock.lock();
     return found;
+}
+
+void FlashWorker::pauseLooking(Clock::time_point now) {
+    look_.pause = std::clamp(look_.pause * 2, std::chrono::microseconds(kFirstPause),
+                             std::chrono::microseconds(kLongestPause));
+    look_.pausedUntil = now + look_.pause;
+}
+
+bool FlashWorker::mayLook() {
+    const auto now = Clock::now();
+    if (now < look_.pausedUntil) return false;
+    // Asked here, while the movie has its text, rather than on the way from an answer to the next text.
+    const long preempted = preemptions();
+    if (now - look_.began < kRecentLook) {
+        if (preempted != look_.preempted) {
+            // Lost during the last look or the handling of its answer: on a busy machine
+            // the look takes the time of the very threads that bring the answer.
+            look_.preempted = preempted;
+            pauseLooking(now);
+            return false;
+        }
+        if (look_.answered) look_.pause = std::chrono::microseconds(0);
+    }
+    look_.began = now;
+    look_.preempted = preempted;
+    return true;
 }
 
 void FlashWorker::loop(std::stop_token token) {
     pthread_setname_np(pthread_self(), name_.substr(0, 15).c_str());
     currentWorker = this;
-    look_.preempted = preemptions();
     ThreadInterrupt::Scope scope(token);
     // A stop wakes the wait; registered once rather than at every wait.
     std::stop_callback onStop(token, [this] {
@@ -192,36 +213,34 @@ void FlashWorker::loop(std::stop_token token) {
             // Texts handed on by enterIdle are tasks now: look again before sleeping.
             continue;
         }
-        bool readable = false;
         // A text this thread has just written on the link it watches: its answer may be near.
         const int wrote = std::exchange(wroteFd, -1);
-        if (idle && wrote == idleFd && Clock::now() >= look_.pausedUntil) {
-            const Look found = lookForAnswer(idleFd, idle, lock, token);
-            // Without an answer, the queue is looked at again before sleeping: a task
-            // queued as the look ended wrote no wake-up.
-            if (found != Look::Answer) continue;
-            readable = true;
-        }
-        if (!readable) {
-            sleeping_ = true;
-            lock.unlock();
-            pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {idleFd, POLLIN | POLLRDHUP, 0}};
-            const int ready = ::poll(fds, idle ? 2 : 1, -1);
-            lock.lock();
-            sleeping_ = false;
-            if (woken_) {
-                eventfd_t count;
-                ::eventfd_read(wakeFd_, &count);
-                woken_ = false;
+        if (idle && wrote == idleFd && mayLook()) {
+            if (lookForAnswer(idle, lock, token) == Look::Ended) {
+                if (reading_ == idle) reading_.reset();
+                idle.reset();
             }
-            readable = ready > 0 && idle && fds[1].revents != 0;
+            // The queue is looked at again before sleeping: an answer is a task
+            // now, and a task queued as the look ended wrote no wake-up.
+            continue;
         }
-        if (readable) {
+        sleeping_ = true;
+        lock.unlock();
+        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {idleFd, POLLIN | POLLRDHUP, 0}};
+        const int ready = ::poll(fds, idle ? 2 : 1, -1);
+        lock.lock();
+        sleeping_ = false;
+        if (woken_) {
+            eventfd_t count;
+            ::eventfd_read(wakeFd_, &count);
+            woken_ = false;
+        }
+        if (ready > 0 && idle && fds[1].revents != 0) {
             std::shared_ptr<IdleReading> reading = idle;
             lock.unlock();
-            const bool keep = reading->readIdle();
+            const IdleReading::Read read = reading->readIdle();
             lock.lock();
-            if (!keep) {
+            if (read == IdleReading::Read::Done) {
                 if (reading_ == idle) reading_.reset();
                 idle.reset();
             }

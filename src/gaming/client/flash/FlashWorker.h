@@ -23,12 +23,14 @@ namespace gaming::client {
 // it runs anything, so a busy worker never keeps the movie's texts unread.
 //
 // Right after the worker itself wrote a text on that link (an answer is then
-// likely soon), it looks at the socket without sleeping for a few tens of
+// likely soon), it reads the socket without sleeping for up to a few tens of
 // microseconds before it waits: on a quiet machine an answer that finds its
-// thread awake spares the wake-up of an idle processor, about half a round.
-// The look stops at once for a task queued meanwhile, and the worker stops
-// looking for a while whenever a look went unanswered or the thread lost its
-// processor (on a busy machine the time would be taken from the movie).
+// thread awake spares the wake-up of an idle processor, about a quarter of a
+// round. The look stops at once for a task queued meanwhile, and the worker
+// stops looking for a while (longer each time in a row) whenever a look went
+// unanswered or the thread lost its processor during a look or the handling
+// of its answer: on a busy machine the time would be taken from the movie.
+// A panel whose link is idle burns nothing.
 class FlashWorker {
 public:
     // The link side of that lending; every call comes from the worker thread.
@@ -39,9 +41,15 @@ public:
         // it waits, or -1 when this link is no longer read by the worker. May
         // hand on texts already read (which gives the worker tasks).
         virtual int enterIdle() = 0;
-        // The descriptor is ready: hands on what came. False when the worker
-        // is to read this link no more (its end or failure went to the reader).
-        virtual bool readIdle() = 0;
+        // What a read found.
+        enum class Read {
+            Nothing,
+            Bytes,
+            // The worker is to read this link no more (its end or failure went to the reader).
+            Done,
+        };
+        // Reads the socket without waiting and hands on what came.
+        virtual Read readIdle() = 0;
         // The worker is about to run a task (or to end): the reading goes back.
         virtual void leaveIdle() = 0;
     };
@@ -66,19 +74,31 @@ public:
 
 private:
     // What a look at the socket before sleeping found.
-    enum class Look { Answer, Task, Nothing };
+    enum class Look {
+        Answer,
+        // The link is to be read by the worker no more.
+        Ended,
+        Task,
+        Nothing
+    };
     // When the worker may look again before sleeping (worker thread only).
     struct LookPolicy {
         std::chrono::steady_clock::time_point pausedUntil{};
         std::chrono::microseconds pause{0};
-        // Times this thread lost its processor, when last asked.
+        // When the last look began, the times this thread had lost its
+        // processor then, and whether that look got its answer.
+        std::chrono::steady_clock::time_point began{};
         long preempted = 0;
+        bool answered = false;
     };
 
     void loop(std::stop_token token);
-    // Looks at `fd` until it is readable, a task (or stop) comes or the look
-    // is given up; `lock` is held on entry and exit.
-    Look lookForAnswer(int fd, const std::shared_ptr<IdleReading>& idle, std::unique_lock<std::mutex>& lock,
+    // Whether to look for the answer now (see LookPolicy); worker thread only.
+    bool mayLook();
+    void pauseLooking(std::chrono::steady_clock::time_point now);
+    // Reads the link until an answer comes (and is handed on), a task (or
+    // stop) comes or the look is given up; `lock` is held on entry and exit.
+    Look lookForAnswer(const std::shared_ptr<IdleReading>& idle, std::unique_lock<std::mutex>& lock,
                        const std::stop_token& token);
     // Wakes the thread if it sleeps; under mutex_.
     void wake();

@@ -747,13 +747,13 @@ struct EchoLink : FlashWorker::IdleReading {
         if (far >= 0) ::close(far);
     }
     int enterIdle() override { return near; }
-    bool readIdle() override {
+    Read readIdle() override {
         char got[64];
         const ssize_t n = ::recv(near, got, sizeof got, MSG_DONTWAIT);
         for (ssize_t i = 0; i < n; ++i)
             worker->execute(
                 ClientRunnable::make("EchoLink answer", [this, c = got[i]] { answers.push_back(c); }));
-        return n != 0;
+        return n > 0 ? Read::Bytes : n == 0 ? Read::Done : Read::Nothing;
     }
     void leaveIdle() override {}
 };
