@@ -26,7 +26,8 @@ using Clock = std::chrono::steady_clock;
 // mostly burn time on texts that get no answer.
 constexpr auto kLookFor = std::chrono::microseconds(50);
 // How long it stops looking after a look that went unanswered or lost its
-// processor, doubled at each such look in a row; an answered look ends it.
+// processor: twice the last pause, which each look that paid halves (on a
+// machine where looks pay only now and then, they stay rare).
 constexpr auto kFirstPause = std::chrono::microseconds(500);
 constexpr auto kLongestPause = std::chrono::microseconds(128'000);
 // A look began this recently: the processor the thread lost since was lost
@@ -159,7 +160,8 @@ bool FlashWorker::mayLook() {
             pauseLooking(now);
             return false;
         }
-        if (look_.answered) look_.pause = std::chrono::microseconds(0);
+        // The last look paid.
+        if (look_.answered) look_.pause /= 2;
     }
     look_.began = now;
     look_.preempted = preempted;
