@@ -134,7 +134,8 @@ BENCHMARK(BM_LinkRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A link used now and then: one text, its acknowledgement, then a pause of
 // range(0) microseconds. Reports the processor time the whole process spends
 // per text (the waiting thread sleeps), which a thread that stays awake for
-// the next task would raise.
+// the next task would raise. With range(1) the text is queued by the panel's
+// worker, which then looks for the answer before it sleeps.
 void BM_LinkSparseCpu(benchmark::State& state) {
     LinkedPanel linked(3);
     const std::shared_ptr<TestPanel>& panel = linked.panel;
@@ -156,7 +157,12 @@ void BM_LinkSparseCpu(benchmark::State& state) {
     double cpu = 0;
     for (auto _ : state) {
         const double start = cpuMicros();
-        panel->addMessageToList(std::string("game state bench text"));
+        if (state.range(1) != 0) {
+            panel->execute(ClientRunnable::make(
+                "bench text", [&panel] { panel->addMessageToList(std::string("game state bench text")); }));
+        } else {
+            panel->addMessageToList(std::string("game state bench text"));
+        }
         ++expected;
         {
             std::unique_lock g(lock);
@@ -172,7 +178,7 @@ void BM_LinkSparseCpu(benchmark::State& state) {
     if (state.iterations() > 0)
         state.counters["cpu_us_per_text"] = cpu / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_LinkSparseCpu)->Arg(50)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LinkSparseCpu)->ArgsProduct({{50, 2000}, {0, 1}})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Every text waits in the pending list (nothing is acknowledged); past the
 // bound the list is reset, as in the client.
