@@ -40,7 +40,7 @@ TableCells& TableCells::operator=(const TableCells& other) {
 
 TableCells& TableCells::operator=(TableCells&& other) noexcept {
     if (this != &other) {
-        free();
+        giveBack();
         block = std::exchange(other.block, nullptr);
         count = std::exchange(other.count, 0);
         slabOffset = std::exchange(other.slabOffset, 0);
@@ -48,7 +48,7 @@ TableCells& TableCells::operator=(TableCells&& other) noexcept {
     return *this;
 }
 
-void TableCells::free() noexcept {
+void TableCells::giveBack() noexcept {
     if (!block) return;
     if (slabOffset != 0) {
         RowArena::release({block, slabOffset});
@@ -64,7 +64,7 @@ void TableCells::assign(const Text* given, size_t n, RowArena* arena) {
     for (size_t i = 0; i < n; ++i) bytes += given[i].view ? given[i].view->size() : 0;
     if (bytes >= MISSING || n >= MISSING) throw std::length_error("Grid row too long");
     if (n == 0) {
-        free();
+        giveBack();
         count = 0;
         return;
     }
@@ -90,7 +90,7 @@ void TableCells::assign(const Text* given, size_t n, RowArena* arena) {
         std::memcpy(next.bytes + i * sizeof(uint32_t), &stored, sizeof(stored));
     }
     // The given cells may be views into the old block: it goes only now.
-    free();
+    giveBack();
     block = next.bytes;
     slabOffset = next.offset;
     count = static_cast<uint32_t>(n);

@@ -51,7 +51,7 @@ public:
     TableCells(TableCells&& other) noexcept;
     TableCells& operator=(const TableCells& other);
     TableCells& operator=(TableCells&& other) noexcept;
-    ~TableCells() { free(); }
+    ~TableCells() { giveBack(); }
 
     size_t size() const { return count; }
     bool empty() const { return count == 0; }
@@ -83,7 +83,7 @@ private:
     // Writes the given cells into a new block, from `arena` when given.
     void assign(const Text* cells, size_t n, RowArena* arena = nullptr);
     // Gives the block back to where it came from.
-    void free() noexcept;
+    void giveBack() noexcept;
     const uint32_t* ends() const { return reinterpret_cast<const uint32_t*>(block); }
     const char* texts() const { return block + count * sizeof(uint32_t); }
     size_t textBytes() const { return count == 0 ? 0 : (ends()[count - 1] & ~MISSING); }
