@@ -121,6 +121,8 @@ void BM_ListingToShownModel(benchmark::State& state) {
     // The two halves' shares of a pass: the parse, and the filter and sort.
     double parseSeconds = 0;
     double modelSeconds = 0;
+    // Dropping the listing before, outside the pass.
+    double dropSeconds = 0;
     for (auto _ : state) {
         const double before = heapInUse();
         const auto start = std::chrono::steady_clock::now();
@@ -134,13 +136,18 @@ void BM_ListingToShownModel(benchmark::State& state) {
         modelBytes = heapInUse() - before;
         shown = ::count(model.sticky) + ::count(model.other);
         benchmark::DoNotOptimize(&model);
+        // The listing before this one goes as the client drops it: after
+        // its model, once the grid shows the new one.
+        const auto dropStart = std::chrono::steady_clock::now();
         previousModel = std::move(model);
         previousRows = std::move(rows);
+        dropSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - dropStart).count();
         state.ResumeTiming();
     }
     state.counters["shown_rows"] = static_cast<double>(shown);
     state.counters["parse_ms"] = parseSeconds * 1000.0 / static_cast<double>(state.iterations());
     state.counters["filter_sort_ms"] = modelSeconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["drop_ms"] = dropSeconds * 1000.0 / static_cast<double>(state.iterations());
     // The rows and the model together, before the grid is written.
     state.counters["rows_and_model_MB"] = modelBytes / (1024.0 * 1024.0);
     state.counters["faults_per_pass"] =
@@ -193,6 +200,52 @@ void BM_ListingToShownModelPairs(benchmark::State& state) {
     state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
 }
 BENCHMARK(BM_ListingToShownModelPairs)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// What a pass costs per row at 10,000, 30,000 and 100,000 rows, the sizes
+// taking turns within each iteration (so that all meet the same speed of
+// the machine), each listing kept until its next pass as above:
+// "ns_per_row_N" is the median over the iterations. A pass whose cost is
+// linear in the rows shows the same figure at every size.
+void BM_ListingCostPerRow(benchmark::State& state) {
+    app();
+    struct Size {
+        int rows;
+        std::string text;
+        std::shared_ptr<LobbyTablePanel> panel;
+        std::optional<LobbyTableUtils::Rows> previousRows;
+        std::optional<LobbyTablePanel::Model> previousModel;
+        std::vector<double> nanosPerRow;
+
+        void pass() {
+            const auto start = std::chrono::steady_clock::now();
+            auto parsed = LobbyTableUtils::parseLobbyRingGameListing(text, nullptr);
+            LobbyTablePanel::Model model = panel->buildModel(*parsed);
+            const auto built = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(&model);
+            previousModel = std::move(model);
+            previousRows = std::move(parsed);
+            nanosPerRow.push_back(std::chrono::duration<double, std::nano>(built - start).count() / rows);
+        }
+    };
+    QWidget container;
+    std::vector<Size> sizes;
+    for (int rows : {10000, 30000, 100000})
+        sizes.push_back(Size{rows, listing(rows), filteredGrid(container)});
+    // Every size holds a listing's rows before the first timed pass.
+    for (Size& size : sizes) {
+        size.pass();
+        size.nanosPerRow.clear();
+    }
+    for (auto _ : state) {
+        for (Size& size : sizes) size.pass();
+    }
+    for (Size& size : sizes) {
+        std::sort(size.nanosPerRow.begin(), size.nanosPerRow.end());
+        state.counters["ns_per_row_" + std::to_string(size.rows)] =
+            size.nanosPerRow.empty() ? 0.0 : size.nanosPerRow[size.nanosPerRow.size() / 2];
+    }
+}
+BENCHMARK(BM_ListingCostPerRow)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 void BM_WriteModelIntoTheGrid(benchmark::State& state) {
     app();

@@ -22,7 +22,6 @@
 #include "gaming/client/lobby/GamePlayerKeyData.h"
 #include "gaming/client/lobby/LobbyPanelQueries.h"
 #include "gaming/client/lobby/RingGameKeyData.h"
-#include "gaming/client/lobby/RowKeyArena.h"
 #include "gaming/client/lobby/backgammon/BackgammonGameKeyData.h"
 #include "gaming/client/lobby/contact/ContactGameKeyData.h"
 #include "gaming/client/lobby/contact/TaggedPlayerKeyData.h"
@@ -30,6 +29,7 @@
 #include "gaming/client/lobby/tournament/TournamentPlayersKeyData.h"
 #include "gaming/client/lobby/tournament/TournamentResultsKeyData.h"
 #include "gaming/client/lobby/tournament/TournamentTableListKeyData.h"
+#include "gaming/client/table/RowArena.h"
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/utils/IllegalArgumentException.h"
@@ -93,6 +93,20 @@ std::string joinKey(const Record& r, std::initializer_list<size_t> fields) {
         if (!first) key += LobbyTableUtils::ROW_KEY_DELIMITER;
         key += keyPart(r[i]);
         first = false;
+    }
+    return key;
+}
+
+// Key parts, every one present, joined with the key delimiter.
+template <size_t N>
+std::string joinParts(const std::array<Piece, N>& parts) {
+    size_t length = N - 1;
+    for (const Piece& part : parts) length += part->size();
+    std::string key;
+    key.reserve(length);
+    for (size_t i = 0; i < N; ++i) {
+        if (i > 0) key += LobbyTableUtils::ROW_KEY_DELIMITER[0];
+        key += *parts[i];
     }
     return key;
 }
@@ -236,13 +250,18 @@ std::optional<Rows> LobbyTableUtils::parseLobbyRingGameListing(const Listing& li
     // game text and stakes text is built once per listing.
     std::map<std::pair<Piece, Piece>, std::string> games;
     std::map<std::array<Piece, 6>, std::string> stakesTexts;
-    RowKeyArena keys;
+    // Each row's key and cells, one after the other.
+    RowArena arena;
     forEachListedRecord(*listing, RING_GAME_STRIDE, "Ring game", [&](const Record& r) {
         const Piece& seated = r[9];
         const Piece& seats = r[10];
-        auto key = keys.make<RingGameKeyData>(joinKey(r, {0, 1, 3, 4, 15, 16, 8, 2, 10}));
+        // The key's parts, as its text will hold them.
+        RingGameKeyData::Parts parts;
+        constexpr size_t KEY_FIELDS[] = {0, 1, 3, 4, 15, 16, 8, 2, 10};
+        for (size_t i = 0; i < parts.size(); ++i) parts[i] = keyPart(r[KEY_FIELDS[i]]);
+        auto key = arena.make<RingGameKeyData>(joinParts(parts), parts);
 
-        if (auto id = NumberUtils::tryParseLong(view(r[0])); id && lobby) {
+        if (auto id = lobby ? NumberUtils::tryParseLong(view(r[0])) : std::nullopt) {
             key->setWaiting(lobby->isWaiting(*id));
             key->setPlaying(lobby->isGamePlaying(*id));
         }
@@ -289,11 +308,12 @@ std::optional<Rows> LobbyTableUtils::parseLobbyRingGameListing(const Listing& li
         std::string players = cellText(seated);
         players += '/';
         players += view(seats);
-        rows.push_back(makeRow(std::move(key),
-                               {r[2], beginsWith(r[4], "R") ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT(),
-                                game->second, stakes->second, players, r[11], "$" + shortAmount(averagePot),
-                                NumberUtils::roundDecimal(playersPerFlop, 0).toString() + " %",
-                                NumberUtils::roundDecimal(handsPerHour, 0).toString()}));
+        rows.push_back(makeRow(
+            std::move(key),
+            TableCells(arena, {r[2], beginsWith(r[4], "R") ? REAL_MONEY_TEXT() : PLAY_MONEY_TEXT(),
+                               game->second, stakes->second, players, r[11], "$" + shortAmount(averagePot),
+                               NumberUtils::roundDecimal(playersPerFlop, 0).toString() + " %",
+                               NumberUtils::roundDecimal(handsPerHour, 0).toString()})));
     });
     return rows;
 }

@@ -11,7 +11,7 @@ namespace gaming::client {
 
 namespace {
 
-constexpr size_t KEY_PARTS = 9;
+constexpr size_t KEY_PARTS = std::tuple_size_v<RingGameKeyData::Parts>;
 
 std::string_view ringKeyText(const std::optional<std::string_view>& piece) {
     return piece ? *piece : std::string_view();
@@ -27,6 +27,10 @@ RingGameKeyData::RingGameKeyData(std::string key) : LobbyTableKeyData(std::move(
     readFields();
 }
 
+RingGameKeyData::RingGameKeyData(std::string key, const Parts& parts) : LobbyTableKeyData(std::move(key)) {
+    readParts(parts);
+}
+
 void RingGameKeyData::updateKey(const std::string& key) {
     setKey(key);
     readFields();
@@ -35,12 +39,14 @@ void RingGameKeyData::updateKey(const std::string& key) {
 void RingGameKeyData::readFields() {
     // Every ring-game row of a listing makes a key: read the parts where they
     // lie in the key text.
-    std::array<std::optional<std::string_view>, KEY_PARTS> k;
+    Parts k;
     size_t parts = 0;
     for (StringUtils::FieldReader reader(getKey(), "|"); reader.hasNext() && parts < KEY_PARTS;)
         k[parts++] = reader.next();
-    if (parts < KEY_PARTS) return;
+    if (parts == KEY_PARTS) readParts(k);
+}
 
+void RingGameKeyData::readParts(const Parts& k) {
     if (auto id = NumberUtils::tryParseLong(ringKeyText(k[0]))) setGameInstanceId(*id);
     if (auto id = NumberUtils::tryParseInt(ringKeyText(k[1]))) setGameServerId(*id);
     if (auto id = NumberUtils::tryParseInt(ringKeyText(k[5]))) setGameTypeId(*id);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "gaming/client/lobby/LobbyTableKeyData.h"
 
@@ -15,6 +18,12 @@ public:
     // are no number.
     explicit RingGameKeyData(std::string key);
 
+    // The key's text and its nine parts as that text holds them, already
+    // apart: a listing's parse has them at hand, where taking the text
+    // apart again costs a search per part on every row.
+    using Parts = std::array<std::optional<std::string_view>, 9>;
+    RingGameKeyData(std::string key, const Parts& parts);
+
     // With fewer than nine parts only the text changes. Ids, game type and
     // minimum bet that do not parse keep their values; seats that do not
     // parse throw NumberFormatException.
@@ -23,6 +32,8 @@ public:
 private:
     // Takes the fields apart from the key text.
     void readFields();
+    // Reads the fields from the key's parts.
+    void readParts(const Parts& parts);
 };
 
 }  // namespace gaming::client

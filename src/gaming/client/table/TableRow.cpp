@@ -2,11 +2,16 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace gaming::client {
 
 TableCells::TableCells(std::initializer_list<Text> cells) {
     assign(cells.begin(), cells.size());
+}
+
+TableCells::TableCells(RowArena& arena, std::initializer_list<Text> cells) {
+    assign(cells.begin(), cells.size(), &arena);
 }
 
 TableCells::TableCells(const std::vector<std::optional<std::string>>& cells) {
@@ -19,13 +24,14 @@ TableCells::TableCells(const std::vector<std::optional<std::string>>& cells) {
 TableCells::TableCells(const TableCells& other) : count(other.count) {
     if (count == 0) return;
     const size_t bytes = count * sizeof(uint32_t) + other.textBytes();
-    block = std::make_unique_for_overwrite<char[]>(bytes);
-    std::memcpy(block.get(), other.block.get(), bytes);
+    block = new char[bytes];
+    std::memcpy(block, other.block, bytes);
 }
 
-TableCells::TableCells(TableCells&& other) noexcept : block(std::move(other.block)), count(other.count) {
-    other.count = 0;
-}
+TableCells::TableCells(TableCells&& other) noexcept
+    : block(std::exchange(other.block, nullptr)),
+      count(std::exchange(other.count, 0)),
+      slabOffset(std::exchange(other.slabOffset, 0)) {}
 
 TableCells& TableCells::operator=(const TableCells& other) {
     if (this != &other) *this = TableCells(other);
@@ -33,23 +39,43 @@ TableCells& TableCells::operator=(const TableCells& other) {
 }
 
 TableCells& TableCells::operator=(TableCells&& other) noexcept {
-    block = std::move(other.block);
-    count = other.count;
-    other.count = 0;
+    if (this != &other) {
+        giveBack();
+        block = std::exchange(other.block, nullptr);
+        count = std::exchange(other.count, 0);
+        slabOffset = std::exchange(other.slabOffset, 0);
+    }
     return *this;
 }
 
-void TableCells::assign(const Text* given, size_t n) {
+void TableCells::giveBack() noexcept {
+    if (!block) return;
+    if (slabOffset != 0) {
+        RowArena::release({block, slabOffset});
+    } else {
+        delete[] block;
+    }
+    block = nullptr;
+    slabOffset = 0;
+}
+
+void TableCells::assign(const Text* given, size_t n, RowArena* arena) {
     size_t bytes = 0;
     for (size_t i = 0; i < n; ++i) bytes += given[i].view ? given[i].view->size() : 0;
     if (bytes >= MISSING || n >= MISSING) throw std::length_error("Grid row too long");
     if (n == 0) {
-        block.reset();
+        giveBack();
         count = 0;
         return;
     }
-    auto next = std::make_unique_for_overwrite<char[]>(n * sizeof(uint32_t) + bytes);
-    char* text = next.get() + n * sizeof(uint32_t);
+    const size_t size = n * sizeof(uint32_t) + bytes;
+    RowArena::Block next;
+    if (arena && size <= RowArena::MAX_BLOCK) {
+        next = arena->take(size, alignof(uint32_t));
+    } else {
+        next.bytes = new char[size];
+    }
+    char* text = next.bytes + n * sizeof(uint32_t);
     uint32_t end = 0;
     for (size_t i = 0; i < n; ++i) {
         const View& cell = given[i].view;
@@ -61,9 +87,12 @@ void TableCells::assign(const Text* given, size_t n) {
             mark = MISSING;
         }
         const uint32_t stored = end | mark;
-        std::memcpy(next.get() + i * sizeof(uint32_t), &stored, sizeof(stored));
+        std::memcpy(next.bytes + i * sizeof(uint32_t), &stored, sizeof(stored));
     }
-    block = std::move(next);
+    // The given cells may be views into the old block: it goes only now.
+    giveBack();
+    block = next.bytes;
+    slabOffset = next.offset;
     count = static_cast<uint32_t>(n);
 }
 

@@ -9,15 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "gaming/client/table/RowArena.h"
 #include "gaming/client/table/TableKeyData.h"
 
 namespace gaming::client {
 
 // The texts of a row's cells, all in one block: the end of each cell, then
 // the texts one after the other. A listing of a hundred thousand rows makes
-// one allocation per row for its cells instead of one per cell and one for
-// the list, and keeps a few bytes per cell beside the texts instead of a
-// string object each.
+// one block per row for its cells instead of one allocation per cell and one
+// for the list, and keeps a few bytes per cell beside the texts instead of a
+// string object each. The block is the cells' own, from the heap or from the
+// arena of the listing's rows; a copy, or cells changed, have one from the
+// heap.
 class TableCells {
 public:
     // A cell as it is read: a view of its text, or none for a missing cell.
@@ -41,12 +44,14 @@ public:
 
     TableCells() = default;
     TableCells(std::initializer_list<Text> cells);
+    // The cells' block from `arena` (from the heap when it is too large).
+    TableCells(RowArena& arena, std::initializer_list<Text> cells);
     TableCells(const std::vector<std::optional<std::string>>& cells);
     TableCells(const TableCells& other);
     TableCells(TableCells&& other) noexcept;
     TableCells& operator=(const TableCells& other);
     TableCells& operator=(TableCells&& other) noexcept;
-    ~TableCells() = default;
+    ~TableCells() { giveBack(); }
 
     size_t size() const { return count; }
     bool empty() const { return count == 0; }
@@ -75,14 +80,19 @@ private:
     // The top bit of a cell's end marks a missing cell.
     static constexpr uint32_t MISSING = 0x80000000u;
 
-    // Writes the given cells into a new block.
-    void assign(const Text* cells, size_t n);
-    const uint32_t* ends() const { return reinterpret_cast<const uint32_t*>(block.get()); }
-    const char* texts() const { return block.get() + count * sizeof(uint32_t); }
+    // Writes the given cells into a new block, from `arena` when given.
+    void assign(const Text* cells, size_t n, RowArena* arena = nullptr);
+    // Gives the block back to where it came from.
+    void giveBack() noexcept;
+    const uint32_t* ends() const { return reinterpret_cast<const uint32_t*>(block); }
+    const char* texts() const { return block + count * sizeof(uint32_t); }
     size_t textBytes() const { return count == 0 ? 0 : (ends()[count - 1] & ~MISSING); }
 
-    std::unique_ptr<char[]> block;
+    char* block = nullptr;
     uint32_t count = 0;
+    // The block's offset in its arena slab (RowArena::Block), or zero for a
+    // block of the heap.
+    uint32_t slabOffset = 0;
 };
 
 // One row of a grid. Row positions count the key as position 0 and the

@@ -222,37 +222,52 @@ TEST(RingGameKey, PartsThatDoNotParseKeepTheirDefaults) {
     }
 }
 
-TEST(RingGameListing, KeysOutliveTheirListingInAnyOrder) {
-    // Enough rows for the keys to fill several of the parse's slabs; a few
-    // keys are kept past the rows (a selection, a grid still showing them)
-    // and dropped from the last to the first.
+TEST(RingGameListing, RowsOutliveTheirListingInAnyOrder) {
+    // Enough rows for their keys and cells to fill several of the parse's
+    // slabs; a few rows are kept past the others (a selection, a grid still
+    // showing them): moved out, copied, one changed, and dropped from the
+    // last to the first, while only a key is kept of another. The last
+    // row's cells are too large for a slab.
+    auto nameOf = [](int n) {
+        if (n == 699) return std::string(5000, 'n');
+        return "Table " + std::to_string(n) + (n % 2 ? " with a name too long to sit inside its text" : "");
+    };
     std::vector<Record> records;
     for (int i = 0; i < 700; ++i) {
         Record r = ringRecord(std::to_string(1000 + i));
-        r[2] = "Table " + std::to_string(i) + (i % 2 ? " with a name too long to sit inside its text" : "");
+        r[2] = nameOf(i);
         records.push_back(r);
     }
     // A record whose key cannot be read, in the middle, is left out.
     records.insert(records.begin() + 350, ringRecord("bad"));
     records[350][10] = "x";
-    std::vector<std::shared_ptr<RingGameKeyData>> kept;
+    std::vector<TableRow> kept;
+    std::shared_ptr<RingGameKeyData> keptKey;
     {
-        const auto rows = parse(listing(records));
+        auto rows = parse(listing(records));
         ASSERT_EQ(rows.size(), 700u);
-        for (size_t i : {0u, 1u, 299u, 350u, 699u}) kept.push_back(keyOf<RingGameKeyData>(rows[i]));
+        for (size_t i : {0u, 1u, 299u, 350u, 699u}) kept.push_back(std::move(rows[i]));
+        kept.push_back(kept[2]);
+        keptKey = keyOf<RingGameKeyData>(rows[500]);
     }
-    std::weak_ptr<RingGameKeyData> watched = kept.back();
-    const int ids[] = {1000, 1001, 1299, 1350, 1699};
+    kept[1].cells.set(0, "Renamed");
+    std::weak_ptr<TableKeyData> watched = kept.back().key;
+    const int ids[] = {1000, 1001, 1299, 1350, 1699, 1299};
     while (!kept.empty()) {
         const size_t i = kept.size() - 1;
         const int n = ids[i] - 1000;
-        EXPECT_EQ(kept[i]->getGameInstanceId(), ids[i]);
-        EXPECT_EQ(kept[i]->getGameName(), "Table " + std::to_string(n) +
-                                              (n % 2 ? " with a name too long to sit inside its text" : ""));
-        EXPECT_EQ(kept[i]->getGameLimitType(), "N");
+        auto key = keyOf<RingGameKeyData>(kept[i]);
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->getGameInstanceId(), ids[i]);
+        EXPECT_EQ(key->getGameName(), nameOf(n));
+        EXPECT_EQ(key->getGameLimitType(), "N");
+        EXPECT_EQ(cell(kept[i], 1), i == 1 ? "Renamed" : nameOf(n));
+        EXPECT_EQ(cell(kept[i], 5), "6/6");
+        EXPECT_EQ(cell(kept[i], 9), "61");
         kept.pop_back();
     }
     EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(keptKey->getGameName(), nameOf(500));
 }
 
 TEST(LobbyTableKey, NameAndLimitLetterAreSetApart) {

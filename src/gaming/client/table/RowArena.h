@@ -3,25 +3,26 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <utility>
 
 namespace gaming::client {
 
-// Room for the row keys of one listing, handed out in order from slabs of
-// a few dozen kilobytes: a listing of a hundred thousand rows makes as many
-// keys, and one allocation from the heap per key pops a block of the listing
-// before last off the allocator's free lists, one memory wait per row once
-// the listings outgrow the cache. Filling slabs one after the other writes
-// the keys in order instead.
+// Room for the rows of one listing, keys and cells, handed out in order from
+// slabs of a few dozen kilobytes: a listing of a hundred thousand rows makes
+// as many keys and cell blocks, and one allocation from the heap for each
+// pops a block of the listing before last off the allocator's free lists,
+// one memory wait per block once the listings outgrow the cache. Filling
+// slabs one after the other writes a listing's rows in order instead, each
+// row's key next to its cells.
 //
-// The keys are shared pointers like any other (make() is allocate_shared):
-// they may outlive the arena, move to other threads and be dropped in any
-// order. A slab goes back to the heap once the arena has moved past it and
-// its last key is gone. One arena is used by one thread at a time.
-class RowKeyArena {
+// What the arena hands out may outlive it, move to other threads and be
+// dropped in any order: keys are shared pointers like any other (make() is
+// allocate_shared), cell blocks are released with release(). A slab goes
+// back to the heap once the arena has moved past it and the last block
+// handed out of it is gone. One arena is used by one thread at a time.
+class RowArena {
     struct Slab;
 
 public:
@@ -56,12 +57,21 @@ public:
         Slab* slab;
     };
 
-    RowKeyArena() = default;
-    RowKeyArena(const RowKeyArena&) = delete;
-    RowKeyArena& operator=(const RowKeyArena&) = delete;
-    ~RowKeyArena() {
-        if (current) current->release();
-    }
+    // A block of take(): where it starts, and how far that is from the start
+    // of its slab, which release() needs. An offset of zero is no block.
+    struct Block {
+        char* bytes = nullptr;
+        uint32_t offset = 0;
+    };
+
+    // The most take() hands out of a slab; larger blocks are the caller's to
+    // take from the heap.
+    static constexpr size_t MAX_BLOCK = 4096;
+
+    RowArena() = default;
+    RowArena(const RowArena&) = delete;
+    RowArena& operator=(const RowArena&) = delete;
+    ~RowArena() { leave(); }
 
     // A new T(args...) in the arena, as a shared pointer.
     template <class T, class... Args>
@@ -69,13 +79,22 @@ public:
         // The object, the shared pointer's counts and its copy of the
         // allocator, with room to spare.
         constexpr size_t NEEDED = sizeof(T) + 64;
-        static_assert(NEEDED <= SLAB_BYTES / 4);
-        if (!current || current->room() < NEEDED) {
-            Slab* next = Slab::create();
-            if (current) current->release();
-            current = next;
-        }
+        static_assert(NEEDED <= MAX_BLOCK);
+        if (!current || current->room() < NEEDED) next();
         return std::allocate_shared<T>(Allocator<T>(current), std::forward<Args>(args)...);
+    }
+
+    // `size` bytes aligned to `alignment` (at most that of max_align_t), to be
+    // given back with release(); `size` must be at most MAX_BLOCK.
+    Block take(size_t size, size_t alignment) {
+        if (!current || current->room() < size + alignment) next();
+        char* bytes = static_cast<char*>(current->take(size, alignment));
+        return {bytes, static_cast<uint32_t>(bytes - reinterpret_cast<char*>(current))};
+    }
+
+    // Gives back a block of take(), from any thread.
+    static void release(const Block& block) {
+        reinterpret_cast<Slab*>(block.bytes - block.offset)->release();
     }
 
 private:
@@ -101,8 +120,8 @@ private:
             used = start + size;
             count.fetch_add(1, std::memory_order_relaxed);
             // The next blocks' lines, asked for while this one is written:
-            // a slab comes from memory the cache no longer holds, and a key
-            // written there waits for each of its lines otherwise.
+            // a slab comes from memory the cache no longer holds, and a
+            // block written there waits for each of its lines otherwise.
             for (size_t ahead = 2 * size; ahead < 4 * size; ahead += 64) {
                 if (used + ahead < sizeof(bytes)) __builtin_prefetch(bytes + used + ahead, 1);
             }
@@ -112,6 +131,15 @@ private:
             if (count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
         }
     };
+
+    void next() {
+        Slab* slab = Slab::create();
+        leave();
+        current = slab;
+    }
+    void leave() {
+        if (current) current->release();
+    }
 
     Slab* current = nullptr;
 };
