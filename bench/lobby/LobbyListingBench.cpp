@@ -158,6 +158,33 @@ void BM_ListingToShownModel(benchmark::State& state) {
 }
 BENCHMARK(BM_ListingToShownModel)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A listing of one size whose rows and model are kept until its next pass,
+// as a panel keeps what it shows until the next listing replaces it.
+struct KeptListing {
+    std::string text;
+    std::shared_ptr<LobbyTablePanel> panel;
+    std::optional<LobbyTableUtils::Rows> previousRows;
+    std::optional<LobbyTablePanel::Model> previousModel;
+
+    // Seconds from the listing's text to the shown model.
+    double pass() {
+        const auto start = std::chrono::steady_clock::now();
+        auto rows = LobbyTableUtils::parseLobbyRingGameListing(text, nullptr);
+        LobbyTablePanel::Model model = panel->buildModel(*rows);
+        const auto built = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(&model);
+        previousModel = std::move(model);
+        previousRows = std::move(rows);
+        return std::chrono::duration<double>(built - start).count();
+    }
+};
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // The linear-cost target measured in pairs: each iteration makes one pass of
 // 10,000 rows and one of 100,000 back to back, each kept until its next pass
 // as above, and "ratio" is the median over the iterations of the second
@@ -167,26 +194,9 @@ BENCHMARK(BM_ListingToShownModel)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benc
 // fast one.
 void BM_ListingToShownModelPairs(benchmark::State& state) {
     app();
-    struct Size {
-        std::string text;
-        std::shared_ptr<LobbyTablePanel> panel;
-        std::optional<LobbyTableUtils::Rows> previousRows;
-        std::optional<LobbyTablePanel::Model> previousModel;
-
-        double pass() {
-            const auto start = std::chrono::steady_clock::now();
-            auto rows = LobbyTableUtils::parseLobbyRingGameListing(text, nullptr);
-            LobbyTablePanel::Model model = panel->buildModel(*rows);
-            const auto built = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(&model);
-            previousModel = std::move(model);
-            previousRows = std::move(rows);
-            return std::chrono::duration<double>(built - start).count();
-        }
-    };
     QWidget container;
-    Size small{listing(10000), filteredGrid(container), {}, {}};
-    Size large{listing(100000), filteredGrid(container), {}, {}};
+    KeptListing small{listing(10000), filteredGrid(container), {}, {}};
+    KeptListing large{listing(100000), filteredGrid(container), {}, {}};
     // Both sizes hold a listing's rows before the first pair is timed.
     small.pass();
     large.pass();
@@ -196,8 +206,7 @@ void BM_ListingToShownModelPairs(benchmark::State& state) {
         const double largeSeconds = large.pass();
         ratios.push_back(largeSeconds / smallSeconds);
     }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["ratio"] = median(std::move(ratios));
 }
 BENCHMARK(BM_ListingToShownModelPairs)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -210,40 +219,20 @@ void BM_ListingCostPerRow(benchmark::State& state) {
     app();
     struct Size {
         int rows;
-        std::string text;
-        std::shared_ptr<LobbyTablePanel> panel;
-        std::optional<LobbyTableUtils::Rows> previousRows;
-        std::optional<LobbyTablePanel::Model> previousModel;
+        KeptListing listing;
         std::vector<double> nanosPerRow;
-
-        void pass() {
-            const auto start = std::chrono::steady_clock::now();
-            auto parsed = LobbyTableUtils::parseLobbyRingGameListing(text, nullptr);
-            LobbyTablePanel::Model model = panel->buildModel(*parsed);
-            const auto built = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(&model);
-            previousModel = std::move(model);
-            previousRows = std::move(parsed);
-            nanosPerRow.push_back(std::chrono::duration<double, std::nano>(built - start).count() / rows);
-        }
     };
     QWidget container;
     std::vector<Size> sizes;
     for (int rows : {10000, 30000, 100000})
-        sizes.push_back(Size{rows, listing(rows), filteredGrid(container)});
+        sizes.push_back(Size{rows, KeptListing{listing(rows), filteredGrid(container), {}, {}}, {}});
     // Every size holds a listing's rows before the first timed pass.
-    for (Size& size : sizes) {
-        size.pass();
-        size.nanosPerRow.clear();
-    }
+    for (Size& size : sizes) size.listing.pass();
     for (auto _ : state) {
-        for (Size& size : sizes) size.pass();
+        for (Size& size : sizes) size.nanosPerRow.push_back(size.listing.pass() * 1e9 / size.rows);
     }
-    for (Size& size : sizes) {
-        std::sort(size.nanosPerRow.begin(), size.nanosPerRow.end());
-        state.counters["ns_per_row_" + std::to_string(size.rows)] =
-            size.nanosPerRow.empty() ? 0.0 : size.nanosPerRow[size.nanosPerRow.size() / 2];
-    }
+    for (Size& size : sizes)
+        state.counters["ns_per_row_" + std::to_string(size.rows)] = median(std::move(size.nanosPerRow));
 }
 BENCHMARK(BM_ListingCostPerRow)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
