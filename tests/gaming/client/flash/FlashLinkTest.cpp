@@ -56,6 +56,17 @@ void settle(std::chrono::milliseconds d = 200ms) {
     waitFor([] { return false; }, d);
 }
 
+// Stops a test's posting thread and waits for it, also when a check ends the
+// test early.
+struct StopPoster {
+    std::atomic<bool>& stop;
+    std::thread& poster;
+    ~StopPoster() {
+        stop = true;
+        if (poster.joinable()) poster.join();
+    }
+};
+
 struct FlashLinkTest : ::testing::Test {
     TestHub hub;
     TestWindow window;
@@ -358,14 +369,7 @@ TEST_F(FlashLinkTest, TextsKeepTheirOrderWhileTheWorkerSwitchesBetweenWaitingAnd
         }
     });
     // Stops the poster also when a check below ends the test early.
-    struct StopPoster {
-        std::atomic<bool>& stop;
-        std::thread& poster;
-        ~StopPoster() {
-            stop = true;
-            poster.join();
-        }
-    } stopPoster{stop, poster};
+    const StopPoster stopPoster{stop, poster};
 
     constexpr int count = 3000;
     std::vector<std::string> expected;
@@ -456,14 +460,7 @@ TEST_F(FlashLinkTest, AnswersKeepTheirOrderWhetherTheWorkerLooksForThemOrSleeps)
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
         }
     });
-    struct StopPoster {
-        std::atomic<bool>& stop;
-        std::thread& poster;
-        ~StopPoster() {
-            stop = true;
-            if (poster.joinable()) poster.join();
-        }
-    } stopPoster{stop, poster};
+    const StopPoster stopPoster{stop, poster};
 
     constexpr int count = 600;
     for (int i = 0; i < count; ++i) {
