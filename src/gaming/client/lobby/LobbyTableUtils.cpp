@@ -83,32 +83,30 @@ std::string_view keyPart(const Piece& field) {
     return field ? *field : std::string_view("null");
 }
 
-std::string joinKey(const Record& r, std::initializer_list<size_t> fields) {
+// The parts that `partOf` reads from each item, joined with the key delimiter.
+template <class Items, class PartOf>
+std::string joinWith(const Items& items, PartOf partOf) {
     size_t length = 0;
-    for (size_t i : fields) length += keyPart(r[i]).size() + 1;
+    for (const auto& item : items) length += partOf(item).size() + 1;
     std::string key;
     key.reserve(length);
     bool first = true;
-    for (size_t i : fields) {
+    for (const auto& item : items) {
         if (!first) key += LobbyTableUtils::ROW_KEY_DELIMITER;
-        key += keyPart(r[i]);
+        key += partOf(item);
         first = false;
     }
     return key;
 }
 
-// Key parts, every one present, joined with the key delimiter.
+std::string joinKey(const Record& r, std::initializer_list<size_t> fields) {
+    return joinWith(fields, [&r](size_t i) { return keyPart(r[i]); });
+}
+
+// Key parts already read (a missing one reads as keyPart says), joined.
 template <size_t N>
 std::string joinParts(const std::array<Piece, N>& parts) {
-    size_t length = N - 1;
-    for (const Piece& part : parts) length += part->size();
-    std::string key;
-    key.reserve(length);
-    for (size_t i = 0; i < N; ++i) {
-        if (i > 0) key += LobbyTableUtils::ROW_KEY_DELIMITER[0];
-        key += *parts[i];
-    }
-    return key;
+    return joinWith(parts, [](const Piece& part) { return keyPart(part); });
 }
 
 std::string_view view(const Piece& field) {
