@@ -10,11 +10,27 @@ namespace gaming::client {
 
 namespace {
 
-// Argument names whose values are secret.
-constexpr std::array<std::string_view, 12> kSecretArguments = {
-    "PASSWORD",        "NEW_PASSWORD",    "CARD_NUMBER",     "CREDIT_CARD_NUMBER",
-    "SOCIAL_SECURITY", "DRIVERS_LICENSE", "TOKEN",           "FINGER_PRINT",
-    "ACCOUNT_NUMBER",  "TRANSIT_NUMBER",  "BANK_ACCOUNT_ID", "EWALLETXPRESS_BANK_ACCOUNT"};
+// Argument names whose values are credentials.
+constexpr std::array<std::string_view, 6> kCredentialArguments = {
+    "PASSWORD", "NEW_PASSWORD", "SOCIAL_SECURITY", "DRIVERS_LICENSE", "TOKEN", "FINGER_PRINT"};
+
+// The account details of a payment option: what a new option's request carries in these arguments
+// its answer carries in the PAYMENT_OPTION values past the second (each payment type's columns), so
+// both are hidden alike. USER_NAME is also the login name, which is often the e-mail address.
+constexpr std::array<std::string_view, 14> kAccountDetailArguments = {"ACCOUNT_ID",
+                                                                      "BANK_ACCOUNT_ID",
+                                                                      "WIRE_TRANSFER_NAME",
+                                                                      "WIRE_TRANSFER_DESC",
+                                                                      "CREDIT_CARD_NUMBER",
+                                                                      "CREDIT_CARD_EXPIRY_MONTH",
+                                                                      "CREDIT_CARD_EXPIRY_YEAR",
+                                                                      "TRANSIT_NUMBER",
+                                                                      "ACCOUNT_NUMBER",
+                                                                      "EMAIL_ADDRESS",
+                                                                      "CARD_NUMBER",
+                                                                      "USER_NAME",
+                                                                      "EWALLETXPRESS_USERNAME",
+                                                                      "EWALLETXPRESS_BANK_ACCOUNT"};
 
 // Arguments whose first two values (the option's id and its payment type) may be shown and whose
 // further values are the player's account details.
@@ -45,7 +61,9 @@ bool isDigit(char c) {
 }
 
 bool isSecretArgument(std::string_view name) {
-    for (auto s : kSecretArguments)
+    for (auto s : kCredentialArguments)
+        if (name == s) return true;
+    for (auto s : kAccountDetailArguments)
         if (name == s) return true;
     return false;
 }

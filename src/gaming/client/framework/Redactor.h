@@ -6,8 +6,8 @@
 namespace gaming::client {
 
 // The one step every trace goes through before it is printed or written:
-// hides passwords, card numbers, social-security and licence numbers and
-// session tokens in router messages (wire and log forms), movie texts,
+// hides passwords, card numbers, social-security and licence numbers,
+// payment account details and session tokens in router messages (wire and log forms), movie texts,
 // key=value texts and free text. Redacting twice gives the same text.
 class Redactor {
 public:

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "gaming/client/cashier/CashierRequests.h"
+#include "gaming/client/framework/Redactor.h"
+#include "gaming/client/messaging/Message.h"
 #include "gaming/client/messaging/WireEnum.h"
 
 namespace {
@@ -96,6 +98,65 @@ TEST(CashierRequests, NewPaymentOptionSendsEachPresentFieldAsItsArgument) {
                                         "SOCIAL_SECURITY=078051120", "EWALLETXPRESS_BANK_ACCOUNT=bank"}));
     EXPECT_EQ(shown(Requests::deletePaymentOption("system action requestDeletePaymentOption 501")),
               std::vector<std::string>{"PAYMENT_OPTION=501"});
+}
+
+// A new option's account details are hidden in the trace of its request exactly as the same details
+// are hidden in the trace of the answer that lists the option (PAYMENT_OPTION values past the type):
+// for each payment type, the fields of the text that hold its details.
+TEST(CashierRequests, ANewOptionsAccountDetailsAreHiddenInItsTraceAsInTheAnswers) {
+    struct Case {
+        int type;
+        std::vector<size_t> detailFields;
+    };
+    const Case cases[] = {
+        {1, {3, 4}},     // wire transfer: name, description
+        {2, {1}},        // account id
+        {3, {5, 6, 7}},  // credit card: number, expiry month and year
+        {5, {1, 2}},     // account id, bank account id
+        {6, {3}},        // bank draft: name
+        {7, {21, 22}},   // e-checks: transit and account number
+        {8, {24}},       // e-mail address
+        {10, {25}},      // card number
+        {13, {1}},       // account id
+        {16, {26}},      // user name
+        {17, {27}},      // e-wallet user name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        std::vector<std::string> fields(CashierRequests::PAYMENT_OPTION_FIELDS);
+        fields[0] = std::to_string(c.type);
+        std::vector<std::string> details;
+        for (size_t k : c.detailFields) {
+            fields[k] = "Detail" + std::to_string(k) + "x";
+            details.push_back(fields[k]);
+        }
+        std::string text = CashierRequests::CREATE_OPTION_PREFIX;
+        for (size_t k = 0; k < fields.size(); ++k) text += (k ? "|" : "") + fields[k];
+        auto r = Requests::createPaymentOption(text);
+        ASSERT_EQ(r.function, FunctionNameEnum::CREATE_USER_PAYMENT_OPTION);
+        auto request = Message::create(MessageTypeEnum::REQUEST, ServiceEnum::CREDIT, *r.function);
+        request->getFunction()->getArgument() = r.arguments;
+
+        auto answer = Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CREDIT,
+                                      FunctionNameEnum::GET_USER_PAYMENT_OPTIONS);
+        Argument option(ArgumentNameEnum::PAYMENT_OPTION);
+        option.setValue(1, "501");
+        option.setValue(2, std::to_string(c.type));
+        for (size_t d = 0; d < details.size(); ++d) option.setValue(static_cast<int>(d) + 3, details[d]);
+        answer->getFunction()->getArgument().push_back(option);
+
+        for (const auto& trace :
+             {Redactor::redact(request->toString()), Redactor::redact(answer->toString())}) {
+            for (const auto& d : details) EXPECT_EQ(trace.find(d), std::string::npos) << trace;
+            // The option's type stays readable.
+            EXPECT_NE(
+                trace.find("value" +
+                           std::string(trace.find("PAYMENT_TYPE_ID") != std::string::npos ? "1=" : "2=") +
+                           std::to_string(c.type) + " "),
+                std::string::npos)
+                << trace;
+        }
+    }
 }
 
 }  // namespace

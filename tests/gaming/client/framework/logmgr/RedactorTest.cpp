@@ -22,8 +22,8 @@ const std::vector<Case>& cases() {
          R"(<message  id="1" service="AUTHENTICATION" type="REQUEST"><function name="LOGIN_USER">)"
          R"(<argument name="USER_NAME" code1="DATA" value1="bob"/><argument name="PASSWORD" code1="DATA" )"
          R"(value1="hunter2"/><argument name="CASINO_ID" code1="DATA" value1="7"/></function></message>)",
-         {"hunter2"},
-         {"value1=\"bob\"", "value1=\"7\"", "name=\"PASSWORD\""}},
+         {"hunter2", "bob"},  // the login name is often the player's e-mail address
+         {"name=\"USER_NAME\"", "value1=\"7\"", "name=\"PASSWORD\""}},
         {"log form password with blanks",
          "<argument name=NEW_PASSWORD code1=DATA value1=my new pw code2=null value2=null code3=null "
          "value3=null code4=null value4=null code5=null value5=null code6=null value6=null code7=null "
