@@ -7,7 +7,6 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <iostream>
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/Casino.h"
@@ -221,12 +220,11 @@ void ChatWindow::appendText(GameChatControl& gameChat, const std::optional<std::
         insert(QStringLiteral("\n"), plain);
         gameChat.addTextLength(added);
         if (LogMgr::getShowMessages()) {
-            // The line as the box now holds it: the trace shows what the player sees.
+            // The line as the box now holds it: the trace shows what the player sees. It goes through
+            // the log, whose redactor hides a card or social-security number typed into the chat.
             const QTextBlock last = output->document()->lastBlock().previous();
-            // Written in one piece, so that other threads' output cannot land inside the line.
-            const std::string line = "Chat box " + std::to_string(gameChat.getInstanceId()) + ": " +
-                                     last.text().toStdString() + "\n";
-            std::cout.write(line.data(), static_cast<std::streamsize>(line.size())).flush();
+            LogMgr::writeToLog("Chat box " + std::to_string(gameChat.getInstanceId()) + ": " +
+                               last.text().toStdString());
         }
 
         QTextDocument* document = output->document();

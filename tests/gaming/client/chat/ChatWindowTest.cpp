@@ -21,6 +21,7 @@
 #include "gaming/client/chat/GameChatControl.h"
 #include "gaming/client/chat/GameChatWindow.h"
 #include "gaming/client/chat/LobbyChatWindow.h"
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/window/GameWindow.h"
 #include "gaming/client/hub/HubTestClient.h"
 #include "gaming/client/messaging/Message.h"
@@ -158,6 +159,24 @@ TEST_F(ChatWindowTest, ServerAndPlayerLinesReachTheTablesBoxButIgnoredPlayersDoN
     QTest::mouseClick(box->getSubmitButton(), Qt::LeftButton);
     EXPECT_EQ(sentChat().size(), 1u);
     EXPECT_EQ(box->getInputText(), "again");
+}
+
+// The trace of a chat line goes through the log's redactor: a card number typed into the chat shows
+// in the box but never on the console.
+TEST_F(ChatWindowTest, TheTraceOfAChatLineHidesACardNumber) {
+    auto w = window(SINGLE);
+    GameChatControl* box = seat(w, chattyTable(43));
+    ASSERT_NE(box, nullptr);
+    const bool wasShowing = LogMgr::getShowMessages();
+    LogMgr::setShowMessages(true);
+    testing::internal::CaptureStdout();
+    w->addLargeChatText(43, std::string("alice"), false, "my card 4111 1111 1111 1111 ok");
+    pumpUntil([&] { return !lines(box).empty(); });
+    const std::string trace = testing::internal::GetCapturedStdout();
+    LogMgr::setShowMessages(wasShowing);
+    EXPECT_EQ(lines(box), std::vector<std::string>{"alice> my card 4111 1111 1111 1111 ok"});
+    EXPECT_NE(trace.find("Chat box 43: alice> my card "), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("4111"), std::string::npos) << trace;
 }
 
 TEST_F(ChatWindowTest, MarkupInALineShowsAsTyped) {
