@@ -189,6 +189,9 @@ bool ExceptionFile::writeText(const std::string& fileName, const std::string& te
         if (::stat(fileName.c_str(), &named) != 0 || named.st_ino != opened.st_ino ||
             named.st_dev != opened.st_dev)
             continue;
+        // The mode given to open only holds for a new file: one an earlier version left readable to
+        // others is narrowed before a report goes in.
+        if ((opened.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) return false;
         off_t size = opened.st_size;
         // A report cut short by a killed process would shift every later
         // report off the block grid; cut the remnant so later ones stay readable.

@@ -152,6 +152,30 @@ TEST_F(ReportFiles, ReplacingStartsAfreshAndNothingIsWrittenWhileOff) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("none.jex")));
 }
 
+// Reports are readable by their owner only, also in a crash or warning file an earlier version left
+// readable to others, appended to or replaced.
+TEST_F(ReportFiles, AReportLeavesItsFileReadableByItsOwnerOnly) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        bool existed;
+        bool append;
+    } cases[] = {{"new.jex", false, true}, {"poker.jex", true, true}, {"warn.jex", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file(c.name);
+        if (c.existed) {
+            crashtest::spit(file, "");
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                      fs::perms::others_read);
+        }
+        ExceptionFile::writeReport(failure("a report"), file, c.append);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_NE(ExceptionFile::read(file).value_or("").find("a report"), std::string::npos);
+    }
+}
+
 TEST_F(ReportFiles, MissingFileReadsAsNone) {
     EXPECT_FALSE(ExceptionFile::read(dir.file("absent.jex")));
 }
