@@ -68,6 +68,9 @@ ErrorWindow::ErrorWindow(ClientDisplay* display, std::optional<std::string> titl
     if (icon != QStyle::SP_CustomBase) shell->setWindowIcon(QApplication::style()->standardIcon(icon));
 
     label_ = new QLabel(errorQs(message), shell);
+    // The message may carry outside text (a file name from the update manifest): shown as written,
+    // never as markup.
+    label_->setTextFormat(Qt::PlainText);
     label_->setWordWrap(true);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label_->setGeometry(10, 10, 280, 90);

@@ -58,6 +58,7 @@ QDialog* AboutBox::open(QWidget* parent) {
     auto* versionLabel =
         new QLabel(q(LanguageMgr::text(LanguageConstants::MSG_00134) + ": " + d.version), versionGroup);
     versionLabel->setObjectName("versionLabel");
+    versionLabel->setTextFormat(Qt::PlainText);
     versionLabel->setGeometry(20, 20, 250, 25);
 
     auto* supportGroup = new QGroupBox(q(LanguageMgr::text(LanguageConstants::MSG_00135)), box);
@@ -67,6 +68,8 @@ QDialog* AboutBox::open(QWidget* parent) {
                                                   std::string_view(d.supportEmail));
     auto* supportLabel = new QLabel(q(support), supportGroup);
     supportLabel->setObjectName("supportLabel");
+    // The address comes from the client's properties: shown as written, never as markup or a link.
+    supportLabel->setTextFormat(Qt::PlainText);
     supportLabel->setWordWrap(true);
     supportLabel->setGeometry(20, 20, 250, 30);
 

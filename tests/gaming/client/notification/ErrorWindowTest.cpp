@@ -54,3 +54,14 @@ TEST(ErrorWindowTest, ShowsItsTextsAndRunsItsLoopUntilClosed) {
         EXPECT_EQ(w.getShell(), nullptr);  // disposed
     }
 }
+
+// The message may hold a file name taken from the update manifest: markup in it is shown as written.
+TEST(ErrorWindowTest, MarkupInTheMessageShowsAsWritten) {
+    box_test::useInstallation();
+    const QString message = "Cannot replace <a href=\"https://x.invalid\"><b>update.exe</b></a>";
+    ErrorWindow w(ClientDisplay::getDefault(), "Cannot update", message.toStdString(), 1000, 700,
+                  ErrorWindow::LOG_LEVEL_ERROR);
+    EXPECT_EQ(w.getLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(w.getLabel()->text(), message);
+    w.dispose();
+}

@@ -192,3 +192,22 @@ TEST(WindowAbout, AboutBoxShowsVersionAndSupportAddress) {
     box->findChild<QPushButton*>("okButton")->click();
     EXPECT_TRUE(pumpUntil([&] { return guard.isNull(); })) << "the button disposes the box";
 }
+
+// The support address comes from the client's properties: markup in it shows as written.
+TEST(WindowAbout, MarkupInTheSupportAddressShowsAsWritten) {
+    AboutBox::setDetails("Test Room", "<a href=\"https://x.invalid\">help</a>", "<b>1.2.3</b>");
+    auto w = TestWindow::create(2, "game");
+    w->shell->show();
+    w->showAboutBox();
+    QDialog* box = w->shell->findChild<QDialog*>("aboutBox");
+    ASSERT_TRUE(box);
+    for (const char* name : {"supportLabel", "versionLabel"}) {
+        auto* label = box->findChild<QLabel*>(name);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
+        EXPECT_FALSE(label->openExternalLinks()) << name;
+    }
+    EXPECT_NE(box->findChild<QLabel*>("supportLabel")->text().indexOf("<a href="), -1);
+    QPointer<QDialog> guard(box);
+    box->findChild<QPushButton*>("okButton")->click();
+    EXPECT_TRUE(pumpUntil([&] { return guard.isNull(); }));
+}
