@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <iostream>
+#include <string_view>
+
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -17,8 +21,23 @@ bool OutputRedirector::isPlainFileName(const std::string& name) {
     return true;
 }
 
+namespace {
+// Every file the client keeps beside itself ends so: the user data, notes, account and start-up
+// files, the language file and the helper programs (".dat"), the crash and warning files (".jex"),
+// the client, the updater and the detector (".exe").
+constexpr std::array<std::string_view, 3> kClientFileEndings = {".dat", ".jex", ".exe"};
+// The update writes its new files under this prefix before it moves them in place.
+constexpr std::string_view kUpdateTempPrefix = "_tmp_";
+}  // namespace
+
+bool OutputRedirector::isClientFileName(const std::string& name) {
+    for (auto ending : kClientFileEndings)
+        if (StringUtils::endsWithIgnoreCase(name, ending)) return true;
+    return StringUtils::startsWithIgnoreCase(name, kUpdateTempPrefix);
+}
+
 bool OutputRedirector::redirect(const std::string& fileName, const std::filesystem::path& directory) {
-    if (!isPlainFileName(fileName)) return false;
+    if (!isPlainFileName(fileName) || isClientFileName(fileName)) return false;
     std::string path = (directory / fileName).string();
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;

@@ -15,8 +15,14 @@ public:
     // characters, and neither "." nor "..".
     static bool isPlainFileName(const std::string& name);
 
+    // A name the client keeps its own data, crash reports or programs under beside itself ("user.dat",
+    // "poker.jex", "client.exe", an update's "_tmp_" copies and the like): console output appended
+    // to one would corrupt it.
+    static bool isClientFileName(const std::string& name);
+
     // Appends both streams to `directory`/`fileName`. False, with the streams
-    // left as they were, when the name is not plain or the file cannot be
+    // left as they were, when the name is not plain, names one of the client's
+    // own files, or the file cannot be
     // opened as a regular file (links are not followed).
     static bool redirect(const std::string& fileName, const std::filesystem::path& directory);
 };

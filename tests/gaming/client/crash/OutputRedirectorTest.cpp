@@ -57,3 +57,29 @@ TEST(OutputRedirect, NamesOutsideTheFolderAndLinksAreRefused) {
     EXPECT_EQ(a.st_ino, b.st_ino);
     ::close(before);
 }
+
+// The property names a file; one of the client's own files beside it is never taken, existing or
+// not, and stays as it was.
+TEST(OutputRedirect, TheClientsOwnFilesAreRefused) {
+    crashtest::TempDir dir;
+    const std::string own[] = {"user.dat",        "notes.dat",  "language.dat", "poker.jex",
+                               "warn.jex",        "client.exe", "refitter.exe", "USER.DAT",
+                               "_tmp_client.exe", "_tmp_lib.so"};
+    int before = ::dup(1);
+    for (const auto& name : own) {
+        crashtest::spit(dir.file(name), "kept");
+        EXPECT_TRUE(OutputRedirector::isClientFileName(name)) << name;
+        EXPECT_FALSE(OutputRedirector::redirect(name, dir.path())) << name;
+        EXPECT_EQ(crashtest::slurp(dir.file(name)), "kept") << name;
+    }
+    EXPECT_FALSE(OutputRedirector::redirect("cu.dat", dir.path()));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("cu.dat")));
+    for (const char* name : {"client.log", "output.txt", "dat", "exe.log"})
+        EXPECT_FALSE(OutputRedirector::isClientFileName(name)) << name;
+    struct stat a {
+    }, b{};
+    ::fstat(1, &a);
+    ::fstat(before, &b);
+    EXPECT_EQ(a.st_ino, b.st_ino) << "standard output is still where it was";
+    ::close(before);
+}
