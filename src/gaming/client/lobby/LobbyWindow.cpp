@@ -466,11 +466,11 @@ void LobbyWindow::buttonPressed(NotificationResponseListenerData& data) {
                *callBack == C::CALLBACK_INVALID_SESSION_ID) {
         hub->closeClient();
     } else if (*callBack == C::CALLBACK_CONTACT_SUPPORT_AND_EXIT) {
-        if (getLobbyFlashPanel()) {
-            const std::string token = hub->getToken();
-            sendToLobbyMovie("game state suspended " +
-                             StringUtils::replaceAll(getLobbyFlashPanel()->getSuspendedURL().value_or(""),
-                                                     std::string("%TOKEN%"), token));
+        if (auto panel = getLobbyFlashPanel()) {
+            // The page address comes from the client's properties; it passes the same check as
+            // every address the movie opens.
+            if (auto address = urlForMovie(panel->getSuspendedURL().value_or("")))
+                sendToLobbyMovie("game state suspended " + *address);
         }
     } else if (callBack->rfind(C::CALLBACK_SHOW_GAME, 0) == 0) {
         showGame(*callBack);
@@ -779,6 +779,10 @@ std::optional<std::string> LobbyWindow::urlForMovie(const std::string& url) cons
     const std::string token = hub ? hub->getToken() : std::string();
     const std::string address = StringUtils::replaceAll(
         url, std::string("%TOKEN%"), QUrl::toPercentEncoding(QString::fromStdString(token)).toStdString());
+    return checkedAddress(address);
+}
+
+std::optional<std::string> LobbyWindow::checkedAddress(const std::string& address) {
     // A control character would end or split the movie's text.
     const bool control = std::any_of(address.begin(), address.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f;
@@ -895,28 +899,31 @@ void LobbyWindow::answerNotification(NotificationResponseListenerData& data) {
     const bool ok = button == lowerCaseOf(NotificationConstants::BUTTON_OK());
     const bool next = button == lowerCaseOf(NotificationConstants::BUTTON_CONTINUE());
     const std::string address = data.getUrl().value_or("");
+    // The address and the values joined to it come from the server: what the movie is asked to open
+    // passes the same check as every other address.
+    const auto open = [this](const std::string& page) {
+        if (auto checked = checkedAddress(page)) sendToLobbyMovie("game state openURL " + *checked);
+    };
     switch (*data.getEventType()) {
         case ArgumentCodeEnum::OPERATOR_CHAT:
             if (ok && hub)
-                sendToLobbyMovie("game state openURL " + address +
-                                 "?hash=" + hub->getOperatorChatHash().value_or("") +
-                                 "&operator=" + data.getAdditionalInfo().value_or("") +
-                                 "&nick_name=" + hub->getOperatorChatNickName().value_or(""));
+                open(address + "?hash=" + hub->getOperatorChatHash().value_or("") +
+                     "&operator=" + data.getAdditionalInfo().value_or("") +
+                     "&nick_name=" + hub->getOperatorChatNickName().value_or(""));
             break;
         case ArgumentCodeEnum::VBV_REQUIRED:
         case ArgumentCodeEnum::VERIFICATION_REQUIRED:
-            if (ok) sendToLobbyMovie("game state openURL " + address);
+            if (ok) open(address);
             break;
         case ArgumentCodeEnum::TRANSACTION_DENIED:
             if (next) {
                 auto user = hub ? hub->getUser() : nullptr;
                 const std::string nick = user ? user->getNickName().value_or("") : std::string();
-                sendToLobbyMovie("game state openURL " +
-                                 StringUtils::replaceAll(address, std::string("%nick_name%"), nick));
+                open(StringUtils::replaceAll(address, std::string("%nick_name%"), nick));
             }
             break;
         case ArgumentCodeEnum::TRANSACTION_DENIED_NETELLER:
-            if (next) sendToLobbyMovie("game state openURL " + address);
+            if (next) open(address);
             break;
         default:
             break;

@@ -110,6 +110,9 @@ public:
     void openURL(const std::optional<std::string>& url);
     // The address openURL hands to the movie; none when it is refused.
     std::optional<std::string> urlForMovie(const std::string& url) const;
+    // The one check every address the client has the movie open goes through: an http or https
+    // address with a host and no control character; none, logged, when it is refused.
+    static std::optional<std::string> checkedAddress(const std::string& address);
 
     // Panel switching (UI thread unless said otherwise).
     void setCurrentlyDisplayedPanel(const PanelPtr& panel);  // any thread
