@@ -66,7 +66,8 @@ void NotificationMgr::setTrayProbe(std::function<bool()> probe) {
 }
 
 bool NotificationMgr::openLink(const std::string& link, const std::string& placeholder,
-                               const std::string& token) {
+                               const std::string& token, const std::string& laterPlaceholder,
+                               const std::optional<std::string>& later) {
     // The scheme is judged before the token goes in, so that the token only
     // ever travels to a web address.
     const QUrl raw(QString::fromStdString(link), QUrl::TolerantMode);
@@ -78,6 +79,11 @@ bool NotificationMgr::openLink(const std::string& link, const std::string& place
     std::string filled = link;
     if (!placeholder.empty() && link.find(placeholder) != std::string::npos && link.find(placeholder) > 0) {
         filled = StringUtils::replaceAll(link, placeholder, token);
+    }
+    if (later && !laterPlaceholder.empty()) {
+        const size_t at = filled.find(laterPlaceholder);
+        if (at != std::string::npos && at > 0)
+            filled = StringUtils::replaceAll(filled, laterPlaceholder, *later);
     }
     const QUrl url(QString::fromStdString(filled), QUrl::TolerantMode);
     if (!url.isValid() || url.scheme().toLower() != scheme || url.host() != raw.host()) {
@@ -284,15 +290,15 @@ void NotificationMgr::buttonPressed(NotificationResponseListenerData& data) {
     std::optional<std::string> link = data.getUrl();
     if (!link) return;
     const auto type = data.getEventType();
+    std::optional<std::string> ticket;
     if (type == ArgumentCodeEnum::TICKET_NOTIFICATION) {
-        const auto& ticket = data.getAdditionalInfo();
-        const size_t at = link->find("%ticket%");
-        if (ticket && at != std::string::npos && at > 0)
-            link = StringUtils::replaceAll(*link, "%ticket%", *ticket);
+        ticket = data.getAdditionalInfo();
     } else if (type != ArgumentCodeEnum::PLAYER_NOTIFICATION) {
         return;
     }
-    openLink(*link, "%token%", client ? client->getToken() : std::string());
+    // The token goes in first: a ticket id the server sends is filled in as it is, and a "%token%"
+    // inside it never becomes the session token.
+    openLink(*link, "%token%", client ? client->getToken() : std::string(), "%ticket%", ticket);
 }
 
 void NotificationMgr::dispose() {

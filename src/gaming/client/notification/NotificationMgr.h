@@ -49,9 +49,12 @@ public:
     // Whether the desktop offers a tray; by default the toolkit's answer.
     static void setTrayProbe(std::function<bool()> probe);
     // Hands `link` to the hub's road for web addresses when it is an http or
-    // https address, with every `placeholder` replaced by the token;
-    // anything else is refused (false).
-    bool openLink(const std::string& link, const std::string& placeholder, const std::string& token);
+    // https address, with every `placeholder` replaced by the token and then,
+    // when `later` is given, every `laterPlaceholder` by it (a value filled in
+    // last is never searched for the token's placeholder); anything else is
+    // refused (false).
+    bool openLink(const std::string& link, const std::string& placeholder, const std::string& token,
+                  const std::string& laterPlaceholder = {}, const std::optional<std::string>& later = {});
 
     NotificationMgr(NotificationHub* client, QWidget* shell);
     ~NotificationMgr() override;
