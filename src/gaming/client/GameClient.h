@@ -186,7 +186,6 @@ public:
     bool isConnected() const override;
     // Between a lost connection's first attempt to come back and its end (success or giving up).
     bool isReconnecting() const { return reconnecting.load(); }
-    std::optional<std::string> getRouterLocalAddress() const override;
 
     // ---- Closing (GameClientClosing.cpp) ----
     // Starts the closing (once; later calls return at once).

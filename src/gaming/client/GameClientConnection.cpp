@@ -24,8 +24,6 @@
 
 namespace gaming::client {
 
-using game_client_detail::localHostAddress;
-
 namespace {
 
 // A worker is fetching the announcements after a reconnection; a second reconnection meanwhile
@@ -189,12 +187,6 @@ void GameClient::onConnectionSignal(ClientRouterHub::ConnectionSignal s) {
             break;
         }
     }
-}
-
-std::optional<std::string> GameClient::getRouterLocalAddress() const {
-    auto processor = GameRouterProcessor::getInstance();
-    if (!processor || !processor->isConnected()) return std::nullopt;
-    return localHostAddress();
 }
 
 }  // namespace gaming::client

@@ -12,10 +12,6 @@ namespace gaming::client::game_client_detail {
 // out of range.
 std::optional<int64_t> parseDecimal(const std::optional<std::string>& text);
 
-// The dotted address the host name resolves to; the loopback address when it
-// resolves to none.
-std::string localHostAddress();
-
 void printToStandardError(std::exception_ptr e);
 
 }  // namespace gaming::client::game_client_detail

@@ -9,6 +9,7 @@
 #include "gaming/client/GameClientSupport.h"
 #include "gaming/client/SecretStore.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
+#include "gaming/client/authentication/LocalAddress.h"
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/authentication/UserSession.h"
 #include "gaming/client/framework/LogMgr.h"
@@ -20,8 +21,6 @@
 namespace gaming::client {
 
 namespace fs = std::filesystem;
-
-using game_client_detail::localHostAddress;
 
 std::filesystem::path GameClient::dataFile(std::string_view name) const {
     return dataDirectory / std::string(name);
@@ -95,7 +94,8 @@ void GameClient::setUserFromProperties(User& u) {
 
     if (!u.getSession()) {
         auto session = std::make_shared<UserSession>();
-        session->setLocalIpAddress(localHostAddress());
+        // No connection stands yet: the host name's address until a login tells the router-facing one.
+        session->setLocalIpAddress(LocalAddress::ofHostName().value_or("127.0.0.1"));
         auto mac = getMacAddress();
         auto serial = getVolumeSerialNumber();
         if (mac && !mac->empty() && serial && !serial->empty()) {

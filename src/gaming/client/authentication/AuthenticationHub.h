@@ -46,8 +46,9 @@ public:
     virtual std::optional<std::string> getVolumeSerialNumber() const = 0;
     virtual std::optional<std::string> getAffiliateSessionId() const = 0;
     // The local address of the router connection, dotted; none while there
-    // is no connection.
-    virtual std::optional<std::string> getRouterLocalAddress() const = 0;
+    // is no connection. The connected socket's own address, read when the
+    // connection stood: asking never waits on a name lookup.
+    virtual std::optional<std::string> getRouterLocalAddress() const;
     virtual void sendMessageToRouter(std::shared_ptr<Message> message) = 0;
 
     // --- A successful login.

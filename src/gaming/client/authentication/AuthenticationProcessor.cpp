@@ -1,19 +1,16 @@
 #include "gaming/client/authentication/AuthenticationProcessor.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
 #include <exception>
 
 #include "gaming/client/authentication/AuthenticationHub.h"
 #include "gaming/client/authentication/AuthenticationMessageUtils.h"
 #include "gaming/client/authentication/Casino.h"
+#include "gaming/client/authentication/LocalAddress.h"
 #include "gaming/client/authentication/LoginFlashPanel.h"
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/messaging/GameRouterProcessor.h"
 #include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
@@ -48,23 +45,11 @@ bool code1Is(const Argument* a, Code code) {
     return a && a->getCode1() == code;
 }
 
-// The dotted address of the local host, none when it cannot be resolved.
-std::optional<std::string> localHostAddress() {
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) != 0) return std::nullopt;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host, nullptr, &hints, &found) != 0 || !found) return std::nullopt;
-    char text[INET_ADDRSTRLEN] = {};
-    const auto* in = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    const bool ok = ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) != nullptr;
-    ::freeaddrinfo(found);
-    if (!ok) return std::nullopt;
-    return std::string(text);
-}
-
 }  // namespace
+
+std::optional<std::string> AuthenticationHub::getRouterLocalAddress() const {
+    return GameRouterProcessor::connectedLocalAddress();
+}
 
 AuthenticationProcessor::AuthenticationProcessor(AuthenticationHub* parent) : parent(parent) {}
 
@@ -76,7 +61,10 @@ std::shared_ptr<Message> AuthenticationProcessor::request(FunctionNameEnum funct
 }
 
 std::optional<std::array<std::string, 2>> AuthenticationProcessor::lookupGUIDs() {
-    auto address = localHostAddress();
+    // The address the router connection leaves from names the network card the server sees; the
+    // host name's address only serves before a connection stands.
+    auto address = parent->getRouterLocalAddress();
+    if (!address) address = LocalAddress::ofHostName();
     if (!address) return std::nullopt;
     return SystemUtils::getGUIDs(*address);
 }

@@ -35,6 +35,21 @@ std::optional<std::string> LocalAddress::ofSocket(int fd) {
     return std::string(text);
 }
 
+std::optional<std::string> LocalAddress::ofHostName() {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) return std::nullopt;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host, nullptr, &hints, &found) != 0 || !found) return std::nullopt;
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* in = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    const bool ok = ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) != nullptr;
+    ::freeaddrinfo(found);
+    if (!ok) return std::nullopt;
+    return std::string(text);
+}
+
 std::optional<std::string> LocalAddress::towards(const std::string& host, int port) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;

@@ -19,6 +19,10 @@ public:
     // host:port (the route is looked up; nothing is sent); none when the
     // host cannot be resolved or reached.
     static std::optional<std::string> towards(const std::string& host, int port);
+    // The dotted IPv4 address the machine's host name resolves to (a name lookup, which may wait
+    // on the resolver); none when it cannot be resolved. What a session records before any
+    // connection stands.
+    static std::optional<std::string> ofHostName();
 };
 
 }  // namespace gaming::client

@@ -269,12 +269,27 @@ void GameRouterProcessor::run() {
     LogMgr::writeToLog("GameRouter Processor exiting!!");
 }
 
+std::optional<std::string> GameRouterProcessor::getLocalAddress() const {
+    std::lock_guard g(localAddressLock);
+    return localAddress;
+}
+
+std::optional<std::string> GameRouterProcessor::connectedLocalAddress() {
+    auto processor = getInstance();
+    if (!processor || !processor->isConnected()) return std::nullopt;
+    return processor->getLocalAddress();
+}
+
 void GameRouterProcessor::connectSocket() {
     attemptingReconnect.store(true);
     try {
         auto socket = std::make_shared<RouterSocket>(sslContext, hostname, port, settings.connectTimeout,
                                                      settings.handshakeTimeout);
         clientSocket = socket;
+        {
+            std::lock_guard g(localAddressLock);
+            localAddress = socket->getLocalAddress();
+        }
         socket->write(settings.preamble.data(), settings.preamble.size());
         socket->flush();
         connected.store(true);
@@ -316,6 +331,10 @@ void GameRouterProcessor::cleanupSocket() {
             LogMgr::writeToLog("Router connection worker " + worker->getName() + " did not end");
     }
     clientSocket.reset();
+    {
+        std::lock_guard g(localAddressLock);
+        localAddress.reset();
+    }
     reader.reset();
     writer.reset();
     if (connected.exchange(false) && !ClientThread::shutdown.load()) hub.signalDisconnected();

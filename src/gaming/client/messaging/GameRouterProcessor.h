@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "gaming/client/framework/ClientThread.h"
@@ -79,6 +80,11 @@ public:
     virtual void disconnected();
     virtual bool isAttemptingReconnect() const { return attemptingReconnect.load(); }
     virtual bool isConnected() const { return connected.load(); }
+    // This end's address of the current connection; none while there is none.
+    std::optional<std::string> getLocalAddress() const;
+    // The local address of the client's router connection when it is up: what a login tells the
+    // server (read when the connection stood, so asking never waits on the network).
+    static std::optional<std::string> connectedLocalAddress();
     // Stops the thread; the connection is closed without signalling.
     virtual void shutdown();
     // No further keep-alive from this instance.
@@ -124,6 +130,8 @@ private:
     const Settings settings;
     SSL_CTX* sslContext = nullptr;
     std::shared_ptr<RouterSocket> clientSocket;
+    mutable std::mutex localAddressLock;
+    std::optional<std::string> localAddress;
     std::shared_ptr<SSLReader> reader;
     std::shared_ptr<SSLWriter> writer;
     int32_t reconnectAttempts = 0;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "gaming/client/authentication/LocalAddress.h"
 #include "gaming/client/framework/SigpipeGuard.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
 
@@ -136,6 +137,7 @@ RouterSocket::RouterSocket(SSL_CTX* context, const std::string& host, int port,
         }
     }
     lastReceived.store(steadyMillis());
+    localAddress = LocalAddress::ofSocket(fd);
 }
 
 RouterSocket::~RouterSocket() {

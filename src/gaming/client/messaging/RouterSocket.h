@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -42,6 +43,9 @@ public:
     // Closes the connection and wakes a blocked read or write. Safe to call more than once.
     void close();
     bool isConnected() const { return !closed.load(); }
+    // This end's address of the connection (dotted, or the IPv6 text), read once the connection
+    // stood; none when the system would not tell it.
+    const std::optional<std::string>& getLocalAddress() const { return localAddress; }
     // Steady-clock milliseconds of the last byte received, or of the handshake before any.
     int64_t lastReceivedMillis() const { return lastReceived.load(); }
 
@@ -59,6 +63,7 @@ private:
 
     int fd = -1;
     int wakeFd = -1;
+    std::optional<std::string> localAddress;
     SSL* ssl = nullptr;
     std::mutex sslLock;
     std::atomic<bool> closed{false};

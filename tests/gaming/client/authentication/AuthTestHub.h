@@ -108,7 +108,10 @@ public:
     std::optional<std::string> getMacAddress() const override { return mac; }
     std::optional<std::string> getVolumeSerialNumber() const override { return serial; }
     std::optional<std::string> getAffiliateSessionId() const override { return affiliate; }
-    std::optional<std::string> getRouterLocalAddress() const override { return routerLocal; }
+    // A set address stands in for the connection's; unset, the client's own road answers.
+    std::optional<std::string> getRouterLocalAddress() const override {
+        return routerLocal ? routerLocal : AuthenticationHub::getRouterLocalAddress();
+    }
 
     void setOptionsFromProperties() override {
         record("setOptionsFromProperties");

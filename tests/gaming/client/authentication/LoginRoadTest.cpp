@@ -69,10 +69,6 @@ public:
         router.setSessionID(id);
         AuthHub::setSessionID(id);
     }
-    std::optional<std::string> getRouterLocalAddress() const override {
-        return LocalAddress::towards("127.0.0.1", routerPort);
-    }
-    int routerPort = 0;
 
 private:
     ClientRouterHub& router;
@@ -84,7 +80,6 @@ protected:
         GameRouterProcessor::resetForTests();
         MessageResponseProcessor::resetForTests();
         hub.processor = &processor;
-        hub.routerPort = router.port();
         hub.user->setUsername("bob");
         hub.user->setCasinoId(5);
         hub.mac = "02:00:00:00:00:01";
@@ -200,6 +195,9 @@ TEST_F(LoginRoad, MovieLogsInWithAPasswordHoldingCommas) {
     EXPECT_EQ(args, (std::vector<std::string>{"VERSION=4.2.0", "USER_NAME=bob", "PASSWORD=se,cr,et",
                                               "CASINO_ID=5", "LOCAL_IP_ADDRESS=127.0.0.1",
                                               "MAC_ADDRESS=02:00:00:00:00:01", "GUID=SERIAL1"}));
+    // The address is the connected socket's own end, as the client's hub reads it.
+    EXPECT_EQ(connection->getLocalAddress(), LocalAddress::towards("127.0.0.1", router.port()));
+    EXPECT_EQ(hub.getRouterLocalAddress(), connection->getLocalAddress());
 
     // The answer logs the player in; the notifications pass the send gate.
     ASSERT_TRUE(
