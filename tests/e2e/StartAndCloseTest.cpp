@@ -4,6 +4,7 @@
 // to close while server notices wait for a window opens none of them and asks the cashier for
 // nothing more.
 #include "SiteFixture.h"
+#include "gaming/client/SingleInstanceLock.h"
 #include "gaming/client/framework/ExceptionFile.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -88,6 +89,51 @@ TEST_F(StartAndCloseTest, ACrashFileIsDroppedAfterAFailedUpload) {
     expectCleanExit(*client);
     EXPECT_FALSE(fs::exists(crashFile));
     EXPECT_EQ(refusing.requests().size(), 1u);
+}
+
+// True once the process catches SIGTERM (the client's handler is in place): a signal sent earlier
+// would end it before it could close its windows.
+bool catchesTermination(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) != 0) continue;
+        const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+        return (mask >> (SIGTERM - 1)) & 1u;
+    }
+    return false;
+}
+
+// A start refused because another client of the user runs ends after its box: its client
+// properties never loaded, so it neither takes the crash file (the running client's, with nowhere
+// to send it) nor starts the update check.
+TEST_F(StartAndCloseTest, AStartRefusedForARunningClientLeavesTheCrashFileAndStartsNothing) {
+    std::atomic<int> reports{0};
+    testsupport::LoopbackHttpServer bugReports([&](const testsupport::HttpRequest&) {
+        ++reports;
+        return testsupport::HttpAnswer{200, ""};
+    });
+    makeSite(
+        [&](sandbox::SandboxSite::Options& o) { o.extraProperties["url.bugReport"] = bugReports.url(); });
+    const fs::path crashFile = site_->clientDir() / ExceptionFile::POKER_EXCEPTIONS_FILE;
+    ASSERT_TRUE(
+        ExceptionFile::writeText(crashFile.string(), "Exception: the running client's failure\r\n", false));
+    // The running client: it holds the marker in the copy's folder, where the copy looks.
+    gaming::client::SingleInstanceLock running;
+    ASSERT_EQ(running.tryAcquire(site_->clientDir() / std::string(GameClientConstants::UNIQUE_SHELL_ID)),
+              gaming::client::SingleInstanceLock::Result::Acquired);
+
+    auto client = startClient();
+    ASSERT_TRUE(waitUntil([&] { return catchesTermination(client->pid()); }, 60s)) << clientOutput();
+    // The box of the refused start closes at the signal, as every box does.
+    client->signal(SIGTERM);
+    expectCleanExit(*client);
+    EXPECT_EQ(ExceptionFile::read(crashFile.string()).value_or(""),
+              "Exception: the running client's failure\r\n");
+    for (const auto& entry : fs::directory_iterator(site_->clientDir()))
+        EXPECT_EQ(entry.path().filename().string().find("poker.jex."), std::string::npos) << entry.path();
+    EXPECT_TRUE(site_->propertiesServer().requests().empty());
+    EXPECT_TRUE(site_->updateServer().requests().empty());
+    EXPECT_EQ(reports.load(), 0);
 }
 
 TEST_F(StartAndCloseTest, AStartWithoutASecretServiceAsksForThePasswordAndKeepsAutoLogin) {

@@ -86,6 +86,12 @@ void GameClient::submitBugReports() {
         request.url = hub->getClientProperty("url.bugReport").value_or("");
         for (auto& entry : hub->getUserProperties().snapshot()) request.userProperties.push_back(entry);
     }
+    // Without the client properties there is nowhere to send the reports to; taking the file would
+    // only drop them (and they may be another running client's).
+    if (request.url.empty()) {
+        LogMgr::writeToLog("Bug reports kept: no bug-report address");
+        return;
+    }
     BugReportSender::submit(request);
 }
 
@@ -204,6 +210,9 @@ int GameClient::main(int argc, char** argv) {
                                            a.propertiesUrl, a.backupPropertiesUrl, a.useLocalResources, args);
                 client.store(hub);
                 if (!hub->isDisposed()) hub->open();
+                // A construction that stopped (another client runs, the properties or the update
+                // files failed) has shown its box: nothing more starts for a client that is ending.
+                if (hub->isDisposed()) started = false;
             }
         } catch (...) {
             logAndWrite(std::current_exception());
