@@ -307,6 +307,51 @@ TEST_F(PokerTableTest, BalanceLineFollowsTheWalletAndChatReachesTheTablesChatBox
     closeClient(*client);
 }
 
+// Closing the client (SIGTERM, as the desktop's session end sends it) while the player sits at a
+// table: the table is left on the router before the logout, and the client ends normally.
+TEST_F(PokerTableTest, ClosingTheClientWhileSeatedLeavesTheTableBeforeTheLogout) {
+    // The table movie takes its seat and stays.
+    writeScript("pokergame",
+                "expect ^game state stateInit \n"
+                "ack\n"
+                "send system action requestJoin 3,50\n");
+    auto client = openTable();
+    ASSERT_TRUE(site_->router().waitFor(
+        [](const auto& received) {
+            for (const auto& r : received)
+                if (r.message && r.message->getInstanceId() == SandboxTables::TABLE_ID &&
+                    r.message->getFunctionName() == FunctionNameEnum::JOIN_GAME &&
+                    XMLParser::getArgument(*r.message, ArgumentNameEnum::SEAT))
+                    return true;
+            return false;
+        },
+        120s))
+        << clientOutput();
+    ASSERT_TRUE(waitForTold("pokergame", "game state statePlayerSits", 1, 60s)) << clientOutput();
+    ASSERT_EQ(told("pokergame", "game state stateEndOfGame"), 0) << "the table must still be open";
+
+    client->signal(SIGTERM);
+    auto status = client->wait(90s);
+    ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
+    EXPECT_TRUE(status->exited) << clientOutput();
+    EXPECT_EQ(status->code, 0) << clientOutput();
+
+    std::optional<size_t> leave, logout;
+    const auto received = site_->router().received();
+    for (size_t i = 0; i < received.size(); ++i) {
+        const auto& m = received[i].message;
+        if (!m) continue;
+        if (!leave && m->getFunctionName() == FunctionNameEnum::LEAVE_GAME &&
+            m->getInstanceId() == SandboxTables::TABLE_ID)
+            leave = i;
+        if (!logout && m->getFunctionName() == FunctionNameEnum::LOGOUT_USER) logout = i;
+    }
+    ASSERT_TRUE(leave) << clientOutput();
+    ASSERT_TRUE(logout) << clientOutput();
+    EXPECT_LT(*leave, *logout) << clientOutput();
+    EXPECT_EQ(received[*leave].message->getServerId(), SandboxTables::SERVER_ID);
+}
+
 // A table with a custom background the client has no copy of: the picture is fetched from the
 // site's file server, checked against its digest, kept under "extension/" and shown.
 TEST_F(PokerTableTest, AMissingCustomBackgroundIsFetchedFromTheFileServerAndShown) {
