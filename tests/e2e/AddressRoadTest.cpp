@@ -1,7 +1,9 @@
 // Every web address the client opens goes one road, the lobby window's, which hands it to the
 // lobby movie: a movie's "external" request and a clicked tray balloon reach the lobby movie as
-// "game state openURL" texts with the session token filled in.
+// "game state openURL" texts with the session token filled in. The addresses of the server's
+// notices and of the suspended-account answer pass the same check.
 #include "InProcessLobby.h"
+#include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationMgr.h"
 #include "gaming/client/notification/NotificationResponseListenerData.h"
 
@@ -42,6 +44,60 @@ TEST_F(AddressRoadTest, MovieAndTrayAddressesOpenThroughTheLobbyWindow) {
     EXPECT_EQ(lobbyToldStartingWith("game state openURL ").size(), 2u);
     tray->dispose();
     NotificationMgr::setTrayProbe(nullptr);
+}
+
+// The addresses a server notification has the lobby movie open pass the same check as every other:
+// only http and https addresses with no control character reach the movie.
+TEST_F(AddressRoadTest, NotificationAddressesPassTheSameCheckAsEveryAddressOpened) {
+    using C = NotificationConstants;
+    hub->setOperatorChatHash("h1");
+    hub->setOperatorChatNickName("Rat");
+    struct Case {
+        ArgumentCodeEnum event;
+        std::string button;
+        std::string url;
+        std::optional<std::string> opened;
+    };
+    const std::vector<Case> cases{
+        {ArgumentCodeEnum::VBV_REQUIRED, C::BUTTON_OK(), "https://bank.example/vbv",
+         "game state openURL https://bank.example/vbv"},
+        {ArgumentCodeEnum::VBV_REQUIRED, C::BUTTON_OK(), "javascript:alert(1)", std::nullopt},
+        {ArgumentCodeEnum::VERIFICATION_REQUIRED, C::BUTTON_OK(), "file:///etc/passwd", std::nullopt},
+        {ArgumentCodeEnum::TRANSACTION_DENIED_NETELLER, C::BUTTON_CONTINUE(),
+         "https://pay.example/a\ngame state suspended x", std::nullopt},
+        {ArgumentCodeEnum::TRANSACTION_DENIED, C::BUTTON_CONTINUE(), "https://pay.example/?n=%nick_name%",
+         "game state openURL https://pay.example/?n=" + std::string(PLAYER)},
+        {ArgumentCodeEnum::TRANSACTION_DENIED, C::BUTTON_CONTINUE(), "ftp://pay.example/%nick_name%",
+         std::nullopt},
+        {ArgumentCodeEnum::OPERATOR_CHAT, C::BUTTON_OK(), "https://chat.example/",
+         "game state openURL https://chat.example/?hash=h1&operator=op7&nick_name=Rat"},
+        {ArgumentCodeEnum::OPERATOR_CHAT, C::BUTTON_OK(), "data:text/html,x", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const size_t before = lobbyToldStartingWith("game state openURL ").size();
+        NotificationResponseListenerData data;
+        data.setCallBack(std::string(C::NOTIFICATION_CALLBACK));
+        data.setEventType(c.event);
+        data.setButton(c.button);
+        data.setUrl(c.url);
+        data.setAdditionalInfo(std::string("op7"));
+        window->buttonPressed(data);
+        const auto opened = lobbyToldStartingWith("game state openURL ");
+        if (c.opened) {
+            ASSERT_EQ(opened.size(), before + 1);
+            EXPECT_EQ(opened.back(), *c.opened);
+        } else {
+            EXPECT_EQ(opened.size(), before);
+        }
+    }
+
+    // The support answer of a suspended account opens no page the client has no valid address for.
+    NotificationResponseListenerData support;
+    support.setCallBack(std::string(C::CALLBACK_CONTACT_SUPPORT_AND_EXIT));
+    support.setButton(C::BUTTON_OK());
+    window->buttonPressed(support);
+    EXPECT_TRUE(lobbyToldStartingWith("game state suspended").empty());
 }
 
 }  // namespace

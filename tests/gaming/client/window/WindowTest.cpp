@@ -195,6 +195,11 @@ TEST(WindowAbout, AboutBoxShowsVersionAndSupportAddress) {
 
 // The support address comes from the client's properties: markup in it shows as written.
 TEST(WindowAbout, MarkupInTheSupportAddressShowsAsWritten) {
+    char old[4096];
+    ASSERT_TRUE(::getcwd(old, sizeof old));
+    ASSERT_EQ(::chdir(GC_INSTALL_DIR), 0);
+    ASSERT_TRUE(LanguageMgr::getInstance());
+    ASSERT_EQ(::chdir(old), 0);
     AboutBox::setDetails("Test Room", "<a href=\"https://x.invalid\">help</a>", "<b>1.2.3</b>");
     auto w = TestWindow::create(2, "game");
     w->shell->show();
@@ -207,6 +212,7 @@ TEST(WindowAbout, MarkupInTheSupportAddressShowsAsWritten) {
         EXPECT_FALSE(label->openExternalLinks()) << name;
     }
     EXPECT_NE(box->findChild<QLabel*>("supportLabel")->text().indexOf("<a href="), -1);
+    EXPECT_TRUE(box->findChild<QLabel*>("versionLabel")->text().endsWith(": <b>1.2.3</b>"));
     QPointer<QDialog> guard(box);
     box->findChild<QPushButton*>("okButton")->click();
     EXPECT_TRUE(pumpUntil([&] { return guard.isNull(); }));

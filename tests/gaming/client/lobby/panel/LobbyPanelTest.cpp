@@ -7,8 +7,6 @@
 #include "gaming/client/messaging/ArgumentNameEnum.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/FunctionNameEnum.h"
-#include "gaming/client/notification/NotificationConstants.h"
-#include "gaming/client/notification/NotificationResponseListenerData.h"
 #include "gaming/client/table/TableConstants.h"
 
 namespace lobbytest {
@@ -132,61 +130,6 @@ TEST_F(LobbyFixture, WebAddressesGoToTheMovieAsWrittenWithOnlyTheTokenFilledIn) 
         {std::string("https://site.example/a\0b", 24), std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(window->urlForMovie(c.url), c.sent) << c.url;
-}
-
-// The addresses a server notification has the lobby movie open pass the same check as every other:
-// only http and https addresses with no control character reach the movie.
-TEST_F(LobbyFixture, NotificationAddressesPassTheSameCheckAsEveryAddressOpened) {
-    using C = NotificationConstants;
-    hub->setOperatorChatHash("h1");
-    hub->setOperatorChatNickName("Rat");
-    struct Case {
-        ArgumentCodeEnum event;
-        std::string button;
-        std::string url;
-        std::optional<std::string> opened;
-    };
-    const std::vector<Case> cases{
-        {ArgumentCodeEnum::VBV_REQUIRED, C::BUTTON_OK(), "https://bank.example/vbv",
-         "game state openURL https://bank.example/vbv"},
-        {ArgumentCodeEnum::VBV_REQUIRED, C::BUTTON_OK(), "javascript:alert(1)", std::nullopt},
-        {ArgumentCodeEnum::VERIFICATION_REQUIRED, C::BUTTON_OK(), "file:///etc/passwd", std::nullopt},
-        {ArgumentCodeEnum::TRANSACTION_DENIED_NETELLER, C::BUTTON_CONTINUE(),
-         "https://pay.example/a\ngame state suspended x", std::nullopt},
-        {ArgumentCodeEnum::TRANSACTION_DENIED, C::BUTTON_CONTINUE(), "https://pay.example/?n=%nick_name%",
-         "game state openURL https://pay.example/?n=RiverRat"},
-        {ArgumentCodeEnum::TRANSACTION_DENIED, C::BUTTON_CONTINUE(), "ftp://pay.example/%nick_name%",
-         std::nullopt},
-        {ArgumentCodeEnum::OPERATOR_CHAT, C::BUTTON_OK(), "https://chat.example/",
-         "game state openURL https://chat.example/?hash=h1&operator=op7&nick_name=Rat"},
-        {ArgumentCodeEnum::OPERATOR_CHAT, C::BUTTON_OK(), "data:text/html,x", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.url);
-        const size_t before = panel->getPendingMessages().size();
-        NotificationResponseListenerData data;
-        data.setCallBack(std::string(C::NOTIFICATION_CALLBACK));
-        data.setEventType(c.event);
-        data.setButton(c.button);
-        data.setUrl(c.url);
-        data.setAdditionalInfo(std::string("op7"));
-        window->buttonPressed(data);
-        const auto pending = panel->getPendingMessages();
-        if (c.opened) {
-            ASSERT_EQ(pending.size(), before + 1);
-            EXPECT_EQ(pending.back(), *c.opened);
-        } else {
-            EXPECT_EQ(pending.size(), before);
-        }
-    }
-
-    // The support answer of a suspended account opens no page the client has no valid address for.
-    const size_t before = panel->getPendingMessages().size();
-    NotificationResponseListenerData support;
-    support.setCallBack(std::string(C::CALLBACK_CONTACT_SUPPORT_AND_EXIT));
-    support.setButton(C::BUTTON_OK());
-    window->buttonPressed(support);
-    EXPECT_EQ(panel->getPendingMessages().size(), before);
 }
 
 TEST_F(LobbyFixture, MovieSwitchesReachTheGridsAndOnlyTheirTwoValuesCount) {
