@@ -68,6 +68,20 @@ TEST(HubReports, ACrashReportOfTheHubListsTheClientsLiveThreads) {
     EXPECT_LT(named, text->find("Occurred: "));
 }
 
+// A start whose client properties never loaded knows no bug-report address: the crash file (which
+// may be another running client's) stays where it is, unsent and whole.
+TEST(HubReports, WithoutTheClientPropertiesTheCrashFileIsKept) {
+    TempDir dir("report_unsent");
+    CurrentDirectory cd(dir.path);
+    TestHub hub(dir.path);
+    ASSERT_FALSE(hub.getClientProperty("url.bugReport"));
+    ASSERT_TRUE(ExceptionFile::writeText(ExceptionFile::POKER_EXCEPTIONS_FILE, "Exception: kept\r\n", false));
+    GameClient::submitBugReports();
+    EXPECT_EQ(ExceptionFile::read(ExceptionFile::POKER_EXCEPTIONS_FILE).value_or(""), "Exception: kept\r\n");
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        EXPECT_EQ(entry.path().filename().string().rfind("poker.jex.", 0), std::string::npos) << entry.path();
+}
+
 // When the movie control cannot be made, the player is asked to check the installation: the
 // "flashError" box with OK and Cancel over the panel's window.
 TEST(HubReports, AMovieWhoseControlCannotBeMadeAsksToCheckThePlayer) {
