@@ -159,9 +159,9 @@ void GameProcessor::processGameMessage(const std::shared_ptr<Message>& message) 
 }
 
 bool GameProcessor::offerReservedSeat(const std::shared_ptr<Message>& message) {
-    if (!message) return false;
-    return execute(ClientRunnable::make("GameProcessor processGameMessage",
-                                        [this, message] { routeGameMessage(message); }));
+    if (!message || worker.isShutdown()) return false;
+    processGameMessage(message);
+    return true;
 }
 
 bool GameProcessor::execute(std::shared_ptr<ClientRunnable> task) {

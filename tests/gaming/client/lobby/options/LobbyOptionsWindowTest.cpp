@@ -25,6 +25,7 @@
 #include "gaming/client/flash/MovieTestHub.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
+#include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/hub/HubTestClient.h"
 #include "gaming/client/lobby/GameListOptionsEventData.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
