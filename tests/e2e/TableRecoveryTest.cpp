@@ -82,10 +82,16 @@ TEST_F(TableRecoveryTest, RecoveredTablesAreWatchedAndOnlyThoseSatAtArePlayed) {
     });
     if (!panel->initDone()) panel->init();
     processor->recoverUserSessions();
-    ASSERT_TRUE(awaitReceived(F::UPDATE_PLAYER, 2)) << instancesOf(F::UPDATE_PLAYER).size();
-    auto watched = instancesOf(F::UPDATE_PLAYER);
-    std::sort(watched.begin(), watched.end());
-    EXPECT_EQ(watched, (std::vector<int64_t>{SEATED, WATCHED}));
+    // The lobby asks about the table it lists the player waiting for too: only these two count.
+    auto watched = [&] {
+        std::vector<int64_t> ids;
+        for (int64_t id : instancesOf(F::UPDATE_PLAYER))
+            if (id == SEATED || id == WATCHED) ids.push_back(id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    ASSERT_TRUE(await([&] { return watched().size() >= 2; }, 30s)) << watched().size();
+    EXPECT_EQ(watched(), (std::vector<int64_t>{SEATED, WATCHED}));
     auto windows = WindowMgr::getInstance();
     EXPECT_TRUE(windows->findFlashPanel(SEATED));
     EXPECT_TRUE(windows->findFlashPanel(WATCHED));
