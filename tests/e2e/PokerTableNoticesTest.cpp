@@ -261,10 +261,14 @@ TEST_F(PokerTableBesideTheLobby, OnlyASeatAtATournamentTableGivesTheCashierItsBu
                 out.push_back(t);
         return out;
     };
-    // A JOIN_GAME at the tournament table: the player's own answer, or another player's notice.
+    // A seat taken at the tournament table: the player's own join answer, or the table's notice
+    // of another player's.
     auto join = [&](int64_t instance, int64_t number, const char* seat, bool own) {
         auto m = tabletest::watchAnswer(instance, SERVER, number, "T1");
-        if (!own) m->setType(MessageTypeEnum::NOTIFY);
+        if (!own) {
+            m->setType(MessageTypeEnum::NOTIFY);
+            m->getFunction()->setName(FunctionNameEnum::GAME_STATUS);
+        }
         auto& args = m->getFunction()->getArgument();
         for (Argument& a : args)
             if (a.getName() == ArgumentNameEnum::EVENT) {
