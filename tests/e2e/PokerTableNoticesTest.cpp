@@ -247,30 +247,34 @@ TEST_F(PokerTableBesideTheLobby, MyGamesListsACashTableOnlyOnceThePlayerSitsTher
     EXPECT_TRUE(games->isGamePlaying(TABLE, -1, false));
 }
 
-// A watched tournament table is no seat of the player's: the cashier lists no buy-in for it; his
-// own seat there does, under the tournament's and the table's names.
+// A watched tournament table is no seat of the player's: the cashier lists no buy-in for it, nor for
+// another player's seat taken there while he watches; his own seat does, under the tournament's and
+// the table's names.
 TEST_F(PokerTableBesideTheLobby, OnlyASeatAtATournamentTableGivesTheCashierItsBuyInLine) {
-    constexpr int64_t TOURNAMENT_TABLE = 5002;
-    auto tournament = std::make_shared<PokerFlashPanel>(flashHub.get(), hub.get(), nullptr, TOURNAMENT_TABLE,
-                                                        SERVER, &GameType::TEXAS_HOLDEM_MTT, std::nullopt,
-                                                        std::string("0"), true, -1, -1);
     auto cashier = window->getCashierFlashPanel();
     ASSERT_TRUE(cashier);
-    auto lines = [&] {
+    auto lines = [&](int64_t instance) {
         std::vector<std::string> out;
+        const std::string id = "|" + std::to_string(instance) + "|";
         for (const auto& t : cashier->getPendingMessages())
-            if (t.rfind("game state stateGameBalance +1|", 0) == 0 && t.find("|5002|") != std::string::npos)
+            if (t.rfind("game state stateGameBalance +1|", 0) == 0 && t.find(id) != std::string::npos)
                 out.push_back(t);
         return out;
     };
-    auto answer = [&](int64_t number, const char* seat) {
-        auto m = tabletest::watchAnswer(TOURNAMENT_TABLE, SERVER, number, "T1");
+    // A seat taken at the tournament table: the player's own join answer, or the table's notice
+    // of another player's.
+    auto join = [&](int64_t instance, int64_t number, const char* seat, bool own) {
+        auto m = tabletest::watchAnswer(instance, SERVER, number, "T1");
+        if (!own) {
+            m->setType(MessageTypeEnum::NOTIFY);
+            m->getFunction()->setName(FunctionNameEnum::GAME_STATUS);
+        }
         auto& args = m->getFunction()->getArgument();
         for (Argument& a : args)
             if (a.getName() == ArgumentNameEnum::EVENT) {
                 a.setValue(2, seat);
                 a.setCode(3, ArgumentCodeEnum::DATA);
-                a.setValue(3, PLAYER);
+                a.setValue(3, own ? PLAYER : "Bob");
                 a.setCode(4, ArgumentCodeEnum::DATA);
                 a.setValue(4, "1500");
             }
@@ -279,19 +283,34 @@ TEST_F(PokerTableBesideTheLobby, OnlyASeatAtATournamentTableGivesTheCashierItsBu
         args.push_back(Argument::data(ArgumentNameEnum::ENTRY_FEE, "1.00"));
         return m;
     };
-    std::atomic<bool> started{false};
-    auto watch = answer(0, "-1");
-    tournament->execute(ClientRunnable::make("test start", [&] {
-        tournament->onMovieStarted(watch);
-        started = true;
-    }));
-    ASSERT_TRUE(await([&] { return started.load(); }));
-    std::atomic<bool> seated{false};
-    tournament->processMessage(answer(1, "4"));
-    tournament->execute(ClientRunnable::make("test seat", [&] { seated = true; }));
-    ASSERT_TRUE(await([&] { return seated.load(); }));
-    EXPECT_EQ(lines(), std::vector<std::string>{"game state stateGameBalance +1|Cup - T1|5002|11.00|P"});
-    tournament->shutdown();
+    struct Case {
+        const char* what;
+        int64_t instance;
+        bool ownSeat;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"the player takes seat 4", 5002, true, {"game state stateGameBalance +1|Cup - T1|5002|11.00|P"}},
+        {"Bob takes seat 4 while the player watches", 5003, false, {}},
+    };
+    for (const Case& c : cases) {
+        auto tournament = std::make_shared<PokerFlashPanel>(flashHub.get(), hub.get(), nullptr, c.instance,
+                                                            SERVER, &GameType::TEXAS_HOLDEM_MTT, std::nullopt,
+                                                            std::string("0"), true, -1, -1);
+        std::atomic<bool> started{false};
+        auto watch = join(c.instance, 0, "-1", true);
+        tournament->execute(ClientRunnable::make("test start", [&] {
+            tournament->onMovieStarted(watch);
+            started = true;
+        }));
+        ASSERT_TRUE(await([&] { return started.load(); })) << c.what;
+        std::atomic<bool> seated{false};
+        tournament->processMessage(join(c.instance, 1, "4", c.ownSeat));
+        tournament->execute(ClientRunnable::make("test seat", [&] { seated = true; }));
+        ASSERT_TRUE(await([&] { return seated.load(); })) << c.what;
+        EXPECT_EQ(lines(c.instance), c.lines) << c.what;
+        tournament->shutdown();
+    }
 }
 
 // The lobby lists the player waiting for this table (he joined its list from the lobby, not from

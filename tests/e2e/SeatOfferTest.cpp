@@ -3,6 +3,8 @@
 // instead of the dialog), everything else takes the client's own road to the router.
 #include "InProcessLobby.h"
 #include "SandboxWaitlist.h"
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/lobby/reservation/SeatReservationMgr.h"
 #include "gaming/client/lobby/reservation/SeatReservedWindow.h"
 #include "gaming/client/notification/NotificationConstants.h"
@@ -73,10 +75,44 @@ TEST_F(SeatOfferTest, AMalformedSeatAnswerStillOffersTheNextSeat) {
     ASSERT_TRUE(await([&] { return offered().size() >= 2; }, 30s)) << offered().size();
     EXPECT_EQ(offered()[0].rfind("waitlistNotify 77,3,,", 0), 0u) << offered()[0];
     EXPECT_EQ(offered()[1].rfind("waitlistNotify 78,3,2,", 0), 0u) << offered()[1];
-    ASSERT_TRUE(awaitReceived(F::UNRESERVE, 1));
-    // Only the answer that could be read gives its seat back.
-    await([] { return false; }, 500ms);
-    EXPECT_EQ(unreserved(), (std::vector<int64_t>{78}));
+    // Both declined seats go back to the site: giving one back needs only its table and server.
+    ASSERT_TRUE(awaitReceived(F::UNRESERVE, 2)) << unreserved().size();
+    EXPECT_EQ(unreserved(), (std::vector<int64_t>{77, 78}));
+}
+
+// A seat at a table the player has open (still starting, or whose worker has already stopped as it
+// closes) is put before him all the same, and the seats after it are offered in turn.
+TEST_F(SeatOfferTest, ASeatAtAnOpenTableIsOfferedWhateverTheTableDoesWithIt) {
+    struct Case {
+        const char* what;
+        int64_t instance;
+        std::function<void(PokerFlashPanel&)> state;
+    };
+    const Case cases[] = {
+        {"a table still starting", 77, [](PokerFlashPanel&) {}},
+        {"a table whose worker stopped", 79, [](PokerFlashPanel& table) { table.shutdown(); }},
+    };
+    std::vector<std::shared_ptr<PokerFlashPanel>> tables;
+    size_t expected = 0;
+    for (const Case& c : cases) {
+        auto table = std::make_shared<PokerFlashPanel>(flashHub.get(), hub.get(), nullptr, c.instance, 3,
+                                                       &GameType::TEXAS_HOLDEM, std::nullopt,
+                                                       std::string("0"), true, -1, -1);
+        WindowMgr::getInstance()->addUnassignedFlashPanel(c.instance, table, -1, -1);
+        c.state(*table);
+        tables.push_back(table);
+        router.sendTexts({sandbox::SandboxWaitlist::seatReserved(c.instance, 3),
+                          sandbox::SandboxWaitlist::seatReserved(c.instance + 100, 3)});
+        expected += 2;
+        EXPECT_TRUE(await([&] { return offered().size() >= expected; }, 30s))
+            << c.what << ": " << offered().size();
+        EXPECT_TRUE(awaitReceived(F::UNRESERVE, expected)) << c.what;
+    }
+    EXPECT_EQ(unreserved(), (std::vector<int64_t>{77, 177, 79, 179}));
+    for (const auto& table : tables) {
+        WindowMgr::getInstance()->removeUnassignedFlashPanel(table->getId());
+        table->shutdown();
+    }
 }
 
 }  // namespace

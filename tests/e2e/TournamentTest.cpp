@@ -28,6 +28,13 @@ protected:
         QLabel* label = details()->valueLabel(name);
         return label ? label->text().toStdString() : std::string("<none>");
     }
+    // What the lobby movie was told of the player's registration, in order.
+    std::vector<std::string> registrationsTold() const {
+        std::vector<std::string> out;
+        for (const auto& t : panel->getPendingMessages())
+            if (t.rfind("game state setTournamentRegistered ", 0) == 0) out.push_back(t);
+        return out;
+    }
     QPushButton* button(const char* name) const {
         return details()->getShell()->findChild<QPushButton*>(name);
     }
@@ -89,6 +96,9 @@ TEST_F(TournamentTest, DetailsFromTheGridThenDeregisterAndRegisterThroughTheRout
     ASSERT_TRUE(await([&] { return button("register")->isEnabled(); }));
     EXPECT_FALSE(button("deregister")->isEnabled());
     EXPECT_FALSE(panel->isTournamentRegistered(Tournaments::REGISTERING_ID, Tournaments::REGISTERING_NUMBER));
+    // The movie hears of it once.
+    const std::vector<std::string> before = registrationsTold();
+    EXPECT_EQ(before, std::vector<std::string>{"game state setTournamentRegistered false"});
 
     button("register")->click();
     ASSERT_TRUE(awaitReceived(FunctionNameEnum::REGISTER, 1));
@@ -100,6 +110,22 @@ TEST_F(TournamentTest, DetailsFromTheGridThenDeregisterAndRegisterThroughTheRout
     ASSERT_TRUE(await([&] { return button("deregister")->isEnabled(); }));
     EXPECT_FALSE(button("register")->isEnabled());
     EXPECT_TRUE(panel->isTournamentRegistered(Tournaments::REGISTERING_ID, Tournaments::REGISTERING_NUMBER));
+    EXPECT_EQ(registrationsTold(), (std::vector<std::string>{"game state setTournamentRegistered false",
+                                                             "game state setTournamentRegistered true"}));
+    // A refused registration ("already registered") tells the movie nothing: the player still is.
+    auto refused =
+        Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, FunctionNameEnum::REGISTER);
+    refused->setInstanceId(Tournaments::REGISTERING_ID);
+    refused->setServerId(Tournaments::REGISTERING_SERVER);
+    Argument result(ArgumentNameEnum::RESULT);
+    result.setCode1(ArgumentCodeEnum::FAILED);
+    Argument reason(ArgumentNameEnum::REASON);
+    reason.setCode1(ArgumentCodeEnum::USER_ALREADY_REGISTERED);
+    refused->getFunction()->getArgument().push_back(result);
+    refused->getFunction()->getArgument().push_back(reason);
+    processor->processGameMessage(refused);
+    ASSERT_TRUE(await([&] { return button("register")->isEnabled(); }));
+    EXPECT_EQ(registrationsTold().size(), 2u);
     // Registering again from the grid while registered sends nothing more.
     panel->registerForSelectedTournament();
     QApplication::processEvents();

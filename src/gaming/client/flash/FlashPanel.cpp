@@ -453,7 +453,7 @@ void FlashPanel::processRequestFromMovie(const std::string& text) {
     } else if (StringUtils::equalsIgnoreCase(title, "external")) {
         openExternal(param);
     } else if (StringUtils::equalsIgnoreCase(title, "message")) {
-        parent->displayMessage(nullptr, "00142", param.value_or(""), std::nullopt, false, nullptr, false);
+        parent->displayMessage(nullptr, "00142", param.value_or(""), std::nullopt, false, nullptr, true);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/ClientGameData.h"
 #include "gaming/client/game/GameCreationMessages.h"
+#include "gaming/client/game/GameInstanceConstants.h"
 #include "gaming/client/game/GameMessageUtils.h"
 #include "gaming/client/game/GameStakesMgr.h"
 #include "gaming/client/game/GameStatusType.h"
@@ -157,6 +158,12 @@ void GameProcessor::processGameMessage(const std::shared_ptr<Message>& message) 
                                  [this, message] { routeGameMessage(message); }));
 }
 
+bool GameProcessor::offerReservedSeat(const std::shared_ptr<Message>& message) {
+    if (!message || worker.isShutdown()) return false;
+    processGameMessage(message);
+    return true;
+}
+
 bool GameProcessor::execute(std::shared_ptr<ClientRunnable> task) {
     if (!task) return false;
     try {
@@ -206,14 +213,21 @@ const Argument* GameProcessor::getArgument(const Message& message, ArgumentNameE
 void GameProcessor::routeGameMessage(const std::shared_ptr<Message>& message) {
     if (!message) return;
     try {
-        // Every message for an open game goes to its panel, whatever it is.
+        // Every message for an open game goes to its panel, whatever it is. A reserved seat is
+        // queued and put before the player here all the same: the panel may drop or hold it (shut
+        // down, not started yet, its worker stopped), and the reservation manager offers no
+        // further seat until the one handed back is answered.
+        const bool seatReserved = message->getFunctionName() == FunctionNameEnum::SEAT_RESERVED;
+        std::shared_ptr<Message> own = message;
         if (auto windows = WindowMgr::getInstance()) {
             if (auto panel = windows->findFlashPanel(message->getInstanceId())) {
                 panel->processMessage(message);
-                return;
+                if (!seatReserved) return;
+                // The manager marks the seat it hands back: the panel's copy is left as it came.
+                own = std::make_shared<Message>(*message);
             }
         }
-        const auto function = message->getFunctionName();
+        const auto function = own->getFunctionName();
         if (function) switch (*function) {
                 case FunctionNameEnum::CREATE_GAME:
                     return handleCreateGame(*message);
@@ -224,7 +238,7 @@ void GameProcessor::routeGameMessage(const std::shared_ptr<Message>& message) {
                 case FunctionNameEnum::DEREGISTER:
                     return handleDeregister(*message);
                 case FunctionNameEnum::SEAT_RESERVED:
-                    return handleSeatReserved(message);
+                    return handleSeatReserved(own);
                 case FunctionNameEnum::RESERVE:
                     return handleReserve(message);
                 case FunctionNameEnum::ADD_TO_WAITLIST:
@@ -399,12 +413,14 @@ void GameProcessor::handleDeregister(const Message& message) {
     }
 }
 
+bool GameProcessor::isOfferedSeat(const Message& message) {
+    if (message.getFunctionName() != FunctionNameEnum::SEAT_RESERVED) return false;
+    const Argument* mark = getArgument(message, N::FROM_SEAT_RESERVATION_MGR);
+    return mark && mark->getCode1() == C::TRUE;
+}
+
 void GameProcessor::handleSeatReserved(const std::shared_ptr<Message>& message) {
-    bool accepted = false;
-    for (const Argument& argument : message->getFunction()->getArgument())
-        if (argument.getName() == N::FROM_SEAT_RESERVATION_MGR && argument.getCode1() == C::TRUE)
-            accepted = true;
-    if (accepted) {
+    if (isOfferedSeat(*message)) {
         if (auto lobby = lobbyActions()) {
             lobby->leaveWaitingList(message->getInstanceId());
             lobby->refreshMyGames();
@@ -1328,8 +1344,9 @@ void GameProcessor::recover() {
     const int32_t layoutMode = windows ? windows->getLayoutMode() : -1;
     for (const MyGameListData& game : games.value_or(std::vector<MyGameListData>{})) {
         if (game.instanceID != 0) {
-            // A table played at is listed under its name; a waited-for one when its stakes come.
-            if (game.status != "A")
+            // A table played at is listed under its name; a waited-for one when its stakes come,
+            // and a watched one is no game of the player's.
+            if (game.status == GameInstanceConstants::PLAYER_STATUS_PLAYING)
                 panel->playGame(game.instanceID, game.gameName, game.serverID,
                                 getGameTypeForID(game.gameTypeID), &GameStatusType::PLAYING);
             if (!windows || !windows->findFlashPanelWindow(game.instanceID))

@@ -65,6 +65,9 @@ public:
     virtual void processGameAdminResponse(const std::shared_ptr<Message>& message);
     // Any other message of the client service: queued for the processor's worker.
     virtual void processGameMessage(const std::shared_ptr<Message>& message);
+    // A reserved seat handed back by the reservation manager, queued like any other message;
+    // false when the worker refuses it (the manager then gives the seat back itself).
+    bool offerReservedSeat(const std::shared_ptr<Message>& message);
     // Hands the task to the worker; false (logged) when there is no task or the worker refuses it.
     bool execute(std::shared_ptr<ClientRunnable> task);
     // Stops the worker at once: queued messages are dropped, the running one is interrupted.
@@ -214,6 +217,8 @@ private:
     void handleRegister(const Message& message);
     void handleDeregister(const Message& message);
     void handleSeatReserved(const std::shared_ptr<Message>& message);
+    // A SEAT_RESERVED marked as handed back by the reservation manager.
+    static bool isOfferedSeat(const Message& message);
     void handleReserve(const std::shared_ptr<Message>& message);
     void handleUpdatePlayer(const Message& message);
     void showSeatOffer(const Message& message);

@@ -332,7 +332,16 @@ void PlayerHistoryMgr::processHistory(const std::shared_ptr<GameHistory>& record
 
 PlayerHistoryMgr::OpenFile* PlayerHistoryMgr::openGameFile(const GameHistory& record) {
     const std::string id = record.getGameIdentifier().value_or("");
-    if (auto it = openGames.find(id); it != openGames.end()) return &it->second;
+    if (auto it = openGames.find(id); it != openGames.end()) {
+        // The player may have deleted the histories since the last hand: a file no longer at its
+        // place is closed, and this hand goes to a new one in a new session folder.
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(it->second.fd, &held) == 0 && ::stat(it->second.path.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return &it->second;
+        closeFile(id);
+    }
     bool ready;
     {
         std::lock_guard g(lock);
@@ -498,20 +507,44 @@ bool PlayerHistoryMgr::deleteSessionHistory(const std::string& session) {
     if (!player) return false;
     const fs::path folder = *player / session;
     std::error_code ec;
-    if (!fs::is_directory(fs::symlink_status(folder, ec))) return false;
+    if (!fs::is_directory(fs::symlink_status(*player, ec)) ||
+        !fs::is_directory(fs::symlink_status(folder, ec)))
+        return false;
     fs::remove_all(folder, ec);
     if (ec)
         LogMgr::writeToLog("Unable to delete hand history folder " + folder.string() + ": " + ec.message());
     return !ec;
 }
 
+std::vector<std::string> PlayerHistoryMgr::sessionFolders() const {
+    std::vector<std::string> sessions;
+    auto player = getPlayerDirectory();
+    std::error_code ec;
+    // Never through a link: what is counted or deleted lies inside the player's own folder.
+    if (!player || !fs::is_directory(fs::symlink_status(*player, ec))) return sessions;
+    for (const auto& name : retrieveDirectoryContents(*player, nullptr)) {
+        std::error_code statusError;
+        if (isSessionName(name) && fs::is_directory(fs::symlink_status(*player / name, statusError)))
+            sessions.push_back(name);
+    }
+    return sessions;
+}
+
 int64_t PlayerHistoryMgr::getSessionSize(const std::string& session) {
     auto player = getPlayerDirectory();
     if (!player || !isSessionName(session)) return 0;
-    int64_t total = 0;
+    const fs::path folder = *player / session;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(*player / session, ec))
-        if (entry.is_regular_file(ec)) total += static_cast<int64_t>(entry.file_size(ec));
+    if (!fs::is_directory(fs::symlink_status(*player, ec)) ||
+        !fs::is_directory(fs::symlink_status(folder, ec)))
+        return 0;
+    int64_t total = 0;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        std::error_code fileError;
+        if (!fs::is_regular_file(entry.symlink_status(fileError))) continue;
+        const auto size = entry.file_size(fileError);
+        if (!fileError) total += static_cast<int64_t>(size);
+    }
     return total;
 }
 
@@ -530,7 +563,7 @@ std::string PlayerHistoryMgr::sizeText(int64_t bytes) {
 std::string PlayerHistoryMgr::calculateHandHistorySize() {
     try {
         int64_t total = 0;
-        for (const auto& session : retrievePlayerSessions()) total += getSessionSize(session);
+        for (const auto& session : sessionFolders()) total += getSessionSize(session);
         return sizeText(total);
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);

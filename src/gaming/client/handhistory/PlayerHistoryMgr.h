@@ -80,11 +80,15 @@ public:
     // The five navigation fields of a hand, joined by "|".
     std::string getGameNavigationData(const GameHistory& record) const;
 
-    // ---- Purging and sizes.
+    // ---- Purging and sizes. Only the player's day folders are counted or deleted, never
+    // through a link; anything else in the player's folder is left alone. A table still open
+    // writes its next hand into a new file (and session folder) after its file was deleted.
     bool purgeHandHistory(int32_t days);
     bool deleteAllHandHistory();
     bool deleteSessionHistory(const std::string& session);
     std::string calculateHandHistorySize();
+    // The player's day folders ("yyyyMMdd"), in order.
+    std::vector<std::string> sessionFolders() const;
     // "1.50 <MB>", "12 <KB>" or "100 <bytes>", with the unit texts "00807",
     // "00808" and "00809"; megabytes keep two fraction digits cut toward zero.
     static std::string sizeText(int64_t bytes);

@@ -178,7 +178,8 @@ void LobbyFlashPanel::setRegisteredForTournament(bool registered) {
 }
 
 void LobbyFlashPanel::setTournamentRegisterable() {
-    addMessageToList("game state setTournamentRegistered false");
+    // The movie learns the registration from the successful answers only
+    // (setRegisteredForTournament): a refused one changes nothing there.
     if (isTournamentDetailsDisplayed()) {
         tournamentDetails->disableDeregisterable();
         tournamentDetails->enableRegisterable();
@@ -186,7 +187,8 @@ void LobbyFlashPanel::setTournamentRegisterable() {
 }
 
 void LobbyFlashPanel::setTournamentDeregisterable() {
-    addMessageToList("game state setTournamentRegistered true");
+    // The movie learns the registration from the successful answers only
+    // (setRegisteredForTournament): a refused one changes nothing there.
     if (isTournamentDetailsDisplayed()) {
         tournamentDetails->disableRegisterable();
         tournamentDetails->enableDeregisterable();

@@ -829,24 +829,27 @@ LobbyWindow::SeatChoices LobbyWindow::carryOutSeatAnswer(const std::string& call
                                                          NotificationResponseListenerData& data) {
     std::optional<int64_t> instanceId;
     std::optional<int32_t> serverId, gameTypeId, seat;
-    if (fields.size() == 5 && fields[0] && fields[1] && fields[2] && fields[4]) {
-        instanceId = NumberUtils::tryParseLong(*fields[0]);
-        serverId = NumberUtils::tryParseInt(*fields[1]);
-        gameTypeId = NumberUtils::tryParseInt(*fields[2]);
-        seat = NumberUtils::tryParseInt(*fields[4]);
+    if (fields.size() == 5) {
+        if (fields[0]) instanceId = NumberUtils::tryParseLong(*fields[0]);
+        if (fields[1]) serverId = NumberUtils::tryParseInt(*fields[1]);
+        if (fields[2]) gameTypeId = NumberUtils::tryParseInt(*fields[2]);
+        if (fields[4]) seat = NumberUtils::tryParseInt(*fields[4]);
     }
+    const bool takeSeat =
+        data.getButton() == std::optional<std::string>(NotificationConstants::BUTTON_TAKE_SEAT());
+    auto mgr = WindowMgr::getInstance();
+    auto games = GameProcessor::getInstance();
     if (!instanceId || !serverId || !gameTypeId || !seat) {
         LogMgr::writeToLog("Invalid callback from waitlist : " + callBack);
+        // A declined seat is given back all the same: that needs only its table and server, and
+        // the server would otherwise hold it for the player until its own time-out.
+        if (!takeSeat && instanceId && serverId && games) games->unreserveSeat(*instanceId, *serverId);
         return {};
     }
     if (auto panel = getLobbyFlashPanel()) {
         panel->leaveWaitingList(*instanceId);
         panel->refreshMyGames();
     }
-    const bool takeSeat =
-        data.getButton() == std::optional<std::string>(NotificationConstants::BUTTON_TAKE_SEAT());
-    auto mgr = WindowMgr::getInstance();
-    auto games = GameProcessor::getInstance();
     if (takeSeat) {
         auto open = mgr ? mgr->findFlashPanel(*instanceId) : nullptr;
         if (open) {

@@ -90,6 +90,10 @@ TEST_F(FlashPanelTest, MovieRequestsReachTheirServices) {
         panel->processRequestFromMovie(c.text);
         EXPECT_EQ(hub.calls(), c.calls) << c.text;
     }
+    // The movie's message box holds the player as every message box does.
+    hub.lastMessageModal = false;
+    panel->processRequestFromMovie("system request message hello there");
+    EXPECT_TRUE(hub.lastMessageModal);
 }
 
 TEST_F(FlashPanelTest, OptionsUpdateSendsVolumeOnlyToGamePanels) {

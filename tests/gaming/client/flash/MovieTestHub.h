@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -44,6 +45,8 @@ public:
     TestWindow* activeWindow = nullptr;
     std::optional<FlashSoundOptions> soundOptions;
     bool windowsAvailable = true;
+    // Whether the last message box asked for was modal.
+    std::atomic<bool> lastMessageModal{false};
     std::map<std::string, std::string> properties;
     std::map<int64_t, std::weak_ptr<FlashPanel>> panels;
     std::map<int64_t, std::weak_ptr<FlashPanel>> extensionBars;  // by window id
@@ -125,9 +128,10 @@ public:
     }
     bool displayMessage(FlashWindow* window, const std::string& titleKey, const std::string& message,
                         const std::optional<std::string>& callBack, bool, NotificationResponseListener*,
-                        bool) override {
+                        bool modal) override {
         record("message " + titleKey + " [" + message + "] " + callBack.value_or("<none>") +
                (window ? " over window" : ""));
+        lastMessageModal = modal;
         return windowsAvailable;
     }
     void displayError(FlashWindow*, const std::string& titleKey, const std::string& callBack,

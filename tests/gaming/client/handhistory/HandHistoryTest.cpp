@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "gaming/client/game/GameType.h"
@@ -215,6 +216,54 @@ TEST_F(HandHistory, ThePurgeDeletesOnlyOldSessionFoldersAndGoesOnPastAFailure) {
         EXPECT_TRUE(fs::exists(player / kept)) << kept;
     EXPECT_TRUE(writer->purgeHandHistory(-1));
     EXPECT_TRUE(fs::exists(player / "20991231"));
+}
+
+// The player deletes his histories while a table is open and its file is held by the writer: the
+// table's next hands are written to a new file in a new session folder, not to the deleted one.
+TEST_F(HandHistory, HandsWrittenAfterTheHistoriesWereDeletedAreKept) {
+    struct Case {
+        const char* what;
+        std::function<bool(PlayerHistoryMgr&)> remove;
+    };
+    const Case cases[] = {
+        {"all histories", [](PlayerHistoryMgr& w) { return w.deleteAllHandHistory(); }},
+        {"the session", [](PlayerHistoryMgr& w) { return w.deleteSessionHistory(*w.getSessionDate()); }},
+        {"a purge of every day", [](PlayerHistoryMgr& w) { return w.purgeHandHistory(0); }},
+    };
+    const std::string session = *writer->getSessionDate();
+    for (const Case& c : cases) {
+        writer->processHistory(hand("Table A", "1"));
+        ASSERT_TRUE(fs::exists(sessionDir() / "Table A.xml")) << c.what;
+        EXPECT_TRUE(c.remove(*writer)) << c.what;
+        EXPECT_FALSE(fs::exists(sessionDir())) << c.what;
+        writer->processHistory(hand("Table A", "2"));
+        writer->processHistory(hand("Table A", "3"));
+        EXPECT_EQ(writer->retrieveTableGames(session, "Table A"), (std::vector<std::string>{"2", "3"}))
+            << c.what;
+        EXPECT_EQ(writer->getOpenFileCount(), 1u) << c.what;
+        // The next case starts from nothing on disk again.
+        writer->processHistory(
+            std::make_shared<HistoryController>("5001", HistoryConstants::CONTROL_CLOSE_TABLE));
+        fs::remove_all(dir / "history");
+    }
+}
+
+// Sizes count only the files of the player's day folders, never what a link there points to.
+TEST_F(HandHistory, TheSizeCountsOnlyTheDayFoldersOfThePlayer) {
+    const fs::path player = dir / "history" / "me";
+    const fs::path outside = dir / "elsewhere";
+    fs::create_directories(player / "20261201");
+    fs::create_directories(outside);
+    std::ofstream(player / "20261201" / "T.xml") << std::string(2000, 'x');
+    std::ofstream(player / "notes.txt") << std::string(5000, 'x');
+    std::ofstream(outside / "keep.xml") << std::string(9000, 'x');
+    fs::create_directory_symlink(outside, player / "20261203");
+    fs::create_symlink(outside / "keep.xml", player / "20261201" / "link.xml");
+    EXPECT_EQ(writer->sessionFolders(), std::vector<std::string>{"20261201"});
+    EXPECT_EQ(writer->calculateHandHistorySize(), PlayerHistoryMgr::sizeText(2000));
+    writer->deleteAllHandHistory();
+    EXPECT_TRUE(fs::exists(outside / "keep.xml"));
+    EXPECT_EQ(writer->calculateHandHistorySize(), PlayerHistoryMgr::sizeText(0));
 }
 
 // The viewer's menu and replay, answered from the files; the texts for its movie are read from the

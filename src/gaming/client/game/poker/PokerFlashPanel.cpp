@@ -690,21 +690,14 @@ void PokerFlashPanel::processSeatReserved(const std::shared_ptr<Message>& mp) {
     if (const Function* fn = m.getFunction())
         for (const Argument& a : fn->getArgument())
             if (a.getName() == N::FROM_SEAT_RESERVATION_MGR && a.getCode1() == C::TRUE) fromManager = true;
-    if (!fromManager) {
-        if (auto reservations = SeatReservationMgr::getInstance()) reservations->queueSeatReservedMsg(mp);
-        return;
-    }
+    // The game processor queues the seat with the reservation manager, tells the lobby and puts
+    // the seat before the player itself; the table only shows that its seat is held.
+    if (!fromManager) return;
     queue("game state stateWaitlistRemove");
-    auto lobby = client && client->getLobby() ? client->getLobby()->getLobbyFlashPanel() : nullptr;
-    if (auto actions = std::dynamic_pointer_cast<LobbyGameActions>(lobby)) {
-        actions->leaveWaitingList(m.getInstanceId());
-        actions->refreshMyGames();
-    }
     if (const Argument* seat = arg(m, N::SEAT)) reservedSeat = val(seat, 1);
     reserved = true;
     queue(TM::getShowWaitlistMsg(false, false));
     waitingListDisplayed = false;
-    if (auto games = GameProcessor::getInstance()) games->displaySeatAvailable(mp);
 }
 
 void PokerFlashPanel::processRemoveFromWaitlist(const std::shared_ptr<Message>& mp) {
@@ -1011,44 +1004,57 @@ void PokerFlashPanel::downloadBackground(const std::string& name, const std::str
     if (!getFileForCustomBG(name)) return;
     {
         std::lock_guard guard(backgroundLock);
-        if (!backgroundsFetching.insert(name).second) return;
+        auto [wish, fresh] = backgroundsFetching.try_emplace(name, BackgroundWish{show, finalTable});
+        if (!fresh) {
+            // Already on its way (fetched for later use when the final table arrives, say): shown
+            // where this request wants it once it is here.
+            wish->second.show = wish->second.show || show;
+            wish->second.finalTable = wish->second.finalTable || finalTable;
+            return;
+        }
     }
     std::string server = client ? client->getFileServerURL() : std::string();
     while (!server.empty() && server.back() == '/') server.pop_back();
     const std::string url = server + "/" + name;
     std::weak_ptr<FlashPanel> weak = weak_from_this();
-    ClientThread::startNew(
-        "PokerFlashPanel (downloadBackground)", client, [weak, url, name, digest, show, finalTable] {
-            try {
-                if (LogMgr::getShowMessages()) std::cout << "Attempting to download " << url << std::endl;
-                const std::string local = "extension/" + name;
-                auto file = UpdateUtils::getFileFromServer(url, local, digest, std::nullopt);
-                if (!file) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-                    file = UpdateUtils::getFileFromServer(url, local, digest, std::string("image/jpeg"));
-                }
-                auto self = std::static_pointer_cast<PokerFlashPanel>(weak.lock());
-                if (self) {
-                    std::lock_guard guard(self->backgroundLock);
-                    self->backgroundsFetching.erase(name);
-                }
-                if (!show || !self) return;
-                const Text path =
-                    file ? Text(QDir::current().absoluteFilePath(QString::fromStdString(local)).toStdString())
-                         : std::nullopt;
-                if (finalTable)
-                    self->queue(SM::getLastTableMsg(v(path)));
-                else if (path)
-                    self->queue(SM::getChangeBackgroundImageMsg(v(path)));
-            } catch (const std::exception& e) {
-                LogMgr::writeToLog("Unable to download custom background from server : " + name);
-                LogMgr::writeToLog(e);
-                if (auto self = std::static_pointer_cast<PokerFlashPanel>(weak.lock())) {
-                    std::lock_guard guard(self->backgroundLock);
-                    self->backgroundsFetching.erase(name);
+    ClientThread::startNew("PokerFlashPanel (downloadBackground)", client, [weak, url, name, digest] {
+        try {
+            if (LogMgr::getShowMessages()) std::cout << "Attempting to download " << url << std::endl;
+            const std::string local = "extension/" + name;
+            auto file = UpdateUtils::getFileFromServer(url, local, digest, std::nullopt);
+            if (!file) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                file = UpdateUtils::getFileFromServer(url, local, digest, std::string("image/jpeg"));
+            }
+            auto self = std::static_pointer_cast<PokerFlashPanel>(weak.lock());
+            if (!self) return;
+            BackgroundWish wish;
+            {
+                std::lock_guard guard(self->backgroundLock);
+                if (auto it = self->backgroundsFetching.find(name); it != self->backgroundsFetching.end()) {
+                    wish = it->second;
+                    self->backgroundsFetching.erase(it);
                 }
             }
-        });
+            const bool show = wish.show;
+            const bool finalTable = wish.finalTable;
+            if (!show) return;
+            const Text path =
+                file ? Text(QDir::current().absoluteFilePath(QString::fromStdString(local)).toStdString())
+                     : std::nullopt;
+            if (finalTable)
+                self->queue(SM::getLastTableMsg(v(path)));
+            else if (path)
+                self->queue(SM::getChangeBackgroundImageMsg(v(path)));
+        } catch (const std::exception& e) {
+            LogMgr::writeToLog("Unable to download custom background from server : " + name);
+            LogMgr::writeToLog(e);
+            if (auto self = std::static_pointer_cast<PokerFlashPanel>(weak.lock())) {
+                std::lock_guard guard(self->backgroundLock);
+                self->backgroundsFetching.erase(name);
+            }
+        }
+    });
 }
 
 void PokerFlashPanel::processTransferOut() {

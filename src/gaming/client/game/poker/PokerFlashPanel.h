@@ -199,7 +199,13 @@ private:
     // One fetch per picture at a time: start-up records repeat while the first fetch runs.
     void downloadBackground(const std::string& name, const std::string& digest, bool show, bool finalTable);
     std::mutex backgroundLock;
-    std::set<std::string> backgroundsFetching;  // under backgroundLock
+    // The pictures being fetched, with what is to be done with each when it arrives: a later
+    // request for a picture already on its way adds its own wish to it.
+    struct BackgroundWish {
+        bool show = false;
+        bool finalTable = false;
+    };
+    std::map<std::string, BackgroundWish> backgroundsFetching;  // under backgroundLock
     std::shared_ptr<WalletListener> asWalletListener();
     void leaveWallet();
     void processRemoveFromWaitlist(const std::shared_ptr<Message>& message);

@@ -95,14 +95,18 @@ struct PokerStatus {
 
     static void joinGame(P& p, Event& c) {
         const Argument& e = c.e;
+        const bool seated = c.seat && *c.seat != "-1";
         if (c.response) {
             p.lastTimeUpdated = p.now();
-            if (p.isTournament()) p.setBuyInForTournament(c.m);
+            // Only the player's own seat was bought in: watching buys nothing, and another
+            // player's seat is no line of the player's cashier.
+            if (p.isTournament() && seated) p.setBuyInForTournament(c.m);
             if (arg(c.m, N::GAME_NAME)) p.sendStateInit(c.m, false);
             c.flags.joined = true;
         }
-        if (c.seat && *c.seat != "-1") {
-            if (p.isTournament() && p.tournamentBuyIn) p.setCashierBalanceForTournament(p.tournamentBuyIn);
+        if (seated) {
+            if (c.response && p.isTournament() && p.tournamentBuyIn)
+                p.setCashierBalanceForTournament(p.tournamentBuyIn);
             const bool reserve = e.getCode7() == C::RESERVE;
             const Text nick = P::movieText(e.getValue3());
             p.queue(SM::getPlayerSitsMsg(v(nick), v(e.getValue4()), v(c.seat), false, c.response, false,
@@ -1151,10 +1155,10 @@ void PokerFlashPanel::processAllBlinds(const Message& m, const Argument& blinds)
                 auto fields = split(entry, ",");
                 if (fields.size() >= 3) record->ante(fields[0], fields[2]);
             }
+        Decimal total = CurrencyUtils::ZERO;
+        bool any = false;
         if (!pots.empty()) {
             queue(TM::getCurrentPotUpdateMsg(pots));
-            Decimal total = CurrencyUtils::ZERO;
-            bool any = false;
             for (const auto& p : pots) {
                 if (!p) continue;
                 try {
@@ -1164,12 +1168,13 @@ void PokerFlashPanel::processAllBlinds(const Message& m, const Argument& blinds)
                     // An entry that is no amount is left out of the total.
                 }
             }
-            const Argument* bet = arg(m, N::CURRENT_BET);
-            const Argument* pot = arg(m, N::CURRENT_POT);
-            if (bet && pot) {
-                const Text last = any ? Text(total.toString()) : val(pot, 1);
-                queue(TM::getCurrentFinancesMsg(v(val(bet, 1)), v(val(pot, 2)), v(last)));
-            }
+        }
+        // Without pot entries the table's own pot is the last value.
+        const Argument* bet = arg(m, N::CURRENT_BET);
+        const Argument* pot = arg(m, N::CURRENT_POT);
+        if (bet && pot) {
+            const Text last = any ? Text(total.toString()) : val(pot, 1);
+            queue(TM::getCurrentFinancesMsg(v(val(bet, 1)), v(val(pot, 2)), v(last)));
         }
         queue(TM::getGameRoundFinishedMsg(std::string_view("")));
     }

@@ -34,7 +34,6 @@
 #include "gaming/client/lobby/contact/TagOptionsData.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
-#include "gaming/client/lobby/options/StoredHandHistories.h"
 #include "gaming/client/lobby/options/SupportSlowPCEventData.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/utils/StringUtils.h"
@@ -550,23 +549,21 @@ void LobbyOptionsWindow::sendToLobbyMovie(const std::string& text) {
 
 // ---- Hand histories ----
 
+std::shared_ptr<PlayerHistoryMgr> LobbyOptionsWindow::storedHandHistories() const {
+    // The writer owns the history files while it runs: sizes and deletions go through it, so that
+    // an open table's next hand finds its deleted file gone. Without one, a manager that is never
+    // started reads and deletes the same folders by the same names.
+    if (auto writer = PlayerHistoryMgr::getInstance()) return writer;
+    auto stored = std::make_shared<PlayerHistoryMgr>(
+        &gameClient, gameClient.getDataDirectory() / PlayerHistoryMgr::BASE_DIRECTORY);
+    stored->setSessionDetails(0, std::nullopt, gameClient.getNickName());
+    return stored;
+}
+
 void LobbyOptionsWindow::calculateHandHistorySize() {
     if (!handHistorySize) return;
-    // The writer owns the history files while it runs: sizes and deletions go through it.
-    if (auto writer = PlayerHistoryMgr::getInstance()) {
-        handHistorySize->setText(LobbyUi::text("00803") + " " +
-                                 QString::fromStdString(writer->calculateHandHistorySize()));
-        return;
-    }
-    StoredHandHistories histories(gameClient.getDataDirectory(), gameClient.getNickName());
-    std::string size;
-    try {
-        size = StoredHandHistories::sizeText(histories.totalSize());
-    } catch (const std::exception& e) {
-        LogMgr::writeToLog(e);
-        size = LanguageMgr::text("00804");
-    }
-    handHistorySize->setText(LobbyUi::text("00803") + " " + QString::fromStdString(size));
+    handHistorySize->setText(LobbyUi::text("00803") + " " +
+                             QString::fromStdString(storedHandHistories()->calculateHandHistorySize()));
 }
 
 void LobbyOptionsWindow::confirmDeleteHistory() {
@@ -581,10 +578,7 @@ void LobbyOptionsWindow::buttonPressed(NotificationResponseListenerData& respons
     const bool ok = response.getButtonId() ? *response.getButtonId() == NotificationConstants::ID_OK
                                            : response.getButton() == NotificationConstants::BUTTON_OK();
     if (!ok) return;
-    if (auto writer = PlayerHistoryMgr::getInstance())
-        writer->deleteAllHandHistory();
-    else
-        StoredHandHistories(gameClient.getDataDirectory(), gameClient.getNickName()).deleteAll();
+    storedHandHistories()->deleteAllHandHistory();
     calculateHandHistorySize();
 }
 

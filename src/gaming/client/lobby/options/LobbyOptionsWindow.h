@@ -91,6 +91,8 @@ public:
     void saveOptions();
 
     void calculateHandHistorySize();
+    // The player's stored hand histories: the running writer's, else a reader of the same files.
+    std::shared_ptr<class PlayerHistoryMgr> storedHandHistories() const;
     void buttonPressed(NotificationResponseListenerData& response) override;
     // Asks before deleting every stored hand history.
     void confirmDeleteHistory();

@@ -47,7 +47,11 @@ SeatReservationMgr::SeatReservationMgr(GameClient* hub, Peers given)
     : ClientThread("SeatReservationMgr", hub), peers(std::move(given)) {
     if (!peers.offer)
         peers.offer = [](std::shared_ptr<Message> message) {
-            if (auto games = GameProcessor::getInstance()) games->processGameMessage(message);
+            // An offer nobody takes would never be answered: the caller gives the seat back.
+            auto games = GameProcessor::getInstance();
+            if (!games || !games->offerReservedSeat(message))
+                throw std::runtime_error("No game processor took the seat at Instance Id " +
+                                         std::to_string(message->getInstanceId()));
         };
     if (!peers.unreserve)
         peers.unreserve = [](int64_t instanceId, int32_t serverId) {

@@ -796,13 +796,18 @@ TEST_F(GameProcessorTest, AnOrdinaryReservationComesBackFromTheManagerAsASeatOff
     EXPECT_TRUE(processor->isQuickStartActive());  // the quick start's own candidate is still awaited
 }
 
-// The offer's callback is read as comma-separated fields: a seat that is no number offers nothing.
+// The offer's callback is read as comma-separated fields: a seat that is no number offers nothing,
+// and the seat goes back to the site at once rather than being held until its time-out.
 TEST_F(GameProcessorTest, ASeatOfferWithAMalformedSeatIsNotShown) {
     Argument seat = Argument::data(N::SEAT, "2,99");
     seat.setValue4(std::string("2"));
     processor->displaySeatAvailable(MessageBuilder(F::SEAT_RESERVED, 300).add(seat));
     processFor(200);
     EXPECT_TRUE(openBoxes().empty());
+    auto back = hub->nextRequest();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->getFunctionName(), F::UNRESERVE);
+    EXPECT_EQ(back->getInstanceId(), 300);
 }
 
 TEST_F(GameProcessorTest, AReservationWithTheMostGamesOpenIsGivenBack) {

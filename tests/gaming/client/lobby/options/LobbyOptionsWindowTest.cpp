@@ -25,13 +25,13 @@
 #include "gaming/client/flash/MovieTestHub.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
+#include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/hub/HubTestClient.h"
 #include "gaming/client/lobby/GameListOptionsEventData.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsWindow.h"
-#include "gaming/client/lobby/options/StoredHandHistories.h"
 #include "gaming/client/notification/NotificationConstants.h"
 
 namespace fs = std::filesystem;
@@ -365,7 +365,7 @@ TEST_F(OptionsDialogTest, HandHistoriesSizedAndDeleted) {
     auto window = openDialog(LobbyOptionsWindow::TAB_GAME);
     auto* label = child<QLabel>(window, "handHistorySize");
     window->calculateHandHistorySize();
-    EXPECT_TRUE(label->text().endsWith(QString::fromStdString(StoredHandHistories::sizeText(3100))))
+    EXPECT_TRUE(label->text().endsWith(QString::fromStdString(PlayerHistoryMgr::sizeText(3100))))
         << label->text().toStdString();
 
     NotificationResponseListenerData answer;
@@ -380,7 +380,7 @@ TEST_F(OptionsDialogTest, HandHistoriesSizedAndDeleted) {
     EXPECT_FALSE(fs::exists(player / "20261202"));
     EXPECT_TRUE(fs::exists(player / "notes.txt"));
     EXPECT_TRUE(fs::exists(outside / "keep.xml"));
-    EXPECT_TRUE(label->text().endsWith(QString::fromStdString(StoredHandHistories::sizeText(0))));
+    EXPECT_TRUE(label->text().endsWith(QString::fromStdString(PlayerHistoryMgr::sizeText(0))));
     window->cancel();
 }
 
@@ -423,15 +423,7 @@ TEST(StoredHandHistoriesTest, SizeTexts) {
     };
     for (const Case& c : {Case{0, "0 "}, Case{1024, "1024 "}, Case{1025, "1 "}, Case{1048576, "1024 "},
                           Case{1048577, "1.00 "}, Case{1572864, "1.50 "}, Case{1048576 * 3 - 1, "2.99 "}})
-        EXPECT_EQ(StoredHandHistories::sizeText(c.bytes).rfind(c.number, 0), 0u) << c.bytes;
-}
-
-TEST(StoredHandHistoriesTest, NicknamesThatNameNoSingleFolderHaveNone) {
-    for (const char* nick : {"", ".", "..", "a/b", "..\\x"})
-        EXPECT_FALSE(StoredHandHistories("/tmp", std::string(nick)).playerDirectory()) << nick;
-    EXPECT_FALSE(StoredHandHistories("/tmp", std::nullopt).playerDirectory());
-    EXPECT_EQ(StoredHandHistories("/tmp", std::string("bob")).playerDirectory(),
-              fs::path("/tmp/history/bob"));
+        EXPECT_EQ(PlayerHistoryMgr::sizeText(c.bytes).rfind(c.number, 0), 0u) << c.bytes;
 }
 
 }  // namespace
