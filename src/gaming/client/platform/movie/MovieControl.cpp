@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/platform/movie/EngineMovieRuntime.h"
 #include "gaming/client/platform/movie/ExternalMovieRuntime.h"
 #include "gaming/client/platform/movie/MoviePlaceholder.h"
@@ -269,11 +270,37 @@ HResult MovieControl::putProperty(int32_t dispId, const Variant& value) {
     Variant converted;
     if (Variant::changeType(value, converted, 0, p.type) != S_OK) return DISP_E_TYPEMISMATCH;
     if (dispId == ID_MOVIE) return loadMovie(converted.getString());
+    std::shared_ptr<MovieRuntime> runtime;
+    int32_t changed = dispId;
     {
         std::lock_guard<std::mutex> g(lock_);
         values_[dispId] = converted;
+        // The numeric quality is the text quality the engine knows.
+        if (dispId == ID_QUALITY) {
+            static const char* names[] = {"low", "high", "autolow", "autohigh"};
+            const int32_t q = converted.getInt();
+            if (q >= 0 && q < 4) {
+                values_[ID_QUALITY2] = Variant::fromString(names[q]);
+                changed = ID_QUALITY2;
+            }
+        }
+        runtime = runtime_;
     }
     if (dispId == ID_BACKGROUNDCOLOR) updateView();
+    // Before a movie is loaded every property is read at its load; after, the runtime says
+    // whether the running movie can take it. The value stays for the next load either way.
+    if (runtime) {
+        const Property& name = properties().at(changed);
+        Variant text;
+        if (Variant::changeType(getPropertyValue(changed), text, 0, VT_BSTR) != S_OK)
+            text = Variant::fromString("");
+        if (!runtime->propertyChanged(name.name, text.getString())) {
+            LogMgr::writeToLog("Movie property " + name.name + " cannot change while " +
+                               QFileInfo(QString::fromStdString(getMoviePath())).fileName().toStdString() +
+                               " plays; it takes effect at the next load");
+            return DISP_E_EXCEPTION;
+        }
+    }
     return S_OK;
 }
 
@@ -424,6 +451,9 @@ EngineMovieControl::PlayOptions MovieControl::playOptions() const {
     o.scaleMode = getPropertyValue(ID_SCALEMODE).getInt();
     o.quality = getPropertyValue(ID_QUALITY2).getString();
     o.menu = getPropertyValue(ID_MENU).getBool();
+    o.windowMode = getPropertyValue(ID_WMODE).getString();
+    o.stageAlign = getPropertyValue(ID_SALIGN).getString();
+    o.flashVars = getPropertyValue(ID_FLASHVARS).getString();
     return o;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -46,6 +48,9 @@ public:
     QWebEngineProfile* profile() const { return profile_; }
     MovieSocketBridge* bridge() const { return bridge_; }
     const std::filesystem::path& directory() const { return dir_; }
+    // An address of the scheme that the scheme serves: an engine file, the link movie, or a
+    // page of a movie (with what lies beside the movie; the handler checks that).
+    bool isServed(const QUrl& url) const;
     // An engine file by its name, when it is one of the files the engine folder held at start.
     bool isEngineFile(const QString& name) const { return files_.contains(name); }
 
@@ -85,6 +90,9 @@ private:
     static EngineModuleHost* host_;
 };
 
+// Answers a request for a file beside the player's movie, or refuses it with a log line.
+void serveBeside(QWebEngineUrlRequestJob* job, EnginePlayer& player, const QString& relative);
+
 class MovieSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
@@ -112,6 +120,11 @@ class MoviePage : public QWebEnginePage {
 public:
     MoviePage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
     QString lastError() const { return lastError_; }
+
+signals:
+    // The page's policy refused a script (an address of "javascript:", an eval of the external
+    // interface's calls) or a load; the web engine's own words.
+    void refused(const QString& what);
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -147,10 +160,10 @@ private:
 class EnginePlayer : public QObject {
     Q_OBJECT
 public:
-    EnginePlayer(std::weak_ptr<EngineMovieControl> control, std::string path, QByteArray served,
-                 bool takesVariables);
+    EnginePlayer(std::weak_ptr<EngineMovieControl> control, std::string path, MoviePreparation prepare);
     ~EnginePlayer() override;
 
+    // Prepares the movie off the UI thread, then plays it.
     void start();
     void setVariable(const QString& name, const QString& value);
     void unload();
@@ -163,19 +176,37 @@ public:
     void onLoaded();
     void onReady();
     void onVariableLost(const QString& name);
+    void onRefused(const QString& what);
+    // The quality of the running movie.
+    void setQuality(const QString& quality);
+    // The control's window mode, alignment and load variables as the engine's load options.
+    static void applyLoadOptions(const EngineMovieControl::PlayOptions& o, QJsonObject& options,
+                                 QJsonObject& parameters);
+    // A file beside the movie by its path relative to the movie's folder: the file's real path,
+    // or empty with the reason when it is not one the movie may load.
+    QString besideFile(const QString& relative, QString* why) const;
+    // A request of the movie's page that was refused (logged once per address).
+    void onAddressRefused(const QUrl& url, const QString& why);
     static QByteArray pageHtml();
+    // The page with its script policy: only its own scripts, the engine's files and the engine's
+    // code compiled from them run; no eval, no "javascript:" address, no inline handler.
+    static QByteArray withScriptPolicy(const QByteArray& page);
     // What a spare page plays while it waits.
     static QString spareConfig(const QString& id);
 
 private:
+    void prepared(PreparedMovie movie);
+    void play();
     void sendVariable(const QString& name, const QString& value);
 
-    enum class State { Created, Loading, Running, Failed, Unloaded };
+    enum class State { Created, Preparing, Loading, Running, Failed, Unloaded };
     std::weak_ptr<EngineMovieControl> control_;
     const std::string path_;
     const QString name_;
-    const QByteArray served_;
-    const bool takesVariables_;
+    MoviePreparation prepare_;
+    QByteArray served_;
+    bool takesVariables_ = false;
+    QString about_;
     State state_ = State::Created;
     QString id_;
     QPointer<QWebEngineView> view_;
@@ -185,6 +216,8 @@ private:
     bool configTaken_ = false;
     std::vector<std::pair<QString, QString>> parameters_;
     std::vector<std::pair<QString, QString>> pending_;
+    QStringList refusedLogged_;
+    QSet<QString> addressesLogged_;
 };
 
 }  // namespace gaming::client::movie

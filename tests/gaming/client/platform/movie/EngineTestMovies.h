@@ -84,9 +84,10 @@ struct Rule {
 // scripted movies do: it fills its area with `fill`, runs `setup` once, reports "<name> ready
 // complete", links up through m_sInternalState, follows its rules and acknowledges every other
 // text with "game state received complete". In a reply, "{v}" stands for the movie variable v.
+// Its actions run alike in SWF 6 and later.
 inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::vector<Rule>& rules,
-                            const swf::Actions& setup = {}, int w = 800, int h = 600) {
-    swf::Movie movie(w, h, 8, 30);
+                            const swf::Actions& setup = {}, int w = 800, int h = 600, int version = 8) {
+    swf::Movie movie(w, h, version, 30);
     movie.setBackground({0x10, 0x10, 0x10});
     movie.placeBox({0, 0, w, h}, fill);
 
