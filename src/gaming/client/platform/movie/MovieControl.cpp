@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <stdexcept>
 
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/platform/movie/EngineMovieRuntime.h"
@@ -295,9 +296,12 @@ HResult MovieControl::putProperty(int32_t dispId, const Variant& value) {
         if (Variant::changeType(getPropertyValue(changed), text, 0, VT_BSTR) != S_OK)
             text = Variant::fromString("");
         if (!runtime->propertyChanged(name.name, text.getString())) {
-            LogMgr::writeToLog("Movie property " + name.name + " cannot change while " +
-                               QFileInfo(QString::fromStdString(getMoviePath())).fileName().toStdString() +
-                               " plays; it takes effect at the next load");
+            LogMgr::writeToLog(
+                "Movie property " + name.name + " cannot change while " +
+                    QFileInfo(QString::fromStdString(getMoviePath())).fileName().toStdString() + " plays",
+                std::make_exception_ptr(std::runtime_error(
+                    name.name +
+                    ": the movie's player reads it at the load; it takes effect at the next load")));
             return DISP_E_EXCEPTION;
         }
     }

@@ -210,6 +210,35 @@ TEST_F(EngineRuntimeTest, MovieReportsReadyTakesItsVariableAfterStartAndTalksOve
     }
 }
 
+// The control's properties reach the engine: the load variables and the quality at the load,
+// the quality again while the movie plays (the movie reads its own quality); a property the
+// engine cannot change in a running movie fails with a log line.
+TEST_F(EngineRuntimeTest, PropertiesReachTheEngineAtLoadAndTheQualityWhileItPlays) {
+    ASSERT_TRUE(player->setFlashVars("greeting=hello%20there&n=5"));
+    ASSERT_TRUE(player->setQuality2("medium"));
+    player->loadMovie(0, "file://" + write("props.dat", enginetest::variableMovie("props")));
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|props ready complete"); }));
+    player->setVariable("m_sInternalState", "-3 " + std::to_string(listener.serverPort()));
+    ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+    LinkEnd link;
+    link.socket = listener.nextPendingConnection();
+    EXPECT_EQ(link.next(), "-3");
+    auto ask = [&](const char* name) {
+        link.send(name);
+        return link.next().value_or("(none)");
+    };
+    EXPECT_EQ(ask("greeting"), "hello there");
+    EXPECT_EQ(ask("n"), "5");
+    EXPECT_EQ(ask("_quality"), "MEDIUM");
+
+    EXPECT_TRUE(player->setQuality2("low"));
+    EXPECT_TRUE(waitFor([&] { return ask("_quality") == "LOW"; }, 20000));
+
+    EXPECT_FALSE(player->setScaleMode(1));
+    EXPECT_TRUE(warned("ScaleMode: the movie's player reads it at the load"));
+    EXPECT_FALSE(warned("no callback took"));
+}
+
 TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLine) {
     auto valid = enginetest::linkedMovie("lobby").bytes();
     QByteArray damaged(reinterpret_cast<const char*>(valid.data()), 20);

@@ -37,8 +37,8 @@ inline void openLink(swf::Actions& a, const swf::Actions& onConnect, const swf::
 //  - waits (polling each frame) for m_sInternalState = "<id> <port>", then reports it back
 //    through fscommand("state", value), opens an XMLSocket to 127.0.0.1:<port> and sends <id>;
 //  - answers every text T it receives with "echo:" + T, and reports "got" through fscommand.
-inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300) {
-    swf::Movie movie(w, h, 8, 30);
+inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300, int version = 8) {
+    swf::Movie movie(w, h, version, 30);
     movie.setBackground({0x10, 0x10, 0x10});
     movie.placeBox({0, 0, w, h}, LINKED_FILL);
 
@@ -64,6 +64,35 @@ inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300)
     wait.push("started").pushBool(true).setVariable();
     // fscommand("state", m_sInternalState): the URL is built at run time.
     wait.push("FSCommand:state").push("").var("m_sInternalState").add().getUrl2();
+    openLink(wait, onConnect, onData);
+    wait.label("end");
+    movie.doAction(wait);
+    movie.showFrame();
+    return movie;
+}
+
+// As linkedMovie, but it answers every text T with the value of the movie's variable (or
+// property, such as "_quality") named T, as the engine has it then.
+inline swf::Movie variableMovie(const std::string& name, int version = 8) {
+    swf::Movie movie(400, 300, version, 30);
+    movie.placeBox({0, 0, 400, 300}, LINKED_FILL);
+    swf::Actions first;
+    first.var("reported").ifTrue("skip");
+    first.push("reported").pushBool(true).setVariable();
+    first.fscommand("movie", name + " ready complete");
+    first.label("skip");
+    movie.doAction(first);
+    movie.showFrame();
+
+    swf::Actions onConnect;
+    onConnect.var("parts").push(0).getMember().push(1).var("s").push("send").callMethod().pop();
+    swf::Actions onData;  // s.send("" + eval(d))
+    onData.push("").var("d").getVariable().add().push(1).var("s").push("send").callMethod().pop();
+
+    swf::Actions wait;
+    wait.var("started").ifTrue("end");
+    wait.var("m_sInternalState").pushUndefined().equals().ifTrue("end");
+    wait.push("started").pushBool(true).setVariable();
     openLink(wait, onConnect, onData);
     wait.label("end");
     movie.doAction(wait);
