@@ -46,6 +46,8 @@ public:
     virtual void raiseFSCommand(const std::string& command, const std::string& args) = 0;
     virtual void raiseProgress(int32_t percent) = 0;
     virtual void setReadyState(int32_t state) = 0;
+    // The movie's frame count, from its header as the engine read it.
+    virtual void setTotalFrames(int32_t frames) = 0;
     virtual void playWithoutRuntime() = 0;
 
 protected:

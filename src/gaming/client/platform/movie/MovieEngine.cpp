@@ -141,7 +141,9 @@ new QWebChannel(qt.webChannelTransport, function (channel) {
     host.fsCommand(String(command), args === undefined || args === null ? "" : String(args));
     return true;
   };
-  player.addEventListener("loadedmetadata", function () { host.loaded(); });
+  player.addEventListener("loadedmetadata", function () {
+    host.loaded(api.metadata && api.metadata.numFrames ? api.metadata.numFrames : 0);
+  });
   player.addEventListener("loadeddata", function () { host.ready(); });
   // The movie's callback answers true; until it is there (its first frame not yet run) the
   // call is tried again for a while.
@@ -379,8 +381,8 @@ QString EngineHost::config() const {
 void EngineHost::fsCommand(const QString& command, const QString& args) {
     if (player_) player_->onFsCommand(command, args);
 }
-void EngineHost::loaded() {
-    if (player_) player_->onLoaded();
+void EngineHost::loaded(int frames) {
+    if (player_) player_->onLoaded(frames);
 }
 void EngineHost::ready() {
     if (player_) {
@@ -567,9 +569,12 @@ void EnginePlayer::onFsCommand(const QString& command, const QString& args) {
     if (auto control = control_.lock()) control->raiseFSCommand(command.toStdString(), args.toStdString());
 }
 
-void EnginePlayer::onLoaded() {
+void EnginePlayer::onLoaded(int frames) {
     if (state_ != State::Loading) return;
-    if (auto control = control_.lock()) control->setReadyState(EngineMovieControl::READYSTATE_LOADED);
+    if (auto control = control_.lock()) {
+        control->setTotalFrames(frames);
+        control->setReadyState(EngineMovieControl::READYSTATE_LOADED);
+    }
 }
 
 void EnginePlayer::onReady() {

@@ -147,7 +147,7 @@ public:
 
 public slots:
     void fsCommand(const QString& command, const QString& args);
-    void loaded();
+    void loaded(int frames);
     void ready();
     void failed(const QString& why);
     void variableLost(const QString& name);
@@ -173,7 +173,7 @@ public:
     QString config();
     const QByteArray& served() const { return served_; }
     void onFsCommand(const QString& command, const QString& args);
-    void onLoaded();
+    void onLoaded(int frames);
     void onReady();
     void onVariableLost(const QString& name);
     void onRefused(const QString& what);

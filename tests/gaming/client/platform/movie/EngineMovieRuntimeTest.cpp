@@ -234,6 +234,16 @@ TEST_F(EngineRuntimeTest, PropertiesReachTheEngineAtLoadAndTheQualityWhileItPlay
     EXPECT_TRUE(player->setQuality2("low"));
     EXPECT_TRUE(waitFor([&] { return ask("_quality") == "LOW"; }, 20000));
 
+    // The load as the engine reported it; what the engine has nothing for fails.
+    EXPECT_EQ(player->getPercentLoaded(), 100);
+    EXPECT_EQ(player->getTotalFrames(), 2);
+    EXPECT_TRUE(player->isFrameLoaded(1));
+    EXPECT_FALSE(player->isFrameLoaded(2));
+    EXPECT_EQ(player->getReadyState(), MovieControl::READYSTATE_COMPLETE);
+    EXPECT_ANY_THROW(player->gotoFrame(1));
+    EXPECT_EQ(player->getVariable("greeting"), "");
+    EXPECT_TRUE(warned("GotoFrame: the movie engine offers nothing for it"));
+
     EXPECT_FALSE(player->setScaleMode(1));
     EXPECT_TRUE(warned("ScaleMode: the movie's player reads it at the load"));
     EXPECT_FALSE(warned("no callback took"));
