@@ -390,6 +390,13 @@ TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientG
         startEngineClient(c.env);
         EXPECT_TRUE(waitForOutput("Movie login.dat shows a placeholder", 120s)) << clientOutput();
         EXPECT_TRUE(waitForOutput(c.logged, 10s)) << clientOutput();
+        // Beside the placeholder a box tells the person to check the player.
+        bool box = false;
+        for (int i = 0; i < 100 && !box; ++i) {
+            box = screen_->windowOf(client_->pid(), "Player component missing").has_value();
+            if (!box) std::this_thread::sleep_for(300ms);
+        }
+        EXPECT_TRUE(box) << "no box for the movie the player cannot play\n" << clientOutput();
         if (c.peakBound) {
             EXPECT_LT(peakKiB(client_->pid()), c.peakBound) << "the movie was inflated after all";
         }

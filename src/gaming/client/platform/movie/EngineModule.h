@@ -49,6 +49,9 @@ public:
     // The movie's frame count, from its header as the engine read it.
     virtual void setTotalFrames(int32_t frames) = 0;
     virtual void playWithoutRuntime() = 0;
+    // The movie cannot be played in the engine: the control tells its site (after
+    // playWithoutRuntime).
+    virtual void notPlayed(const std::string& why) = 0;
 
 protected:
     ~EngineMovieControl() = default;

@@ -466,6 +466,8 @@ std::shared_ptr<MovieRuntime> MovieControl::makeRuntime(const std::string& path)
     if (!engine) {
         EngineMovieRuntime::logPlaceholder(QFileInfo(QString::fromStdString(path)).fileName().toStdString(),
                                            why);
+        // Told once the load call returned, as the engine's own failures are.
+        postToUi([why](MovieControl& self) { self.notPlayed(why); });
     }
     return engine;
 }
@@ -572,6 +574,15 @@ void MovieControl::raiseProgress(int32_t percent) {
         sink = sink_.lock();
     }
     if (sink) sink->controlEvent(EVENT_PROGRESS, {Variant::fromInt(percent)});
+}
+
+void MovieControl::notPlayed(const std::string& why) {
+    std::shared_ptr<OleControlEvents> sink;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        sink = sink_.lock();
+    }
+    if (sink) sink->controlEvent(EVENT_NOTPLAYED, {Variant::fromString(why)});
 }
 
 void MovieControl::setTotalFrames(int32_t frames) {

@@ -93,6 +93,9 @@ public:
     static constexpr int32_t EVENT_READYSTATECHANGE = -609;
     static constexpr int32_t EVENT_PROGRESS = 1958;
     static constexpr int32_t EVENT_FSCOMMAND = 150;
+    // The control's own event, with the reason: the loaded movie shows the placeholder because
+    // its runtime cannot play it (not because no runtime was wanted).
+    static constexpr int32_t EVENT_NOTPLAYED = 0x4743;
 
     // Gets the control (to raise its events) and the movie file.
     using RuntimeFactory = std::function<std::shared_ptr<MovieRuntime>(std::weak_ptr<MovieControl> control,
@@ -144,6 +147,7 @@ public:
     // Goes on as without a runtime: steps the ready state of the loaded movie
     // to complete, as the placeholder does (a runtime that could not play it).
     void playWithoutRuntime() override;
+    void notPlayed(const std::string& why) override;
 
     // Inspection, callable from any thread.
     uint32_t getRefCount() const { return refs_.load(); }

@@ -632,8 +632,11 @@ void EnginePlayer::fail(const QString& why) {
         MovieEngine::instance({})->remove(id_);
         id_.clear();
     }
-    // The control goes on as it does without a runtime.
-    if (auto control = control_.lock()) control->playWithoutRuntime();
+    // The control goes on as it does without a runtime, and tells its site.
+    if (auto control = control_.lock()) {
+        control->playWithoutRuntime();
+        control->notPlayed(why.toStdString());
+    }
 }
 
 void EnginePlayer::unload() {
