@@ -39,6 +39,7 @@ public:
         std::string windowMode;  // WMode: "Window", "Opaque", "Transparent", "Direct", "GPU"
         std::string stageAlign;  // SAlign: some of the letters L, R, T, B
         std::string flashVars;   // FlashVars: name=value pairs joined by '&', URL-encoded
+        std::string base;        // Base: the folder relative addresses of the movie start from
     };
 
     virtual QWidget* viewWidget() const = 0;

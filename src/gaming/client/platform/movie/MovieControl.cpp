@@ -507,6 +507,7 @@ EngineMovieControl::PlayOptions MovieControl::playOptions() const {
     o.windowMode = getPropertyValue(ID_WMODE).getString();
     o.stageAlign = getPropertyValue(ID_SALIGN).getString();
     o.flashVars = getPropertyValue(ID_FLASHVARS).getString();
+    o.base = getPropertyValue(ID_BASE).getString();
     return o;
 }
 

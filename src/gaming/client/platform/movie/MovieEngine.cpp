@@ -541,6 +541,8 @@ QString EnginePlayer::config() {
         // The engine's menu is all or nothing: the control's reduced menu shows none.
         options.insert("contextMenu", o.menu ? "on" : "off");
         applyLoadOptions(o, options, parameters);
+        const QString base = baseOption(QString::fromStdString(o.base));
+        if (!base.isEmpty()) options.insert("base", base);
     }
     // Variables set before the start come after the load variables, as they were set later.
     for (const auto& [name, value] : parameters_) parameters.insert(name, value);
@@ -759,6 +761,25 @@ void EnginePlayer::applyLoadOptions(const EngineMovieControl::PlayOptions& o, QJ
         const QString name = decode(eq < 0 ? pair : pair.left(eq));
         if (!name.isEmpty()) parameters.insert(name, eq < 0 ? QString() : decode(pair.mid(eq + 1)));
     }
+}
+
+QString EnginePlayer::baseOption(const QString& base) {
+    // The control's Base is a folder (a path, relative to the movie's folder, or a "file:"
+    // address); the movie's relative addresses start there. The engine gets it as the folder's
+    // address in the scheme, which serves only the movie's folder and the folders below it.
+    if (base.isEmpty() || base == ".") return {};
+    QString path = base.startsWith(QLatin1String("file:")) ? QUrl(base).toLocalFile() : base;
+    const QString folder = QFileInfo(QString::fromStdString(path_)).absoluteDir().canonicalPath();
+    if (QDir::isRelativePath(path)) path = folder + '/' + path;
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (folder.isEmpty() || real.isEmpty() || !QFileInfo(real).isDir() ||
+        (real != folder && !real.startsWith(folder + '/'))) {
+        MovieEngine::host()->log(("Movie " + name_ + " has a Base it may not use: " + base).toStdString(),
+                                 "not a folder in the movie's folder; its addresses start there instead");
+        return {};
+    }
+    const QString relative = real == folder ? QString() : real.mid(folder.size() + 1) + '/';
+    return QStringLiteral("%1://%2/%3/").arg(MovieEngine::SCHEME, MovieEngine::HOST, id_) + relative;
 }
 
 void EnginePlayer::setQuality(const QString& quality) {

@@ -177,6 +177,8 @@ public:
     void onReady();
     void onVariableLost(const QString& name);
     void onRefused(const QString& what);
+    // The engine's base address for the control's Base; empty when there is none to give.
+    QString baseOption(const QString& base);
     // The quality of the running movie.
     void setQuality(const QString& quality);
     // The control's window mode, alignment and load variables as the engine's load options.

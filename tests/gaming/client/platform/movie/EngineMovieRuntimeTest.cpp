@@ -249,6 +249,56 @@ TEST_F(EngineRuntimeTest, PropertiesReachTheEngineAtLoadAndTheQualityWhileItPlay
     EXPECT_FALSE(warned("no callback took"));
 }
 
+// The movie's relative addresses start at Base, a folder below the movie's; a Base outside the
+// movie's folder is not used, with a log line.
+TEST_F(EngineRuntimeTest, RelativeAddressesStartAtBase) {
+    QDir(dir.path()).mkpath("parts");
+    swf::Movie child(10, 10, 8, 30);
+    swf::Actions report;  // _level0.report = "child"
+    report.var("_level0").push("report").push("child").setMember();
+    child.doAction(report);
+    write("parts/child.swf", child);
+    swf::Actions setup;  // createEmptyMovieClip("holder", 5).loadMovie("child.swf")
+    setup.push(5).push("holder").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
+    setup.push("child.swf").push(1).var("holder").push("loadMovie").callMethod().pop();
+
+    struct Case {
+        const char* base;
+        const char* report;
+        bool logged;
+    } cases[] = {{"parts", "child", false}, {"..", "undefined", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        recorder = std::make_shared<Recorder>();
+        if (player) player->dispose();
+        (void)player.release();
+        player = std::make_unique<FlashPlayer>(&window, 0, recorder);
+        player->setGeometry(0, 0, 400, 300);
+        player->show();
+        ASSERT_TRUE(player->setBase(c.base));
+        player->loadMovie(0, "file://" + write("based.dat", enginetest::variableMovie("based", setup)));
+        ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|based ready complete"); }));
+        player->setVariable("m_sInternalState", "-3 " + std::to_string(listener.serverPort()));
+        ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+        LinkEnd link;
+        link.socket = listener.nextPendingConnection();
+        EXPECT_EQ(link.next(), "-3");
+        if (c.logged) {
+            // Give the load its time: nothing may arrive.
+            QElapsedTimer t;
+            t.start();
+            waitFor([&] { return t.elapsed() > 2000; });
+        }
+        EXPECT_TRUE(waitFor(
+            [&] {
+                link.send("report");
+                return link.next().value_or("") == c.report;
+            },
+            15000));
+        EXPECT_EQ(warned("not a folder in the movie's folder"), c.logged);
+    }
+}
+
 TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLine) {
     auto valid = enginetest::linkedMovie("lobby").bytes();
     QByteArray damaged(reinterpret_cast<const char*>(valid.data()), 20);

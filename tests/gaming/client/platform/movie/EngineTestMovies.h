@@ -71,14 +71,15 @@ inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300,
     return movie;
 }
 
-// As linkedMovie, but it answers every text T with the value of the movie's variable (or
-// property, such as "_quality") named T, as the engine has it then.
-inline swf::Movie variableMovie(const std::string& name, int version = 8) {
+// As linkedMovie, but it runs `setup` once and answers every text T with the value of the
+// movie's variable (or property, such as "_quality") named T, as the engine has it then.
+inline swf::Movie variableMovie(const std::string& name, const swf::Actions& setup = {}, int version = 8) {
     swf::Movie movie(400, 300, version, 30);
     movie.placeBox({0, 0, 400, 300}, LINKED_FILL);
     swf::Actions first;
     first.var("reported").ifTrue("skip");
     first.push("reported").pushBool(true).setVariable();
+    first.append(setup);
     first.fscommand("movie", name + " ready complete");
     first.label("skip");
     movie.doAction(first);
