@@ -264,6 +264,18 @@ QString MovieEngine::add(EnginePlayer* player) {
 
 void MovieEngine::remove(const QString& id) {
     players_.remove(id);
+    for (auto it = pageAliases_.begin(); it != pageAliases_.end();)
+        it = it.value() == id ? pageAliases_.erase(it) : ++it;
+}
+
+void MovieEngine::aliasPage(const QString& pageId, const QString& playerId) {
+    pageAliases_.insert(pageId, playerId);
+}
+
+EnginePlayer* MovieEngine::findByPage(const QString& pageId) const {
+    if (EnginePlayer* p = find(pageId)) return p;
+    auto it = pageAliases_.find(pageId);
+    return it == pageAliases_.end() ? nullptr : find(it.value());
 }
 
 EnginePlayer* MovieEngine::find(const QString& id) const {
@@ -341,7 +353,7 @@ void MovieRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
     info.block(true);
     // The movie whose page asked, by the page's address.
     const QStringList page = info.firstPartyUrl().path().split('/', Qt::SkipEmptyParts);
-    if (EnginePlayer* player = page.isEmpty() ? nullptr : engine_->find(page[0])) {
+    if (EnginePlayer* player = page.isEmpty() ? nullptr : engine_->findByPage(page[0])) {
         player->onAddressRefused(url, QStringLiteral("not the movie's folder nor the engine's"));
     } else if (qEnvironmentVariableIsSet("GC_MOVIE_ENGINE_TRACE")) {
         qInfo("movie page blocked: %s", qPrintable(url.toString()));
@@ -465,7 +477,10 @@ void EnginePlayer::play() {
     view_ = view;
     view->setContextMenuPolicy(Qt::NoContextMenu);
     EngineHost* spareHost = nullptr;
+    const QString spareId = engine->spareId();
     MoviePage* page = engine->takeSpare(&spareHost);
+    // The page keeps its address: requests it makes are the movie's.
+    if (page) engine->aliasPage(spareId, id_);
     const bool warm = page != nullptr;
     if (warm) {
         page->setParent(view);

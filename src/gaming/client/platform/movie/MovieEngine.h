@@ -57,6 +57,9 @@ public:
     QString add(EnginePlayer* player);
     void remove(const QString& id);
     EnginePlayer* find(const QString& id) const;
+    // The player whose page has this id: its own, or the spare page it took over.
+    EnginePlayer* findByPage(const QString& pageId) const;
+    void aliasPage(const QString& pageId, const QString& playerId);
     int playerCount() const { return static_cast<int>(players_.size()); }
 
     // A page that has the engine compiled and waits for a movie, so that a movie after the
@@ -86,6 +89,7 @@ private:
     QWebEngineProfile* profile_ = nullptr;
     MovieSocketBridge* bridge_ = nullptr;
     QMap<QString, QPointer<EnginePlayer>> players_;
+    QMap<QString, QString> pageAliases_;  // a spare page's id -> the player that took it
     uint64_t nextId_ = 0;
     static EngineModuleHost* host_;
 };

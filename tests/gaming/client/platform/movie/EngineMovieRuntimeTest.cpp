@@ -261,6 +261,9 @@ TEST_F(EngineRuntimeTest, RelativeAddressesStartAtBase) {
     swf::Actions setup;  // createEmptyMovieClip("holder", 5).loadMovie("child.swf")
     setup.push(5).push("holder").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
     setup.push("child.swf").push(1).var("holder").push("loadMovie").callMethod().pop();
+    // And something outside, which stays refused, logged with the movie's name.
+    setup.push(6).push("far").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
+    setup.push("http://203.0.113.9/far.swf").push(1).var("far").push("loadMovie").callMethod().pop();
 
     struct Case {
         const char* base;
@@ -269,6 +272,10 @@ TEST_F(EngineRuntimeTest, RelativeAddressesStartAtBase) {
     } cases[] = {{"parts", "child", false}, {"..", "undefined", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.base);
+        // The second movie plays on the page the engine keeps ready.
+        if (c.logged)
+            ASSERT_TRUE(waitFor([] { return movie::MovieEngine::instance({})->hasReadySpare(); }, 60000));
+        warnings.clear();
         recorder = std::make_shared<Recorder>();
         if (player) player->dispose();
         (void)player.release();
@@ -296,6 +303,7 @@ TEST_F(EngineRuntimeTest, RelativeAddressesStartAtBase) {
             },
             15000));
         EXPECT_EQ(warned("not a folder in the movie's folder"), c.logged);
+        EXPECT_TRUE(waitFor([&] { return warned("not the movie's folder nor the engine's"); }, 10000));
     }
 }
 
