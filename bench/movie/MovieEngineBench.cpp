@@ -1,7 +1,8 @@
 // The SWF engine runtime: time from loadMovie to the movie's ready report (the first movie of
-// the process, which compiles the engine, and later ones), memory (PSS) of the whole process
-// tree with 1 and with 8 movies playing, and texts per second over the bridged link (movie in
-// the engine, WebSocket, bridge, TCP) against the direct link (a movie's own TCP socket).
+// the process, which compiles the engine, and later ones, also by SWF version and compression),
+// memory (PSS) of the whole process tree with 1, 4 and 8 movies playing, and texts per second over the
+// bridged link (movie in the engine, WebSocket, bridge, TCP) against the direct link (a movie's own TCP
+// socket).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -14,6 +15,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -74,14 +76,29 @@ const std::string& movieFile() {
     return path;
 }
 
+// The linked movie of a version, stored a way.
+const std::string& movieFile(int version, swf::Compression how) {
+    static QTemporaryDir dir;
+    static std::map<std::pair<int, int>, std::string> files;
+    std::string& path = files[{version, static_cast<int>(how)}];
+    if (path.empty()) {
+        path = dir.filePath(QStringLiteral("linked-%1-%2.dat").arg(version).arg(static_cast<int>(how)))
+                   .toStdString();
+        const std::vector<uint8_t> bytes = enginetest::linkedMovie("bench", 400, 300, version).bytes(how);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    return path;
+}
+
 struct Movie {
     std::shared_ptr<ReadyListener> listener = std::make_shared<ReadyListener>();
     std::unique_ptr<FlashPlayer> player;
-    explicit Movie(QWidget* host) {
+    explicit Movie(QWidget* host, const std::string& file = movieFile()) {
         player = std::make_unique<FlashPlayer>(host, 0, listener);
         player->setGeometry(0, 0, 400, 300);
         player->show();
-        player->loadMovie(0, "file://" + movieFile());
+        player->loadMovie(0, "file://" + file);
     }
     ~Movie() {
         player->dispose();
@@ -120,6 +137,31 @@ void BM_LaterMovieReady(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LaterMovieReady)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Time to the ready report of a later movie by its version (range 0) and how it is stored
+// (range 1: none, zlib, LZMA): what reading, decompressing and changing it costs.
+void BM_VersionReady(benchmark::State& state) {
+    app();
+    QWidget host;
+    host.show();
+    Movie warm(&host);
+    pump([&] { return warm.listener->isReady(); });
+    const std::string& file =
+        movieFile(static_cast<int>(state.range(0)), static_cast<swf::Compression>(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        pump([] { return movie::MovieEngine::instance({})->hasReadySpare(); }, 30000);
+        state.ResumeTiming();
+        Movie m(&host, file);
+        if (!pump([&] { return m.listener->isReady(); }))
+            state.SkipWithError("the movie never reported ready");
+    }
+}
+BENCHMARK(BM_VersionReady)
+    ->ArgsProduct({{6, 7, 8}, {0, 1, 2}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 std::set<pid_t> treeOf(pid_t root) {
     std::set<pid_t> out{root};
@@ -174,7 +216,7 @@ void BM_TreePss(benchmark::State& state) {
     }
     state.counters["PSS_MB"] = mb;
 }
-BENCHMARK(BM_TreePss)->Arg(1)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TreePss)->Arg(1)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Texts per second, one in flight (as the client's flow control has it): the listener sends a
 // text, the movie answers "echo:" and the text.

@@ -3,7 +3,9 @@
 // site's movies over the link; the test reads the router, the client's output and the screen.
 #include <stdlib.h>
 #include <xcb/xcb.h>
+#include <zlib.h>
 
+#include <QImage>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -91,6 +93,41 @@ std::optional<Screenshot> grab(const std::string& display) {
     xcb_disconnect(c);
     if (shot.data.size() < static_cast<size_t>(shot.width) * shot.height * 4) return std::nullopt;
     return shot;
+}
+
+// A zlib movie whose body inflates to `inflated` bytes of zeros (which it declares), made in
+// pieces: its file is about a thousandth of that.
+std::string zeroBomb(uint64_t inflated) {
+    std::string out("CWS\x08", 4);
+    const uint32_t declared = static_cast<uint32_t>(std::min<uint64_t>(inflated + 8, 0xFFFFFFFFu));
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((declared >> (8 * i)) & 0xFF));
+    z_stream z{};
+    deflateInit(&z, Z_BEST_COMPRESSION);
+    std::vector<unsigned char> zeros(1 << 20, 0), buffer(1 << 16);
+    for (uint64_t left = inflated;;) {
+        const uInt now = static_cast<uInt>(std::min<uint64_t>(left, zeros.size()));
+        left -= now;
+        z.next_in = zeros.data();
+        z.avail_in = now;
+        const int flush = left ? Z_NO_FLUSH : Z_FINISH;
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&z, flush);
+            out.append(reinterpret_cast<char*>(buffer.data()), buffer.size() - z.avail_out);
+        } while (z.avail_out == 0);
+        if (!left) break;
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+// The most memory the process ever held, in KiB.
+long peakKiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
 }
 
 bool near(swf::Rgb a, swf::Rgb b) {
@@ -260,6 +297,57 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
     }
 }
 
+// Login movies of the versions and compressions a site's movies come in: each takes its link-up
+// variable after its ready report, links and asks to log in.
+TEST_F(MovieEngineTest, LoginMoviesOfEveryVersionAndCompressionLink) {
+    using enginetest::Rule;
+    struct Case {
+        int version;
+        swf::Compression how;
+    } cases[] = {
+        {6, swf::Compression::None}, {6, swf::Compression::Zlib}, {6, swf::Compression::Lzma},
+        {7, swf::Compression::None}, {7, swf::Compression::Zlib}, {7, swf::Compression::Lzma},
+        {8, swf::Compression::None}, {8, swf::Compression::Zlib}, {8, swf::Compression::Lzma},
+    };
+    const char* names[] = {"none", "zlib", "lzma"};
+    for (const Case& c : cases) {
+        const std::string user = "swf" + std::to_string(c.version) + "-" + names[static_cast<int>(c.how)];
+        SCOPED_TRACE(user);
+        swf::Actions setup;
+        setup.setVar("user", user);
+        const auto file =
+            enginetest::siteMovie(
+                "login", LOGIN_FILL,
+                {Rule{{"game state stateInit 1", "game state stateInit 3"},
+                      {"system state stateInit Complete", "system action requestLogin {user},sandbox,0"}}},
+                setup, 800, 600, c.version)
+                .bytes(c.how);
+        putMovie(FlashConstants::LOGIN_MOVIE, std::string(file.begin(), file.end()));
+        std::filesystem::remove(dir_ / "client.out");
+        startEngineClient();
+        EXPECT_TRUE(site_->router().waitFor(
+            [&](const auto& received) {
+                watch();
+                for (const auto& r : received)
+                    if (r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER &&
+                        r.text.find(user) != std::string::npos)
+                        return true;
+                return false;
+            },
+            120s))
+            << "the router never saw " << user << " log in\n"
+            << clientOutput();
+        // Nothing says the movie went without its variable.
+        EXPECT_EQ(clientOutput().find("did not take a variable"), std::string::npos) << clientOutput();
+        EXPECT_EQ(clientOutput().find("cannot have variables set"), std::string::npos) << clientOutput();
+        watch();
+        client_->signal(SIGTERM);
+        auto status = client_->wait(90s);
+        ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
+        client_.reset();
+    }
+}
+
 TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientGoesOn) {
     struct Case {
         const char* what;
@@ -267,7 +355,16 @@ TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientG
         std::vector<std::string> env;
         std::string logged;
         bool withoutModule = false;
+        // The client never holds more than this (KiB), also at its peak; 0: not checked.
+        long peakBound = 0;
     } cases[] = {
+        {"declares 4 GiB",
+         std::string("CWS\x08\xff\xff\xff\xff", 8) + zeroBomb(1 << 20).substr(8),
+         {},
+         "more than the bound of 67108864",
+         false,
+         700 * 1024},
+        {"inflates to 1 GiB", zeroBomb(1ull << 30), {}, "more than the bound of 67108864", false, 700 * 1024},
         {"not a SWF file", "placeholder movie login.dat\n", {}, "it is not a SWF movie"},
         {"engine files missing",
          bytesOf(enginetest::siteMovie("login", LOGIN_FILL, {})),
@@ -293,6 +390,16 @@ TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientG
         startEngineClient(c.env);
         EXPECT_TRUE(waitForOutput("Movie login.dat shows a placeholder", 120s)) << clientOutput();
         EXPECT_TRUE(waitForOutput(c.logged, 10s)) << clientOutput();
+        // Beside the placeholder a box tells the person to check the player.
+        bool box = false;
+        for (int i = 0; i < 100 && !box; ++i) {
+            box = screen_->windowOf(client_->pid(), "Player component missing").has_value();
+            if (!box) std::this_thread::sleep_for(300ms);
+        }
+        EXPECT_TRUE(box) << "no box for the movie the player cannot play\n" << clientOutput();
+        if (c.peakBound) {
+            EXPECT_LT(peakKiB(client_->pid()), c.peakBound) << "the movie was inflated after all";
+        }
         // Nothing hangs: the client closes as usual.
         watch();
         client_->signal(SIGTERM);
@@ -302,6 +409,110 @@ TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientG
         client_.reset();
         if (c.withoutModule) std::filesystem::rename(dir_ / "module-aside", module);
     }
+}
+
+// A movie's script reaches nothing of its page: an address of "javascript:" and an external-
+// interface call to a function of the page's run nothing (either would set a variable the movie
+// sends with its login), and the client logs the refusal.
+TEST_F(MovieEngineTest, AMoviesScriptRunsNothingInItsPage) {
+    using enginetest::Rule;
+    swf::Actions setup;
+    setup.getUrl(
+        "javascript:document.querySelector('ruffle-player').ruffle().callExternalInterface('SetVariable','"
+        "jsran','yes')",
+        "");
+    // r = flash.external.ExternalInterface.call("String", "ran")
+    setup.push("r").push("ran").push("String").push(2).var("flash").push("external").getMember();
+    setup.push("ExternalInterface").getMember().push("call").callMethod().setVariable();
+    putMovie(
+        FlashConstants::LOGIN_MOVIE,
+        bytesOf(enginetest::siteMovie(
+            "login", LOGIN_FILL,
+            {Rule{{"game state stateInit 1", "game state stateInit 3"},
+                  {"system state stateInit Complete", "system action requestLogin js-{r}-{jsran},sandbox,0"},
+                  30}},
+            setup)));
+    startEngineClient();
+    std::string login;
+    ASSERT_TRUE(site_->router().waitFor(
+        [&](const auto& received) {
+            watch();
+            for (const auto& r : received)
+                if (r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER &&
+                    r.text.find("js-") != std::string::npos) {
+                    login = r.text;
+                    return true;
+                }
+            return false;
+        },
+        120s))
+        << clientOutput();
+    EXPECT_EQ(login.find("js-ran"), std::string::npos) << login;
+    EXPECT_EQ(login.find("-yes"), std::string::npos) << login;
+    EXPECT_TRUE(waitForOutput("Movie login.dat tried to run script in its page; refused", 10s))
+        << clientOutput();
+}
+
+// A movie loads a picture and a movie from a folder beside itself; what lies above its folder
+// and an address outside stay refused, each logged once with the movie's name.
+TEST_F(MovieEngineTest, AMovieLoadsFilesBesideItselfAndNothingElse) {
+    using enginetest::Rule;
+    const std::filesystem::path extension = site_->clientDir() / "extension";
+    std::filesystem::create_directories(extension / "parts");
+    QImage picture(100, 40, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(QString::fromStdString((extension / "parts" / "pic.png").string())));
+    // The sub-movie reports the picture's width to the login movie, every frame.
+    swf::Movie sub(10, 10, 8, 30);
+    swf::Actions report;
+    report.var("_level0").push("report").push("sub").var("_level0").push("pic").getMember();
+    report.push("_width").getMember().add().setMember();
+    sub.doAction(report);
+    sub.showFrame();
+    sub.showFrame();
+    ASSERT_TRUE(sub.writeFile((extension / "parts" / "sub.swf").string()));
+    ASSERT_TRUE(sub.writeFile((site_->clientDir() / "outside.swf").string()));
+
+    swf::Actions setup;
+    auto load = [&](const std::string& clip, int depth, const std::string& url) {
+        setup.push(depth).push(clip).push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
+        setup.push(url).push(1).var(clip).push("loadMovie").callMethod().pop();
+    };
+    load("pic", 5, "parts/pic.png");
+    load("sub", 6, "parts/sub.swf");
+    load("up", 7, "../outside.swf");
+    load("far", 8, "http://203.0.113.9/far.swf");
+    putMovie(
+        FlashConstants::LOGIN_MOVIE,
+        bytesOf(enginetest::siteMovie(
+            "login", LOGIN_FILL,
+            {Rule{{"game state stateInit 1", "game state stateInit 3"},
+                  {"system state stateInit Complete", "system action requestLogin files-{report},sandbox,0"},
+                  45}},
+            setup)));
+    startEngineClient();
+    std::string login;
+    ASSERT_TRUE(site_->router().waitFor(
+        [&](const auto& received) {
+            watch();
+            for (const auto& r : received)
+                if (r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER &&
+                    r.text.find("files-") != std::string::npos) {
+                    login = r.text;
+                    return true;
+                }
+            return false;
+        },
+        120s))
+        << clientOutput();
+    EXPECT_NE(login.find("files-sub100"), std::string::npos) << login;
+    EXPECT_TRUE(waitForOutput("Movie login.dat asked for gcmovie://movies/outside.swf; refused", 10s))
+        << clientOutput();
+    EXPECT_TRUE(waitForOutput("Movie login.dat asked for http://203.0.113.9/far.swf; refused", 10s))
+        << clientOutput();
+    const std::string out = clientOutput();
+    const std::string once = "asked for http://203.0.113.9/far.swf";
+    EXPECT_EQ(out.find(once, out.find(once) + 1), std::string::npos) << "logged more than once";
 }
 
 }  // namespace

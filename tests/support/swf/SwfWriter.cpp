@@ -1,5 +1,8 @@
 #include "support/swf/SwfWriter.h"
 
+#include <lzma.h>
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -594,6 +597,94 @@ ParsedMovie parse(const std::vector<uint8_t>& bytes) {
     }
     if (pos != bytes.size()) throw std::runtime_error("bytes after the end tag");
     return m;
+}
+
+}  // namespace swf
+
+// ---------------------------------------------------------------- compression
+
+namespace swf {
+
+namespace {
+
+uint32_t le32(const std::vector<uint8_t>& d, size_t at) {
+    return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
+}
+
+void putLe32(std::vector<uint8_t>& d, uint32_t v) {
+    for (int i = 0; i < 4; ++i) d.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+}  // namespace
+
+std::vector<uint8_t> compressed(const std::vector<uint8_t>& file, Compression how) {
+    if (file.size() < 8 || file[0] != 'F') throw std::runtime_error("not an uncompressed SWF");
+    if (how == Compression::None) return file;
+    std::vector<uint8_t> out(file.begin(), file.begin() + 8);
+    const uint8_t* body = file.data() + 8;
+    const size_t bodySize = file.size() - 8;
+    if (how == Compression::Zlib) {
+        out[0] = 'C';
+        uLongf size = compressBound(static_cast<uLong>(bodySize));
+        std::vector<uint8_t> z(size);
+        if (compress2(z.data(), &size, body, static_cast<uLong>(bodySize), Z_BEST_COMPRESSION) != Z_OK)
+            throw std::runtime_error("zlib failed");
+        out.insert(out.end(), z.begin(), z.begin() + static_cast<std::ptrdiff_t>(size));
+        return out;
+    }
+    // LZMA "alone" gives 5 bytes of properties, 8 of length (unknown here) and the stream with
+    // its end mark; the file keeps the properties and the stream, after the stream's length.
+    out[0] = 'Z';
+    lzma_options_lzma options;
+    lzma_lzma_preset(&options, 6);
+    lzma_stream s = LZMA_STREAM_INIT;
+    if (lzma_alone_encoder(&s, &options) != LZMA_OK) throw std::runtime_error("lzma failed");
+    std::vector<uint8_t> z(bodySize + bodySize / 2 + 1024);
+    s.next_in = body;
+    s.avail_in = bodySize;
+    s.next_out = z.data();
+    s.avail_out = z.size();
+    const lzma_ret rc = lzma_code(&s, LZMA_FINISH);
+    const size_t produced = z.size() - s.avail_out;
+    lzma_end(&s);
+    if (rc != LZMA_STREAM_END || produced < 13) throw std::runtime_error("lzma failed");
+    putLe32(out, static_cast<uint32_t>(produced - 13));
+    out.insert(out.end(), z.begin(), z.begin() + 5);
+    out.insert(out.end(), z.begin() + 13, z.begin() + static_cast<std::ptrdiff_t>(produced));
+    return out;
+}
+
+std::vector<uint8_t> uncompressed(const std::vector<uint8_t>& file) {
+    if (file.size() < 8 || file[1] != 'W' || file[2] != 'S') throw std::runtime_error("not a SWF");
+    if (file[0] == 'F') return file;
+    const uint32_t length = le32(file, 4);
+    if (length < 8) throw std::runtime_error("bad length");
+    std::vector<uint8_t> out(file.begin(), file.begin() + 8);
+    out[0] = 'F';
+    out.resize(length);
+    if (file[0] == 'C') {
+        uLongf size = length - 8;
+        if (uncompress(out.data() + 8, &size, file.data() + 8, static_cast<uLong>(file.size() - 8)) != Z_OK ||
+            size != length - 8)
+            throw std::runtime_error("zlib body does not inflate");
+        return out;
+    }
+    if (file[0] != 'Z' || file.size() < 17) throw std::runtime_error("not a SWF");
+    std::vector<uint8_t> alone(file.begin() + 12, file.begin() + 17);
+    for (int i = 0; i < 8; ++i) alone.push_back(0xFF);
+    alone.insert(alone.end(), file.begin() + 17, file.end());
+    lzma_stream s = LZMA_STREAM_INIT;
+    if (lzma_alone_decoder(&s, UINT64_MAX) != LZMA_OK) throw std::runtime_error("lzma failed");
+    s.next_in = alone.data();
+    s.avail_in = alone.size();
+    s.next_out = out.data() + 8;
+    s.avail_out = length - 8;
+    const lzma_ret rc = lzma_code(&s, LZMA_FINISH);
+    const bool whole = s.avail_out == 0;
+    lzma_end(&s);
+    if ((rc != LZMA_STREAM_END && rc != LZMA_OK && rc != LZMA_BUF_ERROR) || !whole)
+        throw std::runtime_error("lzma body does not decompress");
+    return out;
 }
 
 }  // namespace swf

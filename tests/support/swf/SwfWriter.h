@@ -1,5 +1,5 @@
 #pragma once
-// A small writer of SWF movies (uncompressed, version 8 by default) for test
+// A small writer of SWF movies (version 8 by default, uncompressed unless asked) for test
 // movies and the sandbox site's movies: filled rectangles, text fields drawn
 // with a device font, rectangle buttons that run actions when released, named
 // placements, frames and frame actions with AVM1 code.
@@ -220,6 +220,16 @@ struct Button {
     Actions onRelease;
 };
 
+// How a whole file is stored: as it is ("FWS"), its body after the first 8 bytes deflated with
+// zlib ("CWS"), or compressed with LZMA ("ZWS": after the 8 bytes, the compressed length (4 bytes),
+// the 5 bytes of LZMA properties and the raw LZMA stream).
+enum class Compression { None, Zlib, Lzma };
+
+// An uncompressed file (as Movie::bytes gives it) stored the given way.
+std::vector<uint8_t> compressed(const std::vector<uint8_t>& uncompressed, Compression how);
+// The file back as "FWS"; throws std::runtime_error when it does not decompress.
+std::vector<uint8_t> uncompressed(const std::vector<uint8_t>& file);
+
 class Movie {
 public:
     explicit Movie(int width, int height, int version = 8, int framesPerSecond = 24);
@@ -244,6 +254,7 @@ public:
 
     // The whole file; an unfinished frame is shown first.
     std::vector<uint8_t> bytes() const;
+    std::vector<uint8_t> bytes(Compression how) const { return compressed(bytes(), how); }
     bool writeFile(const std::string& path) const;
 
 private:

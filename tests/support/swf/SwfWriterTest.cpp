@@ -117,6 +117,31 @@ TEST(SwfWriter, HeaderAndTagListReadBack) {
     EXPECT_EQ(first(m, swf::DoAction).body.back(), 0);
 }
 
+TEST(SwfWriter, CompressedFilesKeepTheirHeaderAndComeBackWhole) {
+    swf::Movie m(320, 200, 6);
+    for (int i = 0; i < 20; ++i) m.placeBox({i, i, 50, 50}, {static_cast<uint8_t>(i), 2, 3});
+    const std::vector<uint8_t> plain = m.bytes();
+    struct Case {
+        swf::Compression how;
+        char signature;
+    } cases[] = {{swf::Compression::None, 'F'}, {swf::Compression::Zlib, 'C'}, {swf::Compression::Lzma, 'Z'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signature);
+        const std::vector<uint8_t> file = m.bytes(c.how);
+        ASSERT_GE(file.size(), 8u);
+        EXPECT_EQ(file[0], c.signature);
+        // Version and the uncompressed length stay as they were.
+        EXPECT_TRUE(std::equal(file.begin() + 1, file.begin() + 8, plain.begin() + 1));
+        if (c.how != swf::Compression::None) EXPECT_LT(file.size(), plain.size());
+        if (c.how == swf::Compression::Lzma) {
+            // The stored stream length is what follows the properties.
+            const uint32_t stored = file[8] | file[9] << 8 | file[10] << 16 | file[11] << 24;
+            EXPECT_EQ(stored, file.size() - 17);
+        }
+        EXPECT_EQ(swf::uncompressed(file), plain);
+    }
+}
+
 TEST(SwfWriter, ParseRejectsBrokenFiles) {
     std::vector<uint8_t> good = swf::Movie(10, 10).bytes();
     struct Case {

@@ -1,5 +1,7 @@
 #include "gaming/client/authentication/LoginFlashPanel.h"
 
+#include <stdexcept>
+
 #include "gaming/client/authentication/AuthenticationHub.h"
 #include "gaming/client/authentication/AuthenticationMessageUtils.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
@@ -37,7 +39,16 @@ std::shared_ptr<LoginFlashPanel> LoginFlashPanel::create(FlashHub* parent, Authe
     auto panel = std::make_shared<LoginFlashPanel>(parent, hub, window);
     if (panel->createFlashPlayer(container, FlashConstants::LOGIN_MOVIE, 0, 0, FlashConstants::MOVIE_WIDTH,
                                  MOVIE_HEIGHT)) {
-        if (FlashPlayer* player = panel->getFlashPlayer()) player->setEnabled(true);
+        if (FlashPlayer* player = panel->getFlashPlayer()) {
+            player->setEnabled(true);
+            // A login movie the player cannot play leaves a person nothing to log in with:
+            // the box tells them to check the player, beside the placeholder.
+            std::weak_ptr<LoginFlashPanel> weak = panel;
+            player->setNotPlayedHandler([weak](const std::string& why) {
+                if (auto p = weak.lock())
+                    p->parent->handleFlashException(p->window.load(), std::runtime_error(why));
+            });
+        }
     }
     return panel;
 }

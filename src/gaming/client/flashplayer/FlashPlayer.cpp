@@ -88,6 +88,16 @@ void FlashPlayer::build(int style, std::shared_ptr<FlashPlayerListener> flashLis
         }
         l->onFSCommand(command, args);
     });
+    oleControlSite_->addEventListener(DISPID_ONNOTPLAYED, [this](const OleEvent& event) {
+        if (!notPlayedHandler_) return;
+        std::string why;
+        try {
+            if (!event.arguments.empty()) why = OleObject::toString(event.arguments[0]);
+        } catch (const OleError& e) {
+            LogMgr::writeToLog("FlashPlayer not-played event", e);
+        }
+        notPlayedHandler_(why);
+    });
 }
 
 FlashPlayer::~FlashPlayer() {

@@ -124,6 +124,9 @@ public:
     static constexpr int32_t DISPID_ONREADYSTATECHANGE = -609;
     static constexpr int32_t DISPID_ONPROGRESS = 1958;
     static constexpr int32_t DISPID_FSCOMMAND = 150;
+    // The client's own control's event: the loaded movie cannot be played (its argument says
+    // why). The vendor's control has no such event; its id is none of the control's.
+    static constexpr int32_t DISPID_ONNOTPLAYED = 0x4743;
 
     // Throws OleError when the control cannot be created or has no
     // automation interface. The listener is held weakly.
@@ -142,6 +145,10 @@ public:
     bool isDisposed() const { return disposed_.load(); }
     // Runs first in the destructor (the owner forgets the player there).
     void setDestroyHook(std::function<void()> hook) { destroyHook_ = std::move(hook); }
+    // Called (UI thread) when the loaded movie cannot be played and shows a placeholder.
+    void setNotPlayedHandler(std::function<void(const std::string& why)> handler) {
+        notPlayedHandler_ = std::move(handler);
+    }
 
     ole::OleFrame* getOleFrame() const { return oleFrame_; }
     FlashOleControlSite* getOleControlSite() const { return oleControlSite_; }
@@ -251,6 +258,7 @@ private:
     std::atomic<bool> activated_{false};
     std::atomic<bool> disposed_{false};
     std::function<void()> destroyHook_;
+    std::function<void(const std::string&)> notPlayedHandler_;
 };
 
 }  // namespace gaming::client

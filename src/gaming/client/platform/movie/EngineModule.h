@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,10 @@ public:
         int32_t scaleMode = 0;          // ShowAll, NoBorder, ExactFit, NoScale
         std::string quality;
         bool menu = true;
+        std::string windowMode;  // WMode: "Window", "Opaque", "Transparent", "Direct", "GPU"
+        std::string stageAlign;  // SAlign: some of the letters L, R, T, B
+        std::string flashVars;   // FlashVars: name=value pairs joined by '&', URL-encoded
+        std::string base;        // Base: the folder relative addresses of the movie start from
     };
 
     virtual QWidget* viewWidget() const = 0;
@@ -42,11 +47,32 @@ public:
     virtual void raiseFSCommand(const std::string& command, const std::string& args) = 0;
     virtual void raiseProgress(int32_t percent) = 0;
     virtual void setReadyState(int32_t state) = 0;
+    // The movie's frame count, from its header as the engine read it.
+    virtual void setTotalFrames(int32_t frames) = 0;
     virtual void playWithoutRuntime() = 0;
+    // The movie cannot be played in the engine: the control tells its site (after
+    // playWithoutRuntime).
+    virtual void notPlayed(const std::string& why) = 0;
 
 protected:
     ~EngineMovieControl() = default;
 };
+
+// Where the engine finds the link movie that gives movies older than SWF 8 their variables (see
+// SwfFile.h); the module serves it there.
+inline constexpr const char* LINK_MOVIE_URL = "gcmovie://movies/link.swf";
+
+// A movie file as the engine gets it, made off the UI thread.
+struct PreparedMovie {
+    QByteArray movie;     // empty when refused
+    std::string refused;  // why the engine does not get it
+    // Variables set after the movie started reach it; otherwise `noRoad` says why not.
+    bool takesVariables = false;
+    std::string noRoad;
+    std::string road;   // how the variables reach it
+    std::string about;  // "SWF <version>, <compression>"
+};
+using MoviePreparation = std::function<PreparedMovie()>;
 
 // What the module asks of the client.
 class EngineModuleHost {
@@ -57,6 +83,8 @@ public:
     virtual int readyTimeoutMs() = 0;
     // The movie listener's port; 0 while it has none.
     virtual int linkPort() = 0;
+    // The movie served at LINK_MOVIE_URL.
+    virtual QByteArray linkMovie() = 0;
 
 protected:
     ~EngineModuleHost() = default;
@@ -64,13 +92,13 @@ protected:
 
 class EngineModule {
 public:
-    // A runtime that plays the movie (checked, and as it is served to the engine) in the
-    // control's area; the engine starts with the first one, for the folder of engine files given
-    // then. UI thread only.
+    // A runtime that plays the movie in the control's area; the engine starts with the first
+    // one, for the folder of engine files given then. `prepare` makes the movie as the engine
+    // gets it; the runtime calls it on a thread of its own once the movie is loaded. UI thread.
     virtual std::shared_ptr<MovieRuntime> createRuntime(std::weak_ptr<EngineMovieControl> control,
                                                         const std::filesystem::path& engineDir,
-                                                        const std::string& moviePath, QByteArray served,
-                                                        bool takesVariables) = 0;
+                                                        const std::string& moviePath,
+                                                        MoviePreparation prepare) = 0;
 
 protected:
     ~EngineModule() = default;

@@ -43,6 +43,7 @@ public:
                                                        EngineMovieRuntime::DEFAULT_READY_TIMEOUT_MS));
     }
     int linkPort() override { return movieLinkPort().load(); }
+    QByteArray linkMovie() override { return SwfFile::linkMovie(); }
 };
 
 // Loads the module once the first window is on the screen, after that window's first paint.
@@ -136,22 +137,36 @@ std::shared_ptr<MovieRuntime> EngineMovieRuntime::create(std::weak_ptr<MovieCont
     const std::filesystem::path dir = engineDirectory();
     if (!isInstalled(dir)) return refuse("the engine files are missing in " + dir.string());
     if (!onUiThread()) return refuse("a movie is loaded off the UI thread");
+    // Only the header here: the file is read and decompressed off the UI thread, once the
+    // movie is loaded.
     QFile file(QString::fromStdString(moviePath));
     if (!file.open(QIODevice::ReadOnly)) return refuse("the movie file cannot be read");
-    const QByteArray data = file.readAll();
-    if (!SwfFile::version(data)) return refuse("it is not a SWF movie");
+    if (!SwfFile::version(file.read(8))) return refuse("it is not a SWF movie");
+    file.close();
     std::string notLoaded;
     EngineModule* engine = module(&notLoaded);
     if (!engine) return refuse(notLoaded);
+    const qint64 maxLength = ClientSettings::getInt(SwfFile::MAX_LENGTH_SETTING, SwfFile::DEFAULT_MAX_LENGTH);
+    return engine->createRuntime(std::move(control), dir, moviePath,
+                                 [moviePath, maxLength] { return prepareMovie(moviePath, maxLength); });
+}
 
-    std::string noCallback;
-    QByteArray served = SwfFile::withVariableCallback(data, &noCallback);
-    if (!noCallback.empty()) {
+PreparedMovie EngineMovieRuntime::prepareMovie(const std::string& moviePath, qint64 maxLength) {
+    SwfFile::Prepared p = SwfFile::prepareFile(moviePath, maxLength, LINK_MOVIE_URL);
+    PreparedMovie out;
+    out.about = p.version ? "SWF " + std::to_string(p.version) + ", " + p.compression : "not a SWF movie";
+    out.refused = p.refused;
+    out.movie = std::move(p.movie);
+    out.takesVariables = p.road != SwfFile::VariableRoad::None;
+    out.road = SwfFile::roadName(p.road);
+    out.noRoad = p.noRoad;
+    if (!out.takesVariables && out.refused.empty()) {
+        // Logged now, with what the movie is: nothing later reaches it.
         LogMgr::writeToLog("Movie " + QFileInfo(QString::fromStdString(moviePath)).fileName().toStdString() +
-                               " cannot have variables set after it started",
-                           std::make_exception_ptr(std::runtime_error(noCallback)));
+                               " (" + out.about + ") cannot have variables set after it started",
+                           std::make_exception_ptr(std::runtime_error(p.noRoad)));
     }
-    return engine->createRuntime(std::move(control), dir, moviePath, std::move(served), noCallback.empty());
+    return out;
 }
 
 }  // namespace gaming::client::movie

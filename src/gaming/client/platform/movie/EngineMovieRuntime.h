@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "gaming/client/platform/movie/EngineModule.h"
 #include "gaming/client/platform/movie/MovieRuntime.h"
 
 namespace gaming::client::movie {
@@ -15,7 +16,8 @@ class EngineModule;
 // runs the engine, served with the movie by a URL scheme of the runtime's own (see MovieEngine).
 // The engine's load reports become the control's ready state and progress, the movie's
 // fscommand calls its FSCommand event, and variables set after the movie started reach it
-// through a callback that the runtime adds to the movie as it serves it.
+// through a callback that the runtime adds to the movie as it serves it (SwfFile.h says how for
+// each kind of movie). The movie file is read and decompressed off the UI thread.
 //
 // The engine's side lives in the movie engine module beside the program (EngineModule.h), loaded
 // once the first window shows or when the first movie needs it. A movie the engine cannot play
@@ -43,6 +45,10 @@ public:
     // UI thread.
     static std::shared_ptr<MovieRuntime> create(std::weak_ptr<MovieControl> control,
                                                 const std::string& moviePath, std::string* why);
+
+    // The movie file as the engine gets it (see SwfFile.h), its uncompressed length bounded by
+    // `maxLength` (the setting SwfFile::MAX_LENGTH_SETTING). Any thread.
+    static PreparedMovie prepareMovie(const std::string& moviePath, qint64 maxLength);
 
     // The engine module, loaded on first use; null, with the reason, when it cannot be loaded.
     // UI thread.

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <stdexcept>
 
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/platform/movie/EngineMovieRuntime.h"
 #include "gaming/client/platform/movie/ExternalMovieRuntime.h"
 #include "gaming/client/platform/movie/MoviePlaceholder.h"
@@ -94,36 +96,39 @@ const std::map<int32_t, MovieControl::Property>& MovieControl::properties() {
 
 const std::map<int32_t, MovieControl::Method>& MovieControl::methods() {
     static const std::map<int32_t, Method> m = {
-        {109, {"SetZoomRect", {VT_I4, VT_I4, VT_I4, VT_I4}, {"left", "top", "right", "bottom"}, VT_EMPTY}},
-        {118, {"Zoom", {VT_I4}, {"factor"}, VT_EMPTY}},
-        {119, {"Pan", {VT_I4, VT_I4, VT_I4}, {"x", "y", "mode"}, VT_EMPTY}},
-        {112, {"Play", {}, {}, VT_EMPTY}},
-        {113, {"Stop", {}, {}, VT_EMPTY}},
-        {114, {"Back", {}, {}, VT_EMPTY}},
-        {115, {"Forward", {}, {}, VT_EMPTY}},
-        {116, {"Rewind", {}, {}, VT_EMPTY}},
-        {126, {"StopPlay", {}, {}, VT_EMPTY}},
-        {127, {"GotoFrame", {VT_I4}, {"FrameNum"}, VT_EMPTY}},
-        {128, {"CurrentFrame", {}, {}, VT_I4}},
-        {129, {"IsPlaying", {}, {}, VT_BOOL}},
+        {ID_SETZOOMRECT,
+         {"SetZoomRect", {VT_I4, VT_I4, VT_I4, VT_I4}, {"left", "top", "right", "bottom"}, VT_EMPTY}},
+        {ID_ZOOM, {"Zoom", {VT_I4}, {"factor"}, VT_EMPTY}},
+        {ID_PAN, {"Pan", {VT_I4, VT_I4, VT_I4}, {"x", "y", "mode"}, VT_EMPTY}},
+        {ID_PLAY, {"Play", {}, {}, VT_EMPTY}},
+        {ID_STOP, {"Stop", {}, {}, VT_EMPTY}},
+        {ID_BACK, {"Back", {}, {}, VT_EMPTY}},
+        {ID_FORWARD, {"Forward", {}, {}, VT_EMPTY}},
+        {ID_REWIND, {"Rewind", {}, {}, VT_EMPTY}},
+        {ID_STOPPLAY, {"StopPlay", {}, {}, VT_EMPTY}},
+        {ID_GOTOFRAME, {"GotoFrame", {VT_I4}, {"FrameNum"}, VT_EMPTY}},
+        {ID_CURRENTFRAME, {"CurrentFrame", {}, {}, VT_I4}},
+        {ID_ISPLAYING, {"IsPlaying", {}, {}, VT_BOOL}},
         {ID_PERCENTLOADED, {"PercentLoaded", {}, {}, VT_I4}},
-        {131, {"FrameLoaded", {VT_I4}, {"FrameNum"}, VT_BOOL}},
+        {ID_FRAMELOADED, {"FrameLoaded", {VT_I4}, {"FrameNum"}, VT_BOOL}},
         {ID_FLASHVERSION, {"FlashVersion", {}, {}, VT_I4}},
         {ID_LOADMOVIE, {"LoadMovie", {VT_I4, VT_BSTR}, {"layer", "url"}, VT_EMPTY}},
-        {143, {"TGotoFrame", {VT_BSTR, VT_I4}, {"target", "FrameNum"}, VT_EMPTY}},
-        {144, {"TGotoLabel", {VT_BSTR, VT_BSTR}, {"target", "label"}, VT_EMPTY}},
-        {145, {"TCurrentFrame", {VT_BSTR}, {"target"}, VT_I4}},
-        {146, {"TCurrentLabel", {VT_BSTR}, {"target"}, VT_BSTR}},
-        {147, {"TPlay", {VT_BSTR}, {"target"}, VT_EMPTY}},
-        {148, {"TStopPlay", {VT_BSTR}, {"target"}, VT_EMPTY}},
+        {ID_TGOTOFRAME, {"TGotoFrame", {VT_BSTR, VT_I4}, {"target", "FrameNum"}, VT_EMPTY}},
+        {ID_TGOTOLABEL, {"TGotoLabel", {VT_BSTR, VT_BSTR}, {"target", "label"}, VT_EMPTY}},
+        {ID_TCURRENTFRAME, {"TCurrentFrame", {VT_BSTR}, {"target"}, VT_I4}},
+        {ID_TCURRENTLABEL, {"TCurrentLabel", {VT_BSTR}, {"target"}, VT_BSTR}},
+        {ID_TPLAY, {"TPlay", {VT_BSTR}, {"target"}, VT_EMPTY}},
+        {ID_TSTOPPLAY, {"TStopPlay", {VT_BSTR}, {"target"}, VT_EMPTY}},
         {ID_SETVARIABLE, {"SetVariable", {VT_BSTR, VT_BSTR}, {"name", "value"}, VT_EMPTY}},
         {ID_GETVARIABLE, {"GetVariable", {VT_BSTR}, {"name"}, VT_BSTR}},
-        {153, {"TSetProperty", {VT_BSTR, VT_I4, VT_BSTR}, {"target", "property", "value"}, VT_EMPTY}},
-        {154, {"TGetProperty", {VT_BSTR, VT_I4}, {"target", "property"}, VT_BSTR}},
-        {155, {"TCallFrame", {VT_BSTR, VT_I4}, {"target", "FrameNum"}, VT_EMPTY}},
-        {156, {"TCallLabel", {VT_BSTR, VT_BSTR}, {"target", "label"}, VT_EMPTY}},
-        {157, {"TSetPropertyNum", {VT_BSTR, VT_I4, VT_R4}, {"target", "property", "value"}, VT_EMPTY}},
-        {158, {"TGetPropertyNum", {VT_BSTR, VT_I4}, {"target", "property"}, VT_R4}},
+        {ID_TSETPROPERTY,
+         {"TSetProperty", {VT_BSTR, VT_I4, VT_BSTR}, {"target", "property", "value"}, VT_EMPTY}},
+        {ID_TGETPROPERTY, {"TGetProperty", {VT_BSTR, VT_I4}, {"target", "property"}, VT_BSTR}},
+        {ID_TCALLFRAME, {"TCallFrame", {VT_BSTR, VT_I4}, {"target", "FrameNum"}, VT_EMPTY}},
+        {ID_TCALLLABEL, {"TCallLabel", {VT_BSTR, VT_BSTR}, {"target", "label"}, VT_EMPTY}},
+        {ID_TSETPROPERTYNUM,
+         {"TSetPropertyNum", {VT_BSTR, VT_I4, VT_R4}, {"target", "property", "value"}, VT_EMPTY}},
+        {ID_TGETPROPERTYNUM, {"TGetPropertyNum", {VT_BSTR, VT_I4}, {"target", "property"}, VT_R4}},
     };
     return m;
 }
@@ -269,32 +274,76 @@ HResult MovieControl::putProperty(int32_t dispId, const Variant& value) {
     Variant converted;
     if (Variant::changeType(value, converted, 0, p.type) != S_OK) return DISP_E_TYPEMISMATCH;
     if (dispId == ID_MOVIE) return loadMovie(converted.getString());
+    std::shared_ptr<MovieRuntime> runtime;
+    int32_t changed = dispId;
     {
         std::lock_guard<std::mutex> g(lock_);
         values_[dispId] = converted;
+        // The numeric quality is the text quality the engine knows.
+        if (dispId == ID_QUALITY) {
+            static const char* names[] = {"low", "high", "autolow", "autohigh"};
+            const int32_t q = converted.getInt();
+            if (q >= 0 && q < 4) {
+                values_[ID_QUALITY2] = Variant::fromString(names[q]);
+                changed = ID_QUALITY2;
+            }
+        }
+        runtime = runtime_;
     }
     if (dispId == ID_BACKGROUNDCOLOR) updateView();
+    // Before a movie is loaded every property is read at its load; after, the runtime says
+    // whether the running movie can take it. The value stays for the next load either way.
+    if (runtime) {
+        const Property& name = properties().at(changed);
+        Variant text;
+        if (Variant::changeType(getPropertyValue(changed), text, 0, VT_BSTR) != S_OK)
+            text = Variant::fromString("");
+        if (!runtime->propertyChanged(name.name, text.getString())) {
+            LogMgr::writeToLog(
+                "Movie property " + name.name + " cannot change while " +
+                    QFileInfo(QString::fromStdString(getMoviePath())).fileName().toStdString() + " plays",
+                std::make_exception_ptr(std::runtime_error(
+                    name.name +
+                    ": the movie's player reads it at the load; it takes effect at the next load")));
+            return DISP_E_EXCEPTION;
+        }
+    }
     return S_OK;
 }
 
 HResult MovieControl::callMethod(int32_t dispId, const std::vector<Variant>& args, Variant* result) {
+    std::shared_ptr<MovieRuntime> runtime;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        runtime = runtime_;
+    }
+    // A movie in the engine: the engine's page offers no frame navigation, no zoom and no
+    // reading of the movie's variables or clips; those calls fail rather than answer for it.
+    const bool inEngine = runtime && runtime->reportsLoad();
+    auto notSupported = [&] {
+        const auto& m = methods().at(dispId);
+        LogMgr::writeToLog("Movie call " + m.name + " is not supported",
+                           std::make_exception_ptr(std::runtime_error(
+                               m.name + ": the movie engine offers nothing for it; " +
+                               QFileInfo(QString::fromStdString(getMoviePath())).fileName().toStdString())));
+        return DISP_E_EXCEPTION;
+    };
     Variant out;
     switch (dispId) {
         case ID_LOADMOVIE:
-            // Layers above 0 would load into a level of the running movie; the
-            // stand-in treats every layer as the main movie.
+            // Every layer loads the main movie: the panels load only layer 0.
             return loadMovie(args[1].getString());
         case ID_SETVARIABLE: {
-            std::shared_ptr<MovieRuntime> runtime;
             {
                 std::lock_guard<std::mutex> g(lock_);
                 variables_[args[0].getString()] = args[1].getString();
-                runtime = runtime_;
             }
             if (runtime) runtime->variableSet(args[0].getString(), args[1].getString());
             return S_OK;
         }
         case ID_GETVARIABLE:
+            // Without a movie to ask, the value last set is the variable's value.
+            if (inEngine) return notSupported();
             out = Variant::fromString(getVariableValue(args[0].getString()));
             break;
         case ID_FLASHVERSION:
@@ -302,37 +351,64 @@ HResult MovieControl::callMethod(int32_t dispId, const std::vector<Variant>& arg
             break;
         case ID_PERCENTLOADED: {
             std::lock_guard<std::mutex> g(lock_);
-            out = Variant::fromInt(loaded_ ? 100 : 0);
+            out = Variant::fromInt(percentLoaded_);
             break;
         }
-        case 112:    // Play
-        case 113:    // Stop
-        case 126: {  // StopPlay
+        case ID_FRAMELOADED: {
+            // A movie counts as loaded whole once its load finished (the engine reports no
+            // frames on the way).
             std::lock_guard<std::mutex> g(lock_);
-            values_[ID_PLAYING] = Variant::fromBool(dispId == 112);
+            const int32_t frames = values_[ID_TOTALFRAMES].getInt();
+            const int32_t frame = args[0].getInt();
+            out = Variant::fromBool(percentLoaded_ == 100 && frame >= 0 && (frames <= 0 || frame < frames));
+            break;
+        }
+        case ID_PLAY:
+        case ID_STOP:
+        case ID_STOPPLAY: {
+            if (inEngine) return notSupported();
+            // The placeholder plays nothing: Playing is all there is to it.
+            std::lock_guard<std::mutex> g(lock_);
+            values_[ID_PLAYING] = Variant::fromBool(dispId == ID_PLAY);
             return S_OK;
         }
-        case 128:  // CurrentFrame
-        case 145:  // TCurrentFrame
-            out = Variant::fromInt(0);
-            break;
-        case 129:
+        case ID_ISPLAYING:
+            if (inEngine) return notSupported();
             out = getPropertyValue(ID_PLAYING);
-            break;   // IsPlaying
-        case 131: {  // FrameLoaded
-            std::lock_guard<std::mutex> g(lock_);
-            out = Variant::fromBool(loaded_);
             break;
-        }
-        case 146:  // TCurrentLabel
-        case 154:  // TGetProperty
-            out = Variant::fromString("");
+        case ID_CURRENTFRAME:
+        case ID_TCURRENTFRAME:
+            if (inEngine) return notSupported();
+            out = Variant::fromInt(0);  // the placeholder has one frame, the first
             break;
-        case 158:
-            out = Variant::fromFloat(0.0f);
-            break;  // TGetPropertyNum
+        case ID_TCURRENTLABEL:
+        case ID_TGETPROPERTY:
+            if (inEngine) return notSupported();
+            out = Variant::fromString("");  // the placeholder has no clips
+            break;
+        case ID_TGETPROPERTYNUM:
+            if (inEngine) return notSupported();
+            out = Variant::fromFloat(0.0f);  // the placeholder has no clips
+            break;
+        case ID_BACK:
+        case ID_FORWARD:
+        case ID_REWIND:
+        case ID_GOTOFRAME:
+        case ID_ZOOM:
+        case ID_PAN:
+        case ID_SETZOOMRECT:
+        case ID_TGOTOFRAME:
+        case ID_TGOTOLABEL:
+        case ID_TPLAY:
+        case ID_TSTOPPLAY:
+        case ID_TCALLFRAME:
+        case ID_TCALLLABEL:
+        case ID_TSETPROPERTY:
+        case ID_TSETPROPERTYNUM:
+            if (inEngine) return notSupported();
+            return S_OK;  // the placeholder has one frame and no clips: there is nothing to move
         default:
-            return S_OK;  // frame navigation and target calls: nothing to play
+            return DISP_E_MEMBERNOTFOUND;
     }
     if (result) *result = out;
     return S_OK;
@@ -349,6 +425,8 @@ HResult MovieControl::loadMovie(const std::string& url) {
         std::lock_guard<std::mutex> g(lock_);
         moviePath_ = path;
         loaded_ = false;
+        percentLoaded_ = 0;
+        values_[ID_TOTALFRAMES] = Variant::fromInt(0);
         values_[ID_MOVIE] = Variant::fromString(url);
         values_[ID_READYSTATE] = Variant::fromInt(0);
         old = std::move(runtime_);
@@ -388,6 +466,8 @@ std::shared_ptr<MovieRuntime> MovieControl::makeRuntime(const std::string& path)
     if (!engine) {
         EngineMovieRuntime::logPlaceholder(QFileInfo(QString::fromStdString(path)).fileName().toStdString(),
                                            why);
+        // Told once the load call returned, as the engine's own failures are.
+        postToUi([why](MovieControl& self) { self.notPlayed(why); });
     }
     return engine;
 }
@@ -424,6 +504,10 @@ EngineMovieControl::PlayOptions MovieControl::playOptions() const {
     o.scaleMode = getPropertyValue(ID_SCALEMODE).getInt();
     o.quality = getPropertyValue(ID_QUALITY2).getString();
     o.menu = getPropertyValue(ID_MENU).getBool();
+    o.windowMode = getPropertyValue(ID_WMODE).getString();
+    o.stageAlign = getPropertyValue(ID_SALIGN).getString();
+    o.flashVars = getPropertyValue(ID_FLASHVARS).getString();
+    o.base = getPropertyValue(ID_BASE).getString();
     return o;
 }
 
@@ -487,9 +571,24 @@ void MovieControl::raiseProgress(int32_t percent) {
     std::shared_ptr<OleControlEvents> sink;
     {
         std::lock_guard<std::mutex> g(lock_);
+        percentLoaded_ = percent;
         sink = sink_.lock();
     }
     if (sink) sink->controlEvent(EVENT_PROGRESS, {Variant::fromInt(percent)});
+}
+
+void MovieControl::notPlayed(const std::string& why) {
+    std::shared_ptr<OleControlEvents> sink;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        sink = sink_.lock();
+    }
+    if (sink) sink->controlEvent(EVENT_NOTPLAYED, {Variant::fromString(why)});
+}
+
+void MovieControl::setTotalFrames(int32_t frames) {
+    std::lock_guard<std::mutex> g(lock_);
+    values_[ID_TOTALFRAMES] = Variant::fromInt(frames);
 }
 
 void MovieControl::setReadyState(int32_t state) {

@@ -21,8 +21,11 @@ class MoviePlaceholder;
 // The movie-player control registered under the player's ProgID. It keeps
 // the control's properties, answers its automation calls (a missing movie
 // file fails the load), stores movie variables, raises its events to the
-// site, and shows a placeholder with the movie's name. What plays a loaded
-// movie is a runtime: the SWF engine (EngineMovieRuntime), a movie-runtime
+// site, and shows a placeholder with the movie's name. The load's progress,
+// ready state and frame count are what the runtime reported; calls that the
+// engine has nothing for (frame navigation, zoom, reading a movie's variables
+// or clips) fail while a movie plays in it. What plays a loaded movie is a
+// runtime: the SWF engine (EngineMovieRuntime), a movie-runtime
 // program (ExternalMovieRuntime) or one attached through setRuntimeFactory;
 // without one (or for a runtime that leaves the load to the control) the
 // control steps the ready state to complete with progress itself.
@@ -62,9 +65,37 @@ public:
     static constexpr int32_t ID_GETVARIABLE = 152;
     static constexpr int32_t ID_FLASHVERSION = 132;
     static constexpr int32_t ID_PERCENTLOADED = 130;
+    static constexpr int32_t ID_SETZOOMRECT = 109;
+    static constexpr int32_t ID_PLAY = 112;
+    static constexpr int32_t ID_STOP = 113;
+    static constexpr int32_t ID_BACK = 114;
+    static constexpr int32_t ID_FORWARD = 115;
+    static constexpr int32_t ID_REWIND = 116;
+    static constexpr int32_t ID_ZOOM = 118;
+    static constexpr int32_t ID_PAN = 119;
+    static constexpr int32_t ID_STOPPLAY = 126;
+    static constexpr int32_t ID_GOTOFRAME = 127;
+    static constexpr int32_t ID_CURRENTFRAME = 128;
+    static constexpr int32_t ID_ISPLAYING = 129;
+    static constexpr int32_t ID_FRAMELOADED = 131;
+    static constexpr int32_t ID_TGOTOFRAME = 143;
+    static constexpr int32_t ID_TGOTOLABEL = 144;
+    static constexpr int32_t ID_TCURRENTFRAME = 145;
+    static constexpr int32_t ID_TCURRENTLABEL = 146;
+    static constexpr int32_t ID_TPLAY = 147;
+    static constexpr int32_t ID_TSTOPPLAY = 148;
+    static constexpr int32_t ID_TSETPROPERTY = 153;
+    static constexpr int32_t ID_TGETPROPERTY = 154;
+    static constexpr int32_t ID_TCALLFRAME = 155;
+    static constexpr int32_t ID_TCALLLABEL = 156;
+    static constexpr int32_t ID_TSETPROPERTYNUM = 157;
+    static constexpr int32_t ID_TGETPROPERTYNUM = 158;
     static constexpr int32_t EVENT_READYSTATECHANGE = -609;
     static constexpr int32_t EVENT_PROGRESS = 1958;
     static constexpr int32_t EVENT_FSCOMMAND = 150;
+    // The control's own event, with the reason: the loaded movie shows the placeholder because
+    // its runtime cannot play it (not because no runtime was wanted).
+    static constexpr int32_t EVENT_NOTPLAYED = 0x4743;
 
     // Gets the control (to raise its events) and the movie file.
     using RuntimeFactory = std::function<std::shared_ptr<MovieRuntime>(std::weak_ptr<MovieControl> control,
@@ -107,6 +138,7 @@ public:
     void raiseFSCommand(const std::string& command, const std::string& args) override;
     void raiseProgress(int32_t percent) override;
     void setReadyState(int32_t state) override;
+    void setTotalFrames(int32_t frames) override;
 
     // The control's area (UI thread); null before the site made it or after it went.
     QWidget* viewWidget() const override;
@@ -115,6 +147,7 @@ public:
     // Goes on as without a runtime: steps the ready state of the loaded movie
     // to complete, as the placeholder does (a runtime that could not play it).
     void playWithoutRuntime() override;
+    void notPlayed(const std::string& why) override;
 
     // Inspection, callable from any thread.
     uint32_t getRefCount() const { return refs_.load(); }
@@ -152,6 +185,7 @@ private:
     std::map<std::string, std::string> variables_;
     std::string moviePath_;
     bool loaded_ = false;
+    int32_t percentLoaded_ = 0;  // the last progress raised
     std::weak_ptr<ole::OleControlEvents> sink_;
     std::shared_ptr<MovieRuntime> runtime_;
     uint64_t loadGeneration_ = 0;

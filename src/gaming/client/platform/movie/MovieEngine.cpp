@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QThread>
+#include <QThreadPool>
 #include <QTime>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -139,7 +141,9 @@ new QWebChannel(qt.webChannelTransport, function (channel) {
     host.fsCommand(String(command), args === undefined || args === null ? "" : String(args));
     return true;
   };
-  player.addEventListener("loadedmetadata", function () { host.loaded(); });
+  player.addEventListener("loadedmetadata", function () {
+    host.loaded(api.metadata && api.metadata.numFrames ? api.metadata.numFrames : 0);
+  });
   player.addEventListener("loadeddata", function () { host.ready(); });
   // The movie's callback answers true; until it is there (its first frame not yet run) the
   // call is tried again for a while.
@@ -260,6 +264,18 @@ QString MovieEngine::add(EnginePlayer* player) {
 
 void MovieEngine::remove(const QString& id) {
     players_.remove(id);
+    for (auto it = pageAliases_.begin(); it != pageAliases_.end();)
+        it = it.value() == id ? pageAliases_.erase(it) : ++it;
+}
+
+void MovieEngine::aliasPage(const QString& pageId, const QString& playerId) {
+    pageAliases_.insert(pageId, playerId);
+}
+
+EnginePlayer* MovieEngine::findByPage(const QString& pageId) const {
+    if (EnginePlayer* p = find(pageId)) return p;
+    auto it = pageAliases_.find(pageId);
+    return it == pageAliases_.end() ? nullptr : find(it.value());
 }
 
 EnginePlayer* MovieEngine::find(const QString& id) const {
@@ -270,7 +286,14 @@ EnginePlayer* MovieEngine::find(const QString& id) const {
 void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     const QUrl url = job->requestUrl();
     const QStringList parts = url.path().split('/', Qt::SkipEmptyParts);
-    if (url.host() != MovieEngine::HOST || parts.size() != 2) {
+    if (url == QUrl(QString::fromLatin1(LINK_MOVIE_URL))) {
+        auto* buffer = new QBuffer(job);
+        buffer->setData(MovieEngine::host()->linkMovie());
+        buffer->open(QIODevice::ReadOnly);
+        job->reply("application/x-shockwave-flash", buffer);
+        return;
+    }
+    if (url.host() != MovieEngine::HOST || parts.size() < 2) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
@@ -282,7 +305,7 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     };
     const QString& file = parts[1];
     if (parts[0] == "engine") {
-        if (!engine_->isEngineFile(file)) {
+        if (parts.size() != 2 || !engine_->isEngineFile(file)) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
@@ -303,14 +326,16 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     EnginePlayer* player = spare ? nullptr : engine_->find(parts[0]);
     if (!spare && !player) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-    } else if (file == "index.html") {
+    } else if (parts.size() == 2 && file == "index.html") {
         replyWith("text/html", EnginePlayer::pageHtml());
-    } else if (file == "qwebchannel.js") {
+    } else if (parts.size() == 2 && file == "qwebchannel.js") {
         QFile f(":/qtwebchannel/qwebchannel.js");
         f.open(QIODevice::ReadOnly);
         replyWith("text/javascript", f.readAll());
-    } else if (file == "movie.swf") {
+    } else if (parts.size() == 2 && file == "movie.swf") {
         replyWith("application/octet-stream", spare ? MovieEngine::blankMovie() : player->served());
+    } else if (player) {
+        serveBeside(job, *player, parts.mid(1).join('/'));
     } else {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     }
@@ -319,14 +344,29 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
 void MovieRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
     const QUrl url = info.requestUrl();
     const QString scheme = url.scheme();
-    if (scheme == MovieEngine::SCHEME || scheme == "data" || scheme == "blob") return;
+    if (scheme == "data" || scheme == "blob") return;
+    if (scheme == MovieEngine::SCHEME && engine_->isServed(url)) return;
     // The movies' sockets, through the bridge.
     if ((scheme == "ws" || scheme == "http") && url.host() == "127.0.0.1" &&
         url.port() == engine_->bridge()->port())
         return;
-    if (qEnvironmentVariableIsSet("GC_MOVIE_ENGINE_TRACE"))
-        qInfo("movie page blocked: %s", qPrintable(url.toString()));
     info.block(true);
+    // The movie whose page asked, by the page's address.
+    const QStringList page = info.firstPartyUrl().path().split('/', Qt::SkipEmptyParts);
+    if (EnginePlayer* player = page.isEmpty() ? nullptr : engine_->findByPage(page[0])) {
+        player->onAddressRefused(url, QStringLiteral("not the movie's folder nor the engine's"));
+    } else if (qEnvironmentVariableIsSet("GC_MOVIE_ENGINE_TRACE")) {
+        qInfo("movie page blocked: %s", qPrintable(url.toString()));
+    }
+}
+
+bool MovieEngine::isServed(const QUrl& url) const {
+    if (url == QUrl(QString::fromLatin1(LINK_MOVIE_URL))) return true;
+    if (url.host() != HOST) return false;
+    const QStringList parts = url.path().split('/', Qt::SkipEmptyParts);
+    if (parts.size() < 2) return false;
+    if (parts[0] == "engine") return parts.size() == 2;
+    return isSpare(parts[0]) || find(parts[0]);
 }
 
 bool MoviePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
@@ -336,6 +376,7 @@ bool MoviePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
 void MoviePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int,
                                          const QString&) {
     if (level == ErrorMessageLevel) lastError_ = message.left(500);
+    if (message.startsWith(QLatin1String("Refused to"))) emit refused(message.left(300));
     // GC_MOVIE_ENGINE_TRACE: the pages' console on the client's own, for finding why a movie fails.
     if (qEnvironmentVariableIsSet("GC_MOVIE_ENGINE_TRACE"))
         qInfo("%s movie page: %s", qPrintable(QTime::currentTime().toString("ss.zzz")), qPrintable(message));
@@ -352,8 +393,8 @@ QString EngineHost::config() const {
 void EngineHost::fsCommand(const QString& command, const QString& args) {
     if (player_) player_->onFsCommand(command, args);
 }
-void EngineHost::loaded() {
-    if (player_) player_->onLoaded();
+void EngineHost::loaded(int frames) {
+    if (player_) player_->onLoaded(frames);
 }
 void EngineHost::ready() {
     if (player_) {
@@ -369,13 +410,12 @@ void EngineHost::variableLost(const QString& name) {
     if (player_) player_->onVariableLost(name);
 }
 
-EnginePlayer::EnginePlayer(std::weak_ptr<EngineMovieControl> control, std::string path, QByteArray served,
-                           bool takesVariables)
+EnginePlayer::EnginePlayer(std::weak_ptr<EngineMovieControl> control, std::string path,
+                           MoviePreparation prepare)
     : control_(std::move(control)),
       path_(std::move(path)),
       name_(movieName(path_)),
-      served_(std::move(served)),
-      takesVariables_(takesVariables) {
+      prepare_(std::move(prepare)) {
     readyTimer_.setSingleShot(true);
     connect(&readyTimer_, &QTimer::timeout, this, [this] {
         QString why = QStringLiteral("it did not report ready within %1 ms").arg(readyTimer_.interval());
@@ -389,10 +429,39 @@ EnginePlayer::~EnginePlayer() {
 }
 
 QByteArray EnginePlayer::pageHtml() {
-    return QByteArray(PAGE);
+    return withScriptPolicy(QByteArray(PAGE));
 }
 
 void EnginePlayer::start() {
+    if (state_ != State::Created) return;
+    state_ = State::Preparing;
+    // Reading and decompressing a movie may take a while: the UI thread goes on meanwhile.
+    QPointer<EnginePlayer> self(this);
+    QThreadPool::globalInstance()->start([self, prepare = std::move(prepare_)] {
+        PreparedMovie movie = prepare();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, movie = std::move(movie)]() mutable {
+                if (self) self->prepared(std::move(movie));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void EnginePlayer::prepared(PreparedMovie movie) {
+    if (state_ != State::Preparing) return;
+    about_ = QString::fromStdString(movie.about);
+    if (!movie.refused.empty()) {
+        fail(QString::fromStdString(movie.refused));
+        return;
+    }
+    served_ = std::move(movie.movie);
+    takesVariables_ = movie.takesVariables;
+    state_ = State::Created;
+    play();
+}
+
+void EnginePlayer::play() {
     auto control = control_.lock();
     if (!control || state_ != State::Created) return;
     QWidget* area = control->viewWidget();
@@ -408,7 +477,10 @@ void EnginePlayer::start() {
     view_ = view;
     view->setContextMenuPolicy(Qt::NoContextMenu);
     EngineHost* spareHost = nullptr;
+    const QString spareId = engine->spareId();
     MoviePage* page = engine->takeSpare(&spareHost);
+    // The page keeps its address: requests it makes are the movie's.
+    if (page) engine->aliasPage(spareId, id_);
     const bool warm = page != nullptr;
     if (warm) {
         page->setParent(view);
@@ -426,6 +498,7 @@ void EnginePlayer::start() {
             [this](QWebEnginePage::RenderProcessTerminationStatus, int code) {
                 fail(QStringLiteral("the engine's renderer ended (%1)").arg(code));
             });
+    connect(page, &MoviePage::refused, this, &EnginePlayer::onRefused);
     view->setPage(page);
     if (!area->layout()) {
         auto* layout = new QVBoxLayout(area);
@@ -450,7 +523,6 @@ QString EnginePlayer::config() {
     auto control = control_.lock();
     MovieEngine* engine = MovieEngine::instance({});
     QJsonObject parameters;
-    for (const auto& [name, value] : parameters_) parameters.insert(name, value);
     QJsonArray proxies;
     const int linkPort = MovieEngine::host()->linkPort();
     if (linkPort > 0) {
@@ -460,7 +532,6 @@ QString EnginePlayer::config() {
     }
     QJsonObject options{
         {"url", QStringLiteral("%1://%2/%3/movie.swf").arg(MovieEngine::SCHEME, MovieEngine::HOST, id_)},
-        {"parameters", parameters},
         // fscommand and the page's calls into the movie need script access.
         {"allowScriptAccess", true},
         {"socketProxy", proxies},
@@ -484,9 +555,13 @@ QString EnginePlayer::config() {
         options.insert("quality", qualityOption(QString::fromStdString(o.quality)));
         // The engine's menu is all or nothing: the control's reduced menu shows none.
         options.insert("contextMenu", o.menu ? "on" : "off");
-        // Window mode, alignment and base folder have no engine option: the movie fills the
-        // area and loads nothing but itself.
+        applyLoadOptions(o, options, parameters);
+        const QString base = baseOption(QString::fromStdString(o.base));
+        if (!base.isEmpty()) options.insert("base", base);
     }
+    // Variables set before the start come after the load variables, as they were set later.
+    for (const auto& [name, value] : parameters_) parameters.insert(name, value);
+    options.insert("parameters", parameters);
     if (!colour.isEmpty()) options.insert("backgroundColor", colour);
     QJsonObject config{{"options", options}, {"background", colour}};
     return QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact));
@@ -511,9 +586,12 @@ void EnginePlayer::onFsCommand(const QString& command, const QString& args) {
     if (auto control = control_.lock()) control->raiseFSCommand(command.toStdString(), args.toStdString());
 }
 
-void EnginePlayer::onLoaded() {
+void EnginePlayer::onLoaded(int frames) {
     if (state_ != State::Loading) return;
-    if (auto control = control_.lock()) control->setReadyState(EngineMovieControl::READYSTATE_LOADED);
+    if (auto control = control_.lock()) {
+        control->setTotalFrames(frames);
+        control->setReadyState(EngineMovieControl::READYSTATE_LOADED);
+    }
 }
 
 void EnginePlayer::onReady() {
@@ -553,21 +631,29 @@ void EnginePlayer::sendVariable(const QString& name, const QString& value) {
         onVariableLost(name);
         return;
     }
-    if (page_) page_->runJavaScript("gcSetVariable(" + jsString(name) + "," + jsString(value) + ",100)");
+    // A movie older than SWF 8 has its callback once the link movie loaded, a little later.
+    if (page_) page_->runJavaScript("gcSetVariable(" + jsString(name) + "," + jsString(value) + ",300)");
 }
 
 void EnginePlayer::fail(const QString& why) {
     if (state_ == State::Failed || state_ == State::Unloaded) return;
     state_ = State::Failed;
     readyTimer_.stop();
-    logPlaceholder(name_, why);
+    // What the movie held goes now, not with the control.
+    served_ = QByteArray();
+    parameters_.clear();
+    pending_.clear();
+    logPlaceholder(name_, about_.isEmpty() ? why : why + " [" + about_ + "]");
     if (view_) view_->deleteLater();
     if (!id_.isEmpty()) {
         MovieEngine::instance({})->remove(id_);
         id_.clear();
     }
-    // The control goes on as it does without a runtime.
-    if (auto control = control_.lock()) control->playWithoutRuntime();
+    // The control goes on as it does without a runtime, and tells its site.
+    if (auto control = control_.lock()) {
+        control->playWithoutRuntime();
+        control->notPlayed(why.toStdString());
+    }
 }
 
 void EnginePlayer::unload() {
@@ -587,6 +673,147 @@ void EnginePlayer::unload() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// What a movie's script may run in its page.
+
+QByteArray EnginePlayer::withScriptPolicy(const QByteArray& page) {
+    // The page's own inline scripts by their digests; the engine's files from the scheme; the
+    // engine's WebAssembly. Anything else a movie could make the page run (ExternalInterface.call
+    // evaluates its function name as script, getURL("javascript:...") runs its address) is
+    // refused by the web engine, which says so on the console (MoviePage::refused).
+    QStringList sources{QStringLiteral("%1:").arg(MovieEngine::SCHEME), QStringLiteral("'wasm-unsafe-eval'")};
+    for (qsizetype at = page.indexOf("<script>"); at >= 0; at = page.indexOf("<script>", at)) {
+        at += 8;
+        const qsizetype end = page.indexOf("</script>", at);
+        if (end < 0) break;
+        const QByteArray digest =
+            QCryptographicHash::hash(page.mid(at, end - at), QCryptographicHash::Sha256);
+        sources.append(QStringLiteral("'sha256-%1'").arg(QString::fromLatin1(digest.toBase64())));
+        at = end;
+    }
+    const QByteArray policy = "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src " +
+                              sources.join(' ').toLatin1() + "; object-src 'none'; base-uri 'none'\">";
+    QByteArray out = page;
+    const qsizetype head = out.indexOf("<head>");
+    out.insert(head < 0 ? 0 : head + 6, policy);
+    return out;
+}
+
+namespace {
+
+const char* contentType(const QString& file) {
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == "swf") return "application/x-shockwave-flash";
+    if (suffix == "png") return "image/png";
+    if (suffix == "jpg" || suffix == "jpeg") return "image/jpeg";
+    if (suffix == "gif") return "image/gif";
+    if (suffix == "mp3") return "audio/mpeg";
+    if (suffix == "xml") return "text/xml";
+    if (suffix == "txt") return "text/plain";
+    return "application/octet-stream";
+}
+
+}  // namespace
+
+void serveBeside(QWebEngineUrlRequestJob* job, EnginePlayer& player, const QString& relative) {
+    QString why;
+    const QString file = player.besideFile(relative, &why);
+    auto* f = file.isEmpty() ? nullptr : new QFile(file, job);
+    if (!f || !f->open(QIODevice::ReadOnly)) {
+        if (why.isEmpty()) why = QStringLiteral("it cannot be read");
+        player.onAddressRefused(job->requestUrl(), why);
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    job->reply(contentType(file), f);
+}
+
+QString EnginePlayer::besideFile(const QString& relative, QString* why) const {
+    // The movie's own folder and the folders below it: after links are followed, the file must
+    // still lie there. (The web engine has already taken "." and ".." out of the address.)
+    const QString folder = QFileInfo(QString::fromStdString(path_)).absoluteDir().canonicalPath();
+    if (folder.isEmpty() || relative.isEmpty() || relative.split('/').contains(QStringLiteral(".."))) {
+        *why = QStringLiteral("not below the movie's folder");
+        return {};
+    }
+    const QFileInfo target(folder + '/' + relative);
+    const QString real = target.canonicalFilePath();
+    if (real.isEmpty()) {
+        *why = QStringLiteral("no such file beside the movie");
+        return {};
+    }
+    if (!real.startsWith(folder + '/')) {
+        *why = QStringLiteral("it leads out of the movie's folder");
+        return {};
+    }
+    if (!QFileInfo(real).isFile()) {
+        *why = QStringLiteral("not a file");
+        return {};
+    }
+    return real;
+}
+
+void EnginePlayer::onAddressRefused(const QUrl& url, const QString& why) {
+    // Once per address: a movie that asks again every frame does not fill the log.
+    const QString address = url.toString(QUrl::RemoveUserInfo);
+    if (addressesLogged_.contains(address)) return;
+    addressesLogged_.insert(address);
+    MovieEngine::host()->log(("Movie " + name_ + " asked for " + address + "; refused").toStdString(),
+                             why.toStdString());
+}
+
+void EnginePlayer::applyLoadOptions(const EngineMovieControl::PlayOptions& o, QJsonObject& options,
+                                    QJsonObject& parameters) {
+    // The control's window modes are the engine's, in lower case.
+    const QString mode = QString::fromStdString(o.windowMode).toLower();
+    if (mode == "window" || mode == "opaque" || mode == "transparent" || mode == "direct" || mode == "gpu")
+        options.insert("wmode", mode);
+    if (!o.stageAlign.empty()) options.insert("salign", QString::fromStdString(o.stageAlign));
+    // FlashVars: the movie's load variables, as "name=value&..." URL-encoded.
+    const QString vars = QString::fromStdString(o.flashVars);
+    for (const QString& pair : vars.split('&', Qt::SkipEmptyParts)) {
+        const qsizetype eq = pair.indexOf('=');
+        auto decode = [](QString s) { return QUrl::fromPercentEncoding(s.replace('+', ' ').toUtf8()); };
+        const QString name = decode(eq < 0 ? pair : pair.left(eq));
+        if (!name.isEmpty()) parameters.insert(name, eq < 0 ? QString() : decode(pair.mid(eq + 1)));
+    }
+}
+
+QString EnginePlayer::baseOption(const QString& base) {
+    // The control's Base is a folder (a path, relative to the movie's folder, or a "file:"
+    // address); the movie's relative addresses start there. The engine gets it as the folder's
+    // address in the scheme, which serves only the movie's folder and the folders below it.
+    if (base.isEmpty() || base == ".") return {};
+    QString path = base.startsWith(QLatin1String("file:")) ? QUrl(base).toLocalFile() : base;
+    const QString folder = QFileInfo(QString::fromStdString(path_)).absoluteDir().canonicalPath();
+    if (QDir::isRelativePath(path)) path = folder + '/' + path;
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (folder.isEmpty() || real.isEmpty() || !QFileInfo(real).isDir() ||
+        (real != folder && !real.startsWith(folder + '/'))) {
+        MovieEngine::host()->log(("Movie " + name_ + " has a Base it may not use: " + base).toStdString(),
+                                 "not a folder in the movie's folder; its addresses start there instead");
+        return {};
+    }
+    const QString relative = real == folder ? QString() : real.mid(folder.size() + 1) + '/';
+    return QStringLiteral("%1://%2/%3/").arg(MovieEngine::SCHEME, MovieEngine::HOST, id_) + relative;
+}
+
+void EnginePlayer::setQuality(const QString& quality) {
+    // Until the engine read its options the new quality goes with them; after, the movie's
+    // _quality property changes it, through the same callback that sets its variables.
+    if (!configTaken_ || state_ == State::Failed || state_ == State::Unloaded) return;
+    setVariable(QStringLiteral("_quality"), qualityOption(quality).toUpper());
+}
+
+void EnginePlayer::onRefused(const QString& what) {
+    // Once per kind of refusal: a movie that tries on every frame does not fill the log.
+    const QString kind = what.left(60);
+    if (refusedLogged_.contains(kind)) return;
+    refusedLogged_.append(kind);
+    MovieEngine::host()->log(("Movie " + name_ + " tried to run script in its page; refused").toStdString(),
+                             what.toStdString());
+}
+
+// ---------------------------------------------------------------------------------------------
 
 namespace {
 
@@ -600,6 +827,14 @@ public:
     bool reportsLoad() const override { return true; }  // the engine says itself when the movie has loaded
     void movieLoaded(const std::string&) override {
         onPlayerThread(player_, [](EnginePlayer& p) { p.start(); });
+    }
+    bool propertyChanged(const std::string& name, const std::string& value) override {
+        // Only the quality can change in a running movie (the engine reads its other options
+        // once, at the load; reloading would break the movie's link).
+        if (name != "Quality2") return false;
+        const QString q = QString::fromStdString(value);
+        onPlayerThread(player_, [q](EnginePlayer& p) { p.setQuality(q); });
+        return true;
     }
     void variableSet(const std::string& name, const std::string& value) override {
         QString n = QString::fromStdString(name), v = QString::fromStdString(value);
@@ -617,10 +852,10 @@ class Module : public EngineModule {
 public:
     std::shared_ptr<MovieRuntime> createRuntime(std::weak_ptr<EngineMovieControl> control,
                                                 const std::filesystem::path& engineDir,
-                                                const std::string& moviePath, QByteArray served,
-                                                bool takesVariables) override {
+                                                const std::string& moviePath,
+                                                MoviePreparation prepare) override {
         MovieEngine::instance(engineDir);
-        auto* player = new EnginePlayer(std::move(control), moviePath, std::move(served), takesVariables);
+        auto* player = new EnginePlayer(std::move(control), moviePath, std::move(prepare));
         return std::make_shared<EngineRuntime>(player);
     }
 };

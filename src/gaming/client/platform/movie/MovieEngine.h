@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -46,12 +48,18 @@ public:
     QWebEngineProfile* profile() const { return profile_; }
     MovieSocketBridge* bridge() const { return bridge_; }
     const std::filesystem::path& directory() const { return dir_; }
+    // An address of the scheme that the scheme serves: an engine file, the link movie, or a
+    // page of a movie (with what lies beside the movie; the handler checks that).
+    bool isServed(const QUrl& url) const;
     // An engine file by its name, when it is one of the files the engine folder held at start.
     bool isEngineFile(const QString& name) const { return files_.contains(name); }
 
     QString add(EnginePlayer* player);
     void remove(const QString& id);
     EnginePlayer* find(const QString& id) const;
+    // The player whose page has this id: its own, or the spare page it took over.
+    EnginePlayer* findByPage(const QString& pageId) const;
+    void aliasPage(const QString& pageId, const QString& playerId);
     int playerCount() const { return static_cast<int>(players_.size()); }
 
     // A page that has the engine compiled and waits for a movie, so that a movie after the
@@ -81,9 +89,13 @@ private:
     QWebEngineProfile* profile_ = nullptr;
     MovieSocketBridge* bridge_ = nullptr;
     QMap<QString, QPointer<EnginePlayer>> players_;
+    QMap<QString, QString> pageAliases_;  // a spare page's id -> the player that took it
     uint64_t nextId_ = 0;
     static EngineModuleHost* host_;
 };
+
+// Answers a request for a file beside the player's movie, or refuses it with a log line.
+void serveBeside(QWebEngineUrlRequestJob* job, EnginePlayer& player, const QString& relative);
 
 class MovieSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
@@ -113,6 +125,11 @@ public:
     MoviePage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
     QString lastError() const { return lastError_; }
 
+signals:
+    // The page's policy refused a script (an address of "javascript:", an eval of the external
+    // interface's calls) or a load; the web engine's own words.
+    void refused(const QString& what);
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
@@ -134,7 +151,7 @@ public:
 
 public slots:
     void fsCommand(const QString& command, const QString& args);
-    void loaded();
+    void loaded(int frames);
     void ready();
     void failed(const QString& why);
     void variableLost(const QString& name);
@@ -147,10 +164,10 @@ private:
 class EnginePlayer : public QObject {
     Q_OBJECT
 public:
-    EnginePlayer(std::weak_ptr<EngineMovieControl> control, std::string path, QByteArray served,
-                 bool takesVariables);
+    EnginePlayer(std::weak_ptr<EngineMovieControl> control, std::string path, MoviePreparation prepare);
     ~EnginePlayer() override;
 
+    // Prepares the movie off the UI thread, then plays it.
     void start();
     void setVariable(const QString& name, const QString& value);
     void unload();
@@ -160,22 +177,42 @@ public:
     QString config();
     const QByteArray& served() const { return served_; }
     void onFsCommand(const QString& command, const QString& args);
-    void onLoaded();
+    void onLoaded(int frames);
     void onReady();
     void onVariableLost(const QString& name);
+    void onRefused(const QString& what);
+    // The engine's base address for the control's Base; empty when there is none to give.
+    QString baseOption(const QString& base);
+    // The quality of the running movie.
+    void setQuality(const QString& quality);
+    // The control's window mode, alignment and load variables as the engine's load options.
+    static void applyLoadOptions(const EngineMovieControl::PlayOptions& o, QJsonObject& options,
+                                 QJsonObject& parameters);
+    // A file beside the movie by its path relative to the movie's folder: the file's real path,
+    // or empty with the reason when it is not one the movie may load.
+    QString besideFile(const QString& relative, QString* why) const;
+    // A request of the movie's page that was refused (logged once per address).
+    void onAddressRefused(const QUrl& url, const QString& why);
     static QByteArray pageHtml();
+    // The page with its script policy: only its own scripts, the engine's files and the engine's
+    // code compiled from them run; no eval, no "javascript:" address, no inline handler.
+    static QByteArray withScriptPolicy(const QByteArray& page);
     // What a spare page plays while it waits.
     static QString spareConfig(const QString& id);
 
 private:
+    void prepared(PreparedMovie movie);
+    void play();
     void sendVariable(const QString& name, const QString& value);
 
-    enum class State { Created, Loading, Running, Failed, Unloaded };
+    enum class State { Created, Preparing, Loading, Running, Failed, Unloaded };
     std::weak_ptr<EngineMovieControl> control_;
     const std::string path_;
     const QString name_;
-    const QByteArray served_;
-    const bool takesVariables_;
+    MoviePreparation prepare_;
+    QByteArray served_;
+    bool takesVariables_ = false;
+    QString about_;
     State state_ = State::Created;
     QString id_;
     QPointer<QWebEngineView> view_;
@@ -185,6 +222,8 @@ private:
     bool configTaken_ = false;
     std::vector<std::pair<QString, QString>> parameters_;
     std::vector<std::pair<QString, QString>> pending_;
+    QStringList refusedLogged_;
+    QSet<QString> addressesLogged_;
 };
 
 }  // namespace gaming::client::movie

@@ -20,6 +20,15 @@ public:
     virtual void movieLoaded(const std::string& path) = 0;
     // A movie variable was set.
     virtual void variableSet(const std::string& name, const std::string& value) = 0;
+    // A property of the control (by its name, the value as text) changed after the movie was
+    // loaded. False when the runtime cannot change the running movie so (the control then fails
+    // the call). A runtime that draws nothing has nothing to change: that is why the default
+    // takes every change.
+    virtual bool propertyChanged(const std::string& name, const std::string& value) {
+        (void)name;
+        (void)value;
+        return true;
+    }
     // The control is going away (or another movie replaced this one).
     virtual void movieUnloaded() = 0;
 };

@@ -1,18 +1,25 @@
 #include "gaming/client/platform/movie/SwfFile.h"
 
+#include <lzma.h>
 #include <zlib.h>
 
+#include <QFile>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace gaming::client::movie {
 
 namespace {
 
 constexpr int TAG_END = 0;
+constexpr int TAG_SHOW_FRAME = 1;
 constexpr int TAG_DO_ACTION = 12;
 constexpr int TAG_FILE_ATTRIBUTES = 69;
 
 constexpr uint8_t ACTION_END = 0x00;
+constexpr uint8_t ACTION_STOP = 0x07;
+constexpr uint8_t ACTION_GET_URL = 0x83;
 constexpr uint8_t ACTION_POP = 0x17;
 constexpr uint8_t ACTION_RETURN = 0x3E;
 constexpr uint8_t ACTION_GET_VARIABLE = 0x1C;
@@ -64,24 +71,60 @@ QByteArray pushString(const char* s) {
     return p;
 }
 
-QByteArray inflateAll(const QByteArray& compressed, uint32_t expected, bool* ok) {
+// Inflates the zlib body into at most `expected` bytes; what is beyond is not the movie's.
+std::optional<QByteArray> inflateBody(const char* in, qsizetype size, uint32_t expected) {
     QByteArray out;
     out.resize(static_cast<qsizetype>(expected));
     z_stream z{};
-    *ok = false;
-    if (inflateInit(&z) != Z_OK) return {};
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-    z.avail_in = static_cast<uInt>(compressed.size());
+    if (inflateInit(&z) != Z_OK) return std::nullopt;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
+    z.avail_in = static_cast<uInt>(size);
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = expected;
-    int rc = inflate(&z, Z_FINISH);
-    uint32_t produced = expected - z.avail_out;
+    const int rc = inflate(&z, Z_FINISH);
+    const uint32_t produced = expected - z.avail_out;
     inflateEnd(&z);
-    // A stream that ends early leaves a shorter movie, which the engine may still play.
-    if (rc != Z_STREAM_END && rc != Z_BUF_ERROR && rc != Z_OK) return {};
+    if (rc != Z_STREAM_END && rc != Z_BUF_ERROR && rc != Z_OK) return std::nullopt;
     out.resize(static_cast<qsizetype>(produced));
-    *ok = true;
     return out;
+}
+
+// The LZMA body: after the stored stream length, 5 bytes of properties and the raw stream.
+std::optional<QByteArray> lzmaBody(const char* in, qsizetype size, uint32_t expected) {
+    if (size < 9) return std::nullopt;
+    // The decoder of the "alone" format takes the properties, then the length (unknown here:
+    // the output is bounded instead), then the stream.
+    uint8_t head[13];
+    std::memcpy(head, in + 4, 5);
+    std::memset(head + 5, 0xFF, 8);
+    lzma_stream s = LZMA_STREAM_INIT;
+    // The dictionary of a stream for a bounded movie needs no more than the bound and a little.
+    if (lzma_alone_decoder(&s, static_cast<uint64_t>(expected) + (64u << 20)) != LZMA_OK) return std::nullopt;
+    QByteArray out;
+    out.resize(static_cast<qsizetype>(expected));
+    s.next_out = reinterpret_cast<uint8_t*>(out.data());
+    s.avail_out = expected;
+    s.next_in = head;
+    s.avail_in = sizeof head;
+    lzma_ret rc = lzma_code(&s, LZMA_RUN);
+    if (rc == LZMA_OK) {
+        s.next_in = reinterpret_cast<const uint8_t*>(in + 9);
+        s.avail_in = static_cast<size_t>(size - 9);
+        rc = lzma_code(&s, LZMA_FINISH);
+    }
+    const size_t produced = expected - s.avail_out;
+    lzma_end(&s);
+    if (rc != LZMA_STREAM_END && rc != LZMA_OK && rc != LZMA_BUF_ERROR) return std::nullopt;
+    out.resize(static_cast<qsizetype>(produced));
+    return out;
+}
+
+QByteArray doActionTag(const QByteArray& code) {
+    QByteArray tag;
+    putU16(tag, TAG_DO_ACTION << 6 | 0x3F);
+    putU32(tag, static_cast<uint32_t>(code.size()));
+    tag.append(code);
+    return tag;
 }
 
 }  // namespace
@@ -93,12 +136,129 @@ std::optional<int> SwfFile::version(const QByteArray& data) {
     return static_cast<uint8_t>(data[3]);
 }
 
-QByteArray SwfFile::variableCallbackAction() {
+std::string SwfFile::compression(const QByteArray& data) {
+    if (!version(data)) return {};
+    return data[0] == 'C' ? "zlib" : data[0] == 'Z' ? "LZMA" : "none";
+}
+
+const char* SwfFile::roadName(VariableRoad road) {
+    switch (road) {
+        case VariableRoad::Callback:
+            return "its own callback action";
+        case VariableRoad::LinkMovie:
+            return "the link movie";
+        case VariableRoad::OwnCallback:
+            return "a callback the movie registers itself";
+        case VariableRoad::None:
+            break;
+    }
+    return "none";
+}
+
+std::optional<QByteArray> SwfFile::uncompressed(const QByteArray& data, qint64 maxLength, std::string* why) {
+    auto fail = [&](const std::string& reason) -> std::optional<QByteArray> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    if (!version(data)) return fail("it is not a SWF movie");
+    const uint32_t declared = readU32(data, 4);
+    const qint64 bound = std::min<qint64>(maxLength, 0xFFFFFFFFLL);
+    if (static_cast<qint64>(declared) > bound || data.size() > bound)
+        return fail("it declares " + std::to_string(declared) + " bytes, more than the bound of " +
+                    std::to_string(bound) + " (" + MAX_LENGTH_SETTING + ")");
+    if (data[0] == 'F') return data;
+    if (declared < 8) return fail("its declared length is too short");
+    const uint32_t body = declared - 8;
+    std::optional<QByteArray> rest = data[0] == 'C' ? inflateBody(data.constData() + 8, data.size() - 8, body)
+                                                    : lzmaBody(data.constData() + 8, data.size() - 8, body);
+    if (!rest)
+        return fail(std::string("the ") + (data[0] == 'C' ? "zlib" : "LZMA") + " body does not decompress");
+    QByteArray movie = data.left(8);
+    movie[0] = 'F';
+    movie.append(*rest);
+    return movie;
+}
+
+bool SwfFile::isActionScript3(const QByteArray& movie) {
+    if (movie.size() < 9) return false;
+    const int bits = static_cast<uint8_t>(movie[8]) >> 3;
+    const int at = 8 + (5 + 4 * bits + 7) / 8 + 4;
+    if (movie.size() < at + 3) return false;
+    const uint32_t head = static_cast<uint8_t>(movie[at]) | static_cast<uint8_t>(movie[at + 1]) << 8;
+    if (static_cast<int>(head >> 6) != TAG_FILE_ATTRIBUTES) return false;
+    const int flags = (head & 0x3F) == 0x3F ? at + 6 : at + 2;
+    return movie.size() > flags && (static_cast<uint8_t>(movie[flags]) & 0x08) != 0;
+}
+
+SwfFile::Prepared SwfFile::prepareFile(const std::string& path, qint64 maxLength,
+                                       const std::string& linkMovieUrl) {
+    Prepared p;
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        p.refused = "the movie file cannot be read";
+        return p;
+    }
+    // The header first: a movie that declares more than the bound is not read at all.
+    const QByteArray head = file.read(8);
+    if (!version(head)) {
+        p.refused = "it is not a SWF movie";
+        return p;
+    }
+    const qint64 bound = std::min<qint64>(maxLength, 0xFFFFFFFFLL);
+    if (static_cast<qint64>(readU32(head, 4)) > bound || file.size() > bound) {
+        p.version = static_cast<uint8_t>(head[3]);
+        p.compression = compression(head);
+        uncompressed(head, maxLength, &p.refused);
+        if (p.refused.empty()) p.refused = "the file is larger than the bound of " + std::to_string(bound);
+        return p;
+    }
+    return prepare(head + file.readAll(), maxLength, linkMovieUrl);
+}
+
+SwfFile::Prepared SwfFile::prepare(const QByteArray& file, qint64 maxLength,
+                                   const std::string& linkMovieUrl) {
+    Prepared p;
+    std::optional<int> v = version(file);
+    if (!v) {
+        p.refused = "it is not a SWF movie";
+        return p;
+    }
+    p.version = *v;
+    p.compression = compression(file);
+    std::optional<QByteArray> movie = uncompressed(file, maxLength, &p.refused);
+    if (!movie) return p;
+    p.refused.clear();
+    if (p.version < FIRST_VERSION_WITH_LINK_MOVIE) {
+        p.movie = std::move(*movie);
+        p.noRoad = "movies older than SWF 5 have no functions for a callback";
+        return p;
+    }
+    if (p.version >= FIRST_VERSION_WITH_AS3 && isActionScript3(*movie)) {
+        p.movie = std::move(*movie);
+        p.road = VariableRoad::OwnCallback;
+        return p;
+    }
+    const bool own = p.version >= FIRST_VERSION_WITH_CALLBACKS;
+    std::string damaged;
+    QByteArray served =
+        withFirstAction(*movie, own ? variableCallbackAction() : linkMovieAction(linkMovieUrl), &damaged);
+    if (served.isEmpty()) {
+        // The engine may still play what it can of it.
+        p.movie = std::move(*movie);
+        p.noRoad = damaged;
+        return p;
+    }
+    p.movie = std::move(served);
+    p.road = own ? VariableRoad::Callback : VariableRoad::LinkMovie;
+    return p;
+}
+
+QByteArray SwfFile::variableCallbackAction(const char* root) {
     // flash.external.ExternalInterface.addCallback("SetVariable", null,
-    //     function (n, v) { _root[n] = v; return true; });
+    //     function (n, v) { <root>[n] = v; return true; });
     // The answer tells the page that the callback was there.
     QByteArray body;
-    action(body, ACTION_PUSH, pushString("_root"));
+    action(body, ACTION_PUSH, pushString(root));
     action(body, ACTION_GET_VARIABLE);
     action(body, ACTION_PUSH, pushString("n"));
     action(body, ACTION_GET_VARIABLE);
@@ -143,28 +303,57 @@ QByteArray SwfFile::variableCallbackAction() {
     return code;
 }
 
+QByteArray SwfFile::linkMovieAction(const std::string& url) {
+    // loadMovieNum(url, LINK_MOVIE_LEVEL): a GetURL whose target is the level.
+    QByteArray payload;
+    payload.append(url.c_str());
+    payload.append('\0');
+    payload.append(("_level" + std::to_string(LINK_MOVIE_LEVEL)).c_str());
+    payload.append('\0');
+    QByteArray code;
+    action(code, ACTION_GET_URL, payload);
+    code.append(static_cast<char>(ACTION_END));
+    return code;
+}
+
+QByteArray SwfFile::linkMovie() {
+    // Header (version 8, no stage, 12 frames a second, one frame), file attributes (none set),
+    // the callback, a stop, one frame, end.
+    QByteArray movie("FWS\x08\0\0\0\0", 8);
+    movie.append(QByteArray("\x00\x00\x0C\x01\x00", 5));
+    putU16(movie, TAG_FILE_ATTRIBUTES << 6 | 4);
+    putU32(movie, 0);
+    QByteArray code = variableCallbackAction("_level0");
+    code.insert(code.size() - 1, static_cast<char>(ACTION_STOP));
+    movie.append(doActionTag(code));
+    putU16(movie, TAG_SHOW_FRAME << 6);
+    putU16(movie, TAG_END << 6);
+    setU32(movie, 4, static_cast<uint32_t>(movie.size()));
+    return movie;
+}
+
 QByteArray SwfFile::withVariableCallback(const QByteArray& data, std::string* why) {
-    auto fail = [&](const char* reason) {
+    auto fail = [&](const std::string& reason) {
         if (why) *why = reason;
         return data;
     };
     std::optional<int> v = version(data);
     if (!v) return fail("not a SWF movie");
     if (*v < FIRST_VERSION_WITH_CALLBACKS) return fail("the movie is older than SWF 8");
-    if (data[0] == 'Z') return fail("the movie is LZMA-compressed");
+    std::string reason;
+    std::optional<QByteArray> movie = uncompressed(data, DEFAULT_MAX_LENGTH, &reason);
+    if (!movie) return fail(reason);
+    QByteArray served = withFirstAction(*movie, variableCallbackAction(), &reason);
+    if (served.isEmpty()) return fail(reason);
+    if (why) why->clear();
+    return served;
+}
 
-    const uint32_t length = readU32(data, 4);
-    QByteArray movie;
-    if (data[0] == 'C') {
-        bool ok = false;
-        QByteArray rest = inflateAll(data.mid(8), length < 8 ? 0 : length - 8, &ok);
-        if (!ok) return fail("the compressed movie does not inflate");
-        movie = data.left(8) + rest;
-        movie[0] = 'F';
-    } else {
-        movie = data;
-    }
-
+QByteArray SwfFile::withFirstAction(const QByteArray& movie, const QByteArray& code, std::string* why) {
+    auto fail = [&](const char* reason) {
+        if (why) *why = reason;
+        return QByteArray();
+    };
     // Header: the frame rectangle (5 bits of field size, four fields), frame rate and count.
     if (movie.size() < 9) return fail("the movie header is cut short");
     const int bits = static_cast<uint8_t>(movie[8]) >> 3;
@@ -173,7 +362,7 @@ QByteArray SwfFile::withVariableCallback(const QByteArray& data, std::string* wh
 
     // A movie of version 8 or later starts with its file attributes; the action goes after them.
     const uint32_t head = static_cast<uint8_t>(movie[at]) | static_cast<uint8_t>(movie[at + 1]) << 8;
-    if (static_cast<int>(head >> 6) == TAG_FILE_ATTRIBUTES && head >> 6 != TAG_END) {
+    if (static_cast<int>(head >> 6) == TAG_FILE_ATTRIBUTES) {
         uint32_t size = head & 0x3F;
         int next = at + 2;
         if (size == 0x3F) {
@@ -186,15 +375,11 @@ QByteArray SwfFile::withVariableCallback(const QByteArray& data, std::string* wh
         at = next + static_cast<int>(size);
     }
 
-    const QByteArray code = variableCallbackAction();
-    QByteArray tag;
-    putU16(tag, TAG_DO_ACTION << 6 | 0x3F);
-    putU32(tag, static_cast<uint32_t>(code.size()));
-    tag.append(code);
-    movie.insert(at, tag);
-    setU32(movie, 4, static_cast<uint32_t>(movie.size()));
+    QByteArray out = movie;
+    out.insert(at, doActionTag(code));
+    setU32(out, 4, static_cast<uint32_t>(out.size()));
     if (why) why->clear();
-    return movie;
+    return out;
 }
 
 }  // namespace gaming::client::movie

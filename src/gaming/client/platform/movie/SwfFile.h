@@ -6,28 +6,79 @@
 
 namespace gaming::client::movie {
 
-// What the engine runtime needs to know of a SWF file before it hands it on.
+// What the engine runtime needs to know of a SWF file before it hands it on, and the movie as
+// the engine gets it.
+//
+// The client gives a movie its first command through the movie variable "m_sInternalState",
+// after the movie reported ready. The engine's page reaches a running movie only through a
+// callback registered with the movie's external interface, which the engine offers to code of
+// SWF 8 and later only. So the runtime hands every movie over uncompressed, with one road for
+// the variable added to the start of its first frame:
+//  - SWF 8 and later, ActionScript 1/2: an action that registers the callback itself;
+//  - SWF 5 to 7: an action that loads a small SWF 8 movie of the runtime's own (linkMovie) into a
+//    level of its own; that movie registers the callback and sets the variable on _level0, the
+//    movie's root;
+//  - ActionScript 3 movies cannot be changed so; they take the variable only when they register
+//    an external-interface callback named SET_VARIABLE_CALLBACK themselves.
+//  - older than SWF 5 (no functions in the movie's language): no road.
 class SwfFile {
 public:
+    // The bound on a movie's uncompressed length (the setting "movie.engine.maxMovieBytes").
+    static constexpr qint64 DEFAULT_MAX_LENGTH = 64LL * 1024 * 1024;
+    static constexpr const char* MAX_LENGTH_SETTING = "movie.engine.maxMovieBytes";
+
+    static constexpr int FIRST_VERSION_WITH_CALLBACKS = 8;
+    static constexpr int FIRST_VERSION_WITH_LINK_MOVIE = 5;
+    static constexpr int FIRST_VERSION_WITH_AS3 = 9;
+    // The name of the callback that sets a variable.
+    static constexpr const char* SET_VARIABLE_CALLBACK = "SetVariable";
+    // The level the link movie plays in: far above any a movie of the site uses.
+    static constexpr int LINK_MOVIE_LEVEL = 16000;
+
+    enum class VariableRoad { Callback, LinkMovie, OwnCallback, None };
+    static const char* roadName(VariableRoad road);
+
+    struct Prepared {
+        QByteArray movie;  // as the engine gets it; empty when refused
+        int version = 0;
+        std::string compression;  // "none", "zlib" or "LZMA"
+        VariableRoad road = VariableRoad::None;
+        std::string noRoad;   // with road None: why
+        std::string refused;  // not empty: the movie is not handed on, and why
+    };
+
     // The SWF version of a file with a SWF signature ("FWS", "CWS" or "ZWS"); none otherwise.
     static std::optional<int> version(const QByteArray& data);
+    // "none", "zlib", "LZMA"; empty for a file that is no SWF.
+    static std::string compression(const QByteArray& data);
 
-    // The oldest version whose movies can have variables set after they started: the page
-    // reaches a running movie only through a callback the movie registered with its external
-    // interface, which older movies do not have.
-    static constexpr int FIRST_VERSION_WITH_CALLBACKS = 8;
-    // The name of that callback.
-    static constexpr const char* SET_VARIABLE_CALLBACK = "SetVariable";
+    // The file as "FWS". Refuses (none, with the reason) a file whose declared length is above
+    // `maxLength`, or that does not decompress; a stream that ends early gives a shorter movie,
+    // which the engine may still play.
+    static std::optional<QByteArray> uncompressed(const QByteArray& data, qint64 maxLength, std::string* why);
 
-    // The movie as the engine gets it: uncompressed, with an action at the start of its first
-    // frame that registers SET_VARIABLE_CALLBACK (name, value), which sets the root variable
-    // `name` to `value`. The movie's own actions run after it. Gives the data unchanged and
-    // the reason in `why` when the movie cannot take the callback (older than version 8,
-    // LZMA-compressed, damaged).
+    // The movie file as the engine gets it. `linkMovieUrl` is where the engine finds linkMovie().
+    // Reads the file: not for the UI thread.
+    static Prepared prepareFile(const std::string& path, qint64 maxLength, const std::string& linkMovieUrl);
+    static Prepared prepare(const QByteArray& file, qint64 maxLength, const std::string& linkMovieUrl);
+
+    // The movie with the callback action first in its first frame; the data unchanged and the
+    // reason in `why` when the movie cannot take it.
     static QByteArray withVariableCallback(const QByteArray& data, std::string* why);
 
-    // The action that registers the callback, as the body of a DoAction tag.
-    static QByteArray variableCallbackAction();
+    // The action that registers the callback, as the body of a DoAction tag; the variable is
+    // set on `root`.
+    static QByteArray variableCallbackAction(const char* root = "_root");
+    // The action that loads the link movie into its level.
+    static QByteArray linkMovieAction(const std::string& url);
+    // The link movie: SWF 8, one frame that registers the callback for _level0 and stops.
+    static QByteArray linkMovie();
+
+private:
+    // The uncompressed movie with a DoAction of `code` first in its first frame (after the
+    // file attributes); empty with the reason when the header is damaged.
+    static QByteArray withFirstAction(const QByteArray& movie, const QByteArray& code, std::string* why);
+    static bool isActionScript3(const QByteArray& movie);
 };
 
 }  // namespace gaming::client::movie

@@ -210,6 +210,103 @@ TEST_F(EngineRuntimeTest, MovieReportsReadyTakesItsVariableAfterStartAndTalksOve
     }
 }
 
+// The control's properties reach the engine: the load variables and the quality at the load,
+// the quality again while the movie plays (the movie reads its own quality); a property the
+// engine cannot change in a running movie fails with a log line.
+TEST_F(EngineRuntimeTest, PropertiesReachTheEngineAtLoadAndTheQualityWhileItPlays) {
+    ASSERT_TRUE(player->setFlashVars("greeting=hello%20there&n=5"));
+    ASSERT_TRUE(player->setQuality2("medium"));
+    player->loadMovie(0, "file://" + write("props.dat", enginetest::variableMovie("props")));
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|props ready complete"); }));
+    player->setVariable("m_sInternalState", "-3 " + std::to_string(listener.serverPort()));
+    ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+    LinkEnd link;
+    link.socket = listener.nextPendingConnection();
+    EXPECT_EQ(link.next(), "-3");
+    auto ask = [&](const char* name) {
+        link.send(name);
+        return link.next().value_or("(none)");
+    };
+    EXPECT_EQ(ask("greeting"), "hello there");
+    EXPECT_EQ(ask("n"), "5");
+    EXPECT_EQ(ask("_quality"), "MEDIUM");
+
+    EXPECT_TRUE(player->setQuality2("low"));
+    EXPECT_TRUE(waitFor([&] { return ask("_quality") == "LOW"; }, 20000));
+
+    // The load as the engine reported it; what the engine has nothing for fails.
+    EXPECT_EQ(player->getPercentLoaded(), 100);
+    EXPECT_EQ(player->getTotalFrames(), 2);
+    EXPECT_TRUE(player->isFrameLoaded(1));
+    EXPECT_FALSE(player->isFrameLoaded(2));
+    EXPECT_EQ(player->getReadyState(), MovieControl::READYSTATE_COMPLETE);
+    EXPECT_ANY_THROW(player->gotoFrame(1));
+    EXPECT_EQ(player->getVariable("greeting"), "");
+    EXPECT_TRUE(warned("GotoFrame: the movie engine offers nothing for it"));
+
+    EXPECT_FALSE(player->setScaleMode(1));
+    EXPECT_TRUE(warned("ScaleMode: the movie's player reads it at the load"));
+    EXPECT_FALSE(warned("no callback took"));
+}
+
+// The movie's relative addresses start at Base, a folder below the movie's; a Base outside the
+// movie's folder is not used, with a log line.
+TEST_F(EngineRuntimeTest, RelativeAddressesStartAtBase) {
+    QDir(dir.path()).mkpath("parts");
+    swf::Movie child(10, 10, 8, 30);
+    swf::Actions report;  // _level0.report = "child"
+    report.var("_level0").push("report").push("child").setMember();
+    child.doAction(report);
+    write("parts/child.swf", child);
+    swf::Actions setup;  // createEmptyMovieClip("holder", 5).loadMovie("child.swf")
+    setup.push(5).push("holder").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
+    setup.push("child.swf").push(1).var("holder").push("loadMovie").callMethod().pop();
+    // And something outside, which stays refused, logged with the movie's name.
+    setup.push(6).push("far").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
+    setup.push("http://203.0.113.9/far.swf").push(1).var("far").push("loadMovie").callMethod().pop();
+
+    struct Case {
+        const char* base;
+        const char* report;
+        bool logged;
+    } cases[] = {{"parts", "child", false}, {"..", "undefined", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        // The second movie plays on the page the engine keeps ready.
+        if (c.logged)
+            ASSERT_TRUE(waitFor([] { return movie::MovieEngine::instance({})->hasReadySpare(); }, 60000));
+        warnings.clear();
+        recorder = std::make_shared<Recorder>();
+        if (player) player->dispose();
+        (void)player.release();
+        player = std::make_unique<FlashPlayer>(&window, 0, recorder);
+        player->setGeometry(0, 0, 400, 300);
+        player->show();
+        ASSERT_TRUE(player->setBase(c.base));
+        player->loadMovie(0, "file://" + write("based.dat", enginetest::variableMovie("based", setup)));
+        ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|based ready complete"); }));
+        player->setVariable("m_sInternalState", "-3 " + std::to_string(listener.serverPort()));
+        ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+        LinkEnd link;
+        link.socket = listener.nextPendingConnection();
+        EXPECT_EQ(link.next(), "-3");
+        if (c.logged) {
+            // Give the load its time: nothing may arrive.
+            QElapsedTimer t;
+            t.start();
+            waitFor([&] { return t.elapsed() > 2000; });
+        }
+        EXPECT_TRUE(waitFor(
+            [&] {
+                link.send("report");
+                return link.next().value_or("") == c.report;
+            },
+            15000));
+        EXPECT_EQ(warned("not a folder in the movie's folder"), c.logged);
+        EXPECT_TRUE(waitFor([&] { return warned("not the movie's folder nor the engine's"); }, 10000));
+    }
+}
+
 TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLine) {
     auto valid = enginetest::linkedMovie("lobby").bytes();
     QByteArray damaged(reinterpret_cast<const char*>(valid.data()), 20);

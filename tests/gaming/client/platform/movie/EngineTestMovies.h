@@ -37,8 +37,8 @@ inline void openLink(swf::Actions& a, const swf::Actions& onConnect, const swf::
 //  - waits (polling each frame) for m_sInternalState = "<id> <port>", then reports it back
 //    through fscommand("state", value), opens an XMLSocket to 127.0.0.1:<port> and sends <id>;
 //  - answers every text T it receives with "echo:" + T, and reports "got" through fscommand.
-inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300) {
-    swf::Movie movie(w, h, 8, 30);
+inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300, int version = 8) {
+    swf::Movie movie(w, h, version, 30);
     movie.setBackground({0x10, 0x10, 0x10});
     movie.placeBox({0, 0, w, h}, LINKED_FILL);
 
@@ -71,6 +71,36 @@ inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300)
     return movie;
 }
 
+// As linkedMovie, but it runs `setup` once and answers every text T with the value of the
+// movie's variable (or property, such as "_quality") named T, as the engine has it then.
+inline swf::Movie variableMovie(const std::string& name, const swf::Actions& setup = {}, int version = 8) {
+    swf::Movie movie(400, 300, version, 30);
+    movie.placeBox({0, 0, 400, 300}, LINKED_FILL);
+    swf::Actions first;
+    first.var("reported").ifTrue("skip");
+    first.push("reported").pushBool(true).setVariable();
+    first.append(setup);
+    first.fscommand("movie", name + " ready complete");
+    first.label("skip");
+    movie.doAction(first);
+    movie.showFrame();
+
+    swf::Actions onConnect;
+    onConnect.var("parts").push(0).getMember().push(1).var("s").push("send").callMethod().pop();
+    swf::Actions onData;  // s.send("" + eval(d))
+    onData.push("").var("d").getVariable().add().push(1).var("s").push("send").callMethod().pop();
+
+    swf::Actions wait;
+    wait.var("started").ifTrue("end");
+    wait.var("m_sInternalState").pushUndefined().equals().ifTrue("end");
+    wait.push("started").pushBool(true).setVariable();
+    openLink(wait, onConnect, onData);
+    wait.label("end");
+    movie.doAction(wait);
+    movie.showFrame();
+    return movie;
+}
+
 // What a site movie does with a text from the client that begins with one of `prefixes`, the
 // first time one does: it sends `replies` (the first of them usually acknowledges the text), at
 // once or `delayTicks` ticks later (a tick is two frames).
@@ -84,9 +114,10 @@ struct Rule {
 // scripted movies do: it fills its area with `fill`, runs `setup` once, reports "<name> ready
 // complete", links up through m_sInternalState, follows its rules and acknowledges every other
 // text with "game state received complete". In a reply, "{v}" stands for the movie variable v.
+// Its actions run alike in SWF 6 and later.
 inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::vector<Rule>& rules,
-                            const swf::Actions& setup = {}, int w = 800, int h = 600) {
-    swf::Movie movie(w, h, 8, 30);
+                            const swf::Actions& setup = {}, int w = 800, int h = 600, int version = 8) {
+    swf::Movie movie(w, h, version, 30);
     movie.setBackground({0x10, 0x10, 0x10});
     movie.placeBox({0, 0, w, h}, fill);
 

@@ -86,4 +86,100 @@ TEST(SwfFileTest, MoviesThatCannotTakeTheCallbackPassUnchanged) {
     EXPECT_FALSE(SwfFile::version(QByteArray("GIF89a..")).has_value());
 }
 
+QByteArray fromVector(const std::vector<uint8_t>& b) {
+    return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+}
+
+const char* LINK_URL = "gcmovie://movies/link.swf";
+
+// Every version and compression: the engine gets the movie uncompressed with one road for the
+// variable first in its first frame; the rest of the movie is as it was.
+TEST(SwfFileTest, EveryVersionAndCompressionGetsItsRoad) {
+    using Road = SwfFile::VariableRoad;
+    struct Case {
+        int version;
+        Road road;
+    } cases[] = {{4, Road::None},      {5, Road::LinkMovie}, {6, Road::LinkMovie},
+                 {7, Road::LinkMovie}, {8, Road::Callback},  {10, Road::Callback}};
+    for (const Case& c : cases) {
+        for (swf::Compression how :
+             {swf::Compression::None, swf::Compression::Zlib, swf::Compression::Lzma}) {
+            SCOPED_TRACE(std::to_string(c.version) + " " + std::to_string(static_cast<int>(how)));
+            const swf::Movie m = sample(c.version);
+            const QByteArray plain = bytesOf(m);
+            SwfFile::Prepared p =
+                SwfFile::prepare(fromVector(m.bytes(how)), SwfFile::DEFAULT_MAX_LENGTH, LINK_URL);
+            EXPECT_EQ(p.refused, "");
+            EXPECT_EQ(p.version, c.version);
+            EXPECT_EQ(p.compression, how == swf::Compression::None   ? "none"
+                                     : how == swf::Compression::Zlib ? "zlib"
+                                                                     : "LZMA");
+            EXPECT_EQ(p.road, c.road) << p.noRoad;
+            ASSERT_EQ(p.movie[0], 'F');
+            const swf::ParsedMovie out = parsed(p.movie), in = parsed(plain);
+            EXPECT_EQ(out.fileLength, static_cast<uint32_t>(p.movie.size()));
+            const size_t added = c.road == Road::None ? 0 : 1;
+            ASSERT_EQ(out.tags.size(), in.tags.size() + added);
+            const size_t first = in.tags[0].code == swf::FileAttributes ? 1 : 0;
+            if (added) {
+                ASSERT_EQ(out.tags[first].code, swf::DoAction);
+                const QByteArray code = fromVector(out.tags[first].body);
+                EXPECT_EQ(code, c.road == Road::Callback ? SwfFile::variableCallbackAction()
+                                                         : SwfFile::linkMovieAction(LINK_URL));
+            }
+            for (size_t i = first; i < in.tags.size(); ++i) {
+                EXPECT_EQ(out.tags[i + added].code, in.tags[i].code);
+                EXPECT_EQ(out.tags[i + added].body, in.tags[i].body);
+            }
+        }
+    }
+}
+
+// The link movie registers the callback for the root of level 0 and stops.
+TEST(SwfFileTest, LinkMovieRegistersTheCallbackForLevelZero) {
+    const QByteArray link = SwfFile::linkMovie();
+    const swf::ParsedMovie m = parsed(link);
+    EXPECT_EQ(m.version, 8);
+    EXPECT_EQ(m.fileLength, static_cast<uint32_t>(link.size()));
+    ASSERT_EQ(m.tags.size(), 4u);
+    EXPECT_EQ(m.tags[0].code, swf::FileAttributes);
+    ASSERT_EQ(m.tags[1].code, swf::DoAction);
+    const QByteArray code = fromVector(m.tags[1].body);
+    EXPECT_TRUE(code.contains(QByteArray("_level0\0", 8)));
+    EXPECT_TRUE(code.contains(QByteArray("SetVariable\0", 12)));
+    EXPECT_EQ(code.right(2), QByteArray("\x07\x00", 2));  // stop, end
+    EXPECT_EQ(m.tags[2].code, 1);                         // the frame
+    EXPECT_EQ(SwfFile::linkMovieAction(LINK_URL),
+              QByteArray("\x83\x26\x00gcmovie://movies/link.swf\0_level16000\0\0", 42));
+}
+
+// A movie is refused by its declared length, before anything is inflated; one whose stream
+// inflates beyond what it declares gives no more than it declared.
+TEST(SwfFileTest, DeclaredLengthIsBounded) {
+    const swf::Movie m = sample(8);
+    for (swf::Compression how : {swf::Compression::Zlib, swf::Compression::Lzma}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        QByteArray file = fromVector(m.bytes(how));
+        QByteArray huge = file;
+        for (int i = 4; i < 8; ++i) huge[i] = '\xff';  // 4 GiB
+        SwfFile::Prepared p = SwfFile::prepare(huge, SwfFile::DEFAULT_MAX_LENGTH, LINK_URL);
+        EXPECT_TRUE(p.movie.isEmpty());
+        EXPECT_NE(p.refused.find("more than the bound of 67108864"), std::string::npos) << p.refused;
+
+        // Declares 40 bytes less than it holds: the movie is cut at what it declared.
+        QByteArray shorter = file;
+        const uint32_t declared = static_cast<uint32_t>(bytesOf(m).size()) - 40;
+        for (int i = 0; i < 4; ++i) shorter[4 + i] = static_cast<char>((declared >> (8 * i)) & 0xFF);
+        std::string why;
+        auto out = SwfFile::uncompressed(shorter, SwfFile::DEFAULT_MAX_LENGTH, &why);
+        ASSERT_TRUE(out) << why;
+        EXPECT_EQ(out->size(), declared);
+        EXPECT_EQ(*out, bytesOf(m).left(declared).replace(4, 4, shorter.mid(4, 4)));
+
+        // A lower bound from the setting.
+        p = SwfFile::prepare(file, 100, LINK_URL);
+        EXPECT_NE(p.refused.find("more than the bound of 100"), std::string::npos) << p.refused;
+    }
+}
+
 }  // namespace
