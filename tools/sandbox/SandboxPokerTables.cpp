@@ -219,11 +219,19 @@ struct SandboxPokerTables::State {
         b.add(values(N::CURRENT_PLAYER, {{1, std::to_string(*seat)}, {2, "15"}}));
         if (seat != t.playerSeat) return;
         const Options o = t.dealer.options(*seat);
-        b.add(values(N::ACTIONS,
-                     {{2, money(o.toCall)},
-                      {3, money(o.mayRaise ? o.minRaiseTo : 0)},
-                      {4, money(o.mayRaise ? o.maxRaiseTo : 0)}},
-                     {{1, o.toCall > 0 ? C::CALL : C::CHECK}}));
+        // What is not on offer is left out: nothing to call, no raise after a short all-in.
+        Argument actions = values(N::ACTIONS, {}, {{1, o.toCall > 0 ? C::CALL : C::CHECK}});
+        if (o.toCall > 0) {
+            actions.setCode(2, C::DATA);
+            actions.setValue(2, money(o.toCall));
+        }
+        if (o.mayRaise) {
+            actions.setCode(3, C::DATA);
+            actions.setValue(3, money(o.minRaiseTo));
+            actions.setCode(4, C::DATA);
+            actions.setValue(4, money(o.maxRaiseTo));
+        }
+        b.add(actions);
     }
 
     std::string playerBalances(Table& t) {

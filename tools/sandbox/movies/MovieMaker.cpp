@@ -26,7 +26,10 @@
 //   noack                               does not answer the command
 // A TEMPLATE is text with these replaced: {*} the command's arguments, {N} its N-th
 // comma-separated field, {wN} its N-th blank-separated word, {bN} its N-th "|"-separated field,
-// {VAR} the value of a variable; a "%" before the "}" drops the "%" that wrap free text.
+// {VAR} the value of a variable; a "%" before the "}" drops the "%" that wrap free text; "~A~B"
+// before the "}" puts B for every A (pairs may follow); "?TEXT" last shows TEXT before the value,
+// and nothing at all when the value is empty.
+//   only VAR                            the actions after it run only while VAR is "1"
 //   pick VAR BEFORE AFTER               VAR = the arguments' text between BEFORE and AFTER
 //
 // Every movie reports ready through fscommand, takes variables from its host through the external
@@ -39,6 +42,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -136,7 +140,20 @@ public:
             if (!ref) {
                 a_.push(piece);
             } else {
+                // REF[%][~FROM~TO...][?PREFIX]
                 std::string ref = piece;
+                std::optional<std::string> prefix;
+                if (const size_t q = ref.find('?'); q != std::string::npos) {
+                    prefix = ref.substr(q + 1);
+                    ref.erase(q);
+                }
+                std::vector<std::string> replaced;
+                if (const size_t t = ref.find('~'); t != std::string::npos) {
+                    std::istringstream pairs(ref.substr(t + 1) + "~");
+                    for (std::string part; std::getline(pairs, part, '~');) replaced.push_back(part);
+                    if (replaced.size() % 2) replaced.push_back("");
+                    ref.erase(t);
+                }
                 const bool unquote = !ref.empty() && ref.back() == '%';
                 if (unquote) ref.pop_back();
                 auto indexed = [&ref](char kind) {
@@ -165,6 +182,22 @@ public:
                     a_.push("%").push(1).pushRegister(1).push("split").callMethod().storeRegister(1);
                     a_.push("").push(1).pushRegister(1).push("join").callMethod();
                 }
+                for (size_t r = 0; r + 1 < replaced.size(); r += 2) {
+                    // String(v).split(FROM).join(TO)
+                    a_.op(swf::Op::ToString).storeRegister(1);
+                    a_.push(replaced[r + 1]).push(1);
+                    a_.push(replaced[r]).push(1).pushRegister(1).push("split").callMethod();
+                    a_.push("join").callMethod();
+                }
+                if (prefix) {
+                    // PREFIX and the value, or nothing when the value is empty.
+                    const std::string empty = fresh(), done = fresh();
+                    a_.op(swf::Op::ToString).storeRegister(1);
+                    a_.pushRegister(1).push("").equals().ifTrue(empty);
+                    a_.push(*prefix).pushRegister(1).stringAdd().jump(done);
+                    a_.label(empty).push("");
+                    a_.label(done);
+                }
             }
             if (!first) a_.stringAdd();
             first = false;
@@ -175,6 +208,7 @@ public:
     void sendTop() { a_.push(1).var("sock").push("send").callMethod().pop(); }
 
     void actions(const std::string& text, const Line& at, bool inCommand) {
+        std::optional<std::string> skip;
         for (const std::string& action : splitActions(text)) {
             const std::vector<std::string> w = words(action, 1);
             const std::string& verb = w[0];
@@ -211,10 +245,17 @@ public:
                 a_.setVariable();
             } else if (verb == "noack" && inCommand) {
                 a_.push("ackText").pushNull().setVariable();
+            } else if (verb == "only" && !skip) {
+                // The actions after it run only while the variable so named is "1".
+                if (w[1].empty()) fail(at, "only needs a variable");
+                skip = fresh();
+                pushTemplate(w[1], at);
+                a_.getVariable().push("1").equals().not_().ifTrue(*skip);
             } else {
                 fail(at, "unknown action: " + action);
             }
         }
+        if (skip) a_.label(*skip);
     }
 
     // The movie's slot lists: the prefixes used, so that their keys start empty.
