@@ -175,7 +175,7 @@ struct SandboxPokerTables::State {
         for (int i = 0; i < bots; ++i, ++seat) {
             if (seat == 3) ++seat;
             const Cents stack =
-                i < static_cast<int>(settings.botStacks.size()) ? settings.botStacks[i] : 100 * l.bigBlind;
+                (i < static_cast<int>(settings.botStacks.size()) ? settings.botStacks[i] : 100) * l.bigBlind;
             t.dealer.sit(seat, {BOT_NAMES[i % std::size(BOT_NAMES)], stack, true});
         }
         std::vector<Card> first;

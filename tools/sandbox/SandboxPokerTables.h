@@ -48,8 +48,8 @@ public:
         std::chrono::milliseconds playerTime{60000};
         // At most this many bots at a table (at least two, for a hand to be dealt).
         int bots = 4;
-        // The bots' stacks in seat order (a bot beyond the list has 100 big blinds).
-        std::vector<holdem::Cents> botStacks;
+        // The bots' stacks in big blinds, in seat order (a bot beyond the list has 100).
+        std::vector<int> botStacks;
         // The first cards of each table's first hand, in dealing order ("As", "Kd", ...).
         std::vector<std::string> firstCards;
         // Hands wait for the player to sit (otherwise the bots play while he watches).
