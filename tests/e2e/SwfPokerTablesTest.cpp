@@ -337,7 +337,13 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
         const size_t checks = received(FunctionNameEnum::CHECK).size();
         ASSERT_TRUE(click(*place, table::CHECK_X, table::BUTTONS_Y));
         ASSERT_TRUE(site_->router().waitFor(
-            [&](const auto&) { return received(FunctionNameEnum::CHECK).size() > checks; }, 30s))
+            [&](const auto& all) {
+                size_t n = 0;
+                for (const auto& r : all)
+                    n += r.message && r.message->getFunctionName() == FunctionNameEnum::CHECK ? 1 : 0;
+                return n > checks;
+            },
+            30s))
             << clientOutput();
     }
 
@@ -349,9 +355,10 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
     EXPECT_TRUE(waitForMovieTexts(
         "game state stateGamePlayersWin " + money(10 * bb) + ",1,3," + money(55 * bb) + ",", 1))
         << clientOutput();
-    EXPECT_TRUE(waitForMovieTexts("game state stateGameBalance +1|" + joined->name + "|" +
-                                      std::to_string(joined->id) + "|" + money(55 * bb) + "|",
-                                  1))
+    // The cashier's line of the table, queued for the cashier movie whether or not it is open.
+    EXPECT_TRUE(waitForOutput(": game state stateGameBalance +1|" + joined->name + "|" +
+                                  std::to_string(joined->id) + "|" + money(55 * bb) + "|",
+                              30s))
         << clientOutput();
     EXPECT_TRUE(waitForMovieTexts("game state stateEndOfGame", 1)) << clientOutput();
     std::this_thread::sleep_for(1s);

@@ -134,6 +134,8 @@ struct SandboxPokerTables::State {
         bool watched = false;
         std::optional<int> playerSeat;
         std::string nick;
+        // The router's connection the table was opened on: a table plays for one client only.
+        int connection = 0;
         Next next = Next::None;
         Clock::time_point due;
         Table(Listed l, uint32_t seed)
@@ -456,8 +458,15 @@ struct SandboxPokerTables::State {
             wake.wait_until(g, until);
             if (stop) break;
             const auto now = Clock::now();
+            const int connection = router ? router->connectionCount() : 0;
             for (auto& [id, t] : tables) {
                 if (t.next == Next::None || t.due > now) continue;
+                if (t.connection != connection) {
+                    // The client that watched it is gone: the table waits for the next look.
+                    t.watched = false;
+                    t.next = Next::None;
+                    continue;
+                }
                 std::vector<std::string> texts = step(t);
                 // Queued on the router under the lock, so that the table's numbers go out in order.
                 if (!texts.empty() && router) router->sendTexts(texts);
@@ -515,8 +524,10 @@ struct SandboxPokerTables::State {
         const auto f = m.getFunctionName();
         std::vector<std::string> out;
         if (!f) return out;
+        const int connection = router ? router->connectionCount() : 0;
         std::lock_guard g(lock);
         Table& t = table(*l);
+        t.connection = connection;
         const Argument* seatArgument = XMLParser::getArgument(m, N::SEAT);
 
         if (*f == F::GET_ACCOLADES) return out;

@@ -26,9 +26,9 @@
 //   noack                               does not answer the command
 // A TEMPLATE is text with these replaced: {*} the command's arguments, {N} its N-th
 // comma-separated field, {wN} its N-th blank-separated word, {bN} its N-th "|"-separated field,
-// {VAR} the value of a variable; a "%" before the "}" drops the "%" that wrap free text; "~A~B"
-// before the "}" puts B for every A (pairs may follow); "?TEXT" last shows TEXT before the value,
-// and nothing at all when the value is empty.
+// {VAR} the value of a variable; a "%" before the "}" drops the "%" that wrap free text. Then, in
+// order: "~A~B~" puts B for every A, "@S@N@" takes the N-th piece of the value split at S; "?TEXT"
+// last shows TEXT before the value, and nothing at all when the value is empty.
 //   only VAR                            the actions after it run only while VAR is "1"
 //   pick VAR BEFORE AFTER               VAR = the arguments' text between BEFORE and AFTER
 //
@@ -140,19 +140,33 @@ public:
             if (!ref) {
                 a_.push(piece);
             } else {
-                // REF[%][~FROM~TO...][?PREFIX]
+                // REF[%][~FROM~TO~ | @SEP@N@ ...][?PREFIX]
                 std::string ref = piece;
                 std::optional<std::string> prefix;
                 if (const size_t q = ref.find('?'); q != std::string::npos) {
                     prefix = ref.substr(q + 1);
                     ref.erase(q);
                 }
-                std::vector<std::string> replaced;
-                if (const size_t t = ref.find('~'); t != std::string::npos) {
-                    std::istringstream pairs(ref.substr(t + 1) + "~");
-                    for (std::string part; std::getline(pairs, part, '~');) replaced.push_back(part);
-                    if (replaced.size() % 2) replaced.push_back("");
-                    ref.erase(t);
+                struct Modifier {
+                    char kind;  // '~' replace, '@' pick a piece
+                    std::string a, b;
+                };
+                std::vector<Modifier> modifiers;
+                if (const size_t first = ref.find_first_of("~@"); first != std::string::npos) {
+                    size_t p = first;
+                    while (p < ref.size()) {
+                        const char d = ref[p];
+                        if (d != '~' && d != '@') fail(at, "a modifier starts with ~ or @ in " + piece);
+                        const size_t m1 = ref.find(d, p + 1);
+                        const size_t m2 = m1 == std::string::npos ? m1 : ref.find(d, m1 + 1);
+                        if (m2 == std::string::npos)
+                            fail(at, "a modifier needs three " + std::string(1, d) + " in " + piece);
+                        modifiers.push_back(
+                            {d, ref.substr(p + 1, m1 - p - 1), ref.substr(m1 + 1, m2 - m1 - 1)});
+                        if (d == '@') number(at, modifiers.back().b);
+                        p = m2 + 1;
+                    }
+                    ref.erase(first);
                 }
                 const bool unquote = !ref.empty() && ref.back() == '%';
                 if (unquote) ref.pop_back();
@@ -182,12 +196,22 @@ public:
                     a_.push("%").push(1).pushRegister(1).push("split").callMethod().storeRegister(1);
                     a_.push("").push(1).pushRegister(1).push("join").callMethod();
                 }
-                for (size_t r = 0; r + 1 < replaced.size(); r += 2) {
-                    // String(v).split(FROM).join(TO)
+                for (const Modifier& m : modifiers) {
                     a_.op(swf::Op::ToString).storeRegister(1);
-                    a_.push(replaced[r + 1]).push(1);
-                    a_.push(replaced[r]).push(1).pushRegister(1).push("split").callMethod();
-                    a_.push("join").callMethod();
+                    if (m.kind == '~') {
+                        // String(v).split(A).join(B)
+                        a_.push(m.b).push(1);
+                        a_.push(m.a).push(1).pushRegister(1).push("split").callMethod();
+                        a_.push("join").callMethod();
+                    } else {
+                        // String(v).split(SEP)[N - 1], empty when there is no such piece
+                        a_.push(m.a).push(1).pushRegister(1).push("split").callMethod();
+                        a_.push(number(at, m.b) - 1).getMember();
+                        const std::string present = fresh();
+                        a_.dup().pushUndefined().strictEquals().not_().ifTrue(present);
+                        a_.pop().push("");
+                        a_.label(present);
+                    }
                 }
                 if (prefix) {
                     // PREFIX and the value, or nothing when the value is empty.
