@@ -229,8 +229,9 @@ protected:
 TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
     SandboxPokerTables::Settings s;
     s.seed = 11;
-    s.botPause = 150ms;
-    s.handPause = 400ms;
+    // Bots as quick as people: the texts of a hand reach the movie while it is still loading.
+    s.botPause = 900ms;
+    s.handPause = 2s;
     start(s);
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
@@ -281,8 +282,8 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
     // seat 2 kings, the player sevens, and the board gives him a third seven.
     SandboxPokerTables::Settings s;
     s.seed = 3;
-    s.botPause = 200ms;
-    s.handPause = 800ms;
+    s.botPause = 400ms;
+    s.handPause = 1s;
     s.bots = 2;
     s.botStacks = {100, 5};
     s.firstCards = {"Kd", "7h", "Ad", "Kh", "7s", "Ah", "7c", "2d", "9s", "Jh", "4c"};

@@ -561,11 +561,17 @@ struct SandboxPokerTables::State {
             const Argument* buyIn = XMLParser::getArgument(m, N::BUY_IN);
             const auto amount = buyIn && buyIn->getValue1() ? parseMoney(*buyIn->getValue1()) : std::nullopt;
             if (!amount) {
-                // No buy-in yet (a seat held by the quick start): the player is asked for one.
+                // No buy-in yet (a seat held by the quick start): the player watches, the seat is
+                // shown held for him, and he takes it with a buy-in.
+                t.watched = true;
                 auto hold = message(t, MessageTypeEnum::RESPONSE, F::JOIN_GAME, m.getId());
-                hold.success().add(values(N::EVENT, {{2, std::to_string(s)}}, {{1, C::RESERVE}}));
+                hold.success().add(values(N::EVENT, {{2, "-1"}}, {{1, C::JOIN_GAME}}));
                 tableArguments(t, hold);
+                hold.add(values(N::SEAT_RESERVED, {{1, std::to_string(s)}}))
+                    .add(flag(N::CURRENT_STATE,
+                              t.dealer.inHand() ? streetCode(t.dealer.street()) : C::WAITING_FOR_PLAYERS));
                 out.push_back(hold.text());
+                if (t.next == Next::None) schedule(t);
                 return out;
             }
             if (*amount < 20 * t.info.bigBlind) {
