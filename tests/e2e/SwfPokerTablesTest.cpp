@@ -205,6 +205,20 @@ protected:
         // The grid is the client's own, laid over the movie at its design place; the first row 35
         // below its top.
         EXPECT_TRUE(click(lobby, 208 + 40, 182 + 35, 2));
+        // A private table asks for its password first; the sandbox's take any.
+        for (int i = 0; i < 10; ++i) {
+            auto ids = screen_->run({"xdotool", "search", "--all", "--pid", std::to_string(client_->pid()),
+                                     "--name", "^Private table$"});
+            std::istringstream lines(ids.value_or(""));
+            std::string id;
+            if (std::getline(lines, id) && !id.empty()) {
+                shot(step + "-password");
+                screen_->run({"xdotool", "windowactivate", "--sync", id, "type", "--delay", "60", "secret"});
+                screen_->run({"xdotool", "key", "--window", id, "Return"});
+                break;
+            }
+            std::this_thread::sleep_for(300ms);
+        }
         std::optional<SandboxPokerTables::Listed> joined;
         site_->router().waitFor(
             [&](const auto& all) {
@@ -288,6 +302,7 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
     s.botStacks = {100, 5};
     s.firstCards = {"Kd", "7h", "Ad", "Kh", "7s", "Ah", "7c", "2d", "9s", "Jh", "4c"};
     s.waitForPlayer = true;
+    s.hands = 1;
     start(s);
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
@@ -335,13 +350,19 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
         ASSERT_TRUE(waitForMovieTexts("game state stateGameCurrentPlayer 3,", street)) << clientOutput();
         std::this_thread::sleep_for(300ms);
         shot("street-" + std::to_string(street));
-        const size_t checks = received(FunctionNameEnum::CHECK).size();
+        // The table's checks: the router's own connection check shares the function's name.
+        size_t checks = 0;
+        for (const auto& m : received(FunctionNameEnum::CHECK))
+            checks += m->getInstanceId() == joined->id ? 1 : 0;
         ASSERT_TRUE(click(*place, table::CHECK_X, table::BUTTONS_Y));
         ASSERT_TRUE(site_->router().waitFor(
             [&](const auto& all) {
                 size_t n = 0;
                 for (const auto& r : all)
-                    n += r.message && r.message->getFunctionName() == FunctionNameEnum::CHECK ? 1 : 0;
+                    n += r.message && r.message->getFunctionName() == FunctionNameEnum::CHECK &&
+                                 r.message->getInstanceId() == joined->id
+                             ? 1
+                             : 0;
                 return n > checks;
             },
             30s))
@@ -365,11 +386,10 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
     std::this_thread::sleep_for(1s);
     shot("hand-won");
 
-    // After the hand the betting buttons do nothing: a press of Check asks for nothing.
-    const size_t checks = received(FunctionNameEnum::CHECK).size();
+    // After the hand the betting buttons do nothing: a press of Check asks for nothing (the order
+    // below has no fourth check).
     ASSERT_TRUE(click(*place, table::CHECK_X, table::BUTTONS_Y));
     std::this_thread::sleep_for(1500ms);
-    EXPECT_EQ(received(FunctionNameEnum::CHECK).size(), checks);
 
     // The order of the player's requests at the table: seat, raise, three checks, in that order.
     std::vector<FunctionNameEnum> order;

@@ -414,6 +414,7 @@ struct SandboxPokerTables::State {
         if (!t.watched && !t.playerSeat) return;
         if (!t.dealer.inHand()) {
             if (settings.waitForPlayer && !t.playerSeat) return;
+            if (settings.hands > 0 && t.dealer.handNumber() >= settings.hands) return;
             t.next = Next::StartHand;
             t.due = now + settings.handPause;
         } else if (auto seat = t.dealer.toAct()) {

@@ -54,6 +54,8 @@ public:
         std::vector<std::string> firstCards;
         // Hands wait for the player to sit (otherwise the bots play while he watches).
         bool waitForPlayer = false;
+        // A table deals at most this many hands (0: no end).
+        int hands = 0;
     };
     static void configure(Settings settings);
 
