@@ -531,6 +531,7 @@ struct SandboxPokerTables::State {
         t.connection = connection;
         const Argument* seatArgument = XMLParser::getArgument(m, N::SEAT);
 
+        // No player here has accolades: the table has nothing to answer.
         if (*f == F::GET_ACCOLADES) return out;
         if (*f == F::CHAT) {
             if (!t.playerSeat) return out;
