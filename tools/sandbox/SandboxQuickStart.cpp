@@ -16,7 +16,7 @@ std::string SandboxQuickStart::randomGames() {
     // Records of 18 fields after the leading one, as the lobby lists its ring games: instance,
     // server, then the table's listing.
     std::vector<std::string> fields;
-    std::istringstream listing(SandboxLobby::ringGames());
+    std::istringstream listing(SandboxLobby::ringGames("Texas Holdem Pot Limit"));
     for (std::string field; std::getline(listing, field, '|');) fields.push_back(field);
     for (size_t i = 1; i + 18 <= fields.size(); i += 18) {
         if (fields[i] != std::to_string(TABLE_ID)) continue;

@@ -14,8 +14,9 @@ namespace sandbox {
 class SandboxQuickStart {
 public:
     static constexpr int SEAT = 3;
-    // Lantern Row, a play-money hold'em table of the lobby.
-    static constexpr int64_t TABLE_ID = 1003;
+    // Gull Rock, a play-money hold'em table of the lobby at 1.00/2.00, whose buy-in a new
+    // player's play money covers.
+    static constexpr int64_t TABLE_ID = 1102;
 
     using GameList =
         std::function<testsupport::GameListServer::Reply(const testsupport::GameListServer::Request&)>;
