@@ -3,7 +3,6 @@
 // there and, once it is held, joins the table at that seat; the joining notice is shown while the
 // table opens and taken away once it is up.
 #include "SandboxQuickStart.h"
-#include "SandboxTables.h"
 #include "SiteFixture.h"
 
 namespace e2e {
@@ -43,7 +42,7 @@ protected:
         return site_->router().waitFor(
             [f](const auto& received) {
                 for (const auto& r : received)
-                    if (r.message && r.message->getInstanceId() == sandbox::SandboxTables::TABLE_ID &&
+                    if (r.message && r.message->getInstanceId() == sandbox::SandboxQuickStart::TABLE_ID &&
                         r.message->getFunctionName() == f)
                         return true;
                 return false;
@@ -75,7 +74,7 @@ TEST_F(CreateJoinTest, QuickStartFromTheLobbySeatsThePlayerAtTheSitesTable) {
     ASSERT_TRUE(waitForTableRequest(FunctionNameEnum::JOIN_GAME)) << clientOutput();
     std::shared_ptr<Message> reserve, join;
     for (const auto& r : site_->router().received()) {
-        if (!r.message || r.message->getInstanceId() != sandbox::SandboxTables::TABLE_ID) continue;
+        if (!r.message || r.message->getInstanceId() != sandbox::SandboxQuickStart::TABLE_ID) continue;
         if (r.message->getFunctionName() == FunctionNameEnum::RESERVE) reserve = r.message;
         if (r.message->getFunctionName() == FunctionNameEnum::JOIN_GAME) join = r.message;
     }

@@ -120,6 +120,20 @@ TEST_F(PokerRefusalTest, AJoinToATableThatIsGoneClosesTheHalfOpenedTable) {
     closeClient(*client);
 }
 
+TEST_F(PokerRefusalTest, AJoinThatGetsNoAnswerTellsThePlayerAndClosesTheHalfOpenedTable) {
+    // No part of the site answers for this table.
+    constexpr int64_t SILENT_TABLE_ID = 5399;
+    auto client = openTable(SILENT_TABLE_ID);
+    ASSERT_TRUE(waitForRequest(SILENT_TABLE_ID, FunctionNameEnum::JOIN_GAME, 120s)) << trace();
+    ASSERT_TRUE(waitForOutput("No answer to the join of table 5399", 60s)) << trace();
+    EXPECT_TRUE(waitForOutput("Poker table 5399 disposed; open games: 0", 30s)) << trace();
+    EXPECT_TRUE(waitForOutput(
+        "Notification window opened: Error: You could not join the table. Please try again.", 30s))
+        << trace();
+    EXPECT_EQ(requests(SILENT_TABLE_ID, FunctionNameEnum::JOIN_GAME).size(), 1u);
+    closeClient(*client);
+}
+
 TEST_F(PokerRefusalTest, ASeatAnsweredWithATransferOpensTheTargetTableAndClosesThisOne) {
     // Each table's movie sits down with 90 and leaves once the buy-in is offered again.
     writeScript("pokergame", SIT_DOWN_THEN_LEAVE_ON_BUY_IN);

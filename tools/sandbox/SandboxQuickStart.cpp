@@ -1,6 +1,8 @@
 #include "SandboxQuickStart.h"
 
-#include "SandboxTables.h"
+#include <sstream>
+
+#include "SandboxLobby.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
@@ -11,28 +13,18 @@ namespace sandbox {
 using namespace gaming::client;
 
 std::string SandboxQuickStart::randomGames() {
-    // Records of 18 fields after the leading one: instance, server, then the table's listing.
-    const std::vector<std::string> record{std::to_string(SandboxTables::TABLE_ID),
-                                          std::to_string(SandboxTables::SERVER_ID),
-                                          SandboxTables::TABLE_NAME,
-                                          "O",
-                                          "P",
-                                          "0",
-                                          "0",
-                                          "0.50",
-                                          "1.00",
-                                          "2",
-                                          "6",
-                                          "0",
-                                          "3.10",
-                                          "20",
-                                          "40",
-                                          "N",
-                                          std::to_string(GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId()),
-                                          "0"};
-    std::string text = "1";
-    for (const std::string& field : record) text += "|" + field;
-    return text;
+    // Records of 18 fields after the leading one, as the lobby lists its ring games: instance,
+    // server, then the table's listing.
+    std::vector<std::string> fields;
+    std::istringstream listing(SandboxLobby::ringGames("Texas Holdem Pot Limit"));
+    for (std::string field; std::getline(listing, field, '|');) fields.push_back(field);
+    for (size_t i = 1; i + 18 <= fields.size(); i += 18) {
+        if (fields[i] != std::to_string(TABLE_ID)) continue;
+        std::string text = "1";
+        for (size_t k = i; k < i + 18; ++k) text += "|" + fields[k];
+        return text;
+    }
+    return "0";
 }
 
 SandboxQuickStart::GameList SandboxQuickStart::withRandomGames(GameList others) {
@@ -48,12 +40,12 @@ SandboxQuickStart::GameList SandboxQuickStart::withRandomGames(GameList others) 
 
 testsupport::TestRouter::Responder SandboxQuickStart::responder() {
     return [](const Message& m) -> std::optional<std::vector<std::string>> {
-        if (m.getFunctionName() != FunctionNameEnum::RESERVE || m.getInstanceId() != SandboxTables::TABLE_ID)
+        if (m.getFunctionName() != FunctionNameEnum::RESERVE || m.getInstanceId() != TABLE_ID)
             return std::nullopt;
         auto r = Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, FunctionNameEnum::RESERVE);
         r->setId(m.getId());
-        r->setInstanceId(SandboxTables::TABLE_ID);
-        r->setServerId(SandboxTables::SERVER_ID);
+        r->setInstanceId(TABLE_ID);
+        r->setServerId(m.getServerId());
         r->setSessionId(testsupport::TestRouter::SESSION_ID);
         Argument result(ArgumentNameEnum::RESULT);
         result.setCode1(ArgumentCodeEnum::SUCCESS);

@@ -14,6 +14,7 @@
 #include "SandboxCreate.h"
 #include "SandboxLobby.h"
 #include "SandboxMyGames.h"
+#include "SandboxPokerTables.h"
 #include "SandboxQuickStart.h"
 #include "SandboxRefusals.h"
 #include "SandboxTables.h"
@@ -152,6 +153,8 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));
     router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));
     router_->addResponder(&SandboxMyGames::answerRouter);
+    // Last: the lobby's tables deal what the parts above leave to them.
+    router_->addResponder(SandboxPokerTables(router_.get()).responder());
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
     master_->setResponder(SandboxQuickStart::withRandomGames(&SandboxMyGames::answer));

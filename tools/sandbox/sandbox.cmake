@@ -5,6 +5,8 @@ set(GC_SANDBOX_MOVIE_DIR ${CMAKE_BINARY_DIR}/sandbox-movies)
 add_library(sandbox_site_core STATIC
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxSite.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxTables.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxDealer.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxPokerTables.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxBackgammon.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxBlackjack.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCashier.cpp

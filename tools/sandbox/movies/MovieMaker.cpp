@@ -26,7 +26,10 @@
 //   noack                               does not answer the command
 // A TEMPLATE is text with these replaced: {*} the command's arguments, {N} its N-th
 // comma-separated field, {wN} its N-th blank-separated word, {bN} its N-th "|"-separated field,
-// {VAR} the value of a variable; a "%" before the "}" drops the "%" that wrap free text.
+// {VAR} the value of a variable; a "%" before the "}" drops the "%" that wrap free text. Then, in
+// order: "~A~B~" puts B for every A, "@S@N@" takes the N-th piece of the value split at S; "?TEXT"
+// last shows TEXT before the value, and nothing at all when the value is empty.
+//   only VAR                            the actions after it run only while VAR is "1"
 //   pick VAR BEFORE AFTER               VAR = the arguments' text between BEFORE and AFTER
 //
 // Every movie reports ready through fscommand, takes variables from its host through the external
@@ -39,6 +42,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -136,7 +140,34 @@ public:
             if (!ref) {
                 a_.push(piece);
             } else {
+                // REF[%][~FROM~TO~ | @SEP@N@ ...][?PREFIX]
                 std::string ref = piece;
+                std::optional<std::string> prefix;
+                if (const size_t q = ref.find('?'); q != std::string::npos) {
+                    prefix = ref.substr(q + 1);
+                    ref.erase(q);
+                }
+                struct Modifier {
+                    char kind;  // '~' replace, '@' pick a piece
+                    std::string a, b;
+                };
+                std::vector<Modifier> modifiers;
+                if (const size_t first = ref.find_first_of("~@"); first != std::string::npos) {
+                    size_t p = first;
+                    while (p < ref.size()) {
+                        const char d = ref[p];
+                        if (d != '~' && d != '@') fail(at, "a modifier starts with ~ or @ in " + piece);
+                        const size_t m1 = ref.find(d, p + 1);
+                        const size_t m2 = m1 == std::string::npos ? m1 : ref.find(d, m1 + 1);
+                        if (m2 == std::string::npos)
+                            fail(at, "a modifier needs three " + std::string(1, d) + " in " + piece);
+                        modifiers.push_back(
+                            {d, ref.substr(p + 1, m1 - p - 1), ref.substr(m1 + 1, m2 - m1 - 1)});
+                        if (d == '@') number(at, modifiers.back().b);
+                        p = m2 + 1;
+                    }
+                    ref.erase(first);
+                }
                 const bool unquote = !ref.empty() && ref.back() == '%';
                 if (unquote) ref.pop_back();
                 auto indexed = [&ref](char kind) {
@@ -165,6 +196,32 @@ public:
                     a_.push("%").push(1).pushRegister(1).push("split").callMethod().storeRegister(1);
                     a_.push("").push(1).pushRegister(1).push("join").callMethod();
                 }
+                for (const Modifier& m : modifiers) {
+                    a_.op(swf::Op::ToString).storeRegister(1);
+                    if (m.kind == '~') {
+                        // String(v).split(A).join(B)
+                        a_.push(m.b).push(1);
+                        a_.push(m.a).push(1).pushRegister(1).push("split").callMethod();
+                        a_.push("join").callMethod();
+                    } else {
+                        // String(v).split(SEP)[N - 1], empty when there is no such piece
+                        a_.push(m.a).push(1).pushRegister(1).push("split").callMethod();
+                        a_.push(number(at, m.b) - 1).getMember();
+                        const std::string present = fresh();
+                        a_.dup().pushUndefined().strictEquals().not_().ifTrue(present);
+                        a_.pop().push("");
+                        a_.label(present);
+                    }
+                }
+                if (prefix) {
+                    // PREFIX and the value, or nothing when the value is empty.
+                    const std::string empty = fresh(), done = fresh();
+                    a_.op(swf::Op::ToString).storeRegister(1);
+                    a_.pushRegister(1).push("").equals().ifTrue(empty);
+                    a_.push(*prefix).pushRegister(1).stringAdd().jump(done);
+                    a_.label(empty).push("");
+                    a_.label(done);
+                }
             }
             if (!first) a_.stringAdd();
             first = false;
@@ -175,6 +232,7 @@ public:
     void sendTop() { a_.push(1).var("sock").push("send").callMethod().pop(); }
 
     void actions(const std::string& text, const Line& at, bool inCommand) {
+        std::optional<std::string> skip;
         for (const std::string& action : splitActions(text)) {
             const std::vector<std::string> w = words(action, 1);
             const std::string& verb = w[0];
@@ -211,10 +269,17 @@ public:
                 a_.setVariable();
             } else if (verb == "noack" && inCommand) {
                 a_.push("ackText").pushNull().setVariable();
+            } else if (verb == "only" && !skip) {
+                // The actions after it run only while the variable so named is "1".
+                if (w[1].empty()) fail(at, "only needs a variable");
+                skip = fresh();
+                pushTemplate(w[1], at);
+                a_.getVariable().push("1").equals().not_().ifTrue(*skip);
             } else {
                 fail(at, "unknown action: " + action);
             }
         }
+        if (skip) a_.label(*skip);
     }
 
     // The movie's slot lists: the prefixes used, so that their keys start empty.

@@ -1116,6 +1116,12 @@ void GameProcessor::joinTask(int64_t instanceId, int32_t serverId, const GameTyp
     const bool send =
         initGameWindow(instanceId, serverId, gameType, viewType, password, highlight, windowMode, layoutMode);
     if (send || transfer || reserved) sendJoinGame(instanceId, serverId, password, transfer, seat, reserved);
+    // A table that gets no answer is not left half open: it tells the player and closes.
+    if (send)
+        if (auto windows = WindowMgr::getInstance())
+            if (auto poker = std::dynamic_pointer_cast<PokerFlashPanel>(windows->findFlashPanel(instanceId));
+                poker && !poker->initDone())
+                poker->expectJoinAnswer();
 }
 
 bool GameProcessor::initGameWindow(int64_t instanceId, int32_t serverId, const GameType* gameType,

@@ -158,7 +158,7 @@ TEST_F(LobbyActionsTest, QuickStartReservesASeatAtTheTableFoundAndJoinsThere) {
     panel->handleSocketCommand("system", "system action quickStart");
     auto reserve = nextOf(FunctionNameEnum::RESERVE, 10s);
     ASSERT_TRUE(reserve);
-    EXPECT_EQ(reserve->getInstanceId(), sandbox::SandboxTables::TABLE_ID);
+    EXPECT_EQ(reserve->getInstanceId(), sandbox::SandboxQuickStart::TABLE_ID);
     EXPECT_FALSE(XMLParser::getArgument(*reserve, ArgumentNameEnum::SEAT));
     EXPECT_TRUE(GameProcessor::getInstance()->isQuickStartActive());
     EXPECT_EQ(randomSearches(), before + 1);
@@ -173,7 +173,7 @@ TEST_F(LobbyActionsTest, QuickStartReservesASeatAtTheTableFoundAndJoinsThere) {
         GameProcessor::getInstance()->processGameMessage(answer);
     auto join = nextOf(FunctionNameEnum::JOIN_GAME);
     ASSERT_TRUE(join);
-    EXPECT_EQ(join->getInstanceId(), sandbox::SandboxTables::TABLE_ID);
+    EXPECT_EQ(join->getInstanceId(), sandbox::SandboxQuickStart::TABLE_ID);
     EXPECT_EQ(argumentValue(*join, ArgumentNameEnum::SEAT), std::to_string(sandbox::SandboxQuickStart::SEAT));
     EXPECT_FALSE(GameProcessor::getInstance()->isQuickStartActive());
 }

@@ -1,0 +1,410 @@
+// The sandbox's dealing tables through the real client.exe and its movie engine on a virtual
+// screen, worked as a person works them: tables opened from the lobby's grids deal hands, and a
+// hand with a raise, a short all-in and a side pot pays the player's stack and the cashier's line
+// of the table. The router's record says what the person asked for, the client's trace what the
+// movies were told. A picture of the screen is taken at every step and kept when a step fails.
+#include <QColor>
+#include <QImage>
+#include <iostream>
+
+#include "SandboxPokerTables.h"
+#include "SiteFixture.h"
+#include "VirtualScreen.h"
+
+namespace e2e {
+namespace {
+
+using gaming::client::ArgumentNameEnum;
+using gaming::client::XMLParser;
+using sandbox::SandboxPokerTables;
+using sandbox::holdem::money;
+
+constexpr int MOVIE_WIDTH = 800;
+constexpr int MOVIE_HEIGHT = 600;
+const QColor LOGIN_BAND(0x14, 0x21, 0x3d);
+const QColor LOBBY_BAND(0x0e, 0x5a, 0x40);
+const QColor TABLE_BAND(0x40, 0x91, 0x6c);
+
+struct Place {
+    int x = 0;
+    int y = 0;
+    double scaleX = 1;
+    double scaleY = 1;
+    int sx(int movieX) const { return x + static_cast<int>(movieX * scaleX); }
+    int sy(int movieY) const { return y + static_cast<int>(movieY * scaleY); }
+};
+
+// Where the table movie's controls are (tools/sandbox/movies/pokergame.movie).
+namespace table {
+constexpr int BUY_IN_X = 115, BUY_IN_Y = 41;
+constexpr int SIT_3_X = 433, SIT_3_Y = 146;
+constexpr int BUTTONS_Y = 455;
+constexpr int CHECK_X = 135, RAISE_X = 390, LEAVE_X = 745;
+constexpr int AMOUNT_X = 545;
+}  // namespace table
+
+class SwfPokerTablesTest : public SiteFixture {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/gc-swf-poker-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        screen_ = std::make_unique<VirtualScreen>(dir_);
+        ASSERT_FALSE(screen_->display().empty()) << "no virtual screen";
+        fs::create_directories(dir_ / "shots");
+    }
+
+    void TearDown() override {
+        if (client_) {
+            client_->signal(SIGTERM);
+            if (!client_->wait(60s)) client_->signal(SIGKILL);
+            client_.reset();
+        }
+        if (HasFailure()) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            const fs::path kept = fs::path(GC_TEST_BIN_DIR) / "swf-movie-shots" / info->name();
+            std::error_code ec;
+            fs::remove_all(kept, ec);
+            fs::create_directories(kept, ec);
+            fs::copy(dir_ / "shots", kept, fs::copy_options::recursive, ec);
+            std::cout << "pictures of the steps kept in " << kept.string() << std::endl;
+        }
+        screen_.reset();
+        SiteFixture::TearDown();
+        SandboxPokerTables::configure({});
+    }
+
+    // The site with its tables playing so, and the client on the virtual screen.
+    void start(SandboxPokerTables::Settings settings) {
+        SandboxPokerTables::configure(std::move(settings));
+        sandbox::SandboxSite::Options o;
+        o.installDir = GC_INSTALL_DIR;
+        o.siteDir = dir_ / "site";
+        o.swfMovies = GC_SANDBOX_MOVIES;
+        o.extraProperties["gameclient.showmessages"] = "true";
+        site_ = std::make_unique<sandbox::SandboxSite>(o);
+        ASSERT_TRUE(fs::exists(site_->clientDir() / "engine" / "ruffle.js"))
+            << "the client has no movie engine files (scripts/setup-deps fetches them)";
+        client_ = startClient({}, {"QT_QPA_PLATFORM=xcb", screen_->displayEnv(),
+                                   "GC_MOVIE_ENGINE=" + (site_->clientDir() / "engine").string()});
+    }
+
+    QImage shot(const std::string& step) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%02d-", ++shots_);
+        const fs::path file = dir_ / "shots" / (name + step + ".png");
+        screen_->run({std::string(GC_TEST_BIN_DIR) + "/screen_grab", file.string()});
+        return QImage(QString::fromStdString(file.string()));
+    }
+
+    std::optional<Place> waitForMovie(const QColor& band, const std::string& step,
+                                      std::chrono::seconds timeout = 120s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            const QImage image = shot(step);
+            int left = image.width(), right = -1, top = image.height(), bottom = -1, count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    if ((line[x] & 0xffffff) != (band.rgb() & 0xffffff)) continue;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    ++count;
+                }
+            }
+            if (count > 2000 && bottom - top > 100)
+                return Place{left, top, (right - left + 1) / static_cast<double>(MOVIE_WIDTH),
+                             (bottom - top + 1) / static_cast<double>(MOVIE_HEIGHT)};
+            std::this_thread::sleep_for(1s);
+        }
+        return std::nullopt;
+    }
+
+    bool click(const Place& at, int movieX, int movieY, int count = 1) {
+        return screen_->click(at.sx(movieX), at.sy(movieY), count);
+    }
+    bool typeInto(const Place& at, int movieX, int movieY, const std::string& text) {
+        return click(at, movieX, movieY) && screen_->run({"xdotool", "key", "ctrl+a", "BackSpace"}) &&
+               screen_->run({"xdotool", "type", "--delay", "60", text});
+    }
+
+    // Closes the client's box titled so, as the person would; one that closed by itself is as good.
+    void dismissNotice(const std::string& title, const std::string& step) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            auto ids = screen_->run(
+                {"xdotool", "search", "--all", "--pid", std::to_string(client_->pid()), "--name", title});
+            std::istringstream lines(ids.value_or(""));
+            for (std::string id; std::getline(lines, id);) {
+                auto shape = screen_->run({"xdotool", "getwindowgeometry", "--shell", id});
+                const auto at = shape ? shape->find("WIDTH=") : std::string::npos;
+                if (at == std::string::npos || std::stoi(shape->substr(at + 6)) >= 600) continue;
+                shot(step);
+                screen_->run({"xdotool", "windowactivate", "--sync", id, "key", "Return"});
+                std::this_thread::sleep_for(500ms);
+                return;
+            }
+            std::this_thread::sleep_for(300ms);
+        }
+    }
+
+    // Waits until the movies have been sent `count` texts that begin so.
+    bool waitForMovieTexts(const std::string& prefix, int count, std::chrono::seconds timeout = 60s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        do {
+            if (countOf(clientOutput(), "-> Movie Sent : " + prefix) >= count) return true;
+            std::this_thread::sleep_for(200ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+    int movieTexts(const std::string& prefix) const {
+        return countOf(clientOutput(), "-> Movie Sent : " + prefix);
+    }
+
+    std::vector<std::shared_ptr<gaming::client::Message>> received(FunctionNameEnum f) const {
+        std::vector<std::shared_ptr<gaming::client::Message>> out;
+        for (const auto& r : site_->router().received())
+            if (r.message && r.message->getFunctionName() == f) out.push_back(r.message);
+        return out;
+    }
+    static std::optional<std::string> value(const gaming::client::Message& m, ArgumentNameEnum name) {
+        const auto* a = XMLParser::getArgument(m, name);
+        return a ? a->getValue1() : std::nullopt;
+    }
+
+    std::optional<Place> logIn(const std::string& user) {
+        auto login = waitForMovie(LOGIN_BAND, "login-drawn");
+        EXPECT_TRUE(login) << "the login movie is not drawn\n" << clientOutput();
+        if (!login) return std::nullopt;
+        EXPECT_TRUE(waitForMovieTexts("game state stateInit ", 1)) << clientOutput();
+        EXPECT_TRUE(typeInto(*login, 480, 172, user));
+        EXPECT_TRUE(typeInto(*login, 480, 217, "sandbox"));
+        shot("login-typed");
+        EXPECT_TRUE(click(*login, 480, 307));
+        EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::LOGIN_USER, 60s)) << clientOutput();
+        auto lobby = waitForMovie(LOBBY_BAND, "lobby-drawn");
+        EXPECT_TRUE(lobby) << "the lobby movie is not drawn\n" << clientOutput();
+        EXPECT_TRUE(waitForMovieTexts("game state initdone", 1)) << clientOutput();
+        return lobby;
+    }
+
+    // Shows a grid by its tab, double-clicks its first row and waits for the join of a dealing
+    // table that was not joined before; the table's listing, or none.
+    std::optional<SandboxPokerTables::Listed> openFirstRow(const Place& lobby, int tabX,
+                                                           const std::string& step) {
+        const int listed = countOf(clientOutput(), "Lobby grid ");
+        const size_t joinsBefore = received(FunctionNameEnum::JOIN_GAME).size();
+        EXPECT_TRUE(click(lobby, tabX, 57));
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (countOf(clientOutput(), "Lobby grid ") <= listed && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(200ms);
+        std::this_thread::sleep_for(700ms);
+        shot(step + "-grid");
+        // The grid is the client's own, laid over the movie at its design place; the first row 35
+        // below its top.
+        EXPECT_TRUE(click(lobby, 208 + 40, 182 + 35, 2));
+        // A private table asks for its password first; the sandbox's take any.
+        for (int i = 0; i < 10; ++i) {
+            auto ids = screen_->run({"xdotool", "search", "--all", "--pid", std::to_string(client_->pid()),
+                                     "--name", "^Private table$"});
+            std::istringstream lines(ids.value_or(""));
+            std::string id;
+            if (std::getline(lines, id) && !id.empty()) {
+                shot(step + "-password");
+                screen_->run({"xdotool", "windowactivate", "--sync", id, "type", "--delay", "60", "secret"});
+                screen_->run({"xdotool", "key", "--window", id, "Return"});
+                break;
+            }
+            std::this_thread::sleep_for(300ms);
+        }
+        std::optional<SandboxPokerTables::Listed> joined;
+        site_->router().waitFor(
+            [&](const auto& all) {
+                size_t joins = 0;
+                for (const auto& r : all)
+                    if (r.message && r.message->getFunctionName() == FunctionNameEnum::JOIN_GAME &&
+                        ++joins > joinsBefore)
+                        for (const auto& t : SandboxPokerTables::listedTables())
+                            if (t.id == r.message->getInstanceId()) joined = t;
+                return joined.has_value();
+            },
+            60s);
+        shot(step + "-joined");
+        return joined;
+    }
+
+    std::unique_ptr<VirtualScreen> screen_;
+    std::unique_ptr<sandbox::ChildProcess> client_;
+    int shots_ = 0;
+};
+
+TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
+    SandboxPokerTables::Settings s;
+    s.seed = 11;
+    // Bots as quick as people: the texts of a hand reach the movie while it is still loading.
+    s.botPause = 900ms;
+    s.handPause = 2s;
+    start(s);
+    auto lobby = logIn("alice");
+    ASSERT_TRUE(lobby);
+
+    struct Grid {
+        const char* name;
+        int tabX;
+    };
+    int hands = 0;
+    for (const Grid grid : {Grid{"nolimit", 75}, Grid{"limit", 210}}) {
+        SCOPED_TRACE(grid.name);
+        lobby = waitForMovie(LOBBY_BAND, std::string(grid.name) + "-lobby");
+        ASSERT_TRUE(lobby) << clientOutput();
+        const auto joined = openFirstRow(*lobby, grid.tabX, grid.name);
+        ASSERT_TRUE(joined) << "no join of a dealing table from the " << grid.name << " grid\n"
+                            << clientOutput();
+        auto place = waitForMovie(TABLE_BAND, std::string(grid.name) + "-table");
+        ASSERT_TRUE(place) << clientOutput();
+        dismissNotice("^" + joined->name + "$", std::string(grid.name) + "-ready");
+        // The table deals while the person watches: a new hand, cards, a winner.
+        ++hands;
+        EXPECT_TRUE(waitForMovieTexts("game state stateNewGame ", hands)) << clientOutput();
+        EXPECT_TRUE(waitForMovieTexts("game state stateGameDeal ", hands)) << clientOutput();
+        EXPECT_TRUE(waitForMovieTexts("game state stateGamePlayersWin ", hands, 90s)) << clientOutput();
+        hands = std::max(hands, movieTexts("game state stateGamePlayersWin "));
+        shot(std::string(grid.name) + "-hand-dealt");
+        ASSERT_TRUE(click(*place, table::LEAVE_X, table::BUTTONS_Y));
+        ASSERT_TRUE(site_->router().waitFor(
+            [&](const auto& all) {
+                for (const auto& r : all)
+                    if (r.message && r.message->getFunctionName() == FunctionNameEnum::LEAVE_GAME &&
+                        r.message->getInstanceId() == joined->id)
+                        return true;
+                return false;
+            },
+            60s))
+            << clientOutput();
+        // The hands counted so far include any the table dealt before it closed.
+        std::this_thread::sleep_for(1s);
+        hands = std::max(hands, movieTexts("game state stateGamePlayersWin "));
+    }
+    EXPECT_EQ(clientOutput().find("No answer to the join"), std::string::npos) << clientOutput();
+}
+
+TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackAndBalance) {
+    // Two bots: seat 1 with 100 big blinds, seat 2 with 5; the player takes seat 3 with 40. The
+    // button on seat 1: seat 2 posts the small blind, the player the big one. Seat 1 holds aces,
+    // seat 2 kings, the player sevens, and the board gives him a third seven.
+    SandboxPokerTables::Settings s;
+    s.seed = 3;
+    s.botPause = 400ms;
+    s.handPause = 1s;
+    s.bots = 2;
+    s.botStacks = {100, 5};
+    s.firstCards = {"Kd", "7h", "Ad", "Kh", "7s", "Ah", "7c", "2d", "9s", "Jh", "4c"};
+    s.waitForPlayer = true;
+    s.hands = 1;
+    start(s);
+    auto lobby = logIn("alice");
+    ASSERT_TRUE(lobby);
+    const auto joined = openFirstRow(*lobby, 75, "nolimit");
+    ASSERT_TRUE(joined) << clientOutput();
+    const auto bb = joined->bigBlind;
+    auto place = waitForMovie(TABLE_BAND, "table-drawn");
+    ASSERT_TRUE(place) << clientOutput();
+    ASSERT_TRUE(waitForMovieTexts("game state stateInit %" + joined->name + "%", 1)) << clientOutput();
+    dismissNotice("^" + joined->name + "$", "table-ready");
+
+    // Seat 3 with a typed buy-in of 40 big blinds, under the name typed at login.
+    ASSERT_TRUE(typeInto(*place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * bb)));
+    shot("buy-in-typed");
+    ASSERT_TRUE(click(*place, table::SIT_3_X, table::SIT_3_Y));
+    ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice," + money(40 * bb) + ",3,", 1))
+        << clientOutput();
+    const auto joins = received(FunctionNameEnum::JOIN_GAME);
+    ASSERT_FALSE(joins.empty());
+    EXPECT_EQ(value(*joins.back(), ArgumentNameEnum::SEAT), "3");
+    EXPECT_EQ(value(*joins.back(), ArgumentNameEnum::BUY_IN), money(40 * bb));
+
+    // Seat 1 raises to 2 big blinds, seat 2 to 3; the player raises to 10 as typed.
+    ASSERT_TRUE(waitForMovieTexts("game state stateGameCurrentPlayer 3,", 1)) << clientOutput();
+    EXPECT_TRUE(waitForMovieTexts("game state stateGamePlayerRaises 2," + money(3 * bb) + ",", 1))
+        << clientOutput();
+    shot("player-to-act");
+    ASSERT_TRUE(typeInto(*place, table::AMOUNT_X, table::BUTTONS_Y, money(10 * bb)));
+    ASSERT_TRUE(click(*place, table::RAISE_X, table::BUTTONS_Y));
+    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::RAISE, 60s)) << clientOutput();
+    EXPECT_EQ(value(*received(FunctionNameEnum::RAISE).back(), ArgumentNameEnum::BET_AMOUNT), money(10 * bb));
+    EXPECT_TRUE(waitForMovieTexts("game state stateGamePlayerRaises 3," + money(10 * bb) + ",", 1))
+        << clientOutput();
+
+    // Seat 1 calls; seat 2 calls with all it has: the main pot of 15 big blinds and a side pot of
+    // 10 that only seats 1 and 3 contest.
+    ASSERT_TRUE(waitForMovieTexts("game state stateGamePlayerAllIn 2,", 1)) << clientOutput();
+    ASSERT_TRUE(
+        waitForMovieTexts("game state stateCurrentPotUpdate 1," + money(15 * bb) + ",2," + money(10 * bb), 1))
+        << clientOutput();
+    shot("side-pot");
+
+    // The flop, the turn and the river: the player checks each, seat 1 checks behind.
+    for (int street = 2; street <= 4; ++street) {
+        ASSERT_TRUE(waitForMovieTexts("game state stateGameCurrentPlayer 3,", street)) << clientOutput();
+        std::this_thread::sleep_for(300ms);
+        shot("street-" + std::to_string(street));
+        // The table's checks: the router's own connection check shares the function's name.
+        size_t checks = 0;
+        for (const auto& m : received(FunctionNameEnum::CHECK))
+            checks += m->getInstanceId() == joined->id ? 1 : 0;
+        ASSERT_TRUE(click(*place, table::CHECK_X, table::BUTTONS_Y));
+        ASSERT_TRUE(site_->router().waitFor(
+            [&](const auto& all) {
+                size_t n = 0;
+                for (const auto& r : all)
+                    n += r.message && r.message->getFunctionName() == FunctionNameEnum::CHECK &&
+                                 r.message->getInstanceId() == joined->id
+                             ? 1
+                             : 0;
+                return n > checks;
+            },
+            30s))
+            << clientOutput();
+    }
+
+    // Both pots to the player's three sevens: his stack and the cashier's line of the table.
+    ASSERT_TRUE(waitForMovieTexts("game state stateGamePlayersWin ", 2)) << clientOutput();
+    EXPECT_TRUE(waitForMovieTexts(
+        "game state stateGamePlayersWin " + money(15 * bb) + ",1,3," + money(45 * bb) + ",", 1))
+        << clientOutput();
+    EXPECT_TRUE(waitForMovieTexts(
+        "game state stateGamePlayersWin " + money(10 * bb) + ",1,3," + money(55 * bb) + ",", 1))
+        << clientOutput();
+    // The cashier's line of the table, queued for the cashier movie whether or not it is open.
+    EXPECT_TRUE(waitForOutput(": game state stateGameBalance +1|" + joined->name + "|" +
+                                  std::to_string(joined->id) + "|" + money(55 * bb) + "|",
+                              30s))
+        << clientOutput();
+    EXPECT_TRUE(waitForMovieTexts("game state stateEndOfGame", 1)) << clientOutput();
+    std::this_thread::sleep_for(1s);
+    shot("hand-won");
+
+    // After the hand the betting buttons do nothing: a press of Check asks for nothing (the order
+    // below has no fourth check).
+    ASSERT_TRUE(click(*place, table::CHECK_X, table::BUTTONS_Y));
+    std::this_thread::sleep_for(1500ms);
+
+    // The order of the player's requests at the table: seat, raise, three checks, in that order.
+    std::vector<FunctionNameEnum> order;
+    for (const auto& r : site_->router().received())
+        if (r.message && r.message->getInstanceId() == joined->id) {
+            const auto f = r.message->getFunctionName();
+            if ((f == FunctionNameEnum::JOIN_GAME &&
+                 XMLParser::getArgument(*r.message, ArgumentNameEnum::SEAT)) ||
+                f == FunctionNameEnum::RAISE || f == FunctionNameEnum::CHECK || f == FunctionNameEnum::CALL)
+                order.push_back(*f);
+        }
+    EXPECT_EQ(order, (std::vector<FunctionNameEnum>{FunctionNameEnum::JOIN_GAME, FunctionNameEnum::RAISE,
+                                                    FunctionNameEnum::CHECK, FunctionNameEnum::CHECK,
+                                                    FunctionNameEnum::CHECK}));
+}
+
+}  // namespace
+}  // namespace e2e
