@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -90,6 +91,8 @@ TEST(ExtensionBarMgr, AWindowGoneWithoutBeingRemovedIsNoLongerTold) {
         bars.addListener(brief);
         if (i % 2) bars.removeListener(brief.get());
     }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (kept->told.load() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::yield();
     stop = true;
     telling.join();
     EXPECT_GT(kept->told.load(), 0);

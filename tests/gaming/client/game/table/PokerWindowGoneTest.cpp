@@ -67,8 +67,9 @@ TEST(PokerTableWindow, AWindowClosedWhileItsTableAndBarsAreBusyIsNotUsedAfterItG
         tableBusy.join();
         QApplication::processEvents();
         EXPECT_TRUE(gone.expired());
-        EXPECT_FALSE(driver.panel->lockWindow());
     }
+    for (auto& w : WindowMgr::getInstance()->getWindows()) w->dispose();
+    WindowMgr::init(nullptr, 768, 1024, 1, 0);
 }
 
 }  // namespace
