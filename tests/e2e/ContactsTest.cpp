@@ -14,6 +14,8 @@
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/framework/ClientThreadGroup.h"
 #include "gaming/client/image/ImageMgr.h"
+#include "gaming/client/lobby/GamePlayerKeyData.h"
+#include "gaming/client/lobby/GamePlayerTablePanel.h"
 #include "gaming/client/lobby/LobbyFlashPanelTestSeam.h"
 #include "gaming/client/lobby/MyClientTablePanel.h"
 #include "gaming/client/lobby/contact/AddContactWindow.h"
@@ -186,6 +188,72 @@ TEST_F(ContactsTest, AContactLoggingInTurnsOnlineAndOfflineContactsCanBeHidden) 
     })) << nicknames().size();
     panel->showOfflineContacts(true);
     ASSERT_TRUE(await([&] { return nicknames().size() == 3; }));
+}
+
+// The router's answers are handled on a worker: two that arrive before the UI thread has drawn
+// the first are both listed, and a contact's log-in handled after them keeps them.
+TEST_F(ContactsTest, AnswersHandledBeforeTheListIsDrawnAreAllKept) {
+    loadContacts();
+    hub->getAuthProcessor()->addTag("Dan", 2);
+    hub->getAuthProcessor()->addTag("Eve", 4);
+    // The UI thread runs nothing until the hub has handled both answers.
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (!(eventRaised(ClientEventType::CHANGE_TAGGED_PLAYER, "Dan") &&
+             eventRaised(ClientEventType::CHANGE_TAGGED_PLAYER, "Eve")) &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(eventRaised(ClientEventType::CHANGE_TAGGED_PLAYER, "Eve"));
+    std::thread([&] { panel->refreshTaggedPlayer("Dan", true); }).join();
+
+    ASSERT_TRUE(await([&] {
+        auto dan = panel->getPlayerTagKeyData("Dan");
+        return nicknames().size() == 5 && dan && dan->isOnline();
+    })) << nicknames().size();
+    EXPECT_EQ(received(FunctionNameEnum::ADD_TAG).size(), 2u);
+    EXPECT_TRUE(panel->getPlayerTagKeyData("Eve"));
+    EXPECT_EQ(panel->getPlayerTagKeyData("Eve")->getTagId(), 4);
+}
+
+// The movie's "tagPlayer" reads the player list's selection while the UI thread keeps replacing
+// the list's rows: the read happens on the UI thread (in a debug build the UI-thread check stops a
+// read from the panel's worker, and the sanitizer build would see the rows freed under it).
+TEST_F(ContactsTest, TaggingTheSelectedPlayerWhileThePlayerListIsRedrawnTagsHim) {
+    loadContacts();
+    auto list = panel->getPlayerList();
+    ASSERT_TRUE(list);
+    auto rowsOf = [] {
+        auto rows = std::make_shared<TablePanel::Rows>();
+        for (const char* nick : {"Gus", "Hal"}) {
+            TableRow row;
+            row.key = std::make_shared<GamePlayerKeyData>(std::string("1001|") + nick + "|P");
+            row.cells = {std::string(nick), std::string("5.00")};
+            rows->push_back(std::move(row));
+        }
+        return rows;
+    };
+    list->repopulate(rowsOf());
+    ASSERT_TRUE(await([&] { return list->getTable() && list->getTable()->rowCount() == 2; }));
+    const int gus = column(list->getTable(), 0)[0] == "Gus" ? 0 : 1;
+    list->getTable()->selectRow(gus);
+
+    constexpr int TAGS = 20;
+    std::atomic<bool> done{false};
+    std::thread movie([&] {
+        for (int i = 0; i < TAGS; ++i) {
+            panel->onSocketCommand("update", "system action tagPlayer");
+            std::this_thread::sleep_for(2ms);
+        }
+        done = true;
+    });
+    while (!done.load()) {
+        list->repopulate(rowsOf());
+        list->getTable()->selectRow(gus);
+        QApplication::processEvents();
+    }
+    movie.join();
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::ADD_TAG, TAGS));
+    for (const auto& add : received(FunctionNameEnum::ADD_TAG))
+        EXPECT_EQ(value(*add, ArgumentNameEnum::NICK_NAME), "Gus");
 }
 
 TEST_F(ContactsTest, TheContactsTablesWindowListsHisTablesAndKeepsTheNoteOnTheCloseBox) {

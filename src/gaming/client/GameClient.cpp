@@ -400,7 +400,9 @@ std::string GameClient::decrypt(const std::string& value) {
 }
 
 void GameClient::installReportContext() {
-    ExceptionFile::setContextProvider([this] {
+    // Removed with the hub, also when its construction throws after this: main's catch writes the
+    // crash file through whatever provider is installed.
+    reportContext = std::make_unique<ExceptionFile::ContextProviderScope>([this] {
         ExceptionReportContext c;
         if (auto name = user ? user->getUsername() : std::nullopt) c.userName = *name;
         c.connected = isConnected();

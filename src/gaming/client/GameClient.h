@@ -19,6 +19,7 @@
 #include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/framework/ClientRunnable.h"
 #include "gaming/client/framework/ClientThreadGroup.h"
+#include "gaming/client/framework/ExceptionFile.h"
 #include "gaming/client/messaging/ClientRouterHub.h"
 #include "gaming/client/messaging/GameListHub.h"
 #include "gaming/client/notification/NotificationResponseListener.h"
@@ -511,6 +512,8 @@ private:
     std::shared_ptr<NewsProcessor> ticker;  // under lobbyLock
     std::chrono::milliseconds closeWaitStep{1000};
     ClientRouterHub routerHub;
+    // Last, so that it goes first: the crash report stops asking the hub before any part of it goes.
+    std::unique_ptr<ExceptionFile::ContextProviderScope> reportContext;
 
     static inline std::atomic<GameClient*> client{nullptr};
     static inline std::atomic<bool> useLocalResources{false};

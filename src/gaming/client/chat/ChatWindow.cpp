@@ -13,6 +13,7 @@
 #include "gaming/client/chat/GameChatControl.h"
 #include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/framework/UiThread.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/window/Window.h"
@@ -66,6 +67,7 @@ void ChatWindow::post(const char* name, std::function<void(ChatWindow&)> task) {
 // ---- boxes ----
 
 void ChatWindow::addGameChat(int64_t instanceId, GameChatControl* gameChat) {
+    GC_UI_THREAD_ONLY("ChatWindow::addGameChat");
     QPointer<GameChatControl> old;
     {
         std::lock_guard g(boxLock);
@@ -172,6 +174,7 @@ QColor ChatWindow::textColor(const QColor& wanted) {
 
 void ChatWindow::appendText(GameChatControl& gameChat, const std::optional<std::string>& player, bool admin,
                             const std::string& text) {
+    GC_UI_THREAD_ONLY("ChatWindow::appendText");
     QPlainTextEdit* output = gameChat.getOutput();
     if (!output) return;
     const bool shown = isVisible();
@@ -258,32 +261,39 @@ bool ChatWindow::isVisible() const {
 }
 
 void ChatWindow::open() {
+    GC_UI_THREAD_ONLY("ChatWindow::open");
     visible.store(true);
     if (shell_) shell_->show();
 }
 
 void ChatWindow::setVisible(bool on) {
+    GC_UI_THREAD_ONLY("ChatWindow::setVisible");
     visible.store(on);
     if (shell_) shell_->setVisible(on);
 }
 
 void ChatWindow::setBounds(int x, int y, int width, int height) {
+    GC_UI_THREAD_ONLY("ChatWindow::setBounds");
     if (shell_) shell_->setGeometry(x, y, width, height);
 }
 
 QSize ChatWindow::getSize() const {
+    GC_UI_THREAD_ONLY("ChatWindow::getSize");
     return shell_ ? shell_->size() : QSize();
 }
 
 void ChatWindow::setSize(int width, int height) {
+    GC_UI_THREAD_ONLY("ChatWindow::setSize");
     if (shell_) shell_->resize(width, height);
 }
 
 void ChatWindow::setLocation(int x, int y) {
+    GC_UI_THREAD_ONLY("ChatWindow::setLocation");
     if (shell_) shell_->move(x, y);
 }
 
 void ChatWindow::parentMove(const QRect& parentBounds) {
+    GC_UI_THREAD_ONLY("ChatWindow::parentMove");
     if (!shell_) return;
     shell_->setGeometry(parentBounds.x() + parentBounds.width(), parentBounds.y(), shell_->width(),
                         parentBounds.height());

@@ -34,14 +34,17 @@ std::shared_ptr<ExtensionBarMgr> ExtensionBarMgr::getInstance() {
     return instance;
 }
 
-void ExtensionBarMgr::addListener(ExtensionBarListener* listener) {
+void ExtensionBarMgr::addListener(const std::shared_ptr<ExtensionBarListener>& listener) {
     if (!listener) return;
     std::vector<std::shared_ptr<FlashPanel>> existing;
     std::optional<std::string> real, play;
     {
         std::lock_guard g(lock);
-        if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end()) return;
-        listeners.push_back(listener);
+        std::erase_if(listeners, [](const Listener& l) { return l.window.expired(); });
+        if (std::any_of(listeners.begin(), listeners.end(),
+                        [&listener](const Listener& l) { return l.address == listener.get(); }))
+            return;
+        listeners.push_back({listener.get(), listener});
         for (const auto& entry : extensions)
             if (auto panel = entry.panel.lock()) existing.push_back(panel);
         real = realBalance;
@@ -58,19 +61,24 @@ void ExtensionBarMgr::removeListener(ExtensionBarListener* listener) {
 
 bool ExtensionBarMgr::removeExtensionBarListener(ExtensionBarListener* listener) {
     std::lock_guard g(lock);
-    auto it = std::find(listeners.begin(), listeners.end(), listener);
+    auto it = std::find_if(listeners.begin(), listeners.end(),
+                           [listener](const Listener& l) { return l.address == listener; });
     if (it == listeners.end()) return false;
     listeners.erase(it);
     return true;
 }
 
-std::vector<ExtensionBarListener*> ExtensionBarMgr::listenersCopy() const {
+std::vector<std::shared_ptr<ExtensionBarListener>> ExtensionBarMgr::listenersCopy() const {
     std::lock_guard g(lock);
-    return listeners;
+    std::vector<std::shared_ptr<ExtensionBarListener>> alive;
+    alive.reserve(listeners.size());
+    for (const Listener& l : listeners)
+        if (auto window = l.window.lock()) alive.push_back(std::move(window));
+    return alive;
 }
 
 void ExtensionBarMgr::sendToAll(const std::string& text) {
-    for (auto* l : listenersCopy()) l->addExtensionBarMessageToList(text);
+    for (const auto& l : listenersCopy()) l->addExtensionBarMessageToList(text);
 }
 
 void ExtensionBarMgr::addExtension(FlashPanel& panel, bool current) {
@@ -81,7 +89,7 @@ void ExtensionBarMgr::addExtension(FlashPanel& panel, bool current) {
                          extensions.end());
         extensions.push_back({panel.getId(), panel.weak_from_this()});
     }
-    for (auto* l : listenersCopy()) l->registerExtension(panel, current);
+    for (const auto& l : listenersCopy()) l->registerExtension(panel, current);
 }
 
 void ExtensionBarMgr::registerExtension(FlashPanel& panel) {
@@ -189,18 +197,18 @@ bool ExtensionBarMgr::bringToFront() const {
 
 void ExtensionBarMgr::signal() {
     const std::string text = "game state signal " + std::to_string(getSignalPercentage());
-    for (auto* l : listenersCopy()) l->addExtensionBarMessageToList(text);
+    for (const auto& l : listenersCopy()) l->addExtensionBarMessageToList(text);
 }
 
 void ExtensionBarMgr::signal(ExtensionBarListener* window) {
     if (!window) return;
-    const auto registered = listenersCopy();
-    if (std::find(registered.begin(), registered.end(), window) == registered.end()) return;
-    window->addExtensionBarMessageToList("game state signal " + std::to_string(getSignalPercentage()));
+    for (const auto& l : listenersCopy())
+        if (l.get() == window)
+            l->addExtensionBarMessageToList("game state signal " + std::to_string(getSignalPercentage()));
 }
 
 void ExtensionBarMgr::signalBreak() {
-    for (auto* l : listenersCopy()) l->addExtensionBarMessageToList("game state break");
+    for (const auto& l : listenersCopy()) l->addExtensionBarMessageToList("game state break");
 }
 
 }  // namespace gaming::client

@@ -33,9 +33,13 @@ public:
     static constexpr int64_t MAX_PING_TIME_MS = 1500;
 
     // Adds a window's bar; it is told of every panel already registered, none made current, and
-    // of the last balances, so that a window opened after they arrived shows them too.
-    void addListener(ExtensionBarListener* listener);
-    void registerExtensionBarListener(ExtensionBarListener* listener) { addListener(listener); }
+    // of the last balances, so that a window opened after they arrived shows them too. The window
+    // is held weakly: one that goes without being removed is simply no longer told.
+    void addListener(const std::shared_ptr<ExtensionBarListener>& listener);
+    void registerExtensionBarListener(const std::shared_ptr<ExtensionBarListener>& listener) {
+        addListener(listener);
+    }
+    // Also from the window's destructor: the window is found by its address.
     void removeListener(ExtensionBarListener* listener);
     bool removeExtensionBarListener(ExtensionBarListener* listener);
 
@@ -80,14 +84,19 @@ private:
         int64_t id;
         std::weak_ptr<FlashPanel> panel;
     };
-    std::vector<ExtensionBarListener*> listenersCopy() const;
+    struct Listener {
+        ExtensionBarListener* address;  // found by it, never called through it
+        std::weak_ptr<ExtensionBarListener> window;
+    };
+    // The windows still alive, each held while it is told.
+    std::vector<std::shared_ptr<ExtensionBarListener>> listenersCopy() const;
     void sendToAll(const std::string& text);
     void addExtension(FlashPanel& panel, bool current);
 
     GameClient* const hub;
     std::atomic<int64_t> sessionCheckTime{0};
     mutable std::mutex lock;
-    std::vector<ExtensionBarListener*> listeners;
+    std::vector<Listener> listeners;
     std::vector<Entry> extensions;
     // The last balances told to the bars.
     std::optional<std::string> realBalance;

@@ -47,6 +47,7 @@ FlashPanel::FlashPanel(FlashHub* hub, FlashWindow* w, int wMode, int lMode)
       layoutMode(lMode),
       messageQueue(std::make_shared<TextQueue>()),
       workerThread(std::make_shared<std::atomic<std::thread::id>>()) {
+    if (w) windowRef = w->sharedFlashWindow();
     if (auto* bus = ClientEventMgr::getInstance()) {
         bus->registerListener(this);
         listening = true;
@@ -205,6 +206,18 @@ bool FlashPanel::isLastMessageAcknowledged() const {
 bool FlashPanel::isInitialMessage() const {
     std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
     return initialMessage;
+}
+
+void FlashPanel::setWindow(FlashWindow* w) {
+    std::shared_ptr<FlashWindow> shared = w ? w->sharedFlashWindow() : nullptr;
+    std::lock_guard g(windowRefLock);
+    window = w;
+    windowRef = shared;
+}
+
+std::shared_ptr<FlashWindow> FlashPanel::lockWindow() const {
+    std::lock_guard g(windowRefLock);
+    return windowRef.lock();
 }
 
 std::string FlashPanel::windowDescription() const {

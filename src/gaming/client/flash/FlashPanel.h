@@ -173,8 +173,13 @@ public:
     // --- Accessors.
     std::optional<std::string> getToolTip() const override { return std::nullopt; }  // tables name their own
     virtual bool isGroupMember(int32_t /*gameTypeId*/) const { return false; }
+    // The window the panel is in, or null. Only for the UI thread, which is the one that
+    // disposes windows: a worker uses lockWindow().
     FlashWindow* getWindow() const { return window.load(); }
-    void setWindow(FlashWindow* w) { window = w; }
+    void setWindow(FlashWindow* w);
+    // The window held for the caller, or null once the panel left it or it is gone (or it is not
+    // held by a shared pointer): a worker's task that gets null does nothing.
+    std::shared_ptr<FlashWindow> lockWindow() const;
     int getWindowMode() const { return windowMode; }
     int getLayoutMode() const { return layoutMode; }
     bool isChatAllowed() const { return chatAllowed; }
@@ -215,6 +220,8 @@ protected:
     std::unique_ptr<FlashWorker> worker;
     FlashHub* const parent;
     std::atomic<FlashWindow*> window;
+    mutable std::mutex windowRefLock;
+    std::weak_ptr<FlashWindow> windowRef;  // under windowRefLock
     // The pending list; its lock also guards the player pointer and the two
     // flow-control flags.
     mutable std::recursive_mutex flashMessagesLock;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace gaming::client {
@@ -15,6 +16,9 @@ public:
     virtual bool containsFlashPanel(int64_t panelId) const = 0;
     // The id of the panel the window shows in front, if any.
     virtual bool displaysFlashPanel(int64_t panelId) const = 0;
+    // The window as its owners share it, or null for a window not held by a shared pointer: a
+    // panel's worker holds it through this while it uses it.
+    virtual std::shared_ptr<FlashWindow> sharedFlashWindow() { return nullptr; }
 };
 
 }  // namespace gaming::client

@@ -35,8 +35,23 @@ std::string& keyText() {
     static std::string key;
     return key;
 }
-std::function<ExceptionReportContext()>& contextProvider() {
-    static std::function<ExceptionReportContext()> p;
+}  // namespace
+
+// The installed provider and the lock its calls run under: removing it waits
+// for a call that is running. Recursive: a provider that logs a warning may
+// come back here on its own thread.
+struct ExceptionFile::ContextProviderScope::Slot {
+    std::recursive_mutex callLock;
+    std::function<ExceptionReportContext()> provider;  // under callLock
+};
+
+namespace {
+
+using ProviderSlot = ExceptionFile::ContextProviderScope::Slot;
+
+// Under settingsLock.
+std::shared_ptr<ProviderSlot>& contextProvider() {
+    static std::shared_ptr<ProviderSlot> p;
     return p;
 }
 
@@ -114,8 +129,30 @@ std::string ExceptionFile::getKey() {
 }
 
 void ExceptionFile::setContextProvider(std::function<ExceptionReportContext()> provider) {
+    std::shared_ptr<ProviderSlot> slot;
+    if (provider) {
+        slot = std::make_shared<ProviderSlot>();
+        slot->provider = std::move(provider);
+    }
     std::lock_guard g(settingsLock());
-    contextProvider() = std::move(provider);
+    contextProvider() = std::move(slot);
+}
+
+ExceptionFile::ContextProviderScope::ContextProviderScope(std::function<ExceptionReportContext()> provider)
+    : slot(std::make_shared<Slot>()) {
+    slot->provider = std::move(provider);
+    std::lock_guard g(settingsLock());
+    contextProvider() = slot;
+}
+
+ExceptionFile::ContextProviderScope::~ContextProviderScope() {
+    {
+        std::lock_guard g(settingsLock());
+        if (contextProvider() == slot) contextProvider().reset();
+    }
+    // A report that took the provider before it was removed finishes first.
+    std::lock_guard call(slot->callLock);
+    slot->provider = nullptr;
 }
 
 std::mutex& ExceptionFile::lockFor(const std::string& fileName) {
@@ -207,15 +244,17 @@ void ExceptionFile::writeReport(std::exception_ptr failure, const std::string& f
                                 bool append) noexcept {
     if (!isWriteDebug()) return;
     try {
-        std::function<ExceptionReportContext()> provider;
+        std::shared_ptr<ProviderSlot> slot;
         {
             std::lock_guard g(settingsLock());
-            provider = contextProvider();
+            slot = contextProvider();
         }
         ExceptionReportContext context;
-        if (provider) {
+        std::unique_lock<std::recursive_mutex> call;
+        if (slot) call = std::unique_lock(slot->callLock);
+        if (slot && slot->provider) {
             try {
-                context = provider();
+                context = slot->provider();
             } catch (...) {
                 context = ExceptionReportContext{};
             }
@@ -224,6 +263,7 @@ void ExceptionFile::writeReport(std::exception_ptr failure, const std::string& f
             for (const auto& thread : ClientThreadGroup::getDefault()->getActiveThreads())
                 context.threadNames.push_back(thread->getName());
         }
+        if (call) call.unlock();
         writeText(fileName, ExceptionReport::build(failure, context, std::chrono::system_clock::now()),
                   append);
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,6 +31,22 @@ public:
     // Supplies the hub's facts for a report; without one (no hub yet) the
     // report shows "unknown" and false flags.
     static void setContextProvider(std::function<ExceptionReportContext()> provider);
+
+    // A provider in place for this object's life: it replaces the one set
+    // before, and its destructor removes it again, waiting for a report that
+    // is calling it, so that no report reaches an owner that is gone.
+    class ContextProviderScope {
+    public:
+        explicit ContextProviderScope(std::function<ExceptionReportContext()> provider);
+        ~ContextProviderScope();
+        ContextProviderScope(const ContextProviderScope&) = delete;
+        ContextProviderScope& operator=(const ContextProviderScope&) = delete;
+
+        struct Slot;
+
+    private:
+        std::shared_ptr<Slot> slot;
+    };
 
     // The lock that serialises every writer of `fileName` in this process and
     // the sender of the crash file. The same file named two ways shares it.

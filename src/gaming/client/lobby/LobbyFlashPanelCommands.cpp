@@ -132,7 +132,10 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
     } else if (text == "system action cancelBackgammonDownload") {
         sendFinishedDownloadingResourceToMovie(GameType::BACKGAMMON);
         setBackgammonDownloading(false);
-        showHideGrid(std::nullopt, "system action showgrid othergames,backgammon");
+        // The grids are shown and hidden on the UI thread, as the movie's own "showgrid" is.
+        postUI("Lobby cancelBackgammonDownload", [](LobbyFlashPanel& panel) {
+            panel.showHideGrid(std::nullopt, "system action showgrid othergames,backgammon");
+        });
         if (auto updater = UpdateMgr::getInstance())
             if (auto resource = GameType::BACKGAMMON.getRequiredResourceName())
                 updater->cancelActiveDownload(std::string(*resource));
@@ -146,14 +149,18 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
     } else if (begins("system action removeTag")) {
         postUI("Lobby removeTag", [](LobbyFlashPanel& panel) { panel.deleteTag(); });
     } else if (begins("system action tagPlayer")) {
-        auto selected = playerList ? playerList->getCurrentlySelectedItem() : nullptr;
-        if (!selected) {
-            showLobbyError("00379");
-            return;
-        }
-        const StringUtils::PieceViews parts = StringUtils::splitViews(selected->getKey(), "|");
-        if (parts.size() >= 2 && parts[1] && hub && hub->getAuthProcessor())
-            hub->getAuthProcessor()->addTag(std::string(*parts[1]), 0);
+        // The player list's selection and rows belong to the UI thread, which replaces them
+        // while the list refreshes: they are read there.
+        postUI("Lobby tagPlayer", [](LobbyFlashPanel& panel) {
+            auto selected = panel.playerList ? panel.playerList->getCurrentlySelectedItem() : nullptr;
+            if (!selected) {
+                panel.showLobbyError("00379");
+                return;
+            }
+            const StringUtils::PieceViews parts = StringUtils::splitViews(selected->getKey(), "|");
+            if (parts.size() >= 2 && parts[1] && panel.hub && panel.hub->getAuthProcessor())
+                panel.hub->getAuthProcessor()->addTag(std::string(*parts[1]), 0);
+        });
     } else if (begins("system action createPokerGame")) {
         if (maxGamesOpen()) return;
         const bool tournament = data.getParam() == std::optional<std::string>("tournament");
@@ -185,9 +192,9 @@ void LobbyFlashPanel::dispatch(const std::string& text) {
             playerList->refresh();
         }
     } else if (begins("system action showTableContacts")) {
-        showTaggedPlayersTable();
+        postUI("Lobby showTableContacts", [](LobbyFlashPanel& panel) { panel.showTaggedPlayersTable(); });
     } else if (begins("system action showTableMyGames")) {
-        showMyGamesListTable();
+        postUI("Lobby showTableMyGames", [](LobbyFlashPanel& panel) { panel.showMyGamesListTable(); });
     } else if (begins("system action hideFinished")) {
         const auto& param = data.getParam();
         if (param == std::optional<std::string>("1") || param == std::optional<std::string>("0")) {

@@ -2,6 +2,9 @@
 // server's answers to the player's tag requests and the contact menu's
 // actions.
 
+#include <algorithm>
+#include <functional>
+
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/authentication/User.h"
@@ -49,6 +52,34 @@ std::string firstPart(const std::string& key) {
 std::optional<std::string> nicknameCell(const TableRow& row) {
     if (row.cells.size() < 2 || !row.cells[1]) return std::nullopt;
     return std::string(*row.cells[1]);
+}
+
+// Every change of the contacts list reads the rows, changes them and shows them in one UI task:
+// the UI thread is the list's one owner, its tasks run in the order they were posted, and a
+// repopulate there is shown at once, so each change starts from the rows of the one before. Two
+// answers that arrive before the UI thread runs no longer start from the same rows, and the
+// second no longer drops the first. Posted from the UI thread too, so that a change made there
+// comes after those the workers posted before it. With `onlyListed`, a list not loaded yet is
+// left alone.
+void editContacts(const std::shared_ptr<TaggedPlayerTablePanel>& list, const char* name,
+                  std::function<void(Rows&)> edit, bool onlyListed = false) {
+    if (!list) return;
+    std::weak_ptr<TaggedPlayerTablePanel> weakList = list;
+    try {
+        GameClient::forceRunAsAsync(name, [weakList, edit = std::move(edit), onlyListed] {
+            auto target = weakList.lock();
+            if (!target) return;
+            auto shown = target->getTableRowData();
+            if (!shown && onlyListed) return;
+            auto rows = std::make_shared<Rows>();
+            if (shown) *rows = *shown;
+            edit(*rows);
+            target->repopulate(rows);
+        });
+    } catch (const std::exception& e) {
+        // The display is gone: the client is closing and no list is shown any more.
+        LogMgr::writeToLog(name, e);
+    }
 }
 
 }  // namespace
@@ -110,19 +141,17 @@ bool LobbyFlashPanel::notifyWhenTaggedPlayerLogin(const std::string& nickname) {
 void LobbyFlashPanel::addTag(const std::string& nickname, const std::string& tagId, bool online) {
     auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
     if (!list) return;
-    auto rows = std::make_shared<Rows>();
-    if (auto current = list->getTableRowData()) {
+    editContacts(list, "LobbyFlashPanel addTag", [nickname, tagId, online](Rows& rows) {
         // A contact listed already is replaced, never doubled.
-        for (const TableRow& row : *current)
-            if (!row.key ||
-                !StringUtils::equalsIgnoreCase(std::string_view(firstPart(row.key->getKey())), nickname))
-                rows->push_back(row);
-    }
-    TableRow row;
-    row.key = std::make_shared<TaggedPlayerKeyData>(nickname + "|" + tagId + "|" + (online ? "O" : "X"));
-    row.cells = {online ? LobbyTableUtils::ONLINE_TEXT() : LobbyTableUtils::OFFLINE_TEXT(), nickname};
-    rows->push_back(std::move(row));
-    list->repopulate(rows);
+        std::erase_if(rows, [&nickname](const TableRow& row) {
+            return row.key &&
+                   StringUtils::equalsIgnoreCase(std::string_view(firstPart(row.key->getKey())), nickname);
+        });
+        TableRow row;
+        row.key = std::make_shared<TaggedPlayerKeyData>(nickname + "|" + tagId + "|" + (online ? "O" : "X"));
+        row.cells = {online ? LobbyTableUtils::ONLINE_TEXT() : LobbyTableUtils::OFFLINE_TEXT(), nickname};
+        rows.push_back(std::move(row));
+    });
     ClientEventMgr::createNewEvent(ClientEventType::CHANGE_TAGGED_PLAYER,
                                    TaggedPlayerEventData(nickname, tagId));
     if (playerList) playerList->refresh();
@@ -130,17 +159,19 @@ void LobbyFlashPanel::addTag(const std::string& nickname, const std::string& tag
 
 void LobbyFlashPanel::updateTaggedPlayer(const std::string& nickname, const std::string& tagId) {
     auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
-    auto rows = list ? list->getTableRowData() : nullptr;
-    if (rows) {
-        for (const TableRow& row : *rows) {
-            auto key = std::dynamic_pointer_cast<TaggedPlayerKeyData>(row.key);
-            auto cell = nicknameCell(row);
-            if (!key || !cell || !StringUtils::equalsIgnoreCase(std::string_view(*cell), nickname)) continue;
-            if (auto id = NumberUtils::tryParseInt(tagId)) key->setTagId(*id);
-            break;
-        }
-        list->repopulate(rows);
-    }
+    editContacts(
+        list, "LobbyFlashPanel updateTaggedPlayer",
+        [nickname, tagId](Rows& rows) {
+            for (const TableRow& row : rows) {
+                auto key = std::dynamic_pointer_cast<TaggedPlayerKeyData>(row.key);
+                auto cell = nicknameCell(row);
+                if (!key || !cell || !StringUtils::equalsIgnoreCase(std::string_view(*cell), nickname))
+                    continue;
+                if (auto id = NumberUtils::tryParseInt(tagId)) key->setTagId(*id);
+                break;
+            }
+        },
+        true);
     ClientEventMgr::createNewEvent(ClientEventType::CHANGE_TAGGED_PLAYER,
                                    TaggedPlayerEventData(nickname, tagId));
     if (playerList) playerList->refresh();
@@ -148,19 +179,16 @@ void LobbyFlashPanel::updateTaggedPlayer(const std::string& nickname, const std:
 
 void LobbyFlashPanel::removeTaggedPlayer(const std::string& nickname) {
     auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
-    if (auto rows = list ? list->getTableRowData() : nullptr) {
-        auto kept = std::make_shared<Rows>();
-        bool removed = false;
-        for (const TableRow& row : *rows) {
-            auto cell = nicknameCell(row);
-            if (!removed && cell && StringUtils::equalsIgnoreCase(std::string_view(*cell), nickname)) {
-                removed = true;
-                continue;
-            }
-            kept->push_back(row);
-        }
-        list->repopulate(kept);
-    }
+    editContacts(
+        list, "LobbyFlashPanel removeTaggedPlayer",
+        [nickname](Rows& rows) {
+            auto found = std::find_if(rows.begin(), rows.end(), [&nickname](const TableRow& row) {
+                auto cell = nicknameCell(row);
+                return cell && StringUtils::equalsIgnoreCase(std::string_view(*cell), nickname);
+            });
+            if (found != rows.end()) rows.erase(found);
+        },
+        true);
     if (playerList) playerList->refresh();
     ClientEventMgr::createNewEvent(ClientEventType::REMOVE_TAGGED_PLAYER,
                                    TaggedPlayerEventData(nickname, ""));
@@ -231,19 +259,22 @@ void LobbyFlashPanel::refreshTaggedPlayers(bool initialLoad) {
     auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
     auto nick = hub ? hub->getNickName() : std::nullopt;
     if (!list || !nick) return;
-    std::weak_ptr<TablePanel> weakList = list;
+    std::weak_ptr<TaggedPlayerTablePanel> weakList = list;
     ClientThread::startNew("LobbyFlashPanel (getTaggedPlayers)", hub, [weakList, nick, initialLoad] {
         try {
-            auto target = weakList.lock();
-            if (!target) return;
-            std::optional<Rows> current;
-            if (!initialLoad)
-                if (auto shown = target->getTableRowData()) current = *shown;
             auto lists = GameListMgr::getInstance();
             if (!lists) return;
-            auto rows =
-                LobbyTableUtils::parseLobbyTaggedPlayersListing(lists->getTaggedPlayerList(*nick), current);
-            if (rows) target->repopulate(std::make_shared<const Rows>(std::move(*rows)));
+            // The listing is fetched here; it is merged with the rows of that moment on the UI
+            // thread, after every change posted before it.
+            auto listing = lists->getTaggedPlayerList(*nick);
+            editContacts(
+                weakList.lock(), "LobbyFlashPanel getTaggedPlayers",
+                [listing = std::move(listing), initialLoad](Rows& rows) {
+                    std::optional<Rows> current;
+                    if (!initialLoad) current = rows;
+                    if (auto parsed = LobbyTableUtils::parseLobbyTaggedPlayersListing(listing, current))
+                        rows = std::move(*parsed);
+                });
         } catch (const std::exception& e) {
             LogMgr::writeToLog(e);
         }
@@ -253,32 +284,17 @@ void LobbyFlashPanel::refreshTaggedPlayers(bool initialLoad) {
 void LobbyFlashPanel::refreshTaggedPlayer(const std::string& nickname, bool online) {
     auto list = myClientTable ? myClientTable->getTaggedPlayers() : nullptr;
     if (!list || !hub || !hub->isLoggedIn()) return;
-    std::weak_ptr<TablePanel> weakList = list;
-    std::weak_ptr<FlashPanel> weakSelf = weak_from_this();
-    ClientThread::startNew(
-        "LobbyFlashPanel (refreshTaggedPlayer)", hub, [weakList, weakSelf, nickname, online] {
-            try {
-                auto target = weakList.lock();
-                auto self = std::static_pointer_cast<LobbyFlashPanel>(weakSelf.lock());
-                if (!target || !self) return;
-                auto rows = std::make_shared<Rows>();
-                if (auto shown = target->getTableRowData()) *rows = *shown;
-                for (TableRow& row : *rows) {
-                    auto key = std::dynamic_pointer_cast<TaggedPlayerKeyData>(row.key);
-                    if (!key ||
-                        !StringUtils::equalsIgnoreCase(std::string_view(firstPart(key->getKey())), nickname))
-                        continue;
-                    key->setOnline(online);
-                    if (row.cells.empty()) row.cells.resize(1);
-                    row.cells.set(0,
-                                  online ? LobbyTableUtils::ONLINE_TEXT() : LobbyTableUtils::OFFLINE_TEXT());
-                    break;
-                }
-                target->repopulate(rows);
-            } catch (const std::exception& e) {
-                LogMgr::writeToLog(e);
-            }
-        });
+    editContacts(list, "LobbyFlashPanel refreshTaggedPlayer", [nickname, online](Rows& rows) {
+        for (TableRow& row : rows) {
+            auto key = std::dynamic_pointer_cast<TaggedPlayerKeyData>(row.key);
+            if (!key || !StringUtils::equalsIgnoreCase(std::string_view(firstPart(key->getKey())), nickname))
+                continue;
+            key->setOnline(online);
+            if (row.cells.empty()) row.cells.resize(1);
+            row.cells.set(0, online ? LobbyTableUtils::ONLINE_TEXT() : LobbyTableUtils::OFFLINE_TEXT());
+            break;
+        }
+    });
 }
 
 }  // namespace gaming::client

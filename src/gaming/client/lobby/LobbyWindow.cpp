@@ -256,7 +256,7 @@ void LobbyWindow::startExtensionBar() {
         bar->init(true);
         extensionBarStrip->show();
         if (auto bars = ExtensionBarMgr::getInstance()) {
-            bars->addListener(this);
+            bars->addListener(std::dynamic_pointer_cast<ExtensionBarListener>(shared_from_this()));
             barListener = true;
         }
     } catch (const std::exception& e) {

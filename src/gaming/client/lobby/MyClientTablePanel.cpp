@@ -40,7 +40,17 @@ MyClientTablePanel::MyClientTablePanel(std::shared_ptr<FlashPanel> flashPanel, G
     myGamesList->resize(BASE_WIDTH, BASE_HEIGHT, width, height);
     myGamesList->show(false);
 
-    currentlySelectedTab = myGamesList;
+    selectTab(myGamesList);
+}
+
+std::shared_ptr<FlashTablePanel> MyClientTablePanel::getCurrentlySelectedTab() const {
+    std::lock_guard guard(tabLock);
+    return currentlySelectedTab;
+}
+
+void MyClientTablePanel::selectTab(std::shared_ptr<FlashTablePanel> tab) {
+    std::lock_guard guard(tabLock);
+    currentlySelectedTab = std::move(tab);
 }
 
 void MyClientTablePanel::dispose() {
@@ -53,7 +63,8 @@ std::shared_ptr<TableKeyData> MyClientTablePanel::getCurrentlySelectedGame() con
 }
 
 std::shared_ptr<TableKeyData> MyClientTablePanel::getCurrentlySelectedItem() const {
-    return currentlySelectedTab ? currentlySelectedTab->getCurrentlySelectedItem() : nullptr;
+    auto tab = getCurrentlySelectedTab();
+    return tab ? tab->getCurrentlySelectedItem() : nullptr;
 }
 
 std::shared_ptr<TaggedPlayerKeyData> MyClientTablePanel::getCurrentlySelectedTag() const {
@@ -75,17 +86,17 @@ void MyClientTablePanel::resize(int baseWidth, int baseHeight, int width, int he
 }
 
 void MyClientTablePanel::show(bool visible) {
-    if (currentlySelectedTab) currentlySelectedTab->show(visible);
+    if (auto tab = getCurrentlySelectedTab()) tab->show(visible);
 }
 
 void MyClientTablePanel::showMyGamesList() {
-    currentlySelectedTab = myGamesList;
+    selectTab(myGamesList);
     if (myGamesList) myGamesList->show(true);
     if (taggedPlayers) taggedPlayers->show(false);
 }
 
 void MyClientTablePanel::showTaggedPlayers() {
-    currentlySelectedTab = taggedPlayers;
+    selectTab(taggedPlayers);
     if (taggedPlayers) taggedPlayers->show(true);
     if (myGamesList) myGamesList->show(false);
 }

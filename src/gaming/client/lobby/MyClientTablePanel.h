@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "gaming/client/table/TableKeyData.h"
 
@@ -42,9 +43,14 @@ public:
     virtual void showOfflineContacts(bool show);
     virtual void showTaggedPlayers();
 
-    std::shared_ptr<FlashTablePanel> getCurrentlySelectedTab() const { return currentlySelectedTab; }
+    // The list shown; any thread.
+    std::shared_ptr<FlashTablePanel> getCurrentlySelectedTab() const;
 
 private:
+    void selectTab(std::shared_ptr<FlashTablePanel> tab);
+
+    // The movie's commands choose the tab while workers and the UI thread ask which it is.
+    mutable std::mutex tabLock;
     std::shared_ptr<FlashTablePanel> currentlySelectedTab;
     std::shared_ptr<FlashTablePanel> myGamesList;
     std::shared_ptr<TaggedPlayerTablePanel> taggedPlayers;

@@ -3,6 +3,8 @@
 #include <QBrush>
 #include <QHeaderView>
 
+#include "gaming/client/framework/UiThread.h"
+
 namespace gaming::client {
 
 GridModel::GridModel(std::vector<QString> headers, std::vector<Qt::Alignment> alignments, QObject* parent)
@@ -17,6 +19,7 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 const GridModel::Row* GridModel::rowAt(int row) const {
+    GC_UI_THREAD_ONLY("GridModel::rowAt");
     if (row < 0 || static_cast<size_t>(row) >= rows.size()) return nullptr;
     return &rows[static_cast<size_t>(row)];
 }
@@ -71,6 +74,7 @@ void GridModel::setHeaderText(int column, const QString& text) {
 }
 
 void GridModel::show(std::vector<Row> next, std::vector<std::shared_ptr<const List>> nextLists) {
+    GC_UI_THREAD_ONLY("GridModel::show");
     const int before = rowCount();
     const int after = static_cast<int>(next.size());
     // The row count changes first, with rows that show nothing, so that the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,11 +22,12 @@ public:
 
     const std::string& getKey() const { return key; }
     bool isBackgammon() const { return backgammon; }
-    bool isSticky() const { return sticky; }
+    bool isSticky() const { return sticky.load(std::memory_order_relaxed); }
     bool isTournament() const { return tournament; }
     void setBackgammon(bool value) { backgammon = value; }
     void setKey(std::string value) { key = std::move(value); }
-    void setSticky(bool value) { sticky = value; }
+    // The UI thread marks a row sticky while a worker's sort reads the flag.
+    void setSticky(bool value) { sticky.store(value, std::memory_order_relaxed); }
     void setTournament(bool value) { tournament = value; }
 
     // Takes a new key text and reads the row's fields from it.
@@ -42,12 +44,22 @@ public:
     }
 
 protected:
-    TableKeyData(const TableKeyData&) = default;
-    TableKeyData& operator=(const TableKeyData&) = default;
+    TableKeyData(const TableKeyData& other)
+        : key(other.key),
+          sticky(other.isSticky()),
+          tournament(other.tournament),
+          backgammon(other.backgammon) {}
+    TableKeyData& operator=(const TableKeyData& other) {
+        key = other.key;
+        sticky.store(other.isSticky(), std::memory_order_relaxed);
+        tournament = other.tournament;
+        backgammon = other.backgammon;
+        return *this;
+    }
 
 private:
     std::string key;
-    bool sticky = false;
+    std::atomic<bool> sticky{false};
     bool tournament = false;
     bool backgammon = false;
 };

@@ -11,6 +11,7 @@
 #include "gaming/client/authentication/Casino.h"
 #include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/framework/UiThread.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyPanelQueries.h"
@@ -220,6 +221,7 @@ void TablePanel::dispose() {
 }
 
 TablePanel::KeyPtr TablePanel::getCurrentlySelectedItem() const {
+    GC_UI_THREAD_ONLY("TablePanel::getCurrentlySelectedItem");
     if (!table || !table->selectionModel()) return nullptr;
     const auto rows = table->selectionModel()->selectedRows();
     if (rows.isEmpty()) return nullptr;
@@ -227,6 +229,7 @@ TablePanel::KeyPtr TablePanel::getCurrentlySelectedItem() const {
 }
 
 TablePanel::KeyPtr TablePanel::getItemAt(int index) const {
+    GC_UI_THREAD_ONLY("TablePanel::getItemAt");
     if (!table) return nullptr;
     const GridModel::Row* row = table->gridModel()->rowAt(index);
     return row ? row->key : nullptr;
@@ -406,12 +409,14 @@ void TablePanel::removeRowsFrom(int index) {
 }
 
 void TablePanel::removeAllRows() {
+    GC_UI_THREAD_ONLY("TablePanel::removeAllRows");
     pendingRows.clear();
     pendingLists.clear();
     if (table) table->gridModel()->show({}, {});
 }
 
 void TablePanel::finishRepopulate(RowsPtr rows) {
+    GC_UI_THREAD_ONLY("TablePanel::finishRepopulate");
     if (table) {
         table->gridModel()->show(std::move(pendingRows), std::move(pendingLists));
         table->viewport()->update();
@@ -426,6 +431,7 @@ void TablePanel::onHeaderClicked(int position) {
 }
 
 void TablePanel::headerClicked(int position) {
+    GC_UI_THREAD_ONLY("TablePanel::headerClicked");
     {
         std::lock_guard guard(lock);
         if (sortColumns.empty() || position != sortColumns[0]) {
@@ -451,6 +457,7 @@ void TablePanel::headerClicked(int position) {
 }
 
 void TablePanel::resize(int baseWidth, int baseHeight, int width, int height) {
+    GC_UI_THREAD_ONLY("TablePanel::resize");
     if (!table || !tableData || baseWidth <= 0 || baseHeight <= 0) return;
     const auto& d = tableData->getDimensions();
     const float bw = static_cast<float>(baseWidth);

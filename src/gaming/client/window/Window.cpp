@@ -7,6 +7,7 @@
 #include "gaming/client/chat/ChatWindow.h"
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/framework/UiThread.h"
 #include "gaming/client/utils/StringUtils.h"
 #include "gaming/client/window/AboutBox.h"
 
@@ -172,6 +173,7 @@ void Window::submitChat(int64_t id, const std::optional<std::string>& text) {
 }
 
 void Window::resizeChatWindow(QPoint size, QPoint location) {
+    GC_UI_THREAD_ONLY("Window::resizeChatWindow");
     auto chat = getChatWindow();
     if (!chat) return;
     chat->setSize(chat->getSize().width(), size.y());
@@ -186,6 +188,7 @@ void Window::maximize(bool full) {
 }
 
 void Window::maximize() {
+    GC_UI_THREAD_ONLY("Window::maximize");
     QWidget* shell = getShell();
     if (!shell) return;
     if (shell->isMaximized()) shellResized();
@@ -193,6 +196,7 @@ void Window::maximize() {
 }
 
 void Window::minimize() {
+    GC_UI_THREAD_ONLY("Window::minimize");
     if (QWidget* shell = getShell()) shell->showMinimized();
 }
 
@@ -205,6 +209,7 @@ void Window::deiconify() {
 }
 
 void Window::open() {
+    GC_UI_THREAD_ONLY("Window::open");
     if (QWidget* shell = getShell()) {
         shell->show();
         shell->raise();
@@ -213,6 +218,7 @@ void Window::open() {
 }
 
 void Window::openBehindWindow(const std::shared_ptr<Window>& other) {
+    GC_UI_THREAD_ONLY("Window::openBehindWindow");
     QWidget* shell = getShell();
     if (!shell) return;
     // Top-level windows cannot be stacked under one another directly: show
@@ -233,6 +239,7 @@ void Window::openBehindWindow(const std::shared_ptr<Window>& other) {
 }
 
 void Window::shellMoved() {
+    GC_UI_THREAD_ONLY("Window::shellMoved");
     auto chat = getChatWindow();
     QWidget* shell = getShell();
     if (!chat || !shell) return;

@@ -44,6 +44,7 @@ public:
     // window registers on the bus while it is being built, so the bus may ask
     // before a subclass is complete; the base answers rather than fail.
     int64_t getId() const override { return 0; }  // the base answers during construction
+    std::shared_ptr<FlashWindow> sharedFlashWindow() override { return weak_from_this().lock(); }
 
     // What each kind of window supplies.
     virtual void activateExtension(int64_t id) = 0;

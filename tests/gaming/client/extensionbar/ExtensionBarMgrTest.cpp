@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -31,36 +34,80 @@ struct RecordingBar : ExtensionBarListener {
 TEST(ExtensionBarMgr, BarsLearnOfPanelsAsTheyComeAndGo) {
     movietest::TestHub hub;
     ExtensionBarMgr bars(nullptr);
-    RecordingBar first;
-    bars.addListener(&first);
+    auto first = std::make_shared<RecordingBar>();
+    bars.addListener(first);
     auto table = std::make_shared<movietest::TestPanel>(&hub, 5001);
     auto quiet = std::make_shared<movietest::TestPanel>(&hub, 5002);
     bars.registerExtension(*table);
     bars.registerBackgroundExtension(*quiet);
-    EXPECT_EQ(first.texts, (std::vector<std::string>{"register 5001 current", "register 5002"}));
+    EXPECT_EQ(first->texts, (std::vector<std::string>{"register 5001 current", "register 5002"}));
 
     // A window opened later is told of both, none made current there.
-    RecordingBar second;
-    bars.addListener(&second);
-    EXPECT_EQ(second.texts, (std::vector<std::string>{"register 5001", "register 5002"}));
+    auto second = std::make_shared<RecordingBar>();
+    bars.addListener(second);
+    EXPECT_EQ(second->texts, (std::vector<std::string>{"register 5001", "register 5002"}));
 
     // A panel gone without a word drops out; an unknown id is still closed on every bar.
     quiet.reset();
     EXPECT_EQ(bars.getExtensionIds(), std::vector<int64_t>{5001});
     bars.deregisterExtension(77);
-    EXPECT_EQ(second.texts.back(), "game state closeExtension 77");
+    EXPECT_EQ(second->texts.back(), "game state closeExtension 77");
     bars.deregisterExtension(5001);
     EXPECT_TRUE(bars.getExtensionIds().empty());
 
     bars.setExtensionTooltip(5001, std::nullopt);
     bars.updateBalance("12.50", false);
     bars.attentionExtension(5001, false);
-    EXPECT_EQ(std::vector<std::string>(first.texts.end() - 2, first.texts.end()),
+    EXPECT_EQ(std::vector<std::string>(first->texts.end() - 2, first->texts.end()),
               (std::vector<std::string>{"game state playBalance 12.50", "game state attention 5001 0"}));
 
-    EXPECT_TRUE(bars.removeExtensionBarListener(&second));
-    EXPECT_FALSE(bars.removeExtensionBarListener(&second));
-    bars.removeListener(&first);
+    EXPECT_TRUE(bars.removeExtensionBarListener(second.get()));
+    EXPECT_FALSE(bars.removeExtensionBarListener(second.get()));
+    bars.removeListener(first.get());
+}
+
+// A bar that counts what it is told, from any thread.
+struct CountingBar : ExtensionBarListener {
+    std::atomic<int> told{0};
+    void addExtensionBarMessageToList(const std::string&) override { ++told; }
+    void registerExtension(Extension&, bool) override { ++told; }
+};
+
+// Windows are held weakly: one that goes without being removed is no longer told, also while
+// another thread is telling every bar (the sanitizer build sees a call into a window gone).
+TEST(ExtensionBarMgr, AWindowGoneWithoutBeingRemovedIsNoLongerTold) {
+    ExtensionBarMgr bars(nullptr);
+    auto kept = std::make_shared<CountingBar>();
+    bars.addListener(kept);
+    std::atomic<bool> stop{false};
+    std::thread telling([&] {
+        while (!stop.load()) {
+            bars.updateBalance("1.00", true);
+            bars.signal();
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        auto brief = std::make_shared<CountingBar>();
+        bars.addListener(brief);
+        if (i % 2) bars.removeListener(brief.get());
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (kept->told.load() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    stop = true;
+    telling.join();
+    EXPECT_GT(kept->told.load(), 0);
+
+    std::weak_ptr<CountingBar> gone;
+    {
+        auto brief = std::make_shared<CountingBar>();
+        bars.addListener(brief);
+        gone = brief;
+    }
+    EXPECT_TRUE(gone.expired());
+    const int before = kept->told.load();
+    bars.signalBreak();
+    EXPECT_EQ(kept->told.load(), before + 1);
+    EXPECT_TRUE(bars.removeExtensionBarListener(kept.get()));
 }
 
 TEST(ExtensionBarMgr, TheSignalFallsWithTheRoundTripAndNeverShowsZeroWhileConnected) {
@@ -75,27 +122,27 @@ TEST(ExtensionBarMgr, TheSignalFallsWithTheRoundTripAndNeverShowsZeroWhileConnec
         EXPECT_EQ(bars.getSignalPercentage(), percentage) << time;
         EXPECT_EQ(bars.getSessionCheckTime(), kept) << time;
     }
-    RecordingBar bar;
-    bars.addListener(&bar);
+    auto bar = std::make_shared<RecordingBar>();
+    bars.addListener(bar);
     bars.setSessionCheckTime(300);
-    bars.signal(&bar);
+    bars.signal(bar.get());
     bars.signal();
-    EXPECT_EQ(bar.texts, (std::vector<std::string>{"game state signal 80", "game state signal 80"}));
+    EXPECT_EQ(bar->texts, (std::vector<std::string>{"game state signal 80", "game state signal 80"}));
 }
 
 TEST(ExtensionBarMgr, AWindowOpenedAfterTheBalancesArrivedShowsThem) {
     ExtensionBarMgr bars(nullptr);
-    RecordingBar early;
-    bars.addListener(&early);
+    auto early = std::make_shared<RecordingBar>();
+    bars.addListener(early);
     bars.updateBalance("250.00", true);
     bars.updateBalance("150.00", false);
     bars.updateBalance("325.00", true);
-    RecordingBar late;
-    bars.addListener(&late);
-    EXPECT_EQ(late.texts,
+    auto late = std::make_shared<RecordingBar>();
+    bars.addListener(late);
+    EXPECT_EQ(late->texts,
               (std::vector<std::string>{"game state realBalance 325.00", "game state playBalance 150.00"}));
-    bars.removeListener(&early);
-    bars.removeListener(&late);
+    bars.removeListener(early.get());
+    bars.removeListener(late.get());
 }
 
 TEST(ExtensionBarMgr, AttentionBringsTheGameForwardOnlyWhenThePlayerChoseSo) {
@@ -114,8 +161,8 @@ TEST(ExtensionBarMgr, AttentionBringsTheGameForwardOnlyWhenThePlayerChoseSo) {
     lobby->addFlashPanel(-1, std::make_shared<FakePanel>(-1));
     game->addFlashPanel(5001, std::make_shared<FakePanel>(5001));
     ExtensionBarMgr bars(&hub);
-    RecordingBar bar;
-    bars.addListener(&bar);
+    auto bar = std::make_shared<RecordingBar>();
+    bars.addListener(bar);
 
     // Option, panel asking, whether its window is told to show it.
     const std::tuple<bool, int64_t, bool> cases[] = {
@@ -127,15 +174,15 @@ TEST(ExtensionBarMgr, AttentionBringsTheGameForwardOnlyWhenThePlayerChoseSo) {
         options->setBringToFront(front);
         lobby->calls.clear();
         game->calls.clear();
-        bar.texts.clear();
+        bar->texts.clear();
         bars.attentionExtension(id, true);
-        EXPECT_EQ(bar.texts, std::vector<std::string>{"game state attention " + std::to_string(id) + " 1"});
+        EXPECT_EQ(bar->texts, std::vector<std::string>{"game state attention " + std::to_string(id) + " 1"});
         const auto& calls = id == 5001 ? game->calls : lobby->calls;
         const bool switched =
             std::find(calls.begin(), calls.end(), "front " + std::to_string(id)) != calls.end();
         EXPECT_EQ(switched, shown) << front << " " << id;
     }
-    bars.removeListener(&bar);
+    bars.removeListener(bar.get());
     for (auto& w : windows->getWindows()) w->dispose();
     WindowMgr::init(nullptr, 768, 1024, 1, 0);
     windowtest::pump();

@@ -82,6 +82,38 @@ TEST(HubReports, WithoutTheClientPropertiesTheCrashFileIsKept) {
         EXPECT_EQ(entry.path().filename().string().rfind("poker.jex.", 0), std::string::npos) << entry.path();
 }
 
+// A hub whose construction fails after it installed the crash report's provider, as one does when
+// its lobby window cannot be made: the client's main then writes the crash file, which no longer
+// asks the hub that is gone, and goes on.
+class HubFailingAfterTheReportContext : public TestHub {
+public:
+    explicit HubFailingAfterTheReportContext(const fs::path& dir) : TestHub(dir) {
+        getUser()->setUsername("pat");
+        installReportContext();
+        throw std::runtime_error("the lobby window could not be made");
+    }
+};
+
+TEST(HubReports, AHubWhoseConstructionFailsLeavesACrashFileWithoutIt) {
+    TempDir dir("report_failed_hub");
+    CurrentDirectory cd(dir.path);
+    ExceptionFile::setWriteDebug(true);
+    std::exception_ptr failure;
+    try {
+        HubFailingAfterTheReportContext hub(dir.path);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ASSERT_TRUE(failure);
+    GameClient::writeExceptionFile(failure);
+    auto text = ExceptionFile::read(ExceptionFile::POKER_EXCEPTIONS_FILE);
+    ExceptionFile::setWriteDebug(false);
+
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("the lobby window could not be made"), std::string::npos) << *text;
+    EXPECT_EQ(text->find("Username: pat"), std::string::npos) << *text;
+}
+
 // When the movie control cannot be made, the player is asked to check the installation: the
 // "flashError" box with OK and Cancel over the panel's window.
 TEST(HubReports, AMovieWhoseControlCannotBeMadeAsksToCheckThePlayer) {

@@ -210,17 +210,17 @@ TEST(HubState, ExtensionBarsFollowTheConnection) {
     TempDir dir("bars");
     TestHub hub(dir.path);
     ExtensionBarMgr::init(&hub);
-    BarRecorder bar;
-    ExtensionBarMgr::getInstance()->addListener(&bar);
+    auto bar = std::make_shared<BarRecorder>();
+    ExtensionBarMgr::getInstance()->addListener(bar);
     RouterHub& router = hub.getRouterHub();
     router.signalReconnecting();
-    EXPECT_EQ(bar.take(), std::vector<std::string>{"game state break"});
+    EXPECT_EQ(bar->take(), std::vector<std::string>{"game state break"});
     router.sendSessionCheck(nullptr);
     router.sessionCheckReceived();
-    EXPECT_EQ(bar.take(), std::vector<std::string>{"game state signal 100"});
+    EXPECT_EQ(bar->take(), std::vector<std::string>{"game state signal 100"});
     router.signalMaxRetries();
-    EXPECT_EQ(bar.take(), std::vector<std::string>{"game state break"});
-    ExtensionBarMgr::getInstance()->removeListener(&bar);
+    EXPECT_EQ(bar->take(), std::vector<std::string>{"game state break"});
+    ExtensionBarMgr::getInstance()->removeListener(bar.get());
 }
 
 NewsData news(int64_t id, const char* type, const char* text) {

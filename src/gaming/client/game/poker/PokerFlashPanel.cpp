@@ -1016,7 +1016,7 @@ void PokerFlashPanel::updatePlayerNotes(const Text& param) {
 }
 
 void PokerFlashPanel::addChatText(const Text& sender, const std::string& text, bool admin) {
-    auto* w = dynamic_cast<Window*>(getWindow());
+    auto w = std::dynamic_pointer_cast<Window>(lockWindow());
     if (!w || !w->getChatWindow()) return;
     w->addLargeChatText(instanceID, sender, admin, text);
 }
@@ -1265,7 +1265,8 @@ void PokerFlashPanel::handleSocketCommand(const std::string& command, const std:
         if (StringUtils::startsWithIgnoreCase(text, "system action")) return processActionFromMovie(text);
         const FlashData data = decodeMessage(text);
         const std::string param = data.getParam().value_or("");
-        auto* w = dynamic_cast<Window*>(getWindow());
+        // The worker holds the window while it uses it: the UI thread may close it meanwhile.
+        auto w = std::dynamic_pointer_cast<Window>(lockWindow());
         if (text.starts_with("system request showChatWindow")) {
             // A maximised or full-screen table has no room beside it for the large chat.
             if (!w || w->isMaximised() || w->isFullscreen()) return;

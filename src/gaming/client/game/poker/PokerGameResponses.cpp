@@ -174,8 +174,9 @@ std::optional<PokerRefusal> PokerGameResponses::decide(const Message& m, bool be
 }
 
 std::function<void()> PokerGameResponses::titleRedraw(const FlashPanel& panel) {
-    return [&panel] {
-        if (auto* window = dynamic_cast<GameWindow*>(panel.getWindow())) window->updateClientTitle();
+    // Held weakly: the window may be closed before the title is drawn.
+    return [weak = std::weak_ptr<FlashWindow>(panel.lockWindow())] {
+        if (auto window = std::dynamic_pointer_cast<GameWindow>(weak.lock())) window->updateClientTitle();
     };
 }
 

@@ -501,7 +501,7 @@ struct PokerStatus {
         p.queue(TM::getChatAllowedMsg(allowed));
         if (!allowed) p.setChatAllowed(false);
         // The large chat's box takes the switch too: its input follows it.
-        if (auto* w = dynamic_cast<Window*>(p.getWindow()))
+        if (auto w = std::dynamic_pointer_cast<Window>(p.lockWindow()))
             if (auto box = w->getChatWindow()) box->setChatAllowed(p.instanceID, p.isChatAllowed());
     }
 

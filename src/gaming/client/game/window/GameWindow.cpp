@@ -99,7 +99,7 @@ std::shared_ptr<GameWindow> GameWindow::create(int32_t windowId, GameClient* gam
         }
     }
     if (auto bars = ExtensionBarMgr::getInstance()) {
-        bars->addListener(window.get());
+        bars->addListener(std::static_pointer_cast<ExtensionBarListener>(window));
         window->barListener = true;
     }
     return window;

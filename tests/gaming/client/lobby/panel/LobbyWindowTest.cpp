@@ -34,16 +34,16 @@ private:
 TEST_F(LobbyFixture, TheBarIsToldWhenTheLobbyTakesTheWindowAndWhenItHasTheFocus) {
     ExtensionBarMgr::init(hub);
     auto bars = ExtensionBarMgr::getInstance();
-    BarRecorder bar;
-    bars->addListener(&bar);
-    bar.taken();
+    auto bar = std::make_shared<BarRecorder>();
+    bars->addListener(bar);
+    bar->taken();
 
     window->setActivateExtension(panel);
-    EXPECT_EQ(bar.taken(), (Texts{"game state currentExtension -1"}));
+    EXPECT_EQ(bar->taken(), (Texts{"game state currentExtension -1"}));
     panel->onFocus();
-    EXPECT_EQ(bar.taken(), (Texts{"game state currentExtension -1"}));
+    EXPECT_EQ(bar->taken(), (Texts{"game state currentExtension -1"}));
     EXPECT_EQ(window->getInFocusPanel(), panel);
-    bars->removeListener(&bar);
+    bars->removeListener(bar.get());
 }
 
 TEST_F(LobbyFixture, OpenTournamentDetailsStepAsideWhileAnotherPanelHasTheWindow) {
