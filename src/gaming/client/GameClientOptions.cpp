@@ -9,6 +9,18 @@
 
 namespace gaming::client {
 
+namespace {
+// Sets one option of the record (none before the user's options are loaded) and writes the
+// record back to the user data.
+template <class Value, class Given>
+void setAndStoreOption(GameClient& client, ClientOptionsData* options, void (ClientOptionsData::*set)(Value),
+                       const Given& value) {
+    if (!options) return;
+    (options->*set)(value);
+    client.setPropertiesFromOptions(*options);
+}
+}  // namespace
+
 void GameClient::setPropertiesFromOptions(const ClientOptionsData& options) {
     auto name = user ? user->getUsername() : std::nullopt;
     options.storeToProperties(name.value_or(""), *userProps);
@@ -36,45 +48,31 @@ std::string GameClient::getActiveLobbyTournamentTab() const {
 }
 
 void GameClient::setActiveLobbyPokerTab(const std::string& key) {
-    if (!optionsData) return;
-    optionsData->setActiveLobbyPokerTab(key);
-    setPropertiesFromOptions(*optionsData);
+    setAndStoreOption(*this, optionsData.get(), &ClientOptionsData::setActiveLobbyPokerTab, key);
 }
 
 void GameClient::setActiveLobbyTournamentTab(const std::string& key) {
-    if (!optionsData) return;
-    optionsData->setActiveLobbyTournamentTab(key);
-    setPropertiesFromOptions(*optionsData);
+    setAndStoreOption(*this, optionsData.get(), &ClientOptionsData::setActiveLobbyTournamentTab, key);
 }
 
 void GameClient::setShowEndedStatus(bool show) {
-    if (!optionsData) return;
-    optionsData->setShowEndedStatus(show);
-    setPropertiesFromOptions(*optionsData);
+    setAndStoreOption(*this, optionsData.get(), &ClientOptionsData::setShowEndedStatus, show);
 }
 
 void GameClient::setShowFullTables(bool show) {
-    if (!optionsData) return;
-    optionsData->setShowFullTables(show);
-    setPropertiesFromOptions(*optionsData);
+    setAndStoreOption(*this, optionsData.get(), &ClientOptionsData::setShowFullTables, show);
 }
 
 void GameClient::setShowOfflineContacts(bool show) {
-    if (!optionsData) return;
-    optionsData->setShowOfflineContacts(show);
-    setPropertiesFromOptions(*optionsData);
+    setAndStoreOption(*this, optionsData.get(), &ClientOptionsData::setShowOfflineContacts, show);
 }
 
 void GameClient::setShowPlayMoney(bool show) {
-    if (!optionsData) return;
-    optionsData->setShowPlayMoney(show);
-    setPropertiesFromOptions(*optionsData);
+    setAndStoreOption(*this, optionsData.get(), &ClientOptionsData::setShowPlayMoney, show);
 }
 
 void GameClient::setSupportSlowPC(bool support) {
-    if (!optionsData) return;
-    optionsData->setSupportSlowPC(support);
-    setPropertiesFromOptions(*optionsData);
+    setAndStoreOption(*this, optionsData.get(), &ClientOptionsData::setSupportSlowPC, support);
 }
 
 std::shared_ptr<LobbyOptionsData> GameClient::getLobbyOptions() const {

@@ -289,60 +289,13 @@ void CashierFlashPanel::handleSocketCommand(const std::string& command, const st
     }
     if (command == "update") {
         try {
-            if (arg.starts_with("system action requestLeave")) {
-                if (auto table = getHistoryTable()) table->show(false);
-                if (hub) hub->showLobbyPanel();
-            } else if (arg.starts_with("system action requestBalance")) {
-                hideHistory();
-            } else if (arg.starts_with("system action requestCompPoints")) {
-                hideHistory();
-                getCompPoints();
-            } else if (arg.starts_with("system action requestUserDetails")) {
-                hideHistory();
-                if (hub) hub->getUserFromAuthServer();
-            } else if (arg.starts_with("system action requestSaveUserDetails")) {
-                updateUser(arg);
-            } else if (arg.starts_with("system action requestHistory")) {
-                if (auto table = getHistoryTable()) table->show(true);
-                historyTabVisible = true;
-                requestHistory();
-            } else if (arg.starts_with("system action requestDepositInfo")) {
-                showPaymentTab(C::DEPOSIT);
-            } else if (arg.starts_with("system action requestCreatePaymentOption")) {
-                requestCreatePaymentOption(arg);
-            } else if (arg.starts_with("system action requestIncreasePlayMoney")) {
-                requestDepositPlayMoney();
-            } else if (arg.starts_with("system action requestDeposit")) {
-                requestDeposit(arg);
-            } else if (arg.starts_with("system action requestWithdrawInfo")) {
-                showPaymentTab(C::WITHDRAW);
-            } else if (arg.starts_with("system action requestTransferInfo")) {
-                hideHistory();
-                isKnown(transferOption) ? sendTransferOptions() : requestTransferInfo();
-            } else if (arg.starts_with("system action requestWithdrawMax")) {
-                auto rest = CashierRequests::restAfter(arg, CashierRequests::WITHDRAW_MAX_PREFIX);
-                auto id = rest ? NumberUtils::tryParseLong(*rest) : std::nullopt;
-                if (id) requestInstantWithdraw(*id);
-            } else if (arg.starts_with("system action requestWithdraw")) {
-                requestWithdraw(arg);
-            } else if (arg.starts_with("system action requestDeletePaymentOption")) {
-                requestDeletePaymentOption(arg);
-            } else if (arg.starts_with("system action requestCancelTransaction")) {
-                std::weak_ptr<FlashPanel> weak = weak_from_this();
-                parent->runAsAsync(std::make_shared<CashierTask>(
-                    weak, "Cashier requestCancelTransaction",
-                    [arg](CashierFlashPanel& p) { p.requestCancelTransaction(arg); }));
-            } else if (arg.starts_with("system action requestCoupons")) {
-                hideHistory();
-                requestCoupons();
-            } else if (arg.starts_with("system action submitCoupon")) {
-                claimCoupon(CashierRequests::restAfter(arg, CashierRequests::COUPON_PREFIX).value_or(""));
-            } else if (arg.starts_with("system action requestplayerTransfer")) {
-                requestTransfer(arg);
-            } else if (arg.starts_with(OPEN_PREFIX)) {
-                openLink(arg);
-            } else if (arg.starts_with("system action requestAlternatePaymentSolutions")) {
-                requestSendEmail(EmailConstants::ALTERNATIVE_DEPOSIT_OPTIONS);
+            // The first command whose text starts the movie's text runs: a longer command goes
+            // before the shorter one it starts with ("requestDepositInfo" before "requestDeposit").
+            for (const MovieCommand& c : movieCommands()) {
+                if (arg.starts_with(c.prefix)) {
+                    c.run(*this, arg);
+                    break;
+                }
             }
         } catch (const std::exception& e) {
             // The texts may hold secrets: only the failure is logged.
@@ -352,13 +305,78 @@ void CashierFlashPanel::handleSocketCommand(const std::string& command, const st
     sendNextMessage();
 }
 
+const std::vector<CashierFlashPanel::MovieCommand>& CashierFlashPanel::movieCommands() {
+    using P = CashierFlashPanel;
+    using T = const std::string&;
+    static const std::vector<MovieCommand> commands{
+        {"system action requestLeave",
+         [](P& p, T) {
+             if (auto table = p.getHistoryTable()) table->show(false);
+             if (p.hub) p.hub->showLobbyPanel();
+         }},
+        {"system action requestBalance", [](P& p, T) { p.hideHistory(); }},
+        {"system action requestCompPoints",
+         [](P& p, T) {
+             p.hideHistory();
+             p.getCompPoints();
+         }},
+        {"system action requestUserDetails",
+         [](P& p, T) {
+             p.hideHistory();
+             if (p.hub) p.hub->getUserFromAuthServer();
+         }},
+        {"system action requestSaveUserDetails", [](P& p, T a) { p.updateUser(a); }},
+        {"system action requestHistory",
+         [](P& p, T) {
+             if (auto table = p.getHistoryTable()) table->show(true);
+             p.historyTabVisible = true;
+             p.requestHistory();
+         }},
+        {"system action requestDepositInfo", [](P& p, T) { p.showPaymentTab(C::DEPOSIT); }},
+        {"system action requestCreatePaymentOption", [](P& p, T a) { p.requestCreatePaymentOption(a); }},
+        {"system action requestIncreasePlayMoney", [](P& p, T) { p.requestDepositPlayMoney(); }},
+        {"system action requestDeposit", [](P& p, T a) { p.requestDeposit(a); }},
+        {"system action requestWithdrawInfo", [](P& p, T) { p.showPaymentTab(C::WITHDRAW); }},
+        {"system action requestTransferInfo",
+         [](P& p, T) {
+             p.hideHistory();
+             p.isKnown(p.transferOption) ? p.sendTransferOptions() : p.requestTransferInfo();
+         }},
+        {"system action requestWithdrawMax",
+         [](P& p, T a) {
+             auto rest = CashierRequests::restAfter(a, CashierRequests::WITHDRAW_MAX_PREFIX);
+             auto id = rest ? NumberUtils::tryParseLong(*rest) : std::nullopt;
+             if (id) p.requestInstantWithdraw(*id);
+         }},
+        {"system action requestWithdraw", [](P& p, T a) { p.requestWithdraw(a); }},
+        {"system action requestDeletePaymentOption", [](P& p, T a) { p.requestDeletePaymentOption(a); }},
+        {"system action requestCancelTransaction",
+         [](P& p, T a) {
+             std::weak_ptr<FlashPanel> weak = p.weak_from_this();
+             p.parent->runAsAsync(std::make_shared<CashierTask>(
+                 weak, "Cashier requestCancelTransaction",
+                 [a = std::string(a)](CashierFlashPanel& q) { q.requestCancelTransaction(a); }));
+         }},
+        {"system action requestCoupons",
+         [](P& p, T) {
+             p.hideHistory();
+             p.requestCoupons();
+         }},
+        {"system action submitCoupon",
+         [](P& p, T a) {
+             p.claimCoupon(CashierRequests::restAfter(a, CashierRequests::COUPON_PREFIX).value_or(""));
+         }},
+        {"system action requestplayerTransfer", [](P& p, T a) { p.requestTransfer(a); }},
+        {OPEN_PREFIX, [](P& p, T a) { p.openLink(a); }},
+        {"system action requestAlternatePaymentSolutions",
+         [](P& p, T) { p.requestSendEmail(EmailConstants::ALTERNATIVE_DEPOSIT_OPTIONS); }},
+    };
+    return commands;
+}
+
 void CashierFlashPanel::showPaymentTab(ArgumentCodeEnum kind) {
     hideHistory();
-    if (kind == C::DEPOSIT) {
-        isKnown(depositOptions) ? sendDepositOptions() : requestDepositInfo();
-    } else {
-        isKnown(withdrawOptions) ? sendWithdrawOptions() : requestWithdrawInfo();
-    }
+    isKnown(paymentOptions(kind)) ? sendPaymentOptions(kind) : requestPaymentOptions(kind);
     isKnown(userPaymentOptions) ? sendUserPaymentOptions() : requestUserPaymentOptions();
     requestTransactionsPending(kind);
 }
@@ -452,10 +470,10 @@ void CashierFlashPanel::requestCoupons() {
     sendCreditRequest(F::GET_USER_COUPONS, {});
 }
 void CashierFlashPanel::requestDepositInfo() {
-    sendCreditRequest(F::GET_DEPOSIT_OPTIONS, {});
+    requestPaymentOptions(C::DEPOSIT);
 }
-void CashierFlashPanel::requestWithdrawInfo() {
-    sendCreditRequest(F::GET_WITHDRAW_OPTIONS, {});
+void CashierFlashPanel::requestPaymentOptions(ArgumentCodeEnum kind) {
+    sendCreditRequest(kind == C::DEPOSIT ? F::GET_DEPOSIT_OPTIONS : F::GET_WITHDRAW_OPTIONS, {});
 }
 void CashierFlashPanel::requestTransferInfo() {
     sendCreditRequest(F::GET_TRANSFER_OPTIONS, {});
@@ -660,7 +678,7 @@ void CashierFlashPanel::followUp(FunctionNameEnum f) {
             requestDepositInfo();
             break;
         case F::GET_WITHDRAW_OPTIONS:
-            requestWithdrawInfo();
+            requestPaymentOptions(C::WITHDRAW);
             break;
         case F::GET_TRANSFER_OPTIONS:
             requestTransferInfo();
@@ -682,10 +700,10 @@ void CashierFlashPanel::handleSuccess(const Message& m, FunctionNameEnum functio
             requestHistoryResponse(m);
             break;
         case F::GET_DEPOSIT_OPTIONS:
-            requestDepositInfoResponse(m);
+            paymentOptionsResponse(m, C::DEPOSIT);
             break;
         case F::GET_WITHDRAW_OPTIONS:
-            requestWithdrawInfoResponse(m);
+            paymentOptionsResponse(m, C::WITHDRAW);
             break;
         case F::GET_TRANSFER_OPTIONS:
             requestTransferInfoResponse(m);
@@ -754,26 +772,17 @@ void CashierFlashPanel::requestHistoryResponse(const Message& m) {
     if (auto table = getHistoryTable()) table->repopulate(rows);
 }
 
-void CashierFlashPanel::requestDepositInfoResponse(const Message& m) {
+void CashierFlashPanel::paymentOptionsResponse(const Message& m, ArgumentCodeEnum kind) {
+    const int32_t type =
+        kind == C::DEPOSIT ? CasinoPaymentOption::DEPOSIT_OPTION : CasinoPaymentOption::WITHDRAW_OPTION;
     auto list = std::make_shared<std::vector<CasinoPaymentOption>>();
     for (const Argument& a : getArguments(m, N::PAYMENT_OPTION))
-        list->push_back(CasinoPaymentOption::fromArgument(a, CasinoPaymentOption::DEPOSIT_OPTION));
+        list->push_back(CasinoPaymentOption::fromArgument(a, type));
     {
         std::lock_guard g(stateLock);
-        depositOptions = std::move(list);
+        paymentOptions(kind) = std::move(list);
     }
-    sendDepositOptions();
-}
-
-void CashierFlashPanel::requestWithdrawInfoResponse(const Message& m) {
-    auto list = std::make_shared<std::vector<CasinoPaymentOption>>();
-    for (const Argument& a : getArguments(m, N::PAYMENT_OPTION))
-        list->push_back(CasinoPaymentOption::fromArgument(a, CasinoPaymentOption::WITHDRAW_OPTION));
-    {
-        std::lock_guard g(stateLock);
-        withdrawOptions = std::move(list);
-    }
-    sendWithdrawOptions();
+    sendPaymentOptions(kind);
 }
 
 void CashierFlashPanel::requestTransferInfoResponse(const Message& m) {
@@ -949,26 +958,20 @@ void CashierFlashPanel::requestCouponsResponse(const Message& m) {
 
 // --- Option lists.
 
-std::string CashierFlashPanel::depositOptionsText(const std::vector<CasinoPaymentOption>& options) {
-    std::string items;
-    for (size_t i = 0; i < options.size(); ++i) {
-        const auto& o = options[i];
-        if (i > 0) items += "|";
-        items += orNull(o.getPaymentTypeId()) + "|" + orNull(o.getMinTransaction()) + "|" +
-                 orNull(o.getMaxTransaction()) + "|" + o.getWireTransferDesc().value_or("");
-    }
-    return "system state stateDepositOptions " + std::to_string(options.size()) + "|" + items;
-}
-
-std::string CashierFlashPanel::withdrawOptionsText(const std::vector<CasinoPaymentOption>& options) {
+std::string CashierFlashPanel::paymentOptionsText(ArgumentCodeEnum kind,
+                                                  const std::vector<CasinoPaymentOption>& options) {
+    // Only a deposit option tells the wire transfer's description.
+    const bool deposit = kind == C::DEPOSIT;
     std::string items;
     for (size_t i = 0; i < options.size(); ++i) {
         const auto& o = options[i];
         if (i > 0) items += "|";
         items += orNull(o.getPaymentTypeId()) + "|" + orNull(o.getMinTransaction()) + "|" +
                  orNull(o.getMaxTransaction());
+        if (deposit) items += "|" + o.getWireTransferDesc().value_or("");
     }
-    return "system state stateWithdrawOptions " + std::to_string(options.size()) + "|" + items;
+    return std::string(deposit ? "system state stateDepositOptions " : "system state stateWithdrawOptions ") +
+           std::to_string(options.size()) + "|" + items;
 }
 
 std::string CashierFlashPanel::userPaymentOptionsText(const std::vector<UserPaymentOption>& options) {
@@ -995,22 +998,13 @@ std::string CashierFlashPanel::userPaymentOptionsText(const std::vector<UserPaym
     return text;
 }
 
-void CashierFlashPanel::sendDepositOptions() {
+void CashierFlashPanel::sendPaymentOptions(ArgumentCodeEnum kind) {
     std::shared_ptr<const std::vector<CasinoPaymentOption>> list;
     {
         std::lock_guard g(stateLock);
-        list = depositOptions;
+        list = paymentOptions(kind);
     }
-    if (list) addMessageToList(depositOptionsText(*list));
-}
-
-void CashierFlashPanel::sendWithdrawOptions() {
-    std::shared_ptr<const std::vector<CasinoPaymentOption>> list;
-    {
-        std::lock_guard g(stateLock);
-        list = withdrawOptions;
-    }
-    if (list) addMessageToList(withdrawOptionsText(*list));
+    if (list) addMessageToList(paymentOptionsText(kind, *list));
 }
 
 void CashierFlashPanel::sendTransferOptions() {

@@ -109,8 +109,9 @@ public:
     void requestHistory();
     void getCompPoints();
     void requestCoupons();
+    // The deposit or withdrawal options (kind DEPOSIT or WITHDRAW); the hub asks for the deposit ones.
+    void requestPaymentOptions(ArgumentCodeEnum kind);
     void requestDepositInfo();
-    void requestWithdrawInfo();
     void requestTransferInfo();
     void requestUserPaymentOptions();
     void requestDepositPlayMoney();
@@ -137,12 +138,11 @@ public:
     void buttonPressed(NotificationResponseListenerData& data) override;
 
     // --- Texts of the option lists; nothing while a list is unknown.
-    void sendDepositOptions();
-    void sendWithdrawOptions();
+    void sendPaymentOptions(ArgumentCodeEnum kind);
     void sendTransferOptions();
     void sendUserPaymentOptions();
-    static std::string depositOptionsText(const std::vector<CasinoPaymentOption>& options);
-    static std::string withdrawOptionsText(const std::vector<CasinoPaymentOption>& options);
+    static std::string paymentOptionsText(ArgumentCodeEnum kind,
+                                          const std::vector<CasinoPaymentOption>& options);
     static std::string userPaymentOptionsText(const std::vector<UserPaymentOption>& options);
 
     // --- State, for the window and tests.
@@ -158,6 +158,14 @@ public:
     static bool isWebAddress(const std::string& address);
 
 private:
+    // A movie command: the start of its text and what it does with the whole text.
+    struct MovieCommand {
+        const char* prefix;
+        void (*run)(CashierFlashPanel&, const std::string&);
+    };
+    // In the order they are matched.
+    static const std::vector<MovieCommand>& movieCommands();
+
     void sendCreditRequest(FunctionNameEnum function, std::vector<Argument> arguments);
     // Sends a request built from a movie text, or shows why it was refused.
     void sendOrRefuse(const CashierRequests::Request& request);
@@ -180,14 +188,17 @@ private:
         std::lock_guard g(stateLock);
         return cached != nullptr;
     }
+    // The cached deposit or withdrawal options (kind DEPOSIT or WITHDRAW); under stateLock.
+    std::shared_ptr<const std::vector<CasinoPaymentOption>>& paymentOptions(ArgumentCodeEnum kind) {
+        return kind == ArgumentCodeEnum::DEPOSIT ? depositOptions : withdrawOptions;
+    }
     void openLink(const std::string& arg);
     void followUp(FunctionNameEnum function);
 
     // Success handlers.
     void updateCompPoints(const Message& m);
     void requestHistoryResponse(const Message& m);
-    void requestDepositInfoResponse(const Message& m);
-    void requestWithdrawInfoResponse(const Message& m);
+    void paymentOptionsResponse(const Message& m, ArgumentCodeEnum kind);
     void requestTransferInfoResponse(const Message& m);
     void requestUserPaymentOptionsResponse(const Message& m);
     void createPaymentOptionResponse(const Message& m);

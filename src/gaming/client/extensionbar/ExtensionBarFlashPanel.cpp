@@ -12,15 +12,6 @@
 
 namespace gaming::client {
 
-namespace {
-
-bool endsWithIgnoreCase(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() &&
-           StringUtils::equalsIgnoreCase(s.substr(s.size() - suffix.size()), suffix);
-}
-
-}  // namespace
-
 std::shared_ptr<ExtensionBarFlashPanel> ExtensionBarFlashPanel::create(FlashHub* hub, Window& window,
                                                                        QWidget* strip) {
     auto panel = std::make_shared<ExtensionBarFlashPanel>(hub, window);
@@ -81,7 +72,7 @@ Window* ExtensionBarFlashPanel::ownWindow() const {
 
 void ExtensionBarFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
     logFSCommand(command, text);
-    const bool complete = endsWithIgnoreCase(text, "complete");
+    const bool complete = StringUtils::endsWithIgnoreCase(text, "complete");
     if (complete) acknowledgeLastMessage();
     try {
         if (command == "update") {
@@ -100,7 +91,7 @@ void ExtensionBarFlashPanel::handleSocketCommand(const std::string& command, con
                 if (auto windows = WindowMgr::getInstance()) windows->displayCashier();
             } else if (text.starts_with("system action attention ")) {
                 if (bar) {
-                    if (endsWithIgnoreCase(text, "undefined")) {
+                    if (StringUtils::endsWithIgnoreCase(text, "undefined")) {
                         bar->activateExtension(-1);
                     } else {
                         const auto words = StringUtils::splitViews(text, " ");

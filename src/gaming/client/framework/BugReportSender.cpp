@@ -8,8 +8,6 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +18,7 @@
 #include "gaming/client/utils/Base64Utils.h"
 #include "gaming/client/utils/CompressionUtils.h"
 #include "gaming/client/utils/EncryptionUtilities.h"
+#include "gaming/client/utils/FileIO.h"
 #include "gaming/client/utils/StringUtils.h"
 #include "gaming/client/utils/SystemUtils.h"
 
@@ -28,32 +27,6 @@ namespace gaming::client {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::string> readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
-
-bool writeWhole(const std::string& path, const std::string& bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    return ::close(fd) == 0 && ok;
-}
 
 // Holds the advisory lock of an existing file while it is read or renamed,
 // so that a writer in another process cannot add half a report meanwhile.
@@ -79,11 +52,12 @@ std::optional<std::string> takeCrashFile(const std::string& crash, const std::st
     if (fs::exists(crash, ec)) {
         FileLock lock(crash);
         if (fs::exists(pending, ec)) {
-            auto older = readWhole(pending);
-            auto newer = readWhole(crash);
+            auto older = FileIO::readAll(pending);
+            auto newer = FileIO::readAll(crash);
             if (!older || !newer) return std::nullopt;
             std::string tmp = pending + ".tmp";
-            if (!writeWhole(tmp, *older + *newer) || ::rename(tmp.c_str(), pending.c_str()) != 0)
+            if (!FileIO::writeSynced(tmp, *older + *newer, 0600) ||
+                ::rename(tmp.c_str(), pending.c_str()) != 0)
                 return std::nullopt;
             ::unlink(crash.c_str());
         } else if (::rename(crash.c_str(), pending.c_str()) != 0) {
@@ -91,7 +65,7 @@ std::optional<std::string> takeCrashFile(const std::string& crash, const std::st
         }
     }
     if (!fs::exists(pending, ec)) return std::nullopt;
-    return readWhole(pending);
+    return FileIO::readAll(pending);
 }
 
 // Puts the pending reports back in front of any written meanwhile.
@@ -103,11 +77,11 @@ void restoreCrashFile(const std::string& crash, const std::string& pending) {
         return;
     }
     FileLock lock(crash);
-    auto older = readWhole(pending);
-    auto newer = readWhole(crash);
+    auto older = FileIO::readAll(pending);
+    auto newer = FileIO::readAll(crash);
     if (!older || !newer) return;  // both stay; the next start merges them
     std::string tmp = crash + ".tmp";
-    if (writeWhole(tmp, *older + *newer) && ::rename(tmp.c_str(), crash.c_str()) == 0)
+    if (FileIO::writeSynced(tmp, *older + *newer, 0600) && ::rename(tmp.c_str(), crash.c_str()) == 0)
         ::unlink(pending.c_str());
 }
 

@@ -17,6 +17,7 @@
 #include "gaming/client/framework/ClientThreadGroup.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/utils/ClientSettings.h"
+#include "gaming/client/utils/FileIO.h"
 
 namespace gaming::client {
 
@@ -88,17 +89,6 @@ size_t paddingBefore(const std::string& text, size_t end) {
     for (size_t i = end - k; i < end; ++i)
         if (static_cast<unsigned char>(text[i]) != k) return 0;
     return k;
-}
-
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 std::string lockKey(const std::string& fileName) {
@@ -235,7 +225,7 @@ bool ExceptionFile::writeText(const std::string& fileName, const std::string& te
         off_t keep = append ? size - size % static_cast<off_t>(BLOCK) : 0;
         if (keep != size && ::ftruncate(fd, keep) != 0) return false;
         if (::lseek(fd, keep, SEEK_SET) < 0) return false;
-        return writeAll(fd, cipher);
+        return FileIO::writeAll(fd, cipher);
     }
     return false;
 }
@@ -277,23 +267,10 @@ void ExceptionFile::installAsWarningWriter(const std::string& fileName) {
 }
 
 std::optional<std::string> ExceptionFile::read(const std::string& fileName) {
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string bytes;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
+    const auto bytes = FileIO::readAll(fileName);
+    if (!bytes) return std::nullopt;
     try {
-        return normaliseLines(decipherReports(bytes, getKey()));
+        return normaliseLines(decipherReports(*bytes, getKey()));
     } catch (...) {
         return std::nullopt;
     }

@@ -20,13 +20,6 @@ namespace gaming::client {
 
 namespace {
 
-std::string demangledName(const char* name) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                               std::free);
-    return status == 0 && out ? std::string(out.get()) : std::string(name);
-}
-
 // The type name and message of the exception held in `failure`, and the
 // exception nested in it (std::throw_with_nested), if any.
 std::string describeOne(std::exception_ptr failure, std::exception_ptr* cause) {
@@ -34,7 +27,7 @@ std::string describeOne(std::exception_ptr failure, std::exception_ptr* cause) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {
-        std::string type = demangledName(typeid(e).name());
+        std::string type = ExceptionReport::typeName(typeid(e).name());
         if (cause) {
             if (auto* nested = dynamic_cast<const std::nested_exception*>(&e)) *cause = nested->nested_ptr();
         }
@@ -44,11 +37,18 @@ std::string describeOne(std::exception_ptr failure, std::exception_ptr* cause) {
         return what.empty() ? type : type + ": " + what;
     } catch (...) {
         std::type_info* t = abi::__cxa_current_exception_type();
-        return t ? demangledName(t->name()) : std::string("unknown exception");
+        return t ? ExceptionReport::typeName(t->name()) : std::string("unknown exception");
     }
 }
 
 }  // namespace
+
+std::string ExceptionReport::typeName(const char* name) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status),
+                                               std::free);
+    return status == 0 && out ? std::string(out.get()) : std::string(name);
+}
 
 std::string ExceptionReport::describe(std::exception_ptr failure) {
     if (!failure) return "null";

@@ -32,6 +32,10 @@ public:
     // empty); "null" for no exception.
     static std::string describe(std::exception_ptr failure);
 
+    // The readable name of a type from its typeid name ("std::runtime_error"
+    // for "St13runtime_error"); the name as it is when it does not demangle.
+    static std::string typeName(const char* name);
+
     // The local time as "Mon Dec 14 08:20:13 UTC 2026", English names whatever
     // the process's locale.
     static std::string formatTime(std::chrono::system_clock::time_point when);

@@ -1,7 +1,5 @@
 #include "gaming/client/framework/LogMgr.h"
 
-#include <cxxabi.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -11,6 +9,7 @@
 #include <typeinfo>
 
 #include "gaming/client/framework/ExceptionFile.h"
+#include "gaming/client/framework/ExceptionReport.h"
 #include "gaming/client/framework/Redactor.h"
 
 namespace gaming::client {
@@ -39,12 +38,6 @@ LogMgr::WarningWriter& warningWriter() {
 // Set while this thread writes a warning, so that a failure reported from
 // inside the writer cannot come back for the same lock.
 thread_local bool writingWarning = false;
-
-std::string demangle(const char* name) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-    return status == 0 && d ? std::string(d.get()) : std::string(name);
-}
 }  // namespace
 
 std::string LogMgr::describe(std::exception_ptr e) {
@@ -63,7 +56,7 @@ std::string LogMgr::describeWithType(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
     } catch (const std::exception& ex) {
-        return demangle(typeid(ex).name()) + ": " + ex.what();
+        return ExceptionReport::typeName(typeid(ex).name()) + ": " + ex.what();
     } catch (...) {
         return "unknown exception";
     }
@@ -103,7 +96,7 @@ namespace {
 // An exception given by reference cannot be captured with its dynamic type;
 // the warning file gets a copy that carries the type name in its text.
 std::exception_ptr copyOf(const std::exception& e, std::string& description) {
-    description = demangle(typeid(e).name()) + ": " + e.what();
+    description = ExceptionReport::typeName(typeid(e).name()) + ": " + e.what();
     return std::make_exception_ptr(std::runtime_error(description));
 }
 }  // namespace

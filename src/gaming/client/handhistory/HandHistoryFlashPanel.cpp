@@ -23,10 +23,6 @@ constexpr int MOVIE_WIDTH = 800;
 constexpr int MOVIE_HEIGHT = 572;
 const char* const CRLF = "\r\n";
 
-bool startsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-    return StringUtils::equalsIgnoreCase(text.substr(0, prefix.size()), prefix);
-}
-
 // label "|" data; a value that does not split in two is both.
 std::pair<std::string, std::string> labelAndData(const std::string& value) {
     const size_t bar = value.find('|');
@@ -50,17 +46,6 @@ std::optional<std::string> afterThirdWord(const std::string& text) {
         ++at;
     }
     return text.substr(at);
-}
-
-std::vector<std::string> splitAll(const std::string& text, char by) {
-    std::vector<std::string> out(1);
-    for (char c : text) {
-        if (c == by)
-            out.emplace_back();
-        else
-            out.back().push_back(c);
-    }
-    return out;
 }
 
 }  // namespace
@@ -243,12 +228,12 @@ void HandHistoryFlashPanel::handleSocketCommand(const std::string& command, cons
             completeMessage();
             return;
         }
-        if (startsWithIgnoreCase(text, "game action handHistory")) {
+        if (StringUtils::startsWithIgnoreCase(text, "game action handHistory")) {
             addMessageToList("game state handHistory " + getDateListMessage());
-        } else if (startsWithIgnoreCase(text, "system action dateHandHistory")) {
+        } else if (StringUtils::startsWithIgnoreCase(text, "system action dateHandHistory")) {
             if (auto list = getTableListMessage(decodeMessage(text).getParam()))
                 addMessageToList("game state handHistory " + *list);
-        } else if (startsWithIgnoreCase(text, "system action tableHandHistory")) {
+        } else if (StringUtils::startsWithIgnoreCase(text, "system action tableHandHistory")) {
             // The day holds no comma ("yyyy/MM/dd|yyyyMMdd"): the table is all that follows it.
             const auto param = decodeMessage(text).getParam();
             const size_t comma = param ? param->find(',') : std::string::npos;
@@ -256,7 +241,7 @@ void HandHistoryFlashPanel::handleSocketCommand(const std::string& command, cons
             addMessageToList("game state handHistory " + getGameListMessage(param->substr(0, comma),
                                                                             param->substr(comma + 1),
                                                                             std::nullopt));
-        } else if (startsWithIgnoreCase(text, "system action gameHandHistory")) {
+        } else if (StringUtils::startsWithIgnoreCase(text, "system action gameHandHistory")) {
             // Day first, the hand last: a comma inside the table's file name stays with the table.
             const auto param = afterThirdWord(text);
             if (!param) return;
@@ -266,15 +251,15 @@ void HandHistoryFlashPanel::handleSocketCommand(const std::string& command, cons
             sendGameDetailsMessage(getGameHandHistory(param->substr(0, first),
                                                       param->substr(first + 1, last - first - 1),
                                                       param->substr(last + 1)));
-        } else if (startsWithIgnoreCase(text, "system action requestNext") ||
-                   startsWithIgnoreCase(text, "system action requestPrevious")) {
+        } else if (StringUtils::startsWithIgnoreCase(text, "system action requestNext") ||
+                   StringUtils::startsWithIgnoreCase(text, "system action requestPrevious")) {
             const auto param = afterThirdWord(text);
             if (!param || !history) return;
-            const auto parts = splitAll(*param, '|');
+            const auto parts = StringUtils::splitAll(*param, '|');
             if (parts.size() != 5) return;
             const bool tournament = StringUtils::equalsIgnoreCase(parts[4], "true");
             const auto hand =
-                startsWithIgnoreCase(text, "system action requestNext")
+                StringUtils::startsWithIgnoreCase(text, "system action requestNext")
                     ? history->retrieveNextGameDetails(parts[0], parts[1], parts[2], parts[3], tournament)
                     : history->retrievePreviousGameDetails(parts[0], parts[1], parts[2], parts[3],
                                                            tournament);

@@ -39,73 +39,14 @@ bool isReady(const SortCell& cell) {
     return !cell.missing && cell.key.state == TableUtils::SortKey::State::READY;
 }
 
-// The exact keys of column `k` of the n rows' sort cells (`keys` per row),
-// for the column types whose comparison of two readable cells is one order
-// on one value (TableUtils::compareSortKeys).
-void readExactKeys(int32_t type, size_t n, size_t keys, size_t k, const std::vector<SortCell>& cells,
-                   std::vector<ExactKey>& exact) {
-    using T = TableConstants;
-    auto cellOf = [&](size_t i) -> const SortCell& { return cells[i * keys + k]; };
-    auto set = [&](size_t i, int64_t value) { exact[i * keys + k] = ExactKey{value, true}; };
-    switch (type) {
-        case T::COL_STRING:
-        case T::COL_GAME_TYPE: {
-            // Folded texts compared as texts: their ranks among the column's
-            // distinct texts.
-            std::unordered_map<std::string_view, int64_t> ranks;
-            for (size_t i = 0; i < n; ++i) {
-                if (isReady(cellOf(i))) ranks.try_emplace(cellOf(i).key.lowered, 0);
-            }
-            std::vector<std::string_view> distinct;
-            distinct.reserve(ranks.size());
-            for (const auto& [text, rank] : ranks) distinct.push_back(text);
-            std::sort(distinct.begin(), distinct.end());
-            for (size_t r = 0; r < distinct.size(); ++r) ranks[distinct[r]] = static_cast<int64_t>(r);
-            for (size_t i = 0; i < n; ++i) {
-                if (isReady(cellOf(i))) set(i, ranks[cellOf(i).key.lowered]);
-            }
-            break;
-        }
-        case T::COL_INT:
-        case T::COL_PERCENTAGE:
-            for (size_t i = 0; i < n; ++i) {
-                if (isReady(cellOf(i)) && cellOf(i).key.number) set(i, *cellOf(i).key.number);
-            }
-            break;
-        case T::COL_PLAYERS:
-            // Both counts of "seated/seats", the first one first.
-            for (size_t i = 0; i < n; ++i) {
-                const SortCell& cell = cellOf(i);
-                if (!isReady(cell) || !cell.key.number || !cell.key.twoParts || !cell.key.second) continue;
-                set(i, static_cast<int64_t>(*cell.key.number) * (int64_t{1} << 32) +
-                           (static_cast<int64_t>(*cell.key.second) - INT32_MIN));
-            }
-            break;
-        case T::COL_DECIMAL:
-        case T::COL_STAKES:
-        case T::COL_TOURNAMENT_STAKES: {
-            // Amounts at the column's largest scale, where they fit.
-            int scale = 0;
-            for (size_t i = 0; i < n; ++i) {
-                if (isReady(cellOf(i)) && cellOf(i).key.money)
-                    scale = std::max(scale, cellOf(i).key.money->scale());
-            }
-            for (size_t i = 0; i < n; ++i) {
-                const SortCell& cell = cellOf(i);
-                if (!isReady(cell) || !cell.key.money) continue;
-                __int128 value = cell.key.money->unscaledValue();
-                bool fits = true;
-                for (int s = cell.key.money->scale(); s < scale && fits; ++s) {
-                    value *= 10;
-                    fits = value <= INT64_MAX && value >= INT64_MIN;
-                }
-                if (fits) set(i, static_cast<int64_t>(value));
-            }
-            break;
-        }
-        default:
-            break;
+// An amount at a larger scale, where it fits.
+std::optional<int64_t> atScale(const Decimal& amount, int scale) {
+    __int128 value = amount.unscaledValue();
+    for (int s = amount.scale(); s < scale; ++s) {
+        value *= 10;
+        if (value > INT64_MAX || value < INT64_MIN) return std::nullopt;
     }
+    return static_cast<int64_t>(value);
 }
 
 }  // namespace
@@ -147,10 +88,14 @@ namespace table_sort {
 
 // The exact keys of one sort column, read one row at a time without keeping
 // the rows' sort cells: a listing of a hundred thousand rows would otherwise
-// keep 128 bytes per sort cell, far more than the cache holds.
+// keep 128 bytes per sort cell, far more than the cache holds. Only the column
+// types whose comparison of two readable cells is one order on one value
+// (TableUtils::compareSortKeys) have exact keys.
 class ExactColumn {
 public:
-    explicit ExactColumn(int32_t type, size_t n) : type(type) {
+    // `partial`: a cell without an exact key leaves only its own row without
+    // one; otherwise it ends the column's use.
+    explicit ExactColumn(int32_t type, size_t n, bool partial = false) : type(type), partial(partial) {
         switch (type) {
             case TableConstants::COL_STRING:
             case TableConstants::COL_GAME_TYPE:
@@ -168,16 +113,21 @@ public:
                 usable = false;
                 break;
         }
+        if (partial) known.reserve(n);
     }
 
-    // Whether every cell added so far has an exact key.
+    // Whether every cell added so far has an exact key (a partial column:
+    // whether the column's type has them).
     bool ok() const { return usable; }
 
-    // Reads the next row's cell; false once a cell has no exact key (as
-    // readExactKeys decides it).
-    bool add(const std::string_view cell) {
-        TableUtils::SortKey key = TableUtils::sortKey(type, cell);
-        if (key.state != TableUtils::SortKey::State::READY) return usable = false;
+    // Reads the next row's cell; false once a cell has no exact key.
+    bool add(const std::string_view cell) { return add(TableUtils::sortKey(type, cell), cell); }
+
+    // The same for a cell whose sort key is read already. The folded text of
+    // a text column is kept as a view of `cell` when the two are equal, so
+    // `cell` must then outlive the column.
+    bool add(const TableUtils::SortKey& key, const std::string_view cell) {
+        if (key.state != TableUtils::SortKey::State::READY) return skip();
         switch (type) {
             case TableConstants::COL_STRING:
             case TableConstants::COL_GAME_TYPE: {
@@ -190,37 +140,49 @@ public:
                 if (at == ids.end()) {
                     std::string_view kept = cell;
                     if (text != cell) {
-                        folded.push_back(std::move(key.lowered));
+                        folded.push_back(key.lowered);
                         kept = folded.back();
                     }
                     at = ids.emplace(kept, static_cast<int64_t>(ids.size())).first;
                 }
-                values.push_back(at->second);
-                return true;
+                return read(at->second);
             }
             case TableConstants::COL_INT:
             case TableConstants::COL_PERCENTAGE:
-                if (!key.number) return usable = false;
-                values.push_back(*key.number);
-                return true;
+                if (!key.number) return skip();
+                return read(*key.number);
             case TableConstants::COL_PLAYERS:
-                if (!key.number || !key.twoParts || !key.second) return usable = false;
-                values.push_back(static_cast<int64_t>(*key.number) * (int64_t{1} << 32) +
-                                 (static_cast<int64_t>(*key.second) - INT32_MIN));
-                return true;
+                // Both counts of "seated/seats", the first one first.
+                if (!key.number || !key.twoParts || !key.second) return skip();
+                return read(static_cast<int64_t>(*key.number) * (int64_t{1} << 32) +
+                            (static_cast<int64_t>(*key.second) - INT32_MIN));
             case TableConstants::COL_DECIMAL:
             case TableConstants::COL_STAKES:
             case TableConstants::COL_TOURNAMENT_STAKES:
-                if (!key.money) return usable = false;
+                if (!key.money) return skip();
                 scale = std::max(scale, key.money->scale());
                 amounts.push_back(*key.money);
+                if (partial) known.push_back(true);
                 return true;
             default:
                 return usable = false;
         }
     }
 
-    // The rows' exact keys, in row order; none where one does not fit.
+    // The next row has no exact key in this column.
+    bool skip() {
+        if (!partial || !usable) return usable = false;
+        // A place holder keeps the rows in step.
+        if (isAmount())
+            amounts.emplace_back();
+        else
+            values.push_back(0);
+        known.push_back(false);
+        return true;
+    }
+
+    // The rows' exact keys, in row order; none where one does not fit (a
+    // partial column: that row then has none, see has()).
     std::optional<std::vector<int64_t>> finish() {
         if (!usable) return std::nullopt;
         switch (type) {
@@ -231,7 +193,9 @@ public:
                 std::vector<int64_t> rankOf(distinct.size());
                 for (size_t r = 0; r < distinct.size(); ++r)
                     rankOf[static_cast<size_t>(distinct[r].second)] = static_cast<int64_t>(r);
-                for (int64_t& value : values) value = rankOf[static_cast<size_t>(value)];
+                for (size_t i = 0; i < values.size(); ++i) {
+                    if (has(i)) values[i] = rankOf[static_cast<size_t>(values[i])];
+                }
                 return std::move(values);
             }
             case TableConstants::COL_DECIMAL:
@@ -239,13 +203,11 @@ public:
             case TableConstants::COL_TOURNAMENT_STAKES: {
                 // Amounts at the column's largest scale, where they fit.
                 values.reserve(amounts.size());
-                for (const Decimal& amount : amounts) {
-                    __int128 value = amount.unscaledValue();
-                    for (int s = amount.scale(); s < scale; ++s) {
-                        value *= 10;
-                        if (value > INT64_MAX || value < INT64_MIN) return std::nullopt;
-                    }
-                    values.push_back(static_cast<int64_t>(value));
+                for (size_t i = 0; i < amounts.size(); ++i) {
+                    const std::optional<int64_t> value = has(i) ? atScale(amounts[i], scale) : std::nullopt;
+                    if (!value && !partial) return std::nullopt;
+                    if (!value && partial) known[i] = false;
+                    values.push_back(value.value_or(0));
                 }
                 return std::move(values);
             }
@@ -254,15 +216,53 @@ public:
         }
     }
 
+    // Whether row i has an exact key (all rows have one in a column that is
+    // not partial and finished).
+    bool has(size_t i) const { return !partial || known[i]; }
+
 private:
+    bool isAmount() const {
+        return type == TableConstants::COL_DECIMAL || type == TableConstants::COL_STAKES ||
+               type == TableConstants::COL_TOURNAMENT_STAKES;
+    }
+
+    bool read(int64_t value) {
+        values.push_back(value);
+        if (partial) known.push_back(true);
+        return true;
+    }
+
     int32_t type;
+    bool partial;
     bool usable = true;
     std::vector<int64_t> values;
     std::vector<Decimal> amounts;
+    std::vector<bool> known;
     int scale = 0;
     std::unordered_map<std::string_view, int64_t> ids;
     std::deque<std::string> folded;
 };
+
+// The exact keys of column `k` of the n rows' sort cells (`keys` per row);
+// cells without one keep theirs unknown.
+void readExactKeys(int32_t type, size_t n, size_t keys, size_t k, const std::vector<SortCell>& cells,
+                   std::vector<ExactKey>& exact) {
+    ExactColumn column(type, n, true);
+    if (!column.ok()) return;
+    for (size_t i = 0; i < n; ++i) {
+        const SortCell& cell = cells[i * keys + k];
+        if (isReady(cell)) {
+            column.add(cell.key, cell.key.lowered);
+        } else {
+            column.skip();
+        }
+    }
+    const std::optional<std::vector<int64_t>> values = column.finish();
+    if (!values) return;
+    for (size_t i = 0; i < n; ++i) {
+        if (column.has(i)) exact[i * keys + k] = ExactKey{(*values)[i], true};
+    }
+}
 
 // Stable LSD radix sort of (key, position) pairs by key, 11 bits a pass over
 // the low `bits` bits of the keys.
@@ -417,7 +417,7 @@ std::vector<size_t> TableComparator::sortedOrder(size_t n, RowAt rowAt) const {
     // together: the sort cells of a large listing do not fit in the cache,
     // and a comparison that reads them waits for memory.
     std::vector<ExactKey> exact(n * keys);
-    for (size_t k = 0; k < keys; ++k) readExactKeys(columnTypes[k], n, keys, k, cells, exact);
+    for (size_t k = 0; k < keys; ++k) table_sort::readExactKeys(columnTypes[k], n, keys, k, cells, exact);
 
     auto compareCells = [&](size_t a, size_t b) {
         try {

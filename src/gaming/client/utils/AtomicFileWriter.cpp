@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "gaming/client/utils/FileIO.h"
+
 namespace gaming::client {
 
 namespace {
@@ -60,11 +62,7 @@ void AtomicFileWriter::commit() {
     bool ok = static_cast<bool>(out_);
     out_.close();
     ok = ok && !out_.fail();
-    if (ok) {
-        int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
-        ok = fd >= 0 && ::fsync(fd) == 0;
-        if (fd >= 0) ::close(fd);
-    }
+    ok = ok && FileIO::sync(temp_.string());
     if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) {
         std::error_code ec;
         std::filesystem::remove(temp_, ec);

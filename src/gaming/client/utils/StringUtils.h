@@ -53,6 +53,11 @@ public:
     // IllegalArgumentException for an empty delimiter.
     static Pieces split(std::string_view text, std::string_view delimiter);
 
+    // Every piece of `text` between the occurrences of `separator`, an empty
+    // piece kept as an empty text: "a,,b" gives a, "", b; "" gives one empty
+    // piece.
+    static std::vector<std::string> splitAll(std::string_view text, char separator);
+
     // The same pieces as views into `text`, valid as long as the text is: for
     // long listings, where copying every field would cost more than finding it.
     using PieceViews = std::vector<std::optional<std::string_view>>;

@@ -90,6 +90,22 @@ TEST(StringUtilsTest, SplitOfLongTextsAgreesWithAPlainScan) {
     }
 }
 
+TEST(StringUtilsTest, SplitAllKeepsEmptyPiecesAsEmptyTexts) {
+    using Texts = std::vector<std::string>;
+    const struct {
+        std::string text;
+        Texts expected;
+    } cases[] = {
+        {"", {""}},
+        {"a", {"a"}},
+        {"a|b", {"a", "b"}},
+        {"a||b", {"a", "", "b"}},
+        {"|a|", {"", "a", ""}},
+        {"||", {"", "", ""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StringUtils::splitAll(c.text, '|'), c.expected) << c.text;
+}
+
 TEST(StringUtilsTest, SplitOfMissingTextOrDelimiter) {
     EXPECT_FALSE(StringUtils::split(std::optional<std::string>(), "|"));
     EXPECT_FALSE(StringUtils::split(std::nullopt, std::nullopt));
