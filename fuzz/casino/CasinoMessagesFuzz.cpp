@@ -136,6 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     blackjack.blackjackConstraints = 2 + given(m, N::MINBET) + given(m, N::MAXBET) +
                                      given(m, N::MIN_CHIP_VALUE) + given(m, N::GAME_PAYTABLE);
     blackjack.blackjackJackpot = given(m, N::JACKPOT_BET) + given(m, N::JACKPOT_PAYTABLE);
+    blackjack.blackjackRules = given(m, N::GAME_PAYTABLE);
+    blackjack.blackjackJackpotRules = given(m, N::JACKPOT_PAYTABLE);
     drive<BlackjackFlashPanel>(shape::Game::BLACKJACK, GameType::BLACKJACK, message, blackjack,
                                std::shared_ptr<BlackjackPlayerStore>());
     return 0;

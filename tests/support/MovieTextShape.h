@@ -55,8 +55,12 @@ inline std::optional<Parsed> parse(std::string_view text) {
 struct Expected {
     int blackjackConstraints = -1;  // 2 to 6
     int blackjackJackpot = -1;      // 1 to 2
-    int redealtHands = -1;          // video poker: the entries of "redeal"
-    int winningBets = -1;           // roulette: the entries of the first bet list
+    // The blackjack table's pay rules (and the jackpot's) are the rest of their texts, with
+    // commas of their own: where given, the text has at least its count of fields.
+    bool blackjackRules = false;
+    bool blackjackJackpotRules = false;
+    int redealtHands = -1;  // video poker: the entries of "redeal"
+    int winningBets = -1;   // roulette: the entries of the first bet list
     int losingBets = -1;
 };
 
@@ -130,11 +134,19 @@ inline std::string fault(Game game, std::string_view text, const Expected& e = {
     const bool ownStructure = command == "gamePaytable" || command == "jackpotPaytable" ||
                               command == "spinHistory" || command == "url" || command == "setDefault" ||
                               command == "loadStrategy" || command == "loadAutoPlayOptions" ||
-                              command == "winningResultTypes";
+                              command == "winningResultTypes" || command == "mute";
     if (ownStructure) return {};
-    if (text.find('%') != std::string_view::npos) return "a \"%\" in: " + shown;
     const int expected = fieldsOf(game, command, e);
     const auto fields = parsed->fields ? split(*parsed->fields, ',') : std::vector<std::string_view>{};
+    const bool restFollows =
+        game == Game::BLACKJACK && ((command == "currentConstraints" && e.blackjackRules) ||
+                                    (command == "currentJackpot" && e.blackjackJackpotRules));
+    // A "%" would open free text; only the rest that closes a text (pay rules, "100%") may hold one.
+    std::string_view checked = text;
+    if (restFollows && expected > 0 && static_cast<int>(fields.size()) >= expected)
+        checked = text.substr(
+            0, static_cast<size_t>(fields[static_cast<size_t>(expected - 1)].data() - text.data()));
+    if (checked.find('%') != std::string_view::npos) return "a \"%\" in: " + shown;
     if (command == "redeal") {
         if (parsed->fields.value_or("").empty())
             return e.redealtHands > 0 ? "no redealt hands in: " + shown : std::string();
@@ -147,7 +159,7 @@ inline std::string fault(Game game, std::string_view text, const Expected& e = {
     }
     if (expected < 0) return "unknown command in: " + shown;
     const int count = expected == 0 && !parsed->fields ? 0 : static_cast<int>(fields.size());
-    if (count != expected)
+    if (restFollows ? count < expected : count != expected)
         return std::to_string(count) + " fields for " + std::to_string(expected) + " in: " + shown;
     if (game == Game::ROULETTE && (command == "spinResult" || command == "prevSpinResult")) {
         // One empty (or refused) bet and no bet read alike: an empty list stands for either.

@@ -84,9 +84,10 @@ Text BlackjackRound::getGameCurrentConstraintsMsg() const {
     s.own(gameTypeId != -1 ? std::to_string(gameTypeId) : std::string());
     s.value(gameId, "-1");
     // Each limit has its field only when the server gave it; one that would add a field keeps its
-    // place, empty.
-    for (const Text* field : {&minimumBet, &maximumBet, &minChipValue, &gameTableRules})
+    // place, empty. The pay rules are the rest of the text, a list of their own ("BJ3:2,INS2:1").
+    for (const Text* field : {&minimumBet, &maximumBet, &minChipValue})
         if (*field) s.value(*field, "");
+    if (gameTableRules) s.value(gameTableRules, "", MovieField::Place::REST);
     return std::move(s).str();
 }
 
@@ -96,7 +97,8 @@ Text BlackjackRound::getCurrentJackpotMsg() const {
     MovieText s("game state currentJackpot");
     s.own("");
     if (jackpotCurrentBetAmount) s.value(jackpotCurrentBetAmount, "");
-    if (jackpotRules) s.value(jackpotRules, "");
+    // The jackpot's rules, like the table's, are the rest of the text.
+    if (jackpotRules) s.value(jackpotRules, "", MovieField::Place::REST);
     return std::move(s).str();
 }
 

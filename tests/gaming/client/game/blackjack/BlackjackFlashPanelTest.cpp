@@ -276,6 +276,8 @@ TEST_F(BlackjackPanelTest, ServerValuesWithSeparatorsNeverAddAFieldOrACard) {
     shape::Expected all;
     all.blackjackConstraints = 6;  // the type, the id and the four limits given
     all.blackjackJackpot = 2;
+    all.blackjackRules = true;  // the pay rules close the text, commas and all
+    all.blackjackJackpotRules = true;
     for (const std::string& p : shape::probeValues()) {
         auto previous = newPanel();
         std::swap(panel, previous);
