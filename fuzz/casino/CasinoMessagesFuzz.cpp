@@ -2,6 +2,7 @@
 // real panel (video poker, roulette, Caribbean stud, blackjack) once its movie runs. Whatever the
 // server sends, every text sent to the movie keeps its command's fields and its lists' entries,
 // and carries no control character, no stray "%" and no command of its own.
+#include <QApplication>
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstddef>
@@ -50,7 +51,9 @@ World& world() {
         static int argc = 1;
         static char name[] = "casino_messages_fuzz";
         static char* argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
+        // The hub's helpers reach the application as the widgets' one, off screen.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QApplication app(argc, argv);
         return new World;
     }();
     return *w;
