@@ -24,6 +24,16 @@ endif()
 
 set(GC_MODULES "" CACHE INTERNAL "client modules")
 
+# The fuzz build (GC_BUILD_FUZZ, with clang) compiles the client's modules with libFuzzer's
+# coverage counters, so that a fuzz target sees the branches of the client code it drives and not
+# only those of its own file. Its programs then need a sanitizer's runtime, which the fuzz preset
+# gives every program of that build (see CMakePresets.json).
+set(GC_FUZZ_INSTRUMENT OFF)
+if(GC_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(GC_FUZZ_INSTRUMENT ON)
+  find_program(GC_READELF NAMES llvm-readelf readelf REQUIRED)
+endif()
+
 # Precompiled headers, with clang: the standard library's, Qt's and gtest's headers make most of
 # a compilation's work, and a batch of a module or a test program reads them all again. clang
 # reads a precompiled header lazily, only what a file uses of it (gcc loads all of its 200 MB into
@@ -62,6 +72,9 @@ function(gc_use_pch target kind)
     set_target_properties(${host} PROPERTIES AUTOMOC OFF)
     if(kind STREQUAL "client")
       target_compile_options(${host} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+      if(GC_FUZZ_INSTRUMENT)
+        target_compile_options(${host} PRIVATE -fsanitize=fuzzer-no-link)
+      endif()
       target_precompile_headers(${host} PRIVATE ${GC_PCH_HEADERS})
     else()
       target_link_libraries(${host} PRIVATE GTest::gtest)
@@ -88,6 +101,9 @@ function(gc_add_module name)
   target_link_libraries(gc_${name} PUBLIC gc_deps)
   if(GC_UNITY_BUILD)
     set_target_properties(gc_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${GC_UNITY_BATCH_SIZE})
+  endif()
+  if(GC_FUZZ_INSTRUMENT)
+    target_compile_options(gc_${name} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
   gc_use_pch(gc_${name} client)
   set(GC_MODULES ${GC_MODULES} ${name} CACHE INTERNAL "client modules")
@@ -388,7 +404,10 @@ endfunction()
 # gc_add_fuzz(name SOURCES ... [MODULES ...] [REFITTER] CORPUS dir)
 # The target's sources define LLVMFuzzerTestOneInput. It is always built as a
 # plain program that replays every file of its corpus (a CTest test); with
-# GC_BUILD_FUZZ and clang it is also built as a libFuzzer binary.
+# GC_BUILD_FUZZ and clang it is also built as a libFuzzer binary, linked with the
+# instrumented modules (all of them when none is named). Before that binary is linked, every
+# module it links must carry coverage counters (cmake/GcFuzzCoverage.cmake): a target that
+# would fuzz blind fails to build. The target `fuzzers` builds every libFuzzer binary.
 function(gc_add_fuzz name)
   cmake_parse_arguments(F "REFITTER" "CORPUS" "SOURCES;MODULES" ${ARGN})
   set(replay ${name}_replay)
@@ -415,9 +434,26 @@ function(gc_add_fuzz name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     if(F_REFITTER)
+      target_compile_options(refitter_core PRIVATE -fsanitize=fuzzer-no-link)
       target_link_libraries(${name} PRIVATE refitter_core)
     else()
       gc_link_modules(${name} MODULES ${F_MODULES})
+      set(checked ${F_MODULES})
+      if(NOT checked)
+        set(checked ${GC_MODULES})
+      endif()
+      set(commands "")
+      foreach(m ${checked})
+        list(APPEND commands COMMAND ${CMAKE_COMMAND} -D MODULE=${m}
+             -D "OBJECTS=$<JOIN:$<TARGET_OBJECTS:gc_${m}>,|>" -D READELF=${GC_READELF}
+             -P ${PROJECT_SOURCE_DIR}/cmake/GcFuzzCoverage.cmake)
+      endforeach()
+      add_custom_command(TARGET ${name} PRE_LINK ${commands}
+        COMMENT "Checking that the modules of ${name} carry coverage counters" VERBATIM)
     endif()
+    if(NOT TARGET fuzzers)
+      add_custom_target(fuzzers)
+    endif()
+    add_dependencies(fuzzers ${name})
   endif()
 endfunction()

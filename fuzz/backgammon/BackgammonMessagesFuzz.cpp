@@ -101,7 +101,11 @@ void checkFraming(const std::string& text) {
     int count = fields.empty() ? 0 : 1;
     for (char c : fields) count += c == ',';
     // "availableActions" may be empty; every other text has all of its fields.
-    if (count != expected && !(command == "availableActions" && count == 0)) std::abort();
+    if (command == "availableActions" && count == 0) return;
+    // The board's text writes an absent value2 as "," of its own: the board, then "," and "," —
+    // a third field, always empty. Any other third field is a value that added one.
+    if (command == "tableStatus" && count == 3 && fields.ends_with(",,")) return;
+    if (count != expected) std::abort();
 }
 
 }  // namespace

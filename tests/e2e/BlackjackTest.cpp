@@ -9,6 +9,7 @@
 #include "SiteFixture.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/blackjack/BlackjackAutoPlay.h"
+#include "support/MovieTextShape.h"
 
 namespace e2e {
 namespace {
@@ -156,6 +157,11 @@ TEST_F(BlackjackTest, OpensFromTheLobbyPlaysARoundWithASplitThenThreeAutoplayRou
 
     // What the movie was told.
     const auto movie = transcript("blackjack");
+    // Every text keeps its fields: the table's id, type and three limits, then its pay rules.
+    movieshape::Expected shape;
+    shape.blackjackConstraints = 6;
+    shape.blackjackRules = true;
+    for (const auto& line : movie) EXPECT_EQ(movieshape::fault(movieshape::Game::BLACKJACK, line, shape), "");
     auto told = [&](const std::string& text) {
         return std::find(movie.begin(), movie.end(), text) != movie.end();
     };

@@ -7,6 +7,7 @@
 #include "SandboxCasino.h"
 #include "SiteFixture.h"
 #include "gaming/client/game/GameType.h"
+#include "support/MovieTextShape.h"
 
 namespace e2e {
 namespace {
@@ -185,6 +186,17 @@ TEST_F(CasinoTest, EachCasinoGameOpensFromTheLobbyPlaysARoundAndLeaves) {
     EXPECT_TRUE(cashierTold(balance(SandboxCasino::VIDEO_POKER_ID, "135\\.00")));
     EXPECT_TRUE(cashierTold(balance(SandboxCasino::ROULETTE_ID, "405\\.00")));
     EXPECT_TRUE(cashierTold(balance(SandboxCasino::CARIBBEAN_ID, "31\\.50")));
+
+    // Every text the real client sent the games' movies and the cashier kept its fields.
+    const std::pair<const char*, movieshape::Game> movies[] = {
+        {"videopoker", movieshape::Game::VIDEO_POKER},
+        {"roulette", movieshape::Game::ROULETTE},
+        {"caribbean", movieshape::Game::CARIBBEAN_STUD}};
+    for (const auto& [movie, game] : movies)
+        for (const auto& line : transcript(movie)) EXPECT_EQ(movieshape::fault(game, line), "") << movie;
+    for (const auto& line : transcript("cashier"))
+        if (line.rfind("game state stateGameBalance ", 0) == 0)
+            EXPECT_EQ(movieshape::fault(movieshape::Game::CASHIER, line), "");
 
     client->signal(SIGTERM);
     ASSERT_TRUE(client->wait(90s)) << clientOutput();

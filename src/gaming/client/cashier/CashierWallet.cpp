@@ -1,6 +1,7 @@
 #include "gaming/client/cashier/CashierWallet.h"
 
 #include "gaming/client/cashier/WalletListener.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/utils/CurrencyUtils.h"
 
@@ -79,8 +80,12 @@ void CashierWallet::updateGameBalance(const std::optional<std::string>& change,
                                       const std::optional<std::string>& name,
                                       const std::optional<std::string>& id,
                                       const std::optional<std::string>& balance, bool real) {
-    tellMovie("game state stateGameBalance " + change.value_or("null") + "|" + name.value_or("null") + "|" +
-              id.value_or("null") + "|" + balance.value_or("null") + "|" + (real ? "R" : "P"));
+    // One field of "|" entries: a value (a table's name is any player's choice) that would add an
+    // entry, a field or a command is refused and written null.
+    std::string line = "game state stateGameBalance ";
+    for (const auto* value : {&change, &name, &id, &balance})
+        line += MovieField::field(*value, "null", MovieField::Place::ENTRY) + "|";
+    tellMovie(line + (real ? "R" : "P"));
 }
 
 }  // namespace gaming::client

@@ -42,7 +42,8 @@ public:
     void removeListener(const std::shared_ptr<WalletListener>& listener, bool real);
 
     // A game's balance for the movie: `change` "+1" while the game holds money, "-1" once it
-    // gave it back; a missing value is written null.
+    // gave it back; a missing value is written null, and so is one that holds a separator of the
+    // movie's text ("|", ",", "#", "%") or a control character.
     void updateGameBalance(const std::optional<std::string>& change, const std::optional<std::string>& name,
                            const std::optional<std::string>& id, const std::optional<std::string>& balance,
                            bool real);

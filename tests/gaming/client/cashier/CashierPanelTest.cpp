@@ -15,6 +15,7 @@
 #include "gaming/client/notification/NotificationResponseListenerData.h"
 #include "gaming/client/table/FlashTablePanel.h"
 #include "gaming/client/table/TableRow.h"
+#include "support/MovieTextShape.h"
 
 namespace {
 
@@ -116,6 +117,23 @@ TEST_F(CashierPanel, WalletTellsTheMovieAndEachListenerOfItsKindOnce) {
     panel->updateGameBalanceMsg(std::string("+1"), std::string("Roulette"), std::string("77"), std::nullopt,
                                 false);
     EXPECT_EQ(texts().back(), "game state stateGameBalance +1|Roulette|77|null|P");
+}
+
+// A table's name is any player's choice: one that holds a separator of the movie's text keeps the
+// game line at its five entries, written null.
+TEST_F(CashierPanel, AGameLineKeepsItsEntriesWhateverTheNamesHold) {
+    for (const std::string& name : movieshape::probeValues()) {
+        texts();
+        panel->updateGameBalanceMsg(std::string("+1"), name, std::string("77"), name, true);
+        const Strings told = texts();
+        ASSERT_EQ(told.size(), 1u) << movieshape::printableProbe(name);
+        EXPECT_EQ(movieshape::fault(movieshape::Game::CASHIER, told[0]), "");
+        EXPECT_EQ(told[0], "game state stateGameBalance +1|null|77|null|R");
+    }
+    texts();
+    panel->updateGameBalanceMsg(std::string("+1"), std::string("Cup - T1 <1/2> & Co"), std::string("5"),
+                                std::string("11.00"), false);
+    EXPECT_EQ(texts(), Strings{"game state stateGameBalance +1|Cup - T1 <1/2> & Co|5|11.00|P"});
 }
 
 TEST_F(CashierPanel, RealMoneyIsAvailableOnlyForAnAmountAboveZero) {

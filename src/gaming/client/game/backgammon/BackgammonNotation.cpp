@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/backgammon/BackgammonConstants.h"
 #include "gaming/client/utils/StringUtils.h"
@@ -61,52 +62,25 @@ std::optional<std::string> translateMove(std::string_view move, PointFn point) {
     return *from + C::MOVE_SEPERATOR + *to;
 }
 
-// A field of a movie text may hold neither the movie's own separators nor
-// a character that would end or corrupt the text on the link.
+// A point of the board is one entry of the movie's "|" list, and value2 and value3 follow it
+// inside the same field.
 bool fitsInField(std::string_view value) {
-    return std::none_of(value.begin(), value.end(), [](char c) {
-        auto u = static_cast<unsigned char>(c);
-        return c == ',' || c == '|' || u < 0x20 || u == 0x7f;
-    });
-}
-
-std::string printable(std::string_view text) {
-    constexpr size_t SHOWN = 200;
-    std::string out;
-    for (char c : text.substr(0, SHOWN)) {
-        auto u = static_cast<unsigned char>(c);
-        out.push_back(u < 0x20 || u == 0x7f ? '?' : c);
-    }
-    if (text.size() > SHOWN) out += "...";
-    return out;
+    return MovieField::fits(value, MovieField::Place::ENTRY);
 }
 
 void refuse(std::string_view what, std::string_view text) {
-    LogMgr::writeToLog("Refused a malformed backgammon " + std::string(what) + ": " + printable(text));
-}
-
-bool isControl(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 0x20 || u == 0x7f;
+    LogMgr::writeToLog("Refused a malformed backgammon " + std::string(what) + ": " +
+                       MovieField::printable(text));
 }
 
 }  // namespace
 
 std::string BackgammonNotation::field(const std::optional<std::string>& value) {
-    if (!value) return "null";
-    if (std::any_of(value->begin(), value->end(), [](char c) { return c == ',' || isControl(c); })) {
-        refuse("value", *value);
-        return "null";
-    }
-    return *value;
+    return MovieField::field(value);
 }
 
 std::string BackgammonNotation::lastField(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value)
-        if (!isControl(c)) out.push_back(c);
-    return out;
+    return MovieField::withoutControls(value);
 }
 
 // ---- seats and colours ----
@@ -274,8 +248,7 @@ std::string BackgammonNotation::getAvailableActions(bool roll, bool doubleAllowe
 std::string BackgammonNotation::getAvailableMoves(std::string_view moves) {
     std::string out;
     out.reserve(moves.size() + 8);
-    for (char c : moves) {
-        if (isControl(c)) continue;
+    for (char c : MovieField::withoutControls(moves)) {
         if (c == 'r') {
             out += "25";
         } else if (c == 'h') {

@@ -28,9 +28,9 @@ public:
     enum class MovieMove { MOVE, MOVE_HOME, MOVE_RAIL };
 
     // --- Server values in movie texts.
-    // A server value as one field of a comma-separated movie text: "null" when it is absent, and
-    // also (logged) when it carries a "," or a control character, which would add a field or cut
-    // the text short on the movie link. The movie's inner separators ("|", "/") may stay.
+    // A server value as one field of a comma-separated movie text, by the movies' one field rule
+    // (MovieField): "null" when it is absent, and also (logged) when it carries a ",", a "%" or a
+    // control character. The movie's inner separators ("|", "/") may stay.
     static std::string field(const std::optional<std::string>& value);
     // A server value as the last, free part of a text (a list of moves): control characters
     // removed, everything else kept.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/messaging/ArgumentNameEnum.h"
 #include "gaming/client/messaging/FunctionNameEnum.h"
 #include "gaming/client/messaging/Message.h"
@@ -49,9 +50,15 @@ std::string replaced(std::string s, char from, char to) {
     return s;
 }
 
-// Cards as the movie reads them: lower case, one card from the next by "|".
+// Cards as the movie reads them: lower case, one card from the next by "|". A value whose own "|"
+// or "#" would add a card or a list is refused and left empty.
 std::string cards(const Text& t) {
-    return replaced(StringUtils::toLower(text(t)), ',', '|');
+    return replaced(StringUtils::toLower(MovieField::field(t, "", MovieField::Place::LIST)), ',', '|');
+}
+
+// A server value as one field, empty when it has none or would add a field.
+std::string plain(const Text& t) {
+    return MovieField::field(t, "");
 }
 
 std::optional<int32_t> handNumber(const Argument& hand) {
@@ -65,32 +72,39 @@ std::optional<int32_t> handNumber(const Argument& hand) {
 // Commands
 
 Text BlackjackRound::getCurrentPlayerBalanceMsg() const {
-    if (empty(gameBalance)) return std::nullopt;
-    return "game state currentPlayerBalance " + *gameBalance;
+    const Text balance = MovieField::fit(gameBalance);
+    if (empty(balance)) return std::nullopt;
+    return MovieText("game state currentPlayerBalance ").value(balance).str();
 }
 
 Text BlackjackRound::getGameCurrentConstraintsMsg() const {
     if (gameTypeId == -1 && !gameId && !minimumBet && !maximumBet && !minChipValue && !gameTableRules)
         return std::nullopt;
-    std::string s = "game state currentConstraints ";
-    if (gameTypeId != -1) s += std::to_string(gameTypeId);
-    s += "," + gameId.value_or("-1");
-    for (const Text* field : {&minimumBet, &maximumBet, &minChipValue, &gameTableRules})
-        if (*field) s += "," + **field;
-    return s;
+    MovieText s("game state currentConstraints ");
+    s.own(gameTypeId != -1 ? std::to_string(gameTypeId) : std::string());
+    s.value(gameId, "-1");
+    // Each limit has its field only when the server gave it; one that would add a field keeps its
+    // place, empty. The pay rules are the rest of the text, a list of their own ("BJ3:2,INS2:1").
+    for (const Text* field : {&minimumBet, &maximumBet, &minChipValue})
+        if (*field) s.value(*field, "");
+    if (gameTableRules) s.value(gameTableRules, "", MovieField::Place::REST);
+    return std::move(s).str();
 }
 
 Text BlackjackRound::getCurrentJackpotMsg() const {
     if (!jackpotCurrentBetAmount && !jackpotRules) return std::nullopt;
-    std::string s = "game state currentJackpot";
-    if (jackpotCurrentBetAmount) s += "," + *jackpotCurrentBetAmount;
-    if (jackpotRules) s += "," + *jackpotRules;
-    return s;
+    // No blank after the name: each present value follows a ",".
+    MovieText s("game state currentJackpot");
+    s.own("");
+    if (jackpotCurrentBetAmount) s.value(jackpotCurrentBetAmount, "");
+    // The jackpot's rules, like the table's, are the rest of the text.
+    if (jackpotRules) s.value(jackpotRules, "", MovieField::Place::REST);
+    return std::move(s).str();
 }
 
 Text BlackjackRound::getCurrentJackpotBalanceMsg() const {
     if (!jackpotBalance) return std::nullopt;
-    return "game state currentJackpotBalance," + *jackpotBalance;
+    return MovieText("game state currentJackpotBalance").own("").value(jackpotBalance, "").str();
 }
 
 Text BlackjackRound::getCurrentStateMsg() const {
@@ -99,7 +113,7 @@ Text BlackjackRound::getCurrentStateMsg() const {
 }
 
 std::string BlackjackRound::getGameIdMsg() const {
-    return "game state gameId " + text(gameId);
+    return MovieText("game state gameId ").value(gameId, "");
 }
 
 Text BlackjackRound::getDealerHandMsg(bool firstCardOnly) const {
@@ -108,12 +122,21 @@ Text BlackjackRound::getDealerHandMsg(bool firstCardOnly) const {
     if (firstCardOnly) {
         const std::string all = text(dealerHand->getValue1());
         const std::string first = all.substr(0, all.find(','));
-        std::string total = text(dealerHand->getValue2());
+        Text total = dealerHand->getValue2();
         if (list && list->find(',') != std::string::npos) total = list->substr(0, list->find(','));
-        return "game state dealerHand " + StringUtils::toLower(first) + "," + total + ",,";
+        return MovieText("game state dealerHand ")
+            .value(StringUtils::toLower(first), "", MovieField::Place::ENTRY)
+            .value(total, "")
+            .own("")
+            .own("")
+            .str();
     }
-    return "game state dealerHand " + cards(dealerHand->getValue1()) + "," + text(dealerHand->getValue2()) +
-           "," + codeText(dealerHand->getCode3()) + "," + replaced(text(list), ',', '|');
+    return MovieText("game state dealerHand ")
+        .own(cards(dealerHand->getValue1()))
+        .value(dealerHand->getValue2(), "")
+        .own(codeText(dealerHand->getCode3()))
+        .own(replaced(MovieField::field(list, "", MovieField::Place::LIST), ',', '|'))
+        .str();
 }
 
 std::vector<std::string> BlackjackRound::getHandDescriptionMsg() const {
@@ -128,9 +151,14 @@ std::vector<std::string> BlackjackRound::getHandDescriptionMsg() const {
     });
     std::vector<std::string> out;
     for (const Argument* h : ordered) {
-        out.push_back("game state handDescription " + text(h->getValue1()) + "," + cards(h->getValue2()) +
-                      "," + text(h->getValue3()) + "," + codeText(h->getCode4()) + "," +
-                      codeText(h->getCode5()) + "," + text(h->getValue6()) + "," + text(h->getValue7()));
+        out.push_back(MovieText("game state handDescription ")
+                          .own(plain(h->getValue1()))
+                          .own(cards(h->getValue2()))
+                          .own(plain(h->getValue3()))
+                          .own(codeText(h->getCode4()))
+                          .own(codeText(h->getCode5()))
+                          .own(plain(h->getValue6()))
+                          .own(plain(h->getValue7())));
     }
     return out;
 }
@@ -150,29 +178,34 @@ Text BlackjackRound::getCurrentPlayerActionsMsg() {
         }
     }
     if (empty(playerActions) || !currentHand) return std::nullopt;
-    return "game state currentPlayerActions " + *currentHand + "," + *playerActions;
+    return MovieText("game state currentPlayerActions ")
+        .value(currentHand, "")
+        .value(playerActions, "")
+        .str();
 }
 
 std::vector<std::string> BlackjackRound::getPlayerWinningsMsg() const {
     std::vector<std::string> out;
     for (const Argument& w : winnings)
-        out.push_back("game state currentPlayerWinnings " + text(w.getValue1()) + "," + text(w.getValue2()));
+        out.push_back(
+            MovieText("game state currentPlayerWinnings ").value(w.getValue1(), "").value(w.getValue2(), ""));
     return out;
 }
 
 std::string BlackjackRound::getNetWinningsMsg(const std::string& net) {
-    return "game state currentPlayerWinnings -1," + net;
+    return MovieText("game state currentPlayerWinnings ").own("-1").value(net, "");
 }
 
 Text BlackjackRound::getInsuranceWinningsMsg() const {
     if (empty(insuranceWinnings) || currentStateCode != C::END_OF_GAME) return std::nullopt;
-    return "game state insuranceWinnings " + *insuranceWinnings;
+    return MovieText("game state insuranceWinnings ").value(insuranceWinnings, "").str();
 }
 
 std::string BlackjackRound::getCurrentInsuranceMsg() const {
     const bool blackjack = dealerHand && dealerHand->getCode3() == C::BLACKJACK;
-    return "game state currentInsurance " + (empty(insurance) ? std::string("0") : *insurance) + "," +
-           (blackjack ? "TRUE" : "FALSE");
+    return MovieText("game state currentInsurance ")
+        .value(empty(insurance) ? Text("0") : insurance, "0")
+        .flag(blackjack, "TRUE", "FALSE");
 }
 
 std::string BlackjackRound::getGameErrorMsg(const std::string& function, const std::string& code) {

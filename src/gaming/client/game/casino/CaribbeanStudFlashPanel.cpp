@@ -20,6 +20,12 @@ std::string amountField(const std::optional<Decimal>& amount) {
     return amount ? amount->toString() : std::string("null");
 }
 
+// Cards as the movie reads them, from a server value whose "|" or "#" would add a card or a list:
+// such a value is refused (null in the text).
+std::optional<std::string> movieCards(const std::optional<std::string>& value) {
+    return T::cards(MovieField::fit(value, MovieField::Place::LIST));
+}
+
 }  // namespace
 
 CaribbeanStudFlashPanel::CaribbeanStudFlashPanel(FlashHub* hub, std::shared_ptr<CasinoHub> casino,
@@ -96,33 +102,44 @@ void CaribbeanStudFlashPanel::updateGameAttributesFromServerMsg(const Message& m
 // Texts
 
 void CaribbeanStudFlashPanel::queuePaytables() {
-    queue("game state gamePaytable " + field(data.getGamePaytable()));
-    queue("game state jackpotPaytable " + field(data.getJackpotPaytable()));
+    // Each paytable is its text's one argument, with its own rows and groups (and "%" signs).
+    queue(
+        MovieText("game state gamePaytable ").value(data.getGamePaytable(), "null", MovieField::Place::REST));
+    queue(MovieText("game state jackpotPaytable ")
+              .value(data.getJackpotPaytable(), "null", MovieField::Place::REST));
 }
 
 void CaribbeanStudFlashPanel::queueAnteDetails() {
-    queue("game state playerAnteDetails " + amountField(data.getAnteAmount()) + "," +
-          flag(data.isPlacedJackpotBet()));
+    queue(MovieText("game state playerAnteDetails ")
+              .own(amountField(data.getAnteAmount()))
+              .flag(data.isPlacedJackpotBet()));
 }
 
 void CaribbeanStudFlashPanel::queueDeal() {
-    queue("game state deal " + field(T::cards(data.getPlayerHand())) + "," +
-          field(data.getPlayerHandDescription()) + "," + field(T::cards(data.getDealerFaceCard())) + "," +
-          amountField(data.getBetAmount()));
+    queue(MovieText("game state deal ")
+              .value(movieCards(data.getPlayerHand()))
+              .value(data.getPlayerHandDescription())
+              .value(movieCards(data.getDealerFaceCard()))
+              .own(amountField(data.getBetAmount())));
 }
 
 void CaribbeanStudFlashPanel::queueBet() {
     if (!data.getPlayerWinnings() || !data.getJackpotWinnings()) return;
-    queue("game state bet " + field(T::cards(data.getDealerHand())) + "," +
-          field(data.getDealerHandDescription()) + "," + flag(data.isDealerHandQualified()) + "," +
-          data.getPlayerWinnings()->toString() + "," + data.getJackpotWinnings()->toString());
+    queue(MovieText("game state bet ")
+              .value(movieCards(data.getDealerHand()))
+              .value(data.getDealerHandDescription())
+              .flag(data.isDealerHandQualified())
+              .own(data.getPlayerWinnings()->toString())
+              .own(data.getJackpotWinnings()->toString()));
 }
 
 void CaribbeanStudFlashPanel::queueFold() {
     if (!data.getJackpotWinnings()) return;
-    queue("game state fold " + field(T::cards(data.getDealerHand())) + "," +
-          field(data.getDealerHandDescription()) + "," + flag(data.isDealerHandQualified()) + "," +
-          data.getJackpotWinnings()->toString());
+    queue(MovieText("game state fold ")
+              .value(movieCards(data.getDealerHand()))
+              .value(data.getDealerHandDescription())
+              .flag(data.isDealerHandQualified())
+              .own(data.getJackpotWinnings()->toString()));
 }
 
 // ---------------------------------------------------------------------------------------------

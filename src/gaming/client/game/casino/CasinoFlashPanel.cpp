@@ -91,20 +91,8 @@ std::optional<Decimal> CasinoFlashPanel::serverAmount(const Argument& argument) 
     return movieAmount(argument.getValue1());
 }
 
-bool CasinoFlashPanel::isPlainValue(const std::string& text) {
-    return std::none_of(text.begin(), text.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7f;
-    });
-}
-
-std::string CasinoFlashPanel::field(const std::optional<std::string>& text) {
-    if (!text) return "null";
-    if (!isPlainValue(*text)) {
-        LogMgr::writeToLog("Server value with control characters not shown to the movie");
-        return "null";
-    }
-    return *text;
+std::string CasinoFlashPanel::field(const std::optional<std::string>& text, MovieField::Place place) {
+    return MovieField::field(text, "null", place);
 }
 
 bool CasinoFlashPanel::isAcknowledgement(const std::string& text) {
@@ -210,15 +198,8 @@ void CasinoFlashPanel::sendRequest(FunctionNameEnum function, std::vector<Argume
 }
 
 void CasinoFlashPanel::queue(const std::string& text) {
-    if (isPlainValue(text)) {
-        addMessageToList(text);
-        return;
-    }
-    std::string plain;
-    plain.reserve(text.size());
-    for (char c : text)
-        if (isPlainValue(std::string(1, c))) plain.push_back(c);
-    LogMgr::writeToLog("Control characters taken out of a movie text");
+    const std::string plain = MovieField::withoutControls(text);
+    if (plain.size() != text.size()) LogMgr::writeToLog("Control characters taken out of a movie text");
     addMessageToList(plain);
 }
 
@@ -232,7 +213,7 @@ void CasinoFlashPanel::queueBalance() {
 }
 
 void CasinoFlashPanel::queueGameId() {
-    if (gameData().getGameId()) queue("game state gameId " + field(gameData().getGameId()));
+    if (gameData().getGameId()) queue(MovieText("game state gameId ").value(gameData().getGameId()));
 }
 
 void CasinoFlashPanel::queueState() {
@@ -243,18 +224,21 @@ void CasinoFlashPanel::queueState() {
 void CasinoFlashPanel::queueTableConstraints(const CasinoTableGameData& record,
                                              const std::vector<std::optional<Decimal>>& gameLimits) {
     if (!record.getMinBet() || !record.getMaxBet() || !record.getMinChipValue()) return;
-    std::string limits = record.getMinBet()->toString() + "," + record.getMaxBet()->toString() + "," +
-                         record.getMinChipValue()->toString();
+    MovieText text("game state currentConstraints ");
+    text.number(getGameTypeId())
+        .value(record.getGameId())
+        .own(record.getMinBet()->toString())
+        .own(record.getMaxBet()->toString())
+        .own(record.getMinChipValue()->toString());
     for (const auto& limit : gameLimits) {
         if (!limit) return;
-        limits += "," + limit->toString();
+        text.own(limit->toString());
     }
-    queue("game state currentConstraints " + std::to_string(getGameTypeId()) + "," +
-          field(record.getGameId()) + "," + limits + "," + flag(isAlreadyBoughtIn()));
+    queue(text.flag(isAlreadyBoughtIn()));
 }
 
 void CasinoFlashPanel::queueClosingTexts() {
-    queue("game state currentPlayerActions " + field(gameData().getPlayerActions()));
+    queue(MovieText("game state currentPlayerActions ").value(gameData().getPlayerActions()));
     queueState();
 }
 
@@ -314,7 +298,8 @@ bool CasinoFlashPanel::processSharedAction(const std::string& title) {
 
 void CasinoFlashPanel::walletUpdated(const std::string& balance) {
     if (gameShutdown) return;
-    queue(walletBalanceCommand() + balance);
+    // The cashier's own amount text, one field.
+    queue(MovieText(walletBalanceCommand()).value(balance, ""));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -488,7 +473,9 @@ void CasinoFlashPanel::queueFirstTexts() {
     if (!gameType) return;
     const auto property = gameType->getHelpPropertyName();
     if (!property) return;
-    if (auto help = parent->getClientProperty(std::string(*property))) queue("game state url help " + *help);
+    // The site's help address is the text's one argument: a "%" of its escapes may stay.
+    if (auto help = parent->getClientProperty(std::string(*property)))
+        queue(MovieText("game state url help ").value(help, "", MovieField::Place::REST));
 }
 
 void CasinoFlashPanel::startAfterMovieLoaded(const std::shared_ptr<Message>& first) {

@@ -11,6 +11,7 @@
 
 #include "gaming/client/cashier/WalletListener.h"
 #include "gaming/client/flash/FlashPanel.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/game/casino/CasinoHub.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/ArgumentNameEnum.h"
@@ -123,12 +124,12 @@ public:
     // An amount from the server's first value: two fraction digits, cut; none without a value
     // or for a value that is no number.
     static std::optional<Decimal> serverAmount(const Argument& argument);
-    // A text field of a movie text: the word null when it has no value. A server value that
-    // carries a control character (a NUL ends a text on the movie link) is written null too, so
-    // that no value from the server can cut a text short or slip a command of its own in.
-    static std::string field(const std::optional<std::string>& text);
-    // Whether a server value may stand in a movie text as it is: no control characters.
-    static bool isPlainValue(const std::string& text);
+    // A server value as a field of a movie text, by the movies' one field rule (MovieField): the
+    // word null when it has no value, and also (logged) when it holds a separator of its place, a
+    // "%" or a control character, so that no value from the server can add a field, an entry or a
+    // command of its own.
+    static std::string field(const std::optional<std::string>& text,
+                             MovieField::Place place = MovieField::Place::FIELD);
     static std::string flag(bool value) { return value ? "true" : "false"; }
 
     // --- Queries.
@@ -193,8 +194,8 @@ protected:
     virtual void processFailureResponseFromServer(const Message& message);
 
     // --- For the games.
-    // A text for the movie. Control characters, which no text of the panels holds but a server
-    // value might, are taken out, so that a text always reaches the movie as one text.
+    // A text for the movie. Control characters, which the field rule keeps out of every value,
+    // are taken out once more, so that a text always reaches the movie as one text.
     void queue(const std::string& text);
     // Asks the server for the player's details again (the balances come with them).
     void refreshUserDetails();

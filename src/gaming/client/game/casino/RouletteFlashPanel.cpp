@@ -24,10 +24,12 @@ constexpr C BET_TYPES[] = {
 };
 static_assert(std::size(BET_TYPES) == 19);
 
-// The bets of one list for the movie: commas inside a bet become "#", bets are joined by "|".
+// The bets of one list for the movie: commas inside a bet become "#", bets are joined by "|". A
+// bet that holds a "|" or "#" of its own would add a bet: it is refused and left empty.
 std::string betList(const std::vector<std::string>& bets) {
     std::vector<std::string> out;
-    for (const auto& bet : bets) out.push_back(T::replaceAll(bet, ',', "#"));
+    for (const auto& bet : bets)
+        out.push_back(T::replaceAll(MovieField::field(bet, "", MovieField::Place::LIST), ',', "#"));
     return T::join(out, "|");
 }
 
@@ -122,11 +124,15 @@ void RouletteFlashPanel::updateGameAttributesFromServerMsg(const Message& messag
 // ---------------------------------------------------------------------------------------------
 // Texts
 
-std::optional<std::string> RouletteFlashPanel::spinResultText() const {
+std::optional<std::string> RouletteFlashPanel::spinResultText(std::string_view command) const {
     if (!data.getPlayerWinnings()) return std::nullopt;
-    return "game state spinResult " + field(data.getSpinResult()) + "," +
-           data.getPlayerWinnings()->toString() + "," + betList(data.getWinningBets()) + "," +
-           betList(data.getLosingBets()) + "," + field(data.getWinningBetTypes());
+    return MovieText("game state " + std::string(command) + " ")
+        .value(data.getSpinResult())
+        .own(data.getPlayerWinnings()->toString())
+        .own(betList(data.getWinningBets()))
+        .own(betList(data.getLosingBets()))
+        .value(data.getWinningBetTypes())
+        .str();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -152,17 +158,11 @@ void RouletteFlashPanel::processGameSuccess(const Message& message) {
         queueTableConstraints(data);
         queueBalance();
         if (data.getCurrentStateCode() == C::SPIN_COMPLETED) {
-            if (auto text = spinResultText()) {
-                // The last spin goes to the movie under the command name prevSpinResult.
-                std::string replay;
-                const std::string from = "spinResult";
-                size_t start = 0;
-                for (size_t at; (at = text->find(from, start)) != std::string::npos; start = at + from.size())
-                    replay += text->substr(start, at - start) + "prevSpinResult";
-                replay += text->substr(start);
-                queue(replay);
-            }
-            queue("game state spinHistory " + field(data.getSpinHistory()));
+            // The last spin goes to the movie under the command name prevSpinResult, with the
+            // same fields: only the name changes, never a server value that spells it.
+            if (auto text = spinResultText("prevSpinResult")) queue(*text);
+            queue(MovieText("game state spinHistory ")
+                      .value(data.getSpinHistory(), "null", MovieField::Place::REST));
             queueGameId();
         }
         queueState();

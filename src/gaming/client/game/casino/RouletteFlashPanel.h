@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gaming/client/game/casino/CasinoRecordPanel.h"
@@ -48,7 +49,8 @@ protected:
     bool processGameAction(const std::string& title, const std::optional<std::string>& param) override;
 
 private:
-    std::optional<std::string> spinResultText() const;
+    // The spin's text under the command's name; none until the winnings are known.
+    std::optional<std::string> spinResultText(std::string_view command = "spinResult") const;
 };
 
 }  // namespace gaming::client

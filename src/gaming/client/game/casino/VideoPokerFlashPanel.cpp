@@ -62,7 +62,7 @@ void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& mess
                 data.setMaxCoins(intOrFallback(a, data.getMaxCoins()));
                 break;
             case N::HAND:
-                data.setDealtCards(T::cards(a.getValue1()));
+                data.setDealtCards(T::cards(MovieField::fit(a.getValue1(), MovieField::Place::LIST)));
                 break;
             case N::REDEALT_HAND: {
                 if (!redealtCleared) {
@@ -71,10 +71,13 @@ void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& mess
                 }
                 const std::string source = a.getValue2().value_or("");
                 // A result the client cannot read keeps the hand with an empty description.
-                const std::string description = T::describeResult(source).value_or("");
+                const std::string description =
+                    MovieField::fit(T::describeResult(source), MovieField::Place::ENTRY).value_or("");
                 const int32_t key = T::resultKey(source).value_or(0);
-                data.addRedealtHand(T::cards(a.getValue1()).value_or(""), description,
-                                    a.getCode3() == C::WINNING_HAND, key);
+                // An entry of the "#" list: a hand that would add an entry is written empty.
+                data.addRedealtHand(
+                    T::cards(MovieField::fit(a.getValue1(), MovieField::Place::LIST)).value_or(""),
+                    description, a.getCode3() == C::WINNING_HAND, key);
                 break;
             }
             case N::ACTIONS:
@@ -100,7 +103,8 @@ void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& mess
                 data.setCurrentBetNumCoins(intOrFallback(a, data.getCurrentBetNumCoins()));
                 break;
             case N::DOUBLE_UP_REDEALT_HAND:
-                data.setDoubleUpRedealtHand(T::cards(a.getValue1()));
+                data.setDoubleUpRedealtHand(
+                    T::cards(MovieField::fit(a.getValue1(), MovieField::Place::LIST)));
                 break;
             default:
                 break;
@@ -115,13 +119,20 @@ void VideoPokerFlashPanel::queueConstraints() {
     std::vector<std::string> coins;
     for (const Decimal& coin : data.getCoinValues()) coins.push_back(coin.toString());
     const std::string first = data.getCoinValues().empty() ? std::string("0.00") : coins.front();
-    queue("game state currentConstraints " + std::to_string(getGameTypeId()) + "," + field(data.getGameId()) +
-          "," + T::join(coins, "|") + "," + first + "," + std::to_string(data.getNumberHands()) + ",1," +
-          std::to_string(data.getMaxCoins()) + "," + flag(isAlreadyBoughtIn()));
+    queue(MovieText("game state currentConstraints ")
+              .number(getGameTypeId())
+              .value(data.getGameId())
+              .own(T::join(coins, "|"))
+              .own(first)
+              .number(data.getNumberHands())
+              .number(1)
+              .number(data.getMaxCoins())
+              .flag(isAlreadyBoughtIn()));
 }
 
 void VideoPokerFlashPanel::queuePaytable() {
-    queue("game state gamePaytable " + field(data.getGamePaytable()));
+    queue(
+        MovieText("game state gamePaytable ").value(data.getGamePaytable(), "null", MovieField::Place::REST));
 }
 
 // Amounts the server has not given have no form in the movie's texts: the text waits for them.
@@ -133,7 +144,8 @@ void VideoPokerFlashPanel::queueCurrentBet() {
 }
 
 void VideoPokerFlashPanel::queueDeal() {
-    queue("game state deal " + field(data.getDealtCards()) + ",");
+    // The text always ends with "," and nothing after it.
+    queue(MovieText("game state deal ").value(data.getDealtCards()).own(""));
 }
 
 void VideoPokerFlashPanel::queueRedeal() {
@@ -150,12 +162,13 @@ void VideoPokerFlashPanel::queueWinningResultTypes() {
 }
 
 void VideoPokerFlashPanel::queueDoubleUpDealerCard() {
-    queue("game state doubleUpDealerCard " + field(data.getDoubleUpDealerCard()));
+    queue(MovieText("game state doubleUpDealerCard ").value(data.getDoubleUpDealerCard()));
 }
 
 void VideoPokerFlashPanel::queueDoubleUpRedealtHand() {
-    queue("game state doubleUpRedealtHand " + field(data.getDoubleUpRedealtHand()) + "," +
-          field(data.getDoubleUpPlayerCard()));
+    queue(MovieText("game state doubleUpRedealtHand ")
+              .value(data.getDoubleUpRedealtHand())
+              .value(data.getDoubleUpPlayerCard()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashHub.h"
 #include "gaming/client/flash/FlashPanelRunnable.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/flashplayer/FlashPlayer.h"
 #include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/LogMgr.h"
@@ -185,16 +186,7 @@ std::shared_ptr<PokerPlayerHistory> PokerFlashPanel::getPlayer(const std::string
 }
 
 std::string PokerFlashPanel::movieText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '\0') continue;
-        if (c == '%')
-            out += "\xEF\xBC\x85";  // U+FF05, the full-width percent sign
-        else
-            out.push_back(c);
-    }
-    return out;
+    return MovieField::freeText(text);
 }
 
 std::optional<std::string> PokerFlashPanel::movieText(const std::optional<std::string>& text) {
@@ -800,8 +792,9 @@ void PokerFlashPanel::processAccolades(const Message& m) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i].getName() != N::ACCOLADE) continue;
         found = true;
-        text += movieText(args[i].getValue1()).value_or("null") + "|" +
-                movieText(args[i].getValue2()).value_or("null");
+        // Entries of a "#" list of "|" pairs: a value that would add a pair or a half is null.
+        text += MovieField::field(args[i].getValue1(), "null", MovieField::Place::ENTRY) + "|" +
+                MovieField::field(args[i].getValue2(), "null", MovieField::Place::ENTRY);
         if (i + 1 < args.size()) text += "#";
     }
     if (found) queue(text);

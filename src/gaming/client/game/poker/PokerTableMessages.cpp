@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/game/poker/PokerCommandFormat.h"
 
 namespace gaming::client {
@@ -225,7 +226,10 @@ std::string PokerTableMessages::getAdminWatchingMsg(bool watching) {
 
 std::string PokerTableMessages::getChatMsg(Text nickname, Text text, bool admin) {
     const std::string line = std::string("%").append(F::orNull(text)).append("%");
-    return state("stateChat", {admin ? std::string_view("-1") : F::orNull(nickname), line});
+    // The speaker ends at the first ",": a name that holds one (or a "%") is written null.
+    const std::string speaker =
+        MovieField::field(nickname ? std::optional<std::string>(*nickname) : std::nullopt);
+    return state("stateChat", {admin ? std::string_view("-1") : std::string_view(speaker), line});
 }
 
 std::string PokerTableMessages::getTimeExtensionMsg(Text a, Text b) {

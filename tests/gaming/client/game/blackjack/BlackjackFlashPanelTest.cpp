@@ -12,6 +12,7 @@
 #include "gaming/client/game/blackjack/BlackjackFlashPanel.h"
 #include "gaming/client/game/casino/CasinoTestSupport.h"
 #include "gaming/client/messaging/WireEnum.h"
+#include "support/MovieTextShape.h"
 
 namespace {
 
@@ -267,6 +268,67 @@ TEST_F(BlackjackPanelTest, ABrokenMovieLinkIsToldToThePlayer) {
     ASSERT_EQ(hub.calls().size(), 1u);
     EXPECT_EQ(hub.calls()[0].rfind("lobbyMessage 00141 [", 0), 0u) << hub.calls()[0];
     EXPECT_FALSE(panel->isDisposed());
+}
+
+// Every server value the round puts into a text, set to each probe: the texts keep their fields.
+TEST_F(BlackjackPanelTest, ServerValuesWithSeparatorsNeverAddAFieldOrACard) {
+    namespace shape = movieshape;
+    shape::Expected all;
+    all.blackjackConstraints = 6;  // the type, the id and the four limits given
+    all.blackjackJackpot = 2;
+    all.blackjackRules = true;  // the pay rules close the text, commas and all
+    all.blackjackJackpotRules = true;
+    for (const std::string& p : shape::probeValues()) {
+        auto previous = newPanel();
+        std::swap(panel, previous);
+        previous->dispose();
+        open({codeArg(N::CURRENT_STATE, C::PLAYER_JOINED), arg(N::GAME_TYPE_ID, "30"), arg(N::GAME_ID, p),
+              arg(N::MINBET, p), arg(N::MAXBET, "100"), arg(N::MIN_CHIP_VALUE, p), arg(N::GAME_PAYTABLE, p),
+              arg(N::JACKPOT_BET, p), arg(N::JACKPOT_PAYTABLE, p), arg(N::JACKPOT_BALANCE, p),
+              arg(N::PLAYER_BALANCE, p)});
+        Argument dealer = values(N::DEALER, {{1, p}, {2, p}, {4, p}});
+        Argument hand = values(N::PLAYER, {{1, p}, {2, p}, {3, p}, {6, p}, {7, p}});
+        hand.setCode(4, C::PLAYING);
+        const std::vector<Argument> round = {arg(N::GAME_ID, p),
+                                             dealer,
+                                             hand,
+                                             values(N::PLAYER, {{1, "2"}, {2, "AH," + p}}),
+                                             values(N::ACTIONS, {{1, p}, {2, p}}),
+                                             values(N::PLAYER_WINNINGS, {{1, p}, {2, p}}),
+                                             arg(N::INSURANCE_WINNINGS, p),
+                                             arg(N::JACKPOT_BALANCE, p),
+                                             arg(N::PLAYER_BALANCE, p)};
+        for (F function : {F::DEAL, F::HIT, F::INSURANCE, F::SPLIT}) {
+            auto arguments = round;
+            arguments.push_back(codeArg(N::CURRENT_STATE, C::DEALT));
+            panel->handleServerMessage(success(function, arguments));
+        }
+        auto ending = round;
+        ending.push_back(codeArg(N::CURRENT_STATE, C::END_OF_GAME));
+        ending.push_back(arg(N::NET_WINNINGS, p));
+        panel->handleServerMessage(success(F::STAND, ending));
+        panel->handleServerMessage(success(F::UPDATE_PLAYER, {codeArg(N::CURRENT_STATE, C::WAITING_FOR_DEAL),
+                                                              arg(N::GAME_ID, p), dealer, hand}));
+        const auto told = panel->getPendingMessages();
+        EXPECT_GT(told.size(), 40u) << shape::printableProbe(p);
+        for (const auto& text : told) EXPECT_EQ(shape::fault(shape::Game::BLACKJACK, text, all), "");
+    }
+    // The probes: a hand total, a hand number and an id that each gave a field of their own.
+    auto previous = newPanel();
+    std::swap(panel, previous);
+    previous->dispose();
+    open({codeArg(N::CURRENT_STATE, C::PLAYER_JOINED), arg(N::GAME_ID, "B,1"), arg(N::MINBET, "1")});
+    const size_t before = panel->getPendingMessages().size();
+    Argument hand = values(N::PLAYER, {{1, "1"}, {2, "KD,AH"}, {3, "21,EXTRA"}, {6, "5"}, {7, "0"}});
+    hand.setCode(4, C::PLAYING);
+    panel->handleServerMessage(success(F::DEAL, {hand, values(N::ACTIONS, {{1, "1,9"}, {2, "HIT|STAND"}}),
+                                                 codeArg(N::CURRENT_STATE, C::DEALT)}));
+    const auto told = toldAfter(before);
+    EXPECT_NE(std::find(told.begin(), told.end(), "game state handDescription 1,kd|ah,,PLAYING,,5,0"),
+              told.end());
+    EXPECT_NE(std::find(told.begin(), told.end(), "game state currentPlayerActions ,HIT|STAND"), told.end());
+    const auto opened = panel->getPendingMessages();
+    EXPECT_NE(std::find(opened.begin(), opened.end(), "game state currentConstraints ,-1,1"), opened.end());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ gc_add_test(blackjack_round_test
           ${CMAKE_CURRENT_LIST_DIR}/BlackjackRequestsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/BlackjackAutoPlayTest.cpp
           ${GC_BLACKJACK_SRC}/game/blackjack/BlackjackRound.cpp
+          ${GC_BLACKJACK_SRC}/flash/MovieText.cpp
           ${GC_BLACKJACK_SRC}/game/blackjack/BlackjackRequests.cpp
           ${GC_BLACKJACK_SRC}/game/blackjack/BlackjackAutoPlay.cpp
           ${GC_BLACKJACK_SRC}/messaging/Argument.cpp

@@ -10,6 +10,7 @@
 #include "gaming/client/game/casino/CasinoTestSupport.h"
 #include "gaming/client/game/casino/RouletteFlashPanel.h"
 #include "gaming/client/game/casino/VideoPokerFlashPanel.h"
+#include "support/MovieTextShape.h"
 #include "support/PanelWorker.h"
 
 using namespace gaming::client;
@@ -244,6 +245,147 @@ TEST_F(VideoPokerTest, ServerValuesWithControlCharactersNeverReachTheMovie) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), "game state currentPlayerActions null"), shown.end());
     for (const auto& text : shown)
         for (char c : text) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Server values that hold the movie's separators
+
+namespace shape = movieshape;
+
+Argument values(N name, std::vector<std::optional<std::string>> v,
+                std::vector<std::optional<C>> codes = {C::DATA}) {
+    Argument a(name);
+    for (size_t i = 0; i < v.size(); ++i) a.setValue(static_cast<int>(i + 1), v[i]);
+    for (size_t i = 0; i < codes.size(); ++i) a.setCode(static_cast<int>(i + 1), codes[i]);
+    return a;
+}
+
+// One step of a game: the message, and the entries its lists must keep.
+struct ProbeStep {
+    ProbeStep(std::shared_ptr<Message> m, shape::Expected e = {}) : message(std::move(m)), expected(e) {}
+    std::shared_ptr<Message> message;
+    shape::Expected expected;
+};
+
+template <class Fixture>
+void expectShapes(Fixture& f, shape::Game game, const std::string& probe,
+                  const std::vector<ProbeStep>& steps) {
+    size_t sent = 0;
+    for (const auto& step : steps) {
+        for (const auto& text : f.texts([&] { f.panel->handleServerMessage(step.message); })) {
+            EXPECT_EQ(shape::fault(game, text, step.expected), "")
+                << "probe " << shape::printableProbe(probe);
+            ++sent;
+        }
+    }
+    EXPECT_GT(sent, steps.size()) << shape::printableProbe(probe);
+}
+
+TEST_F(VideoPokerTest, ServerValuesWithSeparatorsNeverAddAFieldOrAnEntry) {
+    for (const std::string& p : shape::probeValues()) {
+        make(GameType::JACKS_OR_BETTER);
+        open({codeArg(N::CURRENT_STATE, C::WATCHING), arg(N::GAME_ID, p), arg(N::PLAYER_BALANCE, "0"),
+              arg(N::MAX_COINS, "5"), arg(N::NUMBER_HANDS, "1"), arg(N::GAME_PAYTABLE, p),
+              arg(N::ACTIONS, p)});
+        for (const auto& text : panel->getPendingMessages())
+            EXPECT_EQ(shape::fault(shape::Game::VIDEO_POKER, text), "") << shape::printableProbe(p);
+        auto redealt = [](const std::string& hand, const std::string& result) {
+            return values(N::REDEALT_HAND, {hand, result}, {C::DATA, C::DATA, C::WINNING_HAND});
+        };
+        shape::Expected two;
+        two.redealtHands = 2;
+        expectShapes(
+            *this, shape::Game::VIDEO_POKER, p,
+            {{success(F::DEAL, {arg(N::HAND, p), arg(N::GAME_ID, p), arg(N::ACTIONS, p),
+                                arg(N::PLAYER_BALANCE, "4"), codeArg(N::CURRENT_STATE, C::DEALT)})},
+             {success(F::REDEAL, {redealt(p, "8," + p), redealt("AH,KH,QH,JH,TH", p),
+                                  arg(N::PLAYER_WINNINGS, "5"), arg(N::PLAYER_BALANCE, "9")}),
+              two},
+             {success(F::DOUBLE_UP_DEAL, {arg(N::DEALER, p), arg(N::GAME_ID, p)})},
+             {success(F::DOUBLE_UP_SELECT,
+                      {arg(N::DOUBLE_UP_REDEALT_HAND, p), arg(N::PLAYER, p), arg(N::PLAYER_WINNINGS, "5")})},
+             {success(F::UPDATE_PLAYER, {codeArg(N::CURRENT_STATE, C::DOUBLE_UP_REDEALT), arg(N::HAND, p),
+                                         arg(N::GAME_ID, p), arg(N::DEALER, p), arg(N::PLAYER, p),
+                                         arg(N::PLAYER_WINNINGS, "4"), arg(N::BET_AMOUNT, "1"),
+                                         arg(N::NUMBER_COINS, "5"), arg(N::DOUBLE_UP_REDEALT_HAND, p)})}});
+        panel->dispose();
+    }
+    // The probe that gave a ninth field: the id is refused, the text keeps its eight.
+    make(GameType::JACKS_OR_BETTER);
+    open({codeArg(N::CURRENT_STATE, C::WATCHING), arg(N::GAME_ID, "G1,EXTRA"), arg(N::MAX_COINS, "5")});
+    EXPECT_EQ(panel->getPendingMessages().front(),
+              "game state currentConstraints " + playId() + ",null,,0.00,-1,1,5,false");
+}
+
+TEST_F(RouletteTest, ServerValuesWithSeparatorsNeverAddAFieldOrABet) {
+    for (const std::string& p : shape::probeValues()) {
+        make(GameType::ROULETTE);
+        open({codeArg(N::CURRENT_STATE, C::WATCHING), arg(N::GAME_ID, p), arg(N::MINBET, "1"),
+              arg(N::MAXBET, "100"), arg(N::MIN_CHIP_VALUE, "0.5"), arg(N::PLAYER_BALANCE, "0"),
+              arg(N::ACTIONS, p)});
+        for (const auto& text : panel->getPendingMessages())
+            EXPECT_EQ(shape::fault(shape::Game::ROULETTE, text), "") << shape::printableProbe(p);
+        shape::Expected bets;
+        bets.winningBets = 2;
+        bets.losingBets = 1;
+        shape::Expected replayed;
+        replayed.winningBets = 0;
+        replayed.losingBets = 0;
+        expectShapes(
+            *this, shape::Game::ROULETTE, p,
+            {{success(F::SPIN, {arg(N::SPIN_RESULT, p), arg(N::PLAYER_WINNINGS, "10"), arg(N::WINNING_BET, p),
+                                arg(N::WINNING_BET, "RED,5.00"), arg(N::LOSING_BET, p),
+                                arg(N::ROULETTE_WINNING_BET_TYPES, p), arg(N::HISTORY, p), arg(N::GAME_ID, p),
+                                arg(N::PLAYER_BALANCE, "45"), codeArg(N::CURRENT_STATE, C::SPIN_COMPLETED)}),
+              bets},
+             {success(F::UPDATE_PLAYER, {codeArg(N::CURRENT_STATE, C::SPIN_COMPLETED), arg(N::SPIN_RESULT, p),
+                                         arg(N::GAME_ID, p), arg(N::HISTORY, p)}),
+              replayed}});
+        panel->dispose();
+    }
+}
+
+TEST_F(RouletteTest, TheReplayRenamesTheCommandOnlyNeverAServerValue) {
+    make(GameType::ROULETTE);
+    open({codeArg(N::CURRENT_STATE, C::WATCHING), arg(N::MINBET, "1"), arg(N::MAXBET, "100"),
+          arg(N::MIN_CHIP_VALUE, "0.5"), arg(N::PLAYER_BALANCE, "0")});
+    panel->handleServerMessage(
+        success(F::SPIN, {arg(N::SPIN_RESULT, "spinResult"), arg(N::PLAYER_WINNINGS, "1"),
+                          arg(N::ROULETTE_WINNING_BET_TYPES, "RED spinResult"),
+                          codeArg(N::CURRENT_STATE, C::SPIN_COMPLETED)}));
+    auto replay = texts([&] {
+        panel->handleServerMessage(success(F::UPDATE_PLAYER, {codeArg(N::CURRENT_STATE, C::SPIN_COMPLETED)}));
+    });
+    ASSERT_GE(replay.size(), 3u);
+    EXPECT_EQ(replay[2], "game state prevSpinResult spinResult,1.00,,,RED spinResult");
+}
+
+TEST_F(CaribbeanStudTest, ServerValuesWithSeparatorsNeverAddAFieldOrACard) {
+    for (const std::string& p : shape::probeValues()) {
+        make(GameType::CARIBBEAN_STUD);
+        open({codeArg(N::CURRENT_STATE, C::WATCHING), arg(N::GAME_ID, p), arg(N::MINBET, "1"),
+              arg(N::MAXBET, "50"), arg(N::MIN_CHIP_VALUE, "1"), arg(N::JACKPOT_BET, "1"),
+              arg(N::GAME_PAYTABLE, p), arg(N::JACKPOT_PAYTABLE, p), arg(N::PLAYER_BALANCE, "0"),
+              arg(N::ACTIONS, p)});
+        for (const auto& text : panel->getPendingMessages())
+            EXPECT_EQ(shape::fault(shape::Game::CARIBBEAN_STUD, text), "") << shape::printableProbe(p);
+        const Argument player = values(N::PLAYER, {p, std::nullopt, "2," + p});
+        const Argument face = values(N::DEALER, {p});
+        Argument dealer = values(N::DEALER, {p, std::nullopt, p}, {C::DATA, C::CARDS, std::nullopt, C::TRUE});
+        expectShapes(
+            *this, shape::Game::CARIBBEAN_STUD, p,
+            {{success(F::JOIN_GAME, {codeArg(N::CURRENT_STATE, C::WAITING_FOR_DEAL)})},
+             {success(F::DEAL,
+                      {player, face, arg(N::ANTE_AMOUNT, "1"), arg(N::BET_AMOUNT, "2"), arg(N::GAME_ID, p),
+                       arg(N::ACTIONS, p), codeArg(N::CURRENT_STATE, C::DEALT)})},
+             {success(F::BET, {dealer, arg(N::PLAYER_WINNINGS, "1"), arg(N::JACKPOT_WINNINGS, "0")})},
+             {success(F::FOLD, {dealer, arg(N::JACKPOT_WINNINGS, "0")})},
+             {serverMessage(MessageTypeEnum::NOTIFY, F::JACKPOT_BALANCE, {arg(N::JACKPOT_BALANCE, "9")})},
+             {success(F::UPDATE_PLAYER, {codeArg(N::CURRENT_STATE, C::PLAYER_BET), player, dealer,
+                                         arg(N::GAME_ID, p), arg(N::ANTE_AMOUNT, "1"),
+                                         arg(N::PLAYER_WINNINGS, "1"), arg(N::JACKPOT_WINNINGS, "0")})}});
+        panel->dispose();
+    }
 }
 
 TEST_F(VideoPokerTest, AReopenedGameReplaysItsState) {

@@ -3,6 +3,8 @@
 set(GC_POKER_SRC ${PROJECT_SOURCE_DIR}/src/gaming/client)
 file(GLOB GC_POKER_BUILDERS CONFIGURE_DEPENDS ${GC_POKER_SRC}/game/poker/*Messages.cpp
      ${GC_POKER_SRC}/game/poker/PokerCommandFormat.cpp)
+# The movies' field rule, which the builders put server values through.
+list(APPEND GC_POKER_BUILDERS ${GC_POKER_SRC}/flash/MovieText.cpp)
 gc_add_test(poker_table_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/PokerTestMain.cpp
           ${CMAKE_CURRENT_LIST_DIR}/PokerTableMessagesTest.cpp

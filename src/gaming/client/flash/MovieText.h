@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gaming::client {
+
+// The one rule by which a value from the server or from a player goes into a text for a movie.
+//
+// A movie splits its texts positionally: "," between the fields of a command, "|" and "#" between
+// the entries of the lists inside a field, "%" around free text, and the link ends a text at a
+// control character. A value carrying one of those would add a field, an entry or a command of
+// its own. So every value is put at a place, and a value that holds a separator of its place is
+// refused: logged, and written as the empty form of that place ("null", nothing, or what the
+// text's own rule gives), so that the text keeps its shape whatever the value held.
+//
+// Stateless; callable from any thread.
+class MovieField {
+public:
+    MovieField() = delete;
+
+    // Where a value stands in a text.
+    enum class Place {
+        // The one argument of a text, which has a structure of its own that the server gives
+        // (a paytable of "|" and "#" groups of "," rows): only control characters are refused.
+        // A "%" may stay, as there is no other field that free text could swallow.
+        REST,
+        // One field between ",": refuses ",", "%" and control characters. A list that the server
+        // gives whole ("HIT|STAND") keeps its "|" and "#".
+        FIELD,
+        // A list whose "," the client turns into the list's separator itself (cards, bets): it may
+        // hold ",", but neither "|" nor "#" (which would add an entry or a list), "%" nor control
+        // characters.
+        LIST,
+        // One entry of a list inside a field: refuses ",", "|", "#", "%" and control characters.
+        ENTRY,
+    };
+
+    // Whether the value may stand at the place as it is.
+    static bool fits(std::string_view value, Place place);
+    // The value when it fits its place; none for no value, and none, logged, for a value that
+    // does not fit.
+    static std::optional<std::string> fit(const std::optional<std::string>& value,
+                                          Place place = Place::FIELD);
+    // The value when it fits, else `empty`: the place's form for no value.
+    static std::string field(const std::optional<std::string>& value, std::string_view empty = "null",
+                             Place place = Place::FIELD);
+    // Free text that the movie reads between two "%": each "%" becomes its full-width form and
+    // control characters go; everything else stays as written.
+    static std::string freeText(std::string_view text);
+    // The text without its control characters: the last guard of a whole text on the link.
+    static std::string withoutControls(std::string_view text);
+    // The value as a log line shows it: control characters as "?", at most 200 characters.
+    static std::string printable(std::string_view value);
+};
+
+// A movie text built field by field: the head ("game state deal ") and then each field, one from
+// the next by ",". Server and player values go in through `value` (the field rule above); only
+// what the client makes itself (numbers, amounts, flags, lists of its own) goes in through `own`.
+class MovieText {
+public:
+    using Place = MovieField::Place;
+
+    explicit MovieText(std::string_view head) : text(head) {}
+
+    // A value from outside: its text when it fits its place, else `empty`.
+    MovieText& value(const std::optional<std::string>& v, std::string_view empty = "null",
+                     Place place = Place::FIELD);
+    // A field the client made itself.
+    MovieText& own(std::string_view field);
+    MovieText& number(int64_t n) { return own(std::to_string(n)); }
+    MovieText& flag(bool on, std::string_view yes = "true", std::string_view no = "false") {
+        return own(on ? yes : no);
+    }
+
+    const std::string& str() const& { return text; }
+    std::string str() && { return std::move(text); }
+    operator std::string() const& { return text; }  // NOLINT: a text is what the queues take
+    operator std::string() && { return std::move(text); }
+
+private:
+    void separate();
+
+    std::string text;
+    bool first = true;
+};
+
+}  // namespace gaming::client

@@ -1,0 +1,69 @@
+// The movies' one field rule: which values each place of a text takes, and what a refused value
+// becomes.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "gaming/client/flash/MovieText.h"
+
+namespace gaming::client {
+namespace {
+
+using Place = MovieField::Place;
+
+TEST(MovieField, EachPlaceRefusesTheSeparatorsThatWouldGiveAValueAPlaceOfItsOwn) {
+    struct Case {
+        std::string value;
+        bool rest, field, list, entry;
+    };
+    const Case cases[] = {
+        {"G1", true, true, true, true},         {"", true, true, true, true},
+        {"G1,EXTRA", true, false, true, false}, {"RED|BLACK", true, true, false, false},
+        {"AH#QS", true, true, false, false},    {"100%", true, false, false, false},
+        {"A\nB", false, false, false, false},   {std::string("A\0B", 3), false, false, false, false},
+        {"A\x7f", false, false, false, false},  {"Hold'em <1/2> & Co \xC3\xA9", true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MovieField::fits(c.value, Place::REST), c.rest) << c.value;
+        EXPECT_EQ(MovieField::fits(c.value, Place::FIELD), c.field) << c.value;
+        EXPECT_EQ(MovieField::fits(c.value, Place::LIST), c.list) << c.value;
+        EXPECT_EQ(MovieField::fits(c.value, Place::ENTRY), c.entry) << c.value;
+    }
+}
+
+TEST(MovieField, ARefusedOrMissingValueTakesItsPlacesEmptyForm) {
+    EXPECT_EQ(MovieField::field(std::string("G1")), "G1");
+    EXPECT_EQ(MovieField::field(std::nullopt), "null");
+    EXPECT_EQ(MovieField::field(std::string("G1,EXTRA")), "null");
+    EXPECT_EQ(MovieField::field(std::string("G1,EXTRA"), "-1"), "-1");
+    EXPECT_EQ(MovieField::field(std::string("RED|BLACK,5.00"), "", Place::LIST), "");
+    EXPECT_EQ(MovieField::fit(std::string("a%"), Place::FIELD), std::nullopt);
+    EXPECT_EQ(MovieField::fit(std::string("a%"), Place::REST), "a%");
+}
+
+TEST(MovieField, FreeTextKeepsItsWordsButNeitherMarksNorControlCharacters) {
+    EXPECT_EQ(MovieField::freeText("hi, 100% there\r\n"), "hi, 100\xEF\xBC\x85 there");
+    EXPECT_EQ(MovieField::withoutControls(std::string("a\0b\tc", 5)), "abc");
+    EXPECT_EQ(MovieField::printable(std::string(250, 'x') + "\n").size(), 203u);
+}
+
+TEST(MovieText, FieldsFollowTheHeadOneFromTheNextByAComma) {
+    EXPECT_EQ(MovieText("game state deal ").value(std::string("AH|KH")).own("").str(),
+              "game state deal AH|KH,");
+    EXPECT_EQ(MovieText("game state currentConstraints ")
+                  .number(19)
+                  .value(std::string("G1,EXTRA"))
+                  .own("1.00")
+                  .flag(false)
+                  .str(),
+              "game state currentConstraints 19,null,1.00,false");
+    // A text whose fields follow its name without a blank.
+    EXPECT_EQ(MovieText("game state currentJackpotBalance").own("").value(std::string("5.00"), "").str(),
+              "game state currentJackpotBalance,5.00");
+    EXPECT_EQ(std::string(MovieText("game state currentInsurance ").own("0").flag(true, "TRUE", "FALSE")),
+              "game state currentInsurance 0,TRUE");
+}
+
+}  // namespace
+}  // namespace gaming::client
