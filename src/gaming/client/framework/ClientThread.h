@@ -20,7 +20,7 @@ class GameClient;
 //
 // A worker must be owned by a std::shared_ptr when it is started: the running
 // thread holds a reference to it, so a worker cannot be destroyed while its
-// body runs. The constructor prints the "Thread started: " line, whether or
+// body runs. The constructor writes the "Thread started: " debug line, whether or
 // not the worker is ever started.
 //
 // Stopping: a subclass's stop operation sets `shutdown` and calls interrupt(),

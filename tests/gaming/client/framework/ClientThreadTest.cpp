@@ -10,6 +10,7 @@
 #include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/ClientThreadGroup.h"
 #include "gaming/client/framework/InterruptedException.h"
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
 
 using namespace gaming::client;
@@ -68,9 +69,16 @@ bool listed(const std::shared_ptr<ClientThread>& t) {
 }
 
 TEST(ClientThread, CreationPrintsLineOnceAndUnstartedWorkerIsNotListed) {
+    // The line is a debug line: on the console with the debug messages on, and only then.
+    LogMgr::setShowMessages(false);
+    testing::internal::CaptureStdout();
+    auto quiet = std::make_shared<QueueWorker>("GameClient (refreshOnlineUserCount)");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    LogMgr::setShowMessages(true);
     testing::internal::CaptureStdout();
     auto t = std::make_shared<QueueWorker>("AnnouncementsMgr (init)");
     std::string out = testing::internal::GetCapturedStdout();
+    LogMgr::setShowMessages(false);
     EXPECT_EQ(out, "Thread started: AnnouncementsMgr (init)\n");
     EXPECT_FALSE(t->isStarted());
     EXPECT_FALSE(t->isAlive());
