@@ -58,9 +58,13 @@ public:
     static std::shared_ptr<ClientThread> currentThread();
 
     // A worker whose body is fn, created and started at once; for short-lived
-    // workers named "Class (action)".
+    // workers named "Class (action)". It runs on a system thread kept from an
+    // earlier such worker when one is idle: periodic work starts no thread per
+    // pass.
     static std::shared_ptr<ClientThread> startNew(std::string name, GameClient* parent,
                                                   std::function<void()> fn);
+    // System threads of ended short-lived workers that wait for the next one.
+    static size_t idleSpareThreads();
 
 protected:
     // The worker's body.
@@ -79,6 +83,7 @@ private:
     std::condition_variable ended_;
     bool started_ = false;
     bool finished_ = false;
+    bool onSpareThread_ = false;
     std::jthread thread_;
 };
 

@@ -32,7 +32,10 @@ public:
     // The control's properties that the engine has options for.
     struct PlayOptions {
         int32_t backgroundColour = -1;  // 0x00BBGGRR; -1: the movie's own
-        int32_t scaleMode = 0;          // ShowAll, NoBorder, ExactFit, NoScale
+        // The movie's own background (0x00BBGGRR; -1: it sets none), which the area shows
+        // until the movie has drawn.
+        int32_t movieBackground = -1;
+        int32_t scaleMode = 0;  // ShowAll, NoBorder, ExactFit, NoScale
         std::string quality;
         bool menu = true;
     };
@@ -71,6 +74,9 @@ public:
                                                         const std::filesystem::path& engineDir,
                                                         const std::string& moviePath, QByteArray served,
                                                         bool takesVariables) = 0;
+    // Starts the engine for the folder of engine files now, with a page that has its code
+    // loaded, so that the first movie finds it ready. UI thread.
+    virtual void warmUp(const std::filesystem::path& engineDir) = 0;
 
 protected:
     ~EngineModule() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -60,12 +61,25 @@ public:
     void prepareSpare();
     // The spare page when it is ready, now owned by the caller; null otherwise.
     MoviePage* takeSpare(EngineHost** host);
-    void spareReady() { spareReady_ = true; }
+    void spareReady();
     bool hasReadySpare() const { return spare_ && spareReady_; }
     const QString& spareId() const { return spareId_; }
     bool isSpare(const QString& id) const { return !spareId_.isEmpty() && id == spareId_; }
     // The movie a spare page plays while it waits: one empty frame.
     static QByteArray blankMovie();
+
+    // The web engine's compositing for this machine, as switches for its processes
+    // (MovieScreen.cpp).
+    static QByteArray compositingSwitches();
+
+    // Starts the spare page while no movie plays yet: the client calls it early in its start, so
+    // that the engine's processes and code load beside the client's own start (MovieWarmUp.cpp).
+    void warmUp();
+    // A player about to start while the spare page is still on its way waits for it (at most
+    // SPARE_WAIT_MS): compiling the engine a second time beside it would take longer. True when
+    // the player waits; it is started again once the page is ready.
+    bool waitForSpare(EnginePlayer* player);
+    static constexpr int SPARE_WAIT_MS = 20000;
 
 private:
     explicit MovieEngine(std::filesystem::path dir);
@@ -75,6 +89,7 @@ private:
     EngineHost* spareHost_ = nullptr;
     QString spareId_;
     bool spareReady_ = false;
+    QList<QPointer<EnginePlayer>> waiting_;
 
     std::filesystem::path dir_;
     QStringList files_;
@@ -136,6 +151,7 @@ public slots:
     void fsCommand(const QString& command, const QString& args);
     void loaded();
     void ready();
+    void drawn();
     void failed(const QString& why);
     void variableLost(const QString& name);
 
@@ -155,6 +171,13 @@ public:
     void setVariable(const QString& name, const QString& value);
     void unload();
     void fail(const QString& why);
+
+    // The cover in the movie's colour until it has drawn, and the page kept only as awake as the
+    // movie can be seen; the bound on its ready report runs only while it can be
+    // (MovieScreen.cpp).
+    void attachScreen(const EngineMovieControl::PlayOptions& options);
+    void onDrawn();
+    void onSeenChanged(bool seen);
 
     // For the page.
     QString config();
@@ -182,6 +205,9 @@ private:
     QPointer<MoviePage> page_;
     QWebChannel* channel_ = nullptr;
     QTimer readyTimer_;
+    bool waitedForSpare_ = false;
+    int readyLeftMs_ = -1;  // what is left of the bound while the movie cannot be seen
+    QPointer<QWidget> cover_;
     bool configTaken_ = false;
     std::vector<std::pair<QString, QString>> parameters_;
     std::vector<std::pair<QString, QString>> pending_;
