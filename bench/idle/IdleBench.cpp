@@ -4,7 +4,7 @@
 // and keyboard, waits at each screen until it has been still for a while, and then counts the
 // CPU time of the client and of every process it started (the web engine's) over a span.
 //
-// Usage: idle_bench [--rest SECONDS] [--settle SECONDS] [--starts N]
+// Usage: idle_bench [--rest SECONDS] [--settle SECONDS] [--starts N] [--tables 0|1|4]
 // (GC_IDLE_INSTALL_DIR, GC_IDLE_MOVIES: another build's client folder and sandbox movies.)
 // It prints, for the login screen, the lobby, the lobby with one table and the lobby with four
 // tables, the CPU seconds over the span and the share of one core; and the times from the
@@ -188,6 +188,7 @@ struct Options {
     int restSeconds = 30;
     int settleSeconds = 10;
     int starts = 3;
+    int tables = 4;  // 0: no tables, 1: one, else one and four
 };
 
 class Run {
@@ -322,6 +323,7 @@ int main(int argc, char** argv) {
         if (flag == "--rest") o.restSeconds = value;
         if (flag == "--settle") o.settleSeconds = value;
         if (flag == "--starts") o.starts = value;
+        if (flag == "--tables") o.tables = value;
     }
     try {
         Run run(o);
@@ -338,10 +340,14 @@ int main(int argc, char** argv) {
         report("login screen at rest", run.rest(), o.restSeconds);
         time("Log in to lobby drawn", run.logIn());
         report("lobby at rest", run.rest(), o.restSeconds);
-        if (!run.openTables(1)) std::printf("a table did not open\n");
-        report("lobby and one table at rest", run.rest(), o.restSeconds);
-        if (!run.openTables(4)) std::printf("a table did not open\n");
-        report("lobby and four tables at rest", run.rest(), o.restSeconds);
+        if (o.tables >= 1) {
+            if (!run.openTables(1)) std::printf("a table did not open\n");
+            report("lobby and one table at rest", run.rest(), o.restSeconds);
+        }
+        if (o.tables > 1) {
+            if (!run.openTables(4)) std::printf("a table did not open\n");
+            report("lobby and four tables at rest", run.rest(), o.restSeconds);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "idle_bench: %s\n", e.what());
         return 1;

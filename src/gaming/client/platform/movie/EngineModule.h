@@ -74,9 +74,6 @@ public:
                                                         const std::filesystem::path& engineDir,
                                                         const std::string& moviePath, QByteArray served,
                                                         bool takesVariables) = 0;
-    // Starts the engine for the folder of engine files now, with a page that has its code
-    // loaded, so that the first movie finds it ready. UI thread.
-    virtual void warmUp(const std::filesystem::path& engineDir) = 0;
 
 protected:
     ~EngineModule() = default;

@@ -82,13 +82,6 @@ void EngineMovieRuntime::prepareProcess() {
     qAddPreRoutine(watchForFirstWindow);
 }
 
-void EngineMovieRuntime::startEarly() {
-    if (!onUiThread() || !MovieControl::playsWithEngine()) return;
-    std::string why;
-    // A module that cannot be loaded is reported by the movies that need it.
-    if (EngineModule* engine = module(&why)) engine->warmUp(engineDirectory());
-}
-
 EngineModule* EngineMovieRuntime::module(std::string* why) {
     static std::mutex lock;
     static EngineModule* loaded = nullptr;

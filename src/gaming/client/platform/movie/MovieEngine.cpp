@@ -411,10 +411,6 @@ void EnginePlayer::start() {
         return;
     }
     MovieEngine* engine = MovieEngine::instance({});
-    if (!waitedForSpare_) {
-        waitedForSpare_ = true;
-        if (engine->waitForSpare(this)) return;
-    }
     id_ = engine->add(this);
     state_ = State::Loading;
 
@@ -640,9 +636,6 @@ public:
         MovieEngine::instance(engineDir);
         auto* player = new EnginePlayer(std::move(control), moviePath, std::move(served), takesVariables);
         return std::make_shared<EngineRuntime>(player);
-    }
-    void warmUp(const std::filesystem::path& engineDir) override {
-        MovieEngine::instance(engineDir)->warmUp();
     }
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -61,7 +60,7 @@ public:
     void prepareSpare();
     // The spare page when it is ready, now owned by the caller; null otherwise.
     MoviePage* takeSpare(EngineHost** host);
-    void spareReady();
+    void spareReady() { spareReady_ = true; }
     bool hasReadySpare() const { return spare_ && spareReady_; }
     const QString& spareId() const { return spareId_; }
     bool isSpare(const QString& id) const { return !spareId_.isEmpty() && id == spareId_; }
@@ -72,15 +71,6 @@ public:
     // (MovieScreen.cpp).
     static QByteArray compositingSwitches();
 
-    // Starts the spare page while no movie plays yet: the client calls it early in its start, so
-    // that the engine's processes and code load beside the client's own start (MovieWarmUp.cpp).
-    void warmUp();
-    // A player about to start while the spare page is still on its way waits for it (at most
-    // SPARE_WAIT_MS): compiling the engine a second time beside it would take longer. True when
-    // the player waits; it is started again once the page is ready.
-    bool waitForSpare(EnginePlayer* player);
-    static constexpr int SPARE_WAIT_MS = 20000;
-
 private:
     explicit MovieEngine(std::filesystem::path dir);
     void closeAll();
@@ -89,7 +79,6 @@ private:
     EngineHost* spareHost_ = nullptr;
     QString spareId_;
     bool spareReady_ = false;
-    QList<QPointer<EnginePlayer>> waiting_;
 
     std::filesystem::path dir_;
     QStringList files_;
@@ -205,7 +194,6 @@ private:
     QPointer<MoviePage> page_;
     QWebChannel* channel_ = nullptr;
     QTimer readyTimer_;
-    bool waitedForSpare_ = false;
     int readyLeftMs_ = -1;  // what is left of the bound while the movie cannot be seen
     QPointer<QWidget> cover_;
     bool configTaken_ = false;

@@ -28,6 +28,14 @@ MovieVisibility::MovieVisibility(QWebEngineView* view, QWebEnginePage* page,
         if (page_->lifecycleState() == QWebEnginePage::LifecycleState::Active)
             page_->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
     });
+    // A page is left as its view has it until its first load has finished: one told it is hidden
+    // before then never loads. (A page kept ready beforehand has loaded already.)
+    loaded_ = page->url().isValid();
+    connect(page, &QWebEnginePage::loadFinished, this, [this] {
+        if (loaded_) return;
+        loaded_ = true;
+        apply(canBeSeen(view_));
+    });
     watch();
     seen_ = canBeSeen(view);
     if (!seen_) apply(false);
@@ -99,7 +107,7 @@ void MovieVisibility::recheck() {
 
 void MovieVisibility::apply(bool seen) {
     seen_ = seen;
-    if (page_) {
+    if (page_ && loaded_) {
         if (seen) {
             freeze_.stop();
             if (page_->lifecycleState() != QWebEnginePage::LifecycleState::Active)

@@ -51,6 +51,7 @@ private:
     QList<QPointer<QObject>> watched_;
     QTimer freeze_;
     bool seen_ = true;
+    bool loaded_ = false;
     bool recheckPosted_ = false;
 };
 
