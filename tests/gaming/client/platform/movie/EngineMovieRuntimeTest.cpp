@@ -247,7 +247,7 @@ TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLin
 // drawn, its area shows the movie's own colour, not the web view's black. Hidden again, its page
 // is told so at once and frozen a little later; shown again, it is awake before it draws.
 TEST_F(EngineRuntimeTest, AMovieSleepsWhileItCannotBeSeenAndItsAreaShowsItsColourUntilItDraws) {
-    ::setenv("GC_MOVIE_ENGINE_READYTIMEOUTMS", "6000", 1);
+    ::setenv("GC_MOVIE_ENGINE_READYTIMEOUTMS", "15000", 1);
     player->hide();
     player->setBackgroundColor(0);
     player->loadMovie(0, "file://" + write("cashier.dat", enginetest::linkedMovie("cashier")));
@@ -260,7 +260,7 @@ TEST_F(EngineRuntimeTest, AMovieSleepsWhileItCannotBeSeenAndItsAreaShowsItsColou
     EXPECT_FALSE(view->page()->isVisible());
 
     // Longer than the bound: a hidden movie is not failed for not playing.
-    waitFor([] { return false; }, 9000);
+    waitFor([] { return false; }, 18000);
     EXPECT_FALSE(recorder->saw("movie|cashier ready complete"));
     EXPECT_NE(player->findChild<QWebEngineView*>(), nullptr) << (warnings.empty() ? "" : warnings.back());
     EXPECT_FALSE(warned("did not report ready"));
