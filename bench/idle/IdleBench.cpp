@@ -110,7 +110,9 @@ std::optional<Place> waitForMovie(const std::string& display, uint32_t band, std
     const auto end = Clock::now() + timeout;
     while (Clock::now() < end) {
         if (auto at = findMovie(display, band)) return at;
-        std::this_thread::sleep_for(50ms);
+        // A whole screen read keeps the one-threaded X server busy; read more often and the
+        // client's own requests wait behind the reads.
+        std::this_thread::sleep_for(250ms);
     }
     return std::nullopt;
 }
@@ -205,6 +207,8 @@ public:
         s.installDir = install ? install : GC_INSTALL_DIR;
         s.siteDir = dir_;
         s.swfMovies = movies ? movies : GC_SANDBOX_MOVIES;
+        // GC_IDLE_TRACE: the client's debug messages in its output, for finding why a step fails.
+        if (std::getenv("GC_IDLE_TRACE")) s.extraProperties["gameclient.showmessages"] = "true";
         site_ = std::make_unique<sandbox::SandboxSite>(s);
         if (!fs::exists(site_->clientDir() / "engine" / "ruffle.js"))
             throw std::runtime_error("the client has no movie engine files (scripts/setup-deps)");
