@@ -188,7 +188,10 @@ TEST_F(Startup, ClientWithNoFilesEndsWithExitCodeZero) {
 // goes through the closing thread and ends with exit code 0.
 TEST_F(Startup, InstalledClientRunsUntilClosed) {
     install();
-    std::string properties = testsupport::encipheredProperties(testsupport::validClientProperties());
+    auto props = testsupport::validClientProperties();
+    // The closing thread's line below is a debug line.
+    props["gameclient.showmessages"] = "true";
+    std::string properties = testsupport::encipheredProperties(props);
     testsupport::LoopbackHttpServer server([&](const testsupport::HttpRequest&) {
         return testsupport::HttpAnswer{200, properties};
     });

@@ -55,6 +55,12 @@ namespace {
 
 const char* const ACK_TEXT = "game state received complete";
 
+// The movies are still pictures with buttons: what moves them is the client's texts and the
+// person's clicks, which the player handles between frames. A frame only polls for the link-up
+// variable, so a few frames a second keep the link-up prompt and cost the player (which draws
+// each frame) a fraction of the usual 24.
+constexpr int FRAMES_PER_SECOND = 4;
+
 struct Line {
     std::string file;
     int number = 0;
@@ -528,7 +534,7 @@ swf::Movie build(const std::string& file) {
     }
     if (d.name.empty()) throw std::runtime_error(file + ": no movie line");
 
-    swf::Movie movie(d.width, d.height);
+    swf::Movie movie(d.width, d.height, 8, FRAMES_PER_SECOND);
     movie.setBackground(d.background);
     for (const auto& [line, text] : drawing) {
         const std::vector<std::string> w = words(text, 1);

@@ -8,6 +8,7 @@
 #include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/framework/ClientDebugMgrWindow.h"
 #include "gaming/client/framework/ClientThread.h"
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
 #include "gaming/client/utils/DateUtils.h"
 
@@ -39,7 +40,10 @@ ClientDebugMgr::~ClientDebugMgr() {
 }
 
 void ClientDebugMgr::debugThread(const ClientThread* thread) {
-    {
+    // A debug line: on the console only with the client's debug messages switched on, since
+    // short-lived workers start all the time and a person reading the console wants its
+    // warnings, not them.
+    if (LogMgr::getShowMessages()) {
         // One write per line, so that lines of threads starting together stay whole.
         std::string line = "Thread started: " + thread->getName() + "\n";
         std::lock_guard lock(consoleMutex());

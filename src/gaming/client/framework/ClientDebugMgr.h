@@ -16,8 +16,9 @@ class ClientDebugMgrWindow;
 // A diagnostic monitor: a registry of the client's workers with their ages, a
 // log of debug lines and a table of resource downloads, shown in the "Client
 // Thread Manager" window. Off unless switched on with setActive(true): while
-// off, only the "Thread started: " console line of each new worker is
-// written, and debug lines and download reports go nowhere.
+// off, debug lines and download reports go nowhere; the "Thread started: "
+// line of each new worker reaches the console only with the client's debug
+// messages on (LogMgr::getShowMessages).
 class ClientDebugMgr {
 public:
     struct ThreadEntry {
@@ -32,8 +33,8 @@ public:
     static bool isActive() { return active.load(); }
     static void setActive(bool on) { active.store(on); }
 
-    // Called by every ClientThread constructor: the "Thread started: " line,
-    // always; registration when the monitor is on.
+    // Called by every ClientThread constructor: the "Thread started: " line
+    // with debug messages on; registration when the monitor is on.
     static void debugThread(const ClientThread* thread);
     // Called when a worker's run() has returned or the worker is destroyed.
     static void threadEnded(const ClientThread* thread);

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <condition_variable>
+#include <deque>
 #include <stdexcept>
 
 #include "gaming/client/framework/ClientDebugMgr.h"
@@ -15,6 +17,63 @@ namespace gaming::client {
 
 namespace {
 thread_local std::weak_ptr<ClientThread> runningThread;
+
+// The system threads that short-lived workers (startNew) run on. Much of the client's periodic
+// work starts a worker per pass (a list's refresh, the players-online count); a thread whose
+// worker has ended waits a while for the next one instead of ending, so that work at rest
+// starts no system thread per pass. A worker never waits for a free thread: with none idle, a
+// new one starts. Never destroyed: its idle threads may still wait as the process ends.
+class SpareThreads {
+public:
+    static constexpr auto IDLE_TIME = std::chrono::seconds(60);
+    static constexpr size_t MAX_IDLE = 8;
+
+    static SpareThreads& instance() {
+        static auto* spares = new SpareThreads();
+        return *spares;
+    }
+
+    // Runs the job on an idle thread, or on a new one; throws as std::thread does when none can
+    // be started.
+    void run(std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex_);
+            if (idle_ > jobs_.size()) {
+                jobs_.push_back(std::move(job));
+                ready_.notify_one();
+                return;
+            }
+        }
+        std::thread([this, first = std::move(job)]() mutable { serve(std::move(first)); }).detach();
+    }
+
+    size_t idleCount() {
+        std::lock_guard lock(mutex_);
+        return idle_;
+    }
+
+private:
+    void serve(std::function<void()> job) {
+        for (;;) {
+            job();
+            job = nullptr;
+            pthread_setname_np(pthread_self(), "spare worker");
+            std::unique_lock lock(mutex_);
+            if (idle_ >= MAX_IDLE) return;
+            ++idle_;
+            const bool got = ready_.wait_for(lock, IDLE_TIME, [this] { return !jobs_.empty(); });
+            --idle_;
+            if (!got) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    size_t idle_ = 0;
+};
 
 class FunctionThread final : public ClientThread {
 public:
@@ -59,7 +118,11 @@ void ClientThread::start() {
     }
     ClientThreadGroup::getDefault()->add(self);
     try {
-        thread_ = std::jthread([this, self]() mutable { body(std::move(self)); });
+        if (onSpareThread_) {
+            SpareThreads::instance().run([this, self]() mutable { body(std::move(self)); });
+        } else {
+            thread_ = std::jthread([this, self]() mutable { body(std::move(self)); });
+        }
     } catch (...) {
         ClientThreadGroup::getDefault()->remove(this);
         std::lock_guard lock(stateMutex_);
@@ -118,6 +181,10 @@ bool ClientThread::join(std::chrono::milliseconds timeout) {
     return ended_.wait_for(lock, timeout, [this] { return !started_ || finished_; });
 }
 
+size_t ClientThread::idleSpareThreads() {
+    return SpareThreads::instance().idleCount();
+}
+
 std::shared_ptr<ClientThread> ClientThread::currentThread() {
     return runningThread.lock();
 }
@@ -125,6 +192,7 @@ std::shared_ptr<ClientThread> ClientThread::currentThread() {
 std::shared_ptr<ClientThread> ClientThread::startNew(std::string name, GameClient* parent,
                                                      std::function<void()> fn) {
     auto t = std::make_shared<FunctionThread>(std::move(name), parent, std::move(fn));
+    t->onSpareThread_ = true;
     t->start();
     return t;
 }

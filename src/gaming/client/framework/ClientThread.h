@@ -20,7 +20,7 @@ class GameClient;
 //
 // A worker must be owned by a std::shared_ptr when it is started: the running
 // thread holds a reference to it, so a worker cannot be destroyed while its
-// body runs. The constructor prints the "Thread started: " line, whether or
+// body runs. The constructor writes the "Thread started: " debug line, whether or
 // not the worker is ever started.
 //
 // Stopping: a subclass's stop operation sets `shutdown` and calls interrupt(),
@@ -58,9 +58,13 @@ public:
     static std::shared_ptr<ClientThread> currentThread();
 
     // A worker whose body is fn, created and started at once; for short-lived
-    // workers named "Class (action)".
+    // workers named "Class (action)". It runs on a system thread kept from an
+    // earlier such worker when one is idle: periodic work starts no thread per
+    // pass.
     static std::shared_ptr<ClientThread> startNew(std::string name, GameClient* parent,
                                                   std::function<void()> fn);
+    // System threads of ended short-lived workers that wait for the next one.
+    static size_t idleSpareThreads();
 
 protected:
     // The worker's body.
@@ -79,6 +83,7 @@ private:
     std::condition_variable ended_;
     bool started_ = false;
     bool finished_ = false;
+    bool onSpareThread_ = false;
     std::jthread thread_;
 };
 

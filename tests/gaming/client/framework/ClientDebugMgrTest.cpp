@@ -10,6 +10,7 @@
 #include "gaming/client/framework/ClientDebugMgr.h"
 #include "gaming/client/framework/ClientDebugMgrWindow.h"
 #include "gaming/client/framework/ClientThread.h"
+#include "gaming/client/framework/LogMgr.h"
 
 using namespace gaming::client;
 using namespace std::chrono_literals;
@@ -51,9 +52,11 @@ TEST(ClientDebugMgr, RegistersOnlyWhenSwitchedOnAndFollowsWorkers) {
     EXPECT_EQ(ClientDebugMgr::getInstance(), mgr);
 
     ASSERT_FALSE(ClientDebugMgr::isActive());
+    LogMgr::setShowMessages(true);
     testing::internal::CaptureStdout();
     auto off = std::make_shared<Idle>("OffWorker", nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Thread started: OffWorker\n");
+    LogMgr::setShowMessages(false);
     ClientDebugMgr::debug("not kept");
     EXPECT_TRUE(mgr->getThreadList().empty());
     EXPECT_TRUE(mgr->getDebugLines().empty());

@@ -5,11 +5,15 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "gaming/client/framework/BlockingQueue.h"
 #include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/ClientThreadGroup.h"
 #include "gaming/client/framework/InterruptedException.h"
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
 
 using namespace gaming::client;
@@ -68,9 +72,16 @@ bool listed(const std::shared_ptr<ClientThread>& t) {
 }
 
 TEST(ClientThread, CreationPrintsLineOnceAndUnstartedWorkerIsNotListed) {
+    // The line is a debug line: on the console with the debug messages on, and only then.
+    LogMgr::setShowMessages(false);
+    testing::internal::CaptureStdout();
+    auto quiet = std::make_shared<QueueWorker>("GameClient (refreshOnlineUserCount)");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    LogMgr::setShowMessages(true);
     testing::internal::CaptureStdout();
     auto t = std::make_shared<QueueWorker>("AnnouncementsMgr (init)");
     std::string out = testing::internal::GetCapturedStdout();
+    LogMgr::setShowMessages(false);
     EXPECT_EQ(out, "Thread started: AnnouncementsMgr (init)\n");
     EXPECT_FALSE(t->isStarted());
     EXPECT_FALSE(t->isAlive());
@@ -141,6 +152,40 @@ TEST(ClientThread, WorkerReleasedByItsOwnerRunsToItsEnd) {
     release.open();
     EXPECT_TRUE(finished.wait());
     EXPECT_TRUE(sawSelf.load());
+}
+
+// Periodic work starts a short-lived worker per pass: the passes after the first run on the
+// system thread the first one ran on, and workers that run at the same time never wait for one
+// another.
+TEST(ClientThread, ShortLivedWorkersReuseTheThreadsOfEndedOnes) {
+    auto runOnce = [](const std::string& name) {
+        std::thread::id ran;
+        std::string current;
+        auto t = ClientThread::startNew(name, nullptr, [&] {
+            ran = std::this_thread::get_id();
+            current = ClientThread::currentThread() ? ClientThread::currentThread()->getName() : "";
+        });
+        EXPECT_TRUE(t->join(10s));
+        EXPECT_EQ(current, name);
+        return ran;
+    };
+    const std::thread::id first = runOnce("GameClient (refreshOnlineUserCount)");
+    // The ended worker's thread is idle once its body has returned.
+    for (int i = 0; i < 200 && ClientThread::idleSpareThreads() == 0; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_GE(ClientThread::idleSpareThreads(), 1u);
+    for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(runOnce("RefreshTable (pokerHoldemNoLimitTable)"), first);
+
+    // Three at once, each waiting for the others: none waits for a free thread.
+    std::atomic<int> arrived{0}, sawAll{0};
+    std::vector<std::shared_ptr<ClientThread>> workers;
+    for (int i = 0; i < 3; ++i)
+        workers.push_back(ClientThread::startNew("Together (" + std::to_string(i) + ")", nullptr, [&] {
+            ++arrived;
+            for (int n = 0; n < 1000 && arrived.load() < 3; ++n) std::this_thread::sleep_for(5ms);
+            if (arrived.load() == 3) ++sawAll;
+        }));
+    for (auto& w : workers) EXPECT_TRUE(w->join(20s));
+    EXPECT_EQ(sawAll.load(), 3);
 }
 
 TEST(ClientThread, InterruptWakesSleepAndIsSticky) {

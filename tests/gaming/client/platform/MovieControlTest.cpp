@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QApplication>
 #include <QDir>
@@ -12,9 +13,11 @@
 #include "gaming/client/platform/movie/ExternalMovieRuntime.h"
 #include "gaming/client/platform/movie/MovieControl.h"
 #include "gaming/client/platform/movie/MoviePlaceholder.h"
+#include "gaming/client/platform/movie/SwfBackground.h"
 #include "gaming/client/platform/ole/ControlRegistry.h"
 #include "gaming/client/platform/ole/OleControlSite.h"
 #include "gaming/client/platform/ole/OleError.h"
+#include "support/swf/SwfWriter.h"
 
 using namespace gaming::client;
 using namespace gaming::client::ole;
@@ -145,6 +148,86 @@ TEST_F(MovieControlTest, PlaceholderShowsTheMovieName) {
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(waitFor([&] { return view->getMovieName() == "lobby.rcs"; }));
     EXPECT_TRUE(ClientDisplay::isMovieHost(view));
+}
+
+QByteArray swfBytes(const swf::Movie& movie) {
+    const std::vector<uint8_t> b = movie.bytes();
+    return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+}
+
+// The same movie as a zlib-compressed ("CWS") file.
+QByteArray compressed(const QByteArray& fws) {
+    QByteArray body = fws.mid(8);
+    uLongf size = compressBound(static_cast<uLong>(body.size()));
+    QByteArray out(static_cast<qsizetype>(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(body.constData()),
+              static_cast<uLong>(body.size()), 9);
+    out.resize(static_cast<qsizetype>(size));
+    QByteArray cws = fws.left(8);
+    cws[0] = 'C';
+    return cws + out;
+}
+
+TEST(SwfBackgroundTest, ReadsTheColourTheMovieSetsBeforeItsFirstFrame) {
+    swf::Movie coloured(800, 600);
+    coloured.setBackground({0x14, 0x21, 0x3d});
+    coloured.placeBox({10, 10, 100, 100}, {0xff, 0, 0});
+    coloured.showFrame();
+    swf::Movie plain(800, 600);
+    plain.showFrame();
+    // Set only in the second frame: the area has nothing to show in the meantime.
+    swf::Movie late(800, 600);
+    late.showFrame();
+    late.setBackground({1, 2, 3});
+    late.showFrame();
+    const QByteArray fws = swfBytes(coloured);
+    QByteArray lzma = fws;
+    lzma[0] = 'Z';
+    const struct {
+        const char* what;
+        QByteArray data;
+        std::optional<int32_t> colour;
+    } cases[] = {
+        {"uncompressed", fws, 0x3d2114},
+        {"zlib", compressed(fws), 0x3d2114},
+        {"no colour", swfBytes(plain), std::nullopt},
+        {"colour after the first frame", swfBytes(late), std::nullopt},
+        {"lzma", lzma, std::nullopt},
+        {"cut inside the colour tag", fws.left(fws.indexOf(QByteArray("\x43\x02", 2)) + 3), std::nullopt},
+        {"header only", fws.left(9), std::nullopt},
+        {"not a movie", QByteArray("<html>not a movie</html>"), std::nullopt},
+        {"empty", QByteArray(), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(movie::SwfBackground::of(c.data), c.colour) << c.what;
+}
+
+// The panels ask for a black background; until the movie draws, the area shows the movie's own
+// colour instead of a black square.
+TEST_F(MovieControlTest, PlaceholderShowsTheMoviesOwnColourWhileItLoads) {
+    swf::Movie coloured(800, 600);
+    coloured.setBackground({0x56, 0x5a, 0x7c});
+    coloured.showFrame();
+    const QString path = dir.filePath("cashier.dat");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(compressed(swfBytes(coloured)));
+    f.close();
+    MovieControl::setRuntimeFactory([](std::weak_ptr<MovieControl>, const std::string&) { return nullptr; });
+    FlashPlayer player(&parent, 0, listener);
+    player.setBackgroundColor(0);
+    player.loadMovie(0, "file://" + path.toStdString());
+    auto* view = player.findChild<movie::MoviePlaceholder*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitFor([&] { return view->getMovieName() == "cashier.dat"; }));
+    EXPECT_EQ(view->getBackground(), QColor(0x56, 0x5a, 0x7c));
+
+    // A file that sets no colour keeps the colour the panel asked for.
+    FlashPlayer other(&parent, 0, listener);
+    other.setBackgroundColor(0);
+    other.loadMovie(0, "file://" + moviePath);
+    auto* plainView = other.findChild<movie::MoviePlaceholder*>();
+    ASSERT_TRUE(waitFor([&] { return plainView->getMovieName() == "lobby.rcs"; }));
+    EXPECT_EQ(plainView->getBackground(), QColor(0, 0, 0));
 }
 
 struct ChangeCase {

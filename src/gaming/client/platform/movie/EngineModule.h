@@ -33,7 +33,10 @@ public:
     // The control's properties that the engine has options for.
     struct PlayOptions {
         int32_t backgroundColour = -1;  // 0x00BBGGRR; -1: the movie's own
-        int32_t scaleMode = 0;          // ShowAll, NoBorder, ExactFit, NoScale
+        // The movie's own background (0x00BBGGRR; -1: it sets none), which the area shows
+        // until the movie has drawn.
+        int32_t movieBackground = -1;
+        int32_t scaleMode = 0;  // ShowAll, NoBorder, ExactFit, NoScale
         std::string quality;
         bool menu = true;
         std::string windowMode;  // WMode: "Window", "Opaque", "Transparent", "Direct", "GPU"

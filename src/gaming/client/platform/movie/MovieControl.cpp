@@ -1,6 +1,7 @@
 #include "gaming/client/platform/movie/MovieControl.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "gaming/client/platform/movie/EngineMovieRuntime.h"
 #include "gaming/client/platform/movie/ExternalMovieRuntime.h"
 #include "gaming/client/platform/movie/MoviePlaceholder.h"
+#include "gaming/client/platform/movie/SwfBackground.h"
 #include "gaming/client/platform/ole/MemberTypeInfo.h"
 #include "gaming/client/utils/ClientSettings.h"
 #include "gaming/client/utils/StringUtils.h"
@@ -32,6 +34,13 @@ MovieControl::RuntimeFactory& factory() {
 std::string& externalProgram() {
     static std::string p = ClientSettings::get(MovieControl::RUNTIME_SETTING, "");
     return p;
+}
+
+// The movie's own background colour, read from the head of its file; -1 when it sets none.
+int32_t movieBackgroundOf(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    return SwfBackground::of(file.read(SwfBackground::HEAD_BYTES)).value_or(-1);
 }
 
 QColor colourOf(int32_t rgb) {
@@ -418,12 +427,14 @@ HResult MovieControl::loadMovie(const std::string& url) {
     std::string path = url;
     if (path.rfind("file://", 0) == 0) path = path.substr(7);
     if (path.empty() || !QFileInfo(QString::fromStdString(path)).isFile()) return DISP_E_EXCEPTION;
+    const int32_t background = movieBackgroundOf(path);
 
     std::shared_ptr<MovieRuntime> old;
     uint64_t generation;
     {
         std::lock_guard<std::mutex> g(lock_);
         moviePath_ = path;
+        movieBackground_ = background;
         loaded_ = false;
         percentLoaded_ = 0;
         values_[ID_TOTALFRAMES] = Variant::fromInt(0);
@@ -508,6 +519,8 @@ EngineMovieControl::PlayOptions MovieControl::playOptions() const {
     o.stageAlign = getPropertyValue(ID_SALIGN).getString();
     o.flashVars = getPropertyValue(ID_FLASHVARS).getString();
     o.base = getPropertyValue(ID_BASE).getString();
+    std::lock_guard<std::mutex> g(lock_);
+    o.movieBackground = movieBackground_;
     return o;
 }
 
@@ -616,7 +629,9 @@ void MovieControl::updateView() {
     std::lock_guard<std::mutex> g(lock_);
     if (!view_) return;
     QString name = QFileInfo(QString::fromStdString(moviePath_)).fileName();
-    QColor colour = colourOf(values_[ID_BACKGROUNDCOLOR].getInt());
+    // A loaded movie's area looks like the movie until the movie draws (or for good when it
+    // cannot play): its own colour before the one its host asked for.
+    QColor colour = colourOf(movieBackground_ >= 0 ? movieBackground_ : values_[ID_BACKGROUNDCOLOR].getInt());
     MoviePlaceholder* view = view_;
     QMetaObject::invokeMethod(
         view,

@@ -184,6 +184,7 @@ private:
     std::map<int32_t, ole::Variant> values_;
     std::map<std::string, std::string> variables_;
     std::string moviePath_;
+    int32_t movieBackground_ = -1;  // the loaded movie's own colour, 0x00BBGGRR; -1: none
     bool loaded_ = false;
     int32_t percentLoaded_ = 0;  // the last progress raised
     std::weak_ptr<ole::OleControlEvents> sink_;

@@ -144,7 +144,11 @@ new QWebChannel(qt.webChannelTransport, function (channel) {
   player.addEventListener("loadedmetadata", function () {
     host.loaded(api.metadata && api.metadata.numFrames ? api.metadata.numFrames : 0);
   });
-  player.addEventListener("loadeddata", function () { host.ready(); });
+  player.addEventListener("loadeddata", function () {
+    host.ready();
+    // Two frames later the movie's first picture is on the screen.
+    requestAnimationFrame(function () { requestAnimationFrame(function () { host.drawn(); }); });
+  });
   // The movie's callback answers true; until it is there (its first frame not yet run) the
   // call is tried again for a while.
   window.gcSetVariable = function (name, value, tries) {
@@ -187,6 +191,7 @@ MovieEngine::MovieEngine(std::filesystem::path dir) : dir_(std::move(dir)) {
     // every page of a site, and all movies are one site (one scheme, one host).
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--process-per-site")) flags += " --process-per-site";
+    flags += compositingSwitches();
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     // Chromium's sandbox cannot start as root (it refuses to run at all); only then does the
     // renderer run without it. The pages load nothing but the engine and the movie.
@@ -403,6 +408,9 @@ void EngineHost::ready() {
         MovieEngine::instance({})->spareReady();
     }
 }
+void EngineHost::drawn() {
+    if (player_) player_->onDrawn();
+}
 void EngineHost::failed(const QString& why) {
     if (player_) player_->fail("the engine did not load it: " + why);
 }
@@ -418,7 +426,9 @@ EnginePlayer::EnginePlayer(std::weak_ptr<EngineMovieControl> control, std::strin
       prepare_(std::move(prepare)) {
     readyTimer_.setSingleShot(true);
     connect(&readyTimer_, &QTimer::timeout, this, [this] {
-        QString why = QStringLiteral("it did not report ready within %1 ms").arg(readyTimer_.interval());
+        // (The bound runs only while the movie can be seen: a hidden page does not play.)
+        QString why = QStringLiteral("it did not report ready within %1 ms on the screen")
+                          .arg(MovieEngine::host()->readyTimeoutMs());
         if (page_ && !page_->lastError().isEmpty()) why += " (" + page_->lastError() + ")";
         fail(why);
     });
@@ -510,6 +520,7 @@ void EnginePlayer::play() {
     control->raiseProgress(0);
     control->setReadyState(EngineMovieControl::READYSTATE_LOADING);
     readyTimer_.start(MovieEngine::host()->readyTimeoutMs());
+    attachScreen(control->playOptions());
     if (warm) {
         page->runJavaScript("gcStart(" + config() + ")");
     } else {
@@ -582,7 +593,10 @@ QString EnginePlayer::spareConfig(const QString& id) {
 
 void EnginePlayer::onFsCommand(const QString& command, const QString& args) {
     // The movie is running and has set itself up: the bound on its start is met.
-    if (args.toLower().endsWith(" ready complete")) readyTimer_.stop();
+    if (args.toLower().endsWith(" ready complete")) {
+        readyTimer_.stop();
+        readyLeftMs_ = -1;
+    }
     if (auto control = control_.lock()) control->raiseFSCommand(command.toStdString(), args.toStdString());
 }
 

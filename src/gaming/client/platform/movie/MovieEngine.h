@@ -75,6 +75,10 @@ public:
     // The movie a spare page plays while it waits: one empty frame.
     static QByteArray blankMovie();
 
+    // The web engine's compositing for this machine, as switches for its processes
+    // (MovieScreen.cpp).
+    static QByteArray compositingSwitches();
+
 private:
     explicit MovieEngine(std::filesystem::path dir);
     void closeAll();
@@ -153,6 +157,7 @@ public slots:
     void fsCommand(const QString& command, const QString& args);
     void loaded(int frames);
     void ready();
+    void drawn();
     void failed(const QString& why);
     void variableLost(const QString& name);
 
@@ -172,6 +177,13 @@ public:
     void setVariable(const QString& name, const QString& value);
     void unload();
     void fail(const QString& why);
+
+    // The cover in the movie's colour until it has drawn, and the page kept only as awake as the
+    // movie can be seen; the bound on its ready report runs only while it can be
+    // (MovieScreen.cpp).
+    void attachScreen(const EngineMovieControl::PlayOptions& options);
+    void onDrawn();
+    void onSeenChanged(bool seen);
 
     // For the page.
     QString config();
@@ -219,6 +231,8 @@ private:
     QPointer<MoviePage> page_;
     QWebChannel* channel_ = nullptr;
     QTimer readyTimer_;
+    int readyLeftMs_ = -1;  // what is left of the bound while the movie cannot be seen
+    QPointer<QWidget> cover_;
     bool configTaken_ = false;
     std::vector<std::pair<QString, QString>> parameters_;
     std::vector<std::pair<QString, QString>> pending_;

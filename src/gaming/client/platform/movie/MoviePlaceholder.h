@@ -22,6 +22,7 @@ public:
     void setMovieName(const QString& name);
     QString getMovieName() const { return movieName_; }
     void setBackground(const QColor& colour);
+    QColor getBackground() const { return background_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWebSocket>
 #include <mutex>
@@ -22,6 +23,7 @@
 #include "gaming/client/platform/movie/MovieEngine.h"
 #include "gaming/client/platform/movie/MovieLinkPort.h"
 #include "gaming/client/platform/movie/MovieSocketBridge.h"
+#include "gaming/client/platform/movie/MovieVisibility.h"
 #include "gaming/client/platform/ole/OleControlSite.h"
 
 using namespace gaming::client;
@@ -335,6 +337,50 @@ TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLin
             30000));
         EXPECT_TRUE(warned(c.logged)) << (warnings.empty() ? "no log line" : warnings.back());
     }
+}
+
+// A movie loaded where it cannot be seen (a panel behind the current one) waits with its page
+// asleep, and its bound on the ready report waits too; shown, it plays at once. Until it has
+// drawn, its area shows the movie's own colour, not the web view's black. Hidden again, its page
+// is told so at once and frozen a little later; shown again, it is awake before it draws.
+TEST_F(EngineRuntimeTest, AMovieSleepsWhileItCannotBeSeenAndItsAreaShowsItsColourUntilItDraws) {
+    ::setenv("GC_MOVIE_ENGINE_READYTIMEOUTMS", "15000", 1);
+    player->hide();
+    player->setBackgroundColor(0);
+    player->loadMovie(0, "file://" + write("cashier.dat", enginetest::linkedMovie("cashier")));
+    QWebEngineView* view = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (view = player->findChild<QWebEngineView*>()) != nullptr; }, 30000));
+    auto* cover = view->findChild<movie::MovieCover*>();
+    ASSERT_NE(cover, nullptr);
+    // The movie's own background (linkedMovie's), though the panel asked for black.
+    EXPECT_EQ(cover->colour(), QColor(0x10, 0x10, 0x10));
+    EXPECT_FALSE(view->page()->isVisible());
+
+    // Longer than the bound: a hidden movie is not failed for not playing.
+    waitFor([] { return false; }, 18000);
+    EXPECT_FALSE(recorder->saw("movie|cashier ready complete"));
+    EXPECT_NE(player->findChild<QWebEngineView*>(), nullptr) << (warnings.empty() ? "" : warnings.back());
+    EXPECT_FALSE(warned("did not report ready"));
+    EXPECT_FALSE(view->page()->isVisible());
+
+    player->show();
+    EXPECT_TRUE(view->page()->isVisible());
+    EXPECT_EQ(view->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|cashier ready complete"); }))
+        << (warnings.empty() ? "" : warnings.back());
+    EXPECT_TRUE(waitFor([&] { return view->findChild<movie::MovieCover*>() == nullptr; }, 30000))
+        << "the cover stays after the movie has drawn";
+
+    // The window minimised: asleep; back: awake at once.
+    window.showMinimized();
+    EXPECT_TRUE(waitFor([&] { return !view->page()->isVisible(); }, 5000));
+    EXPECT_TRUE(
+        waitFor([&] { return view->page()->lifecycleState() == QWebEnginePage::LifecycleState::Frozen; },
+                movie::MovieVisibility::FREEZE_AFTER_MS + 5000));
+    window.showNormal();
+    EXPECT_TRUE(waitFor([&] { return view->page()->isVisible(); }, 5000));
+    EXPECT_EQ(view->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+    EXPECT_FALSE(warned("did not report ready"));
 }
 
 TEST_F(EngineRuntimeTest, BridgeJoinsOnlyTheEnginesOwnSockets) {

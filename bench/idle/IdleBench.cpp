@@ -1,0 +1,360 @@
+// What the client costs at rest and how soon its screens come, as a person meets them: the
+// client built here, started against the sandbox site on a virtual screen, plays the sandbox's
+// SWF movies with its engine; the driver logs in through the login movie's form with the mouse
+// and keyboard, waits at each screen until it has been still for a while, and then counts the
+// CPU time of the client and of every process it started (the web engine's) over a span.
+//
+// Usage: idle_bench [--rest SECONDS] [--settle SECONDS] [--starts N] [--tables 0|1|4]
+// (GC_IDLE_INSTALL_DIR, GC_IDLE_MOVIES: another build's client folder and sandbox movies.)
+// It prints, for the login screen, the lobby, the lobby with one table and the lobby with four
+// tables, the CPU seconds over the span and the share of one core; and the times from the
+// process start to the login movie drawn (the first start in a fresh folder is cold, the next
+// ones warm) and from the click on "Log in" to the lobby drawn. Lines of the form
+// "name: value" for bench/figures.md.
+#include <signal.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "SandboxMessages.h"
+#include "SandboxSite.h"
+#include "SandboxTables.h"
+#include "VirtualScreen.h"
+#include "gaming/client/game/GameType.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Every sandbox movie is 800 by 600 and draws a band of its own colour across its top and a
+// stripe of it across its foot.
+constexpr int MOVIE_WIDTH = 800;
+constexpr int MOVIE_HEIGHT = 600;
+constexpr uint32_t LOGIN_BAND = 0x14213d;
+constexpr uint32_t LOBBY_BAND = 0x0e5a40;
+constexpr uint32_t TABLE_BAND = 0x40916c;
+
+struct Place {
+    int x = 0, y = 0;
+    double scaleX = 1, scaleY = 1;
+    int sx(int movieX) const { return x + static_cast<int>(movieX * scaleX); }
+    int sy(int movieY) const { return y + static_cast<int>(movieY * scaleY); }
+};
+
+// The whole screen, 32 bits a pixel (blue, green, red, unused), read straight from the server.
+std::vector<uint8_t> grab(const std::string& display, int* width, int* height) {
+    std::vector<uint8_t> data;
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return data;
+    }
+    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    *width = s->width_in_pixels;
+    *height = s->height_in_pixels;
+    auto* reply = xcb_get_image_reply(c,
+                                      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0,
+                                                    s->width_in_pixels, s->height_in_pixels, ~0u),
+                                      nullptr);
+    if (reply) {
+        const uint8_t* d = xcb_get_image_data(reply);
+        data.assign(d, d + xcb_get_image_data_length(reply));
+        free(reply);
+    }
+    xcb_disconnect(c);
+    return data;
+}
+
+// Where the movie whose band has this colour lies, when it is on the screen now.
+std::optional<Place> findMovie(const std::string& display, uint32_t band) {
+    int w = 0, h = 0;
+    const std::vector<uint8_t> data = grab(display, &w, &h);
+    if (data.size() < static_cast<size_t>(w) * h * 4) return std::nullopt;
+    int left = w, right = -1, top = h, bottom = -1, count = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &data[(static_cast<size_t>(y) * w + x) * 4];
+            if ((static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0]) != band)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            ++count;
+        }
+    if (count < 2000 || bottom - top < 100) return std::nullopt;
+    return Place{left, top, (right - left + 1) / static_cast<double>(MOVIE_WIDTH),
+                 (bottom - top + 1) / static_cast<double>(MOVIE_HEIGHT)};
+}
+
+std::optional<Place> waitForMovie(const std::string& display, uint32_t band, std::chrono::seconds timeout) {
+    const auto end = Clock::now() + timeout;
+    while (Clock::now() < end) {
+        if (auto at = findMovie(display, band)) return at;
+        // A whole screen read keeps the one-threaded X server busy; read more often and the
+        // client's own requests wait behind the reads.
+        std::this_thread::sleep_for(250ms);
+    }
+    return std::nullopt;
+}
+
+// The process and every process below it (the web engine's), from /proc.
+std::set<pid_t> family(pid_t root) {
+    std::map<pid_t, std::vector<pid_t>> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(in, line)) continue;
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        children[parent].push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    std::set<pid_t> out{root};
+    std::vector<pid_t> todo{root};
+    while (!todo.empty()) {
+        const pid_t p = todo.back();
+        todo.pop_back();
+        for (pid_t c : children[p])
+            if (out.insert(c).second) todo.push_back(c);
+    }
+    return out;
+}
+
+// User and system CPU seconds a process has used so far; 0 once it is gone.
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return 0;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(line.substr(close + 2));
+    std::vector<std::string> fields;
+    for (std::string f; rest >> f;) fields.push_back(f);
+    // Fields 14 and 15 of the line (utime, stime), counted here from field 3.
+    if (fields.size() < 13) return 0;
+    return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double one = 0;
+    in >> one;
+    return one;
+}
+
+struct Rest {
+    double client = 0;  // the client process
+    double web = 0;     // its web engine's processes
+};
+
+// CPU of the client and its children over the span; processes that come or go meanwhile count
+// with what they used within it.
+Rest measureRest(pid_t client, std::chrono::seconds span) {
+    std::map<pid_t, double> before;
+    for (pid_t p : family(client)) before[p] = cpuSeconds(p);
+    std::this_thread::sleep_for(span);
+    Rest r;
+    for (pid_t p : family(client)) {
+        const double used = cpuSeconds(p) - (before.count(p) ? before[p] : 0);
+        (p == client ? r.client : r.web) += used;
+    }
+    return r;
+}
+
+struct Options {
+    int restSeconds = 30;
+    int settleSeconds = 10;
+    int starts = 3;
+    int tables = 4;  // 0: no tables, 1: one, else one and four
+};
+
+class Run {
+public:
+    explicit Run(const Options& o) : options_(o) {
+        char tmpl[] = "/tmp/gc-idle-bench-XXXXXX";
+        if (!mkdtemp(tmpl)) throw std::runtime_error("no work folder");
+        dir_ = tmpl;
+        sandbox::SandboxSite::Options s;
+        // GC_IDLE_INSTALL_DIR and GC_IDLE_MOVIES name another build's client and movies, to
+        // measure it beside this one.
+        const char* install = std::getenv("GC_IDLE_INSTALL_DIR");
+        const char* movies = std::getenv("GC_IDLE_MOVIES");
+        s.installDir = install ? install : GC_INSTALL_DIR;
+        s.siteDir = dir_;
+        s.swfMovies = movies ? movies : GC_SANDBOX_MOVIES;
+        // GC_IDLE_TRACE: the client's debug messages in its output, for finding why a step fails.
+        if (std::getenv("GC_IDLE_TRACE")) s.extraProperties["gameclient.showmessages"] = "true";
+        site_ = std::make_unique<sandbox::SandboxSite>(s);
+        if (!fs::exists(site_->clientDir() / "engine" / "ruffle.js"))
+            throw std::runtime_error("the client has no movie engine files (scripts/setup-deps)");
+        screen_ = std::make_unique<e2e::VirtualScreen>(dir_);
+        if (screen_->display().empty()) throw std::runtime_error("no virtual screen");
+    }
+    ~Run() {
+        stopClient();
+        screen_.reset();
+        site_.reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // Starts the client; the seconds until its login movie is drawn, or none.
+    std::optional<double> startClient() {
+        const auto t0 = Clock::now();
+        client_ = std::make_unique<sandbox::ChildProcess>(
+            std::vector<std::string>{site_->clientProgram().string()}, site_->clientDir(),
+            std::vector<std::string>{"QT_QPA_PLATFORM=xcb", screen_->displayEnv(),
+                                     "GC_MOVIE_ENGINE=" + (site_->clientDir() / "engine").string()},
+            dir_ / "client.out");
+        login_ = waitForMovie(screen_->display(), LOGIN_BAND, 180s);
+        if (!login_) return std::nullopt;
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+
+    void stopClient() {
+        if (!client_) return;
+        client_->signal(SIGTERM);
+        if (!client_->wait(60s)) client_->signal(SIGKILL);
+        client_->wait(10s);
+        client_.reset();
+    }
+
+    // Types the name and password into the login movie and clicks "Log in"; the seconds until
+    // the lobby movie is drawn, or none.
+    std::optional<double> logIn() {
+        if (!login_) return std::nullopt;
+        // The form answers once the movie is linked; give it the time a person would.
+        std::this_thread::sleep_for(2s);
+        typeInto(*login_, 480, 172, "alice");
+        typeInto(*login_, 480, 217, "sandbox");
+        screen_->click(login_->sx(480), login_->sy(307));
+        const auto t0 = Clock::now();
+        lobby_ = waitForMovie(screen_->display(), LOBBY_BAND, 180s);
+        if (!lobby_) return std::nullopt;
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+
+    // Opens tables until `count` are open: the sandbox's dealing table first, then tables that
+    // seat the player and wait.
+    bool openTables(int count) {
+        using gaming::client::GameType;
+        const int32_t holdem = GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId();
+        while (tables_ < count) {
+            if (tables_ == 0) {
+                site_->router().sendTexts({sandbox::SandboxTables::seatNotice(holdem)});
+            } else {
+                site_->router().sendTexts({sandbox::seatNotice(
+                    sandbox::SandboxTables::TABLE_ID + 100 + tables_, sandbox::SandboxTables::SERVER_ID,
+                    holdem, "Idle table " + std::to_string(tables_))});
+            }
+            ++tables_;
+            if (!waitForMovie(screen_->display(), TABLE_BAND, 120s)) return false;
+            std::this_thread::sleep_for(2s);
+        }
+        return true;
+    }
+
+    Rest rest() {
+        std::this_thread::sleep_for(std::chrono::seconds(options_.settleSeconds));
+        return measureRest(client_->pid(), std::chrono::seconds(options_.restSeconds));
+    }
+
+    bool clientRunning() { return client_ && client_->running(); }
+
+private:
+    void typeInto(const Place& at, int x, int y, const std::string& text) {
+        screen_->click(at.sx(x), at.sy(y));
+        screen_->run({"xdotool", "key", "ctrl+a", "BackSpace"});
+        screen_->run({"xdotool", "type", "--delay", "30", text});
+    }
+
+    Options options_;
+    fs::path dir_;
+    std::unique_ptr<sandbox::SandboxSite> site_;
+    std::unique_ptr<e2e::VirtualScreen> screen_;
+    std::unique_ptr<sandbox::ChildProcess> client_;
+    std::optional<Place> login_, lobby_;
+    int tables_ = 0;
+};
+
+void report(const std::string& name, const Rest& r, int seconds) {
+    const double total = r.client + r.web;
+    std::printf("%s: client %.2f s, web %.2f s, together %.2f s of %d s = %.1f %% of a core (load %.1f)\n",
+                name.c_str(), r.client, r.web, total, seconds, 100.0 * total / seconds, loadAverage());
+    std::fflush(stdout);
+}
+
+void time(const std::string& name, const std::optional<double>& seconds) {
+    if (seconds)
+        std::printf("%s: %.2f s (load %.1f)\n", name.c_str(), *seconds, loadAverage());
+    else
+        std::printf("%s: not reached\n", name.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        const int value = std::atoi(argv[i + 1]);
+        if (flag == "--rest") o.restSeconds = value;
+        if (flag == "--settle") o.settleSeconds = value;
+        if (flag == "--starts") o.starts = value;
+        if (flag == "--tables") o.tables = value;
+    }
+    try {
+        Run run(o);
+        // The first start in the fresh folder is cold; each later one is warm (the same files,
+        // read before, and what the engine keeps between starts).
+        for (int i = 0; i < o.starts; ++i) {
+            time(i == 0 ? "start to login drawn, cold" : "start to login drawn, warm", run.startClient());
+            if (i + 1 < o.starts) run.stopClient();
+        }
+        if (!run.clientRunning()) {
+            std::printf("the client is not running\n");
+            return 1;
+        }
+        report("login screen at rest", run.rest(), o.restSeconds);
+        time("Log in to lobby drawn", run.logIn());
+        report("lobby at rest", run.rest(), o.restSeconds);
+        if (o.tables >= 1) {
+            if (!run.openTables(1)) std::printf("a table did not open\n");
+            report("lobby and one table at rest", run.rest(), o.restSeconds);
+        }
+        if (o.tables > 1) {
+            if (!run.openTables(4)) std::printf("a table did not open\n");
+            report("lobby and four tables at rest", run.rest(), o.restSeconds);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "idle_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,84 @@
+// What the engine's movies cost on the screen: the cover until a movie has drawn, pages put to
+// sleep while their movies cannot be seen, and the compositing that suits the machine.
+#include <QByteArray>
+#include <QColor>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QWebEngineView>
+#include <algorithm>
+
+#include "gaming/client/platform/movie/MovieEngine.h"
+#include "gaming/client/platform/movie/MovieVisibility.h"
+
+namespace gaming::client::movie {
+
+namespace {
+
+// The way measured cheapest without a graphics card (bench/figures.md).
+constexpr const char* SOFTWARE_COMPOSITING = "software";
+
+QColor fromBgr(int32_t bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+// The OpenGL the web engine's compositor would use here: a software rasteriser (as on a machine
+// without a graphics card, or on a virtual screen) draws every composited frame on the CPU.
+bool glIsSoftware() {
+    QOpenGLContext context;
+    if (!context.create()) return true;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface)) return true;
+    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    const QByteArray renderer = QByteArray(name ? name : "").toLower();
+    context.doneCurrent();
+    return renderer.isEmpty() || renderer.contains("llvmpipe") || renderer.contains("softpipe") ||
+           renderer.contains("swrast") || renderer.contains("software");
+}
+
+}  // namespace
+
+QByteArray MovieEngine::compositingSwitches() {
+    // GC_MOVIE_COMPOSITING picks one whatever the machine, for measuring them against each
+    // other: "gl" (the web engine's own choice), "software" (its compositor in software),
+    // "raster" (that, and the view's scene drawn without OpenGL too).
+    QByteArray chosen = qgetenv("GC_MOVIE_COMPOSITING");
+    if (chosen.isEmpty()) chosen = glIsSoftware() ? SOFTWARE_COMPOSITING : "gl";
+    if (chosen == "gl") return {};
+    // Without a graphics card every composited frame runs through the software rasteriser's
+    // threads; composited in software the renderer hands over finished bitmaps instead
+    // (bench/figures.md has the figures of each way).
+    if (chosen == "raster" && !qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    return " --disable-gpu --disable-gpu-compositing";
+}
+
+void EnginePlayer::attachScreen(const EngineMovieControl::PlayOptions& options) {
+    if (!view_ || !page_) return;
+    const int32_t colour = options.movieBackground >= 0 ? options.movieBackground : options.backgroundColour;
+    // With no colour at all, the placeholder's own.
+    cover_ = new MovieCover(view_, colour >= 0 ? fromBgr(colour) : QColor(194, 185, 155));
+    new MovieVisibility(
+        view_, page_, [this](bool seen) { onSeenChanged(seen); },
+        [this] { return state_ == State::Running; });
+}
+
+void EnginePlayer::onDrawn() {
+    if (cover_) cover_->deleteLater();
+}
+
+void EnginePlayer::onSeenChanged(bool seen) {
+    // The bound on the ready report counts the time the movie could play: a page that cannot be
+    // seen does not run its movie (a panel loaded behind the current one waits for its turn).
+    if (!seen && readyTimer_.isActive()) {
+        readyLeftMs_ = std::max(1, readyTimer_.remainingTime());
+        readyTimer_.stop();
+    } else if (seen && readyLeftMs_ >= 0 && state_ != State::Failed && state_ != State::Unloaded) {
+        readyTimer_.start(readyLeftMs_);
+        readyLeftMs_ = -1;
+    }
+}
+
+}  // namespace gaming::client::movie

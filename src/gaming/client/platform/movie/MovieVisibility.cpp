@@ -1,0 +1,154 @@
+#include "gaming/client/platform/movie/MovieVisibility.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWidget>
+#include <QWindow>
+
+namespace gaming::client::movie {
+
+MovieVisibility::MovieVisibility(QWebEngineView* view, QWebEnginePage* page,
+                                 std::function<void(bool)> changed, std::function<bool()> mayFreeze)
+    : QObject(view),
+      view_(view),
+      page_(page),
+      changed_(std::move(changed)),
+      mayFreeze_(std::move(mayFreeze)) {
+    freeze_.setSingleShot(true);
+    freeze_.setInterval(FREEZE_AFTER_MS);
+    connect(&freeze_, &QTimer::timeout, this, [this] {
+        // Only a page that is not visible can be frozen; one shown meanwhile stays awake.
+        if (seen_ || !page_ || page_->isVisible()) return;
+        if (mayFreeze_ && !mayFreeze_()) {
+            freeze_.start();
+            return;
+        }
+        if (page_->lifecycleState() == QWebEnginePage::LifecycleState::Active)
+            page_->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+    });
+    // A page is left as its view has it until its first load has finished: one told it is hidden
+    // before then never loads. (A page kept ready beforehand has loaded already.)
+    loaded_ = page->url().isValid();
+    connect(page, &QWebEnginePage::loadFinished, this, [this] {
+        if (loaded_) return;
+        loaded_ = true;
+        apply(canBeSeen(view_));
+    });
+    watch();
+    seen_ = canBeSeen(view);
+    if (!seen_) apply(false);
+}
+
+bool MovieVisibility::canBeSeen(const QWidget* widget) {
+    if (!widget || !widget->isVisible() || widget->width() <= 0 || widget->height() <= 0) return false;
+    const QWidget* window = widget->window();
+    if (!window || !window->isVisible() || window->isMinimized()) return false;
+    const QWindow* handle = window->windowHandle();
+    return handle && handle->isExposed();
+}
+
+// The view's own show and hide (which come with its panel's and its window's), its window's
+// minimising and its window on the screen or off it. Watched again when the view moves to
+// another window.
+void MovieVisibility::watch() {
+    for (const QPointer<QObject>& o : watched_)
+        if (o) o->removeEventFilter(this);
+    watched_.clear();
+    if (!view_) return;
+    auto add = [this](QObject* o) {
+        if (!o) return;
+        o->installEventFilter(this);
+        watched_.append(o);
+    };
+    add(view_);
+    QWidget* window = view_->window();
+    if (window != view_) add(window);
+    if (window) add(window->windowHandle());
+}
+
+bool MovieVisibility::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ParentChange:
+        case QEvent::Show:
+            // A window shown for the first time has only now its handle.
+            if (watched == view_ || event->type() == QEvent::Show) {
+                QMetaObject::invokeMethod(
+                    this, [this] { watch(); }, Qt::QueuedConnection);
+            }
+            [[fallthrough]];
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+        case QEvent::Expose:
+        case QEvent::Resize:
+            // A page woken before its view draws shows no stale picture: shown at once, hidden
+            // once the events of the change have settled.
+            if (!seen_ && canBeSeen(view_)) {
+                apply(true);
+            } else if (!recheckPosted_) {
+                recheckPosted_ = true;
+                QMetaObject::invokeMethod(
+                    this, [this] { recheck(); }, Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+void MovieVisibility::recheck() {
+    recheckPosted_ = false;
+    const bool seen = canBeSeen(view_);
+    // The view makes its page visible as it is shown, also in a minimised window.
+    if (seen != seen_ || (!seen && page_ && page_->isVisible())) apply(seen);
+}
+
+void MovieVisibility::apply(bool seen) {
+    seen_ = seen;
+    if (page_ && loaded_) {
+        if (seen) {
+            freeze_.stop();
+            if (page_->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+                page_->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+            if (!page_->isVisible()) page_->setVisible(true);
+        } else {
+            if (page_->isVisible()) page_->setVisible(false);
+            freeze_.start();
+        }
+    }
+    if (changed_) changed_(seen);
+}
+
+}  // namespace gaming::client::movie
+
+namespace gaming::client::movie {
+
+MovieCover::MovieCover(QWidget* view, const QColor& colour) : QWidget(view) {
+    setObjectName("movieCover");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Clicks wait for the movie too: it cannot take them before it has drawn.
+    colour_ = colour;
+    setGeometry(view->rect());
+    view->installEventFilter(this);
+    show();
+    raise();
+}
+
+bool MovieCover::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent()) {
+        if (event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        // The view makes the widget it draws into when its page first renders: the cover stays on it.
+        if (event->type() == QEvent::ChildAdded)
+            QMetaObject::invokeMethod(
+                this, [this] { raise(); }, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void MovieCover::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), colour_);
+}
+
+}  // namespace gaming::client::movie

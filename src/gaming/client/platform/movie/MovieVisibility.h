@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class QWebEngineView;
+class QWebEnginePage;
+class QWindow;
+
+namespace gaming::client::movie {
+
+// Keeps a movie's page only as awake as its area is seen. A movie drawn where nobody can see it
+// (its window hidden or minimised, its panel not the current one, its window not on the screen)
+// costs the renderer and the compositor as much as one on screen; so its page is told it is
+// hidden at once, which stops its drawing, and after FREEZE_AFTER_MS still hidden (and once it
+// has loaded its movie) it is frozen, which stops its scripts too. It is woken the moment it can be seen
+// again, before it draws. UI thread.
+class MovieVisibility : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int FREEZE_AFTER_MS = 3000;
+
+    // `changed` hears each change of whether the movie can be seen; `mayFreeze` says whether the
+    // page has loaded what it needs (a hidden page still loads and compiles, which it cannot do
+    // frozen, so that it plays at once when shown).
+    MovieVisibility(QWebEngineView* view, QWebEnginePage* page, std::function<void(bool seen)> changed,
+                    std::function<bool()> mayFreeze);
+
+    bool isSeen() const { return seen_; }
+    // Whether a widget can be seen now: shown, of some size, its window shown, not minimised
+    // and on the screen.
+    static bool canBeSeen(const QWidget* widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watch();
+    void recheck();
+    void apply(bool seen);
+
+    QPointer<QWebEngineView> view_;
+    QPointer<QWebEnginePage> page_;
+    std::function<void(bool)> changed_;
+    std::function<bool()> mayFreeze_;
+    QList<QPointer<QObject>> watched_;
+    QTimer freeze_;
+    bool seen_ = true;
+    bool loaded_ = false;
+    bool recheckPosted_ = false;
+};
+
+// The movie's background colour over its view until the movie has drawn: the web view shows
+// black until the page's first picture, which takes seconds. Made as a child of the view, so it
+// goes with it.
+class MovieCover : public QWidget {
+    Q_OBJECT
+public:
+    MovieCover(QWidget* view, const QColor& colour);
+    QColor colour() const { return colour_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor colour_;
+};
+
+}  // namespace gaming::client::movie
