@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -169,11 +170,20 @@ TEST(ClientThread, ShortLivedWorkersReuseTheThreadsOfEndedOnes) {
         EXPECT_EQ(current, name);
         return ran;
     };
-    const std::thread::id first = runOnce("GameClient (refreshOnlineUserCount)");
+    // The system threads of this process; earlier tests' idle spare threads may be among them, so
+    // a pass may run on any of those, never on a new one.
+    auto systemThreads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator());
+    };
+    runOnce("GameClient (refreshOnlineUserCount)");
     // The ended worker's thread is idle once its body has returned.
     for (int i = 0; i < 200 && ClientThread::idleSpareThreads() == 0; ++i) std::this_thread::sleep_for(10ms);
     ASSERT_GE(ClientThread::idleSpareThreads(), 1u);
-    for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(runOnce("RefreshTable (pokerHoldemNoLimitTable)"), first);
+    const auto before = systemThreads();
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_NE(runOnce("RefreshTable (pokerHoldemNoLimitTable)"), std::this_thread::get_id());
+    EXPECT_LE(systemThreads(), before);
 
     // Three at once, each waiting for the others: none waits for a free thread.
     std::atomic<int> arrived{0}, sawAll{0};
