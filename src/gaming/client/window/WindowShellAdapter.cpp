@@ -1,16 +1,56 @@
 #include "gaming/client/window/WindowShellAdapter.h"
 
+#include <xcb/xcb.h>
+
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
+#include "gaming/client/GameClient.h"
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/window/Window.h"
 #include "gaming/client/window/WindowMgr.h"
 
 namespace gaming::client {
 
 WindowShellAdapter::WindowShellAdapter(std::weak_ptr<Window> window, QObject* shell)
-    : QObject(shell), window(std::move(window)) {}
+    : QObject(shell), window(std::move(window)) {
+    if (auto* app = QCoreApplication::instance()) app->installNativeEventFilter(this);
+}
+
+WindowShellAdapter::~WindowShellAdapter() {
+    if (auto* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
+}
+
+bool WindowShellAdapter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t" || !message) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY) return false;
+    const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+    auto* shell = qobject_cast<QWidget*>(parent());
+    // The shell's own window while it still has it: one that Qt destroyed itself is no longer
+    // the shell's by the time its notice arrives.
+    if (!shell || shell->internalWinId() == 0 || destroyed->window != shell->internalWinId()) return false;
+    // Qt goes on with the notice; the client reacts once it is done with it.
+    QMetaObject::invokeMethod(
+        this, [this] { shellDestroyed(); }, Qt::QueuedConnection);
+    return false;
+}
+
+void WindowShellAdapter::shellDestroyed() {
+    std::shared_ptr<Window> w = window.lock();
+    auto* shell = qobject_cast<QWidget*>(parent());
+    if (!w || !shell || w->getShell() != shell) return;
+    auto mgr = WindowMgr::getInstance();
+    if (mgr && mgr->getLobbyWindow() == w) {
+        LogMgr::writeToLog("The main window was destroyed by another program; the client closes");
+        if (GameClient* client = w->getGameClient()) client->closeClient();
+        return;
+    }
+    LogMgr::writeToLog("A window was destroyed by another program; it closes");
+    shell->close();
+}
 
 WindowShellAdapter* WindowShellAdapter::install(Window* window) {
     QWidget* shell = window ? window->getShell() : nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <memory>
 
@@ -12,10 +13,15 @@ class Window;
 // restoring tell the window, and a close request asks the window first; a
 // window that may close leaves the registry, otherwise the close is cancelled.
 // Each kind of window installs one on its shell; it lives as the shell's child.
-class WindowShellAdapter : public QObject {
+// A shell whose native window is destroyed under the client (by another X
+// client) ends as a closed window does: the lobby window's closes the client.
+class WindowShellAdapter : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     WindowShellAdapter(std::weak_ptr<Window> window, QObject* shell);
+    ~WindowShellAdapter() override;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
     // Creates an adapter for the window's shell and installs it. The window
     // must already be held by a std::shared_ptr; the shell may outlive it.
@@ -25,6 +31,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The shell's native window is gone (UI thread).
+    void shellDestroyed();
+
     std::weak_ptr<Window> window;
 };
 
