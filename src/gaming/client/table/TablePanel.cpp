@@ -1,9 +1,11 @@
 #include "gaming/client/table/TablePanel.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
 #include <QPalette>
+#include <QScrollBar>
 #include <algorithm>
 #include <exception>
 
@@ -75,7 +77,8 @@ TablePanel::TablePanel(GameClient* client, QWidget* container, std::shared_ptr<T
     reverseSort.resize(sortColumns.size(), false);
     for (int32_t position : sortColumns) sortColumnTypes.push_back(tableData->getColumnType(position - 1));
 
-    for (int i = 0; i < columns; ++i) table->setColumnWidth(i, tableData->getDefaultColumnWidth(i));
+    for (int i = 0; i < columns; ++i) designedWidths.push_back(tableData->getDefaultColumnWidth(i));
+    fitColumns();
     QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, table,
                      [this](int logical) { onHeaderClicked(logical + 1); });
     QObject::connect(table, &GridView::cellDoubleClicked, table,
@@ -414,6 +417,7 @@ void TablePanel::removeAllRows() {
 void TablePanel::finishRepopulate(RowsPtr rows) {
     if (table) {
         table->gridModel()->show(std::move(pendingRows), std::move(pendingLists));
+        fitColumns();
         table->viewport()->update();
     }
     pendingRows = {};
@@ -462,9 +466,53 @@ void TablePanel::resize(int baseWidth, int baseHeight, int width, int height) {
     table->setGeometry(x, y, w, h);
     const float designWidth = static_cast<float>(d[TableConstants::DIMENSION_WIDTH]);
     if (designWidth <= 0) return;
-    for (int i = 0; i < table->columnCount(); ++i) {
-        table->setColumnWidth(
-            i, static_cast<int>(static_cast<float>(tableData->getDefaultColumnWidth(i)) / designWidth * w));
+    designedWidths.clear();
+    for (int i = 0; i < table->columnCount(); ++i)
+        designedWidths.push_back(
+            static_cast<int>(static_cast<float>(tableData->getDefaultColumnWidth(i)) / designWidth * w));
+    fitColumns();
+}
+
+void TablePanel::fitColumns() {
+    if (!table) return;
+    const int columns = std::min(table->columnCount(), static_cast<int>(designedWidths.size()));
+    // Enough rows to see the values' widths; a long listing repeats its kinds of value.
+    constexpr int SAMPLED_ROWS = 100;
+    // Room for the cell's margins, and in the header for the sort mark.
+    constexpr int CELL_MARGIN = 12;
+    constexpr int HEADER_MARGIN = 22;
+    const QFontMetrics header = table->horizontalHeader()->fontMetrics();
+    const QFontMetrics cells = table->fontMetrics();
+    const int rows = loadingShown ? 0 : std::min(table->rowCount(), SAMPLED_ROWS);
+    std::vector<int> needed(columns, 0);
+    int designedSum = 0, neededSum = 0;
+    for (int c = 0; c < columns; ++c) {
+        // A column designed without width stays hidden.
+        if (designedWidths[c] <= 0) continue;
+        int width = header.horizontalAdvance(table->headerText(c)) + HEADER_MARGIN;
+        for (int r = 0; r < rows; ++r)
+            width = std::max(width, cells.horizontalAdvance(table->text(r, c)) + CELL_MARGIN);
+        needed[c] = width;
+        designedSum += designedWidths[c];
+        neededSum += width;
+    }
+    // The grid's inner width (its viewport may not have followed a resize of a hidden grid yet).
+    int inner = table->width() - 2 * table->frameWidth();
+    if (table->verticalScrollBar()->isVisible()) inner -= table->verticalScrollBar()->width();
+    const int available = std::max(inner, designedSum);
+    // What is left once every column fits goes to the columns as their designed widths share the
+    // grid; when nothing is left, the grid scrolls sideways rather than cut a text.
+    const int spare = std::max(0, available - neededSum);
+
+    for (int c = 0; c < columns; ++c) {
+        if (designedWidths[c] <= 0) {
+            table->setColumnWidth(c, 0);
+            continue;
+        }
+        const int extra =
+            designedSum > 0 ? static_cast<int>(static_cast<int64_t>(spare) * designedWidths[c] / designedSum)
+                            : 0;
+        table->setColumnWidth(c, needed[c] + extra);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QBrush>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QWidget>
 #include <thread>
@@ -208,13 +209,25 @@ TEST_F(TablePanelTest, RowsAreReplacedInPlaceAndDecorationsFollowTheKey) {
     EXPECT_EQ(panel->getItemAt(5), nullptr);
 }
 
-TEST_F(TablePanelTest, ResizeScalesTheDesignGeometryToTheWindow) {
-    auto panel = makePanel(makeGrid(2, {{"Name", TableConstants::COL_STRING, 294}, {"Game", 1, 147}}));
+TEST_F(TablePanelTest, ResizeScalesTheDesignGeometryAndColumnsFitTheirHeadersAndValues) {
+    // The second column is designed far narrower than its header.
+    auto panel =
+        makePanel(makeGrid(2, {{"Name", TableConstants::COL_STRING, 294}, {"Real Money Hands/hour", 1, 20}}));
     panel->resize(800, 600, 1024, 768);
-    const QRect r = panel->getTable()->geometry();
-    EXPECT_EQ(r, QRect(266, 232, 752, 435));
-    EXPECT_EQ(panel->getTable()->columnWidth(0), 376);  // 294 / 588 of 752
-    EXPECT_EQ(panel->getTable()->columnWidth(1), 188);
+    auto* table = panel->getTable();
+    EXPECT_EQ(table->geometry(), QRect(266, 232, 752, 435));
+    const QFontMetrics header = table->horizontalHeader()->fontMetrics();
+    EXPECT_GT(table->columnWidth(1), header.horizontalAdvance("Real Money Hands/hour"));
+    // The rest of the width goes mostly to the column designed wider; the columns fill the grid.
+    EXPECT_GT(table->columnWidth(0), 500);
+    const int inner = 752 - 2 * table->frameWidth();
+    EXPECT_LE(table->columnWidth(0) + table->columnWidth(1), inner);
+    EXPECT_GE(table->columnWidth(0) + table->columnWidth(1), inner - 2);
+
+    // A value wider than its column widens it; the grid then scrolls rather than cut it.
+    const std::string wide(120, 'W');
+    panel->repopulate(rows({row(key("a"), {wide, "9"})}));
+    EXPECT_GT(table->columnWidth(0), table->fontMetrics().horizontalAdvance(QString::fromStdString(wide)));
 }
 
 TEST_F(TablePanelTest, SavedFilterOfTheGridIsAppliedAtConstruction) {
