@@ -102,8 +102,19 @@ TEST_F(SandboxScreensTest, AChangedFileShowsTheRestartScreenAndTheUpdaterRestart
                                                   << clientOutput();
     EXPECT_EQ(bytesOf(site_->clientDir() / "extension" / "lobby.rcs"), movie);
     EXPECT_TRUE(waitingDownloads().empty()) << ::testing::PrintToString(waitingDownloads());
-    // The restarted client's own login form, told the ordinary login state.
-    ASSERT_TRUE(waitForMovieText("game state stateInit 1|", 120s)) << clientOutput();
+    // The restarted client's own login form, told the login state (the first only showed that it
+    // checked for updates).
+    const auto loginState = [this] {
+        std::istringstream lines(clientOutput());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("-> Movie Sent : game state stateInit ") != std::string::npos &&
+                line.find("stateInit 4|") == std::string::npos)
+                return true;
+        return false;
+    };
+    const auto until = std::chrono::steady_clock::now() + 120s;
+    while (!loginState() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(loginState()) << clientOutput();
     ASSERT_TRUE(logIn("erin")) << clientOutput();
     EXPECT_EQ(countOf(clientOutput(), "-> Movie Sent : game state restartRequired"), 1) << clientOutput();
 }

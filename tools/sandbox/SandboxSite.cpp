@@ -408,11 +408,25 @@ void SandboxSite::writeManifestFile() {
 }
 
 void SandboxSite::writeStartupFile() {
-    writeFile(clientDir() / std::string(GameClientConstants::STARTUP_PROPS),
-              encipher({{"casino.id", std::to_string(options_.casinoId)},
-                        {"environment.id", std::to_string(options_.environmentId)},
-                        {"properties.url", propertiesUrl()},
-                        {"properties.url.backup", propertiesUrl()}}));
+    const std::map<std::string, std::string> wanted{
+        {"casino.id", std::to_string(options_.casinoId)},
+        {"environment.id", std::to_string(options_.environmentId)},
+        {"properties.url", propertiesUrl()},
+        {"properties.url.backup", propertiesUrl()}};
+    const fs::path file = clientDir() / std::string(GameClientConstants::STARTUP_PROPS);
+    // The stored text carries the time it was written: a copy whose file already says the same
+    // keeps its bytes, which the manifest then lists unchanged.
+    if (fs::exists(file)) {
+        try {
+            gaming::client::EncryptedProperties kept("AES/ECB/NoPadding", "AES",
+                                                     GameClientConstants::STARTUP_PROPS_KEY());
+            kept.load(file);
+            if (kept.snapshot() == wanted) return;
+        } catch (const std::exception&) {
+            // unreadable: written anew below
+        }
+    }
+    writeFile(file, encipher(wanted));
 }
 
 }  // namespace sandbox
