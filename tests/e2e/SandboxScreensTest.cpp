@@ -79,8 +79,9 @@ TEST_F(SandboxScreensTest, TwoStartsInARowEachLogIn) {
 }
 
 TEST_F(SandboxScreensTest, AChangedFileShowsTheRestartScreenAndTheUpdaterRestartsTheClientWhichLogsIn) {
-    const std::string movie = "the lobby's texts, next release\n";
-    site_->publishNewerFile("extension/lobby.rcs", movie);
+    // A file of the next release that the copy does not have yet.
+    const std::string release = "sandbox release notes, next release\n";
+    site_->publishNewerFile("extension/release.txt", release);
     start();
     auto login = waitForMovie(LOGIN_BAND, "login-drawn");
     ASSERT_TRUE(login) << clientOutput();
@@ -100,7 +101,7 @@ TEST_F(SandboxScreensTest, AChangedFileShowsTheRestartScreenAndTheUpdaterRestart
         std::this_thread::sleep_for(200ms);
     ASSERT_FALSE(site_->runningClients().empty()) << "the updater did not restart the client\n"
                                                   << clientOutput();
-    EXPECT_EQ(bytesOf(site_->clientDir() / "extension" / "lobby.rcs"), movie);
+    EXPECT_EQ(bytesOf(site_->clientDir() / "extension" / "release.txt"), release);
     EXPECT_TRUE(waitingDownloads().empty()) << ::testing::PrintToString(waitingDownloads());
     // The restarted client's own login form, told the login state (the first only showed that it
     // checked for updates).

@@ -2,8 +2,11 @@
 
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
@@ -14,28 +17,59 @@
 
 namespace gaming::client {
 
+namespace {
+
+// One filter for all shells, on the UI thread (the event dispatcher's list of filters is the UI
+// thread's alone): the X server's notice that a window was destroyed, for a shell's own window
+// while it still has it. A window that Qt destroyed itself is no longer the shell's by the time
+// its notice arrives.
+class DestroyedShellFilter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t" || !message) return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY) return false;
+        const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+        for (QWidget* shell : QApplication::topLevelWidgets()) {
+            if (shell->internalWinId() == 0 || shell->internalWinId() != destroyed->window) continue;
+            if (auto* adapter =
+                    shell->findChild<WindowShellAdapter*>(QString(), Qt::FindDirectChildrenOnly)) {
+                // Qt goes on with the notice; the client reacts once it is done with it.
+                QPointer<WindowShellAdapter> target(adapter);
+                QMetaObject::invokeMethod(
+                    adapter,
+                    [target] {
+                        if (target) target->shellDestroyed();
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+};
+
+void watchDestroyedShells() {
+    static bool installed = false;  // UI thread only
+    if (installed) return;
+    if (auto* app = QCoreApplication::instance()) {
+        installed = true;
+        // Kept for the life of the process: the dispatcher may still call it while the
+        // application ends.
+        static auto* const filter = new DestroyedShellFilter;
+        app->installNativeEventFilter(filter);
+    }
+}
+
+}  // namespace
+
 WindowShellAdapter::WindowShellAdapter(std::weak_ptr<Window> window, QObject* shell)
     : QObject(shell), window(std::move(window)) {
-    if (auto* app = QCoreApplication::instance()) app->installNativeEventFilter(this);
-}
-
-WindowShellAdapter::~WindowShellAdapter() {
-    if (auto* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
-}
-
-bool WindowShellAdapter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t" || !message) return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY) return false;
-    const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
-    auto* shell = qobject_cast<QWidget*>(parent());
-    // The shell's own window while it still has it: one that Qt destroyed itself is no longer
-    // the shell's by the time its notice arrives.
-    if (!shell || shell->internalWinId() == 0 || destroyed->window != shell->internalWinId()) return false;
-    // Qt goes on with the notice; the client reacts once it is done with it.
-    QMetaObject::invokeMethod(
-        this, [this] { shellDestroyed(); }, Qt::QueuedConnection);
-    return false;
+    auto* app = QCoreApplication::instance();
+    if (!app) return;
+    if (QThread::currentThread() == app->thread())
+        watchDestroyedShells();
+    else
+        QMetaObject::invokeMethod(app, &watchDestroyedShells, Qt::QueuedConnection);
 }
 
 void WindowShellAdapter::shellDestroyed() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <memory>
 
@@ -15,25 +14,22 @@ class Window;
 // Each kind of window installs one on its shell; it lives as the shell's child.
 // A shell whose native window is destroyed under the client (by another X
 // client) ends as a closed window does: the lobby window's closes the client.
-class WindowShellAdapter : public QObject, public QAbstractNativeEventFilter {
+class WindowShellAdapter : public QObject {
     Q_OBJECT
 public:
     WindowShellAdapter(std::weak_ptr<Window> window, QObject* shell);
-    ~WindowShellAdapter() override;
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
     // Creates an adapter for the window's shell and installs it. The window
     // must already be held by a std::shared_ptr; the shell may outlive it.
     static WindowShellAdapter* install(Window* window);
 
+    // The shell's native window is gone (UI thread).
+    void shellDestroyed();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The shell's native window is gone (UI thread).
-    void shellDestroyed();
-
     std::weak_ptr<Window> window;
 };
 
