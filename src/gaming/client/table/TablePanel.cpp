@@ -77,8 +77,10 @@ TablePanel::TablePanel(GameClient* client, QWidget* container, std::shared_ptr<T
     reverseSort.resize(sortColumns.size(), false);
     for (int32_t position : sortColumns) sortColumnTypes.push_back(tableData->getColumnType(position - 1));
 
-    for (int i = 0; i < columns; ++i) designedWidths.push_back(tableData->getDefaultColumnWidth(i));
-    fitColumns();
+    for (int i = 0; i < columns; ++i) {
+        designedWidths.push_back(tableData->getDefaultColumnWidth(i));
+        table->setColumnWidth(i, designedWidths.back());
+    }
     QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, table,
                      [this](int logical) { onHeaderClicked(logical + 1); });
     QObject::connect(table, &GridView::cellDoubleClicked, table,
@@ -466,15 +468,21 @@ void TablePanel::resize(int baseWidth, int baseHeight, int width, int height) {
     table->setGeometry(x, y, w, h);
     const float designWidth = static_cast<float>(d[TableConstants::DIMENSION_WIDTH]);
     if (designWidth <= 0) return;
-    designedWidths.clear();
-    for (int i = 0; i < table->columnCount(); ++i)
-        designedWidths.push_back(
+    std::vector<int> widths;
+    for (int i = 0; i < table->columnCount(); ++i) {
+        widths.push_back(
             static_cast<int>(static_cast<float>(tableData->getDefaultColumnWidth(i)) / designWidth * w));
-    fitColumns();
+        table->setColumnWidth(i, widths.back());
+    }
+    // Measuring texts needs the fonts, which belong to the UI thread.
+    postToUI("TablePanel fitColumns", [widths = std::move(widths)](TablePanel& self) {
+        self.designedWidths = widths;
+        self.fitColumns();
+    });
 }
 
 void TablePanel::fitColumns() {
-    if (!table) return;
+    if (!table || !ClientDisplay::isUIThread()) return;
     const int columns = std::min(table->columnCount(), static_cast<int>(designedWidths.size()));
     // Enough rows to see the values' widths; a long listing repeats its kinds of value.
     constexpr int SAMPLED_ROWS = 100;
