@@ -493,7 +493,7 @@ void TablePanel::fitColumns() {
     const QFontMetrics cells = table->fontMetrics();
     const int rows = loadingShown ? 0 : std::min(table->rowCount(), SAMPLED_ROWS);
     std::vector<int> needed(columns, 0);
-    int designedSum = 0, neededSum = 0;
+    int designedSum = 0;
     for (int c = 0; c < columns; ++c) {
         // A column designed without width stays hidden.
         if (designedWidths[c] <= 0) continue;
@@ -502,26 +502,30 @@ void TablePanel::fitColumns() {
             width = std::max(width, cells.horizontalAdvance(table->text(r, c)) + CELL_MARGIN);
         needed[c] = width;
         designedSum += designedWidths[c];
-        neededSum += width;
     }
     // The grid's inner width (its viewport may not have followed a resize of a hidden grid yet).
     int inner = table->width() - 2 * table->frameWidth();
     if (table->verticalScrollBar()->isVisible()) inner -= table->verticalScrollBar()->width();
-    const int available = std::max(inner, designedSum);
-    // What is left once every column fits goes to the columns as their designed widths share the
-    // grid; when nothing is left, the grid scrolls sideways rather than cut a text.
-    const int spare = std::max(0, available - neededSum);
-
+    // Each column keeps its designed width when its texts fit in it. A column too narrow is
+    // widened, and the width comes off the columns with room to spare, the rightmost first, so
+    // that the columns at the left stay where they were designed; when no room is left, the grid
+    // scrolls sideways rather than cut a text.
+    std::vector<int> widths(columns, 0);
+    int missing = 0;
     for (int c = 0; c < columns; ++c) {
-        if (designedWidths[c] <= 0) {
-            table->setColumnWidth(c, 0);
-            continue;
-        }
-        const int extra =
-            designedSum > 0 ? static_cast<int>(static_cast<int64_t>(spare) * designedWidths[c] / designedSum)
-                            : 0;
-        table->setColumnWidth(c, needed[c] + extra);
+        if (designedWidths[c] <= 0) continue;
+        widths[c] = std::max(designedWidths[c], needed[c]);
+        missing += widths[c] - designedWidths[c];
     }
+    missing -= std::max(0, inner - designedSum);  // a grid wider than designed has room already
+    for (int c = columns - 1; c >= 0 && missing > 0; --c) {
+        const int room = widths[c] - needed[c];
+        if (designedWidths[c] <= 0 || room <= 0) continue;
+        const int taken = std::min(room, missing);
+        widths[c] -= taken;
+        missing -= taken;
+    }
+    for (int c = 0; c < columns; ++c) table->setColumnWidth(c, widths[c]);
 }
 
 }  // namespace gaming::client

@@ -217,17 +217,28 @@ TEST_F(TablePanelTest, ResizeScalesTheDesignGeometryAndColumnsFitTheirHeadersAnd
     auto* table = panel->getTable();
     EXPECT_EQ(table->geometry(), QRect(266, 232, 752, 435));
     const QFontMetrics header = table->horizontalHeader()->fontMetrics();
+    // The column at the left stays as designed (294 / 314 of 752 leaves room); the narrow one fits
+    // its header.
+    EXPECT_EQ(table->columnWidth(0), 376);
     EXPECT_GT(table->columnWidth(1), header.horizontalAdvance("Real Money Hands/hour"));
-    // The rest of the width goes mostly to the column designed wider; the columns fill the grid.
-    EXPECT_GT(table->columnWidth(0), 500);
-    const int inner = 752 - 2 * table->frameWidth();
-    EXPECT_LE(table->columnWidth(0) + table->columnWidth(1), inner);
-    EXPECT_GE(table->columnWidth(0) + table->columnWidth(1), inner - 2);
 
     // A value wider than its column widens it; the grid then scrolls rather than cut it.
     const std::string wide(120, 'W');
     panel->repopulate(rows({row(key("a"), {wide, "9"})}));
     EXPECT_GT(table->columnWidth(0), table->fontMetrics().horizontalAdvance(QString::fromStdString(wide)));
+}
+
+TEST_F(TablePanelTest, AColumnTooNarrowTakesItsRoomFromTheColumnsAtItsRight) {
+    // The columns fill the grid's design width of 588.
+    auto panel =
+        makePanel(makeGrid(2, {{"Real Money Hands/hour", TableConstants::COL_STRING, 20}, {"Name", 1, 568}}));
+    panel->resize(800, 600, 1024, 768);
+    auto* table = panel->getTable();
+    const QFontMetrics header = table->horizontalHeader()->fontMetrics();
+    EXPECT_GT(table->columnWidth(0), header.horizontalAdvance("Real Money Hands/hour"));
+    EXPECT_LT(table->columnWidth(1), 726);  // 568 / 588 of 752, less what the first one took
+    // The grid keeps its width: no scrolling for a header that fits once the room is shared.
+    EXPECT_NEAR(table->columnWidth(0) + table->columnWidth(1), 25 + 726, 2);
 }
 
 TEST_F(TablePanelTest, SavedFilterOfTheGridIsAppliedAtConstruction) {
