@@ -137,12 +137,10 @@ TEST_F(SiteFixture, CashierDepositsThroughTheCreditServiceAndKeepsTheWallet) {
     auto status = client->wait(90s);
     ASSERT_TRUE(status) << clientOutput();
 
-    // The password, the social-security number (also the one typed into the transfer's
-    // description) and the stored card reached the router and the movie, and nothing the client
-    // printed or wrote.
+    // The password and the social-security number (also the one typed into the transfer's
+    // description) reached the router, and nothing the client printed or wrote.
     const std::string output = clientOutput();
-    const std::vector<std::string> secrets{std::string(PLANTED_PASSWORD), std::string(PLANTED_SSN),
-                                           std::string(sandbox::SandboxCashier::STORED_CARD)};
+    const std::vector<std::string> secrets{std::string(PLANTED_PASSWORD), std::string(PLANTED_SSN)};
     for (const std::string& secret : secrets)
         EXPECT_EQ(output.find(secret), std::string::npos) << secret << "\n" << output;
     // Every file of the client's folder but the scripts that play its movies.

@@ -39,27 +39,34 @@ const char* reason(int status) {
 
 }  // namespace
 
-ScriptedHttpServer::ScriptedHttpServer(std::vector<Answer> script, Answer fallback)
+ScriptedHttpServer::ScriptedHttpServer(std::vector<Answer> script, Answer fallback, uint16_t preferredPort)
     : script_(script.begin(), script.end()), fallback_(std::move(fallback)) {
-    start();
+    start(preferredPort);
 }
 
 ScriptedHttpServer::ScriptedHttpServer(Handler handler) : handler_(std::move(handler)) {
     start();
 }
 
-void ScriptedHttpServer::start() {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+void ScriptedHttpServer::start(uint16_t preferredPort) {
     sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 16) != 0) {
+    auto listenOn = [this, &addr](uint16_t port) {
+        listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int one = 1;
+        ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(port);
+        if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            ::listen(listenFd_, 16) == 0)
+            return true;
+        ::close(listenFd_);
+        listenFd_ = -1;
+        return false;
+    };
+    if ((preferredPort == 0 || !listenOn(preferredPort)) && !listenOn(0))
         throw std::runtime_error("test server cannot listen");
-    }
     socklen_t len = sizeof addr;
     ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
     port_ = ntohs(addr.sin_port);

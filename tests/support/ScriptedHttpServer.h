@@ -53,8 +53,11 @@ public:
 
     using Handler = std::function<Answer(const Request&)>;
 
-    // fallback answers every request once the script is used up.
-    explicit ScriptedHttpServer(std::vector<Answer> script, Answer fallback = Answer::respond(404, ""));
+    // fallback answers every request once the script is used up. The server listens on
+    // preferredPort when it is free (a site whose addresses stay the same between runs), else on
+    // any free port.
+    explicit ScriptedHttpServer(std::vector<Answer> script, Answer fallback = Answer::respond(404, ""),
+                                uint16_t preferredPort = 0);
     // Every answer is made by the handler, on the server's thread, from the request.
     explicit ScriptedHttpServer(Handler handler);
     ~ScriptedHttpServer();
@@ -66,7 +69,7 @@ public:
     std::vector<Request> requests() const;
 
 private:
-    void start();
+    void start(uint16_t preferredPort = 0);
     void serve();
     Request handle(int fd);
 

@@ -26,8 +26,9 @@ public:
     static constexpr const char* PENDING_ID = "8812";
     static constexpr const char* PENDING_AMOUNT = "40.00";
     static constexpr const char* STORED_OPTION_ID = "501";
-    // The stored card as the service sends it (a test number that passes the card check).
-    static constexpr const char* STORED_CARD = "4111111111111111";
+    // The stored card as the service sends it: masked, as a site shows a card on file (it never
+    // sends the whole number back).
+    static constexpr const char* STORED_CARD = "Visa ending 1111";
     static constexpr const char* REFUSE_PREFIX = "REFUSE:";
     static constexpr const char* TRANSFER_PARTNER = "RiverRat";
     static constexpr const char* DEPOSIT_ID = "9101";

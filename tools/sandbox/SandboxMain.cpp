@@ -9,11 +9,15 @@
 // engine files, else "scripted".
 //
 // Without --run-client the site runs until the program gets SIGINT or SIGTERM. With it, the
-// site stops when the client ends, and the client's exit code is ours. The functions the
+// site stops when the client ends, or, when the client closed to be updated, once the client that
+// its updater restarted has ended too; the last client's exit code is ours. The functions the
 // router receives and the game-list requests are listed as they arrive (names only: the texts
 // carry passwords).
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +26,7 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,6 +198,9 @@ int runSite(const sandbox::SandboxSite::Options& options, bool runClient,
 
         std::vector<std::string> argvClient{site.clientProgram().string()};
         argvClient.insert(argvClient.end(), clientArgs.begin(), clientArgs.end());
+        // The updater and the client it restarts would otherwise be orphans of no one here:
+        // as their reaper, the site learns how the last client ended.
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         sandbox::ChildProcess client(argvClient, site.clientDir());
         std::optional<sandbox::ChildProcess::Status> status;
         while (!(status = client.wait(std::chrono::milliseconds(200)))) {
@@ -201,6 +209,39 @@ int runSite(const sandbox::SandboxSite::Options& options, bool runClient,
         }
         std::cout << "sandbox: client ended, " << (status->exited ? "exit code " : "signal ") << status->code
                   << std::endl;
+        // A client that closed for an update has started the updater, which restarts it: the
+        // site serves until no client of its copy (nor its updater) is left.
+        bool announced = false;
+        std::set<pid_t> seen, restarted;
+        // Reaps the updater and the clients handed to us, noting how each client ended.
+        auto reap = [&] {
+            for (auto it = seen.begin(); it != seen.end();) {
+                int st = 0;
+                const pid_t r = ::waitpid(*it, &st, WNOHANG);
+                if (r == 0) {
+                    ++it;
+                    continue;
+                }
+                if (r == *it && restarted.count(r))
+                    status = sandbox::ChildProcess::Status{WIFEXITED(st) != 0,
+                                                           WIFEXITED(st) ? WEXITSTATUS(st) : WTERMSIG(st)};
+                it = seen.erase(it);
+            }
+        };
+        for (std::vector<pid_t> left; !(left = site.runningClients(true)).empty();) {
+            if (!announced) std::cout << "sandbox: the client restarts after its update" << std::endl;
+            announced = true;
+            if (stopSignal.exchange(0) != 0)
+                for (pid_t p : site.runningClients()) ::kill(p, SIGTERM);
+            for (pid_t p : left) seen.insert(p);
+            reap();
+            for (pid_t p : site.runningClients()) restarted.insert(p);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        reap();
+        if (announced)
+            std::cout << "sandbox: the last client ended, " << (status->exited ? "exit code " : "signal ")
+                      << status->code << std::endl;
         return status->exited ? status->code : 128 + status->code;
     } catch (const std::exception& e) {
         std::cerr << "sandbox: " << e.what() << std::endl;

@@ -1,5 +1,6 @@
 #include "SandboxSite.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -196,12 +197,26 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
         {"update.manifest.location.backup", manifestUrl()},
     };
     for (const auto& [key, value] : options_.extraProperties) properties_[key] = value;
+    // The start-up file names the properties server: on the port of the site's last run, where it
+    // is free, so that the file a second run publishes is the first one's, byte for byte.
+    const fs::path portFile = options_.siteDir / "properties.port";
+    uint16_t lastPort = 0;
+    try {
+        const std::string text = readFile(portFile);
+        if (!text.empty()) lastPort = static_cast<uint16_t>(std::stoul(text));
+    } catch (const std::exception&) {
+        lastPort = 0;  // no usable note: any free port
+    }
     propertiesServer_ = std::make_unique<testsupport::ScriptedHttpServer>(
         std::vector<testsupport::ScriptedHttpServer::Answer>{},
-        testsupport::ScriptedHttpServer::Answer::respond(200, encipher(properties_)));
+        testsupport::ScriptedHttpServer::Answer::respond(200, encipher(properties_)), lastPort);
+    writeFile(portFile, std::to_string(propertiesServer_->port()) + "\n");
 
-    writeManifest();
+    // The start-up file first: the manifest lists the copy's files as they are, and a start-up
+    // file rewritten after it would differ from what the manifest says, which the client takes
+    // for an update (and a restart) at every start after the first.
     writeStartupFile();
+    writeManifest();
 }
 
 SandboxSite::~SandboxSite() = default;
@@ -212,6 +227,32 @@ std::string SandboxSite::propertiesUrl() const {
 
 std::string SandboxSite::manifestUrl() const {
     return updateServer_->url("/files/manifest.txt");
+}
+
+std::vector<pid_t> SandboxSite::runningClients(bool withUpdater) const {
+    std::vector<fs::path> programs{fs::weakly_canonical(clientProgram())};
+    if (withUpdater) programs.push_back(fs::weakly_canonical(updaterProgram()));
+    std::vector<pid_t> out;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code linkError;
+        std::string exe = fs::read_symlink(entry.path() / "exe", linkError).string();
+        if (linkError) continue;
+        // A program the updater replaced while it ran still counts as the copy's.
+        const std::string deleted = " (deleted)";
+        if (exe.size() > deleted.size() &&
+            exe.compare(exe.size() - deleted.size(), deleted.size(), deleted) == 0)
+            exe.resize(exe.size() - deleted.size());
+        if (std::find(programs.begin(), programs.end(), fs::path(exe)) == programs.end()) continue;
+        // "pid (name) S ...": an ended process waiting to be reaped is a "Z".
+        const std::string stat = readFile(entry.path() / "stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z') continue;
+        out.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return out;
 }
 
 void SandboxSite::copyClient() {
@@ -283,7 +324,10 @@ void SandboxSite::writeManifest() {
         const std::string first = rel.begin()->string();
         if (isProgram(entry.path()) || rel == "client.settings" || first == SCRIPT_FOLDER ||
             rel.string() == TRUST_STORE || rel.extension() == ".log" || rel.extension() == ".jex" ||
-            rel.filename() == "user.dat" || rel.filename() == "notes.dat")
+            rel.filename() == "user.dat" || rel.filename() == "notes.dat" ||
+            // What the client of an earlier run left: the player's hands, a download not yet
+            // put in place.
+            first == "history" || rel.filename().string().rfind("_tmp_", 0) == 0)
             continue;
         serveCopyOf(rel, entry.path());
     }
@@ -367,11 +411,25 @@ void SandboxSite::writeManifestFile() {
 }
 
 void SandboxSite::writeStartupFile() {
-    writeFile(clientDir() / std::string(GameClientConstants::STARTUP_PROPS),
-              encipher({{"casino.id", std::to_string(options_.casinoId)},
-                        {"environment.id", std::to_string(options_.environmentId)},
-                        {"properties.url", propertiesUrl()},
-                        {"properties.url.backup", propertiesUrl()}}));
+    const std::map<std::string, std::string> wanted{
+        {"casino.id", std::to_string(options_.casinoId)},
+        {"environment.id", std::to_string(options_.environmentId)},
+        {"properties.url", propertiesUrl()},
+        {"properties.url.backup", propertiesUrl()}};
+    const fs::path file = clientDir() / std::string(GameClientConstants::STARTUP_PROPS);
+    // The stored text carries the time it was written: a copy whose file already says the same
+    // keeps its bytes, which the manifest then lists unchanged.
+    if (fs::exists(file)) {
+        try {
+            gaming::client::EncryptedProperties kept("AES/ECB/NoPadding", "AES",
+                                                     GameClientConstants::STARTUP_PROPS_KEY());
+            kept.load(file);
+            if (kept.snapshot() == wanted) return;
+        } catch (const std::exception&) {
+            // unreadable: written anew below
+        }
+    }
+    writeFile(file, encipher(wanted));
 }
 
 }  // namespace sandbox

@@ -56,6 +56,11 @@ public:
 
     std::filesystem::path clientDir() const { return options_.siteDir / "client"; }
     std::filesystem::path clientProgram() const { return clientDir() / "client.exe"; }
+    std::filesystem::path updaterProgram() const { return clientDir() / "refitter.exe"; }
+    // The processes still running the copy's client (and, with the updater, its refitter.exe),
+    // by their executable; ended but unreaped ones are left out. Finds a client that the updater
+    // restarted, which no one here started.
+    std::vector<pid_t> runningClients(bool withUpdater = false) const;
     std::string propertiesUrl() const;
     std::string manifestUrl() const;
 

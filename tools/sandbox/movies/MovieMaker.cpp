@@ -11,6 +11,8 @@
 //                                       taller than two lines)
 //   input VAR X Y W H [password] [TEXT] a field the player types into; VAR holds what is typed
 //   button X Y W H LABEL | ACTIONS      a button; ACTIONS run when it is released
+//   button:NAME X Y W H LABEL | ACTIONS the same, named, so that show/hide reach it
+//   hidden NAME                         the named button (or "VAR_field" of a field) starts hidden
 //   on COMMAND ACTIONS                  when the client sends "<head> COMMAND <args>" (any
 //                                       head: "game state", "system state", "system error"...)
 //   start ACTIONS                       once the link is up
@@ -21,6 +23,15 @@
 //   slot LIST KEY NAME / unslot LIST KEY / mark LIST KEY
 //                                       a list of four entries LIST_1..LIST_4 (what fields show)
 //                                       kept by key: add or rename, remove, mark the current one
+//   replay VAR                          VAR = the hand in the arguments (the viewer's XML of one
+//                                       game) as lines of play: players, rounds, actions, cards,
+//                                       winners
+//   menu VAR ENTRY                      VAR = the entries of the XML menu in the arguments, one
+//                                       a line, indented by level, the hands of a table last
+//                                       first; ENTRY = the callback of the newest entry of the
+//                                       deepest level, ENTRY_label its label
+//   show NAME / hide NAME               shows or hides the named button or field
+//   showif NAME VAR                     shows it while VAR is not empty, hides it otherwise
 //   ack TEMPLATE                        answers the command with this text instead of the usual
 //                                       "game state received complete"
 //   noack                               does not answer the command
@@ -40,6 +51,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -269,6 +281,21 @@ public:
                 a_.setVariable();
             } else if (verb == "slot" || verb == "unslot" || verb == "mark") {
                 slotAction(verb, w[1], at);
+            } else if (verb == "replay") {
+                if (w[1].empty()) fail(at, "replay needs a variable");
+                xmlWalk(w[1], "", false);
+            } else if (verb == "menu") {
+                const std::vector<std::string> v = words(w[1], 2);
+                if (v[1].empty() || !v[2].empty()) fail(at, "menu needs a variable and an entry variable");
+                xmlWalk(v[0], v[1], true);
+            } else if (verb == "show" || verb == "hide") {
+                if (w[1].empty()) fail(at, verb + " needs a name");
+                a_.var("_root").push(w[1]).getMember().push("_visible").pushBool(verb == "show").setMember();
+            } else if (verb == "showif") {
+                const std::vector<std::string> v = words(w[1], 2);
+                if (v[1].empty() || !v[2].empty()) fail(at, "showif needs a name and a variable");
+                a_.var("_root").push(v[0]).getMember().push("_visible");
+                a_.var(v[1]).push("").equals().not_().setMember();
             } else if (verb == "ack" && inCommand) {
                 a_.push("ackText");
                 pushTemplate(w[1], at);
@@ -292,6 +319,160 @@ public:
     static std::set<std::string>& slotPrefixes() {
         static std::set<std::string> used;
         return used;
+    }
+
+    // The walk over the XML in the command's arguments: every element in document order, without
+    // recursion (first child, else next sibling, else up), each made into a line.
+    void xmlWalk(const std::string& target, const std::string& entry, bool menu) {
+        swf::Actions& a = a_;
+        a.push("h_x").push(0).push("XML").newObject().setVariable();
+        a.var("h_x").push("ignoreWhite").pushBool(true).setMember();
+        a.var("cmdArgs").push(1).var("h_x").push("parseXML").callMethod().pop();
+        a.setVar("h_out", "").setVar("h_pending", "").setVar("h_entry", "").setVar("h_entryLabel", "");
+        a.push("h_names").push(0).push("Object").newObject().setVariable();
+        a.push("h_depth").push(0).setVariable();
+        a.push("h_best").push(-1).setVariable();
+        a.push("h_ind").push("        ").push("      ").push("    ").push("  ").push("").push(5);
+        a.op(swf::Op::InitArray).setVariable();
+        a.push("h_n").var("h_x").push("firstChild").getMember().setVariable();
+        const std::string loop = fresh(), up = fresh(), parent = fresh(), done = fresh();
+        a.label(loop);
+        a.var("h_n").pushNull().equals().ifTrue(done);
+        a.push("h_nm").var("h_n").push("nodeName").getMember().setVariable();
+        if (menu)
+            visitMenu();
+        else
+            visitHand();
+        a.var("h_n").push("firstChild").getMember().pushNull().equals().ifTrue(up);
+        a.push("h_n").var("h_n").push("firstChild").getMember().setVariable();
+        a.push("h_depth").var("h_depth").op(swf::Op::Increment).setVariable();
+        a.jump(loop);
+        a.label(up);
+        a.var("h_n").pushNull().equals().ifTrue(done);
+        a.var("h_n").push("nextSibling").getMember().pushNull().equals().ifTrue(parent);
+        a.push("h_n").var("h_n").push("nextSibling").getMember().setVariable();
+        a.jump(loop);
+        a.label(parent);
+        a.push("h_n").var("h_n").push("parentNode").getMember().setVariable();
+        a.push("h_depth").var("h_depth").op(swf::Op::Decrement).setVariable();
+        a.jump(up);
+        a.label(done);
+        a.push(target).var("h_out").var("h_pending").stringAdd().setVariable();
+        if (!entry.empty()) {
+            a.push(entry).var("h_entry").setVariable();
+            a.push(entry + "_label").var("h_entryLabel").setVariable();
+        }
+    }
+
+    // Pushes the current element's attribute, "" when it has none.
+    void pushAttr(const std::string& name) {
+        a_.var("h_n").push("attributes").getMember().push(name).getMember();
+        orEmpty();
+    }
+    void orEmpty() {
+        const std::string keep = fresh();
+        a_.dup().pushNull().equals().not_().ifTrue(keep);
+        a_.pop().push("");
+        a_.label(keep);
+    }
+    // Pushes the attribute in lower case with "_" as blanks: "POST_BLIND" reads "post blind".
+    void pushWords(const std::string& name) {
+        pushAttr(name);
+        a_.op(swf::Op::ToString).storeRegister(1);
+        a_.push(0).pushRegister(1).push("toLowerCase").callMethod().storeRegister(1);
+        a_.push("_").push(1).pushRegister(1).push("split").callMethod().storeRegister(1);
+        a_.push(" ").push(1).pushRegister(1).push("join").callMethod();
+    }
+    // Pushes who the element's "player" seat is, followed by a blank; "" for no player.
+    void pushWho() {
+        const std::string none = fresh(), named = fresh(), end = fresh();
+        pushAttr("player");
+        a_.push("").equals().ifTrue(none);
+        a_.var("h_names");
+        pushAttr("player");
+        a_.getMember().dup().pushNull().equals().not_().ifTrue(named);
+        a_.pop().push("Seat ");
+        pushAttr("player");
+        a_.stringAdd();
+        a_.label(named).push(" ").stringAdd().jump(end);
+        a_.label(none).push("");
+        a_.label(end);
+    }
+    // Runs the emitter when the element has this name.
+    void when(const std::string& name, const std::function<void()>& emit) {
+        const std::string skip = fresh();
+        a_.var("h_nm").push(name).equals().not_().ifTrue(skip);
+        emit();
+        a_.label(skip);
+    }
+    // h_out += the pieces and a line end.
+    void line(const std::vector<std::function<void()>>& pieces) {
+        a_.push("h_out").var("h_out");
+        for (const auto& piece : pieces) {
+            piece();
+            a_.stringAdd();
+        }
+        a_.push("\n").stringAdd().setVariable();
+    }
+    std::function<void()> text(const std::string& t) {
+        return [this, t] { a_.push(t); };
+    }
+    std::function<void()> attr(const std::string& name) {
+        return [this, name] { pushAttr(name); };
+    }
+
+    void visitHand() {
+        when("game", [this] { line({text("Hand "), attr("id"), text(", "), attr("starttime")}); });
+        when("player", [this] {
+            a_.var("h_names");
+            pushAttr("seat");
+            pushAttr("nickname");
+            a_.setMember();
+            line({text("Seat "), attr("seat"), text(": "), attr("nickname"), text(" "), attr("balance")});
+        });
+        when("round", [this] { line({text("-- round "), attr("sequence"), text(" --")}); });
+        when("event", [this] {
+            line({[this] { pushWho(); }, [this] { pushWords("type"); }, text(" "), attr("amount"), text(" "),
+                  attr("text")});
+        });
+        when("cards", [this] {
+            line({[this] { pushWho(); }, [this] { pushWords("type"); }, text(": "), attr("cards"), text(" "),
+                  attr("hand")});
+        });
+        when("winner", [this] {
+            line({[this] { pushWho(); }, text("wins "), attr("amount"), text(" "), attr("hand")});
+        });
+    }
+
+    void visitMenu() {
+        const std::string skip = fresh(), game = fresh(), written = fresh(), noEntry = fresh();
+        pushAttr("label");
+        a_.push("").equals().ifTrue(skip);
+        // The line: the level's indent and the label.
+        a_.var("h_ind").var("h_depth").getMember();
+        orEmpty();
+        pushAttr("label");
+        a_.stringAdd().push("\n").stringAdd().storeRegister(2);
+        a_.var("h_nm").push("game").equals().ifTrue(game);
+        a_.push("h_out").var("h_out").var("h_pending").stringAdd().pushRegister(2).stringAdd().setVariable();
+        a_.setVar("h_pending", "").jump(written);
+        // The hands of a table come oldest first: each goes before those already seen.
+        a_.label(game);
+        a_.push("h_pending").pushRegister(2).var("h_pending").stringAdd().setVariable();
+        a_.label(written);
+        // The entry to open: the deepest level's newest (its last) entry.
+        pushAttr("callback");
+        a_.push("").equals().ifTrue(noEntry);
+        a_.var("h_depth").var("h_best").less().ifTrue(noEntry);
+        a_.push("h_best").var("h_depth").setVariable();
+        a_.push("h_entry");
+        pushAttr("callback");
+        a_.setVariable();
+        a_.push("h_entryLabel");
+        pushAttr("label");
+        a_.setVariable();
+        a_.label(noEntry);
+        a_.label(skip);
     }
 
 private:
@@ -367,6 +548,7 @@ struct Description {
     // Command -> its rules in order.
     std::map<std::string, std::vector<std::pair<Line, std::string>>> on;
     std::map<std::string, std::string> initial;  // variables and their first values
+    std::vector<std::string> hidden;             // named buttons and fields that start hidden
 };
 
 // The movie's link and dispatch, run once in its first frame.
@@ -390,6 +572,8 @@ swf::Actions linkCode(const Description& d) {
             a.setVar(prefix + "_key_" + std::to_string(i), "");
             a.setVar(prefix + "_name_" + std::to_string(i), "");
         }
+    for (const std::string& name : d.hidden)
+        a.var("_root").push(name).getMember().push("_visible").pushBool(false).setMember();
     a.setVar("linkState", "waiting for the client");
     a.push("linked").pushBool(false).setVariable();
 
@@ -528,6 +712,8 @@ swf::Movie build(const std::string& file) {
             d.on[v[0]].emplace_back(at, v[1]);
         } else if (w[0] == "start") {
             d.start.emplace_back(at, w[1]);
+        } else if (w[0] == "hidden") {
+            d.hidden.push_back(w[1]);
         } else {
             drawing.emplace_back(at, text);
         }
@@ -572,7 +758,7 @@ swf::Movie build(const std::string& file) {
             d.initial[f.variable] = f.text;
             movie.placeBox(f.bounds, {0xff, 0xff, 0xff});
             movie.placeText(f, f.variable + "_input");
-        } else if (w[0] == "button") {
+        } else if (w[0] == "button" || w[0].rfind("button:", 0) == 0) {
             const size_t bar = w[1].find(" | ");
             if (bar == std::string::npos) fail(line, "a button needs \" | \" before its actions");
             const auto v = words(w[1].substr(0, bar), 4);
@@ -582,7 +768,7 @@ swf::Movie build(const std::string& file) {
             Code c;
             c.actions(w[1].substr(bar + 3), line, false);
             b.onRelease = c.out();
-            movie.placeButton(b);
+            movie.placeButton(b, w[0] == "button" ? std::string() : w[0].substr(7));
         } else {
             fail(line, "unknown line: " + w[0]);
         }

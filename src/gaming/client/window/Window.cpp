@@ -208,11 +208,26 @@ void Window::deiconify() {
     onActive(true);
 }
 
+namespace {
+
+// Raises a shell and then the boxes open over it. A window manager keeps a box above the window
+// it is transient for; without one, stacking is only the order of raising, and a shell raised on
+// its own would cover the box that waits for the player's answer.
+void raiseWithBoxes(QWidget* shell) {
+    shell->raise();
+    for (QObject* child : shell->children()) {
+        auto* box = qobject_cast<QWidget*>(child);
+        if (box && box->isWindow() && box->isVisible()) box->raise();
+    }
+}
+
+}  // namespace
+
 void Window::open() {
     GC_UI_THREAD_ONLY("Window::open");
     if (QWidget* shell = getShell()) {
         shell->show();
-        shell->raise();
+        raiseWithBoxes(shell);
         shell->activateWindow();
     }
 }
@@ -230,7 +245,7 @@ void Window::openBehindWindow(const std::shared_ptr<Window>& other) {
     shell->setAttribute(Qt::WA_ShowWithoutActivating, true);
     shell->show();
     if (otherShell && otherShell != shell) {
-        otherShell->raise();
+        raiseWithBoxes(otherShell);
         otherShell->activateWindow();
     } else {
         shell->lower();
@@ -260,7 +275,7 @@ void Window::signalActive() {
         if (!shell) return;
         if (shell->isMinimized()) shell->setWindowState(shell->windowState() & ~Qt::WindowMinimized);
         if (!shell->isVisible()) shell->show();
-        shell->raise();
+        raiseWithBoxes(shell);
         shell->activateWindow();
     });
 }

@@ -1,0 +1,289 @@
+// The sandbox site as a person meets it through client.exe and its movie engine on a virtual
+// screen, worked with the mouse: starts in a row, an update that restarts the client through its
+// updater, the hand just played in the viewer, the casino games of the lobby, and a window
+// destroyed under the client.
+#include <functional>
+
+#include "SandboxBlackjack.h"
+#include "SandboxCasino.h"
+#include "SandboxTables.h"
+#include "SwfMoviesFixture.h"
+#include "gaming/client/game/GameType.h"
+
+namespace e2e {
+namespace {
+
+using gaming::client::GameType;
+using sandbox::SandboxCasino;
+using sandbox::SandboxTables;
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class SandboxScreensTest : public SwfMoviesTest {
+protected:
+    // The router's messages for one game, by function.
+    bool waitForGameFunction(int64_t instanceId, FunctionNameEnum f, std::chrono::seconds timeout = 60s) {
+        return site_->router().waitFor(
+            [instanceId, f](const auto& all) {
+                for (const auto& r : all)
+                    if (r.message && r.message->getInstanceId() == instanceId &&
+                        r.message->getFunctionName() == f)
+                        return true;
+                return false;
+            },
+            timeout);
+    }
+
+    // Waits until the movie has been sent the text `count` times in all.
+    bool waitForMovieTextCount(const std::string& prefix, int count, std::chrono::seconds timeout = 60s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (countOf(clientOutput(), "-> Movie Sent : " + prefix) >= count) return true;
+            std::this_thread::sleep_for(200ms);
+        }
+        return false;
+    }
+
+    // Files the client downloaded and has not put in place.
+    std::vector<std::string> waitingDownloads() const {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::recursive_directory_iterator(site_->clientDir()))
+            if (entry.path().filename().string().rfind("_tmp_", 0) == 0) out.push_back(entry.path().string());
+        return out;
+    }
+};
+
+TEST_F(SandboxScreensTest, TwoStartsInARowEachLogIn) {
+    start();
+    ASSERT_TRUE(logIn("dora")) << clientOutput();
+    const std::string startup = bytesOf(site_->clientDir() / "startup.dat");
+    // The person closes the client and runs the sandbox again.
+    client_->signal(SIGTERM);
+    ASSERT_TRUE(client_->wait(90s)) << clientOutput();
+    client_.reset();
+    restartSite();
+    // Nothing changed on the site: the same start-up file, and nothing to download.
+    EXPECT_EQ(bytesOf(site_->clientDir() / "startup.dat"), startup);
+
+    start();
+    ASSERT_TRUE(logIn("dora")) << clientOutput();
+    const std::string output = clientOutput();
+    EXPECT_EQ(output.find("game state restartRequired"), std::string::npos) << output;
+    EXPECT_EQ(output.find("game state updateStatus"), std::string::npos) << output;
+    EXPECT_TRUE(waitingDownloads().empty()) << ::testing::PrintToString(waitingDownloads());
+}
+
+TEST_F(SandboxScreensTest, AChangedFileShowsTheRestartScreenAndTheUpdaterRestartsTheClientWhichLogsIn) {
+    // A file of the next release that the copy does not have yet.
+    const std::string release = "sandbox release notes, next release\n";
+    site_->publishNewerFile("extension/release.txt", release);
+    start();
+    auto login = waitForMovie(LOGIN_BAND, "login-drawn");
+    ASSERT_TRUE(login) << clientOutput();
+    ASSERT_TRUE(waitForMovieText("game state restartRequired", 120s)) << clientOutput();
+    std::this_thread::sleep_for(1s);
+    shot("restart-screen");
+    // The restart button, where "Log in" was.
+    ASSERT_TRUE(click(*login, 480, 307));
+    ASSERT_TRUE(waitForOutput("arg=system action restart", 30s)) << "the movie did not ask to restart";
+    auto status = client_->wait(90s);
+    ASSERT_TRUE(status) << "the client did not close\n" << clientOutput();
+    EXPECT_TRUE(status->exited && status->code == 0) << clientOutput();
+
+    // The updater puts the file in place and starts the client again, which logs in.
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (site_->runningClients().empty() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(200ms);
+    ASSERT_FALSE(site_->runningClients().empty()) << "the updater did not restart the client\n"
+                                                  << clientOutput();
+    EXPECT_EQ(bytesOf(site_->clientDir() / "extension" / "release.txt"), release);
+    EXPECT_TRUE(waitingDownloads().empty()) << ::testing::PrintToString(waitingDownloads());
+    // The restarted client's own login form, told the login state (the first only showed that it
+    // checked for updates).
+    const auto loginState = [this] {
+        std::istringstream lines(clientOutput());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("-> Movie Sent : game state stateInit ") != std::string::npos &&
+                line.find("stateInit 4|") == std::string::npos)
+                return true;
+        return false;
+    };
+    const auto until = std::chrono::steady_clock::now() + 120s;
+    while (!loginState() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(loginState()) << clientOutput();
+    ASSERT_TRUE(logIn("erin")) << clientOutput();
+    EXPECT_EQ(countOf(clientOutput(), "-> Movie Sent : game state restartRequired"), 1) << clientOutput();
+}
+
+TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
+    start();
+    auto lobby = logIn("fred");
+    ASSERT_TRUE(lobby);
+    // The lobby's quick start seats the player at the sandbox's table, which deals a hand.
+    ASSERT_TRUE(click(*lobby, 720, 133));
+    auto table = waitForMovie(TABLE_BAND, "table-drawn");
+    ASSERT_TRUE(table) << clientOutput();
+    ASSERT_TRUE(waitForMovieText("game state stateInit ")) << clientOutput();
+    dismissNotice(std::string("^") + SandboxTables::TABLE_NAME + "$", "table-ready");
+    ASSERT_TRUE(typeInto(*table, 115, 41, "40"));
+    ASSERT_TRUE(click(*table, 433, 146));
+    ASSERT_TRUE(waitForMovieText("game state stateGameCurrentPlayer 3,")) << clientOutput();
+    ASSERT_TRUE(click(*table, 220, 455));
+    ASSERT_TRUE(waitForMovieText("game state stateGamePlayersWin ")) << clientOutput();
+    shot("hand-played");
+    ASSERT_TRUE(click(*table, 745, 455));
+    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::LEAVE_GAME, 60s)) << clientOutput();
+
+    // The lobby's "Hand history" opens the viewer on its menu; "Open" goes down day, table and
+    // hand, the newest of each.
+    lobby = waitForMovie(LOBBY_BAND, "lobby-again");
+    ASSERT_TRUE(lobby) << clientOutput();
+    ASSERT_TRUE(click(*lobby, 565, 133));
+    ASSERT_TRUE(waitForMovieText("game state handHistory ")) << clientOutput();
+    const QColor viewerBand(0x1d, 0x4d, 0x5f);
+    auto viewer = waitForMovie(viewerBand, "viewer-drawn");
+    ASSERT_TRUE(viewer) << clientOutput();
+    for (int level = 2; level <= 4 && countOf(clientOutput(), "-> Movie Sent : game state details ") == 0;
+         ++level) {
+        std::this_thread::sleep_for(1s);
+        shot("viewer-level");
+        ASSERT_TRUE(click(*viewer, 630, 133));
+        waitForMovieTextCount("game state handHistory ", level, 20s);
+    }
+    ASSERT_TRUE(waitForMovieText("game state details <game id=", 30s)) << clientOutput();
+    // The hand drawn in the viewer's lower part.
+    int handPixels = 0;
+    for (int i = 0; i < 20 && handPixels < 200; ++i) {
+        std::this_thread::sleep_for(500ms);
+        handPixels = pixelsOf(shot("viewer-hand"), *viewer, {10, 226, 780, 330}, QColor(0xff, 0xff, 0x99));
+    }
+    EXPECT_GE(handPixels, 200) << "no hand drawn in the viewer";
+}
+
+// Each casino game of the lobby: its button opens it, the person buys in and plays a round with
+// the game's buttons, and leaves back to the lobby.
+TEST_F(SandboxScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARound) {
+    start();
+    auto lobby = logIn("gina");
+    ASSERT_TRUE(lobby);
+
+    struct Game {
+        const char* name;
+        int lobbyY;     // its button in the lobby's casino column
+        QColor colour;  // its movie's background
+        int64_t instance;
+        // The round: buy in, play, and the texts that show it was played.
+        std::function<void(const Place&)> play;
+        int leaveX, leaveY;
+    };
+    auto videoPoker = [this](const Place& at) {
+        ASSERT_TRUE(waitForMovieText("game state currentConstraints ")) << clientOutput();
+        const int dealt = countOf(clientOutput(), "-> Movie Sent : game state deal ");
+        ASSERT_TRUE(click(at, 240, 173));  // buy in 20
+        ASSERT_TRUE(waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::JOIN_GAME));
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(click(at, 345, 173));  // deal
+        ASSERT_TRUE(waitForMovieTextCount("game state deal ", dealt + 1)) << clientOutput();
+        shot("video-poker-dealt");
+        const int drawn = countOf(clientOutput(), "-> Movie Sent : game state redeal ");
+        ASSERT_TRUE(click(at, 240, 213));  // draw
+        ASSERT_TRUE(waitForMovieTextCount("game state redeal ", drawn + 1)) << clientOutput();
+    };
+    const std::vector<Game> games{
+        {"blackjack", 205, QColor(0x14, 0x53, 0x2d), sandbox::SandboxBlackjack::TABLE_ID,
+         [this](const Place& at) {
+             ASSERT_TRUE(waitForMovieText("game state currentState WATCHING")) << clientOutput();
+             ASSERT_TRUE(typeInto(at, 135, 222, "100"));
+             ASSERT_TRUE(click(at, 240, 223));  // buy in
+             ASSERT_TRUE(waitForMovieText("game state currentState PLAYER_JOINED")) << clientOutput();
+             ASSERT_TRUE(typeInto(at, 135, 222, "10"));
+             ASSERT_TRUE(click(at, 345, 223));  // deal
+             ASSERT_TRUE(waitForMovieText("game state currentPlayerActions 1,INSURANCE")) << clientOutput();
+             shot("blackjack-dealt");
+             ASSERT_TRUE(click(at, 450, 265));  // insurance
+             ASSERT_TRUE(waitForMovieText("game state currentPlayerActions 1,HIT")) << clientOutput();
+             const int watching = countOf(clientOutput(), "-> Movie Sent : game state currentState WATCHING");
+             ASSERT_TRUE(click(at, 150, 265));  // stand
+             ASSERT_TRUE(waitForGameFunction(sandbox::SandboxBlackjack::TABLE_ID, FunctionNameEnum::STAND));
+             waitForMovieTextCount("game state currentState WATCHING", watching + 1, 30s);
+         },
+         740, 265},
+        {"roulette", 241, QColor(0x6a, 0x04, 0x0f), SandboxCasino::ROULETTE_ID,
+         [this](const Place& at) {
+             ASSERT_TRUE(waitForMovieText("game state currentConstraints ")) << clientOutput();
+             ASSERT_TRUE(click(at, 240, 173));  // buy in 50
+             ASSERT_TRUE(waitForGameFunction(SandboxCasino::ROULETTE_ID, FunctionNameEnum::JOIN_GAME));
+             std::this_thread::sleep_for(1s);
+             ASSERT_TRUE(click(at, 645, 213));  // spin with the bets shown
+             ASSERT_TRUE(waitForMovieText("game state spinResult ")) << clientOutput();
+         },
+         740, 255},
+        {"caribbean", 277, QColor(0x5a, 0x18, 0x9a), SandboxCasino::CARIBBEAN_ID,
+         [this](const Place& at) {
+             ASSERT_TRUE(waitForMovieText("game state currentConstraints ")) << clientOutput();
+             ASSERT_TRUE(typeInto(at, 135, 192, "30"));
+             ASSERT_TRUE(click(at, 240, 193));  // buy in
+             ASSERT_TRUE(waitForGameFunction(SandboxCasino::CARIBBEAN_ID, FunctionNameEnum::JOIN_GAME));
+             std::this_thread::sleep_for(1s);
+             ASSERT_TRUE(typeInto(at, 135, 192, "2.50"));
+             ASSERT_TRUE(click(at, 355, 193));  // ante with the jackpot
+             ASSERT_TRUE(waitForMovieText("game state deal ")) << clientOutput();
+             ASSERT_TRUE(click(at, 460, 193));  // bet
+             ASSERT_TRUE(waitForMovieText("game state bet ")) << clientOutput();
+         },
+         740, 193},
+        {"jacks or better", 313, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, videoPoker, 740,
+         213},
+        {"deuces wild", 349, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, videoPoker, 740, 213},
+    };
+    for (const Game& game : games) {
+        SCOPED_TRACE(game.name);
+        const size_t before = site_->router().received().size();
+        ASSERT_TRUE(click(*lobby, 105, game.lobbyY));
+        auto at = waitForMovie(game.colour, std::string(game.name) + "-drawn");
+        ASSERT_TRUE(at) << clientOutput();
+        game.play(*at);
+        if (HasFatalFailure()) return;
+        shot(std::string(game.name) + "-played");
+        ASSERT_TRUE(click(*at, game.leaveX, game.leaveY));
+        ASSERT_TRUE(site_->router().waitFor(
+            [before, &game](const auto& all) {
+                for (size_t i = before; i < all.size(); ++i)
+                    if (all[i].message && all[i].message->getInstanceId() == game.instance &&
+                        all[i].message->getFunctionName() == FunctionNameEnum::LEAVE_GAME)
+                        return true;
+                return false;
+            },
+            60s))
+            << clientOutput();
+        lobby = waitForMovie(LOBBY_BAND, "lobby-after-" + std::string(game.name));
+        ASSERT_TRUE(lobby) << clientOutput();
+        std::this_thread::sleep_for(1s);
+    }
+}
+
+TEST_F(SandboxScreensTest, AClientWhoseWindowIsDestroyedUnderItEndsAsWhenClosed) {
+    start();
+    ASSERT_TRUE(logIn("hugo"));
+    auto ids = screen_->run(
+        {"xdotool", "search", "--all", "--pid", std::to_string(client_->pid()), "--name", "Sandbox"});
+    ASSERT_TRUE(ids && !ids->empty()) << "no window of the client";
+    std::istringstream lines(*ids);
+    std::string id;
+    ASSERT_TRUE(std::getline(lines, id));
+    ASSERT_TRUE(screen_->run({"xdotool", "windowclose", id}));
+    auto status = client_->wait(90s);
+    ASSERT_TRUE(status) << "the client kept running without its window\n" << clientOutput();
+    EXPECT_TRUE(status->exited && status->code == 0) << clientOutput();
+    EXPECT_NE(clientOutput().find("The main window was destroyed"), std::string::npos) << clientOutput();
+    // It logged out as a closing client does.
+    EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::LOGOUT_USER, 5s));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,222 @@
+#pragma once
+// The client with its movie engine on a virtual screen against the sandbox site, worked as a
+// person works it: xdotool clicks the movies' buttons and types into their fields. A picture of
+// the screen is taken at every step and kept when a step fails.
+#include <QColor>
+#include <QImage>
+#include <iostream>
+
+#include "SiteFixture.h"
+#include "VirtualScreen.h"
+
+namespace e2e {
+
+using gaming::client::ArgumentNameEnum;
+
+// Every sandbox movie is 800 by 600; each draws a band of its own colour across its top and a
+// stripe of it across its foot, by which the test finds where the engine put it and how it
+// stretched it.
+constexpr int MOVIE_WIDTH = 800;
+constexpr int MOVIE_HEIGHT = 600;
+const QColor LOGIN_BAND(0x14, 0x21, 0x3d);
+const QColor LOBBY_BAND(0x0e, 0x5a, 0x40);
+const QColor TABLE_BAND(0x40, 0x91, 0x6c);
+const QColor CASHIER_BAND(0x56, 0x5a, 0x7c);
+
+struct Place {
+    int x = 0;
+    int y = 0;
+    double scaleX = 1;
+    double scaleY = 1;
+    // A point of the movie on the screen.
+    int sx(int movieX) const { return x + static_cast<int>(movieX * scaleX); }
+    int sy(int movieY) const { return y + static_cast<int>(movieY * scaleY); }
+};
+
+class SwfMoviesTest : public SiteFixture {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/gc-swf-movies-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        sandbox::SandboxSite::Options o;
+        o.installDir = GC_INSTALL_DIR;
+        o.siteDir = dir_;
+        o.swfMovies = GC_SANDBOX_MOVIES;
+        o.extraProperties["gameclient.showmessages"] = "true";
+        siteOptions_ = o;
+        site_ = std::make_unique<sandbox::SandboxSite>(o);
+        ASSERT_TRUE(fs::exists(site_->clientDir() / "engine" / "ruffle.js"))
+            << "the client has no movie engine files (scripts/setup-deps fetches them)";
+        screen_ = std::make_unique<VirtualScreen>(dir_);
+        ASSERT_FALSE(screen_->display().empty()) << "no virtual screen";
+        fs::create_directories(dir_ / "shots");
+    }
+
+    void TearDown() override {
+        if (client_) {
+            client_->signal(SIGTERM);
+            if (!client_->wait(60s)) client_->signal(SIGKILL);
+            client_.reset();
+        }
+        endClientsLeft();
+        if (HasFailure()) {
+            // The pictures of the steps, for the person reading the failure.
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            const fs::path kept = fs::path(GC_TEST_BIN_DIR) / "swf-movie-shots" / info->name();
+            std::error_code ec;
+            fs::remove_all(kept, ec);
+            fs::create_directories(kept, ec);
+            fs::copy(dir_ / "shots", kept, fs::copy_options::recursive, ec);
+            std::cout << "pictures of the steps kept in " << kept.string() << std::endl;
+        }
+        screen_.reset();
+        SiteFixture::TearDown();
+    }
+
+    // A client of the copy that no one here started (one its updater restarted), ended.
+    void endClientsLeft() {
+        if (!site_) return;
+        for (pid_t p : site_->runningClients(true)) ::kill(p, SIGTERM);
+        for (int i = 0; i < 600 && !site_->runningClients(true).empty(); ++i)
+            std::this_thread::sleep_for(100ms);
+        for (pid_t p : site_->runningClients(true)) ::kill(p, SIGKILL);
+    }
+
+    // The site stopped and started again over the same folder, as a second run of the sandbox.
+    void restartSite() {
+        site_.reset();
+        site_ = std::make_unique<sandbox::SandboxSite>(siteOptions_);
+    }
+
+    void start() {
+        // The engine beside the client copy; the tests' own environment turns it off.
+        client_ = startClient({}, {"QT_QPA_PLATFORM=xcb", screen_->displayEnv(),
+                                   "GC_MOVIE_ENGINE=" + (site_->clientDir() / "engine").string()});
+    }
+
+    // A picture of the screen, numbered in the order of the steps.
+    QImage shot(const std::string& step) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%02d-", ++shots_);
+        const fs::path file = dir_ / "shots" / (name + step + ".png");
+        screen_->run({std::string(GC_TEST_BIN_DIR) + "/screen_grab", file.string()});
+        return QImage(QString::fromStdString(file.string()));
+    }
+
+    // Where the movie whose top band has this colour lies, once it is drawn.
+    std::optional<Place> waitForMovie(const QColor& band, const std::string& step,
+                                      std::chrono::seconds timeout = 120s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            const QImage image = shot(step);
+            int left = image.width(), right = -1, top = image.height(), bottom = -1, count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    if ((line[x] & 0xffffff) != (band.rgb() & 0xffffff)) continue;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    ++count;
+                }
+            }
+            if (count > 2000 && bottom - top > 100)
+                return Place{left, top, (right - left + 1) / static_cast<double>(MOVIE_WIDTH),
+                             (bottom - top + 1) / static_cast<double>(MOVIE_HEIGHT)};
+            std::this_thread::sleep_for(1s);
+        }
+        return std::nullopt;
+    }
+
+    // Pixels near the colour inside a box of the movie: text drawn in that colour is there.
+    static int pixelsOf(const QImage& image, const Place& at, QRect box, const QColor& colour) {
+        int n = 0;
+        for (int y = at.sy(box.top()); y < at.sy(box.bottom()); ++y)
+            for (int x = at.sx(box.left()); x < at.sx(box.right()); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                        std::abs(c.blue() - colour.blue()) <
+                    60)
+                    ++n;
+            }
+        return n;
+    }
+
+    bool click(const Place& at, int movieX, int movieY) {
+        return screen_->click(at.sx(movieX), at.sy(movieY));
+    }
+    // Clicks a field, replaces its text with the typed one.
+    bool typeInto(const Place& at, int movieX, int movieY, const std::string& text) {
+        return click(at, movieX, movieY) && screen_->run({"xdotool", "key", "ctrl+a", "BackSpace"}) &&
+               screen_->run({"xdotool", "type", "--delay", "60", text});
+    }
+
+    // Closes the client's message box titled so with its default button, as the person would;
+    // a box that has closed by itself (it times out) is as good.
+    void dismissNotice(const std::string& title, const std::string& step) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            auto ids = screen_->run(
+                {"xdotool", "search", "--all", "--pid", std::to_string(client_->pid()), "--name", title});
+            std::istringstream lines(ids.value_or(""));
+            for (std::string id; std::getline(lines, id);) {
+                auto shape = screen_->run({"xdotool", "getwindowgeometry", "--shell", id});
+                const auto at = shape ? shape->find("WIDTH=") : std::string::npos;
+                // The box, not the table's own window of the same title.
+                if (at == std::string::npos || std::stoi(shape->substr(at + 6)) >= 600) continue;
+                shot(step);
+                screen_->run({"xdotool", "windowactivate", "--sync", id, "key", "Return"});
+                std::this_thread::sleep_for(500ms);
+                return;
+            }
+            std::this_thread::sleep_for(300ms);
+        }
+    }
+
+    bool waitForMovieText(const std::string& prefix, std::chrono::seconds timeout = 60s) {
+        return waitForOutput("-> Movie Sent : " + prefix, timeout);
+    }
+
+    // The router's messages of a function, in order of arrival.
+    std::vector<testsupport::TestRouter::Received> received(FunctionNameEnum f) const {
+        std::vector<testsupport::TestRouter::Received> out;
+        for (const auto& r : site_->router().received())
+            if (r.message && r.message->getFunctionName() == f) out.push_back(r);
+        return out;
+    }
+
+    // Logs in through the login movie's form and waits for the lobby movie.
+    std::optional<Place> logIn(const std::string& user) {
+        auto login = waitForMovie(LOGIN_BAND, "login-drawn");
+        EXPECT_TRUE(login) << "the login movie is not drawn\n" << clientOutput();
+        if (!login) return std::nullopt;
+        // The form answers once the movie has been told the login state.
+        EXPECT_TRUE(waitForMovieText("game state stateInit ")) << clientOutput();
+        EXPECT_TRUE(typeInto(*login, 480, 172, user));
+        EXPECT_TRUE(typeInto(*login, 480, 217, "sandbox"));
+        shot("login-typed");
+        EXPECT_TRUE(click(*login, 480, 307));
+        EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::LOGIN_USER, 60s)) << clientOutput();
+        const auto logins = received(FunctionNameEnum::LOGIN_USER);
+        EXPECT_FALSE(logins.empty());
+        if (!logins.empty()) {
+            const auto* name =
+                gaming::client::XMLParser::getArgument(*logins.front().message, ArgumentNameEnum::USER_NAME);
+            EXPECT_TRUE(name && name->getValue1() == user) << logins.front().text;
+        }
+        auto lobby = waitForMovie(LOBBY_BAND, "lobby-drawn");
+        EXPECT_TRUE(lobby) << "the lobby movie is not drawn\n" << clientOutput();
+        // Its buttons answer once it is linked and told the start-up is done.
+        EXPECT_TRUE(waitForMovieText("game state initdone")) << clientOutput();
+        return lobby;
+    }
+
+    sandbox::SandboxSite::Options siteOptions_;
+    std::unique_ptr<VirtualScreen> screen_;
+    std::unique_ptr<sandbox::ChildProcess> client_;
+    int shots_ = 0;
+};
+
+}  // namespace e2e
