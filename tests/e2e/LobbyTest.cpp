@@ -243,11 +243,15 @@ TEST_F(SiteFixture, ThePlayerFiltersTheGridByTableNameInTheFilterWindow) {
     auto join = joinAfter(*site_, before);
     ASSERT_TRUE(join);
     EXPECT_EQ(join->getInstanceId(), 1001) << "Harbour Lights, the only table whose name starts so";
-    // The second row is empty: a double click there joins nothing more.
+    // The second row is empty: a double click there joins no other table. (The table just opened
+    // deals, so its own movie may ask for a seat there meanwhile.)
     const auto joined = site_->router().received().size();
     ASSERT_TRUE(screen.click(grid.firstColumnX(), grid.firstRowY() + 30, 2));
     std::this_thread::sleep_for(1500ms);
-    EXPECT_FALSE(joinAfter(*site_, joined));
+    const auto received = site_->router().received();
+    for (size_t i = joined; i < received.size(); ++i)
+        if (received[i].message && received[i].message->getFunctionName() == FunctionNameEnum::JOIN_GAME)
+            EXPECT_EQ(received[i].message->getInstanceId(), 1001) << "a join of another table";
 
     client->signal(SIGTERM);
     auto status = client->wait(90s);
