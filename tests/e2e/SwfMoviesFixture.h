@@ -33,64 +33,39 @@ struct Place {
     int sy(int movieY) const { return y + static_cast<int>(movieY * scaleY); }
 };
 
-class SwfMoviesTest : public SiteFixture {
+// The client on a virtual screen, with what a person's hands and eyes do there: pictures of the
+// screen, the movies found by their bands, clicks and typing at points of a movie.
+class MovieScreenTest : public SiteFixture {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/gc-swf-movies-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        sandbox::SandboxSite::Options o;
-        o.installDir = GC_INSTALL_DIR;
-        o.siteDir = dir_;
-        o.swfMovies = GC_SANDBOX_MOVIES;
-        o.extraProperties["gameclient.showmessages"] = "true";
-        siteOptions_ = o;
-        site_ = std::make_unique<sandbox::SandboxSite>(o);
-        ASSERT_TRUE(fs::exists(site_->clientDir() / "engine" / "ruffle.js"))
-            << "the client has no movie engine files (scripts/setup-deps fetches them)";
+    // The virtual screen and the folder its pictures go to.
+    void openScreen() {
         screen_ = std::make_unique<VirtualScreen>(dir_);
         ASSERT_FALSE(screen_->display().empty()) << "no virtual screen";
         fs::create_directories(dir_ / "shots");
     }
 
-    void TearDown() override {
-        if (client_) {
-            client_->signal(SIGTERM);
-            if (!client_->wait(60s)) client_->signal(SIGKILL);
-            client_.reset();
-        }
-        endClientsLeft();
-        if (HasFailure()) {
-            // The pictures of the steps, for the person reading the failure.
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            const fs::path kept = fs::path(GC_TEST_BIN_DIR) / "swf-movie-shots" / info->name();
-            std::error_code ec;
-            fs::remove_all(kept, ec);
-            fs::create_directories(kept, ec);
-            fs::copy(dir_ / "shots", kept, fs::copy_options::recursive, ec);
-            std::cout << "pictures of the steps kept in " << kept.string() << std::endl;
-        }
-        screen_.reset();
-        SiteFixture::TearDown();
+    void endClient() {
+        if (!client_) return;
+        client_->signal(SIGTERM);
+        if (!client_->wait(60s)) client_->signal(SIGKILL);
+        client_.reset();
     }
 
-    // A client of the copy that no one here started (one its updater restarted), ended.
-    void endClientsLeft() {
-        if (!site_) return;
-        for (pid_t p : site_->runningClients(true)) ::kill(p, SIGTERM);
-        for (int i = 0; i < 600 && !site_->runningClients(true).empty(); ++i)
-            std::this_thread::sleep_for(100ms);
-        for (pid_t p : site_->runningClients(true)) ::kill(p, SIGKILL);
+    // The pictures of the steps, for the person reading a failure.
+    void keepShotsIfFailed() {
+        if (!HasFailure()) return;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const fs::path kept = fs::path(GC_TEST_BIN_DIR) / "swf-movie-shots" / info->name();
+        std::error_code ec;
+        fs::remove_all(kept, ec);
+        fs::create_directories(kept, ec);
+        fs::copy(dir_ / "shots", kept, fs::copy_options::recursive, ec);
+        std::cout << "pictures of the steps kept in " << kept.string() << std::endl;
     }
 
-    // The site stopped and started again over the same folder, as a second run of the sandbox.
-    void restartSite() {
-        site_.reset();
-        site_ = std::make_unique<sandbox::SandboxSite>(siteOptions_);
-    }
-
-    void start() {
-        // The engine beside the client copy; the tests' own environment turns it off.
+    // The client on the virtual screen with the engine beside the client copy; the tests' own
+    // environment turns it off.
+    void startOnScreen() {
         client_ = startClient({}, {"QT_QPA_PLATFORM=xcb", screen_->displayEnv(),
                                    "GC_MOVIE_ENGINE=" + (site_->clientDir() / "engine").string()});
     }
@@ -144,8 +119,8 @@ protected:
         return n;
     }
 
-    bool click(const Place& at, int movieX, int movieY) {
-        return screen_->click(at.sx(movieX), at.sy(movieY));
+    bool click(const Place& at, int movieX, int movieY, int count = 1) {
+        return screen_->click(at.sx(movieX), at.sy(movieY), count);
     }
     // Clicks a field, replaces its text with the typed one.
     bool typeInto(const Place& at, int movieX, int movieY, const std::string& text) {
@@ -174,6 +149,54 @@ protected:
             std::this_thread::sleep_for(300ms);
         }
     }
+
+    std::unique_ptr<VirtualScreen> screen_;
+    std::unique_ptr<sandbox::ChildProcess> client_;
+    int shots_ = 0;
+};
+
+class SwfMoviesTest : public MovieScreenTest {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/gc-swf-movies-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        sandbox::SandboxSite::Options o;
+        o.installDir = GC_INSTALL_DIR;
+        o.siteDir = dir_;
+        o.swfMovies = GC_SANDBOX_MOVIES;
+        o.extraProperties["gameclient.showmessages"] = "true";
+        siteOptions_ = o;
+        site_ = std::make_unique<sandbox::SandboxSite>(o);
+        ASSERT_TRUE(fs::exists(site_->clientDir() / "engine" / "ruffle.js"))
+            << "the client has no movie engine files (scripts/setup-deps fetches them)";
+        openScreen();
+    }
+
+    void TearDown() override {
+        endClient();
+        endClientsLeft();
+        keepShotsIfFailed();
+        screen_.reset();
+        SiteFixture::TearDown();
+    }
+
+    // A client of the copy that no one here started (one its updater restarted), ended.
+    void endClientsLeft() {
+        if (!site_) return;
+        for (pid_t p : site_->runningClients(true)) ::kill(p, SIGTERM);
+        for (int i = 0; i < 600 && !site_->runningClients(true).empty(); ++i)
+            std::this_thread::sleep_for(100ms);
+        for (pid_t p : site_->runningClients(true)) ::kill(p, SIGKILL);
+    }
+
+    // The site stopped and started again over the same folder, as a second run of the sandbox.
+    void restartSite() {
+        site_.reset();
+        site_ = std::make_unique<sandbox::SandboxSite>(siteOptions_);
+    }
+
+    void start() { startOnScreen(); }
 
     bool waitForMovieText(const std::string& prefix, std::chrono::seconds timeout = 60s) {
         return waitForOutput("-> Movie Sent : " + prefix, timeout);
@@ -214,9 +237,6 @@ protected:
     }
 
     sandbox::SandboxSite::Options siteOptions_;
-    std::unique_ptr<VirtualScreen> screen_;
-    std::unique_ptr<sandbox::ChildProcess> client_;
-    int shots_ = 0;
 };
 
 }  // namespace e2e

@@ -3,36 +3,15 @@
 // hand with a raise, a short all-in and a side pot pays the player's stack and the cashier's line
 // of the table. The router's record says what the person asked for, the client's trace what the
 // movies were told. A picture of the screen is taken at every step and kept when a step fails.
-#include <QColor>
-#include <QImage>
-#include <iostream>
-
 #include "SandboxPokerTables.h"
-#include "SiteFixture.h"
-#include "VirtualScreen.h"
+#include "SwfMoviesFixture.h"
 
 namespace e2e {
 namespace {
 
-using gaming::client::ArgumentNameEnum;
 using gaming::client::XMLParser;
 using sandbox::SandboxPokerTables;
 using sandbox::holdem::money;
-
-constexpr int MOVIE_WIDTH = 800;
-constexpr int MOVIE_HEIGHT = 600;
-const QColor LOGIN_BAND(0x14, 0x21, 0x3d);
-const QColor LOBBY_BAND(0x0e, 0x5a, 0x40);
-const QColor TABLE_BAND(0x40, 0x91, 0x6c);
-
-struct Place {
-    int x = 0;
-    int y = 0;
-    double scaleX = 1;
-    double scaleY = 1;
-    int sx(int movieX) const { return x + static_cast<int>(movieX * scaleX); }
-    int sy(int movieY) const { return y + static_cast<int>(movieY * scaleY); }
-};
 
 // Where the table movie's controls are (tools/sandbox/movies/pokergame.movie).
 namespace table {
@@ -43,32 +22,18 @@ constexpr int CHECK_X = 135, RAISE_X = 390, LEAVE_X = 745;
 constexpr int AMOUNT_X = 545;
 }  // namespace table
 
-class SwfPokerTablesTest : public SiteFixture {
+class SwfPokerTablesTest : public MovieScreenTest {
 protected:
     void SetUp() override {
         char tmpl[] = "/tmp/gc-swf-poker-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        screen_ = std::make_unique<VirtualScreen>(dir_);
-        ASSERT_FALSE(screen_->display().empty()) << "no virtual screen";
-        fs::create_directories(dir_ / "shots");
+        openScreen();
     }
 
     void TearDown() override {
-        if (client_) {
-            client_->signal(SIGTERM);
-            if (!client_->wait(60s)) client_->signal(SIGKILL);
-            client_.reset();
-        }
-        if (HasFailure()) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            const fs::path kept = fs::path(GC_TEST_BIN_DIR) / "swf-movie-shots" / info->name();
-            std::error_code ec;
-            fs::remove_all(kept, ec);
-            fs::create_directories(kept, ec);
-            fs::copy(dir_ / "shots", kept, fs::copy_options::recursive, ec);
-            std::cout << "pictures of the steps kept in " << kept.string() << std::endl;
-        }
+        endClient();
+        keepShotsIfFailed();
         screen_.reset();
         SiteFixture::TearDown();
         SandboxPokerTables::configure({});
@@ -85,69 +50,7 @@ protected:
         site_ = std::make_unique<sandbox::SandboxSite>(o);
         ASSERT_TRUE(fs::exists(site_->clientDir() / "engine" / "ruffle.js"))
             << "the client has no movie engine files (scripts/setup-deps fetches them)";
-        client_ = startClient({}, {"QT_QPA_PLATFORM=xcb", screen_->displayEnv(),
-                                   "GC_MOVIE_ENGINE=" + (site_->clientDir() / "engine").string()});
-    }
-
-    QImage shot(const std::string& step) {
-        char name[64];
-        std::snprintf(name, sizeof name, "%02d-", ++shots_);
-        const fs::path file = dir_ / "shots" / (name + step + ".png");
-        screen_->run({std::string(GC_TEST_BIN_DIR) + "/screen_grab", file.string()});
-        return QImage(QString::fromStdString(file.string()));
-    }
-
-    std::optional<Place> waitForMovie(const QColor& band, const std::string& step,
-                                      std::chrono::seconds timeout = 120s) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            const QImage image = shot(step);
-            int left = image.width(), right = -1, top = image.height(), bottom = -1, count = 0;
-            for (int y = 0; y < image.height(); ++y) {
-                const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-                for (int x = 0; x < image.width(); ++x) {
-                    if ((line[x] & 0xffffff) != (band.rgb() & 0xffffff)) continue;
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                    ++count;
-                }
-            }
-            if (count > 2000 && bottom - top > 100)
-                return Place{left, top, (right - left + 1) / static_cast<double>(MOVIE_WIDTH),
-                             (bottom - top + 1) / static_cast<double>(MOVIE_HEIGHT)};
-            std::this_thread::sleep_for(1s);
-        }
-        return std::nullopt;
-    }
-
-    bool click(const Place& at, int movieX, int movieY, int count = 1) {
-        return screen_->click(at.sx(movieX), at.sy(movieY), count);
-    }
-    bool typeInto(const Place& at, int movieX, int movieY, const std::string& text) {
-        return click(at, movieX, movieY) && screen_->run({"xdotool", "key", "ctrl+a", "BackSpace"}) &&
-               screen_->run({"xdotool", "type", "--delay", "60", text});
-    }
-
-    // Closes the client's box titled so, as the person would; one that closed by itself is as good.
-    void dismissNotice(const std::string& title, const std::string& step) {
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < end) {
-            auto ids = screen_->run(
-                {"xdotool", "search", "--all", "--pid", std::to_string(client_->pid()), "--name", title});
-            std::istringstream lines(ids.value_or(""));
-            for (std::string id; std::getline(lines, id);) {
-                auto shape = screen_->run({"xdotool", "getwindowgeometry", "--shell", id});
-                const auto at = shape ? shape->find("WIDTH=") : std::string::npos;
-                if (at == std::string::npos || std::stoi(shape->substr(at + 6)) >= 600) continue;
-                shot(step);
-                screen_->run({"xdotool", "windowactivate", "--sync", id, "key", "Return"});
-                std::this_thread::sleep_for(500ms);
-                return;
-            }
-            std::this_thread::sleep_for(300ms);
-        }
+        startOnScreen();
     }
 
     // Waits until the movies have been sent `count` texts that begin so.
@@ -234,10 +137,6 @@ protected:
         shot(step + "-joined");
         return joined;
     }
-
-    std::unique_ptr<VirtualScreen> screen_;
-    std::unique_ptr<sandbox::ChildProcess> client_;
-    int shots_ = 0;
 };
 
 TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
