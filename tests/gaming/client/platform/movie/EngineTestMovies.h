@@ -32,6 +32,19 @@ inline void openLink(swf::Actions& a, const swf::Actions& onConnect, const swf::
         .pop();
 }
 
+// The first frame of a movie: once, it runs `setup` and reports "<name> ready complete" through
+// fscommand("movie", ...).
+inline void readyFrame(swf::Movie& movie, const std::string& name, const swf::Actions& setup) {
+    swf::Actions first;
+    first.var("reported").ifTrue("skip");
+    first.push("reported").pushBool(true).setVariable();
+    first.append(setup);
+    first.fscommand("movie", name + " ready complete");
+    first.label("skip");
+    movie.doAction(first);
+    movie.showFrame();
+}
+
 // A movie of size w x h filled with LINKED_FILL that:
 //  - on its first frame reports "<name> ready complete" through fscommand("movie", ...), once;
 //  - waits (polling each frame) for m_sInternalState = "<id> <port>", then reports it back
@@ -76,14 +89,7 @@ inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300,
 inline swf::Movie variableMovie(const std::string& name, const swf::Actions& setup = {}, int version = 8) {
     swf::Movie movie(400, 300, version, 30);
     movie.placeBox({0, 0, 400, 300}, LINKED_FILL);
-    swf::Actions first;
-    first.var("reported").ifTrue("skip");
-    first.push("reported").pushBool(true).setVariable();
-    first.append(setup);
-    first.fscommand("movie", name + " ready complete");
-    first.label("skip");
-    movie.doAction(first);
-    movie.showFrame();
+    readyFrame(movie, name, setup);
 
     swf::Actions onConnect;
     onConnect.var("parts").push(0).getMember().push(1).var("s").push("send").callMethod().pop();
@@ -137,14 +143,7 @@ inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::v
     };
     auto flag = [](size_t i, const char* what) { return std::string(what) + std::to_string(i); };
 
-    swf::Actions first;
-    first.var("reported").ifTrue("skip");
-    first.push("reported").pushBool(true).setVariable();
-    first.append(setup);
-    first.fscommand("movie", name + " ready complete");
-    first.label("skip");
-    movie.doAction(first);
-    movie.showFrame();
+    readyFrame(movie, name, setup);
 
     swf::Actions onConnect;
     onConnect.var("parts").push(0).getMember().push(1).var("s").push("send").callMethod().pop();
