@@ -20,9 +20,7 @@ protected:
     void SetUp() override {
         InProcessLobby::SetUp();
         if (HasFatalFailure()) return;
-        WindowMgr::init(hub.get(), 1024, 768, 0, 0);
-        WindowMgr::getInstance()->addWindow(window);
-        WindowMgr::getInstance()->setActiveWindow(window);
+        registerLobbyWindow();
         router.addResponder(SandboxBackgammon::responder(std::make_shared<SandboxBackgammon>()));
         // The game windows load the backgammon movie from the working folder, as installed.
         std::filesystem::create_directories(movies.path / "extension");

@@ -162,6 +162,14 @@ protected:
         releaseProcessManagers();
     }
 
+    // The window registry made over this hub with the lobby as its one and active window, as the
+    // client has it once the lobby is up: boxes without a window of their own open over it.
+    void registerLobbyWindow() {
+        WindowMgr::init(hub.get(), 1024, 768, 0, 0);
+        WindowMgr::getInstance()->addWindow(window);
+        WindowMgr::getInstance()->setActiveWindow(window);
+    }
+
     // The process-wide managers this test's client made hold its hub, which goes with the test.
     // The client makes them once and keeps its one hub to the end of the process; here the next
     // test's client must make its own, else workers of the next test call this one's hub.

@@ -58,9 +58,7 @@ protected:
         // The boxes the lobby opened as it loaded (a movie it could not load) are not the table's.
         for (auto* box : openBoxes()) box->dispose();
         // Boxes without a window of their own open over the active one: the lobby.
-        WindowMgr::init(hub.get(), 1024, 768, 0, 0);
-        WindowMgr::getInstance()->addWindow(window);
-        WindowMgr::getInstance()->setActiveWindow(window);
+        registerLobbyWindow();
         WaitingListMgr::init(hub.get());
         router.addResponder(sandbox::SandboxWaitlist::responder(
             std::make_shared<sandbox::SandboxWaitlist>(&router, std::chrono::hours(1))));

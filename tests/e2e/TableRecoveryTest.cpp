@@ -23,9 +23,7 @@ protected:
     void SetUp() override {
         InProcessLobby::SetUp();
         if (HasFatalFailure()) return;
-        WindowMgr::init(hub.get(), 1024, 768, 0, 0);
-        WindowMgr::getInstance()->addWindow(window);
-        WindowMgr::getInstance()->setActiveWindow(window);
+        registerLobbyWindow();
     }
     void TearDown() override {
         for (const auto& table : tables) {
