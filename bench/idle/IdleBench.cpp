@@ -13,7 +13,6 @@
 // "name: value" for bench/figures.md.
 #include <signal.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -60,34 +59,10 @@ struct Place {
     int sy(int movieY) const { return y + static_cast<int>(movieY * scaleY); }
 };
 
-// The whole screen, 32 bits a pixel (blue, green, red, unused), read straight from the server.
-std::vector<uint8_t> grab(const std::string& display, int* width, int* height) {
-    std::vector<uint8_t> data;
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return data;
-    }
-    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    *width = s->width_in_pixels;
-    *height = s->height_in_pixels;
-    auto* reply = xcb_get_image_reply(c,
-                                      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0,
-                                                    s->width_in_pixels, s->height_in_pixels, ~0u),
-                                      nullptr);
-    if (reply) {
-        const uint8_t* d = xcb_get_image_data(reply);
-        data.assign(d, d + xcb_get_image_data_length(reply));
-        free(reply);
-    }
-    xcb_disconnect(c);
-    return data;
-}
-
 // Where the movie whose band has this colour lies, when it is on the screen now.
 std::optional<Place> findMovie(const std::string& display, uint32_t band) {
     int w = 0, h = 0;
-    const std::vector<uint8_t> data = grab(display, &w, &h);
+    const std::vector<uint8_t> data = e2e::grabScreen(display, &w, &h);
     if (data.size() < static_cast<size_t>(w) * h * 4) return std::nullopt;
     int left = w, right = -1, top = h, bottom = -1, count = 0;
     for (int y = 0; y < h; ++y)

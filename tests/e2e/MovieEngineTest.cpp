@@ -2,7 +2,6 @@
 // login, lobby and table movies are SWF movies written by the project's writer that play the
 // site's movies over the link; the test reads the router, the client's output and the screen.
 #include <stdlib.h>
-#include <xcb/xcb.h>
 #include <zlib.h>
 
 #include <QImage>
@@ -72,26 +71,10 @@ struct Screenshot {
 };
 
 std::optional<Screenshot> grab(const std::string& display) {
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return std::nullopt;
-    }
-    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     Screenshot shot;
-    shot.width = s->width_in_pixels;
-    shot.height = s->height_in_pixels;
-    auto* reply = xcb_get_image_reply(c,
-                                      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0,
-                                                    s->width_in_pixels, s->height_in_pixels, ~0u),
-                                      nullptr);
-    if (reply) {
-        const uint8_t* d = xcb_get_image_data(reply);
-        shot.data.assign(d, d + xcb_get_image_data_length(reply));
-        free(reply);
-    }
-    xcb_disconnect(c);
-    if (shot.data.size() < static_cast<size_t>(shot.width) * shot.height * 4) return std::nullopt;
+    shot.data = grabScreen(display, &shot.width, &shot.height);
+    if (shot.data.empty() || shot.data.size() < static_cast<size_t>(shot.width) * shot.height * 4)
+        return std::nullopt;
     return shot;
 }
 

@@ -3,6 +3,7 @@
 // xdotool finds its windows, moves the pointer and clicks.
 #include <signal.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +19,30 @@
 #include "ChildProcess.h"
 
 namespace e2e {
+
+// The whole screen, 32 bits a pixel (blue, green, red, unused), read straight from the server.
+inline std::vector<uint8_t> grabScreen(const std::string& display, int* width, int* height) {
+    std::vector<uint8_t> data;
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return data;
+    }
+    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    *width = s->width_in_pixels;
+    *height = s->height_in_pixels;
+    auto* reply = xcb_get_image_reply(c,
+                                      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0,
+                                                    s->width_in_pixels, s->height_in_pixels, ~0u),
+                                      nullptr);
+    if (reply) {
+        const uint8_t* d = xcb_get_image_data(reply);
+        data.assign(d, d + xcb_get_image_data_length(reply));
+        free(reply);
+    }
+    xcb_disconnect(c);
+    return data;
+}
 
 class VirtualScreen {
 public:
