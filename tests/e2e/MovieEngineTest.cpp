@@ -164,6 +164,25 @@ protected:
         if (!client_) return;
         for (pid_t p : descendantsOf(client_->pid())) tree_.insert(p);
     }
+    // The text of the first login the router sees that holds `part`, the client's process tree
+    // noted while it waits.
+    std::optional<std::string> loginHolding(const std::string& part) {
+        std::optional<std::string> login;
+        site_->router().waitFor(
+            [&](const auto& received) {
+                watch();
+                for (const auto& r : received)
+                    if (r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER &&
+                        r.text.find(part) != std::string::npos) {
+                        login = r.text;
+                        return true;
+                    }
+                return false;
+            },
+            120s);
+        return login;
+    }
+
     // The engine's renderer processes.
     std::vector<pid_t> renderers() {
         std::vector<pid_t> out;
@@ -416,20 +435,9 @@ TEST_F(MovieEngineTest, AMoviesScriptRunsNothingInItsPage) {
                   30}},
             setup)));
     startEngineClient();
-    std::string login;
-    ASSERT_TRUE(site_->router().waitFor(
-        [&](const auto& received) {
-            watch();
-            for (const auto& r : received)
-                if (r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER &&
-                    r.text.find("js-") != std::string::npos) {
-                    login = r.text;
-                    return true;
-                }
-            return false;
-        },
-        120s))
-        << clientOutput();
+    const std::optional<std::string> seen = loginHolding("js-");
+    ASSERT_TRUE(seen) << clientOutput();
+    const std::string& login = *seen;
     EXPECT_EQ(login.find("js-ran"), std::string::npos) << login;
     EXPECT_EQ(login.find("-yes"), std::string::npos) << login;
     EXPECT_TRUE(waitForOutput("Movie login.dat tried to run script in its page; refused", 10s))
@@ -474,20 +482,9 @@ TEST_F(MovieEngineTest, AMovieLoadsFilesBesideItselfAndNothingElse) {
                   45}},
             setup)));
     startEngineClient();
-    std::string login;
-    ASSERT_TRUE(site_->router().waitFor(
-        [&](const auto& received) {
-            watch();
-            for (const auto& r : received)
-                if (r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER &&
-                    r.text.find("files-") != std::string::npos) {
-                    login = r.text;
-                    return true;
-                }
-            return false;
-        },
-        120s))
-        << clientOutput();
+    const std::optional<std::string> seen = loginHolding("files-");
+    ASSERT_TRUE(seen) << clientOutput();
+    const std::string& login = *seen;
     EXPECT_NE(login.find("files-sub100"), std::string::npos) << login;
     EXPECT_TRUE(waitForOutput("Movie login.dat asked for gcmovie://movies/outside.swf; refused", 10s))
         << clientOutput();
