@@ -29,12 +29,9 @@ protected:
         lobby << "expect ^game state initdone\nack\nsend system action showgrid gamelist,texas,nolimit\n";
         for (const std::string& step : lobbySteps) lobby << step << "\n";
         lobby.close();
-        sandbox::SandboxSite::Options o;
-        o.installDir = GC_INSTALL_DIR;
-        o.siteDir = dir_ / "site";
+        sandbox::SandboxSite::Options o = siteIn(dir_ / "site");
         o.movieRuntime = std::string(GC_TEST_BIN_DIR) + "/scripted_movie";
         o.movieScripts = scripts_;
-        o.extraProperties["gameclient.showmessages"] = "true";
         site_ = std::make_unique<sandbox::SandboxSite>(o);
     }
 

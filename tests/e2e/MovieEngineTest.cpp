@@ -125,10 +125,7 @@ protected:
         char tmpl[] = "/tmp/gc-engine-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        sandbox::SandboxSite::Options o;
-        o.installDir = GC_INSTALL_DIR;
-        o.siteDir = dir_;
-        o.extraProperties["gameclient.showmessages"] = "true";
+        sandbox::SandboxSite::Options o = siteIn(dir_);
         site_ = std::make_unique<sandbox::SandboxSite>(o);
         ASSERT_TRUE(gaming::client::movie::EngineMovieRuntime::isInstalled(site_->clientDir() / "engine"))
             << "the engine is not installed beside client.exe (scripts/setup-deps)";

@@ -121,6 +121,16 @@ protected:
             ADD_FAILURE() << "a process the test started was still running after it: " << leftover;
     }
 
+    // A site in the folder from the copy built here, whose client's traces show the pop-ups it
+    // opens and the workers it leaves behind; its movies are the caller's to name.
+    static sandbox::SandboxSite::Options siteIn(const fs::path& siteDir) {
+        sandbox::SandboxSite::Options o;
+        o.installDir = GC_INSTALL_DIR;
+        o.siteDir = siteDir;
+        o.extraProperties["gameclient.showmessages"] = "true";
+        return o;
+    }
+
     void SetUp() override {
         // Orphans of what the test starts (a client that another program started) become our
         // children rather than init's, so that the check above finds them.
@@ -128,13 +138,9 @@ protected:
         char tmpl[] = "/tmp/gc-sandbox-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        sandbox::SandboxSite::Options o;
-        o.installDir = GC_INSTALL_DIR;
-        o.siteDir = dir_;
+        sandbox::SandboxSite::Options o = siteIn(dir_);
         o.movieRuntime = std::string(GC_TEST_BIN_DIR) + "/scripted_movie";
         o.movieScripts = std::string(GC_SOURCE_DIR) + "/tools/sandbox/movies";
-        // The client's traces show the pop-ups it opens and the workers it leaves behind.
-        o.extraProperties["gameclient.showmessages"] = "true";
         site_ = std::make_unique<sandbox::SandboxSite>(o);
     }
     void TearDown() override {

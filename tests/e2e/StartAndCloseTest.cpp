@@ -24,12 +24,9 @@ protected:
         char tmpl[] = "/tmp/gc-sandbox-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        sandbox::SandboxSite::Options o;
-        o.installDir = GC_INSTALL_DIR;
-        o.siteDir = dir_;
+        sandbox::SandboxSite::Options o = siteIn(dir_);
         o.movieRuntime = std::string(GC_TEST_BIN_DIR) + "/scripted_movie";
         o.movieScripts = std::string(GC_SOURCE_DIR) + "/tools/sandbox/movies";
-        o.extraProperties["gameclient.showmessages"] = "true";
         if (change) change(o);
         site_ = std::make_unique<sandbox::SandboxSite>(o);
     }

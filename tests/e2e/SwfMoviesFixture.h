@@ -161,11 +161,8 @@ protected:
         char tmpl[] = "/tmp/gc-swf-movies-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        sandbox::SandboxSite::Options o;
-        o.installDir = GC_INSTALL_DIR;
-        o.siteDir = dir_;
+        sandbox::SandboxSite::Options o = siteIn(dir_);
         o.swfMovies = GC_SANDBOX_MOVIES;
-        o.extraProperties["gameclient.showmessages"] = "true";
         siteOptions_ = o;
         site_ = std::make_unique<sandbox::SandboxSite>(o);
         ASSERT_TRUE(fs::exists(site_->clientDir() / "engine" / "ruffle.js"))

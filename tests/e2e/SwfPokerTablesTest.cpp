@@ -42,11 +42,8 @@ protected:
     // The site with its tables playing so, and the client on the virtual screen.
     void start(SandboxPokerTables::Settings settings) {
         SandboxPokerTables::configure(std::move(settings));
-        sandbox::SandboxSite::Options o;
-        o.installDir = GC_INSTALL_DIR;
-        o.siteDir = dir_ / "site";
+        sandbox::SandboxSite::Options o = siteIn(dir_ / "site");
         o.swfMovies = GC_SANDBOX_MOVIES;
-        o.extraProperties["gameclient.showmessages"] = "true";
         site_ = std::make_unique<sandbox::SandboxSite>(o);
         ASSERT_TRUE(fs::exists(site_->clientDir() / "engine" / "ruffle.js"))
             << "the client has no movie engine files (scripts/setup-deps fetches them)";
