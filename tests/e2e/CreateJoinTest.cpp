@@ -15,9 +15,7 @@ protected:
     // The sandbox's movie scripts with the lobby's replaced by one that waits for the start-up,
     // shows the hold'em tab and then presses the given lobby buttons.
     void SetUp() override {
-        char tmpl[] = "/tmp/gc-createjoin-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(makeDir("/tmp/gc-createjoin-XXXXXX"));
         scripts_ = dir_ / "scripts";
         fs::create_directories(scripts_);
         for (const auto& entry : fs::directory_iterator(fs::path(GC_SOURCE_DIR) / "tools/sandbox/movies"))

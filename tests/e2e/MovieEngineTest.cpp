@@ -122,9 +122,7 @@ protected:
     // A site whose movies play in the engine: no movie runtime is named, so the engine beside
     // the copy's client.exe plays them.
     void SetUp() override {
-        char tmpl[] = "/tmp/gc-engine-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(makeDir("/tmp/gc-engine-XXXXXX"));
         sandbox::SandboxSite::Options o = siteIn(dir_);
         site_ = std::make_unique<sandbox::SandboxSite>(o);
         ASSERT_TRUE(gaming::client::movie::EngineMovieRuntime::isInstalled(site_->clientDir() / "engine"))

@@ -121,6 +121,13 @@ protected:
             ADD_FAILURE() << "a process the test started was still running after it: " << leftover;
     }
 
+    // A fresh folder of the test's own as dir_, named from the pattern ("/tmp/gc-...-XXXXXX").
+    bool makeDir(std::string pattern) {
+        if (!::mkdtemp(pattern.data())) return false;
+        dir_ = pattern;
+        return true;
+    }
+
     // A site in the folder from the copy built here, whose client's traces show the pop-ups it
     // opens and the workers it leaves behind; its movies are the caller's to name.
     static sandbox::SandboxSite::Options siteIn(const fs::path& siteDir) {
@@ -135,9 +142,7 @@ protected:
         // Orphans of what the test starts (a client that another program started) become our
         // children rather than init's, so that the check above finds them.
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-        char tmpl[] = "/tmp/gc-sandbox-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(makeDir("/tmp/gc-sandbox-XXXXXX"));
         sandbox::SandboxSite::Options o = siteIn(dir_);
         o.movieRuntime = std::string(GC_TEST_BIN_DIR) + "/scripted_movie";
         o.movieScripts = std::string(GC_SOURCE_DIR) + "/tools/sandbox/movies";

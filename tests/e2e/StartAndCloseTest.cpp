@@ -21,9 +21,7 @@ protected:
     void SetUp() override {}
 
     void makeSite(const std::function<void(sandbox::SandboxSite::Options&)>& change = {}) {
-        char tmpl[] = "/tmp/gc-sandbox-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(makeDir("/tmp/gc-sandbox-XXXXXX"));
         sandbox::SandboxSite::Options o = siteIn(dir_);
         o.movieRuntime = std::string(GC_TEST_BIN_DIR) + "/scripted_movie";
         o.movieScripts = std::string(GC_SOURCE_DIR) + "/tools/sandbox/movies";

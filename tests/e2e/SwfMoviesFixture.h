@@ -158,9 +158,7 @@ protected:
 class SwfMoviesTest : public MovieScreenTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/gc-swf-movies-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(makeDir("/tmp/gc-swf-movies-XXXXXX"));
         sandbox::SandboxSite::Options o = siteIn(dir_);
         o.swfMovies = GC_SANDBOX_MOVIES;
         siteOptions_ = o;

@@ -25,9 +25,7 @@ constexpr int AMOUNT_X = 545;
 class SwfPokerTablesTest : public MovieScreenTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/gc-swf-poker-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(makeDir("/tmp/gc-swf-poker-XXXXXX"));
         openScreen();
     }
 
