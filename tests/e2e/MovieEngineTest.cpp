@@ -159,6 +159,20 @@ protected:
         if (!client_) return;
         for (pid_t p : descendantsOf(client_->pid())) tree_.insert(p);
     }
+
+    // A login movie that runs `setup`, then, `delayTicks` ticks after it is told the login state,
+    // logs in as `user` (whose "{v}" parts are the movie's variables).
+    void putLoginMovie(const std::string& user, const swf::Actions& setup, int delayTicks) {
+        using enginetest::Rule;
+        putMovie(FlashConstants::LOGIN_MOVIE,
+                 bytesOf(enginetest::siteMovie("login", LOGIN_FILL,
+                                               {Rule{{"game state stateInit 1", "game state stateInit 3"},
+                                                     {"system state stateInit Complete",
+                                                      "system action requestLogin " + user + ",sandbox,0"},
+                                                     delayTicks}},
+                                               setup)));
+    }
+
     // The text of the first login the router sees that holds `part`, the client's process tree
     // noted while it waits.
     std::optional<std::string> loginHolding(const std::string& part) {
@@ -421,14 +435,7 @@ TEST_F(MovieEngineTest, AMoviesScriptRunsNothingInItsPage) {
     // r = flash.external.ExternalInterface.call("String", "ran")
     setup.push("r").push("ran").push("String").push(2).var("flash").push("external").getMember();
     setup.push("ExternalInterface").getMember().push("call").callMethod().setVariable();
-    putMovie(
-        FlashConstants::LOGIN_MOVIE,
-        bytesOf(enginetest::siteMovie(
-            "login", LOGIN_FILL,
-            {Rule{{"game state stateInit 1", "game state stateInit 3"},
-                  {"system state stateInit Complete", "system action requestLogin js-{r}-{jsran},sandbox,0"},
-                  30}},
-            setup)));
+    putLoginMovie("js-{r}-{jsran}", setup, 30);
     startEngineClient();
     const std::optional<std::string> seen = loginHolding("js-");
     ASSERT_TRUE(seen) << clientOutput();
@@ -468,14 +475,7 @@ TEST_F(MovieEngineTest, AMovieLoadsFilesBesideItselfAndNothingElse) {
     load("sub", 6, "parts/sub.swf");
     load("up", 7, "../outside.swf");
     load("far", 8, "http://203.0.113.9/far.swf");
-    putMovie(
-        FlashConstants::LOGIN_MOVIE,
-        bytesOf(enginetest::siteMovie(
-            "login", LOGIN_FILL,
-            {Rule{{"game state stateInit 1", "game state stateInit 3"},
-                  {"system state stateInit Complete", "system action requestLogin files-{report},sandbox,0"},
-                  45}},
-            setup)));
+    putLoginMovie("files-{report}", setup, 45);
     startEngineClient();
     const std::optional<std::string> seen = loginHolding("files-");
     ASSERT_TRUE(seen) << clientOutput();
