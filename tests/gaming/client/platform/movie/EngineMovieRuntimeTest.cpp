@@ -145,6 +145,16 @@ struct EngineRuntimeTest : ::testing::Test {
         return write(name,
                      QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size())));
     }
+    // Plays the variable movie named so (from "<name>.dat") and links it up as panel -3 once it
+    // is ready; `link` is the listener's end, the movie's id already read from it.
+    void linkVariableMovie(LinkEnd& link, const std::string& name, const swf::Actions& setup = {}) {
+        player->loadMovie(0, "file://" + write(name + ".dat", enginetest::variableMovie(name, setup)));
+        ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|" + name + " ready complete"); }));
+        player->setVariable("m_sInternalState", "-3 " + std::to_string(listener.serverPort()));
+        ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+        link.socket = listener.nextPendingConnection();
+        EXPECT_EQ(link.next(), "-3");
+    }
     QWebEngineView* webView() { return window.findChild<QWebEngineView*>(); }
     bool warned(const std::string& part) {
         for (const auto& w : warnings)
@@ -218,13 +228,8 @@ TEST_F(EngineRuntimeTest, MovieReportsReadyTakesItsVariableAfterStartAndTalksOve
 TEST_F(EngineRuntimeTest, PropertiesReachTheEngineAtLoadAndTheQualityWhileItPlays) {
     ASSERT_TRUE(player->setFlashVars("greeting=hello%20there&n=5"));
     ASSERT_TRUE(player->setQuality2("medium"));
-    player->loadMovie(0, "file://" + write("props.dat", enginetest::variableMovie("props")));
-    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|props ready complete"); }));
-    player->setVariable("m_sInternalState", "-3 " + std::to_string(listener.serverPort()));
-    ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
     LinkEnd link;
-    link.socket = listener.nextPendingConnection();
-    EXPECT_EQ(link.next(), "-3");
+    ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "props"));
     auto ask = [&](const char* name) {
         link.send(name);
         return link.next().value_or("(none)");
@@ -285,13 +290,8 @@ TEST_F(EngineRuntimeTest, RelativeAddressesStartAtBase) {
         player->setGeometry(0, 0, 400, 300);
         player->show();
         ASSERT_TRUE(player->setBase(c.base));
-        player->loadMovie(0, "file://" + write("based.dat", enginetest::variableMovie("based", setup)));
-        ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|based ready complete"); }));
-        player->setVariable("m_sInternalState", "-3 " + std::to_string(listener.serverPort()));
-        ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
         LinkEnd link;
-        link.socket = listener.nextPendingConnection();
-        EXPECT_EQ(link.next(), "-3");
+        ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "based", setup));
         if (c.logged) {
             // Give the load its time: nothing may arrive.
             QElapsedTimer t;
