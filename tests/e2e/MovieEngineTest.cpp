@@ -173,6 +173,15 @@ protected:
                                                setup)));
     }
 
+    // Starts the client with such a login movie and gives the text of the login it sends: the
+    // first that holds what `user` says before its first variable.
+    std::optional<std::string> loginOfMovie(const std::string& user, const swf::Actions& setup,
+                                            int delayTicks) {
+        putLoginMovie(user, setup, delayTicks);
+        startEngineClient();
+        return loginHolding(user.substr(0, user.find('{')));
+    }
+
     // The text of the first login the router sees that holds `part`, the client's process tree
     // noted while it waits.
     std::optional<std::string> loginHolding(const std::string& part) {
@@ -435,9 +444,7 @@ TEST_F(MovieEngineTest, AMoviesScriptRunsNothingInItsPage) {
     // r = flash.external.ExternalInterface.call("String", "ran")
     setup.push("r").push("ran").push("String").push(2).var("flash").push("external").getMember();
     setup.push("ExternalInterface").getMember().push("call").callMethod().setVariable();
-    putLoginMovie("js-{r}-{jsran}", setup, 30);
-    startEngineClient();
-    const std::optional<std::string> seen = loginHolding("js-");
+    const std::optional<std::string> seen = loginOfMovie("js-{r}-{jsran}", setup, 30);
     ASSERT_TRUE(seen) << clientOutput();
     const std::string& login = *seen;
     EXPECT_EQ(login.find("js-ran"), std::string::npos) << login;
@@ -475,9 +482,7 @@ TEST_F(MovieEngineTest, AMovieLoadsFilesBesideItselfAndNothingElse) {
     load("sub", 6, "parts/sub.swf");
     load("up", 7, "../outside.swf");
     load("far", 8, "http://203.0.113.9/far.swf");
-    putLoginMovie("files-{report}", setup, 45);
-    startEngineClient();
-    const std::optional<std::string> seen = loginHolding("files-");
+    const std::optional<std::string> seen = loginOfMovie("files-{report}", setup, 45);
     ASSERT_TRUE(seen) << clientOutput();
     const std::string& login = *seen;
     EXPECT_NE(login.find("files-sub100"), std::string::npos) << login;
