@@ -182,8 +182,10 @@ private:
 };
 
 // A waiting file left by an earlier update in a folder the client may not write to: the update
-// files cannot be cleared, the start ends at its box, and the update check, whose manager was
-// already made, is not started for the ending client.
+// files cannot be cleared, the start ends at its box, and neither the update check, whose manager
+// was already made, nor the bug-report sender is started for the ending client. (The check's
+// request would be cut short by the client's end in some runs; the sender's line shows in every
+// run that starts it.)
 TEST_F(StartAndCloseTest, AStartStoppedByUndeletableUpdateFilesAsksForNoManifest) {
     makeSite();
     const fs::path folder = site_->clientDir() / "locked";
@@ -200,7 +202,9 @@ TEST_F(StartAndCloseTest, AStartStoppedByUndeletableUpdateFilesAsksForNoManifest
     client->signal(SIGTERM);
     expectCleanExit(*client);
     EXPECT_FALSE(site_->propertiesServer().requests().empty());
-    EXPECT_TRUE(site_->updateServer().requests().empty());
+    EXPECT_TRUE(site_->updateServer().requests().empty()) << clientOutput();
+    // Nor does the bug-report sender of a started client run (it says why it keeps the reports).
+    EXPECT_EQ(clientOutput().find("Bug reports kept"), std::string::npos) << clientOutput();
     EXPECT_TRUE(fs::exists(folder / "_tmp_left.txt"));
 }
 
