@@ -3,6 +3,10 @@
 // desktop's secret store cannot give is asked for it, his stored choices kept; and a client told
 // to close while server notices wait for a window opens none of them and asks the cashier for
 // nothing more.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+
 #include "SiteFixture.h"
 #include "gaming/client/SingleInstanceLock.h"
 #include "gaming/client/framework/ExceptionFile.h"
@@ -129,6 +133,74 @@ TEST_F(StartAndCloseTest, AStartRefusedForARunningClientLeavesTheCrashFileAndSta
     EXPECT_TRUE(site_->propertiesServer().requests().empty());
     EXPECT_TRUE(site_->updateServer().requests().empty());
     EXPECT_EQ(reports.load(), 0);
+}
+
+// A folder of the installation that no one may write to, not even root: immutable while root runs
+// the test, read-only otherwise. The guard gives it back so that the site can be removed.
+class LockedFolder {
+public:
+    explicit LockedFolder(fs::path dir) : dir_(std::move(dir)) {
+        if (::geteuid() != 0) {
+            fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+            locked_ = true;
+            return;
+        }
+        locked_ = setImmutable(true);
+    }
+    ~LockedFolder() {
+        if (!locked_) return;
+        if (::geteuid() == 0)
+            setImmutable(false);
+        else
+            fs::permissions(dir_, fs::perms::owner_all);
+    }
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+    bool locked() const { return locked_; }
+
+private:
+    bool setImmutable(bool on) {
+        const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    fs::path dir_;
+    bool locked_ = false;
+};
+
+// A waiting file left by an earlier update in a folder the client may not write to: the update
+// files cannot be cleared, the start ends at its box, and neither the update check, whose manager
+// was already made, nor the bug-report sender is started for the ending client. (The check's
+// request would be cut short by the client's end in some runs; the sender's line shows in every
+// run that starts it.)
+TEST_F(StartAndCloseTest, AStartStoppedByUndeletableUpdateFilesAsksForNoManifest) {
+    makeSite();
+    const fs::path folder = site_->clientDir() / "locked";
+    fs::create_directories(folder);
+    std::ofstream(folder / "_tmp_left.txt") << "an earlier update's file";
+    LockedFolder lock(folder);
+    if (!lock.locked()) GTEST_SKIP() << "the file system cannot lock " << folder;
+    ASSERT_NE(::access(folder.c_str(), W_OK), 0);
+
+    auto client = startClient();
+    ASSERT_TRUE(waitUntil([&] { return catchesTermination(client->pid()); }, 60s)) << clientOutput();
+    ASSERT_TRUE(waitForOutput("Unable to delete previous update files", 60s)) << clientOutput();
+    // The box of the stopped start closes at the signal, as every box does.
+    client->signal(SIGTERM);
+    expectCleanExit(*client);
+    EXPECT_FALSE(site_->propertiesServer().requests().empty());
+    EXPECT_TRUE(site_->updateServer().requests().empty()) << clientOutput();
+    // Nor does the bug-report sender of a started client run (it says why it keeps the reports).
+    EXPECT_EQ(clientOutput().find("Bug reports kept"), std::string::npos) << clientOutput();
+    EXPECT_TRUE(fs::exists(folder / "_tmp_left.txt"));
 }
 
 TEST_F(StartAndCloseTest, AStartWithoutASecretServiceAsksForThePasswordAndKeepsAutoLogin) {

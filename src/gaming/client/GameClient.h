@@ -411,6 +411,7 @@ protected:
 
     void setStartArgs(std::vector<std::string> args) { startArgs = std::move(args); }
     void setMaxOpenGames(int max) { maxOpenGames = max; }
+    void setFileServerURL(std::string url) { fileServerURL = std::move(url); }
     void setAuthProcessor(std::unique_ptr<AuthenticationProcessor> processor);
     void setLobbyWindow(std::shared_ptr<LobbyWindow> lobby) { lobbyWindow = std::move(lobby); }
 

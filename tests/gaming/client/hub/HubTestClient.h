@@ -20,6 +20,7 @@ public:
     using GameClient::loadNotes;
     using GameClient::loadUserProperties;
     using GameClient::setAuthProcessor;
+    using GameClient::setFileServerURL;
     using GameClient::setLobbyWindow;
     using GameClient::setMaxOpenGames;
     using GameClient::setStartArgs;

@@ -1,9 +1,17 @@
 // Paths of the table that a ring-game hand never takes: a seat offer handed back late, seats freed
 // while still reserved, hands cancelled by a player sitting out, tournament names and transfers.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "PokerPanelSupport.h"
 #include "gaming/client/hub/HubTestClient.h"
+#include "support/LoopbackHttpServer.h"
 
 namespace {
 
@@ -134,6 +142,71 @@ TEST_F(PokerTableOfAClient, APlayerTransferredInBringsHisNotesAndTheOwnArrivalNo
     table.send(Msg(MessageTypeEnum::NOTIFY, F::GAME_STATUS, 3)
                    .event(C::TRANSFER_IN, {{2, "5"}, {3, "me"}, {4, "1500"}}));
     EXPECT_TRUE(table.take({"game state statePlayerSits", "game state setPlayerNotes"}).empty());
+}
+
+// The final table's picture, fetched for later at the start, is still on its way when the final
+// table is announced: the movie gets the picture's path once it is here.
+TEST_F(PokerTableOfAClient, AFinalTableAnnouncedWhileItsPictureIsFetchedGetsThePicture) {
+    const std::string picture = "final-table picture";
+    const std::string digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(picture), QCryptographicHash::Md5)
+            .toHex()
+            .toStdString();
+    // The file server holds its answer until the test lets it go.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> asked;
+    std::atomic<bool> askedOnce{false};
+    testsupport::LoopbackHttpServer files([&](const testsupport::HttpRequest&) {
+        if (!askedOnce.exchange(true)) asked.set_value();
+        released.wait();
+        return testsupport::HttpAnswer{200, picture};
+    });
+    struct Release {
+        std::promise<void>& p;
+        bool done = false;
+        void operator()() {
+            if (!done) p.set_value();
+            done = true;
+        }
+        ~Release() { (*this)(); }
+    } letGo{release};
+    client->setFileServerURL(files.url("/files"));
+
+    // The copy is written under the working folder's "extension".
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::create_directories(dir.path / "extension");
+    std::filesystem::current_path(dir.path);
+    struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{before};
+
+    PanelDriver table(client.get(), &GameType::TEXAS_HOLDEM_MTT);
+    table.start(Msg(MessageTypeEnum::RESPONSE, F::JOIN_GAME, 1)
+                    .success()
+                    .event(C::JOIN_GAME, {{2, "-1"}})
+                    .table()
+                    .arg(N::CUSTOM_BG, {{3, "final.jpg"}, {4, digest}}));
+    ASSERT_EQ(asked.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    table.take();
+
+    // Six seats for eighteen players: a real final table, announced mid-fetch.
+    table.send(Msg(MessageTypeEnum::NOTIFY, F::GAME_STATUS, 2)
+                   .arg(N::NUMBER_PLAYERS, {{3, "18"}, {4, "18"}}, {{3, C::PLAYING}, {4, C::REGISTERED}}));
+    table.send(Msg(MessageTypeEnum::NOTIFY, F::GAME_STATUS, 3).code(N::LAST_TABLE, C::TRUE));
+    EXPECT_EQ(table.take({"system state lastTable"}), std::vector<std::string>{"system state lastTable"});
+
+    letGo();
+    const std::string withPicture =
+        PokerSetupMessages::getLastTableMsg((dir.path / "extension" / "final.jpg").string());
+    std::vector<std::string> told;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (told.empty() && std::chrono::steady_clock::now() < end) {
+        told = table.take({"system state lastTable"});
+        if (told.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(told, std::vector<std::string>{withPicture});
 }
 
 }  // namespace

@@ -6,4 +6,5 @@ gc_add_test(poker_table_panel_test
           ${CMAKE_CURRENT_LIST_DIR}/PokerTableFaultsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/PokerStatusTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/PokerWindowGoneTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/support/ScriptedHttpServer.cpp
   QT_MAIN TIMEOUT 120)
