@@ -81,11 +81,14 @@ TEST_F(TableRecoveryTest, RecoveredTablesAreWatchedAndOnlyThoseSatAtArePlayed) {
     if (!panel->initDone()) panel->init();
     processor->recoverUserSessions();
     // The lobby asks about the table it lists the player waiting for too: only these two count.
+    // The lobby window's own recovery at its start may still be on its way when the one asked for
+    // here runs, and then both ask about each table: a table counts once.
     auto watched = [&] {
         std::vector<int64_t> ids;
         for (int64_t id : instancesOf(F::UPDATE_PLAYER))
             if (id == SEATED || id == WATCHED) ids.push_back(id);
         std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         return ids;
     };
     ASSERT_TRUE(await([&] { return watched().size() >= 2; }, 30s)) << watched().size();
