@@ -205,6 +205,7 @@ public:
     QString besideFile(const QString& relative, QString* why) const;
     // A request of the movie's page that was refused (logged once per address).
     void onAddressRefused(const QUrl& url, const QString& why);
+    // The page (MoviePage.html, a resource of the engine module) with its script policy.
     static QByteArray pageHtml();
     // The page with its script policy: only its own scripts, the engine's files and the engine's
     // code compiled from them run; no eval, no "javascript:" address, no inline handler.
@@ -239,5 +240,8 @@ private:
     QStringList refusedLogged_;
     QSet<QString> addressesLogged_;
 };
+
+// The runtime through which a control reaches its player (EnginePlayer.cpp).
+std::shared_ptr<MovieRuntime> engineRuntime(EnginePlayer* player);
 
 }  // namespace gaming::client::movie

@@ -1,0 +1,477 @@
+// A movie the engine plays: its page, the options the engine loads it with, its variables and
+// its life from the load to the unload; and the runtime through which the control reaches it.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaObject>
+#include <QThread>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineView>
+
+#include "gaming/client/platform/movie/MovieEngine.h"
+#include "gaming/client/platform/movie/MovieSocketBridge.h"
+
+namespace gaming::client::movie {
+
+namespace {
+
+bool onUiThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Runs the task on the UI thread, where the player lives, now when already there. From another
+// thread the player is not touched: only the UI thread learns whether it still exists.
+void onPlayerThread(const QPointer<EnginePlayer>& player, std::function<void(EnginePlayer&)> task) {
+    if (onUiThread()) {
+        if (player) task(*player);
+        return;
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(
+        app,
+        [player, task = std::move(task)] {
+            if (player) task(*player);
+        },
+        Qt::QueuedConnection);
+}
+
+QString movieName(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).fileName();
+}
+
+void logPlaceholder(const QString& name, const QString& why) {
+    MovieEngine::host()->log("Movie " + name.toStdString() + " shows a placeholder", why.toStdString());
+}
+
+// The engine's option names for the control's scale modes (ShowAll, NoBorder, ExactFit, NoScale).
+QString scaleOption(int mode) {
+    switch (mode) {
+        case 1:
+            return "noBorder";
+        case 2:
+            return "exactFit";
+        case 3:
+            return "noScale";
+        default:
+            return "showAll";
+    }
+}
+
+// The engine has no automatic quality: "autolow" and "autohigh" start at the quality they name.
+QString qualityOption(QString quality) {
+    quality = quality.toLower();
+    if (quality == "autolow") return "low";
+    if (quality == "autohigh") return "high";
+    if (quality == "low" || quality == "medium" || quality == "high" || quality == "best") return quality;
+    return "high";
+}
+
+QString colourOption(int32_t bgr) {
+    // The control keeps colours as 0x00BBGGRR; -1 is none (the movie's own).
+    if (bgr < 0) return {};
+    return QStringLiteral("#%1%2%3")
+        .arg(bgr & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((bgr >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((bgr >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
+}
+
+QString jsString(const QString& s) {
+    // A JSON array of one string, less its brackets, is a safe JavaScript string literal.
+    QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(a.mid(1, a.size() - 2));
+}
+
+}  // namespace
+
+EngineHost::EngineHost(EnginePlayer* player, QObject* parent) : QObject(parent), player_(player) {}
+
+QString EngineHost::config() const {
+    if (player_) return player_->config();
+    return EnginePlayer::spareConfig(MovieEngine::instance({})->spareId());
+}
+void EngineHost::fsCommand(const QString& command, const QString& args) {
+    if (player_) player_->onFsCommand(command, args);
+}
+void EngineHost::loaded(int frames) {
+    if (player_) player_->onLoaded(frames);
+}
+void EngineHost::ready() {
+    if (player_) {
+        player_->onReady();
+    } else {
+        MovieEngine::instance({})->spareReady();
+    }
+}
+void EngineHost::drawn() {
+    if (player_) player_->onDrawn();
+}
+void EngineHost::failed(const QString& why) {
+    if (player_) player_->fail("the engine did not load it: " + why);
+}
+void EngineHost::variableLost(const QString& name) {
+    if (player_) player_->onVariableLost(name);
+}
+
+EnginePlayer::EnginePlayer(std::weak_ptr<EngineMovieControl> control, std::string path,
+                           MoviePreparation prepare)
+    : control_(std::move(control)),
+      path_(std::move(path)),
+      name_(movieName(path_)),
+      prepare_(std::move(prepare)) {
+    readyTimer_.setSingleShot(true);
+    connect(&readyTimer_, &QTimer::timeout, this, [this] {
+        // (The bound runs only while the movie can be seen: a hidden page does not play.)
+        QString why = QStringLiteral("it did not report ready within %1 ms on the screen")
+                          .arg(MovieEngine::host()->readyTimeoutMs());
+        if (page_ && !page_->lastError().isEmpty()) why += " (" + page_->lastError() + ")";
+        fail(why);
+    });
+}
+
+EnginePlayer::~EnginePlayer() {
+    if (!id_.isEmpty()) MovieEngine::instance({})->remove(id_);
+}
+
+void EnginePlayer::start() {
+    if (state_ != State::Created) return;
+    state_ = State::Preparing;
+    // Reading and decompressing a movie may take a while: the UI thread goes on meanwhile.
+    QPointer<EnginePlayer> self(this);
+    QThreadPool::globalInstance()->start([self, prepare = std::move(prepare_)] {
+        PreparedMovie movie = prepare();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, movie = std::move(movie)]() mutable {
+                if (self) self->prepared(std::move(movie));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void EnginePlayer::prepared(PreparedMovie movie) {
+    if (state_ != State::Preparing) return;
+    about_ = QString::fromStdString(movie.about);
+    if (!movie.refused.empty()) {
+        fail(QString::fromStdString(movie.refused));
+        return;
+    }
+    served_ = std::move(movie.movie);
+    takesVariables_ = movie.takesVariables;
+    state_ = State::Created;
+    play();
+}
+
+void EnginePlayer::play() {
+    auto control = control_.lock();
+    if (!control || state_ != State::Created) return;
+    QWidget* area = control->viewWidget();
+    if (!area) {
+        fail("the control has no area to play in");
+        return;
+    }
+    MovieEngine* engine = MovieEngine::instance({});
+    id_ = engine->add(this);
+    state_ = State::Loading;
+
+    auto* view = new QWebEngineView(area);
+    view_ = view;
+    view->setContextMenuPolicy(Qt::NoContextMenu);
+    EngineHost* spareHost = nullptr;
+    const QString spareId = engine->spareId();
+    MoviePage* page = engine->takeSpare(&spareHost);
+    // The page keeps its address: requests it makes are the movie's.
+    if (page) engine->aliasPage(spareId, id_);
+    const bool warm = page != nullptr;
+    if (warm) {
+        page->setParent(view);
+        spareHost->setPlayer(this);
+    } else {
+        page = new MoviePage(engine->profile(), view);
+        channel_ = new QWebChannel(page);
+        channel_->registerObject(QStringLiteral("host"), new EngineHost(this, this));
+        page->setWebChannel(channel_);
+    }
+    page_ = page;
+    const QString colour = colourOption(control->playOptions().backgroundColour);
+    if (!colour.isEmpty()) page->setBackgroundColor(QColor(colour));
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus, int code) {
+                fail(QStringLiteral("the engine's renderer ended (%1)").arg(code));
+            });
+    connect(page, &MoviePage::refused, this, &EnginePlayer::onRefused);
+    view->setPage(page);
+    if (!area->layout()) {
+        auto* layout = new QVBoxLayout(area);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    area->layout()->addWidget(view);
+    view->show();
+
+    control->raiseProgress(0);
+    control->setReadyState(EngineMovieControl::READYSTATE_LOADING);
+    readyTimer_.start(MovieEngine::host()->readyTimeoutMs());
+    attachScreen(control->playOptions());
+    if (warm) {
+        page->runJavaScript("gcStart(" + config() + ")");
+    } else {
+        page->load(
+            QUrl(QStringLiteral("%1://%2/%3/index.html").arg(MovieEngine::SCHEME, MovieEngine::HOST, id_)));
+    }
+}
+
+QString EnginePlayer::config() {
+    configTaken_ = true;
+    auto control = control_.lock();
+    MovieEngine* engine = MovieEngine::instance({});
+    QJsonObject parameters;
+    QJsonArray proxies;
+    const int linkPort = MovieEngine::host()->linkPort();
+    if (linkPort > 0) {
+        for (const char* host : {"127.0.0.1", "localhost"})
+            proxies.append(QJsonObject{
+                {"host", host}, {"port", linkPort}, {"proxyUrl", engine->bridge()->endpointUrl()}});
+    }
+    QJsonObject options{
+        {"url", QStringLiteral("%1://%2/%3/movie.swf").arg(MovieEngine::SCHEME, MovieEngine::HOST, id_)},
+        // fscommand and the page's calls into the movie need script access.
+        {"allowScriptAccess", true},
+        {"socketProxy", proxies},
+        {"publicPath", QStringLiteral("%1://%2/engine/").arg(MovieEngine::SCHEME, MovieEngine::HOST)},
+        {"polyfills", false},
+        {"autoplay", "on"},
+        {"unmuteOverlay", "hidden"},
+        {"splashScreen", false},
+        {"letterbox", "off"},
+        {"openUrlMode", "deny"},
+        {"showSwfDownload", false},
+        {"warnOnUnsupportedContent", false},
+        {"upgradeToHttps", false},
+        {"logLevel", "error"},
+    };
+    QString colour;
+    if (control) {
+        const EngineMovieControl::PlayOptions o = control->playOptions();
+        colour = colourOption(o.backgroundColour);
+        options.insert("scale", scaleOption(o.scaleMode));
+        options.insert("quality", qualityOption(QString::fromStdString(o.quality)));
+        // The engine's menu is all or nothing: the control's reduced menu shows none.
+        options.insert("contextMenu", o.menu ? "on" : "off");
+        applyLoadOptions(o, options, parameters);
+        const QString base = baseOption(QString::fromStdString(o.base));
+        if (!base.isEmpty()) options.insert("base", base);
+    }
+    // Variables set before the start come after the load variables, as they were set later.
+    for (const auto& [name, value] : parameters_) parameters.insert(name, value);
+    options.insert("parameters", parameters);
+    if (!colour.isEmpty()) options.insert("backgroundColor", colour);
+    QJsonObject config{{"options", options}, {"background", colour}};
+    return QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact));
+}
+
+QString EnginePlayer::spareConfig(const QString& id) {
+    QJsonObject options{
+        {"url", QStringLiteral("%1://%2/%3/movie.swf").arg(MovieEngine::SCHEME, MovieEngine::HOST, id)},
+        {"publicPath", QStringLiteral("%1://%2/engine/").arg(MovieEngine::SCHEME, MovieEngine::HOST)},
+        {"polyfills", false},
+        {"autoplay", "on"},
+        {"unmuteOverlay", "hidden"},
+        {"splashScreen", false},
+        {"logLevel", "error"},
+    };
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"options", options}}).toJson(QJsonDocument::Compact));
+}
+
+void EnginePlayer::onFsCommand(const QString& command, const QString& args) {
+    // The movie is running and has set itself up: the bound on its start is met.
+    if (args.toLower().endsWith(" ready complete")) {
+        readyTimer_.stop();
+        readyLeftMs_ = -1;
+    }
+    if (auto control = control_.lock()) control->raiseFSCommand(command.toStdString(), args.toStdString());
+}
+
+void EnginePlayer::onLoaded(int frames) {
+    if (state_ != State::Loading) return;
+    if (auto control = control_.lock()) {
+        control->setTotalFrames(frames);
+        control->setReadyState(EngineMovieControl::READYSTATE_LOADED);
+    }
+}
+
+void EnginePlayer::onReady() {
+    if (state_ != State::Loading) return;
+    state_ = State::Running;
+    if (auto control = control_.lock()) {
+        control->raiseProgress(100);
+        control->setReadyState(EngineMovieControl::READYSTATE_INTERACTIVE);
+        control->setReadyState(EngineMovieControl::READYSTATE_COMPLETE);
+    }
+    auto pending = std::move(pending_);
+    for (const auto& [name, value] : pending) sendVariable(name, value);
+    MovieEngine::instance({})->prepareSpare();
+}
+
+void EnginePlayer::onVariableLost(const QString& name) {
+    MovieEngine::host()->log(("Movie " + name_ + " did not take a variable").toStdString(),
+                             "no callback took " + name.toStdString());
+}
+
+void EnginePlayer::setVariable(const QString& name, const QString& value) {
+    if (state_ == State::Failed || state_ == State::Unloaded) return;
+    if (!configTaken_) {
+        // Not yet handed to the engine: the movie reads it from its first frame.
+        parameters_.emplace_back(name, value);
+        return;
+    }
+    if (state_ != State::Running) {
+        pending_.emplace_back(name, value);
+        return;
+    }
+    sendVariable(name, value);
+}
+
+void EnginePlayer::sendVariable(const QString& name, const QString& value) {
+    if (!takesVariables_) {
+        onVariableLost(name);
+        return;
+    }
+    // A movie older than SWF 8 has its callback once the link movie loaded, a little later.
+    if (page_) page_->runJavaScript("gcSetVariable(" + jsString(name) + "," + jsString(value) + ",300)");
+}
+
+void EnginePlayer::fail(const QString& why) {
+    if (state_ == State::Failed || state_ == State::Unloaded) return;
+    state_ = State::Failed;
+    readyTimer_.stop();
+    // What the movie held goes now, not with the control.
+    served_ = QByteArray();
+    parameters_.clear();
+    pending_.clear();
+    logPlaceholder(name_, about_.isEmpty() ? why : why + " [" + about_ + "]");
+    if (view_) view_->deleteLater();
+    if (!id_.isEmpty()) {
+        MovieEngine::instance({})->remove(id_);
+        id_.clear();
+    }
+    // The control goes on as it does without a runtime, and tells its site.
+    if (auto control = control_.lock()) {
+        control->playWithoutRuntime();
+        control->notPlayed(why.toStdString());
+    }
+}
+
+void EnginePlayer::unload() {
+    if (state_ == State::Unloaded) return;
+    state_ = State::Unloaded;
+    readyTimer_.stop();
+    if (page_) {
+        page_->setWebChannel(nullptr);
+        delete page_.data();
+    }
+    if (view_) delete view_.data();
+    if (!id_.isEmpty()) {
+        MovieEngine::instance({})->remove(id_);
+        id_.clear();
+    }
+    deleteLater();
+}
+
+void EnginePlayer::applyLoadOptions(const EngineMovieControl::PlayOptions& o, QJsonObject& options,
+                                    QJsonObject& parameters) {
+    // The control's window modes are the engine's, in lower case.
+    const QString mode = QString::fromStdString(o.windowMode).toLower();
+    if (mode == "window" || mode == "opaque" || mode == "transparent" || mode == "direct" || mode == "gpu")
+        options.insert("wmode", mode);
+    if (!o.stageAlign.empty()) options.insert("salign", QString::fromStdString(o.stageAlign));
+    // FlashVars: the movie's load variables, as "name=value&..." URL-encoded.
+    const QString vars = QString::fromStdString(o.flashVars);
+    for (const QString& pair : vars.split('&', Qt::SkipEmptyParts)) {
+        const qsizetype eq = pair.indexOf('=');
+        auto decode = [](QString s) { return QUrl::fromPercentEncoding(s.replace('+', ' ').toUtf8()); };
+        const QString name = decode(eq < 0 ? pair : pair.left(eq));
+        if (!name.isEmpty()) parameters.insert(name, eq < 0 ? QString() : decode(pair.mid(eq + 1)));
+    }
+}
+
+QString EnginePlayer::baseOption(const QString& base) {
+    // The control's Base is a folder (a path, relative to the movie's folder, or a "file:"
+    // address); the movie's relative addresses start there. The engine gets it as the folder's
+    // address in the scheme, which serves only the movie's folder and the folders below it.
+    if (base.isEmpty() || base == ".") return {};
+    QString path = base.startsWith(QLatin1String("file:")) ? QUrl(base).toLocalFile() : base;
+    const QString folder = QFileInfo(QString::fromStdString(path_)).absoluteDir().canonicalPath();
+    if (QDir::isRelativePath(path)) path = folder + '/' + path;
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (folder.isEmpty() || real.isEmpty() || !QFileInfo(real).isDir() ||
+        (real != folder && !real.startsWith(folder + '/'))) {
+        MovieEngine::host()->log(("Movie " + name_ + " has a Base it may not use: " + base).toStdString(),
+                                 "not a folder in the movie's folder; its addresses start there instead");
+        return {};
+    }
+    const QString relative = real == folder ? QString() : real.mid(folder.size() + 1) + '/';
+    return QStringLiteral("%1://%2/%3/").arg(MovieEngine::SCHEME, MovieEngine::HOST, id_) + relative;
+}
+
+void EnginePlayer::setQuality(const QString& quality) {
+    // Until the engine read its options the new quality goes with them; after, the movie's
+    // _quality property changes it, through the same callback that sets its variables.
+    if (!configTaken_ || state_ == State::Failed || state_ == State::Unloaded) return;
+    setVariable(QStringLiteral("_quality"), qualityOption(quality).toUpper());
+}
+
+void EnginePlayer::onRefused(const QString& what) {
+    // Once per kind of refusal: a movie that tries on every frame does not fill the log.
+    const QString kind = what.left(60);
+    if (refusedLogged_.contains(kind)) return;
+    refusedLogged_.append(kind);
+    MovieEngine::host()->log(("Movie " + name_ + " tried to run script in its page; refused").toStdString(),
+                             what.toStdString());
+}
+
+namespace {
+
+// A movie the engine plays, as the control sees it. Calls may come from any thread; the player
+// lives on the UI thread.
+class EngineRuntime : public MovieRuntime {
+public:
+    explicit EngineRuntime(EnginePlayer* player) : player_(player) {}
+    ~EngineRuntime() override { movieUnloaded(); }
+
+    bool reportsLoad() const override { return true; }  // the engine says itself when the movie has loaded
+    void movieLoaded(const std::string&) override {
+        onPlayerThread(player_, [](EnginePlayer& p) { p.start(); });
+    }
+    bool propertyChanged(const std::string& name, const std::string& value) override {
+        // Only the quality can change in a running movie (the engine reads its other options
+        // once, at the load; reloading would break the movie's link).
+        if (name != "Quality2") return false;
+        const QString q = QString::fromStdString(value);
+        onPlayerThread(player_, [q](EnginePlayer& p) { p.setQuality(q); });
+        return true;
+    }
+    void variableSet(const std::string& name, const std::string& value) override {
+        QString n = QString::fromStdString(name), v = QString::fromStdString(value);
+        onPlayerThread(player_, [n, v](EnginePlayer& p) { p.setVariable(n, v); });
+    }
+    void movieUnloaded() override {
+        onPlayerThread(player_, [](EnginePlayer& p) { p.unload(); });
+    }
+
+private:
+    QPointer<EnginePlayer> player_;
+};
+
+}  // namespace
+
+std::shared_ptr<MovieRuntime> engineRuntime(EnginePlayer* player) {
+    return std::make_shared<EngineRuntime>(player);
+}
+
+}  // namespace gaming::client::movie

@@ -1,0 +1,55 @@
+// The page a movie plays in (MoviePage.html, a resource of the engine module) and what a movie's
+// script may run in it.
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTime>
+
+#include "gaming/client/platform/movie/MovieEngine.h"
+
+namespace gaming::client::movie {
+
+QByteArray EnginePlayer::pageHtml() {
+    static const QByteArray page = [] {
+        QFile f(QStringLiteral(":/movieengine/MoviePage.html"));
+        return f.open(QIODevice::ReadOnly) ? withScriptPolicy(f.readAll()) : QByteArray();
+    }();
+    return page;
+}
+
+QByteArray EnginePlayer::withScriptPolicy(const QByteArray& page) {
+    // The page's own inline scripts by their digests; the engine's files from the scheme; the
+    // engine's WebAssembly. Anything else a movie could make the page run (ExternalInterface.call
+    // evaluates its function name as script, getURL("javascript:...") runs its address) is
+    // refused by the web engine, which says so on the console (MoviePage::refused).
+    QStringList sources{QStringLiteral("%1:").arg(MovieEngine::SCHEME), QStringLiteral("'wasm-unsafe-eval'")};
+    for (qsizetype at = page.indexOf("<script>"); at >= 0; at = page.indexOf("<script>", at)) {
+        at += 8;
+        const qsizetype end = page.indexOf("</script>", at);
+        if (end < 0) break;
+        const QByteArray digest =
+            QCryptographicHash::hash(page.mid(at, end - at), QCryptographicHash::Sha256);
+        sources.append(QStringLiteral("'sha256-%1'").arg(QString::fromLatin1(digest.toBase64())));
+        at = end;
+    }
+    const QByteArray policy = "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src " +
+                              sources.join(' ').toLatin1() + "; object-src 'none'; base-uri 'none'\">";
+    QByteArray out = page;
+    const qsizetype head = out.indexOf("<head>");
+    out.insert(head < 0 ? 0 : head + 6, policy);
+    return out;
+}
+
+bool MoviePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
+    return url.scheme() == MovieEngine::SCHEME;
+}
+
+void MoviePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int,
+                                         const QString&) {
+    if (level == ErrorMessageLevel) lastError_ = message.left(500);
+    if (message.startsWith(QLatin1String("Refused to"))) emit refused(message.left(300));
+    // GC_MOVIE_ENGINE_TRACE: the pages' console on the client's own, for finding why a movie fails.
+    if (qEnvironmentVariableIsSet("GC_MOVIE_ENGINE_TRACE"))
+        qInfo("%s movie page: %s", qPrintable(QTime::currentTime().toString("ss.zzz")), qPrintable(message));
+}
+
+}  // namespace gaming::client::movie

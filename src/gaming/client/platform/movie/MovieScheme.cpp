@@ -1,0 +1,154 @@
+// What the movie scheme serves (the page, the engine's files, the movie and the files beside it)
+// and what a movie's page may ask for elsewhere.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWebEngineUrlRequestJob>
+
+#include "gaming/client/platform/movie/MovieEngine.h"
+#include "gaming/client/platform/movie/MovieSocketBridge.h"
+
+namespace gaming::client::movie {
+
+void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+    const QUrl url = job->requestUrl();
+    const QStringList parts = url.path().split('/', Qt::SkipEmptyParts);
+    if (url == QUrl(QString::fromLatin1(LINK_MOVIE_URL))) {
+        auto* buffer = new QBuffer(job);
+        buffer->setData(MovieEngine::host()->linkMovie());
+        buffer->open(QIODevice::ReadOnly);
+        job->reply("application/x-shockwave-flash", buffer);
+        return;
+    }
+    if (url.host() != MovieEngine::HOST || parts.size() < 2) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    auto replyWith = [job](const char* type, const QByteArray& data) {
+        auto* buffer = new QBuffer(job);
+        buffer->setData(data);
+        buffer->open(QIODevice::ReadOnly);
+        job->reply(type, buffer);
+    };
+    const QString& file = parts[1];
+    if (parts[0] == "engine") {
+        if (parts.size() != 2 || !engine_->isEngineFile(file)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* f =
+            new QFile(QString::fromStdString((engine_->directory() / file.toStdString()).string()), job);
+        if (!f->open(QIODevice::ReadOnly)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        const char* type = file.endsWith(".wasm") ? "application/wasm"
+                           : file.endsWith(".js") ? "text/javascript"
+                                                  : "text/plain";
+        job->reply(type, f);
+        return;
+    }
+    // The spare page is the same page over a blank movie, kept ready for the next player.
+    const bool spare = engine_->isSpare(parts[0]);
+    EnginePlayer* player = spare ? nullptr : engine_->find(parts[0]);
+    if (!spare && !player) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    } else if (parts.size() == 2 && file == "index.html") {
+        replyWith("text/html", EnginePlayer::pageHtml());
+    } else if (parts.size() == 2 && file == "qwebchannel.js") {
+        QFile f(":/qtwebchannel/qwebchannel.js");
+        f.open(QIODevice::ReadOnly);
+        replyWith("text/javascript", f.readAll());
+    } else if (parts.size() == 2 && file == "movie.swf") {
+        replyWith("application/octet-stream", spare ? MovieEngine::blankMovie() : player->served());
+    } else if (player) {
+        serveBeside(job, *player, parts.mid(1).join('/'));
+    } else {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    }
+}
+
+void MovieRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
+    const QUrl url = info.requestUrl();
+    const QString scheme = url.scheme();
+    if (scheme == "data" || scheme == "blob") return;
+    if (scheme == MovieEngine::SCHEME && engine_->isServed(url)) return;
+    // The movies' sockets, through the bridge.
+    if ((scheme == "ws" || scheme == "http") && url.host() == "127.0.0.1" &&
+        url.port() == engine_->bridge()->port())
+        return;
+    info.block(true);
+    // The movie whose page asked, by the page's address.
+    const QStringList page = info.firstPartyUrl().path().split('/', Qt::SkipEmptyParts);
+    if (EnginePlayer* player = page.isEmpty() ? nullptr : engine_->findByPage(page[0])) {
+        player->onAddressRefused(url, QStringLiteral("not the movie's folder nor the engine's"));
+    } else if (qEnvironmentVariableIsSet("GC_MOVIE_ENGINE_TRACE")) {
+        qInfo("movie page blocked: %s", qPrintable(url.toString()));
+    }
+}
+
+namespace {
+
+const char* contentType(const QString& file) {
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == "swf") return "application/x-shockwave-flash";
+    if (suffix == "png") return "image/png";
+    if (suffix == "jpg" || suffix == "jpeg") return "image/jpeg";
+    if (suffix == "gif") return "image/gif";
+    if (suffix == "mp3") return "audio/mpeg";
+    if (suffix == "xml") return "text/xml";
+    if (suffix == "txt") return "text/plain";
+    return "application/octet-stream";
+}
+
+}  // namespace
+
+void serveBeside(QWebEngineUrlRequestJob* job, EnginePlayer& player, const QString& relative) {
+    QString why;
+    const QString file = player.besideFile(relative, &why);
+    auto* f = file.isEmpty() ? nullptr : new QFile(file, job);
+    if (!f || !f->open(QIODevice::ReadOnly)) {
+        if (why.isEmpty()) why = QStringLiteral("it cannot be read");
+        player.onAddressRefused(job->requestUrl(), why);
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    job->reply(contentType(file), f);
+}
+
+QString EnginePlayer::besideFile(const QString& relative, QString* why) const {
+    // The movie's own folder and the folders below it: after links are followed, the file must
+    // still lie there. (The web engine has already taken "." and ".." out of the address.)
+    const QString folder = QFileInfo(QString::fromStdString(path_)).absoluteDir().canonicalPath();
+    if (folder.isEmpty() || relative.isEmpty() || relative.split('/').contains(QStringLiteral(".."))) {
+        *why = QStringLiteral("not below the movie's folder");
+        return {};
+    }
+    const QFileInfo target(folder + '/' + relative);
+    const QString real = target.canonicalFilePath();
+    if (real.isEmpty()) {
+        *why = QStringLiteral("no such file beside the movie");
+        return {};
+    }
+    if (!real.startsWith(folder + '/')) {
+        *why = QStringLiteral("it leads out of the movie's folder");
+        return {};
+    }
+    if (!QFileInfo(real).isFile()) {
+        *why = QStringLiteral("not a file");
+        return {};
+    }
+    return real;
+}
+
+void EnginePlayer::onAddressRefused(const QUrl& url, const QString& why) {
+    // Once per address: a movie that asks again every frame does not fill the log.
+    const QString address = url.toString(QUrl::RemoveUserInfo);
+    if (addressesLogged_.contains(address)) return;
+    addressesLogged_.insert(address);
+    MovieEngine::host()->log(("Movie " + name_ + " asked for " + address + "; refused").toStdString(),
+                             why.toStdString());
+}
+
+}  // namespace gaming::client::movie
