@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QPixmap>
 #include <QWidget>
 #include <thread>
 
@@ -226,6 +227,29 @@ TEST_F(TablePanelTest, ResizeScalesTheDesignGeometryAndColumnsFitTheirHeadersAnd
     const std::string wide(120, 'W');
     panel->repopulate(rows({row(key("a"), {wide, "9"})}));
     EXPECT_GT(table->columnWidth(0), table->fontMetrics().horizontalAdvance(QString::fromStdString(wide)));
+}
+
+// A row whose key shows an image before its first cell (a waiting list's clock, a lock).
+class ImageKey : public PlainKey {
+public:
+    using PlainKey::PlainKey;
+    std::shared_ptr<QPixmap> getRowImage(gaming::client::LobbyPanelQueries*) const override {
+        auto image = std::make_shared<QPixmap>(16, 16);
+        image->fill(Qt::blue);
+        return image;
+    }
+};
+
+TEST_F(TablePanelTest, AColumnFitsTheImageBeforeItsTextToo) {
+    auto panel = makePanel(makeGrid(2, {{"T", TableConstants::COL_STRING, 40}, {"Game", 1, 548}}));
+    panel->resize(800, 600, 800, 600);
+    auto* table = panel->getTable();
+    const std::string name = "Quiet Orchard";
+    panel->repopulate(rows({row(key("a"), {name, "x"})}));
+    const int textOnly = table->columnWidth(0);
+    EXPECT_GT(textOnly, table->fontMetrics().horizontalAdvance(QString::fromStdString(name)));
+    panel->repopulate(rows({row(std::make_shared<ImageKey>("a"), {name, "x"})}));
+    EXPECT_GE(table->columnWidth(0), textOnly + 16);
 }
 
 TEST_F(TablePanelTest, AColumnTooNarrowTakesItsRoomFromTheColumnsAtItsRight) {
