@@ -26,7 +26,8 @@ int requestsNaming(sandbox::SandboxSite& site, const std::string& code, const st
 }
 
 // Where a grid of the lobby window lies on the screen: its design place in the movie, which fills
-// the window below the extension bar at the movie's own size.
+// the window below the extension bar at the movie's own size. Its columns are as wide as their
+// headers and values need, so where a column lies is read from the header on the screen.
 struct GridPlace {
     int left = 0;
     int top = 0;
@@ -40,14 +41,44 @@ struct GridPlace {
             lobby.x + (lobby.width - gaming::client::FlashConstants::MOVIE_WIDTH) / 2 + d[T::DIMENSION_XPOS];
         top = lobby.y + gaming::client::ExtensionBarFlashPanel::BAR_HEIGHT + d[T::DIMENSION_YPOS];
     }
-    // The middle of a column's header, or -1.
-    int columnCentre(const std::string& name) const {
-        int x = left;
-        for (int i = 0; i < data->getColumnCount(); ++i) {
-            if (data->getColumnName(i) == name) return x + data->getDefaultColumnWidth(i) / 2;
-            x += data->getDefaultColumnWidth(i);
+    // The middle of a column's header, or -1. Read from the header on the screen: a line at the
+    // right end of each shown column but the last (a column designed without width is not shown).
+    // A column past the grid's right edge is scrolled to first, as the player would: the grid then
+    // shows its last column at its right edge, and the columns are counted from there.
+    int columnCentre(const VirtualScreen& screen, const std::string& name) const {
+        using T = gaming::client::TableConstants;
+        std::vector<int> shown;  // the shown columns' positions
+        for (int i = 0; i < data->getColumnCount(); ++i)
+            if (data->getDefaultColumnWidth(i) > 0) shown.push_back(i);
+        const auto it =
+            std::find_if(shown.begin(), shown.end(), [&](int i) { return data->getColumnName(i) == name; });
+        if (it == shown.end()) return -1;
+        const size_t index = static_cast<size_t>(it - shown.begin());
+        // Below the grid's frame and the header's own top line, above its labels.
+        const int y = top + 3;
+        auto header = screen.headerRow(left + 8, y);
+        if (!header) return -1;
+        if (index < header->lines.size()) {
+            const int from = index == 0 ? header->from : header->lines[index - 1];
+            return (from + header->lines[index]) / 2;
         }
-        return -1;
+        if (header->lines.size() + 1 == shown.size()) {  // all shown: the last one ends the header
+            const int from = header->lines.empty() ? header->from : header->lines.back();
+            return (from + header->to) / 2;
+        }
+        // The horizontal scroll bar's right arrow, in the grid's bottom right corner: one click a
+        // column is enough to reach the last.
+        const int bottom = top + data->getDimensions()[T::DIMENSION_HEIGHT];
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (!screen.click(header->to - 6, bottom - 10)) return -1;
+        std::this_thread::sleep_for(500ms);
+        header = screen.headerRow(left + 8, y);
+        const size_t fromRight = shown.size() - 1 - index;
+        if (!header || header->lines.size() < fromRight) return -1;
+        const size_t lines = header->lines.size();
+        const int to = fromRight == 0 ? header->to : header->lines[lines - fromRight];
+        const int from = lines > fromRight ? header->lines[lines - fromRight - 1] : header->from;
+        return (from + to) / 2;
     }
     int headerY() const { return top + 8; }
     // Below a header of 20 to 30 pixels, within a row of 30.
@@ -176,7 +207,7 @@ TEST_F(SiteFixture, ThePlayerSortsTheGridWithTheMouseAndDoubleClicksARowToJoin) 
     auto lobby = lobbyWindow(screen, client->pid());
     ASSERT_TRUE(lobby) << clientOutput();
     const GridPlace grid(*lobby, T::LOBBY_POKERTABLES_HOLDEM_NL_ID);
-    const int flopColumn = grid.columnCentre(T::COLUMN_PLRS_FLOP());
+    const int flopColumn = grid.columnCentre(screen, T::COLUMN_PLRS_FLOP());
     ASSERT_GT(flopColumn, grid.left);
 
     // Listed by money, the fullest table first; by players per flop, the quiet table comes first.

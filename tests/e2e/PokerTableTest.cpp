@@ -3,6 +3,7 @@
 // hand to its end and leaves; the hand is in the player's hand-history file.
 #include <algorithm>
 #include <regex>
+#include <sstream>
 
 #include "SandboxTables.h"
 #include "SiteFixture.h"
@@ -30,6 +31,7 @@ protected:
         SandboxTables::setFaults({});
         SandboxTables::setRealMoney(false);
         SandboxTables::setCustomBackground(std::nullopt);
+        SandboxTables::setFirstPlayerName(std::nullopt);
         SiteFixture::TearDown();
     }
 
@@ -190,6 +192,43 @@ TEST_F(PokerTableTest, PlayerTakesASeatPlaysAHandAndLeaves) {
     auto check = testsupport::runProcess({"/usr/bin/xmllint", "--noout", wrapped.string()}, "", 60);
     EXPECT_TRUE(check.exited && check.exitCode == 0) << check.err << text;
 
+    closeClient(*client);
+}
+
+// Another player's name holding the movie texts' separators reaches the table movie as a missing
+// name: every seat record keeps its fields, and the name's "," and "%" add none.
+TEST_F(PokerTableTest, APlayerNameHoldingSeparatorsAddsNoFieldToTheTablesTexts) {
+    SandboxTables::setFirstPlayerName("Eve,9%x");
+    auto client = openTable();
+    ASSERT_TRUE(waitForTableRequest(FunctionNameEnum::LEAVE_GAME, 120s)) << clientOutput();
+    ASSERT_TRUE(waitForOutput("Table 5001 left; open games: 0", 60s)) << clientOutput();
+
+    const std::string head = "game state stateUpdatePlayerDetails ";
+    int details = 0;
+    for (const auto& line : transcript("pokergame")) {
+        EXPECT_EQ(line.find("Eve"), std::string::npos) << line;
+        if (line.rfind(head, 0) != 0) continue;
+        ++details;
+        // The record count, a blank, then each record of eight fields followed by "%".
+        const size_t blank = line.find(' ', head.size());
+        ASSERT_NE(blank, std::string::npos) << line;
+        const size_t count = std::stoul(line.substr(head.size(), blank - head.size()));
+        std::vector<std::string> records;
+        std::stringstream rest(line.substr(blank + 1));
+        for (std::string record; std::getline(rest, record, '%');) records.push_back(record);
+        ASSERT_EQ(records.size(), count) << line;
+        EXPECT_EQ(line.back(), '%') << line;
+        for (const auto& record : records)
+            EXPECT_EQ(std::count(record.begin(), record.end(), ','), 7) << record;
+        EXPECT_EQ(records[0].rfind("null,1,99.00,", 0), 0u) << line;
+    }
+    EXPECT_GE(details, 1) << clientOutput();
+    // The player's chat line names no speaker; the line's own comma stays between its "%".
+    EXPECT_EQ(told("pokergame", "game state stateChat null,%good luck, 100\xEF\xBC\x85 fun%"), 1)
+        << clientOutput();
+    EXPECT_NE(clientOutput().find("Refused a server value that would add to a movie text: Eve,9%x"),
+              std::string::npos)
+        << clientOutput();
     closeClient(*client);
 }
 

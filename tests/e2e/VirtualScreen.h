@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -156,6 +157,50 @@ public:
         return run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click",
                     "--repeat", std::to_string(count), "--delay", "80", "1"})
             .has_value();
+    }
+
+    // A grid's header as one row of pixels near its top shows it, above its labels: where its
+    // inside begins and ends (the header shades along its height only, so its inside is light from
+    // end to end), and the x of each line drawn at the right end of a section, a pixel darker than
+    // both its neighbours three to the left and to the right in this row and the next. None when
+    // the screen cannot be read or the row holds no header around `inside`.
+    struct HeaderRow {
+        int from = 0, to = 0;
+        std::vector<int> lines;
+    };
+    std::optional<HeaderRow> headerRow(int inside, int y) const {
+        int width = 0, height = 0;
+        const std::vector<uint8_t> screen = grabScreen(display_, &width, &height);
+        if (screen.empty() || y < 0 || y + 1 >= height || inside < 0 || inside >= width) return std::nullopt;
+        auto level = [&](int x, int row) {
+            const size_t at = (static_cast<size_t>(row) * width + x) * 4;
+            return screen[at] + screen[at + 1] + screen[at + 2];
+        };
+        constexpr int LIGHT = 600;  // of the three channels together
+        constexpr int APART = 3;
+        constexpr int DARKER = 24;
+        if (level(inside, y) < LIGHT) return std::nullopt;
+        HeaderRow header;
+        // A section's line is dark for a pixel or two only: the inside goes on past it.
+        auto light = [&](int x) {
+            for (int dx = 0; dx <= APART; ++dx)
+                if (x + dx < width && level(x + dx, y) >= LIGHT && x - dx >= 0 && level(x - dx, y) >= LIGHT)
+                    return true;
+            return false;
+        };
+        header.from = inside;
+        while (header.from > 0 && light(header.from - 1)) --header.from;
+        header.to = inside;
+        while (header.to + 1 < width && light(header.to + 1)) ++header.to;
+        for (int x = header.from + APART; x <= header.to - APART; ++x) {
+            bool line = true;
+            for (int row : {y, y + 1})
+                line = line && level(x, row) + DARKER <= level(x - APART, row) &&
+                       level(x, row) + DARKER <= level(x + APART, row);
+            // A line one pixel wide or two (antialiased) is one line.
+            if (line && (header.lines.empty() || x > header.lines.back() + 1)) header.lines.push_back(x);
+        }
+        return header;
     }
 
 private:

@@ -9,9 +9,10 @@ list(REMOVE_ITEM e2e_sources ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/SwfPokerTablesTest.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/SandboxScreensTest.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/ChildProcessTest.cpp)
+# The grid tests read the grid's header from the virtual screen through xcb.
 gc_add_test(e2e_test
   SOURCES ${e2e_sources}
-  LIBS sandbox_site_core
+  LIBS sandbox_site_core xcb
   TIMEOUT 300 COST 6 ISOLATED)
 add_dependencies(e2e_test client scripted_movie sandbox_movies screen_grab)
 target_compile_definitions(e2e_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")

@@ -34,6 +34,12 @@ std::mutex faultsLock;
 SandboxTables::Faults nextFaults;
 std::atomic<bool> realMoneyTables{false};
 std::optional<std::pair<std::string, std::string>> background;
+std::optional<std::string> firstPlayer;
+
+std::string firstPlayerName() {
+    std::lock_guard g(faultsLock);
+    return firstPlayer.value_or("Alice");
+}
 }  // namespace
 
 namespace {
@@ -63,7 +69,7 @@ void tableArguments(Builder& b) {
 }
 
 void seatedPlayers(Builder& b, const std::string& nick, const std::string& balance, bool withPlayer) {
-    b.add(values(N::PLAYER_DETAILS, {{1, "1"}, {2, "Alice"}, {3, "99.00"}}));
+    b.add(values(N::PLAYER_DETAILS, {{1, "1"}, {2, firstPlayerName()}, {3, "99.00"}}));
     if (withPlayer) b.add(values(N::PLAYER_DETAILS, {{1, "3"}, {2, nick}, {3, balance}}));
     b.add(values(N::PLAYER_DETAILS, {{1, "5"}, {2, "Bob \"the <fish>\""}, {3, "80.00"}}));
 }
@@ -75,6 +81,11 @@ SandboxTables::SandboxTables() : state_(std::make_shared<State>()) {}
 void SandboxTables::setCustomBackground(std::optional<std::pair<std::string, std::string>> picture) {
     std::lock_guard g(faultsLock);
     background = std::move(picture);
+}
+
+void SandboxTables::setFirstPlayerName(std::optional<std::string> name) {
+    std::lock_guard g(faultsLock);
+    firstPlayer = std::move(name);
 }
 
 void SandboxTables::setRealMoney(bool realMoney) {
@@ -142,8 +153,9 @@ testsupport::TestRouter::Responder SandboxTables::responder() {
             const std::string hand = std::to_string(++state->hand);
             Builder start(MessageTypeEnum::NOTIFY, F::START_GAME, next());
             start.add(Argument::data(N::GAME_ID, hand))
-                .add(Argument::data(N::PLAYER_BALANCE, "1^Alice^99.00|3^" + state->nickname + "^" +
-                                                           state->balance + "|5^Bob \"the <fish>\"^80.00"))
+                .add(Argument::data(N::PLAYER_BALANCE, "1^" + firstPlayerName() + "^99.00|3^" +
+                                                           state->nickname + "^" + state->balance +
+                                                           "|5^Bob \"the <fish>\"^80.00"))
                 .add(flag(N::CURRENT_STATE, C::SMALL_BLIND))
                 .add(Argument::data(N::DEALER, "1"));
             out.push_back(start.text());
@@ -163,7 +175,7 @@ testsupport::TestRouter::Responder SandboxTables::responder() {
                 .add(values(N::ACTIONS, {{2, "1.00"}, {3, "2.00"}, {4, "50.00"}}, {{1, C::CALL}}))
                 .add(Argument::data(N::MAIN_POT, "1.50"));
             Builder chat(MessageTypeEnum::NOTIFY, F::CHAT, next());
-            chat.add(Argument::data(N::NICK_NAME, "Alice"))
+            chat.add(Argument::data(N::NICK_NAME, firstPlayerName()))
                 .add(Argument::data(N::CHAT_TEXT, "good luck, 100% fun"));
             Faults faults;
             {

@@ -48,6 +48,9 @@ public:
     // The file name and MD5 digest of the table's own background picture, which the client fetches
     // from the site's file server (none: the movie's own picture).
     static void setCustomBackground(std::optional<std::pair<std::string, std::string>> picture);
+    // The name of the player on seat 1, who posts the big blind and chats ("Alice" unless set):
+    // another player's name is the server's value that the client gets least say over.
+    static void setFirstPlayerName(std::optional<std::string> name);
 
     // A TOURNAMENT_START notice that seats the player at the table without a tournament:
     // the game processor's join entry opens it.

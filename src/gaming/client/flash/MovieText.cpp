@@ -23,6 +23,8 @@ std::string_view separatorsOf(MovieField::Place place) {
             return "|#%";
         case MovieField::Place::ENTRY:
             return ",|#%";
+        case MovieField::Place::WORD:
+            return " ,%";
     }
     return ",|#%";
 }
@@ -37,6 +39,12 @@ bool MovieField::fits(std::string_view value, Place place) {
 }
 
 std::optional<std::string> MovieField::fit(const std::optional<std::string>& value, Place place) {
+    if (!value) return std::nullopt;
+    if (!fitView(*value, place)) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string_view> MovieField::fitView(std::optional<std::string_view> value, Place place) {
     if (!value) return std::nullopt;
     if (!fits(*value, place)) {
         LogMgr::writeToLog("Refused a server value that would add to a movie text: " + printable(*value));

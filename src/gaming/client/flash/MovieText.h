@@ -36,6 +36,9 @@ public:
         LIST,
         // One entry of a list inside a field: refuses ",", "|", "#", "%" and control characters.
         ENTRY,
+        // One of the arguments that a few texts separate by blanks ("stateUpdateBalance 95.00 3"):
+        // refuses the blank besides ",", "%" and control characters.
+        WORD,
     };
 
     // Whether the value may stand at the place as it is.
@@ -44,6 +47,8 @@ public:
     // does not fit.
     static std::optional<std::string> fit(const std::optional<std::string>& value,
                                           Place place = Place::FIELD);
+    // As fit, for a value the caller keeps: a view of it when it fits, none otherwise.
+    static std::optional<std::string_view> fitView(std::optional<std::string_view> value, Place place);
     // The value when it fits, else `empty`: the place's form for no value.
     static std::string field(const std::optional<std::string>& value, std::string_view empty = "null",
                              Place place = Place::FIELD);

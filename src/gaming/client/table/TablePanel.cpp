@@ -1,9 +1,12 @@
 #include "gaming/client/table/TablePanel.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
 #include <QPalette>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <exception>
 
@@ -76,7 +79,10 @@ TablePanel::TablePanel(GameClient* client, QWidget* container, std::shared_ptr<T
     reverseSort.resize(sortColumns.size(), false);
     for (int32_t position : sortColumns) sortColumnTypes.push_back(tableData->getColumnType(position - 1));
 
-    for (int i = 0; i < columns; ++i) table->setColumnWidth(i, tableData->getDefaultColumnWidth(i));
+    for (int i = 0; i < columns; ++i) {
+        designedWidths.push_back(tableData->getDefaultColumnWidth(i));
+        table->setColumnWidth(i, designedWidths.back());
+    }
     QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, table,
                      [this](int logical) { onHeaderClicked(logical + 1); });
     QObject::connect(table, &GridView::cellDoubleClicked, table,
@@ -419,6 +425,7 @@ void TablePanel::finishRepopulate(RowsPtr rows) {
     GC_UI_THREAD_ONLY("TablePanel::finishRepopulate");
     if (table) {
         table->gridModel()->show(std::move(pendingRows), std::move(pendingLists));
+        fitColumns();
         table->viewport()->update();
     }
     pendingRows = {};
@@ -469,10 +476,70 @@ void TablePanel::resize(int baseWidth, int baseHeight, int width, int height) {
     table->setGeometry(x, y, w, h);
     const float designWidth = static_cast<float>(d[TableConstants::DIMENSION_WIDTH]);
     if (designWidth <= 0) return;
+    std::vector<int> widths;
     for (int i = 0; i < table->columnCount(); ++i) {
-        table->setColumnWidth(
-            i, static_cast<int>(static_cast<float>(tableData->getDefaultColumnWidth(i)) / designWidth * w));
+        widths.push_back(
+            static_cast<int>(static_cast<float>(tableData->getDefaultColumnWidth(i)) / designWidth * w));
+        table->setColumnWidth(i, widths.back());
     }
+    designedWidths = std::move(widths);
+    fitColumns();
+}
+
+void TablePanel::fitColumns() {
+    GC_UI_THREAD_ONLY("TablePanel::fitColumns");
+    if (!table || !ClientDisplay::isUIThread()) return;
+    const int columns = std::min(table->columnCount(), static_cast<int>(designedWidths.size()));
+    // Enough rows to see the values' widths; a long listing repeats its kinds of value.
+    constexpr int SAMPLED_ROWS = 100;
+    // Room for the cell's margins, and in the header for the sort mark.
+    constexpr int CELL_MARGIN = 12;
+    constexpr int HEADER_MARGIN = 22;
+    const QFontMetrics header = table->horizontalHeader()->fontMetrics();
+    const QFontMetrics cells = table->fontMetrics();
+    const int rows = loadingShown ? 0 : std::min(table->rowCount(), SAMPLED_ROWS);
+    // A cell's image stands before its text.
+    const int iconRoom =
+        (table->iconSize().isValid() ? table->iconSize().width()
+                                     : table->style()->pixelMetric(QStyle::PM_SmallIconSize)) +
+        CELL_MARGIN / 2;
+    std::vector<int> needed(columns, 0);
+    int designedSum = 0;
+    for (int c = 0; c < columns; ++c) {
+        // A column designed without width stays hidden.
+        if (designedWidths[c] <= 0) continue;
+        int width = header.horizontalAdvance(table->headerText(c)) + HEADER_MARGIN;
+        for (int r = 0; r < rows; ++r) {
+            const GridModel::Row* row = table->gridModel()->rowAt(r);
+            const int icon = row && row->iconColumn == c && !row->icon.isNull() ? iconRoom : 0;
+            width = std::max(width, cells.horizontalAdvance(table->text(r, c)) + CELL_MARGIN + icon);
+        }
+        needed[c] = width;
+        designedSum += designedWidths[c];
+    }
+    // The grid's inner width (its viewport may not have followed a resize of a hidden grid yet).
+    int inner = table->width() - 2 * table->frameWidth();
+    if (table->verticalScrollBar()->isVisible()) inner -= table->verticalScrollBar()->width();
+    // Each column keeps its designed width when its texts fit in it. A column too narrow is
+    // widened, and the width comes off the columns with room to spare, the rightmost first, so
+    // that the columns at the left stay where they were designed; when no room is left, the grid
+    // scrolls sideways rather than cut a text.
+    std::vector<int> widths(columns, 0);
+    int missing = 0;
+    for (int c = 0; c < columns; ++c) {
+        if (designedWidths[c] <= 0) continue;
+        widths[c] = std::max(designedWidths[c], needed[c]);
+        missing += widths[c] - designedWidths[c];
+    }
+    missing -= std::max(0, inner - designedSum);  // a grid wider than designed has room already
+    for (int c = columns - 1; c >= 0 && missing > 0; --c) {
+        const int room = widths[c] - needed[c];
+        if (designedWidths[c] <= 0 || room <= 0) continue;
+        const int taken = std::min(room, missing);
+        widths[c] -= taken;
+        missing -= taken;
+    }
+    for (int c = 0; c < columns; ++c) table->setColumnWidth(c, widths[c]);
 }
 
 }  // namespace gaming::client

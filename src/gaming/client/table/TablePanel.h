@@ -189,6 +189,12 @@ protected:
 
 private:
     void onHeaderClicked(int position);
+    // Gives each column at least the width of its header and of its widest value, the rest of
+    // the grid's width shared as the designed widths share it (UI thread only; elsewhere it does
+    // nothing).
+    void fitColumns();
+    // The columns' widths as designed, scaled to the grid's size (UI thread).
+    std::vector<int> designedWidths;
     mutable std::mutex queriesLock;
     std::weak_ptr<LobbyPanelQueries> queries;
     bool hasQueries = false;

@@ -15,20 +15,27 @@ using Place = MovieField::Place;
 TEST(MovieField, EachPlaceRefusesTheSeparatorsThatWouldGiveAValueAPlaceOfItsOwn) {
     struct Case {
         std::string value;
-        bool rest, field, list, entry;
+        bool rest, field, list, entry, word;
     };
     const Case cases[] = {
-        {"G1", true, true, true, true},         {"", true, true, true, true},
-        {"G1,EXTRA", true, false, true, false}, {"RED|BLACK", true, true, false, false},
-        {"AH#QS", true, true, false, false},    {"100%", true, false, false, false},
-        {"A\nB", false, false, false, false},   {std::string("A\0B", 3), false, false, false, false},
-        {"A\x7f", false, false, false, false},  {"Hold'em <1/2> & Co \xC3\xA9", true, true, true, true},
+        {"G1", true, true, true, true, true},
+        {"", true, true, true, true, true},
+        {"G1,EXTRA", true, false, true, false, false},
+        {"RED|BLACK", true, true, false, false, true},
+        {"AH#QS", true, true, false, false, true},
+        {"100%", true, false, false, false, false},
+        {"A\nB", false, false, false, false, false},
+        {std::string("A\0B", 3), false, false, false, false, false},
+        {"A\x7f", false, false, false, false, false},
+        {"Hold'em <1/2> & Co \xC3\xA9", true, true, true, true, false},
+        {"95.00 3", true, true, true, true, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MovieField::fits(c.value, Place::REST), c.rest) << c.value;
         EXPECT_EQ(MovieField::fits(c.value, Place::FIELD), c.field) << c.value;
         EXPECT_EQ(MovieField::fits(c.value, Place::LIST), c.list) << c.value;
         EXPECT_EQ(MovieField::fits(c.value, Place::ENTRY), c.entry) << c.value;
+        EXPECT_EQ(MovieField::fits(c.value, Place::WORD), c.word) << c.value;
     }
 }
 
@@ -40,6 +47,11 @@ TEST(MovieField, ARefusedOrMissingValueTakesItsPlacesEmptyForm) {
     EXPECT_EQ(MovieField::field(std::string("RED|BLACK,5.00"), "", Place::LIST), "");
     EXPECT_EQ(MovieField::fit(std::string("a%"), Place::FIELD), std::nullopt);
     EXPECT_EQ(MovieField::fit(std::string("a%"), Place::REST), "a%");
+    // A view of the value, for a caller that keeps the value itself.
+    const std::string kept = "3 4";
+    EXPECT_EQ(MovieField::fitView(kept, Place::FIELD)->data(), kept.data());
+    EXPECT_EQ(MovieField::fitView(kept, Place::WORD), std::nullopt);
+    EXPECT_EQ(MovieField::fitView(std::nullopt, Place::WORD), std::nullopt);
 }
 
 TEST(MovieField, FreeTextKeepsItsWordsButNeitherMarksNorControlCharacters) {

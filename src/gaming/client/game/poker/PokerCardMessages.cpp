@@ -24,10 +24,6 @@ F::Text view(const std::optional<std::string>& text) {
     return text ? F::Text(*text) : std::nullopt;
 }
 
-std::string wrapped(std::string_view text) {
-    return std::string("%").append(text).append("%");
-}
-
 // A decimal integer with an optional sign, nothing else.
 std::optional<int32_t> parseInt(const std::optional<std::string_view>& text) {
     if (!text || text->empty()) return std::nullopt;
@@ -128,10 +124,11 @@ std::optional<std::string> PokerCardMessages::getCardsDealtTextForRound(
 }
 
 std::string PokerCardMessages::getCardsDealtMsg(Text roundText, Text boardCards) {
+    // The board's cards keep their "," as sent: they end the text.
     return F::gameState("cardsDealt", {})
-        .append(wrapped(F::orNull(roundText)))
+        .append(F::wrappedOr(roundText, "null"))
         .append("|")
-        .append(F::orEmpty(boardCards));
+        .append(F::asSentList(boardCards).value_or(std::string_view()));
 }
 
 std::string PokerCardMessages::getGameDealMsg(const PokerTableState& state, Text seats) {
@@ -141,7 +138,8 @@ std::string PokerCardMessages::getGameDealMsg(const PokerTableState& state, Text
 }
 
 std::string PokerCardMessages::getDealOpponentCardsMsg(Text cards) {
-    return F::gameState("stateDealOpponentCards", {F::orEmpty(cards)});
+    // Pairs of seat and cards ("3|As,Kd|5|Qh,Qs"), the text's whole argument.
+    return F::gameState("stateDealOpponentCards", {F::restOrEmpty(cards)});
 }
 
 std::string PokerCardMessages::getNumDrawingRoundsMsg(Text rounds) {
@@ -153,14 +151,14 @@ std::string PokerCardMessages::getCommunityHandMsg(Text boardCards, Text codedHa
     const std::optional<std::string> cards = F::cardList(boardCards);
     const std::optional<std::string> hand = buildHandDescription(codedHand);
     return F::gameState("stateCommunityHand",
-                        {count, F::orEmpty(view(cards)), wrapped(F::orEmpty(view(hand))), std::to_string(k)});
+                        {count, F::orEmpty(view(cards)), F::wrappedOr(view(hand), ""), std::to_string(k)});
 }
 
 std::string PokerCardMessages::getHandDescriptionMsg(Text cards, Text codedHand, bool flag1, bool flag2) {
     const std::optional<std::string> list = F::cardList(cards);
     const std::optional<std::string> hand = buildHandDescription(codedHand);
     return F::gameState("stateHandDescription", {F::orEmpty(view(list)), F::oneZero(flag1), F::oneZero(flag2),
-                                                 wrapped(F::orNull(view(hand)))});
+                                                 F::wrappedOr(view(hand), "null")});
 }
 
 std::string PokerCardMessages::getGamePlayerShowCardsMsg(Text seat, Text cards) {
@@ -179,11 +177,12 @@ std::string PokerCardMessages::getPlayerMucksMsg(Text seat) {
 
 std::string PokerCardMessages::getGamePlayerDrawsMsg(Text seat, Text count, Text cards, Text codedHand,
                                                      bool flag1, bool flag2) {
-    if (!cards) return F::gameState("stateGamePlayerDraws", {F::orNull(seat), F::orNull(count), "", "", ""});
     const std::optional<std::string> list = F::cardList(cards);
+    // Cards that do not fit their field are left out as missing ones are.
+    if (!list) return F::gameState("stateGamePlayerDraws", {F::orNull(seat), F::orNull(count), "", "", ""});
     const std::optional<std::string> hand = buildHandDescription(codedHand);
     return F::gameState("stateGamePlayerDraws", {F::orNull(seat), F::orNull(count), *list, F::oneZero(flag1),
-                                                 F::oneZero(flag2), wrapped(F::orNull(view(hand)))});
+                                                 F::oneZero(flag2), F::wrappedOr(view(hand), "null")});
 }
 
 std::string PokerCardMessages::getGamePlayerRabbitMsg(Text seat, Text huntedCards, Text boardCards,
@@ -192,7 +191,7 @@ std::string PokerCardMessages::getGamePlayerRabbitMsg(Text seat, Text huntedCard
     const std::optional<std::string> board = F::cardList(boardCards);
     const std::optional<std::string> hand = buildHandDescription(codedHand);
     return F::gameState("stateRabbit", {F::orNull(seat), F::orEmpty(view(hunted)), F::orEmpty(view(board)),
-                                        wrapped(F::orEmpty(view(hand)))});
+                                        F::wrappedOr(view(hand), "")});
 }
 
 std::string PokerCardMessages::getGamePlayersWinMsg(Text value1, Text seats, Text balances, Text value4,
@@ -205,8 +204,9 @@ std::string PokerCardMessages::getGamePlayersWinMsg(Text value1, Text seats, Tex
         for (const std::optional<std::string_view>& item :
              StringUtils::splitViews(*codedHands, FlashConstants::MSG_LIST_SEPERATOR)) {
             if (!first) hands.append(FlashConstants::MSG_LIST_SEPERATOR);
+            // Split at the list separator, an item holds none; F::wrapped guards the rest.
             const std::optional<std::string> hand = buildHandDescription(item);
-            hands.append(F::orNull(view(hand)));
+            hands.append(hand ? std::string_view(*hand) : std::string_view("null"));
             first = false;
         }
         cardText = F::cardList(cards);
@@ -214,8 +214,8 @@ std::string PokerCardMessages::getGamePlayersWinMsg(Text value1, Text seats, Tex
     const std::string count = std::to_string(countItems(seats, FlashConstants::MSG_LIST_SEPERATOR));
     return F::gameState(
         "stateGamePlayersWin",
-        {F::orNull(value1), count, F::orNull(seats), F::orNull(balances), F::orNull(value4), wrapped(hands),
-         F::orEmpty(view(cardText)), F::oneZero(returned), F::orEmpty(potLetter)});
+        {F::orNull(value1), count, F::orNull(seats), F::orNull(balances), F::orNull(value4),
+         F::wrapped(hands), F::orEmpty(view(cardText)), F::oneZero(returned), F::orEmpty(potLetter)});
 }
 
 std::string PokerCardMessages::getGamePlayerShowWinPercentMsg(Text a, Text b) {

@@ -1,8 +1,50 @@
 #include "gaming/client/game/poker/PokerCommandFormat.h"
 
 #include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/flash/MovieText.h"
 
 namespace gaming::client {
+
+namespace {
+
+using Place = MovieField::Place;
+
+std::string_view fitOr(PokerCommandFormat::Text value, Place place, std::string_view fallback) {
+    const PokerCommandFormat::Text fitted = MovieField::fitView(value, place);
+    return fitted ? *fitted : fallback;
+}
+
+}  // namespace
+
+std::string_view PokerCommandFormat::orDefault(Text value, std::string_view fallback) {
+    return fitOr(value, Place::FIELD, fallback);
+}
+
+std::string_view PokerCommandFormat::wordOrNull(Text value) {
+    return fitOr(value, Place::WORD, "null");
+}
+
+std::string_view PokerCommandFormat::wordOrEmpty(Text value) {
+    return fitOr(value, Place::WORD, {});
+}
+
+std::string_view PokerCommandFormat::entryOrEmpty(Text value) {
+    return fitOr(value, Place::ENTRY, {});
+}
+
+PokerCommandFormat::Text PokerCommandFormat::asSentList(Text list) {
+    return MovieField::fitView(list, Place::LIST);
+}
+
+std::string_view PokerCommandFormat::restOrEmpty(Text value) {
+    return fitOr(value, Place::REST, {});
+}
+
+std::string PokerCommandFormat::wrapped(std::string_view text) {
+    return std::string(FlashConstants::MSG_STRING_DELIMITER)
+        .append(MovieField::freeText(text))
+        .append(FlashConstants::MSG_STRING_DELIMITER);
+}
 
 std::string PokerCommandFormat::gameState(std::string_view name,
                                           std::initializer_list<std::string_view> fields) {
@@ -37,11 +79,13 @@ std::string PokerCommandFormat::replaceEvery(std::string_view text, std::string_
 }
 
 std::optional<std::string> PokerCommandFormat::cardList(Text cards) {
-    if (!cards) return std::nullopt;
-    return replaceEvery(*cards, FlashConstants::MSG_FIELD_DELIMITER, FlashConstants::MSG_LIST_SEPERATOR);
+    const Text fitted = asSentList(cards);
+    if (!fitted) return std::nullopt;
+    return replaceEvery(*fitted, FlashConstants::MSG_FIELD_DELIMITER, FlashConstants::MSG_LIST_SEPERATOR);
 }
 
-std::string PokerCommandFormat::encodeFileName(Text path) {
+std::string PokerCommandFormat::encodeFileName(Text given) {
+    const Text path = MovieField::fitView(given, Place::FIELD);
     if (!path) return {};
     std::string out;
     out.reserve(path->size());
@@ -61,11 +105,13 @@ std::string PokerCommandFormat::encodeFileName(Text path) {
     return out;
 }
 
-std::string PokerCommandFormat::freeText(Text text) {
+std::string PokerCommandFormat::freeText(Text given) {
+    const Text text = MovieField::fitView(given, Place::FIELD);
     return text ? replaceEvery(*text, " ", FlashConstants::MSG_SPACE_DELIMITER) : std::string();
 }
 
-std::string PokerCommandFormat::tagText(Text text) {
+std::string PokerCommandFormat::tagText(Text given) {
+    const Text text = MovieField::fitView(given, Place::ENTRY);
     return text ? replaceEvery(*text, " ", "_") : std::string();
 }
 

@@ -12,6 +12,11 @@ namespace gaming::client {
 // fixed way of writing a yes/no ("1"/"0", "1"/nothing or "true"/"false");
 // the movie parses the texts positionally, so each builder keeps its field
 // count whatever is missing.
+//
+// Every value from the server or the player goes in through these helpers,
+// which hold it to the movie-text rule of its place (MovieField): a value
+// that carries a separator of its place would add a field, an entry or a
+// command, so it is logged and written as the place's missing value instead.
 class PokerCommandFormat {
 public:
     PokerCommandFormat() = delete;
@@ -30,13 +35,33 @@ public:
     // The fields joined by ",", appended to the text.
     static std::string& appendFields(std::string& text, std::initializer_list<std::string_view> fields);
 
-    // The value, or "null" when it is missing.
-    static std::string_view orNull(Text value) { return value ? *value : std::string_view("null"); }
-    // The value, or nothing when it is missing.
-    static std::string_view orEmpty(Text value) { return value ? *value : std::string_view(); }
-    // The value, or the given default when it is missing.
-    static std::string_view orDefault(Text value, std::string_view fallback) {
-        return value ? *value : fallback;
+    // One field between ",": the value, or "null" when it is missing or does
+    // not fit (a "," or "%" or a control character; a "|" list the server
+    // gives whole stays).
+    static std::string_view orNull(Text value) { return orDefault(value, "null"); }
+    // As orNull, nothing in place of "null".
+    static std::string_view orEmpty(Text value) { return orDefault(value, {}); }
+    // As orNull, the given default in place of "null".
+    static std::string_view orDefault(Text value, std::string_view fallback);
+    // One argument of a text whose arguments are separated by blanks: as
+    // orNull / orEmpty, and a blank does not fit either.
+    static std::string_view wordOrNull(Text value);
+    static std::string_view wordOrEmpty(Text value);
+    // One entry of a "|" list inside a field: also "|" and "#" do not fit.
+    static std::string_view entryOrEmpty(Text value);
+    // A list the server sends with "," between its items, kept as sent as
+    // the last thing of a text: "|", "#", "%" and control characters do not
+    // fit (missing when they are there).
+    static Text asSentList(Text list);
+    // The whole argument of a text, which may hold "," and "|" as the server
+    // wrote them: only control characters do not fit.
+    static std::string_view restOrEmpty(Text value);
+    // Free text between two "%": a "%" of the text becomes its full-width
+    // form and control characters go.
+    static std::string wrapped(std::string_view text);
+    // The text between "%", or `missing` there when there is none.
+    static std::string wrappedOr(Text text, std::string_view missing) {
+        return wrapped(text ? *text : missing);
     }
 
     static std::string_view oneZero(bool flag) { return flag ? "1" : "0"; }
@@ -49,16 +74,20 @@ public:
 
     // A card list as the server sends it ("As,Kd") with the list separator in
     // place of every comma ("As|Kd"), so that it stays one field. A missing
-    // list stays missing.
+    // list stays missing, and so does one that already holds a "|", "#", "%"
+    // or control character (it would add entries).
     static std::optional<std::string> cardList(Text cards);
 
     // A file path that holds no blank and no separator: "\" and "/" become
-    // "'", a blank becomes "^". A missing path gives nothing.
+    // "'", a blank becomes "^". A missing path, or one holding a "," "%" or
+    // control character, gives nothing.
     static std::string encodeFileName(Text path);
 
-    // The text of a player: blanks become "#".
+    // The text of a player, one field: blanks become "#". A text holding a
+    // "," "%" or control character gives nothing.
     static std::string freeText(Text text);
-    // The text of a tag: blanks become "_".
+    // The text of a tag, also one entry of the tag list: blanks become "_".
+    // A text holding a "," "|" "#" "%" or control character gives nothing.
     static std::string tagText(Text text);
 };
 

@@ -151,7 +151,7 @@ std::optional<PokerRefusal> PokerGameResponses::decide(const Message& m, bool be
         }
         // The movie frees the seat it showed as taken, unless another player holds it now.
         if (const auto s = seat(); s && reason != C::POSITION_UNAVAILABLE)
-            r.commands.push_back("game state stateGameSeatUnreserved " + *s);
+            r.commands.push_back(TM::getGameSeatUnreservedMsg(*s));
         r.box = GameMessageUtils::formatReserveResponse(reason);
         errorWithReason();
         return r;

@@ -25,10 +25,6 @@ std::string joinFields(std::string text, std::initializer_list<std::string_view>
     return std::move(F::appendFields(text, fields));
 }
 
-std::string wrapped(std::string_view text) {
-    return std::string("%").append(text).append("%");
-}
-
 F::Text view(const std::optional<std::string>& text) {
     return text ? F::Text(*text) : std::nullopt;
 }
@@ -77,14 +73,14 @@ std::string PokerSetupMessages::getInitMsg(PokerTableState& state, const InitRec
     const std::optional<std::string> stakes =
         r.stakesDesc ? GameStakesType::textFromKey(*r.stakesDesc) : std::nullopt;
     const std::string numCards = std::to_string(current.getNumCards());
-    return F::gameState("stateInit", {wrapped(F::orNull(view(r.gameName))),
+    return F::gameState("stateInit", {F::wrappedOr(view(r.gameName), "null"),
                                       F::orNull(view(r.smallBlind)),
                                       F::orNull(view(r.minBet)),
                                       F::orNull(view(r.maxBet)),
                                       F::orNull(view(r.minBuyIn)),
                                       F::orNull(view(r.maxBuyIn)),
                                       F::orNull(view(r.limitType)),
-                                      wrapped(F::orNull(view(stakes))),
+                                      F::wrappedOr(view(stakes), "null"),
                                       F::orNull(view(r.passwordProtected)),
                                       F::orNull(view(r.maxPlayers)),
                                       numCards,
@@ -100,7 +96,7 @@ std::string PokerSetupMessages::getInitMsg(PokerTableState& state, const InitRec
                                       F::oneOrEmpty(r.flag),
                                       F::trueFalse(current.canDiscard()),
                                       getStreets(&current),
-                                      wrapped(names)});
+                                      F::wrapped(names)});
 }
 
 std::string PokerSetupMessages::getSetGameTypeMsg(const PokerTableState& state, bool flag) {
@@ -219,15 +215,15 @@ std::string PokerSetupMessages::getUpdatePlayerDetailsMsg(const std::vector<Argu
 std::string PokerSetupMessages::getSetPlayerNotesMsg(Text nickname, Text notes) {
     return std::string(F::GAME_STATE)
         .append("setPlayerNotes ")
-        .append(F::orNull(nickname))
+        .append(F::wordOrNull(nickname))
         .append(" ")
-        .append(F::orEmpty(notes));
+        .append(F::restOrEmpty(notes));
 }
 
 std::string PokerSetupMessages::getSetPlayerIgnoredMsg(Text nickname, bool ignored) {
     return std::string(F::SYSTEM_STATE)
         .append("ignoreChat ")
-        .append(F::orNull(nickname))
+        .append(F::wordOrNull(nickname))
         .append(" ")
         .append(F::trueFalse(ignored));
 }

@@ -12,6 +12,7 @@
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameTypeUtils.h"
 #include "gaming/client/game/poker/PokerCardMessages.h"
+#include "gaming/client/game/poker/PokerCommandFormat.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/game/poker/PokerPanelArgs.h"
 #include "gaming/client/game/poker/PokerTableMessages.h"
@@ -811,7 +812,9 @@ struct PokerStatus {
         }
         if (counts->getCode4() == C::REGISTERED && counts->getValue4() && counts->getCode3() == C::PLAYING &&
             counts->getValue3() && counts->getValue3() != p.lastNumPlaying) {
-            p.queue("game state tournamentStatus " + *counts->getValue3() + "," + *counts->getValue4());
+            p.queue(PokerCommandFormat::gameState("tournamentStatus",
+                                                  {PokerCommandFormat::orNull(v(counts->getValue3())),
+                                                   PokerCommandFormat::orNull(v(counts->getValue4()))}));
             p.lastNumPlaying = counts->getValue3();
         }
     }
@@ -824,7 +827,8 @@ struct PokerStatus {
 
     static void rank(P& p, Table& t) {
         if (const Argument* rank = arg(t.m, N::PLAYER_RANK))
-            p.queue("game state tournamentRank " + rank->getValue1().value_or(""));
+            p.queue(PokerCommandFormat::gameState("tournamentRank",
+                                                  {PokerCommandFormat::orEmpty(v(rank->getValue1()))}));
     }
 
     static void maxPlayers(P& p, Table& t) {
@@ -1258,8 +1262,13 @@ void PokerFlashPanel::processEliminated(const std::vector<Argument>& list) {
                                            std::string_view("$" + prize->toString()));
             queue("game state stateChat ,%" + movieText(text) + "%");
             if (place <= 3 && own && entry.getValue1() == own)
-                queue("system state tournamentWinner " + std::to_string(place) + "," + nick + ",$" +
-                      prize->toString());
+                queue(std::string(PokerCommandFormat::SYSTEM_STATE)
+                          .append("tournamentWinner ")
+                          .append(std::to_string(place))
+                          .append(",")
+                          .append(PokerCommandFormat::orNull(*entry.getValue1()))
+                          .append(",$")
+                          .append(prize->toString()));
         }
         if (own && entry.getValue1() == own) {
             const std::string text = StringUtils::replaceAll(

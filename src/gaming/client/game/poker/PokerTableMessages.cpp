@@ -70,7 +70,9 @@ std::string PokerTableMessages::getMorePlayersNeededMsg() {
 }
 
 std::string PokerTableMessages::getMorePlayersNeededMsg(Text value) {
-    return value ? state("stateMorePlayersNeeded", {*value}) : getMorePlayersNeededMsg();
+    // A value that does not fit a field is left out as a missing one is.
+    const Text fitted = MovieField::fitView(value, MovieField::Place::FIELD);
+    return fitted ? state("stateMorePlayersNeeded", {*fitted}) : getMorePlayersNeededMsg();
 }
 
 std::string PokerTableMessages::getTransferOutMsg() {
@@ -158,7 +160,8 @@ std::string PokerTableMessages::getCurrentPotUpdateMsg(const std::vector<std::op
     std::string text = state("stateCurrentPotUpdate", {});
     for (size_t i = 0; i < pots.size(); ++i) {
         if (i > 0) text.append(",");
-        text.append(std::to_string(i + 1)).append(",").append(pots[i] ? *pots[i] : std::string("null"));
+        const Text amount = pots[i] ? Text(*pots[i]) : std::nullopt;
+        text.append(std::to_string(i + 1)).append(",").append(F::orNull(amount));
     }
     return text;
 }
@@ -168,7 +171,10 @@ std::string PokerTableMessages::getCurrentFinancesMsg(Text currentBet, Text potV
 }
 
 std::string PokerTableMessages::getUpdateBalanceMsg(Text balance, Text seat) {
-    return state("stateUpdateBalance", {}).append(F::orNull(balance)).append(" ").append(F::orNull(seat));
+    return state("stateUpdateBalance", {})
+        .append(F::wordOrNull(balance))
+        .append(" ")
+        .append(F::wordOrNull(seat));
 }
 
 std::string PokerTableMessages::getUpdateWalletMsg(Text balance) {
@@ -181,13 +187,13 @@ std::string PokerTableMessages::getGameRoundFinishedMsg(Text rake) {
 
 std::string PokerTableMessages::getNewGameMsg(Text a, Text b, Text c, Text d) {
     return state("stateNewGame", {})
-        .append(F::orNull(a))
+        .append(F::wordOrNull(a))
         .append(" ")
-        .append(F::orEmpty(b))
+        .append(F::wordOrEmpty(b))
         .append(" ")
-        .append(F::orEmpty(c))
+        .append(F::wordOrEmpty(c))
         .append(" ")
-        .append(F::orEmpty(d));
+        .append(F::wordOrEmpty(d));
 }
 
 std::string PokerTableMessages::getGameStartingMsg(Text timer) {
@@ -203,7 +209,7 @@ std::string PokerTableMessages::getGameCancelledMsg(Text a, Text b) {
 }
 
 std::string PokerTableMessages::getUpdateDealerMsg(Text seat, bool flag) {
-    std::string text = state("stateUpdateDealerPosition", {F::orNull(seat)});
+    std::string text = state("stateUpdateDealerPosition", {F::wordOrNull(seat)});
     if (flag) text.append(" 1");
     return text;
 }
@@ -225,11 +231,9 @@ std::string PokerTableMessages::getAdminWatchingMsg(bool watching) {
 }
 
 std::string PokerTableMessages::getChatMsg(Text nickname, Text text, bool admin) {
-    const std::string line = std::string("%").append(F::orNull(text)).append("%");
     // The speaker ends at the first ",": a name that holds one (or a "%") is written null.
-    const std::string speaker =
-        MovieField::field(nickname ? std::optional<std::string>(*nickname) : std::nullopt);
-    return state("stateChat", {admin ? std::string_view("-1") : std::string_view(speaker), line});
+    return state("stateChat",
+                 {admin ? std::string_view("-1") : F::orNull(nickname), F::wrappedOr(text, "null")});
 }
 
 std::string PokerTableMessages::getTimeExtensionMsg(Text a, Text b) {
@@ -241,7 +245,10 @@ std::string PokerTableMessages::getDefaultAccoladeMsg(Text a, Text b) {
 }
 
 std::string PokerTableMessages::getGameErrorMsg(Text function, Text reason) {
-    return std::string(F::GAME_ERROR).append(F::orNull(function)).append(" ").append(F::orNull(reason));
+    return std::string(F::GAME_ERROR)
+        .append(F::wordOrNull(function))
+        .append(" ")
+        .append(F::wordOrNull(reason));
 }
 
 std::string PokerTableMessages::getShowWaitlistMsg(bool show, bool listed) {
@@ -249,11 +256,17 @@ std::string PokerTableMessages::getShowWaitlistMsg(bool show, bool listed) {
 }
 
 std::string PokerTableMessages::getWaitlistAddMsg(Text position, Text count) {
-    return state("stateWaitlistAdd", {}).append(F::orNull(position)).append(" ").append(F::orNull(count));
+    return state("stateWaitlistAdd", {})
+        .append(F::wordOrNull(position))
+        .append(" ")
+        .append(F::wordOrNull(count));
 }
 
 std::string PokerTableMessages::getWaitlistUpdateMsg(Text position, Text count) {
-    return state("stateWaitlistUpdate", {}).append(F::orNull(position)).append(" ").append(F::orNull(count));
+    return state("stateWaitlistUpdate", {})
+        .append(F::wordOrNull(position))
+        .append(" ")
+        .append(F::wordOrNull(count));
 }
 
 std::string PokerTableMessages::getWaitlistRemoveMsg() {

@@ -36,16 +36,26 @@ std::string PokerTournamentMessages::getUpdateLevelMsg(const PokerTableState& st
         .append(separator)
         .append(timeLeft)
         .append(separator)
-        .append(F::orEmpty(stakes));
+        .append(F::entryOrEmpty(stakes));
 }
 
 std::string PokerTournamentMessages::getUpdatePrizeListMsg(Text pool, Text rows) {
+    // Rows end at "#" and columns at "^" as the server sends them; each cell is one entry of the
+    // movie's lists, so a cell holding one of their separators is left empty.
     std::string prizes;
     if (rows) {
-        prizes = F::replaceEvery(F::replaceEvery(*rows, "^", FlashConstants::MSG_LIST_SEPERATOR), "#",
-                                 FlashConstants::MSG_STRING_DELIMITER);
+        size_t start = 0;
+        for (size_t at = 0; at <= rows->size(); ++at) {
+            const bool end = at == rows->size();
+            if (!end && (*rows)[at] != '^' && (*rows)[at] != '#') continue;
+            prizes.append(F::entryOrEmpty(rows->substr(start, at - start)));
+            if (!end)
+                prizes.append((*rows)[at] == '^' ? FlashConstants::MSG_LIST_SEPERATOR
+                                                 : FlashConstants::MSG_STRING_DELIMITER);
+            start = at + 1;
+        }
     }
-    return F::gameState("stateUpdatePrizeList", {}).append(F::orEmpty(pool)).append("#").append(prizes);
+    return F::gameState("stateUpdatePrizeList", {}).append(F::entryOrEmpty(pool)).append("#").append(prizes);
 }
 
 std::string PokerTournamentMessages::getRebuyAllowedMsg(bool allowed, Text b, Text c, Text d) {

@@ -11,6 +11,7 @@ gc_add_test(poker_table_commands_test
           ${CMAKE_CURRENT_LIST_DIR}/PokerSetupMessagesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/PokerCardMessagesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/PokerTournamentMessagesTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/PokerHostileValuesTest.cpp
           ${GC_POKER_BUILDERS}
           ${GC_POKER_SRC}/game/GameType.cpp
           ${GC_POKER_SRC}/game/GameStakesType.cpp

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QBrush>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QPixmap>
 #include <QWidget>
 #include <thread>
 
@@ -208,13 +210,59 @@ TEST_F(TablePanelTest, RowsAreReplacedInPlaceAndDecorationsFollowTheKey) {
     EXPECT_EQ(panel->getItemAt(5), nullptr);
 }
 
-TEST_F(TablePanelTest, ResizeScalesTheDesignGeometryToTheWindow) {
-    auto panel = makePanel(makeGrid(2, {{"Name", TableConstants::COL_STRING, 294}, {"Game", 1, 147}}));
+TEST_F(TablePanelTest, ResizeScalesTheDesignGeometryAndColumnsFitTheirHeadersAndValues) {
+    // The second column is designed far narrower than its header.
+    auto panel =
+        makePanel(makeGrid(2, {{"Name", TableConstants::COL_STRING, 294}, {"Real Money Hands/hour", 1, 20}}));
     panel->resize(800, 600, 1024, 768);
-    const QRect r = panel->getTable()->geometry();
-    EXPECT_EQ(r, QRect(266, 232, 752, 435));
-    EXPECT_EQ(panel->getTable()->columnWidth(0), 376);  // 294 / 588 of 752
-    EXPECT_EQ(panel->getTable()->columnWidth(1), 188);
+    auto* table = panel->getTable();
+    EXPECT_EQ(table->geometry(), QRect(266, 232, 752, 435));
+    const QFontMetrics header = table->horizontalHeader()->fontMetrics();
+    // The column at the left stays as designed (294 / 314 of 752 leaves room); the narrow one fits
+    // its header.
+    EXPECT_EQ(table->columnWidth(0), 376);
+    EXPECT_GT(table->columnWidth(1), header.horizontalAdvance("Real Money Hands/hour"));
+
+    // A value wider than its column widens it; the grid then scrolls rather than cut it.
+    const std::string wide(120, 'W');
+    panel->repopulate(rows({row(key("a"), {wide, "9"})}));
+    EXPECT_GT(table->columnWidth(0), table->fontMetrics().horizontalAdvance(QString::fromStdString(wide)));
+}
+
+// A row whose key shows an image before its first cell (a waiting list's clock, a lock).
+class ImageKey : public PlainKey {
+public:
+    using PlainKey::PlainKey;
+    std::shared_ptr<QPixmap> getRowImage(gaming::client::LobbyPanelQueries*) const override {
+        auto image = std::make_shared<QPixmap>(16, 16);
+        image->fill(Qt::blue);
+        return image;
+    }
+};
+
+TEST_F(TablePanelTest, AColumnFitsTheImageBeforeItsTextToo) {
+    auto panel = makePanel(makeGrid(2, {{"T", TableConstants::COL_STRING, 40}, {"Game", 1, 548}}));
+    panel->resize(800, 600, 800, 600);
+    auto* table = panel->getTable();
+    const std::string name = "Quiet Orchard";
+    panel->repopulate(rows({row(key("a"), {name, "x"})}));
+    const int textOnly = table->columnWidth(0);
+    EXPECT_GT(textOnly, table->fontMetrics().horizontalAdvance(QString::fromStdString(name)));
+    panel->repopulate(rows({row(std::make_shared<ImageKey>("a"), {name, "x"})}));
+    EXPECT_GE(table->columnWidth(0), textOnly + 16);
+}
+
+TEST_F(TablePanelTest, AColumnTooNarrowTakesItsRoomFromTheColumnsAtItsRight) {
+    // The columns fill the grid's design width of 588.
+    auto panel =
+        makePanel(makeGrid(2, {{"Real Money Hands/hour", TableConstants::COL_STRING, 20}, {"Name", 1, 568}}));
+    panel->resize(800, 600, 1024, 768);
+    auto* table = panel->getTable();
+    const QFontMetrics header = table->horizontalHeader()->fontMetrics();
+    EXPECT_GT(table->columnWidth(0), header.horizontalAdvance("Real Money Hands/hour"));
+    EXPECT_LT(table->columnWidth(1), 726);  // 568 / 588 of 752, less what the first one took
+    // The grid keeps its width: no scrolling for a header that fits once the room is shared.
+    EXPECT_NEAR(table->columnWidth(0) + table->columnWidth(1), 25 + 726, 2);
 }
 
 TEST_F(TablePanelTest, SavedFilterOfTheGridIsAppliedAtConstruction) {

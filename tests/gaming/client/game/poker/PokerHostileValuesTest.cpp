@@ -1,0 +1,227 @@
+// Server values that carry the movie texts' separators, through every table command builder: a
+// value may be refused, but it never adds a field, an entry, a blank-separated argument or a "%"
+// to the text the movie gets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PokerTestSupport.h"
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/game/poker/PokerCardMessages.h"
+#include "gaming/client/game/poker/PokerSetupMessages.h"
+#include "gaming/client/game/poker/PokerTableMessages.h"
+#include "gaming/client/game/poker/PokerTableState.h"
+#include "gaming/client/game/poker/PokerTournamentMessages.h"
+#include "gaming/client/messaging/Argument.h"
+
+// A namespace of its own: the test files of this program are compiled together.
+namespace pokerhostile {
+
+using namespace gaming::client;
+using T = PokerTableMessages;
+using C = PokerCardMessages;
+using S = PokerSetupMessages;
+using P = PokerTournamentMessages;
+using Text = std::optional<std::string_view>;
+
+namespace {
+
+// What a text is made of, as the movie splits it. Free text between two "%" is one field whatever
+// it holds, so it is left out of the counts (a record that ends at "%" pairs up the same way in
+// both texts compared, whose "%" counts are compared first).
+struct Shape {
+    size_t percents = 0;
+    size_t fields = 0;   // ","
+    size_t entries = 0;  // "|" and "#"
+    size_t blanks = 0;
+    size_t controls = 0;
+};
+
+Shape shapeOf(std::string_view text) {
+    Shape s;
+    bool inside = false;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) ++s.controls;
+        if (c == '%') {
+            ++s.percents;
+            inside = !inside;
+            continue;
+        }
+        if (inside) continue;
+        if (c == ',') ++s.fields;
+        if (c == '|' || c == '#') ++s.entries;
+        if (c == ' ') ++s.blanks;
+    }
+    return s;
+}
+
+// Which counts a builder's places hold fixed: fields and "%" always; blanks where arguments are
+// separated by blanks; entries where every value stands in a list of the client's own making.
+enum Check : unsigned { FIELDS = 0, WORDS = 1, ENTRIES = 2 };
+
+struct Case {
+    const char* name;
+    std::function<std::string(Text)> build;  // every server value of the text is the given one
+    unsigned checks = FIELDS;
+};
+
+Argument details(Text v) {
+    Argument a;
+    const std::optional<std::string> value = v ? std::optional<std::string>(*v) : std::nullopt;
+    a.setValue1(value);
+    a.setValue2(value);
+    a.setValue3(value);
+    a.setValue4(value);
+    a.setValue6(value);
+    return a;
+}
+
+const S::PlayerMarks NO_MARKS{};
+
+std::vector<Case> cases() {
+    using pokertest::tableOf;
+    return {
+        {"sitting out", [](Text v) { return T::getGamePlayerSittingOutMsg(v, true); }},
+        {"returns", [](Text v) { return T::getGamePlayerReturnsMsg(v, v); }},
+        {"seat reserved", [](Text v) { return T::getGameSeatReservedMsg(v); }},
+        {"buy-in update", [](Text v) { return T::getBuyInUpdateMsg(v, v); }},
+        {"more players", [](Text v) { return T::getMorePlayersNeededMsg(v); }},
+        {"big blind", [](Text v) { return T::getGameBigBlindMsg(v, v, v, v); }},
+        {"ante", [](Text v) { return T::getGamePlayerAnteMsg(v, v, v, v); }},
+        {"bets", [](Text v) { return T::getGamePlayerBetsMsg(v, v, v, v); }},
+        {"all in", [](Text v) { return T::getGamePlayerAllInMsg(v, v, v, v, true); }},
+        {"folds", [](Text v) { return T::getGamePlayerFoldsMsg(v, v); }},
+        {"current player",
+         [](Text v) { return T::getGameCurrentPlayerMsg(v, v, v, v, v, v, v, true, false); }},
+        {"update actions", [](Text v) { return T::getGameUpdateActionsMsg(v, v, v, v, v, true); }},
+        {"pots",
+         [](Text v) {
+             const std::optional<std::string> pot = v ? std::optional<std::string>(*v) : std::nullopt;
+             return T::getCurrentPotUpdateMsg({pot, pot});
+         }},
+        {"finances", [](Text v) { return T::getCurrentFinancesMsg(v, v, v); }},
+        {"balance", [](Text v) { return T::getUpdateBalanceMsg(v, v); }, WORDS},
+        {"new game", [](Text v) { return T::getNewGameMsg(v, v, v, v); }, WORDS},
+        {"cancelled", [](Text v) { return T::getGameCancelledMsg(v, v); }},
+        {"dealer", [](Text v) { return T::getUpdateDealerMsg(v, true); }, WORDS},
+        {"watchers", [](Text v) { return T::getSetNumWatchersMsg(v); }},
+        {"chat", [](Text v) { return T::getChatMsg(v, v, false); }},
+        {"time extension", [](Text v) { return T::getTimeExtensionMsg(v, v); }},
+        {"game error", [](Text v) { return T::getGameErrorMsg(v, v); }, WORDS},
+        {"waiting list", [](Text v) { return T::getWaitlistAddMsg(v, v); }, WORDS},
+
+        // The board's cards keep their "," as sent (they end the text): only the round text here.
+        {"cards dealt", [](Text v) { return C::getCardsDealtMsg(v, "As,Kd"); }, ENTRIES},
+        {"deal", [](Text v) { return C::getGameDealMsg(tableOf(GameType::TEXAS_HOLDEM), v); }},
+        {"community hand", [](Text v) { return C::getCommunityHandMsg(v, "3", 0); }},
+        {"hand description", [](Text v) { return C::getHandDescriptionMsg(v, "3", true, false); }},
+        {"shows cards", [](Text v) { return C::getGamePlayerShowCardsMsg(v, v); }},
+        // Without new cards a draw has a shorter form of its own: the cards are below.
+        {"draws", [](Text v) { return C::getGamePlayerDrawsMsg(v, v, "As,Kd", "3", true, true); }},
+        {"rabbit", [](Text v) { return C::getGamePlayerRabbitMsg(v, v, v, "3"); }},
+        {"players win", [](Text v) { return C::getGamePlayersWinMsg(v, v, v, v, "3", v, false, v); }},
+        {"win percent", [](Text v) { return C::getGamePlayerShowWinPercentMsg(v, v); }},
+        {"high card",
+         [](Text v) {
+             const Argument card = details(v);
+             return C::getHighCardMsg({card, card});
+         }},
+
+        {"init",
+         [](Text v) {
+             PokerTableState state = tableOf(GameType::TEXAS_HOLDEM);
+             S::InitRecord r;
+             const std::optional<std::string> s = v ? std::optional<std::string>(*v) : std::nullopt;
+             r.gameName = r.smallBlind = r.minBet = r.maxBet = r.minBuyIn = r.maxBuyIn = r.limitType = s;
+             r.passwordProtected = r.maxPlayers = r.minChipValue = r.previousBalance = s;
+             r.background = r.background2 = r.background3 = s;
+             return S::getInitMsg(state, r);
+         }},
+        {"config",
+         [](Text v) {
+             std::array<Text, S::CONFIG_FIELDS> fields;
+             fields.fill(v);
+             return S::getUpdateConfigMsg(fields);
+         }},
+        {"tag changed", [](Text v) { return S::getTagChangedMsg(1, 2, v); }, WORDS},
+        {"player sits",
+         [](Text v) { return S::getPlayerSitsMsg(v, v, v, true, false, true, v, v, false, NO_MARKS); }},
+        {"player details",
+         [](Text v) {
+             const Argument record = details(v);
+             return S::getUpdatePlayerDetailsMsg({record, record}, true, NO_MARKS);
+         }},
+        {"ignored", [](Text v) { return S::getSetPlayerIgnoredMsg(v, true); }, WORDS},
+        {"background", [](Text v) { return S::getChangeBackgroundImageMsg(v); }, WORDS},
+        {"last table", [](Text v) { return S::getLastTableMsg(v); }, WORDS},
+
+        {"level",
+         [](Text v) { return P::getUpdateLevelMsg(tableOf(GameType::TEXAS_HOLDEM_MTT), v, v, -1, 5, v, v); },
+         ENTRIES},
+        // The rows' "#" and "^" are the server's own separators of rows and columns: the pool here.
+        {"prize list", [](Text v) { return P::getUpdatePrizeListMsg(v, "1^50.00"); }, ENTRIES},
+        {"rebuy allowed", [](Text v) { return P::getRebuyAllowedMsg(true, v, v, v); }},
+        {"player out", [](Text v) { return P::getPlayerOutMsg(v, v, v); }},
+        {"jackpot won", [](Text v) { return P::getJackpotWonMsg(v, v, v); }},
+        {"comp points", [](Text v) { return P::getSetCompPointsMsg(v, v, v); }},
+    };
+}
+
+}  // namespace
+
+TEST(PokerHostileValuesTest, NoServerValueAddsAFieldToAnyTableText) {
+    // Each holds one separator of the movie's texts (or a control character) beside a plain value.
+    const std::vector<std::string> hostile = {"7,8",  "7|8",     "7#8",      "7%8",   "7 8",
+                                              "7\n8", "7\x01,8", "7\x7f%|#", "%7%,8", ",,,"};
+    for (const Case& c : cases()) {
+        const std::string plain = c.build("7");
+        const Shape expected = shapeOf(plain);
+        for (const std::string& value : hostile) {
+            const std::string text = c.build(value);
+            const Shape got = shapeOf(text);
+            const std::string where = std::string(c.name) + " with \"" + value + "\": " + text;
+            EXPECT_EQ(got.controls, 0u) << where;
+            EXPECT_EQ(got.percents, expected.percents) << where;
+            EXPECT_EQ(got.fields, expected.fields) << where;
+            if (c.checks & WORDS) EXPECT_EQ(got.blanks, expected.blanks) << where;
+            if (c.checks & ENTRIES) EXPECT_LE(got.entries, expected.entries) << where;
+        }
+    }
+}
+
+TEST(PokerHostileValuesTest, ListsTheServerGivesWholeKeepTheirSeparatorsAndCardListsTheirCards) {
+    // Seats and balances of the winners are lists as sent; the cards are rewritten to one field.
+    EXPECT_EQ(
+        C::getGamePlayersWinMsg("1", "3|7", "5.00|6.00", "2.50|2.50", "11|11", "As,Kd", false, std::nullopt),
+        "game state stateGamePlayersWin 1,2,3|7,5.00|6.00,2.50|2.50,%A royal flush|A royal flush%,As|Kd,0,");
+    // The board's cards of a stud round keep their commas; a "|" among them would add an entry.
+    EXPECT_EQ(C::getCardsDealtMsg("R7", "As,Kd"), "game state cardsDealt %R7%|As,Kd");
+    EXPECT_EQ(C::getCardsDealtMsg("R7", "As|Kd"), "game state cardsDealt %R7%|");
+    // The opponents' cards are the text's whole argument: seats and their cards as sent.
+    EXPECT_EQ(C::getDealOpponentCardsMsg("1|As,Kd|5|Qh,Qs"),
+              "game state stateDealOpponentCards 1|As,Kd|5|Qh,Qs");
+    EXPECT_EQ(C::getDealOpponentCardsMsg("1|As\n"), "game state stateDealOpponentCards ");
+    // A card list that already holds a list separator is refused, not merged into the list.
+    EXPECT_EQ(C::getGamePlayerShowCardsMsg("3", "As|Kd|Qh"), "game state stateGamePlayerShowCards 3,,0");
+    // New cards that do not fit are no new cards: the draw's form without them.
+    EXPECT_EQ(C::getGamePlayerDrawsMsg("3", "2", "As|Kd", "3", true, true),
+              "game state stateGamePlayerDraws 3,2,,,");
+    // Notes run to the end of the text, blanks and commas kept.
+    EXPECT_EQ(S::getSetPlayerNotesMsg("bob", "calls, then folds"),
+              "game state setPlayerNotes bob calls, then folds");
+    EXPECT_EQ(S::getSetPlayerNotesMsg("bob smith", "x"), "game state setPlayerNotes null x");
+    // A hand description's comma and a chat line's "%" stay inside their free text.
+    EXPECT_EQ(T::getChatMsg("Eve,1", "50% off, now", false),
+              "game state stateChat null,%50\xEF\xBC\x85 off, now%");
+    EXPECT_EQ(P::getUpdatePrizeListMsg("100.00", "1^50.00#2^30|x#3^20.00"),
+              "game state stateUpdatePrizeList 100.00#1|50.00%2|%3|20.00");
+}
+
+}  // namespace pokerhostile
