@@ -226,6 +226,9 @@ struct SandboxPokerTables::State {
     std::condition_variable wake;
     bool stop = false;
     std::map<int64_t, Table> tables;
+    // The ids of the site's notices: above those the sandbox's other parts give (the cashier's),
+    // below those tests push themselves.
+    int64_t noticeId = 20000;
     std::thread worker;
 
     State(testsupport::TestRouter* r, std::shared_ptr<SandboxCashier> c)
@@ -597,6 +600,7 @@ struct SandboxPokerTables::State {
         const int remaining = static_cast<int>(t.dealer.players().size() - busted.size());
         if (busted.empty() && remaining > 1) return out;
         auto b = message(t, MessageTypeEnum::NOTIFY, F::GAME_STATUS);
+        std::vector<std::string> notices;
         int place = remaining + static_cast<int>(busted.size());
         for (const int seat : busted) {
             const std::string name = t.dealer.players().at(seat).name;
@@ -604,26 +608,50 @@ struct SandboxPokerTables::State {
             b.add(values(N::PLAYER_OUT_OF_GAME, {{1, std::to_string(seat)}}))
                 .add(
                     values(N::ELIMINATED_PLAYER, {{1, name}, {2, std::to_string(place)}, {3, money(prize)}}));
+            std::optional<std::string> finish;
             if (t.playerSeat == seat) {
                 credit(t, prize);
                 t.playerSeat.reset();
+                finish = finished(t, place, prize);
             }
             t.dealer.leave(seat);
             --place;
+            if (finish) notices.push_back(*finish);
         }
         if (remaining == 1) {
             const auto& [seat, winner] = *t.dealer.players().begin();
             const Cents prize = prizeOf(1);
             b.add(values(N::ELIMINATED_PLAYER, {{1, winner.name}, {2, "1"}, {3, money(prize)}}))
                 .add(flag(N::TOURNAMENT_FINISHED, C::TRUE));
-            if (t.playerSeat == seat) credit(t, prize);
+            if (t.playerSeat == seat) {
+                credit(t, prize);
+                notices.push_back(finished(t, 1, prize));
+            }
             t.tournament->finished = true;
         }
         b.add(values(N::NUMBER_PLAYERS,
                      {{3, std::to_string(t.dealer.players().size())}, {4, std::to_string(t.info.seats)}},
                      {{3, C::PLAYING}, {4, C::REGISTERED}}));
         out.push_back(b.text());
+        out.insert(out.end(), notices.begin(), notices.end());
         return out;
+    }
+
+    // The site's notice of where the player finished and what he won, as it tells any event that
+    // changes his balance: the client then asks for his details again.
+    std::string finished(const Table& t, int place, Cents prize) {
+        const ListedSitAndGo& g = *t.tournament->listed;
+        std::string text = "You finished in place " + std::to_string(place) + " of " + g.name;
+        if (prize > 0) text += " and won " + money(prize);
+        auto m = Message::create(MessageTypeEnum::NOTIFY, ServiceEnum::CLIENT, F::NOTIFY);
+        m->setSessionId(testsupport::TestRouter::SESSION_ID);
+        Argument event = values(N::EVENT,
+                                {{2, std::to_string(++noticeId)},
+                                 {3, text + "|" + std::to_string(g.id) + "|" + std::to_string(g.number)}},
+                                {});
+        event.setCode1(prize > 0 ? C::TOURNAMENT_POSITION_MONEY : C::TOURNAMENT_POSITION);
+        m->getFunction()->getArgument().push_back(event);
+        return XMLParser::marshal(*m);
     }
 
     // The texts of the events, and at a sit-and-go of what the hand's end decided.
