@@ -365,7 +365,10 @@ struct SandboxPokerTables::State {
     void pots(Table& t, GameServerMessage& b) {
         const std::vector<Pot> all = t.dealer.pots();
         b.data(N::MAIN_POT, money(all.empty() ? 0 : all[0].amount));
-        for (size_t i = 1; i < all.size(); ++i) b.data(N::SIDE_POT, money(all[i].amount));
+        // A bet nobody has called yet (or the part of it above a short stack) is no side pot: one
+        // seat alone contests it, and it goes back to that seat if nobody calls.
+        for (size_t i = 1; i < all.size(); ++i)
+            if (all[i].eligible.size() > 1) b.data(N::SIDE_POT, money(all[i].amount));
     }
 
     // Whose turn it is, and for the player what he may do.
@@ -470,9 +473,9 @@ struct SandboxPokerTables::State {
                         cards.setCode(3, C::DATA);
                         cards.setValue(3, holeCode(mine));
                     }
-                    b.data(N::GAME_ID, std::to_string(t.info.id * 1000 + t.dealer.handNumber()))
-                        .add(cards)
-                        .add(flag(N::CURRENT_STATE, C::PREFLOP));
+                    // The hand's number came with its start: a second one would start it again at
+                    // the client, clearing the blinds it has shown.
+                    b.add(cards).add(flag(N::CURRENT_STATE, C::PREFLOP));
                     pots(t, b);
                     if (last) turn(t, b);
                     out.push_back(b.text());

@@ -137,6 +137,9 @@ std::string SandboxTournaments::details(int64_t instanceId) {
         f[25] = prizes;
         f[26] = holdem::money(pool);
         f[27] = f[28] = f[29] = "";
+        // No rebuys or add-ons: everyone plays the chips he started with.
+        f[35] = f[38] = f[41] = f[42] = "0";
+        f[36] = f[37] = f[39] = f[40] = "";
         f[43] = g->realMoney ? "R" : "P";
         f[44] = "N";
         f[45] = status;
