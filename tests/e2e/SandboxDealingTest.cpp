@@ -1,8 +1,9 @@
 // The sandbox's dealing tables through the real client.exe, its movies scripted: a sit-and-go
 // registered from the lobby's grid and its details window with the mouse deals hands until one
 // player is left, its entry and prize through the player's balance; a fixed-limit table raises by
-// its one size and caps the raises of a round; a ring table's buy-in leaves the balance and the
-// stack comes back to it when the player leaves. The router's record says what the client asked
+// its one size and caps the raises of a round; a pot-limit Omaha table deals four hole cards and
+// stops a raise at the pot; a ring table's buy-in leaves the balance and the stack comes back to
+// it when the player leaves. The router's record says what the client asked
 // for, the movies' transcripts what they were told.
 #include <regex>
 
@@ -51,12 +52,12 @@ protected:
 
     // Logs in and has the site seat the player at the lobby's table, as the game processor's join
     // opens any game the site gives him.
-    std::unique_ptr<sandbox::ChildProcess> openTable(const SandboxPokerTables::Listed& t) {
+    std::unique_ptr<sandbox::ChildProcess> openTable(const SandboxPokerTables::Listed& t,
+                                                     const GameType& game = GameType::TEXAS_HOLDEM) {
         auto client = startClient();
         EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::GET_NOTIFICATIONS, 120s)) << clientOutput();
         EXPECT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << clientOutput();
-        const int32_t type = t.realMoney ? GameType::TEXAS_HOLDEM.getRealMoneyGameTypeId()
-                                         : GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId();
+        const int32_t type = t.realMoney ? game.getRealMoneyGameTypeId() : game.getPlayMoneyGameTypeId();
         site_->router().sendTexts({sandbox::seatNotice(t.id, t.server, type, t.name)});
         return client;
     }
@@ -331,6 +332,54 @@ TEST_F(SandboxDealingTest, TheBuyInLeavesTheBalanceAndTheStackComesBackOnLeaving
     EXPECT_EQ(value(*joins[1], ArgumentNameEnum::BUY_IN), "40.00");
     EXPECT_EQ(requests(harbour.id, FunctionNameEnum::FOLD).size(), 1u);
     EXPECT_FALSE(told("pokergame", "game state stateGamePlayerRaises 4,").empty());
+    closeClient(*client);
+}
+
+// Kelp Bed, pot-limit Omaha 0.50/1.00: four hole cards each; seat 4 raises with aces and kings,
+// the others fold, and the player in the big blind may raise at most the pot: to 6.50 (the call
+// of 1.00 and a pot of 4.50). A raise to 9 is refused; one to the pot is taken.
+TEST_F(SandboxDealingTest, AnOmahaTableDealsFourCardsAndItsRaisesStopAtThePot) {
+    SandboxPokerTables::Settings s;
+    s.seed = 4;
+    s.botPause = 300ms;
+    s.handPause = 500ms;
+    s.playerTime = 2s;
+    s.waitForPlayer = true;
+    s.hands = 1;
+    // Dealt from the left of the button (seat 1): seats 2, 3, 4, 5, 1, four times.
+    s.firstCards = {"2c", "9h", "As", "3c", "4c", "5d", "9d", "Ad", "6d", "7d",
+                    "8h", "Qh", "Kd", "Th", "2h", "3s", "Qs", "Kh", "4s", "5s"};
+    restartSite(s);
+    const auto& kelp = listed(1301);
+    ASSERT_EQ(kelp.limit, "P");
+    quietCashier();
+    writeScript("pokergame",
+                "expect ^game state stateInit \nack\n"
+                "send system action requestJoin 3,40\n"
+                "expect ^game state stateGameCurrentPlayer 3,\nack\n"
+                "send system action requestRaise 9\n"
+                "wait 1000\n"
+                "send system action requestRaise 6.50\n");
+    auto client = openTable(kelp, GameType::OMAHA);
+    ASSERT_TRUE(waitForTranscriptCount("pokergame", "game state stateGamePlayerRaises 3,", 1, 120s))
+        << clientOutput();
+
+    // The player's four cards, and his turn: a call of 1.00, a raise from 3.00 up to the pot.
+    const auto cards = told("pokergame", "game state stateHandDescription ");
+    ASSERT_FALSE(cards.empty()) << clientOutput();
+    EXPECT_EQ(cards.front().rfind("game state stateHandDescription 9h|9d|Qh|Qs", 0), 0u) << cards.front();
+    const auto turns = told("pokergame", "game state stateGameCurrentPlayer 3,");
+    ASSERT_FALSE(turns.empty());
+    EXPECT_NE(turns.front().find("1.00,3.00,6.50"), std::string::npos) << turns.front();
+    // Seat 4's raise to 2.00; the player's raise above the pot refused, the one to the pot taken.
+    EXPECT_FALSE(told("pokergame", "game state stateGamePlayerRaises 4,2.00,").empty());
+    const auto raised = requests(kelp.id, FunctionNameEnum::RAISE);
+    ASSERT_EQ(raised.size(), 2u);
+    EXPECT_EQ(value(*raised[0], ArgumentNameEnum::BET_AMOUNT), "9");
+    EXPECT_EQ(value(*raised[1], ArgumentNameEnum::BET_AMOUNT), "6.50");
+    const auto mine = told("pokergame", "game state stateGamePlayerRaises 3,");
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine.front().rfind("game state stateGamePlayerRaises 3,6.50,", 0), 0u) << mine.front();
     closeClient(*client);
 }
 
