@@ -3,9 +3,9 @@
 // player is left, its entry and prize through the player's balance; a fixed-limit table raises by
 // its one size and caps the raises of a round; a pot-limit Omaha table deals four hole cards and
 // stops a raise at the pot; a ring table's buy-in leaves the balance and the stack comes back to
-// it when the player leaves. The router's record says what the client asked
-// for, the movies' transcripts what they were told.
-#include <regex>
+// it when the player leaves. The router's record says what the client asked for, the movies'
+// transcripts what they were told.
+#include <iostream>
 
 #include "SandboxCashier.h"
 #include "SandboxPokerTables.h"
