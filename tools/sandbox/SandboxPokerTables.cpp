@@ -226,6 +226,9 @@ struct SandboxPokerTables::State {
     std::condition_variable wake;
     bool stop = false;
     std::map<int64_t, Table> tables;
+    // Of each sit-and-go: how many times it has been played, and the table of the latest.
+    std::map<int64_t, int> runs;
+    std::map<int64_t, int64_t> currentTable;
     // The ids of the site's notices: above those the sandbox's other parts give (the cashier's),
     // below those tests push themselves.
     int64_t noticeId = 20000;
@@ -278,7 +281,10 @@ struct SandboxPokerTables::State {
     // others, everyone with the same chips.
     Table& tournamentTable(const ListedSitAndGo& g, const std::string& nick) {
         Listed l;
-        l.id = g.tableId();
+        // Each run of the sit-and-go at a table of its own: the last one's may still be open at
+        // the client, and the client opens a game it has open only once.
+        l.id = g.tableId() + 100 * runs[g.id]++;
+        currentTable[g.id] = l.id;
         l.server = g.server;
         l.name = g.name;
         l.bigBlind = LEVEL_BIG_BLINDS[0];
@@ -288,7 +294,6 @@ struct SandboxPokerTables::State {
         l.realMoney = g.realMoney;
         l.limit = g.limit;
         l.gameType = g.gameType;
-        tables.erase(l.id);
         Table& t = tables.emplace(l.id, Table(l, seed())).first->second;
         t.tournament = Tournament{&g};
         t.nick = nick;
@@ -804,7 +809,7 @@ struct SandboxPokerTables::State {
             answer.add(flag(N::RESULT, C::FAILED)).add(flag(N::REASON, reason, why));
             return std::vector<std::string>{answer.text()};
         };
-        auto at = tables.find(g.tableId());
+        auto at = currentTable.count(g.id) ? tables.find(currentTable[g.id]) : tables.end();
         // A sit-and-go the player is in until its table is done with him.
         const bool entered = at != tables.end() && at->second.tournament &&
                              !at->second.tournament->finished && at->second.playerSeat;
@@ -827,6 +832,7 @@ struct SandboxPokerTables::State {
         if (!entered) return refuse(C::USER_NOT_REGISTERED, "not registered");
         if (at->second.tournament->opened) return refuse(C::TOURNAMENT_STARTED, "already started");
         tables.erase(at);
+        currentTable.erase(g.id);
         if (cashier && entry > 0) cashier->give(g.realMoney, decimal(entry));
         answer.success().data(N::GAME_NUMBER, std::to_string(g.number)).data(N::GAME_NAME, g.name);
         return std::vector<std::string>{answer.text()};

@@ -61,6 +61,7 @@ public:
         bool realMoney = false;
         std::string limit;
         int gameType = 0;
+        // The table of its first run (each run plays at a table of its own).
         int64_t tableId() const { return id + 90000; }
         // The prize of each place, from the first: what the buy-ins make.
         std::vector<holdem::Cents> prizes() const;
