@@ -1,11 +1,13 @@
 // The sandbox's dealing tables through the real client.exe, its movies scripted: a sit-and-go
 // registered from the lobby's grid and its details window with the mouse deals hands until one
-// player is left, its entry and prize through the player's balance; a fixed-limit table raises by
+// player is left, its entry and prize through the player's balance, the six-seat one putting its
+// players out one by one; a fixed-limit table raises by
 // its one size and caps the raises of a round; a pot-limit Omaha table deals four hole cards and
 // stops a raise at the pot; a ring table's buy-in leaves the balance and the stack comes back to
 // it when the player leaves. The router's record says what the client asked for, the movies'
 // transcripts what they were told.
 #include <iostream>
+#include <set>
 
 #include "SandboxCashier.h"
 #include "SandboxPokerTables.h"
@@ -31,6 +33,7 @@ class SandboxDealingTest : public SiteFixture {
 protected:
     void TearDown() override {
         SandboxPokerTables::configure({});
+        screen_.reset();
         SiteFixture::TearDown();
     }
 
@@ -101,16 +104,72 @@ protected:
         return out;
     }
 
+    // The sit-and-go grid's movie script, a cashier that deposits nothing, a table movie that
+    // calls every bet; then the client on a virtual screen, where the person double-clicks the
+    // sit-and-go's row of the grid (rows by fullness, the fullest first) and clicks "Register" in
+    // its details window. The client, or none when a step failed.
+    std::unique_ptr<sandbox::ChildProcess> registerFromTheGrid(const SandboxPokerTables::ListedSitAndGo& g,
+                                                               int row) {
+        using T = gaming::client::TableConstants;
+        std::ofstream(site_->clientDir() / "movie-scripts" / "lobby.script", std::ios::trunc)
+            << "expect ^game state initdone\nack\nsend system action showgrid tournament,sitngo,all\n";
+        quietCashier();
+        std::string table = "expect ^game state stateInit \nack\n";
+        for (int i = 0; i < 300; ++i)
+            table += "expect ^game state stateGameCurrentPlayer 1,\nack\nsend system action requestCall\n";
+        writeScript("pokergame", table);
+
+        screen_ = std::make_unique<VirtualScreen>(dir_);
+        if (screen_->display().empty()) {
+            ADD_FAILURE() << "no virtual screen";
+            return nullptr;
+        }
+        auto client = startClient({}, {"QT_QPA_PLATFORM=xcb", screen_->displayEnv()});
+        if (!waitForOutput("Lobby grid 26 listed 3 rows", 120s)) {
+            ADD_FAILURE() << clientOutput();
+            return client;
+        }
+        auto lobby = screen_->settledWindowOf(client->pid(), "^Sandbox - sandbox \\(Connected\\)$");
+        if (!lobby) {
+            ADD_FAILURE() << clientOutput();
+            return client;
+        }
+        std::this_thread::sleep_for(500ms);
+        // The grid sits at its design place in the movie below the extension bar; its rows are
+        // 30 high below a header.
+        const auto data = gaming::client::TableDefinitions::getTableData(T::LOBBY_TOURNAMENT_SITNGO_ALL_ID);
+        const auto& d = data->getDimensions();
+        const int left = lobby->x + (lobby->width - gaming::client::FlashConstants::MOVIE_WIDTH) / 2 +
+                         d[T::DIMENSION_XPOS] + 40;
+        const int top = lobby->y + gaming::client::ExtensionBarFlashPanel::BAR_HEIGHT + d[T::DIMENSION_YPOS];
+        std::optional<VirtualScreen::Rect> details;
+        for (int attempt = 0; attempt < 3 && !details; ++attempt) {
+            if (!screen_->click(left, top + 35 + 30 * (row - 1), 2)) break;
+            // The details window takes the sit-and-go's name and numbers as its title.
+            details = screen_->settledWindowOf(client->pid(), "^" + g.name + " \\(", 15s);
+        }
+        if (!details) {
+            ADD_FAILURE() << "no details window of " << g.name << "\n" << clientOutput();
+            return client;
+        }
+        // Its details come from the game-list servers; its Register button then answers.
+        std::this_thread::sleep_for(2s);
+        screen_->click(details->x + 727, details->y + 465);
+        if (!waitForRequest(g.id, FunctionNameEnum::REGISTER)) ADD_FAILURE() << clientOutput();
+        return client;
+    }
+
     void closeClient(sandbox::ChildProcess& client) {
         client.signal(SIGTERM);
         ASSERT_TRUE(client.wait(90s)) << "the client did not end\n" << clientOutput();
     }
+
+    std::unique_ptr<VirtualScreen> screen_;
 };
 
 // The player registers for the heads-up sit-and-go from the lobby's sit-and-go grid and its
 // details window, with the mouse; its table opens by itself and deals until one player is left.
 TEST_F(SandboxDealingTest, ASitAndGoRegisteredFromTheLobbyDealsHandsUntilAWinner) {
-    using T = gaming::client::TableConstants;
     SandboxPokerTables::Settings s;
     // A seed with which the player, calling every bet, wins.
     s.seed = 7;
@@ -124,41 +183,9 @@ TEST_F(SandboxDealingTest, ASitAndGoRegisteredFromTheLobbyDealsHandsUntilAWinner
     ASSERT_EQ(dash->seats, 2);
     const std::string balanceBefore = site_->cashier().realBalance();
 
-    std::ofstream(site_->clientDir() / "movie-scripts" / "lobby.script", std::ios::trunc)
-        << "expect ^game state initdone\nack\nsend system action showgrid tournament,sitngo,all\n";
-    quietCashier();
     // At its table the player calls whatever is bet, hand after hand: he sits in the first seat.
-    std::string table = "expect ^game state stateInit \nack\n";
-    for (int i = 0; i < 150; ++i)
-        table += "expect ^game state stateGameCurrentPlayer 1,\nack\nsend system action requestCall\n";
-    writeScript("pokergame", table);
-
-    VirtualScreen screen(dir_);
-    ASSERT_FALSE(screen.display().empty()) << "no virtual screen";
-    auto client = startClient({}, {"QT_QPA_PLATFORM=xcb", screen.displayEnv()});
-    ASSERT_TRUE(waitForOutput("Lobby grid 26 listed 3 rows", 120s)) << clientOutput();
-    auto lobby = screen.settledWindowOf(client->pid(), "^Sandbox - sandbox \\(Connected\\)$");
-    ASSERT_TRUE(lobby) << clientOutput();
-    std::this_thread::sleep_for(500ms);
-
-    // The grid sits at its design place in the movie below the extension bar; the fullest
-    // sit-and-go comes first, the heads-up one (half full) second.
-    const auto data = gaming::client::TableDefinitions::getTableData(T::LOBBY_TOURNAMENT_SITNGO_ALL_ID);
-    const auto& d = data->getDimensions();
-    const int left = lobby->x + (lobby->width - gaming::client::FlashConstants::MOVIE_WIDTH) / 2 +
-                     d[T::DIMENSION_XPOS] + 40;
-    const int top = lobby->y + gaming::client::ExtensionBarFlashPanel::BAR_HEIGHT + d[T::DIMENSION_YPOS];
-    std::optional<VirtualScreen::Rect> details;
-    for (int attempt = 0; attempt < 3 && !details; ++attempt) {
-        ASSERT_TRUE(screen.click(left, top + 65, 2));
-        // The details window takes the sit-and-go's name and numbers as its title.
-        details = screen.settledWindowOf(client->pid(), "^" + dash->name + " \\(", 15s);
-    }
-    ASSERT_TRUE(details) << clientOutput();
-    // Its details come from the game-list servers; its Register button then answers.
-    std::this_thread::sleep_for(2s);
-    ASSERT_TRUE(screen.click(details->x + 727, details->y + 465));
-    ASSERT_TRUE(waitForRequest(dash->id, FunctionNameEnum::REGISTER)) << clientOutput();
+    auto client = registerFromTheGrid(*dash, 2);
+    ASSERT_TRUE(client);
     const auto reg = requests(dash->id, FunctionNameEnum::REGISTER).front();
     EXPECT_EQ(reg->getServerId(), dash->server);
     EXPECT_EQ(value(*reg, ArgumentNameEnum::GAME_NUMBER), std::to_string(dash->number));
@@ -211,6 +238,44 @@ TEST_F(SandboxDealingTest, ASitAndGoRegisteredFromTheLobbyDealsHandsUntilAWinner
     // Nothing more is dealt once the tournament is over.
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(told("pokergame", "game state stateEndOfGame").size(), hands);
+    closeClient(*client);
+}
+
+// The six-seat freeroll from the same grid: five bots fill it, and each player who loses his chips
+// leaves his seat with his place, from the sixth up, until one is left.
+TEST_F(SandboxDealingTest, ASixSeatSitAndGoPutsOutItsPlayersOneByOneToTheLast) {
+    SandboxPokerTables::Settings s;
+    s.seed = 7;
+    s.botPause = 50ms;
+    s.handPause = 300ms;
+    s.playerTime = 20s;
+    s.levelHands = 2;
+    restartSite(s);
+    const auto* six = SandboxPokerTables::sitAndGo(3003);
+    ASSERT_TRUE(six);
+    ASSERT_EQ(six->seats, 6);
+    const std::string play = site_->cashier().playBalance();
+    // Third by fullness: 2 of 6.
+    auto client = registerFromTheGrid(*six, 3);
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(waitForTranscript("pokergame", "game state endTournament", 300s)) << clientOutput();
+
+    // Five players out, each from his own seat.
+    const auto out = told("pokergame", "game state playerOut ");
+    ASSERT_EQ(out.size(), 5u) << clientOutput();
+    std::set<std::string> seats(out.begin(), out.end());
+    EXPECT_EQ(seats.size(), 5u);
+    EXPECT_TRUE(told("pokergame", "game state stateGamePlayersWin ").size() >= 5u);
+    // A freeroll: nothing was taken from the play balance and no prize was paid.
+    EXPECT_EQ(site_->cashier().playBalance(), play);
+    const auto joins = requests(six->tableId(), FunctionNameEnum::JOIN_GAME);
+    ASSERT_FALSE(joins.empty());
+    EXPECT_EQ(XMLParser::getArgument(*joins.front(), ArgumentNameEnum::SEAT), nullptr);
+    // Nothing more is dealt once the tournament is over.
+    const size_t hands = told("pokergame", "game state stateEndOfGame").size();
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(told("pokergame", "game state stateEndOfGame").size(), hands);
+    std::cout << "the six-seat sit-and-go took " << hands << " hands" << std::endl;
     closeClient(*client);
 }
 
