@@ -1,5 +1,6 @@
 // The sandbox's hold'em dealer: hands ranked, pots split among those who contested them, the
-// minimum raise and the all-in rules, a whole hand from the blinds to the stacks paid.
+// minimum raise and the all-in rules, the pot-limit and fixed-limit structures, Omaha's hands, a
+// whole hand from the blinds to the stacks paid.
 #include <gtest/gtest.h>
 
 #include "SandboxDealer.h"
@@ -164,6 +165,98 @@ TEST(SandboxDealerTest, AHandWithAnAllInPaysTheMainAndTheSidePotToTheirWinners) 
     EXPECT_EQ(last.back().kind, Event::Kind::HandOver);
 }
 
+TEST(SandboxDealerTest, AShortAllInsCallerMayNotRaiseByGoingAllIn) {
+    Dealer d = threeHanded(1000, 1000, 250);
+    d.startHand();
+    ASSERT_TRUE(d.act(1, Action::Raise, 200));
+    ASSERT_TRUE(d.act(2, Action::Call));
+    ASSERT_TRUE(d.act(3, Action::AllIn));
+    // Seat 1 may call the 50 more, not put in all its chips as a raise, by either button.
+    EXPECT_FALSE(d.act(1, Action::AllIn));
+    EXPECT_FALSE(d.act(1, Action::Raise, 1000));
+    EXPECT_TRUE(d.act(1, Action::Call));
+}
+
+// The structures, three-handed with 50/100 blinds: what the first to act may bet, as totals of the
+// round.
+TEST(SandboxDealerTest, TheStructureBoundsEveryBetAndRaise) {
+    struct Case {
+        const char* name;
+        Limit limit;
+        Cents stack;
+        Cents minRaiseTo, maxRaiseTo;
+        Cents asked;     // a raise asked for
+        Cents raisedTo;  // what it became (0: refused)
+    };
+    const Case cases[] = {
+        {"no limit: anything up to all the chips", Limit::NoLimit, 5000, 200, 5000, 3000, 3000},
+        // The pot of 150 and the call of 100: a raise of 250 more, to 350.
+        {"pot limit: at most the pot after the call", Limit::PotLimit, 5000, 200, 350, 350, 350},
+        {"pot limit: above the pot is refused", Limit::PotLimit, 5000, 200, 350, 400, 0},
+        {"pot limit: all in above the pot is refused", Limit::PotLimit, 5000, 200, 350, 5000, 0},
+        {"pot limit: a short stack may go all in", Limit::PotLimit, 300, 200, 300, 300, 300},
+        {"fixed limit: one size whatever is asked", Limit::FixedLimit, 5000, 200, 200, 900, 200},
+    };
+    for (const Case& c : cases) {
+        Dealer d(6, 50, 100, 7, {c.limit});
+        d.sit(1, {"Ann", c.stack, false});
+        d.sit(2, {"Bo", 5000, true});
+        d.sit(3, {"Cy", 5000, true});
+        d.startHand();
+        const Options o = d.options(1);
+        EXPECT_EQ(o.minRaiseTo, c.minRaiseTo) << c.name;
+        EXPECT_EQ(o.maxRaiseTo, c.maxRaiseTo) << c.name;
+        const auto done = d.act(1, Action::Raise, c.asked);
+        EXPECT_EQ(done.has_value(), c.raisedTo > 0) << c.name;
+        if (done) EXPECT_EQ(d.currentBet(), c.raisedTo) << c.name;
+    }
+}
+
+TEST(SandboxDealerTest, AFixedLimitRoundIsCappedAndTheLastRoundsBetTwiceAsMuch) {
+    Dealer d(6, 50, 100, 7, {Limit::FixedLimit});
+    for (int seat = 1; seat <= 4; ++seat) d.sit(seat, {"P" + std::to_string(seat), 5000, true});
+    d.startHand();  // button 1, blinds from 2 and 3: seat 4 acts first
+    ASSERT_EQ(d.toAct(), 4);
+    ASSERT_TRUE(d.act(4, Action::Raise, 5000));  // to 200: the second bet
+    ASSERT_TRUE(d.act(1, Action::Raise));        // to 300
+    ASSERT_TRUE(d.act(2, Action::Raise));        // to 400: the fourth bet caps the round
+    EXPECT_EQ(d.currentBet(), 400);
+    EXPECT_FALSE(d.options(3).mayRaise);
+    EXPECT_FALSE(d.act(3, Action::Raise, 500));
+    EXPECT_FALSE(d.act(3, Action::AllIn));
+    for (int seat : {3, 4, 1}) ASSERT_TRUE(d.act(seat, Action::Call)) << seat;
+    // The flop bets the big blind; the turn and the river twice it.
+    ASSERT_EQ(d.street(), Street::Flop);
+    EXPECT_EQ(d.options(*d.toAct()).minRaiseTo, 100);
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(d.act(*d.toAct(), Action::Check));
+    ASSERT_EQ(d.street(), Street::Turn);
+    const int first = *d.toAct();
+    EXPECT_EQ(d.options(first).minRaiseTo, 200);
+    ASSERT_TRUE(d.act(first, Action::Bet, 50));
+    EXPECT_EQ(d.currentBet(), 200);
+    EXPECT_EQ(d.options(*d.toAct()).maxRaiseTo, 400);
+}
+
+TEST(SandboxDealerTest, OmahaDealsFourCardsAndAHandUsesExactlyTwoOfThem) {
+    // Four hearts in the hand and one on the board make no flush; a pair on the board with a
+    // pair in the hand makes two pair, not the board's trips.
+    EXPECT_EQ(evaluateOmaha(cards("Ah Kh Qh Jh"), cards("2h 7c 9d 3s 4c")).code(), "1,ACE");
+    EXPECT_EQ(evaluateOmaha(cards("Ah Kh 2c 3d"), cards("Qh 7h 9h 8s 4c")).code(), "6,ACE");
+    EXPECT_EQ(evaluateOmaha(cards("9c 9d 2s 3h"), cards("Ks Kd Kh 5c 7d")).code(), "7,KING,NINE");
+    EXPECT_EQ(evaluateOmaha(cards("As 2s 3s 4s"), cards("Kd Kh Kc 8d 9h")).code(), "4,KING");
+
+    Dealer d(6, 50, 100, 7, {Limit::PotLimit, 4});
+    d.sit(1, {"Ann", 1000, false});
+    d.sit(2, {"Bo", 1000, true});
+    d.startHand();
+    EXPECT_EQ(d.holeCards(1).size(), 4u);
+    EXPECT_EQ(d.holeCards(2).size(), 4u);
+    // Played down: the winner is the better Omaha hand.
+    while (d.inHand()) ASSERT_TRUE(d.act(*d.toAct(), Action::Call));
+    const HandValue one = d.value(d.holeCards(1), d.board()), two = d.value(d.holeCards(2), d.board());
+    if (one != two) EXPECT_EQ(d.players().at(1).stack > d.players().at(2).stack, two < one);
+}
+
 TEST(SandboxDealerTest, TheLastPlayerLeftTakesThePotWithoutAShowdown) {
     Dealer d = threeHanded(1000, 1000, 1000);
     d.startHand();
@@ -182,20 +275,22 @@ TEST(SandboxDealerTest, TheSameSeedDealsTheSameCards) {
     for (int seat : {1, 2, 3}) EXPECT_EQ(a.holeCards(seat).front().text(), b.holeCards(seat).front().text());
 }
 
-TEST(SandboxDealerTest, BotsPlayHandsToTheEnd) {
-    Dealer d(6, 50, 100, 3);
-    for (int seat = 1; seat <= 4; ++seat) d.sit(seat, {"Bot" + std::to_string(seat), 2000, true});
-    for (int hand = 0; hand < 50 && d.canStart(); ++hand) {
-        d.startHand();
-        Cents total = 0;
-        for (int guard = 0; d.inHand() && guard < 200; ++guard) {
-            const int seat = *d.toAct();
-            const auto [action, amount] = d.botChoice(seat);
-            ASSERT_TRUE(d.act(seat, action, amount)) << "hand " << hand << " seat " << seat;
+TEST(SandboxDealerTest, BotsPlayHandsToTheEndInEveryStructure) {
+    for (const Rules rules : {Rules{Limit::NoLimit}, Rules{Limit::PotLimit, 4}, Rules{Limit::FixedLimit}}) {
+        Dealer d(6, 50, 100, 3, rules);
+        for (int seat = 1; seat <= 4; ++seat) d.sit(seat, {"Bot" + std::to_string(seat), 2000, true});
+        for (int hand = 0; hand < 50 && d.canStart(); ++hand) {
+            d.startHand();
+            Cents total = 0;
+            for (int guard = 0; d.inHand() && guard < 200; ++guard) {
+                const int seat = *d.toAct();
+                const auto [action, amount] = d.botChoice(seat);
+                ASSERT_TRUE(d.act(seat, action, amount)) << "hand " << hand << " seat " << seat;
+            }
+            ASSERT_FALSE(d.inHand());
+            for (const auto& [seat, p] : d.players()) total += p.stack;
+            EXPECT_EQ(total, 8000) << "chips are neither made nor lost";
         }
-        ASSERT_FALSE(d.inHand());
-        for (const auto& [seat, p] : d.players()) total += p.stack;
-        EXPECT_EQ(total, 8000) << "chips are neither made nor lost";
     }
 }
 

@@ -70,6 +70,25 @@ std::string SandboxCashier::realBalance() const {
     return real_.toString();
 }
 
+std::string SandboxCashier::playBalance() const {
+    std::lock_guard g(lock_);
+    return play_.toString();
+}
+
+bool SandboxCashier::take(bool realMoney, const Decimal& amount) {
+    std::lock_guard g(lock_);
+    Decimal& balance = realMoney ? real_ : play_;
+    if (amount > balance) return false;
+    balance = balance - amount;
+    return true;
+}
+
+void SandboxCashier::give(bool realMoney, const Decimal& amount) {
+    std::lock_guard g(lock_);
+    Decimal& balance = realMoney ? real_ : play_;
+    balance = CurrencyUtils::add(balance, amount);
+}
+
 testsupport::TestRouter::Responder SandboxCashier::responder(std::shared_ptr<SandboxCashier> service) {
     return [service](const Message& m) { return service->answer(m); };
 }

@@ -42,6 +42,13 @@ public:
     std::optional<std::vector<std::string>> answer(const gaming::client::Message& request);
 
     std::string realBalance() const;
+    std::string playBalance() const;
+
+    // Money leaving the player's real or play balance for a table's buy-in or a tournament's
+    // entry; false, and nothing taken, when the balance does not cover it.
+    bool take(bool realMoney, const gaming::client::Decimal& amount);
+    // Money coming back: a stack cashed out, a prize, a refund.
+    void give(bool realMoney, const gaming::client::Decimal& amount);
 
 private:
     mutable std::mutex lock_;

@@ -142,6 +142,26 @@ HandValue evaluate(const std::vector<Card>& cards) {
     return best;
 }
 
+HandValue evaluateOmaha(const std::vector<Card>& hole, const std::vector<Card>& board) {
+    HandValue best;
+    if (hole.size() < 2 || board.size() < 3) return best;
+    for (size_t a = 0; a < hole.size(); ++a)
+        for (size_t b = a + 1; b < hole.size(); ++b)
+            for (size_t c = 0; c < board.size(); ++c)
+                for (size_t d = c + 1; d < board.size(); ++d)
+                    for (size_t e = d + 1; e < board.size(); ++e) {
+                        const HandValue v = evaluateFive({hole[a], hole[b], board[c], board[d], board[e]});
+                        if (best < v) best = v;
+                    }
+    return best;
+}
+
+Limit Rules::limitOf(std::string_view code) {
+    if (code == "P") return Limit::PotLimit;
+    if (code == "F") return Limit::FixedLimit;
+    return Limit::NoLimit;
+}
+
 std::vector<Pot> buildPots(const std::map<int, Cents>& committed, const std::vector<int>& live) {
     std::vector<Cents> levels;
     for (const auto& [seat, amount] : committed)
@@ -169,8 +189,24 @@ std::vector<Pot> buildPots(const std::map<int, Cents>& committed, const std::vec
     return pots;
 }
 
-Dealer::Dealer(int seats, Cents smallBlind, Cents bigBlind, uint32_t seed)
-    : seats_(seats), smallBlind_(smallBlind), bigBlind_(bigBlind), random_(seed) {}
+Dealer::Dealer(int seats, Cents smallBlind, Cents bigBlind, uint32_t seed, Rules rules)
+    : seats_(seats), smallBlind_(smallBlind), bigBlind_(bigBlind), rules_(rules), random_(seed) {}
+
+void Dealer::setBlinds(Cents smallBlind, Cents bigBlind) {
+    smallBlind_ = smallBlind;
+    bigBlind_ = bigBlind;
+}
+
+Cents Dealer::betSize() const {
+    return street_ == Street::Turn || street_ == Street::River ? 2 * bigBlind_ : bigBlind_;
+}
+
+HandValue Dealer::value(const std::vector<Card>& hole, const std::vector<Card>& board) const {
+    if (rules_.holeCards == 4) return evaluateOmaha(hole, board);
+    std::vector<Card> all = hole;
+    all.insert(all.end(), board.begin(), board.end());
+    return evaluate(all);
+}
 
 void Dealer::sit(int seat, Player player) {
     players_[seat] = std::move(player);
@@ -321,9 +357,10 @@ std::vector<Event> Dealer::startHand() {
     out.push_back(put(Event::Kind::BigBlind, big, bigBlind_));
     currentBet_ = std::max(hand[small].round, hand[big].round);
     lastRaise_ = bigBlind_;
+    bets_ = 1;
 
-    // Two cards each, one at a time, from the left of the button.
-    for (int round = 0; round < 2; ++round) {
+    // The hole cards, one at a time, from the left of the button.
+    for (int round = 0; round < rules_.holeCards; ++round) {
         int seat = button_;
         for (size_t i = 0; i < hand.size(); ++i) {
             seat = nextSeat(seat, &Dealer::live);
@@ -346,10 +383,27 @@ Options Dealer::options(int seat) const {
     auto p = players_.find(seat);
     if (h == hand.end() || p == players_.end()) return o;
     const Cents stack = p->second.stack;
+    const Cents allIn = h->second.round + stack;
     o.toCall = std::min(currentBet_ - h->second.round, stack);
-    o.maxRaiseTo = h->second.round + stack;
-    o.minRaiseTo = std::min(currentBet_ == 0 ? bigBlind_ : currentBet_ + lastRaise_, o.maxRaiseTo);
-    o.mayRaise = h->second.mayRaise && o.maxRaiseTo > currentBet_;
+    o.maxRaiseTo = allIn;
+    o.minRaiseTo = std::min(currentBet_ == 0 ? bigBlind_ : currentBet_ + lastRaise_, allIn);
+    o.mayRaise = h->second.mayRaise && allIn > currentBet_;
+    switch (rules_.limit) {
+        case Limit::PotLimit: {
+            // At most the pot after the call: every chip in the hand so far plus the call.
+            Cents pot = 0;
+            for (const auto& [seat, other] : hand) pot += other.total;
+            const Cents potRaise = currentBet_ + pot + (currentBet_ - h->second.round);
+            o.maxRaiseTo = std::min(allIn, std::max(potRaise, o.minRaiseTo));
+            break;
+        }
+        case Limit::FixedLimit:
+            o.minRaiseTo = o.maxRaiseTo = std::min(allIn, currentBet_ + betSize());
+            if (bets_ >= rules_.betCap) o.mayRaise = false;
+            break;
+        case Limit::NoLimit:
+            break;
+    }
     return o;
 }
 
@@ -365,6 +419,7 @@ std::optional<std::vector<Event>> Dealer::act(int seat, Action action, Cents amo
         if (raise >= lastRaise_) {
             // A full raise reopens the betting for everyone.
             lastRaise_ = raise;
+            ++bets_;
             for (auto& [other, oh] : hand)
                 if (other != seat) {
                     oh.acted = false;
@@ -398,20 +453,28 @@ std::optional<std::vector<Event>> Dealer::act(int seat, Action action, Cents amo
             }
             break;
         case Action::Bet:
-        case Action::Raise:
-            if (amount >= h.round + stack) {
-                raiseTo(Event::Kind::AllIn, h.round + stack);
+        case Action::Raise: {
+            // Nobody raises where he may only call: neither a short all-in's callers nor a capped
+            // round, also not by asking for all his chips.
+            if (!o.mayRaise) return std::nullopt;
+            const Cents allIn = h.round + stack;
+            const Cents target = rules_.limit == Limit::FixedLimit ? o.maxRaiseTo : amount;
+            if (target >= allIn && o.maxRaiseTo == allIn) {
+                raiseTo(Event::Kind::AllIn, allIn);
                 break;
             }
-            if (!o.mayRaise || amount < o.minRaiseTo || amount <= currentBet_) return std::nullopt;
-            raiseTo(currentBet_ == 0 ? Event::Kind::Bet : Event::Kind::Raise, amount);
+            if (target < o.minRaiseTo || target <= currentBet_ || target > o.maxRaiseTo) return std::nullopt;
+            raiseTo(currentBet_ == 0 ? Event::Kind::Bet : Event::Kind::Raise, target);
             break;
+        }
         case Action::AllIn:
             if (stack == 0) return std::nullopt;
-            // All the chips: a call when they do not cover the bet, else a raise (full or short).
+            // All the chips: a call when they do not cover the bet, else a raise (full or short)
+            // where one is allowed and the structure lets all of them in.
             if (h.round + stack <= currentBet_) {
                 out.push_back(put(Event::Kind::AllIn, seat, stack));
             } else {
+                if (!o.mayRaise || h.round + stack > o.maxRaiseTo) return std::nullopt;
                 raiseTo(Event::Kind::AllIn, h.round + stack);
             }
             break;
@@ -450,7 +513,7 @@ void Dealer::nextStreet(std::vector<Event>& out) {
         h.mayRaise = true;
     }
     currentBet_ = 0;
-    lastRaise_ = bigBlind_;
+    bets_ = 0;
     int cards = 0;
     switch (street_) {
         case Street::Preflop:
@@ -468,6 +531,7 @@ void Dealer::nextStreet(std::vector<Event>& out) {
         default:
             return showdown(out, false);
     }
+    lastRaise_ = rules_.limit == Limit::FixedLimit ? betSize() : bigBlind_;
     for (int i = 0; i < cards; ++i) board_.push_back(draw());
     Event board;
     board.kind = Event::Kind::Board;
@@ -491,9 +555,7 @@ void Dealer::showdown(std::vector<Event>& out, bool uncontested) {
     }
     std::map<int, HandValue> values;
     for (const int seat : order) {
-        std::vector<Card> all = hand[seat].cards;
-        all.insert(all.end(), board_.begin(), board_.end());
-        values[seat] = evaluate(all);
+        values[seat] = value(hand[seat].cards, board_);
         if (uncontested) continue;
         Event show;
         show.kind = Event::Kind::Show;
@@ -543,18 +605,20 @@ std::pair<Action, Cents> Dealer::botChoice(int seat) const {
     const Options o = options(seat);
     const auto& cards = holeCards(seat);
     int strength = 0;  // 0 weak, 1 fair, 2 strong
-    if (cards.size() == 2) {
-        if (board_.empty()) {
-            const bool pair = cards[0].rank == cards[1].rank;
-            const int high = std::max(cards[0].rank, cards[1].rank);
-            const int low = std::min(cards[0].rank, cards[1].rank);
-            strength = (pair && high >= 9) || low >= 12 ? 2 : (pair || high >= 11) ? 1 : 0;
-        } else {
-            std::vector<Card> all = cards;
-            all.insert(all.end(), board_.begin(), board_.end());
-            const HandValue v = evaluate(all);
-            strength = v.category >= 3 ? 2 : v.category == 2 ? 1 : 0;
-        }
+    if (board_.empty()) {
+        // The best two of the hole cards.
+        for (size_t a = 0; a < cards.size(); ++a)
+            for (size_t b = a + 1; b < cards.size(); ++b) {
+                const bool pair = cards[a].rank == cards[b].rank;
+                const int high = std::max(cards[a].rank, cards[b].rank);
+                const int low = std::min(cards[a].rank, cards[b].rank);
+                strength = std::max(strength, (pair && high >= 9) || low >= 12 ? 2
+                                              : (pair || high >= 11)           ? 1
+                                                                               : 0);
+            }
+    } else if (!cards.empty()) {
+        const HandValue v = value(cards, board_);
+        strength = v.category >= 3 ? 2 : v.category == 2 ? 1 : 0;
     }
     // Raises stop once the bet is large, so that two bots do not raise each other forever.
     const bool raiseRoom = o.mayRaise && currentBet_ < 4 * bigBlind_;

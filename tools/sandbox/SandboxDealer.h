@@ -3,8 +3,11 @@
 // with a seed that tests can fix, posts the blinds, runs the four betting rounds with the usual
 // minimum raise (a raise at least as large as the last one) and all-in rules (a short all-in
 // raise does not reopen the betting for those who have acted), builds the side pots, ranks the
-// hands at the showdown and pays each pot to the best hand among those who contested it. Amounts
-// are whole cents.
+// hands at the showdown and pays each pot to the best hand among those who contested it. A table
+// bets as its structure says: no limit, pot limit (a raise at most the pot) or fixed limit (one
+// bet size, the big blind on the first two rounds and twice it on the last two, and a cap on the
+// bets of a round); it deals hold'em (two hole cards) or Omaha (four, of which a hand uses exactly
+// two with three of the board). Amounts are whole cents.
 
 #include <cstdint>
 #include <map>
@@ -43,6 +46,21 @@ struct HandValue {
 
 // The best five of five to seven cards.
 HandValue evaluate(const std::vector<Card>& cards);
+// The best Omaha hand: exactly two of the hole cards with exactly three of the board.
+HandValue evaluateOmaha(const std::vector<Card>& hole, const std::vector<Card>& board);
+
+enum class Limit { NoLimit, PotLimit, FixedLimit };
+
+// How a table plays.
+struct Rules {
+    Limit limit = Limit::NoLimit;
+    // 2: hold'em; 4: Omaha.
+    int holeCards = 2;
+    // At a fixed-limit table a round holds at most this many bets: the bet and three raises.
+    int betCap = 4;
+    // The structure of a listing's limit code: "N" no limit, "P" pot limit, "F" fixed limit.
+    static Limit limitOf(std::string_view code);
+};
 
 // A pot and the seats that may win it (in seat order).
 struct Pot {
@@ -99,8 +117,9 @@ struct Event {
 struct Options {
     Cents toCall = 0;      // more to put in to call (0: it may check)
     Cents minRaiseTo = 0;  // the smallest bet or raise, as the bet's total in this round
-    Cents maxRaiseTo = 0;  // all its chips, as the bet's total in this round
-    bool mayRaise = true;  // false when only a short all-in raised since it acted
+    Cents maxRaiseTo = 0;  // the largest the structure allows (at most all its chips), likewise
+    // false when only a short all-in raised since it acted, or the round's bets are capped
+    bool mayRaise = true;
 };
 
 class Dealer {
@@ -111,11 +130,19 @@ public:
         bool bot = false;
     };
 
-    Dealer(int seats, Cents smallBlind, Cents bigBlind, uint32_t seed);
+    Dealer(int seats, Cents smallBlind, Cents bigBlind, uint32_t seed, Rules rules = {});
 
     int seats() const { return seats_; }
     Cents smallBlind() const { return smallBlind_; }
     Cents bigBlind() const { return bigBlind_; }
+    const Rules& rules() const { return rules_; }
+    // New blinds from the next hand on (a tournament's levels).
+    void setBlinds(Cents smallBlind, Cents bigBlind);
+    // The size of a bet or raise at a fixed-limit table in the current round.
+    Cents betSize() const;
+    // The best hand of these hole cards with this board, as the table's game reads it (none
+    // below five cards).
+    HandValue value(const std::vector<Card>& hole, const std::vector<Card>& board) const;
     // Seats and leaves between hands (a leave during a hand folds the seat first).
     void sit(int seat, Player player);
     std::vector<Event> leave(int seat);
@@ -131,7 +158,8 @@ public:
     std::vector<Event> startHand();
     // The seat's action; `amount` is the bet's total in this round for a bet or raise. An action
     // out of turn or against the rules is refused (none); an amount at or above all the seat's
-    // chips is an all-in.
+    // chips is an all-in where the structure allows one. A fixed-limit table has one size for a
+    // bet or raise, whatever amount is asked.
     std::optional<std::vector<Event>> act(int seat, Action action, Cents amount = 0);
 
     std::optional<int> toAct() const { return toAct_; }
@@ -178,6 +206,7 @@ private:
     int seats_;
     Cents smallBlind_;
     Cents bigBlind_;
+    Rules rules_;
     std::mt19937 random_;
     std::map<int, Player> players_;
     std::map<int, InHand> hand;
@@ -190,6 +219,8 @@ private:
     std::optional<int> toAct_;
     Cents currentBet_ = 0;
     Cents lastRaise_ = 0;
+    // Bets and full raises in the current round (the big blind is the first before the flop).
+    int bets_ = 0;
 };
 
 }  // namespace sandbox::holdem

@@ -43,8 +43,8 @@ std::string SandboxLobby::ringGames() {
          "F", "1", "20.00"},
         {"1004", "2", "Quiet Orchard", "P", "R", "0", "0", "0.05", "0.10", "2", "6", "0", "1.10", "29", "91",
          "N", "2", "0.10"},
-        {"1005", "3", "North Pier", "O", "R", "0.25", "0.50", "0", "2.00", "5", "8", "1", "18.20", "0", "54",
-         "F", "5", "4.00"},
+        {"1005", "3", "North Pier", "O", "R", "0", "0", "1.00", "2.00", "5", "8", "1", "18.20", "0", "54",
+         "F", "2", "4.00"},
     });
 }
 
@@ -74,10 +74,12 @@ std::string SandboxLobby::players() {
 namespace {
 
 // One ring game: instance, server, name, privacy ("O" open, "P" private), money ("R" real, "P" play),
-// blinds, seated and seats, limit and game type; the statistics are made up from the instance.
+// blinds, seated and seats, limit and game type, and the largest bet (a fixed-limit table's big
+// bet; the big blind unless given); the statistics are made up from the instance.
 std::vector<std::string> ring(int instance, const std::string& name, const std::string& privacy,
                               const std::string& money, const std::string& small, const std::string& big,
-                              int seated, int seats, const std::string& limit, int gameType) {
+                              int seated, int seats, const std::string& limit, int gameType,
+                              const std::string& maxBet = "") {
     return {std::to_string(instance),
             std::to_string(1 + instance % 3),
             name,
@@ -95,7 +97,7 @@ std::vector<std::string> ring(int instance, const std::string& name, const std::
             std::to_string(40 + instance % 60),
             limit,
             std::to_string(gameType),
-            big};
+            maxBet.empty() ? big : maxBet};
 }
 
 }  // namespace
@@ -106,27 +108,15 @@ std::string SandboxLobby::ringGames(const std::string& category) {
         return join({ring(1101, "Salt Marsh", "O", "R", "0.25", "0.50", 5, 9, "P", 2),
                      ring(1102, "Gull Rock", "O", "P", "1.00", "2.00", 9, 9, "P", 1)});
     if (category == "Texas Holdem Fixed Limit")
-        return join({ring(1201, "Tide Mill", "O", "R", "2.00", "4.00", 6, 10, "F", 2),
-                     ring(1202, "Ferry Steps", "P", "R", "5.00", "10.00", 3, 10, "F", 2)});
+        return join({ring(1201, "Tide Mill", "O", "R", "2.00", "4.00", 6, 10, "F", 2, "8.00"),
+                     ring(1202, "Ferry Steps", "P", "R", "5.00", "10.00", 3, 10, "F", 2, "20.00")});
     if (category == "Omaha")
         return join({ring(1301, "Kelp Bed", "O", "R", "0.50", "1.00", 4, 6, "P", 9),
                      ring(1302, "Signal Hill", "O", "P", "2.00", "4.00", 6, 6, "P", 8)});
-    if (category == "Omaha HiLo")
-        return join({ring(1401, "Two Tides", "O", "R", "1.00", "2.00", 7, 9, "F", 35)});
-    if (category == "Seven Card Stud")
-        return join({ring(1501, "Net Loft", "O", "R", "1.00", "2.00", 5, 8, "F", 39)});
-    if (category == "Seven Card Stud HiLo")
-        return join({ring(1601, "Rope Walk", "O", "R", "2.00", "4.00", 3, 8, "F", 43)});
-    if (category == "Razz") return join({ring(1701, "Low Water", "O", "P", "0.50", "1.00", 2, 8, "F", 46)});
-    if (category == "Five Card Stud")
-        return join({ring(1801, "Old Quay", "O", "R", "1.00", "2.00", 4, 8, "F", 51)});
-    if (category == "Five Card Draw")
-        return join({ring(1901, "Bell Buoy", "O", "R", "0.50", "1.00", 4, 6, "N", 55)});
-    if (category == "Badugi")
-        return join({ring(2101, "Anchor Inn", "O", "R", "1.00", "2.00", 3, 6, "F", 71)});
-    if (category == "Mixed") return join({ring(2201, "Five Ways", "O", "R", "2.00", "4.00", 6, 8, "F", 75)});
     if (category == "Custom")
         return join({ring(2301, "Sandbox Club", "P", "P", "0.10", "0.20", 2, 6, "N", 1)});
+    // The sandbox's dealer deals hold'em and Omaha for the high hand only: it lists no table of a
+    // game it cannot deal (the split pots of the hi-lo games, stud's up cards, the draws).
     return join({});
 }
 
@@ -137,7 +127,7 @@ std::string SandboxLobby::sitAndGos() {
         {"3002", "4", "78002", "Nine Seat Turbo", "",  "10.00", "1.00", "",  "N", "N", "", "N",
          "9",    "",  "9",     "In Progress",     "R", "",      "P",    "0", "9"},
         {"3003", "5", "78003", "Free Six",    "",  "0.00", "0.00", "",  "N", "N", "", "N",
-         "3",    "",  "6",     "Registering", "P", "",     "N",    "0", "1"},
+         "2",    "",  "6",     "Registering", "P", "",     "N",    "0", "1"},
     });
 }
 

@@ -6,14 +6,17 @@
 #include <sstream>
 #include <thread>
 
+#include "SandboxCashier.h"
 #include "SandboxLobby.h"
 #include "SandboxMessages.h"
+#include "gaming/client/game/GameType.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/ArgumentCodeEnum.h"
 #include "gaming/client/messaging/ArgumentNameEnum.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/FunctionNameEnum.h"
 #include "gaming/client/messaging/Message.h"
+#include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/xml/XMLParser.h"
 
 namespace sandbox {
@@ -68,33 +71,46 @@ C streetCode(Street s) {
     }
 }
 
-// A description of two hole cards as the table codes it: a pair, or the high card.
+// A description of the hole cards as the table codes it: the highest pair, or the high card.
 std::string holeCode(const std::vector<Card>& cards) {
     static const char* names[] = {"TWO",  "THREE", "FOUR", "FIVE",  "SIX",  "SEVEN", "EIGHT",
                                   "NINE", "TEN",   "JACK", "QUEEN", "KING", "ACE"};
-    if (cards.size() != 2) return {};
-    if (cards[0].rank == cards[1].rank) return std::string("2,") + names[cards[0].rank - 2];
-    return std::string("1,") + names[std::max(cards[0].rank, cards[1].rank) - 2];
+    if (cards.empty()) return {};
+    int pair = 0, high = 0;
+    for (size_t a = 0; a < cards.size(); ++a) {
+        high = std::max(high, cards[a].rank);
+        for (size_t b = a + 1; b < cards.size(); ++b)
+            if (cards[a].rank == cards[b].rank) pair = std::max(pair, cards[a].rank);
+    }
+    if (pair) return std::string("2,") + names[pair - 2];
+    return std::string("1,") + names[high - 2];
 }
+
+// The game types whose tables deal Omaha: four hole cards.
+bool isOmaha(int gameType) {
+    for (const GameType* t : {&GameType::OMAHA, &GameType::OMAHA_MTT})
+        if (gameType == t->getRealMoneyGameTypeId() || gameType == t->getPlayMoneyGameTypeId()) return true;
+    return false;
+}
+
+Rules rulesOf(const std::string& limit, int gameType) {
+    return Rules{Rules::limitOf(limit), isOmaha(gameType) ? 4 : 2};
+}
+
+gaming::client::Decimal decimal(Cents amount) {
+    return CurrencyUtils::create(money(amount));
+}
+
+// A sit-and-go's blinds by level, in chips: the big blind; the small one is half of it.
+constexpr Cents LEVEL_BIG_BLINDS[] = {2000, 3000, 5000, 10000, 20000, 40000, 80000, 160000};
 
 }  // namespace
 
 const std::vector<SandboxPokerTables::Listed>& SandboxPokerTables::listedTables() {
     static const std::vector<Listed> tables = [] {
         std::vector<Listed> out;
-        static const char* categories[] = {"Texas Holdem No Limit",
-                                           "Texas Holdem Pot Limit",
-                                           "Texas Holdem Fixed Limit",
-                                           "Omaha",
-                                           "Omaha HiLo",
-                                           "Seven Card Stud",
-                                           "Seven Card Stud HiLo",
-                                           "Razz",
-                                           "Five Card Stud",
-                                           "Five Card Draw",
-                                           "Badugi",
-                                           "Mixed",
-                                           "Custom"};
+        static const char* categories[] = {"Texas Holdem No Limit", "Texas Holdem Pot Limit",
+                                           "Texas Holdem Fixed Limit", "Omaha", "Custom"};
         // Records of 18 fields after the listing's header: instance, server, name, privacy, money,
         // ante, bring-in, small blind, big blind, seated, seats, ..., limit, game type, max bet.
         for (const char* category : categories) {
@@ -112,6 +128,7 @@ const std::vector<SandboxPokerTables::Listed>& SandboxPokerTables::listedTables(
                 t.seats = std::min(10, std::stoi(fields[i + 10]));
                 t.limit = fields[i + 15];
                 t.gameType = std::stoi(fields[i + 16]);
+                t.maxBet = parseMoney(fields[i + 17]).value_or(t.bigBlind);
                 out.push_back(t);
             }
         }
@@ -120,13 +137,71 @@ const std::vector<SandboxPokerTables::Listed>& SandboxPokerTables::listedTables(
     return tables;
 }
 
+const std::vector<SandboxPokerTables::ListedSitAndGo>& SandboxPokerTables::listedSitAndGos() {
+    static const std::vector<ListedSitAndGo> sitAndGos = [] {
+        std::vector<ListedSitAndGo> out;
+        // Records of 21 fields after the listing's header: instance, server, number, name, -,
+        // buy-in, fee, ..., seats (14), status, money, start time, limit, delay, game type.
+        const std::vector<std::string> fields = split(SandboxLobby::sitAndGos(), '|');
+        for (size_t i = 1; i + 21 <= fields.size(); i += 21) {
+            ListedSitAndGo g;
+            g.id = std::stoll(fields[i]);
+            g.server = std::stoi(fields[i + 1]);
+            g.number = std::stoll(fields[i + 2]);
+            g.name = fields[i + 3];
+            g.buyIn = parseMoney(fields[i + 5]).value_or(0);
+            g.fee = parseMoney(fields[i + 6]).value_or(0);
+            g.seats = std::clamp(std::stoi(fields[i + 14]), 2, 10);
+            g.registering = fields[i + 15] == "Registering";
+            g.realMoney = fields[i + 16] == "R";
+            g.limit = fields[i + 18];
+            g.gameType = std::stoi(fields[i + 20]);
+            out.push_back(g);
+        }
+        return out;
+    }();
+    return sitAndGos;
+}
+
+const SandboxPokerTables::ListedSitAndGo* SandboxPokerTables::sitAndGo(int64_t id) {
+    for (const ListedSitAndGo& g : listedSitAndGos())
+        if (g.id == id) return &g;
+    return nullptr;
+}
+
+std::vector<Cents> SandboxPokerTables::ListedSitAndGo::prizes() const {
+    const Cents pool = buyIn * seats;
+    if (pool == 0) return {};
+    std::vector<int> percent = seats <= 2   ? std::vector<int>{100}
+                               : seats <= 6 ? std::vector<int>{65, 35}
+                                            : std::vector<int>{50, 30, 20};
+    std::vector<Cents> out;
+    Cents given = 0;
+    for (size_t i = 0; i < percent.size(); ++i) {
+        // The odd cents to the winner.
+        out.push_back(i == 0 ? 0 : pool * percent[i] / 100);
+        given += out.back();
+    }
+    out[0] = pool - given;
+    return out;
+}
+
 void SandboxPokerTables::configure(Settings s) {
     std::lock_guard g(settingsLock);
     settings = std::move(s);
 }
 
 struct SandboxPokerTables::State {
-    enum class Next { None, StartHand, Bot, PlayerTime };
+    enum class Next { None, OpenTournament, StartHand, Bot, PlayerTime };
+    // A sit-and-go in play at its table.
+    struct Tournament {
+        const ListedSitAndGo* listed = nullptr;
+        // The client has been told to open the table, and has opened it.
+        bool opened = false;
+        bool joined = false;
+        bool finished = false;
+        int level = 0;
+    };
     struct Table {
         Listed info;
         Dealer dealer;
@@ -138,19 +213,29 @@ struct SandboxPokerTables::State {
         int connection = 0;
         Next next = Next::None;
         Clock::time_point due;
+        std::optional<Tournament> tournament;
         Table(Listed l, uint32_t seed)
-            : info(std::move(l)), dealer(info.seats, info.smallBlind, info.bigBlind, seed) {}
+            : info(std::move(l)),
+              dealer(info.seats, info.smallBlind, info.bigBlind, seed, rulesOf(info.limit, info.gameType)) {}
     };
 
     testsupport::TestRouter* router;
+    std::shared_ptr<SandboxCashier> cashier;
     Settings settings = currentSettings();
     std::mutex lock;
     std::condition_variable wake;
     bool stop = false;
     std::map<int64_t, Table> tables;
+    // Of each sit-and-go: how many times it has been played, and the table of the latest.
+    std::map<int64_t, int> runs;
+    std::map<int64_t, int64_t> currentTable;
+    // The ids of the site's notices: above those the sandbox's other parts give (the cashier's),
+    // below those tests push themselves.
+    int64_t noticeId = 20000;
     std::thread worker;
 
-    explicit State(testsupport::TestRouter* r) : router(r), worker([this] { run(); }) {}
+    State(testsupport::TestRouter* r, std::shared_ptr<SandboxCashier> c)
+        : router(r), cashier(std::move(c)), worker([this] { run(); }) {}
     ~State() {
         {
             std::lock_guard g(lock);
@@ -166,11 +251,19 @@ struct SandboxPokerTables::State {
         return nullptr;
     }
 
+    uint32_t seed() const { return settings.seed ? settings.seed : std::random_device{}(); }
+
+    void stackFirstCards(Table& t) {
+        std::vector<Card> first;
+        for (const std::string& c : settings.firstCards)
+            if (auto card = Card::parse(c)) first.push_back(*card);
+        if (!first.empty()) t.dealer.stackDeck(first);
+    }
+
     Table& table(const Listed& l) {
         auto at = tables.find(l.id);
         if (at != tables.end()) return at->second;
-        const uint32_t seed = settings.seed ? settings.seed : std::random_device{}();
-        Table& t = tables.emplace(l.id, Table(l, seed)).first->second;
+        Table& t = tables.emplace(l.id, Table(l, seed())).first->second;
         // Bots in the seats but the third, which the quick start holds for the player.
         const int bots = std::clamp(std::min(l.seated, settings.bots), 2, l.seats - 1);
         int seat = 1;
@@ -180,11 +273,42 @@ struct SandboxPokerTables::State {
                 (i < static_cast<int>(settings.botStacks.size()) ? settings.botStacks[i] : 100) * l.bigBlind;
             t.dealer.sit(seat, {BOT_NAMES[i % std::size(BOT_NAMES)], stack, true});
         }
-        std::vector<Card> first;
-        for (const std::string& c : settings.firstCards)
-            if (auto card = Card::parse(c)) first.push_back(*card);
-        if (!first.empty()) t.dealer.stackDeck(first);
+        stackFirstCards(t);
         return t;
+    }
+
+    // The table of a sit-and-go the player registered for: him in the first seat, bots in the
+    // others, everyone with the same chips.
+    Table& tournamentTable(const ListedSitAndGo& g, const std::string& nick) {
+        Listed l;
+        // Each run of the sit-and-go at a table of its own: the last one's may still be open at
+        // the client, and the client opens a game it has open only once.
+        l.id = g.tableId() + 100 * runs[g.id]++;
+        currentTable[g.id] = l.id;
+        l.server = g.server;
+        l.name = g.name;
+        l.bigBlind = LEVEL_BIG_BLINDS[0];
+        l.smallBlind = l.bigBlind / 2;
+        l.seats = g.seats;
+        l.seated = g.seats;
+        l.realMoney = g.realMoney;
+        l.limit = g.limit;
+        l.gameType = g.gameType;
+        Table& t = tables.emplace(l.id, Table(l, seed())).first->second;
+        t.tournament = Tournament{&g};
+        t.nick = nick;
+        t.playerSeat = 1;
+        t.dealer.sit(1, {nick, SIT_AND_GO_CHIPS, false});
+        for (int seat = 2; seat <= g.seats; ++seat)
+            t.dealer.sit(seat, {BOT_NAMES[(seat - 2) % std::size(BOT_NAMES)], SIT_AND_GO_CHIPS, true});
+        stackFirstCards(t);
+        return t;
+    }
+
+    // The game type the client opens a sit-and-go's table as: the tournament kind of its game.
+    static int32_t tournamentGameType(const ListedSitAndGo& g) {
+        const GameType& type = isOmaha(g.gameType) ? GameType::OMAHA_MTT : GameType::TEXAS_HOLDEM_MTT;
+        return g.realMoney ? type.getRealMoneyGameTypeId() : type.getPlayMoneyGameTypeId();
     }
 
     // ---- Messages
@@ -199,19 +323,57 @@ struct SandboxPokerTables::State {
         b.data(N::GAME_NAME, t.info.name)
             .data(N::GAME_LIMIT_TYPE, t.info.limit)
             .data(N::MAX_PLAYERS, std::to_string(t.info.seats))
-            .data(N::SMALL_BLIND, money(t.info.smallBlind))
-            .data(N::MINBET, money(t.info.bigBlind))
-            .data(N::MIN_BUY_IN, money(20 * t.info.bigBlind))
-            .data(N::MAX_BUY_IN, money(100 * t.info.bigBlind))
+            .data(N::SMALL_BLIND, money(t.dealer.smallBlind()))
+            .data(N::MINBET, money(t.dealer.bigBlind()))
             .add(flag(N::REAL_MONEY, t.info.realMoney ? C::TRUE : C::FALSE));
+        if (t.tournament) {
+            const ListedSitAndGo& g = *t.tournament->listed;
+            std::string prizes;
+            Cents pool = 0;
+            const std::vector<Cents> byPlace = g.prizes();
+            for (size_t i = 0; i < byPlace.size(); ++i) {
+                prizes += (prizes.empty() ? "" : "#") + std::to_string(i + 1) + "^" + money(byPlace[i]);
+                pool += byPlace[i];
+            }
+            b.data(N::TOURNAMENT_NAME, g.name)
+                .data(N::TOURNAMENT_ID, std::to_string(g.id))
+                .data(N::TOURNAMENT_GAME_NUMBER, std::to_string(g.number))
+                .data(N::BUY_IN, money(g.buyIn))
+                .data(N::ENTRY_FEE, money(g.fee))
+                .add(flag(N::CHAT_ALLOWED, C::TRUE))
+                .add(values(N::PRIZE_POOL, {{1, money(pool)}, {2, prizes}}))
+                .add(level(t))
+                .add(values(N::NUMBER_PLAYERS,
+                            {{3, std::to_string(t.dealer.players().size())}, {4, std::to_string(g.seats)}},
+                            {{3, C::PLAYING}, {4, C::REGISTERED}}));
+        } else {
+            b.data(N::MIN_BUY_IN, money(20 * t.info.bigBlind))
+                .data(N::MAX_BUY_IN, money(100 * t.info.bigBlind));
+        }
         for (const auto& [seat, p] : t.dealer.players())
             b.add(values(N::PLAYER_DETAILS, {{1, std::to_string(seat)}, {2, p.name}, {3, money(p.stack)}}));
+    }
+
+    // A sit-and-go's level: its number, the next one's, the blinds, and the hands until the next.
+    Argument level(Table& t) {
+        const int n = t.tournament->level + 1;
+        const std::string blinds = money(t.dealer.smallBlind()) + "/" + money(t.dealer.bigBlind());
+        const int handsLeft = settings.levelHands - t.dealer.handNumber() % std::max(1, settings.levelHands);
+        return values(N::LEVEL,
+                      {{1, std::to_string(n)},
+                       {2, std::to_string(n) + "|" + std::to_string(n + 1) + "|" + blinds + "|0|0"},
+                       {3, std::to_string(n + 1)},
+                       {4, std::to_string(handsLeft)}},
+                      {{4, C::NEXT_LEVEL_START_HANDS}});
     }
 
     void pots(Table& t, GameServerMessage& b) {
         const std::vector<Pot> all = t.dealer.pots();
         b.data(N::MAIN_POT, money(all.empty() ? 0 : all[0].amount));
-        for (size_t i = 1; i < all.size(); ++i) b.data(N::SIDE_POT, money(all[i].amount));
+        // A bet nobody has called yet (or the part of it above a short stack) is no side pot: one
+        // seat alone contests it, and it goes back to that seat if nobody calls.
+        for (size_t i = 1; i < all.size(); ++i)
+            if (all[i].eligible.size() > 1) b.data(N::SIDE_POT, money(all[i].amount));
     }
 
     // Whose turn it is, and for the player what he may do.
@@ -291,6 +453,7 @@ struct SandboxPokerTables::State {
                         .data(N::PLAYER_BALANCE, playerBalances(t))
                         .add(flag(N::CURRENT_STATE, C::SMALL_BLIND))
                         .data(N::DEALER, std::to_string(t.dealer.button()));
+                    if (t.tournament) start.add(level(t));
                     out.push_back(start.text());
                 }
                     [[fallthrough]];
@@ -315,9 +478,9 @@ struct SandboxPokerTables::State {
                         cards.setCode(3, C::DATA);
                         cards.setValue(3, holeCode(mine));
                     }
-                    b.data(N::GAME_ID, std::to_string(t.info.id * 1000 + t.dealer.handNumber()))
-                        .add(cards)
-                        .add(flag(N::CURRENT_STATE, C::PREFLOP));
+                    // The hand's number came with its start: a second one would start it again at
+                    // the client, clearing the blinds it has shown.
+                    b.add(cards).add(flag(N::CURRENT_STATE, C::PREFLOP));
                     pots(t, b);
                     if (last) turn(t, b);
                     out.push_back(b.text());
@@ -347,11 +510,9 @@ struct SandboxPokerTables::State {
                 case Event::Kind::Board: {
                     auto b = next(F::GAME_STATUS);
                     Argument board = values(N::COMMUNITY_CARDS, {{1, cardText(e.cards)}});
-                    if (t.playerSeat && t.dealer.holeCards(*t.playerSeat).size() == 2) {
-                        std::vector<Card> all = t.dealer.holeCards(*t.playerSeat);
-                        all.insert(all.end(), e.cards.begin(), e.cards.end());
+                    if (t.playerSeat && !t.dealer.holeCards(*t.playerSeat).empty()) {
                         board.setCode(2, C::DATA);
-                        board.setValue(2, evaluate(all).code());
+                        board.setValue(2, t.dealer.value(t.dealer.holeCards(*t.playerSeat), e.cards).code());
                     }
                     b.add(board).add(flag(N::CURRENT_STATE, streetCode(e.street)));
                     pots(t, b);
@@ -412,6 +573,8 @@ struct SandboxPokerTables::State {
         const auto now = Clock::now();
         t.next = Next::None;
         if (!t.watched && !t.playerSeat) return;
+        // A sit-and-go deals once its table is open at the client, and not after its winner.
+        if (t.tournament && (!t.tournament->joined || t.tournament->finished)) return;
         if (!t.dealer.inHand()) {
             if (settings.waitForPlayer && !t.playerSeat) return;
             if (settings.hands > 0 && t.dealer.handNumber() >= settings.hands) return;
@@ -425,15 +588,121 @@ struct SandboxPokerTables::State {
         wake.notify_all();
     }
 
-    // One step of the table's own play: a hand begins, a bot acts, or the player's time runs out.
+    // Money to the player's balance in the cashier, for the table's kind of money.
+    void credit(const Table& t, Cents amount) {
+        if (cashier && amount > 0) cashier->give(t.info.realMoney, decimal(amount));
+    }
+
+    // At a sit-and-go, once a hand is over: who lost his chips is out with his place and prize,
+    // the last one left wins. The texts that tell it.
+    std::vector<std::string> tournamentAfterHand(Table& t) {
+        std::vector<std::string> out;
+        if (!t.tournament || t.dealer.inHand()) return out;
+        const std::vector<Cents> prizes = t.tournament->listed->prizes();
+        auto prizeOf = [&](int place) {
+            return place >= 1 && place <= static_cast<int>(prizes.size()) ? prizes[place - 1] : 0;
+        };
+        std::vector<int> busted;
+        for (const auto& [seat, p] : t.dealer.players())
+            if (p.stack == 0) busted.push_back(seat);
+        const int remaining = static_cast<int>(t.dealer.players().size() - busted.size());
+        if (busted.empty() && remaining > 1) return out;
+        auto b = message(t, MessageTypeEnum::NOTIFY, F::GAME_STATUS);
+        std::vector<std::string> notices;
+        int place = remaining + static_cast<int>(busted.size());
+        for (const int seat : busted) {
+            const std::string name = t.dealer.players().at(seat).name;
+            const Cents prize = prizeOf(place);
+            b.add(values(N::PLAYER_OUT_OF_GAME, {{1, std::to_string(seat)}}))
+                .add(
+                    values(N::ELIMINATED_PLAYER, {{1, name}, {2, std::to_string(place)}, {3, money(prize)}}));
+            std::optional<std::string> finish;
+            if (t.playerSeat == seat) {
+                credit(t, prize);
+                t.playerSeat.reset();
+                finish = finished(t, place, prize);
+            }
+            t.dealer.leave(seat);
+            --place;
+            if (finish) notices.push_back(*finish);
+        }
+        if (remaining == 1) {
+            const auto& [seat, winner] = *t.dealer.players().begin();
+            const Cents prize = prizeOf(1);
+            b.add(values(N::ELIMINATED_PLAYER, {{1, winner.name}, {2, "1"}, {3, money(prize)}}))
+                .add(flag(N::TOURNAMENT_FINISHED, C::TRUE));
+            if (t.playerSeat == seat) {
+                credit(t, prize);
+                notices.push_back(finished(t, 1, prize));
+            }
+            t.tournament->finished = true;
+        }
+        b.add(values(N::NUMBER_PLAYERS,
+                     {{3, std::to_string(t.dealer.players().size())}, {4, std::to_string(t.info.seats)}},
+                     {{3, C::PLAYING}, {4, C::REGISTERED}}));
+        out.push_back(b.text());
+        out.insert(out.end(), notices.begin(), notices.end());
+        return out;
+    }
+
+    // The site's notice of where the player finished and what he won, as it tells any event that
+    // changes his balance: the client then asks for his details again.
+    std::string finished(const Table& t, int place, Cents prize) {
+        const ListedSitAndGo& g = *t.tournament->listed;
+        std::string text = "You finished in place " + std::to_string(place) + " of " + g.name;
+        if (prize > 0) text += " and won " + money(prize);
+        auto m = Message::create(MessageTypeEnum::NOTIFY, ServiceEnum::CLIENT, F::NOTIFY);
+        m->setSessionId(testsupport::TestRouter::SESSION_ID);
+        Argument event = values(N::EVENT,
+                                {{2, std::to_string(++noticeId)},
+                                 {3, text + "|" + std::to_string(g.id) + "|" + std::to_string(g.number)}},
+                                {});
+        event.setCode1(prize > 0 ? C::TOURNAMENT_POSITION_MONEY : C::TOURNAMENT_POSITION);
+        m->getFunction()->getArgument().push_back(event);
+        return XMLParser::marshal(*m);
+    }
+
+    // The texts of the events, and at a sit-and-go of what the hand's end decided.
+    std::vector<std::string> tellAll(Table& t, const std::vector<Event>& events, const Message* request) {
+        std::vector<std::string> out = tell(t, events, request);
+        if (!events.empty() && events.back().kind == Event::Kind::HandOver) {
+            std::vector<std::string> after = tournamentAfterHand(t);
+            out.insert(out.end(), after.begin(), after.end());
+        }
+        return out;
+    }
+
+    // The notice that tells the client its sit-and-go has started at this table.
+    std::string tournamentStart(Table& t) {
+        const ListedSitAndGo& g = *t.tournament->listed;
+        t.tournament->opened = true;
+        return GameServerMessage(MessageTypeEnum::NOTIFY, F::TOURNAMENT_START, t.info.id, t.info.server)
+            .data(N::GAME_TYPE_ID, std::to_string(tournamentGameType(g)))
+            .data(N::GAME_NAME, g.name)
+            .data(N::GAME_NUMBER, std::to_string(g.number))
+            .data(N::TOURNAMENT_ID, std::to_string(g.id))
+            .text();
+    }
+
+    // One step of the table's own play: a sit-and-go starts, a hand begins, a bot acts, or the
+    // player's time runs out.
     std::vector<std::string> step(Table& t) {
         std::vector<Event> events;
         const Next what = t.next;
         t.next = Next::None;
+        if (what == Next::OpenTournament) return {tournamentStart(t)};
         if (what == Next::StartHand) {
-            // Bots that lost their chips buy in again.
-            for (const auto& [seat, p] : t.dealer.players())
-                if (p.bot && p.stack < t.info.bigBlind) t.dealer.addChips(seat, 100 * t.info.bigBlind);
+            if (t.tournament) {
+                // The blinds rise every few hands.
+                const int level = std::min<int>(t.dealer.handNumber() / std::max(1, settings.levelHands),
+                                                static_cast<int>(std::size(LEVEL_BIG_BLINDS)) - 1);
+                t.tournament->level = level;
+                t.dealer.setBlinds(LEVEL_BIG_BLINDS[level] / 2, LEVEL_BIG_BLINDS[level]);
+            } else {
+                // Bots that lost their chips buy in again.
+                for (const auto& [seat, p] : t.dealer.players())
+                    if (p.bot && p.stack < t.info.bigBlind) t.dealer.addChips(seat, 100 * t.info.bigBlind);
+            }
             events = t.dealer.startHand();
         } else if (what == Next::Bot || what == Next::PlayerTime) {
             if (auto seat = t.dealer.toAct()) {
@@ -445,9 +714,19 @@ struct SandboxPokerTables::State {
                 if (done) events = std::move(*done);
             }
         }
-        std::vector<std::string> texts = tell(t, events, nullptr);
+        std::vector<std::string> texts = tellAll(t, events, nullptr);
         schedule(t);
         return texts;
+    }
+
+    // The client that sat at a ring table is gone: his seat is given up and his stack goes back
+    // to his balance, as a leave would.
+    void cashOutGone(Table& t) {
+        if (!t.playerSeat || t.tournament) return;
+        const Cents stack = t.dealer.players().at(*t.playerSeat).stack;
+        t.dealer.leave(*t.playerSeat);
+        t.playerSeat.reset();
+        credit(t, stack);
     }
 
     void run() {
@@ -466,6 +745,7 @@ struct SandboxPokerTables::State {
                     // The client that watched it is gone: the table waits for the next look.
                     t.watched = false;
                     t.next = Next::None;
+                    cashOutGone(t);
                     continue;
                 }
                 std::vector<std::string> texts = step(t);
@@ -507,7 +787,8 @@ struct SandboxPokerTables::State {
         }
         b.success().add(event);
         tableArguments(t, b);
-        b.add(values(N::NUMBER_PLAYERS, {{1, "1"}}, {{1, C::WATCHING}}));
+        // A sit-and-go's table counts its players instead.
+        if (!t.tournament) b.add(values(N::NUMBER_PLAYERS, {{1, "1"}}, {{1, C::WATCHING}}));
         if (t.dealer.inHand()) {
             b.data(N::DEALER, std::to_string(t.dealer.button()))
                 .add(flag(N::CURRENT_STATE, streetCode(t.dealer.street())));
@@ -518,18 +799,94 @@ struct SandboxPokerTables::State {
         return b.text();
     }
 
+    // Registering for a sit-and-go and deregistering before it starts.
+    std::optional<std::vector<std::string>> registration(const Message& m, const ListedSitAndGo& g) {
+        const auto f = m.getFunctionName();
+        if (f != F::REGISTER && f != F::DEREGISTER) return std::nullopt;
+        std::lock_guard lk(lock);
+        auto answer = GameServerMessage(MessageTypeEnum::RESPONSE, *f, g.id, g.server, m.getId());
+        auto refuse = [&](C reason, const std::string& why) {
+            answer.add(flag(N::RESULT, C::FAILED)).add(flag(N::REASON, reason, why));
+            return std::vector<std::string>{answer.text()};
+        };
+        auto at = currentTable.count(g.id) ? tables.find(currentTable[g.id]) : tables.end();
+        // A sit-and-go the player is in until its table is done with him.
+        const bool entered = at != tables.end() && at->second.tournament &&
+                             !at->second.tournament->finished && at->second.playerSeat;
+        const Cents entry = g.buyIn + g.fee;
+        if (*f == F::REGISTER) {
+            if (entered) return refuse(C::USER_ALREADY_REGISTERED, "already registered");
+            if (!g.registering) return refuse(C::TOURNAMENT_STARTED, "already started");
+            if (cashier && entry > 0 && !cashier->take(g.realMoney, decimal(entry)))
+                return refuse(C::INSUFFICIENT_FUNDS, "balance too low");
+            Table& t = tournamentTable(g, loginName());
+            t.connection = router ? router->connectionCount() : 0;
+            // The other seats fill while the player reads that he is registered.
+            t.next = Next::OpenTournament;
+            t.due = Clock::now() + settings.handPause;
+            wake.notify_all();
+            answer.success().data(N::GAME_NUMBER, std::to_string(g.number)).data(N::GAME_NAME, g.name);
+            return std::vector<std::string>{answer.text()};
+        }
+        // Deregistering: only before the table opens; the entry comes back.
+        if (!entered) return refuse(C::USER_NOT_REGISTERED, "not registered");
+        if (at->second.tournament->opened) return refuse(C::TOURNAMENT_STARTED, "already started");
+        tables.erase(at);
+        currentTable.erase(g.id);
+        if (cashier && entry > 0) cashier->give(g.realMoney, decimal(entry));
+        answer.success().data(N::GAME_NUMBER, std::to_string(g.number)).data(N::GAME_NAME, g.name);
+        return std::vector<std::string>{answer.text()};
+    }
+
+    // A sit-and-go's table seats its players itself: the player arrives in his seat and
+    // watches it after he is out.
+    std::optional<std::vector<std::string>> tournamentAnswer(Table& t, const Message& m) {
+        const auto f = *m.getFunctionName();
+        std::vector<std::string> out;
+        if (f == F::JOIN_GAME && XMLParser::getArgument(m, N::SEAT)) return out;
+        if (f == F::JOIN_GAME || f == F::UPDATE_PLAYER) {
+            t.watched = true;
+            t.tournament->joined = true;
+            out.push_back(snapshot(t, m));
+            if (t.next == Next::None) schedule(t);
+            return out;
+        }
+        if (f == F::LEAVE_GAME) {
+            // A player still in keeps his seat and is folded for until he is out; the table
+            // only stops being shown to him.
+            t.watched = false;
+            auto leave = message(t, MessageTypeEnum::RESPONSE, F::LEAVE_GAME, m.getId());
+            leave.success();
+            out.push_back(leave.text());
+            return out;
+        }
+        if (f == F::REBUY || f == F::ADDON || f == F::CHANGE_STATUS) {
+            out.push_back(refusal(t, m, C::INVALID_ACTION, "not at this tournament").text());
+            return out;
+        }
+        return std::nullopt;
+    }
+
     std::optional<std::vector<std::string>> answer(const Message& m) {
         if (m.getService() != ServiceEnum::GAME) return std::nullopt;
-        const Listed* l = listed(m.getInstanceId());
-        if (!l) return std::nullopt;
+        if (const ListedSitAndGo* g = sitAndGo(m.getInstanceId())) return registration(m, *g);
         const auto f = m.getFunctionName();
         std::vector<std::string> out;
-        if (!f) return out;
         const int connection = router ? router->connectionCount() : 0;
-        std::lock_guard g(lock);
-        Table& t = table(*l);
+        std::lock_guard lk(lock);
+        Table* found = nullptr;
+        if (auto at = tables.find(m.getInstanceId()); at != tables.end() && at->second.tournament) {
+            found = &at->second;
+        } else if (const Listed* l = listed(m.getInstanceId())) {
+            found = &table(*l);
+        }
+        if (!found) return std::nullopt;
+        if (!f) return out;
+        Table& t = *found;
         t.connection = connection;
         const Argument* seatArgument = XMLParser::getArgument(m, N::SEAT);
+        if (t.tournament && *f != F::GET_ACCOLADES && *f != F::CHAT)
+            if (auto handled = tournamentAnswer(t, m)) return handled;
 
         // No player here has accolades: the table has nothing to answer.
         if (*f == F::GET_ACCOLADES) return out;
@@ -584,6 +941,10 @@ struct SandboxPokerTables::State {
                 out.push_back(refusal(t, m, C::AMOUNT_TOO_HIGH, "buy-in too high").text());
                 return out;
             }
+            if (cashier && !cashier->take(t.info.realMoney, decimal(*amount))) {
+                out.push_back(refusal(t, m, C::INSUFFICIENT_FUNDS, "balance too low").text());
+                return out;
+            }
             t.nick = loginName();
             t.playerSeat = s;
             t.dealer.sit(s, {t.nick, *amount, false});
@@ -623,14 +984,17 @@ struct SandboxPokerTables::State {
                 out.push_back(no.text());
                 return out;
             }
-            out = tell(t, *done, &m);
+            out = tellAll(t, *done, &m);
             schedule(t);
             return out;
         }
         if (*f == F::LEAVE_GAME) {
             if (t.playerSeat) {
+                // His stack goes back to his balance: a leave in a hand folds it first.
+                const Cents stack = t.dealer.players().at(*t.playerSeat).stack;
                 std::vector<Event> events = t.dealer.leave(*t.playerSeat);
                 t.playerSeat.reset();
+                credit(t, stack);
                 out = tell(t, events, nullptr);
             }
             t.watched = false;
@@ -651,8 +1015,9 @@ struct SandboxPokerTables::State {
     }
 };
 
-SandboxPokerTables::SandboxPokerTables(testsupport::TestRouter* router)
-    : state_(std::make_shared<State>(router)) {}
+SandboxPokerTables::SandboxPokerTables(testsupport::TestRouter* router,
+                                       std::shared_ptr<SandboxCashier> cashier)
+    : state_(std::make_shared<State>(router, std::move(cashier))) {}
 
 testsupport::TestRouter::Responder SandboxPokerTables::responder() {
     std::shared_ptr<State> state = state_;

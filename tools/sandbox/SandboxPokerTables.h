@@ -1,9 +1,17 @@
 #pragma once
-// The sandbox site's dealing tables: every ring game its lobby lists plays hold'em through the
-// sandbox's dealer (SandboxDealer). A table opened from the lobby is watched at once and shows its
-// bots' hands; the player takes a seat with the buy-in typed, under the name he logged in with,
-// and plays: each request is answered as a game server answers it, and the bots act after a short
-// pause, their actions sent on the router as the table's notices. Every table message carries its
+// The sandbox site's dealing tables: every ring game its lobby lists plays through the sandbox's
+// dealer (SandboxDealer) as the listing says, hold'em or Omaha, no limit, pot limit or fixed limit.
+// A table opened from the lobby is watched at once and shows its bots' hands; the player takes a
+// seat with the buy-in typed, under the name he logged in with, and plays: each request is
+// answered as a game server answers it, and the bots act after a short pause, their actions sent
+// on the router as the table's notices. The buy-in leaves the player's balance in the cashier and
+// his stack goes back to it when he leaves.
+//
+// The sit-and-gos of the lobby are dealt by the same tables: registering takes the buy-in and fee
+// from the balance (deregistering gives them back), bots fill the seats and the tournament starts
+// at a table of its own, which the client is told to open. Everyone starts with the same chips,
+// the blinds rise every few hands, a player who loses his chips is out with his place (and his
+// prize, credited to the balance), and the last one left wins. Every table message carries its
 // table's own sequence number.
 
 #include <chrono>
@@ -19,6 +27,8 @@
 
 namespace sandbox {
 
+class SandboxCashier;
+
 class SandboxPokerTables {
 public:
     // A table as the lobby lists it.
@@ -33,9 +43,33 @@ public:
         bool realMoney = false;
         std::string limit;
         int gameType = 0;
+        holdem::Cents maxBet = 0;
     };
     // Every ring game of the sandbox's lobby.
     static const std::vector<Listed>& listedTables();
+
+    // A sit-and-go as the lobby lists it, and the table it plays at.
+    struct ListedSitAndGo {
+        int64_t id = 0;
+        int32_t server = 0;
+        int64_t number = 0;
+        std::string name;
+        holdem::Cents buyIn = 0;
+        holdem::Cents fee = 0;
+        int seats = 0;
+        bool registering = false;
+        bool realMoney = false;
+        std::string limit;
+        int gameType = 0;
+        // The table of its first run (each run plays at a table of its own).
+        int64_t tableId() const { return id + 90000; }
+        // The prize of each place, from the first: what the buy-ins make.
+        std::vector<holdem::Cents> prizes() const;
+    };
+    static const std::vector<ListedSitAndGo>& listedSitAndGos();
+    static const ListedSitAndGo* sitAndGo(int64_t id);
+    // Every player's chips at the start of a sit-and-go.
+    static constexpr holdem::Cents SIT_AND_GO_CHIPS = 150000;
 
     // How the tables of the sites of this process play (tests fix them; tests run one site at a
     // time). Applies to tables first opened after the call.
@@ -56,10 +90,15 @@ public:
         bool waitForPlayer = false;
         // A table deals at most this many hands (0: no end).
         int hands = 0;
+        // A sit-and-go's blinds rise after this many hands.
+        int levelHands = 5;
     };
     static void configure(Settings settings);
 
-    explicit SandboxPokerTables(testsupport::TestRouter* router);
+    // The tables' buy-ins and cash-outs go through the cashier's balances (none: nothing is
+    // taken or given).
+    explicit SandboxPokerTables(testsupport::TestRouter* router,
+                                std::shared_ptr<SandboxCashier> cashier = nullptr);
 
     // The router's responder for the tables' messages.
     testsupport::TestRouter::Responder responder();

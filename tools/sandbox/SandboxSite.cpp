@@ -151,11 +151,13 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->addResponder(SandboxBlackjack().responder());
     router_->addResponder(&SandboxContacts::answer);
     router_->addResponder(&SandboxTournaments::answer);
-    router_->addResponder(SandboxCashier::responder(std::make_shared<SandboxCashier>()));
+    cashier_ = std::make_shared<SandboxCashier>();
+    router_->addResponder(SandboxCashier::responder(cashier_));
     router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));
     router_->addResponder(&SandboxMyGames::answerRouter);
-    // Last: the lobby's tables deal what the parts above leave to them.
-    router_->addResponder(SandboxPokerTables(router_.get()).responder());
+    // Last: the lobby's tables and sit-and-gos deal what the parts above leave to them, their
+    // buy-ins and cash-outs through the cashier's balances.
+    router_->addResponder(SandboxPokerTables(router_.get(), cashier_).responder());
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
     master_->setResponder(SandboxQuickStart::withRandomGames(&SandboxMyGames::answer));

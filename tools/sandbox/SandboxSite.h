@@ -21,6 +21,8 @@
 
 namespace sandbox {
 
+class SandboxCashier;
+
 class SandboxSite {
 public:
     // The player's nickname in the site's login answer.
@@ -68,6 +70,8 @@ public:
     const std::map<std::string, std::string>& clientProperties() const { return properties_; }
 
     testsupport::TestRouter& router() { return *router_; }
+    // The player's balances, which the tables' buy-ins and cash-outs change.
+    SandboxCashier& cashier() { return *cashier_; }
     testsupport::GameListServer& gameListMaster() { return *master_; }
     testsupport::GameListServer& gameListBackup() { return *backup_; }
     testsupport::ScriptedHttpServer& propertiesServer() { return *propertiesServer_; }
@@ -110,6 +114,7 @@ private:
     std::map<std::string, std::string> manifestLines_;
     std::vector<std::string> extraManifestLines_;
     std::unique_ptr<testsupport::TestRouter> router_;
+    std::shared_ptr<SandboxCashier> cashier_;
     std::unique_ptr<testsupport::GameListServer> master_;
     std::unique_ptr<testsupport::GameListServer> backup_;
     std::unique_ptr<testsupport::NginxServer> updateServer_;

@@ -1,5 +1,8 @@
 #include "SandboxTournaments.h"
 
+#include "SandboxLobby.h"
+#include "SandboxPokerTables.h"
+#include "gaming/client/game/GameType.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/xml/XMLParser.h"
@@ -96,6 +99,54 @@ std::shared_ptr<Message> toClient(FunctionNameEnum function, const Message& requ
 }  // namespace
 
 std::string SandboxTournaments::details(int64_t instanceId) {
+    if (const auto* g = SandboxPokerTables::sitAndGo(instanceId)) {
+        // The lobby's record of the sit-and-go gives its registered players.
+        std::string registered = "0";
+        const std::string listing = SandboxLobby::sitAndGos();
+        const std::string id = "|" + std::to_string(instanceId) + "|";
+        if (const size_t at = listing.find(id); at != std::string::npos) {
+            size_t from = at + 1;
+            for (int i = 0; i < 12 && from != std::string::npos; ++i) from = listing.find('|', from) + 1;
+            registered = listing.substr(from, listing.find('|', from) - from);
+        }
+        using gaming::client::GameType;
+        const bool omaha = g->gameType == GameType::OMAHA.getRealMoneyGameTypeId() ||
+                           g->gameType == GameType::OMAHA.getPlayMoneyGameTypeId();
+        const GameType& type = omaha ? GameType::OMAHA_MTT : GameType::TEXAS_HOLDEM_MTT;
+        const int32_t typeId = g->realMoney ? type.getRealMoneyGameTypeId() : type.getPlayMoneyGameTypeId();
+        std::vector<std::string> f = detailFields(g->id, g->server, g->number, g->name, false);
+        const std::string status = g->registering ? "Registering" : "In Progress";
+        std::string prizes;
+        holdem::Cents pool = 0;
+        const auto byPlace = g->prizes();
+        for (size_t i = 0; i < byPlace.size(); ++i) {
+            prizes += (prizes.empty() ? "" : "#") + std::to_string(i + 1) + "^$" + holdem::money(byPlace[i]) +
+                      "^^$0";
+            pool += byPlace[i];
+        }
+        f[3] = std::to_string(typeId);
+        f[4] = std::to_string(typeId);
+        f[6] = "Starts when " + std::to_string(g->seats) + " players have registered";
+        f[7] = holdem::money(g->buyIn);
+        f[8] = holdem::money(g->fee);
+        f[15] = g->limit;
+        f[18] = registered;
+        f[21] = std::to_string(g->seats);
+        f[22] = std::to_string(g->seats);
+        f[24] = status;
+        f[25] = prizes;
+        f[26] = holdem::money(pool);
+        f[27] = f[28] = f[29] = "";
+        // No rebuys or add-ons: everyone plays the chips he started with.
+        f[35] = f[38] = f[41] = f[42] = "0";
+        f[36] = f[37] = f[39] = f[40] = "";
+        f[43] = g->realMoney ? "R" : "P";
+        f[44] = "N";
+        f[45] = status;
+        f[46] = std::to_string(5) + " Hands";
+        f.insert(f.end(), {"0", "0"});
+        return join(f);
+    }
     if (instanceId == REGISTERING_ID) {
         std::vector<std::string> f =
             detailFields(REGISTERING_ID, REGISTERING_SERVER, REGISTERING_NUMBER, "Sunday Sandbox", false);
@@ -151,6 +202,8 @@ std::optional<std::vector<std::string>> SandboxTournaments::answer(const Message
     const auto function = request.getFunctionName();
     if (function != FunctionNameEnum::REGISTER && function != FunctionNameEnum::DEREGISTER)
         return std::nullopt;
+    // The sit-and-gos' tables take their own players (SandboxPokerTables).
+    if (SandboxPokerTables::sitAndGo(request.getInstanceId())) return std::nullopt;
     auto r = toClient(*function, request);
     auto& args = r->getFunction()->getArgument();
     Argument result(ArgumentNameEnum::RESULT);
