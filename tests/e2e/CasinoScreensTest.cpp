@@ -277,17 +277,21 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
         {{"deuces wild", "videopoker", 349, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, 740,
           472},
          videoPoker},
-        // Backgammon (backgammon.movie), a game of the lobby's backgammon grid: the moves' Play
-        // buttons 130,290 and 130,322...; Roll 10,386; Finish 200,386; Resign 410,386;
-        // Leave 690,386.
-        {{"backgammon", "backgammon", 0, QColor(0x7f, 0x4f, 0x24), 0, 740, 402},
+        // Backgammon (backgammon.movie), a game of the lobby's backgammon grid: the first move's
+        // Play button 130,326; Roll 10,414; Finish 200,414; Resign 410,414; Leave 690,414.
+        {{"backgammon", "backgammon", 0, QColor(0x7f, 0x4f, 0x24), 0, 740, 430},
          [this](const Place& at) {
              ASSERT_TRUE(waitForSent("game state availableMoves 8/5")) << clientOutput();
              ASSERT_TRUE(waitForShown("backgammon", "mv_1", "8 to 5")) << clientOutput();
              EXPECT_TRUE(waitForShown("backgammon", "dice", "White rolled 3 and 1")) << clientOutput();
              EXPECT_TRUE(waitForShown("backgammon", "player_b", "Gammoner")) << clientOutput();
+             // The opening board, point by point.
+             auto board = shown("backgammon");
+             EXPECT_EQ(board["pt_24"] + " " + board["pt_13"] + " " + board["pt_8"] + " " + board["pt_6"] +
+                           " " + board["pt_1"] + " " + board["pt_7"],
+                       "W2 W5 W3 W5 B2 ");
              shot("backgammon-opening");
-             ASSERT_TRUE(click(at, 160, 303));  // play 8 to 5
+             ASSERT_TRUE(click(at, 160, 339));  // play 8 to 5
              ASSERT_TRUE(waitForSent("game state moveValid 3")) << clientOutput();
              const auto first = lastRequest(0, FunctionNameEnum::MOVE);
              ASSERT_TRUE(first);
@@ -298,16 +302,16 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
                        "3 8 5");
              // The moves left: 6 to 5 first.
              ASSERT_TRUE(waitForShown("backgammon", "mv_1", "6 to 5")) << clientOutput();
-             ASSERT_TRUE(click(at, 160, 303));
+             ASSERT_TRUE(click(at, 160, 339));
              ASSERT_TRUE(waitForShown("backgammon", "offered", "finish your turn")) << clientOutput();
-             ASSERT_TRUE(click(at, 245, 402));  // finish
+             ASSERT_TRUE(click(at, 245, 430));  // finish
              ASSERT_TRUE(waitForGameFunction(0, FunctionNameEnum::COMPLETE));
              ASSERT_TRUE(waitForShown("backgammon", "other", "Your opponent moves 12 to 16"))
                  << clientOutput();
              ASSERT_TRUE(waitForShown("backgammon", "offered", "roll")) << clientOutput();
-             ASSERT_TRUE(click(at, 55, 402));  // roll
+             ASSERT_TRUE(click(at, 55, 430));  // roll
              ASSERT_TRUE(waitForShown("backgammon", "dice", "White rolled 5 and 2")) << clientOutput();
-             ASSERT_TRUE(click(at, 455, 402));  // resign
+             ASSERT_TRUE(click(at, 455, 430));  // resign
              ASSERT_TRUE(waitForShown("backgammon", "winner", "Gammoner wins 2.00")) << clientOutput();
          }},
     };
