@@ -189,6 +189,7 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              ASSERT_TRUE(click(at, 445, 486));  // buy in for the 100 shown
              ASSERT_TRUE(waitForSent("game state currentState PLAYER_JOINED")) << clientOutput();
              ASSERT_TRUE(waitForShown("blackjack", "balance", "Balance 100.00")) << clientOutput();
+             EXPECT_TRUE(waitForShown("blackjack", "said", "You buy in for 100.00")) << clientOutput();
              ASSERT_TRUE(click(at, 175, 486));  // deal with the bet of 10 shown
              ASSERT_TRUE(waitForSent("game state currentPlayerActions 1,INSURANCE")) << clientOutput();
              ASSERT_TRUE(waitForShown("blackjack", "dealer", "Ace of spades")) << clientOutput();
@@ -210,6 +211,8 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              EXPECT_TRUE(waitForShown("blackjack", "dealerTotal", "Total 20")) << clientOutput();
              EXPECT_TRUE(waitForShown("blackjack", "hand_1", "loses")) << clientOutput();
              EXPECT_TRUE(waitForShown("blackjack", "said", "You stand")) << clientOutput();
+             EXPECT_TRUE(waitForShown("blackjack", "payRound", "This round you net -15.00"))
+                 << clientOutput();
          }},
         // Roulette (roulette.movie): Chip 60,228; Black 105,260; Number's "On it" 715,260;
         // Spin 460,376; Buy in 190,426; Leave 690,426.
@@ -223,7 +226,7 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              ASSERT_TRUE(typeInto(at, 90, 240, "10"));
              ASSERT_TRUE(click(at, 752, 275));  // 10 on the 17 shown
              ASSERT_TRUE(waitForShown("roulette", "totalShown", "Total bet 15.00")) << clientOutput();
-             EXPECT_TRUE(waitForShown("roulette", "betList", "17 straight up 10  ·  Black 5"))
+             EXPECT_TRUE(waitForShown("roulette", "betList", "17 straight up 10.00  ·  Black 5.00"))
                  << clientOutput();
              ASSERT_TRUE(click(at, 520, 391));  // spin
              ASSERT_TRUE(waitForGameFunction(SandboxCasino::ROULETTE_ID, FunctionNameEnum::SPIN));
@@ -275,6 +278,9 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
           472},
          videoPoker},
         {{"deuces wild", "videopoker", 349, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, 740,
+          472},
+         videoPoker},
+        {{"joker poker", "videopoker", 385, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, 740,
           472},
          videoPoker},
         // Backgammon (backgammon.movie), a game of the lobby's backgammon grid: the first move's
