@@ -209,6 +209,8 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              ASSERT_TRUE(waitForShown("blackjack", "dealer", "Ace of spades  ·  9 of clubs"))
                  << clientOutput();
              EXPECT_TRUE(waitForShown("blackjack", "dealerTotal", "Total 20")) << clientOutput();
+             EXPECT_TRUE(waitForShown("blackjack", "dealerSays", "The dealer stands on 20"))
+                 << clientOutput();
              EXPECT_TRUE(waitForShown("blackjack", "hand_1", "loses")) << clientOutput();
              EXPECT_TRUE(waitForShown("blackjack", "said", "You stand")) << clientOutput();
              EXPECT_TRUE(waitForShown("blackjack", "payRound", "This round you net -15.00"))
