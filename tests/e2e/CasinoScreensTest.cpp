@@ -286,7 +286,8 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
           472},
          videoPoker},
         // Backgammon (backgammon.movie), a game of the lobby's backgammon grid: the first move's
-        // Play button 130,326; Roll 10,414; Finish 200,414; Resign 410,414; Leave 690,414.
+        // Play button 130,326; Roll 10,414; Double 105,414; Finish 200,414; Resign 410,414;
+        // Leave 690,414; the chat line 10,456 and its Say 620,454.
         {{"backgammon", "backgammon", 0, QColor(0x7f, 0x4f, 0x24), 0, 740, 430},
          [this](const Place& at) {
              ASSERT_TRUE(waitForSent("game state availableMoves 8/5")) << clientOutput();
@@ -317,6 +318,14 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              ASSERT_TRUE(waitForShown("backgammon", "other", "Your opponent moves 12 to 16"))
                  << clientOutput();
              ASSERT_TRUE(waitForShown("backgammon", "offered", "roll")) << clientOutput();
+             ASSERT_TRUE(click(at, 150, 430));  // double: the opponent takes the cube
+             ASSERT_TRUE(waitForGameFunction(0, FunctionNameEnum::DOUBLE));
+             ASSERT_TRUE(waitForShown("backgammon", "cube", "The cube is at 2 · the stake is 2.00"))
+                 << clientOutput();
+             ASSERT_TRUE(waitForShown("backgammon", "offered", "You may roll / resign")) << clientOutput();
+             ASSERT_TRUE(typeInto(at, 300, 468, "well played"));
+             ASSERT_TRUE(click(at, 660, 468));  // say it
+             ASSERT_TRUE(waitForShown("backgammon", "chat", ": well played")) << clientOutput();
              ASSERT_TRUE(click(at, 55, 430));  // roll
              ASSERT_TRUE(waitForShown("backgammon", "dice", "White rolled 5 and 2")) << clientOutput();
              ASSERT_TRUE(click(at, 455, 430));  // resign
