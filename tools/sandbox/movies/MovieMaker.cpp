@@ -49,8 +49,8 @@
 // {VAR} the value of a variable; a "%" before the "}" drops the "%" that wrap free text. Then, in
 // order: "~A~B~" puts B for every A, "@S@N@" takes the N-th piece of the value split at S,
 // "=A=B=" puts B for a value that is A as a whole (a loss of "0.00", a flag), "!A!B!" puts B for
-// a value that is not A; "?TEXT"
-// last shows TEXT before the value, and nothing at all when the value is empty.
+// a value that is not A; "?TEXT" last shows TEXT before the value, and nothing at all when the
+// value is empty.
 //   only VAR                            the actions after it run only while VAR is "1"
 //   pick VAR BEFORE AFTER               VAR = the arguments' text between BEFORE and AFTER
 //
