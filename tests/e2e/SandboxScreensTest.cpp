@@ -1,11 +1,7 @@
 // The sandbox site as a person meets it through client.exe and its movie engine on a virtual
 // screen, worked with the mouse: starts in a row, an update that restarts the client through its
-// updater, the hand just played in the viewer, the casino games of the lobby, and a window
-// destroyed under the client.
-#include <functional>
-
-#include "SandboxBlackjack.h"
-#include "SandboxCasino.h"
+// updater, the hand just played in the viewer, and a window destroyed under the client (the casino
+// games of the lobby have their own test, CasinoScreensTest).
 #include "SandboxTables.h"
 #include "SwfMoviesFixture.h"
 #include "gaming/client/game/GameType.h"
@@ -14,7 +10,6 @@ namespace e2e {
 namespace {
 
 using gaming::client::GameType;
-using sandbox::SandboxCasino;
 using sandbox::SandboxTables;
 
 std::string bytesOf(const fs::path& file) {
@@ -26,19 +21,6 @@ std::string bytesOf(const fs::path& file) {
 
 class SandboxScreensTest : public SwfMoviesTest {
 protected:
-    // The router's messages for one game, by function.
-    bool waitForGameFunction(int64_t instanceId, FunctionNameEnum f, std::chrono::seconds timeout = 60s) {
-        return site_->router().waitFor(
-            [instanceId, f](const auto& all) {
-                for (const auto& r : all)
-                    if (r.message && r.message->getInstanceId() == instanceId &&
-                        r.message->getFunctionName() == f)
-                        return true;
-                return false;
-            },
-            timeout);
-    }
-
     // Waits until the movie has been sent the text `count` times in all.
     bool waitForMovieTextCount(const std::string& prefix, int count, std::chrono::seconds timeout = 60s) {
         const auto end = std::chrono::steady_clock::now() + timeout;
@@ -163,108 +145,6 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
         handPixels = pixelsOf(shot("viewer-hand"), *viewer, {10, 226, 780, 330}, QColor(0xff, 0xff, 0x99));
     }
     EXPECT_GE(handPixels, 200) << "no hand drawn in the viewer";
-}
-
-// Each casino game of the lobby: its button opens it, the person buys in and plays a round with
-// the game's buttons, and leaves back to the lobby.
-TEST_F(SandboxScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARound) {
-    start();
-    auto lobby = logIn("gina");
-    ASSERT_TRUE(lobby);
-
-    struct Game {
-        const char* name;
-        int lobbyY;     // its button in the lobby's casino column
-        QColor colour;  // its movie's background
-        int64_t instance;
-        // The round: buy in, play, and the texts that show it was played.
-        std::function<void(const Place&)> play;
-        int leaveX, leaveY;
-    };
-    auto videoPoker = [this](const Place& at) {
-        ASSERT_TRUE(waitForMovieText("game state currentConstraints ")) << clientOutput();
-        const int dealt = countOf(clientOutput(), "-> Movie Sent : game state deal ");
-        ASSERT_TRUE(click(at, 240, 173));  // buy in 20
-        ASSERT_TRUE(waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::JOIN_GAME));
-        std::this_thread::sleep_for(1s);
-        ASSERT_TRUE(click(at, 345, 173));  // deal
-        ASSERT_TRUE(waitForMovieTextCount("game state deal ", dealt + 1)) << clientOutput();
-        shot("video-poker-dealt");
-        const int drawn = countOf(clientOutput(), "-> Movie Sent : game state redeal ");
-        ASSERT_TRUE(click(at, 240, 213));  // draw
-        ASSERT_TRUE(waitForMovieTextCount("game state redeal ", drawn + 1)) << clientOutput();
-    };
-    const std::vector<Game> games{
-        {"blackjack", 205, QColor(0x14, 0x53, 0x2d), sandbox::SandboxBlackjack::TABLE_ID,
-         [this](const Place& at) {
-             ASSERT_TRUE(waitForMovieText("game state currentState WATCHING")) << clientOutput();
-             ASSERT_TRUE(typeInto(at, 135, 222, "100"));
-             ASSERT_TRUE(click(at, 240, 223));  // buy in
-             ASSERT_TRUE(waitForMovieText("game state currentState PLAYER_JOINED")) << clientOutput();
-             ASSERT_TRUE(typeInto(at, 135, 222, "10"));
-             ASSERT_TRUE(click(at, 345, 223));  // deal
-             ASSERT_TRUE(waitForMovieText("game state currentPlayerActions 1,INSURANCE")) << clientOutput();
-             shot("blackjack-dealt");
-             ASSERT_TRUE(click(at, 450, 265));  // insurance
-             ASSERT_TRUE(waitForMovieText("game state currentPlayerActions 1,HIT")) << clientOutput();
-             const int watching = countOf(clientOutput(), "-> Movie Sent : game state currentState WATCHING");
-             ASSERT_TRUE(click(at, 150, 265));  // stand
-             ASSERT_TRUE(waitForGameFunction(sandbox::SandboxBlackjack::TABLE_ID, FunctionNameEnum::STAND));
-             waitForMovieTextCount("game state currentState WATCHING", watching + 1, 30s);
-         },
-         740, 265},
-        {"roulette", 241, QColor(0x6a, 0x04, 0x0f), SandboxCasino::ROULETTE_ID,
-         [this](const Place& at) {
-             ASSERT_TRUE(waitForMovieText("game state currentConstraints ")) << clientOutput();
-             ASSERT_TRUE(click(at, 240, 173));  // buy in 50
-             ASSERT_TRUE(waitForGameFunction(SandboxCasino::ROULETTE_ID, FunctionNameEnum::JOIN_GAME));
-             std::this_thread::sleep_for(1s);
-             ASSERT_TRUE(click(at, 645, 213));  // spin with the bets shown
-             ASSERT_TRUE(waitForMovieText("game state spinResult ")) << clientOutput();
-         },
-         740, 255},
-        {"caribbean", 277, QColor(0x5a, 0x18, 0x9a), SandboxCasino::CARIBBEAN_ID,
-         [this](const Place& at) {
-             ASSERT_TRUE(waitForMovieText("game state currentConstraints ")) << clientOutput();
-             ASSERT_TRUE(typeInto(at, 135, 192, "30"));
-             ASSERT_TRUE(click(at, 240, 193));  // buy in
-             ASSERT_TRUE(waitForGameFunction(SandboxCasino::CARIBBEAN_ID, FunctionNameEnum::JOIN_GAME));
-             std::this_thread::sleep_for(1s);
-             ASSERT_TRUE(typeInto(at, 135, 192, "2.50"));
-             ASSERT_TRUE(click(at, 355, 193));  // ante with the jackpot
-             ASSERT_TRUE(waitForMovieText("game state deal ")) << clientOutput();
-             ASSERT_TRUE(click(at, 460, 193));  // bet
-             ASSERT_TRUE(waitForMovieText("game state bet ")) << clientOutput();
-         },
-         740, 193},
-        {"jacks or better", 313, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, videoPoker, 740,
-         213},
-        {"deuces wild", 349, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, videoPoker, 740, 213},
-    };
-    for (const Game& game : games) {
-        SCOPED_TRACE(game.name);
-        const size_t before = site_->router().received().size();
-        ASSERT_TRUE(click(*lobby, 105, game.lobbyY));
-        auto at = waitForMovie(game.colour, std::string(game.name) + "-drawn");
-        ASSERT_TRUE(at) << clientOutput();
-        game.play(*at);
-        if (HasFatalFailure()) return;
-        shot(std::string(game.name) + "-played");
-        ASSERT_TRUE(click(*at, game.leaveX, game.leaveY));
-        ASSERT_TRUE(site_->router().waitFor(
-            [before, &game](const auto& all) {
-                for (size_t i = before; i < all.size(); ++i)
-                    if (all[i].message && all[i].message->getInstanceId() == game.instance &&
-                        all[i].message->getFunctionName() == FunctionNameEnum::LEAVE_GAME)
-                        return true;
-                return false;
-            },
-            60s))
-            << clientOutput();
-        lobby = waitForMovie(LOBBY_BAND, "lobby-after-" + std::string(game.name));
-        ASSERT_TRUE(lobby) << clientOutput();
-        std::this_thread::sleep_for(1s);
-    }
 }
 
 TEST_F(SandboxScreensTest, AClientWhoseWindowIsDestroyedUnderItEndsAsWhenClosed) {

@@ -64,10 +64,12 @@ protected:
     }
 
     // The client on the virtual screen with the engine beside the client copy; the tests' own
-    // environment turns it off.
-    void startOnScreen() {
-        client_ = startClient({}, {"QT_QPA_PLATFORM=xcb", screen_->displayEnv(),
-                                   "GC_MOVIE_ENGINE=" + (site_->clientDir() / "engine").string()});
+    // environment turns it off. `extraEnv` adds settings, such as the movie pages' console.
+    void startOnScreen(const std::vector<std::string>& extraEnv = {}) {
+        std::vector<std::string> env{"QT_QPA_PLATFORM=xcb", screen_->displayEnv(),
+                                     "GC_MOVIE_ENGINE=" + (site_->clientDir() / "engine").string()};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        client_ = startClient({}, env);
     }
 
     // A picture of the screen, numbered in the order of the steps.
@@ -191,7 +193,7 @@ protected:
         site_ = std::make_unique<sandbox::SandboxSite>(siteOptions_);
     }
 
-    void start() { startOnScreen(); }
+    void start(const std::vector<std::string>& extraEnv = {}) { startOnScreen(extraEnv); }
 
     bool waitForMovieText(const std::string& prefix, std::chrono::seconds timeout = 60s) {
         return waitForOutput("-> Movie Sent : " + prefix, timeout);

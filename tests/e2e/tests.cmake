@@ -8,6 +8,7 @@ list(REMOVE_ITEM e2e_sources ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/SwfMoviesTest.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/SwfPokerTablesTest.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/SandboxScreensTest.cpp
+                             ${CMAKE_CURRENT_LIST_DIR}/CasinoScreensTest.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/ChildProcessTest.cpp)
 # The grid tests read the grid's header from the virtual screen through xcb.
 gc_add_test(e2e_test
@@ -40,7 +41,7 @@ include(${PROJECT_SOURCE_DIR}/tests/support/swf/swf.cmake)
 gc_add_test(e2e_engine_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MovieEngineTest.cpp ${CMAKE_CURRENT_LIST_DIR}/SwfMoviesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/SwfPokerTablesTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/SandboxScreensTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/SandboxScreensTest.cpp ${CMAKE_CURRENT_LIST_DIR}/CasinoScreensTest.cpp
   LIBS sandbox_site_core gc_swf_writer xcb
   TIMEOUT 600 COST 20 LABELS engine NO_UNITY ISOLATED)
 add_dependencies(e2e_engine_test client sandbox_movies screen_grab)

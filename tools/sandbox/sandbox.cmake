@@ -54,13 +54,15 @@ add_executable(sandbox_movie_maker ${PROJECT_SOURCE_DIR}/tools/sandbox/movies/Mo
 target_link_libraries(sandbox_movie_maker PRIVATE gc_swf_writer)
 set_target_properties(sandbox_movie_maker PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools AUTOMOC OFF)
 file(GLOB sandbox_movie_descriptions CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/sandbox/movies/*.movie)
+# The macros that several descriptions include.
+file(GLOB sandbox_movie_macros CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/sandbox/movies/*.macros)
 set(sandbox_movie_files "")
 foreach(description ${sandbox_movie_descriptions})
   get_filename_component(movie_name ${description} NAME_WE)
   set(movie_file ${GC_SANDBOX_MOVIE_DIR}/${movie_name}.swf)
   add_custom_command(OUTPUT ${movie_file}
     COMMAND sandbox_movie_maker ${GC_SANDBOX_MOVIE_DIR} ${description}
-    DEPENDS sandbox_movie_maker ${description}
+    DEPENDS sandbox_movie_maker ${description} ${sandbox_movie_macros}
     COMMENT "Making the sandbox movie ${movie_name}.swf")
   list(APPEND sandbox_movie_files ${movie_file})
 endforeach()

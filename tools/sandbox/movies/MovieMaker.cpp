@@ -16,9 +16,18 @@
 //   on COMMAND ACTIONS                  when the client sends "<head> COMMAND <args>" (any
 //                                       head: "game state", "system state", "system error"...)
 //   start ACTIONS                       once the link is up
+//   macro NAME TEXT                     "$NAME" in the lines after it stands for TEXT (a chain of
+//                                       modifiers that several templates share, say)
+//   include FILE                        the macros of FILE ("<name>.macros" beside the description,
+//                                       which holds only macro and comment lines)
 // ACTIONS are separated by " ; ":
 //   send TEMPLATE                       sends the text to the client
 //   set VAR TEMPLATE                    VAR = the text (VAR may itself be a template)
+//   add VAR TEMPLATE                    VAR = VAR plus the amount, as money ("15.00"); an empty VAR
+//                                       counts as nothing, an amount that is no number changes
+//                                       nothing
+//   subtract VAR A B                    VAR = the number A less the number B (A and B are templates
+//                                       without blanks): the die of a move from point A to B
 //   toggle VAR                          VAR flips between "0" and "1"; VAR_mark shows "[x]"/"[ ]"
 //   slot LIST KEY NAME / unslot LIST KEY / mark LIST KEY
 //                                       a list of four entries LIST_1..LIST_4 (what fields show)
@@ -38,8 +47,10 @@
 // A TEMPLATE is text with these replaced: {*} the command's arguments, {N} its N-th
 // comma-separated field, {wN} its N-th blank-separated word, {bN} its N-th "|"-separated field,
 // {VAR} the value of a variable; a "%" before the "}" drops the "%" that wrap free text. Then, in
-// order: "~A~B~" puts B for every A, "@S@N@" takes the N-th piece of the value split at S; "?TEXT"
-// last shows TEXT before the value, and nothing at all when the value is empty.
+// order: "~A~B~" puts B for every A, "@S@N@" takes the N-th piece of the value split at S,
+// "=A=B=" puts B for a value that is A as a whole (a loss of "0.00", a flag), "!A!B!" puts B for
+// a value that is not A; "?TEXT" last shows TEXT before the value, and nothing at all when the
+// value is empty.
 //   only VAR                            the actions after it run only while VAR is "1"
 //   pick VAR BEFORE AFTER               VAR = the arguments' text between BEFORE and AFTER
 //
@@ -48,6 +59,10 @@
 // "m_sInternalState" ("<panel id> <port>"), opens its XMLSocket to 127.0.0.1 on that port, sends
 // the panel id and then answers each text the client sends as the rules say. The variable
 // "lastText" holds the last text the client sent, "linkState" the state of the link.
+//
+// What the movie shows can be read from outside: after each text of the client and each click,
+// every field whose text changed is traced as "<movie> shows <VAR>: «<text>»"; the engine writes
+// the trace to the page's console, which the client prints when GC_MOVIE_ENGINE_TRACE is set.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -166,15 +181,17 @@ public:
                     ref.erase(q);
                 }
                 struct Modifier {
-                    char kind;  // '~' replace, '@' pick a piece
+                    char kind;  // '~' replace, '@' pick a piece, '=' / '!' replace the whole value when it is
+                                // / is not A
                     std::string a, b;
                 };
                 std::vector<Modifier> modifiers;
-                if (const size_t first = ref.find_first_of("~@"); first != std::string::npos) {
+                if (const size_t first = ref.find_first_of("~@=!"); first != std::string::npos) {
                     size_t p = first;
                     while (p < ref.size()) {
                         const char d = ref[p];
-                        if (d != '~' && d != '@') fail(at, "a modifier starts with ~ or @ in " + piece);
+                        if (d != '~' && d != '@' && d != '=' && d != '!')
+                            fail(at, "a modifier starts with ~, @, = or ! in " + piece);
                         const size_t m1 = ref.find(d, p + 1);
                         const size_t m2 = m1 == std::string::npos ? m1 : ref.find(d, m1 + 1);
                         if (m2 == std::string::npos)
@@ -216,7 +233,16 @@ public:
                 }
                 for (const Modifier& m : modifiers) {
                     a_.op(swf::Op::ToString).storeRegister(1);
-                    if (m.kind == '~') {
+                    if (m.kind == '=' || m.kind == '!') {
+                        // String(v) == A ? B : String(v), or the other way round
+                        const std::string keep = fresh(), done = fresh();
+                        a_.pushRegister(1).push(m.a).equals();
+                        if (m.kind == '=') a_.not_();
+                        a_.ifTrue(keep);
+                        a_.push(m.b).jump(done);
+                        a_.label(keep).pushRegister(1);
+                        a_.label(done);
+                    } else if (m.kind == '~') {
                         // String(v).split(A).join(B)
                         a_.push(m.b).push(1);
                         a_.push(m.a).push(1).pushRegister(1).push("split").callMethod();
@@ -263,6 +289,18 @@ public:
                 pushTemplate(v[0], at);
                 pushTemplate(v[1], at);
                 a_.setVariable();
+            } else if (verb == "add") {
+                const std::vector<std::string> v = words(w[1], 1);
+                if (v[0].empty() || v[1].empty()) fail(at, "add needs a variable and an amount");
+                addMoney(v[0], v[1], at);
+            } else if (verb == "subtract") {
+                const std::vector<std::string> v = words(w[1], 3);
+                if (v[2].empty() || !v[3].empty()) fail(at, "subtract needs a variable and two numbers");
+                pushTemplate(v[0], at);
+                pushTemplate(v[1], at);
+                a_.op(swf::Op::ToNumber);
+                pushTemplate(v[2], at);
+                a_.op(swf::Op::ToNumber).op(swf::Op::Subtract).op(swf::Op::ToString).setVariable();
             } else if (verb == "toggle") {
                 if (w[1].empty()) fail(at, "toggle needs a variable");
                 const std::string on = fresh(), done = fresh();
@@ -313,6 +351,44 @@ public:
             }
         }
         if (skip) a_.label(*skip);
+    }
+
+    // VAR = Number(VAR) + Number(amount), written as money: cents rounded, "-" before, two digits
+    // after the point.
+    void addMoney(const std::string& var, const std::string& amount, const Line& at) {
+        const std::string number = fresh(), bad = fresh(), positive = fresh(), signed_ = fresh(),
+                          twoDigits = fresh(), written = fresh();
+        pushTemplate(amount, at);
+        a_.op(swf::Op::ToNumber).push(100).op(swf::Op::Multiply).storeRegister(2);
+        // A variable never set or emptied counts as nothing.
+        a_.var(var).op(swf::Op::ToString).storeRegister(1);
+        a_.pushRegister(1).push("").equals().ifTrue(number);
+        a_.pushRegister(1).push("undefined").equals().ifTrue(number);
+        a_.pushRegister(1).op(swf::Op::ToNumber).push(100).op(swf::Op::Multiply).storeRegister(1);
+        a_.jump(signed_);
+        a_.label(number).push(0).storeRegister(1);
+        a_.label(signed_);
+        a_.pushRegister(1).pushRegister(2).add();
+        a_.push(1).var("Math").push("round").callMethod().storeRegister(3);
+        a_.pushRegister(3).push(1).push("isNaN").callFunction().ifTrue(bad);
+        const std::string sign = fresh();
+        a_.pushRegister(3).push(0).less().not_().ifTrue(positive);
+        a_.push(0).pushRegister(3).op(swf::Op::Subtract).storeRegister(3);
+        a_.push("-").storeRegister(1).jump(sign);
+        a_.label(positive).push("").storeRegister(1);
+        a_.label(sign);
+        // sign + floor(cents / 100) + "." + two digits of cents % 100
+        a_.push(var).pushRegister(1);
+        a_.pushRegister(3).push(100).op(swf::Op::Divide).push(1).var("Math").push("floor").callMethod();
+        a_.op(swf::Op::ToString).stringAdd().push(".").stringAdd();
+        a_.pushRegister(3).push(100).op(swf::Op::Modulo).storeRegister(2);
+        a_.pushRegister(2).push(10).less().not_().ifTrue(twoDigits);
+        a_.push("0").stringAdd();
+        a_.label(twoDigits);
+        a_.pushRegister(2).op(swf::Op::ToString).stringAdd();
+        a_.setVariable().jump(written);
+        a_.label(bad);
+        a_.label(written);
     }
 
     // The movie's slot lists: the prefixes used, so that their keys start empty.
@@ -549,7 +625,29 @@ struct Description {
     std::map<std::string, std::vector<std::pair<Line, std::string>>> on;
     std::map<std::string, std::string> initial;  // variables and their first values
     std::vector<std::string> hidden;             // named buttons and fields that start hidden
+    std::vector<std::string> fields;             // the variables that fields show
 };
+
+// Traces each field whose text changed since the last call: "<movie> shows <VAR>: «<text>»". The
+// engine writes a movie's trace to the page's console (a page may run no script of a movie's).
+swf::Actions shownCode(const Description& d) {
+    Code b;
+    swf::Actions& x = b.out();
+    for (const std::string& field : d.fields) {
+        const std::string same = b.fresh();
+        const std::string before = "shown_" + field;
+        x.var(field).op(swf::Op::ToString).var(before).strictEquals().ifTrue(same);
+        x.push(before).var(field).op(swf::Op::ToString).setVariable();
+        x.push(d.name + " shows " + field + ": «")
+            .var(before)
+            .stringAdd()
+            .push("»")
+            .stringAdd()
+            .op(swf::Op::Trace);
+        x.label(same);
+    }
+    return x;
+}
 
 // The movie's link and dispatch, run once in its first frame.
 swf::Actions linkCode(const Description& d) {
@@ -608,8 +706,10 @@ swf::Actions linkCode(const Description& d) {
         x.var("ackText");
         b.sendTop();
         x.label(silent);
+        x.push(0).push("traceShown").callFunction().pop();
         a.defineFunction("onText", {"t"}, b.out());
     }
+    a.defineFunction("traceShown", {}, shownCode(d));
 
     a.append(rulesCode);
 
@@ -696,12 +796,39 @@ swf::Movie build(const std::string& file) {
     Description d;
     std::vector<std::pair<Line, std::string>> drawing;
     Line at{file, 0};
+    // Longer names first, so that "$CARDS" is not taken for "$CARD" and an "S".
+    std::map<std::string, std::string, std::greater<>> macros;
+    auto expand = [&macros](std::string& text) {
+        for (const auto& [name, body] : macros)
+            for (size_t p = text.find("$" + name); p != std::string::npos;
+                 p = text.find("$" + name, p + body.size()))
+                text.replace(p, name.size() + 1, body);
+    };
     for (std::string raw; std::getline(in, raw);) {
         ++at.number;
-        const std::string text = trim(raw);
+        std::string text = trim(raw);
         if (text.empty() || text[0] == '#') continue;
+        expand(text);
         const std::vector<std::string> w = words(text, 1);
-        if (w[0] == "movie") {
+        if (w[0] == "macro") {
+            const std::vector<std::string> v = words(w[1], 1);
+            if (v[0].empty() || v[1].empty()) fail(at, "macro needs a name and its text");
+            macros[v[0]] = v[1];
+        } else if (w[0] == "include") {
+            const std::string shared = (std::filesystem::path(file).parent_path() / w[1]).string();
+            std::ifstream macroFile(shared);
+            if (!macroFile) fail(at, "cannot read " + shared);
+            Line from{shared, 0};
+            for (std::string line; std::getline(macroFile, line);) {
+                ++from.number;
+                std::string t = trim(line);
+                if (t.empty() || t[0] == '#') continue;
+                expand(t);
+                const std::vector<std::string> m = words(t, 2);
+                if (m[0] != "macro" || m[1].empty() || m[2].empty()) fail(from, "only macros here");
+                macros[m[1]] = m[2];
+            }
+        } else if (w[0] == "movie") {
             const std::vector<std::string> v = words(w[1], 4);
             d.name = v[0];
             d.width = number(at, v[1]);
@@ -740,7 +867,10 @@ swf::Movie build(const std::string& file) {
             f.color = colour(line, v[i + 5]);
             f.text = v[i + 6];
             f.multiline = f.bounds.height > 2 * f.fontSize + 8;
-            if (isField) d.initial[f.variable] = f.text;
+            if (isField) {
+                d.initial[f.variable] = f.text;
+                d.fields.push_back(f.variable);
+            }
             movie.placeText(f, isField ? f.variable + "_field" : std::string());
         } else if (w[0] == "input") {
             auto v = words(w[1], 5);
@@ -767,6 +897,7 @@ swf::Movie build(const std::string& file) {
             b.label = v[4];
             Code c;
             c.actions(w[1].substr(bar + 3), line, false);
+            c.out().push(0).push("traceShown").callFunction().pop();
             b.onRelease = c.out();
             movie.placeButton(b, w[0] == "button" ? std::string() : w[0].substr(7));
         } else {

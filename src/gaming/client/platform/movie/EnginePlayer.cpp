@@ -253,7 +253,8 @@ QString EnginePlayer::config() {
         {"showSwfDownload", false},
         {"warnOnUnsupportedContent", false},
         {"upgradeToHttps", false},
-        {"logLevel", "error"},
+        // Under GC_MOVIE_ENGINE_TRACE the engine's console carries the movies' own trace too.
+        {"logLevel", qEnvironmentVariableIsSet("GC_MOVIE_ENGINE_TRACE") ? "info" : "error"},
     };
     QString colour;
     if (control) {

@@ -1,0 +1,379 @@
+// The sandbox's casino games as a person meets them through client.exe and its movie engine on a
+// virtual screen: each opened from the lobby, bought into and played one round with the mouse.
+// The router's record says what the person asked for, the client's trace what the movies were
+// sent, and the movies' own account of their fields (their trace, which the engine writes to the
+// page's console and the client prints under GC_MOVIE_ENGINE_TRACE) what the person reads: cards, amounts and
+// words, no text of the link between the client and the movie.
+#include <functional>
+#include <map>
+
+#include "SandboxBlackjack.h"
+#include "SandboxCasino.h"
+#include "SwfMoviesFixture.h"
+
+namespace e2e {
+namespace {
+
+using gaming::client::XMLParser;
+using sandbox::SandboxBlackjack;
+using sandbox::SandboxCasino;
+
+class CasinoScreensTest : public SwfMoviesTest {
+protected:
+    // The last text each field of the movie showed, by the field's variable: the movie traces
+    // "<movie> shows <VAR>: «<text>»", which the engine writes to its page's console.
+    std::map<std::string, std::string> shown(const std::string& movie) const {
+        std::map<std::string, std::string> out;
+        const std::string marker = movie + " shows ";
+        const std::string output = clientOutput();
+        std::istringstream lines(output.substr(std::min(outputFrom_, output.size())));
+        for (std::string line; std::getline(lines, line);) {
+            const size_t page = line.find(" movie page: ");
+            const size_t at = page == std::string::npos ? page : line.find(marker, page);
+            if (at == std::string::npos) continue;
+            const size_t open = line.find(": «", at);
+            const size_t close = line.rfind("»");
+            if (open == std::string::npos || close == std::string::npos || close < open) continue;
+            const size_t from = open + std::string(": «").size();
+            out[line.substr(at + marker.size(), open - at - marker.size())] = line.substr(from, close - from);
+        }
+        return out;
+    }
+
+    // Waits until the movie of the game now open has been sent a text that begins so.
+    bool waitForSent(const std::string& prefix, std::chrono::seconds timeout = 60s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        do {
+            const std::string output = clientOutput();
+            if (output.find("-> Movie Sent : " + prefix, std::min(outputFrom_, output.size())) !=
+                std::string::npos)
+                return true;
+            std::this_thread::sleep_for(200ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
+    // Waits until the field shows a text that holds `part`.
+    bool waitForShown(const std::string& movie, const std::string& field, const std::string& part,
+                      std::chrono::seconds timeout = 30s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        do {
+            const auto fields = shown(movie);
+            if (auto it = fields.find(field);
+                it != fields.end() && it->second.find(part) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(200ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
+    // What the movie shows holds none of the link's separators, codes or empty values.
+    void expectReadable(const std::string& movie) {
+        const auto fields = shown(movie);
+        EXPECT_FALSE(fields.empty()) << "the movie told nothing of what it shows\n" << clientOutput();
+        for (const auto& [field, text] : fields)
+            for (const char* protocol : {",", "|", "#", "_", "null", "undefined"})
+                EXPECT_EQ(text.find(protocol), std::string::npos)
+                    << movie << " shows \"" << protocol << "\" in " << field << ": " << text;
+    }
+
+    bool waitForGameFunction(int64_t instanceId, FunctionNameEnum f, std::chrono::seconds timeout = 60s) {
+        return site_->router().waitFor(
+            [this, instanceId, f](const auto& all) {
+                for (size_t i = routerFrom_; i < all.size(); ++i)
+                    if (all[i].message &&
+                        (instanceId == 0 || all[i].message->getInstanceId() == instanceId) &&
+                        all[i].message->getFunctionName() == f)
+                        return true;
+                return false;
+            },
+            timeout);
+    }
+
+    // The game about to be opened: what the router and the client's output held before it
+    // belongs to the games before.
+    void nextGame() {
+        routerFrom_ = site_->router().received().size();
+        outputFrom_ = clientOutput().size();
+    }
+
+    // The last request of the function the router received for the game (0: any game).
+    std::shared_ptr<gaming::client::Message> lastRequest(int64_t instanceId, FunctionNameEnum f) const {
+        std::shared_ptr<gaming::client::Message> last;
+        const auto all = site_->router().received();
+        for (size_t i = routerFrom_; i < all.size(); ++i)
+            if (all[i].message && (instanceId == 0 || all[i].message->getInstanceId() == instanceId) &&
+                all[i].message->getFunctionName() == f)
+                last = all[i].message;
+        return last;
+    }
+
+    static std::string value(const gaming::client::Message& m, ArgumentNameEnum name) {
+        const auto* a = XMLParser::getArgument(m, name);
+        return a && a->getValue1() ? *a->getValue1() : std::string("(none)");
+    }
+
+    // A failed run keeps the client's output beside the pictures of its steps.
+    void TearDown() override {
+        const bool failed = HasFailure();
+        const std::string output = failed ? clientOutput() : std::string();
+        SwfMoviesTest::TearDown();
+        if (!failed) return;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::ofstream(fs::path(GC_TEST_BIN_DIR) / "swf-movie-shots" / info->name() / "client.out") << output;
+    }
+
+    size_t routerFrom_ = 0;
+    size_t outputFrom_ = 0;
+};
+
+struct Game {
+    const char* name;
+    const char* movie;
+    int lobbyY;        // its button in the lobby's casino column; 0: a row of the backgammon grid
+    QColor colour;     // its movie's background
+    int64_t instance;  // 0: whichever game the grid's row is
+    int leaveX, leaveY;
+};
+
+TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWords) {
+    start({"GC_MOVIE_ENGINE_TRACE=1"});
+    auto lobby = logIn("gina");
+    ASSERT_TRUE(lobby);
+
+    // Video poker (tools/sandbox/movies/videopoker.movie): Buy in 190,456; Deal 500,406; the Hold
+    // buttons under the cards from 60,234 every 148; Draw 595,406; Leave 690,456.
+    auto videoPoker = [this](const Place& at) {
+        ASSERT_TRUE(waitForSent("game state currentConstraints ")) << clientOutput();
+        ASSERT_TRUE(click(at, 240, 472));  // buy in for the 20 shown
+        ASSERT_TRUE(waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::JOIN_GAME));
+        ASSERT_TRUE(waitForShown("videopoker", "balance", "Balance 20.00")) << clientOutput();
+        ASSERT_TRUE(click(at, 545, 422));  // deal five coins of 1.00
+        ASSERT_TRUE(waitForShown("videopoker", "suit_5", "spades")) << clientOutput();
+        const auto deal = lastRequest(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::DEAL);
+        ASSERT_TRUE(deal);
+        EXPECT_EQ(value(*deal, ArgumentNameEnum::BET_AMOUNT), "1.00");
+        EXPECT_EQ(value(*deal, ArgumentNameEnum::NUMBER_COINS), "5");
+        auto cards = shown("videopoker");
+        EXPECT_EQ(cards["card_1"] + " " + cards["suit_1"], "A hearts");
+        EXPECT_EQ(cards["card_2"] + " " + cards["suit_2"], "K hearts");
+        EXPECT_EQ(cards["card_3"] + " " + cards["suit_3"], "7 clubs");
+        shot("video-poker-dealt");
+        // The pair of sevens held, by the buttons under them.
+        ASSERT_TRUE(click(at, 396, 247));
+        ASSERT_TRUE(click(at, 544, 247));
+        ASSERT_TRUE(waitForShown("videopoker", "held_4", "HELD")) << clientOutput();
+        ASSERT_TRUE(click(at, 640, 422));  // draw
+        ASSERT_TRUE(waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::REDEAL));
+        EXPECT_EQ(value(*lastRequest(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::REDEAL),
+                        ArgumentNameEnum::HELD_CARDS),
+                  "00110");
+        ASSERT_TRUE(waitForShown("videopoker", "won", "You win 125.00")) << clientOutput();
+        EXPECT_TRUE(waitForShown("videopoker", "card_1", "7") &&
+                    waitForShown("videopoker", "suit_1", "hearts"));
+        EXPECT_TRUE(waitForShown("videopoker", "handName", "Four of a kind  —  a winning hand"))
+            << clientOutput();
+        EXPECT_TRUE(waitForShown("videopoker", "paytable", "Four of a kind 25")) << clientOutput();
+    };
+
+    struct Round {
+        Game game;
+        std::function<void(const Place&)> play;
+    };
+    const std::vector<Round> rounds{
+        // Blackjack (blackjack.movie): Insurance 455,424; Stand 95,424; Bet 50,474; Deal 130,470;
+        // Buy in 400,470; Leave 690,470.
+        {{"blackjack", "blackjack", 205, QColor(0x14, 0x53, 0x2d), SandboxBlackjack::TABLE_ID, 740, 486},
+         [this](const Place& at) {
+             ASSERT_TRUE(waitForSent("game state currentState WATCHING")) << clientOutput();
+             ASSERT_TRUE(click(at, 445, 486));  // buy in for the 100 shown
+             ASSERT_TRUE(waitForSent("game state currentState PLAYER_JOINED")) << clientOutput();
+             ASSERT_TRUE(waitForShown("blackjack", "balance", "Balance 100.00")) << clientOutput();
+             EXPECT_TRUE(waitForShown("blackjack", "said", "You buy in for 100.00")) << clientOutput();
+             ASSERT_TRUE(click(at, 175, 486));  // deal with the bet of 10 shown
+             ASSERT_TRUE(waitForSent("game state currentPlayerActions 1,INSURANCE")) << clientOutput();
+             ASSERT_TRUE(waitForShown("blackjack", "dealer", "Ace of spades")) << clientOutput();
+             ASSERT_TRUE(waitForShown("blackjack", "hand_1", "8 of hearts  ·  8 of diamonds"))
+                 << clientOutput();
+             EXPECT_TRUE(waitForShown("blackjack", "moves", "take or refuse insurance")) << clientOutput();
+             shot("blackjack-dealt");
+             ASSERT_TRUE(click(at, 505, 440));  // insurance
+             ASSERT_TRUE(waitForSent("game state currentPlayerActions 1,HIT")) << clientOutput();
+             const auto insurance = lastRequest(SandboxBlackjack::TABLE_ID, FunctionNameEnum::INSURANCE);
+             ASSERT_TRUE(insurance);
+             EXPECT_EQ(value(*insurance, ArgumentNameEnum::INSURANCE), "5.00");
+             ASSERT_TRUE(waitForShown("blackjack", "moves", "hit / stand")) << clientOutput();
+             ASSERT_TRUE(click(at, 135, 440));  // stand on 16
+             ASSERT_TRUE(waitForGameFunction(SandboxBlackjack::TABLE_ID, FunctionNameEnum::STAND));
+             // The dealer turns the 9 of clubs for 20: the hand loses.
+             ASSERT_TRUE(waitForShown("blackjack", "dealer", "Ace of spades  ·  9 of clubs"))
+                 << clientOutput();
+             EXPECT_TRUE(waitForShown("blackjack", "dealerTotal", "Total 20")) << clientOutput();
+             EXPECT_TRUE(waitForShown("blackjack", "dealerSays", "The dealer stands on 20"))
+                 << clientOutput();
+             EXPECT_TRUE(waitForShown("blackjack", "hand_1", "loses")) << clientOutput();
+             EXPECT_TRUE(waitForShown("blackjack", "said", "You stand")) << clientOutput();
+             EXPECT_TRUE(waitForShown("blackjack", "payRound", "This round you net -15.00"))
+                 << clientOutput();
+         }},
+        // Roulette (roulette.movie): Chip 60,228; Black 105,260; Number's "On it" 715,260;
+        // Spin 460,376; Buy in 190,426; Leave 690,426.
+        {{"roulette", "roulette", 241, QColor(0x6a, 0x04, 0x0f), SandboxCasino::ROULETTE_ID, 740, 442},
+         [this](const Place& at) {
+             ASSERT_TRUE(waitForSent("game state currentConstraints ")) << clientOutput();
+             ASSERT_TRUE(click(at, 240, 442));  // buy in for the 50 shown
+             ASSERT_TRUE(waitForGameFunction(SandboxCasino::ROULETTE_ID, FunctionNameEnum::JOIN_GAME));
+             ASSERT_TRUE(waitForShown("roulette", "balance", "Balance 50.00")) << clientOutput();
+             ASSERT_TRUE(click(at, 150, 275));  // 5 on black
+             ASSERT_TRUE(typeInto(at, 90, 240, "10"));
+             ASSERT_TRUE(click(at, 752, 275));  // 10 on the 17 shown
+             ASSERT_TRUE(waitForShown("roulette", "totalShown", "Total bet 15.00")) << clientOutput();
+             EXPECT_TRUE(waitForShown("roulette", "betList", "17 straight up 10.00  ·  Black 5.00"))
+                 << clientOutput();
+             ASSERT_TRUE(click(at, 520, 391));  // spin
+             ASSERT_TRUE(waitForGameFunction(SandboxCasino::ROULETTE_ID, FunctionNameEnum::SPIN));
+             const auto spin = lastRequest(SandboxCasino::ROULETTE_ID, FunctionNameEnum::SPIN);
+             EXPECT_EQ(value(*spin, ArgumentNameEnum::BET_AMOUNT), "15.00");
+             std::vector<std::string> bets;
+             for (const auto& a : spin->getFunction()->getArgument())
+                 if (a.getName() == ArgumentNameEnum::ROULETTE_BET)
+                     bets.push_back(std::string(a.getCode1() ? getValue(*a.getCode1()) : "?") + " " +
+                                    a.getValue1().value_or("") + " " + a.getValue2().value_or(""));
+             EXPECT_EQ(bets, (std::vector<std::string>{"ROULETTE_BET_BLACK 5.00 ",
+                                                       "ROULETTE_BET_STRAIGHTUP 10.00 17"}));
+             // Black 5 returns 10, 17 straight up returns 360.
+             ASSERT_TRUE(waitForShown("roulette", "result", "Black 17")) << clientOutput();
+             EXPECT_TRUE(waitForShown("roulette", "winnings", "You win 370.00")) << clientOutput();
+             EXPECT_TRUE(waitForShown("roulette", "wonBets", "straight up 10.00 on 17")) << clientOutput();
+         }},
+        // Caribbean stud (caribbean.movie): Deal 490,396; Bet 595,396; Buy in 190,446; Leave 690,446.
+        {{"caribbean", "caribbean", 277, QColor(0x5a, 0x18, 0x9a), SandboxCasino::CARIBBEAN_ID, 740, 462},
+         [this](const Place& at) {
+             ASSERT_TRUE(waitForSent("game state currentConstraints ")) << clientOutput();
+             ASSERT_TRUE(click(at, 240, 462));  // buy in for the 30 shown
+             ASSERT_TRUE(waitForGameFunction(SandboxCasino::CARIBBEAN_ID, FunctionNameEnum::JOIN_GAME));
+             ASSERT_TRUE(waitForShown("caribbean", "balance", "Balance 30.00")) << clientOutput();
+             ASSERT_TRUE(click(at, 540, 412));  // ante 2.50 with the jackpot bet
+             ASSERT_TRUE(waitForGameFunction(SandboxCasino::CARIBBEAN_ID, FunctionNameEnum::DEAL));
+             const auto deal = lastRequest(SandboxCasino::CARIBBEAN_ID, FunctionNameEnum::DEAL);
+             EXPECT_EQ(value(*deal, ArgumentNameEnum::ANTE_AMOUNT), "2.50");
+             const auto* jackpot = XMLParser::getArgument(*deal, ArgumentNameEnum::JACKPOT_BET);
+             EXPECT_TRUE(jackpot && jackpot->getCode1() == gaming::client::ArgumentCodeEnum::TRUE);
+             ASSERT_TRUE(waitForShown("caribbean", "playerCards",
+                                      "King of spades  ·  King of diamonds  ·  9 of clubs"))
+                 << clientOutput();
+             EXPECT_TRUE(waitForShown("caribbean", "dealerCards", "Queen of hearts  ·  four cards face down"))
+                 << clientOutput();
+             EXPECT_TRUE(waitForShown("caribbean", "playerHand", "A pair of Kings")) << clientOutput();
+             EXPECT_TRUE(waitForShown("caribbean", "qualifies", "Bet 5.00 to play on")) << clientOutput();
+             shot("caribbean-dealt");
+             ASSERT_TRUE(click(at, 640, 412));  // bet
+             ASSERT_TRUE(waitForGameFunction(SandboxCasino::CARIBBEAN_ID, FunctionNameEnum::BET));
+             ASSERT_TRUE(waitForShown("caribbean", "qualifies", "The dealer does not qualify"))
+                 << clientOutput();
+             EXPECT_TRUE(waitForShown("caribbean", "dealerCards",
+                                      "Queen of hearts  ·  Jack of diamonds  ·  8 of spades"))
+                 << clientOutput();
+             EXPECT_TRUE(waitForShown("caribbean", "won", "You win 10.00")) << clientOutput();
+         }},
+        {{"jacks or better", "videopoker", 313, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, 740,
+          472},
+         videoPoker},
+        {{"deuces wild", "videopoker", 349, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, 740,
+          472},
+         videoPoker},
+        {{"joker poker", "videopoker", 385, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, 740,
+          472},
+         videoPoker},
+        // Backgammon (backgammon.movie), a game of the lobby's backgammon grid: the first move's
+        // Play button 130,326; Roll 10,414; Double 105,414; Finish 200,414; Resign 410,414;
+        // Leave 690,414; the chat line 10,456 and its Say 620,454.
+        {{"backgammon", "backgammon", 0, QColor(0x7f, 0x4f, 0x24), 0, 740, 430},
+         [this](const Place& at) {
+             ASSERT_TRUE(waitForSent("game state availableMoves 8/5")) << clientOutput();
+             ASSERT_TRUE(waitForShown("backgammon", "mv_1", "8 to 5")) << clientOutput();
+             EXPECT_TRUE(waitForShown("backgammon", "dice", "White rolled 3 and 1")) << clientOutput();
+             EXPECT_TRUE(waitForShown("backgammon", "player_b", "Gammoner")) << clientOutput();
+             // The opening board, point by point.
+             auto board = shown("backgammon");
+             EXPECT_EQ(board["pt_24"] + " " + board["pt_13"] + " " + board["pt_8"] + " " + board["pt_6"] +
+                           " " + board["pt_1"] + " " + board["pt_7"],
+                       "W2 W5 W3 W5 B2 ");
+             shot("backgammon-opening");
+             ASSERT_TRUE(click(at, 160, 339));  // play 8 to 5
+             ASSERT_TRUE(waitForSent("game state moveValid 3")) << clientOutput();
+             const auto first = lastRequest(0, FunctionNameEnum::MOVE);
+             ASSERT_TRUE(first);
+             const auto* stone = XMLParser::getArgument(*first, ArgumentNameEnum::MOVE_STONE);
+             ASSERT_TRUE(stone);
+             EXPECT_EQ(stone->getValue1().value_or("") + " " + stone->getValue2().value_or("") + " " +
+                           stone->getValue3().value_or(""),
+                       "3 8 5");
+             // The moves left: 6 to 5 first.
+             ASSERT_TRUE(waitForShown("backgammon", "mv_1", "6 to 5")) << clientOutput();
+             ASSERT_TRUE(click(at, 160, 339));
+             ASSERT_TRUE(waitForShown("backgammon", "offered", "finish your turn")) << clientOutput();
+             ASSERT_TRUE(click(at, 245, 430));  // finish
+             ASSERT_TRUE(waitForGameFunction(0, FunctionNameEnum::COMPLETE));
+             ASSERT_TRUE(waitForShown("backgammon", "other", "Your opponent moves 12 to 16"))
+                 << clientOutput();
+             ASSERT_TRUE(waitForShown("backgammon", "offered", "roll")) << clientOutput();
+             ASSERT_TRUE(click(at, 150, 430));  // double: the opponent takes the cube
+             ASSERT_TRUE(waitForGameFunction(0, FunctionNameEnum::DOUBLE));
+             ASSERT_TRUE(waitForShown("backgammon", "cube", "The cube is at 2 · the stake is 2.00"))
+                 << clientOutput();
+             ASSERT_TRUE(waitForShown("backgammon", "offered", "You may roll / resign")) << clientOutput();
+             ASSERT_TRUE(typeInto(at, 300, 468, "well played"));
+             ASSERT_TRUE(click(at, 660, 468));  // say it
+             ASSERT_TRUE(waitForShown("backgammon", "chat", ": well played")) << clientOutput();
+             ASSERT_TRUE(click(at, 55, 430));  // roll
+             ASSERT_TRUE(waitForShown("backgammon", "dice", "White rolled 5 and 2")) << clientOutput();
+             ASSERT_TRUE(click(at, 455, 430));  // resign
+             ASSERT_TRUE(waitForShown("backgammon", "winner", "Gammoner wins 2.00")) << clientOutput();
+         }},
+    };
+    for (const Round& round : rounds) {
+        const Game& game = round.game;
+        SCOPED_TRACE(game.name);
+        nextGame();
+        const size_t before = routerFrom_;
+        if (game.lobbyY > 0) {
+            ASSERT_TRUE(click(*lobby, 105, game.lobbyY));
+        } else {
+            // The backgammon grid's first row, double-clicked; the grid lies over the movie from
+            // 208,182.
+            const int listed = countOf(clientOutput(), "Lobby grid ");
+            ASSERT_TRUE(click(*lobby, 480, 57));
+            const auto end = std::chrono::steady_clock::now() + 60s;
+            while (countOf(clientOutput(), "Lobby grid ") <= listed && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(200ms);
+            std::this_thread::sleep_for(700ms);
+            shot("backgammon-grid");
+            ASSERT_TRUE(click(*lobby, 208 + 40, 182 + 35, 2));
+        }
+        auto at = waitForMovie(game.colour, std::string(game.name) + "-drawn");
+        ASSERT_TRUE(at) << clientOutput();
+        round.play(*at);
+        if (HasFatalFailure()) return;
+        shot(std::string(game.name) + "-played");
+        expectReadable(game.movie);
+        ASSERT_TRUE(click(*at, game.leaveX, game.leaveY));
+        ASSERT_TRUE(site_->router().waitFor(
+            [before, &game](const auto& all) {
+                for (size_t i = before; i < all.size(); ++i)
+                    if (all[i].message &&
+                        (game.instance == 0 || all[i].message->getInstanceId() == game.instance) &&
+                        all[i].message->getFunctionName() == FunctionNameEnum::LEAVE_GAME)
+                        return true;
+                return false;
+            },
+            60s))
+            << clientOutput();
+        lobby = waitForMovie(LOBBY_BAND, "lobby-after-" + std::string(game.name));
+        ASSERT_TRUE(lobby) << clientOutput();
+        std::this_thread::sleep_for(1s);
+    }
+}
+
+}  // namespace
+}  // namespace e2e
