@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -33,6 +34,10 @@ MovieEngine::MovieEngine(std::filesystem::path dir) : dir_(std::move(dir)) {
     // every page of a site, and all movies are one site (one scheme, one host).
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--process-per-site")) flags += " --process-per-site";
+    // The engine is 14 MB of WebAssembly, compiled whole before the first movie can start (and
+    // again at every start: the web engine keeps no compiled code for the movie scheme). Compiled
+    // as its functions are first called, a movie starts after the few it needs.
+    if (!flags.contains("--js-flags")) flags += " --js-flags=--wasm-lazy-compilation";
     flags += compositingSwitches();
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     // Chromium's sandbox cannot start as root (it refuses to run at all); only then does the
@@ -90,6 +95,39 @@ void MovieEngine::prepareSpare() {
     channel->registerObject(QStringLiteral("host"), spareHost_);
     spare_->setWebChannel(channel);
     spare_->load(QUrl(QStringLiteral("%1://%2/%3/index.html").arg(SCHEME, HOST, spareId_)));
+}
+
+void MovieEngine::warmUp() {
+    if (!spare_ && players_.isEmpty()) prepareSpare();
+}
+
+bool MovieEngine::waitForSpare(EnginePlayer* player) {
+    if (!spare_ || spareReady_) return false;
+    waiting_.append(player);
+    // A page that never gets ready keeps no movie from its start: after the wait it plays on a
+    // page of its own (play() does nothing for a player that played meanwhile).
+    QPointer<EnginePlayer> later(player);
+    QTimer::singleShot(host_ ? host_->readyTimeoutMs() : 60000, player, [later] {
+        if (later) later->play();
+    });
+    return true;
+}
+
+void MovieEngine::spareReady() {
+    spareReady_ = true;
+    // The first waiting player that is still there takes the page; the others take the next one,
+    // which a movie's start prepares, or their own after the wait.
+    while (!waiting_.isEmpty()) {
+        QPointer<EnginePlayer> next = waiting_.takeFirst();
+        if (!next) continue;
+        QMetaObject::invokeMethod(
+            next,
+            [next] {
+                if (next) next->play();
+            },
+            Qt::QueuedConnection);
+        break;
+    }
 }
 
 MoviePage* MovieEngine::takeSpare(EngineHost** host) {
@@ -150,6 +188,9 @@ public:
         MovieEngine::instance(engineDir);
         auto* player = new EnginePlayer(std::move(control), moviePath, std::move(prepare));
         return engineRuntime(player);
+    }
+    void warmUp(const std::filesystem::path& engineDir) override {
+        MovieEngine::instance(engineDir)->warmUp();
     }
 };
 
