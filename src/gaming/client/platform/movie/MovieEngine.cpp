@@ -34,10 +34,6 @@ MovieEngine::MovieEngine(std::filesystem::path dir) : dir_(std::move(dir)) {
     // every page of a site, and all movies are one site (one scheme, one host).
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--process-per-site")) flags += " --process-per-site";
-    // The engine is 14 MB of WebAssembly, compiled whole before the first movie can start (and
-    // again at every start: the web engine keeps no compiled code for the movie scheme). Compiled
-    // as its functions are first called, a movie starts after the few it needs.
-    if (!flags.contains("--js-flags")) flags += " --js-flags=--wasm-lazy-compilation";
     flags += compositingSwitches();
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     // Chromium's sandbox cannot start as root (it refuses to run at all); only then does the
