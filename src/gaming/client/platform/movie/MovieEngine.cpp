@@ -170,7 +170,7 @@ bool MovieEngine::isServed(const QUrl& url) const {
     const QStringList parts = url.path().split('/', Qt::SkipEmptyParts);
     if (parts.size() < 2) return false;
     if (parts[0] == "engine") return parts.size() == 2;
-    return isSpare(parts[0]) || find(parts[0]);
+    return isSpare(parts[0]) || findByPage(parts[0]);
 }
 
 namespace {
