@@ -7,7 +7,8 @@
 // Usage: idle_bench [--rest SECONDS] [--settle SECONDS] [--starts N] [--tables 0|1|4]
 // (GC_IDLE_INSTALL_DIR, GC_IDLE_MOVIES: another build's client folder and sandbox movies.)
 // It prints, for the login screen, the lobby, the lobby with one table and the lobby with four
-// tables, the CPU seconds over the span and the share of one core; and the times from the
+// tables, the CPU seconds over the span and the share of one core (with the threads that used
+// most, by process kind and thread name); and the times from the
 // process start to the login movie drawn (the first start in a fresh folder is cold, the next
 // ones warm) and from the click on "Log in" to the lobby drawn. Lines of the form
 // "name: value" for bench/figures.md.
@@ -142,21 +143,64 @@ double loadAverage() {
     return one;
 }
 
+// What a web process is, from its command line: "renderer", "zygote", "utility", ...
+std::string processKind(pid_t pid, pid_t client) {
+    if (pid == client) return "client";
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string arg;
+    while (std::getline(in, arg, '\0'))
+        if (arg.rfind("--type=", 0) == 0) return arg.substr(7);
+    return "web";
+}
+
+// The threads of a process by name (several threads may share one: the rasteriser's), with the
+// CPU seconds each name has used so far.
+std::map<std::string, double> threadSeconds(pid_t pid) {
+    std::map<std::string, double> out;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(in, line)) continue;
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        std::vector<std::string> fields;
+        for (std::string f; rest >> f;) fields.push_back(f);
+        if (fields.size() < 13) continue;
+        out[line.substr(open + 1, close - open - 1)] +=
+            (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    return out;
+}
+
 struct Rest {
     double client = 0;  // the client process
     double web = 0;     // its web engine's processes
+    // "process kind / thread name" -> CPU seconds within the span, for finding where it goes.
+    std::map<std::string, double> threads;
 };
 
 // CPU of the client and its children over the span; processes that come or go meanwhile count
-// with what they used within it.
+// with what they used within it (threads that end within it are missed by the breakdown only).
 Rest measureRest(pid_t client, std::chrono::seconds span) {
     std::map<pid_t, double> before;
-    for (pid_t p : family(client)) before[p] = cpuSeconds(p);
+    std::map<pid_t, std::map<std::string, double>> threadsBefore;
+    for (pid_t p : family(client)) {
+        before[p] = cpuSeconds(p);
+        threadsBefore[p] = threadSeconds(p);
+    }
     std::this_thread::sleep_for(span);
     Rest r;
     for (pid_t p : family(client)) {
         const double used = cpuSeconds(p) - (before.count(p) ? before[p] : 0);
         (p == client ? r.client : r.web) += used;
+        const std::string kind = processKind(p, client);
+        for (const auto& [name, seconds] : threadSeconds(p)) {
+            const double was = threadsBefore[p].count(name) ? threadsBefore[p][name] : 0;
+            if (seconds - was > 0) r.threads[kind + " / " + name] += seconds - was;
+        }
     }
     return r;
 }
@@ -281,6 +325,13 @@ void report(const std::string& name, const Rest& r, int seconds) {
     const double total = r.client + r.web;
     std::printf("%s: client %.2f s, web %.2f s, together %.2f s of %d s = %.1f %% of a core (load %.1f)\n",
                 name.c_str(), r.client, r.web, total, seconds, 100.0 * total / seconds, loadAverage());
+    // The threads that used the most, each with its share of one core.
+    std::vector<std::pair<double, std::string>> threads;
+    for (const auto& [thread, used] : r.threads) threads.emplace_back(used, thread);
+    std::sort(threads.rbegin(), threads.rend());
+    for (size_t i = 0; i < threads.size() && i < 8 && threads[i].first >= 0.05; ++i)
+        std::printf("    %-40s %.2f s = %.1f %%\n", threads[i].second.c_str(), threads[i].first,
+                    100.0 * threads[i].first / seconds);
     std::fflush(stdout);
 }
 

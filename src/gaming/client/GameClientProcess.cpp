@@ -28,6 +28,7 @@
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/notification/ErrorWindow.h"
+#include "gaming/client/platform/movie/EngineMovieRuntime.h"
 #include "gaming/client/update/FilePermissionException.h"
 #include "gaming/client/update/UpdateException.h"
 #include "gaming/client/update/UpdateMgr.h"
@@ -186,6 +187,8 @@ int GameClient::main(int argc, char** argv) {
     }
 
     if (!a.updateMode) {
+        // The movie engine starts its processes and compiles its code beside the rest of the start.
+        if (display) movie::EngineMovieRuntime::startEarly();
         ClientApplication::setExceptionFileWriter(&GameClient::writeExceptionFile);
         ClientApplication::setTerminationListener([] {
             if (GameClient* hub = getInstance(); hub && !hub->isDisposed()) hub->closeClient();

@@ -102,6 +102,9 @@ public:
                                                         const std::filesystem::path& engineDir,
                                                         const std::string& moviePath,
                                                         MoviePreparation prepare) = 0;
+    // Starts the engine for the folder of engine files now, with a page that has its code
+    // loaded, so that the first movie finds it ready. UI thread.
+    virtual void warmUp(const std::filesystem::path& engineDir) = 0;
 
 protected:
     ~EngineModule() = default;

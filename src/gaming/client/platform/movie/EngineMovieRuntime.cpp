@@ -83,6 +83,15 @@ void EngineMovieRuntime::prepareProcess() {
     qAddPreRoutine(watchForFirstWindow);
 }
 
+void EngineMovieRuntime::startEarly() {
+    if (!onUiThread() || !MovieControl::playsWithEngine()) return;
+    const std::filesystem::path dir = engineDirectory();
+    if (!isInstalled(dir)) return;
+    std::string why;
+    // A module that cannot be loaded is reported by the movies that need it.
+    if (EngineModule* engine = module(&why)) engine->warmUp(dir);
+}
+
 EngineModule* EngineMovieRuntime::module(std::string* why) {
     static std::mutex lock;
     static EngineModule* loaded = nullptr;

@@ -58,6 +58,12 @@ public:
     // needs set before then, and has the module loaded once the first window shows when movies
     // are to play in the engine.
     static void prepareProcess();
+
+    // Called by the program once its application object exists, before the work of its start
+    // (the properties, the update check): when movies are to play in the engine and its files are
+    // there, loads the module and has the engine start its processes and compile its code
+    // meanwhile, so that the first movie does not wait for them. UI thread.
+    static void startEarly();
 };
 
 }  // namespace gaming::client::movie

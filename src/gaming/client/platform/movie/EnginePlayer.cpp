@@ -177,6 +177,10 @@ void EnginePlayer::play() {
         return;
     }
     MovieEngine* engine = MovieEngine::instance({});
+    if (!waitedForSpare_) {
+        waitedForSpare_ = true;
+        if (engine->waitForSpare(this)) return;
+    }
     id_ = engine->add(this);
     state_ = State::Loading;
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -92,6 +93,39 @@ void MovieEngine::prepareSpare() {
     spare_->load(QUrl(QStringLiteral("%1://%2/%3/index.html").arg(SCHEME, HOST, spareId_)));
 }
 
+void MovieEngine::warmUp() {
+    if (!spare_ && players_.isEmpty()) prepareSpare();
+}
+
+bool MovieEngine::waitForSpare(EnginePlayer* player) {
+    if (!spare_ || spareReady_) return false;
+    waiting_.append(player);
+    // A page that never gets ready keeps no movie from its start: after the wait it plays on a
+    // page of its own (play() does nothing for a player that played meanwhile).
+    QPointer<EnginePlayer> later(player);
+    QTimer::singleShot(host_ ? host_->readyTimeoutMs() : 60000, player, [later] {
+        if (later) later->play();
+    });
+    return true;
+}
+
+void MovieEngine::spareReady() {
+    spareReady_ = true;
+    // The first waiting player that is still there takes the page; the others take the next one,
+    // which a movie's start prepares, or their own after the wait.
+    while (!waiting_.isEmpty()) {
+        QPointer<EnginePlayer> next = waiting_.takeFirst();
+        if (!next) continue;
+        QMetaObject::invokeMethod(
+            next,
+            [next] {
+                if (next) next->play();
+            },
+            Qt::QueuedConnection);
+        break;
+    }
+}
+
 MoviePage* MovieEngine::takeSpare(EngineHost** host) {
     if (!spare_ || !spareReady_) return nullptr;
     MoviePage* page = spare_;
@@ -136,7 +170,7 @@ bool MovieEngine::isServed(const QUrl& url) const {
     const QStringList parts = url.path().split('/', Qt::SkipEmptyParts);
     if (parts.size() < 2) return false;
     if (parts[0] == "engine") return parts.size() == 2;
-    return isSpare(parts[0]) || find(parts[0]);
+    return isSpare(parts[0]) || findByPage(parts[0]);
 }
 
 namespace {
@@ -150,6 +184,9 @@ public:
         MovieEngine::instance(engineDir);
         auto* player = new EnginePlayer(std::move(control), moviePath, std::move(prepare));
         return engineRuntime(player);
+    }
+    void warmUp(const std::filesystem::path& engineDir) override {
+        MovieEngine::instance(engineDir)->warmUp();
     }
 };
 

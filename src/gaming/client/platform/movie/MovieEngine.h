@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -68,7 +69,7 @@ public:
     void prepareSpare();
     // The spare page when it is ready, now owned by the caller; null otherwise.
     MoviePage* takeSpare(EngineHost** host);
-    void spareReady() { spareReady_ = true; }
+    void spareReady();
     bool hasReadySpare() const { return spare_ && spareReady_; }
     const QString& spareId() const { return spareId_; }
     bool isSpare(const QString& id) const { return !spareId_.isEmpty() && id == spareId_; }
@@ -79,6 +80,15 @@ public:
     // (MovieScreen.cpp).
     static QByteArray compositingSwitches();
 
+    // Starts the spare page while no movie plays yet: the client calls it early in its start, so
+    // that the engine's processes start and its code compiles beside the client's own start.
+    void warmUp();
+    // A player about to play while the spare page is still on its way waits for it (at most the
+    // bound on a movie's ready report): compiling the engine a second time beside it would take
+    // longer, most of all on a busy machine. True when the player waits; it is played once the
+    // page is ready.
+    bool waitForSpare(EnginePlayer* player);
+
 private:
     explicit MovieEngine(std::filesystem::path dir);
     void closeAll();
@@ -87,6 +97,7 @@ private:
     EngineHost* spareHost_ = nullptr;
     QString spareId_;
     bool spareReady_ = false;
+    QList<QPointer<EnginePlayer>> waiting_;  // players waiting for the spare page, first first
 
     std::filesystem::path dir_;
     QStringList files_;
@@ -213,9 +224,12 @@ public:
     // What a spare page plays while it waits.
     static QString spareConfig(const QString& id);
 
+    // Plays the prepared movie in the control's area; a player that waited for the spare page
+    // is played again once it is ready. Does nothing for one that plays already.
+    void play();
+
 private:
     void prepared(PreparedMovie movie);
-    void play();
     void sendVariable(const QString& name, const QString& value);
 
     enum class State { Created, Preparing, Loading, Running, Failed, Unloaded };
@@ -233,6 +247,7 @@ private:
     QWebChannel* channel_ = nullptr;
     QTimer readyTimer_;
     int readyLeftMs_ = -1;  // what is left of the bound while the movie cannot be seen
+    bool waitedForSpare_ = false;
     QPointer<QWidget> cover_;
     bool configTaken_ = false;
     std::vector<std::pair<QString, QString>> parameters_;

@@ -11,7 +11,13 @@ namespace gaming::client::movie {
 QByteArray EnginePlayer::pageHtml() {
     static const QByteArray page = [] {
         QFile f(QStringLiteral(":/movieengine/MoviePage.html"));
-        return f.open(QIODevice::ReadOnly) ? withScriptPolicy(f.readAll()) : QByteArray();
+        if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+        QByteArray html = f.readAll();
+        // GC_MOVIE_FRAME_PACING=display: the engine gets every display frame, as without the
+        // page's pacing, for measuring the two against each other.
+        if (qgetenv("GC_MOVIE_FRAME_PACING") == "display")
+            html.replace("const PACED = true;", "const PACED = false;");
+        return withScriptPolicy(html);
     }();
     return page;
 }

@@ -49,9 +49,10 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->reply(type, f);
         return;
     }
-    // The spare page is the same page over a blank movie, kept ready for the next player.
+    // The spare page is the same page over a blank movie, kept ready for the next player. Once a
+    // player has taken it, its movie's relative addresses still start with the page's id.
     const bool spare = engine_->isSpare(parts[0]);
-    EnginePlayer* player = spare ? nullptr : engine_->find(parts[0]);
+    EnginePlayer* player = spare ? nullptr : engine_->findByPage(parts[0]);
     if (!spare && !player) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     } else if (parts.size() == 2 && file == "index.html") {

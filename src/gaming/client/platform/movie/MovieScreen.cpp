@@ -15,8 +15,10 @@ namespace gaming::client::movie {
 
 namespace {
 
-// The way measured cheapest without a graphics card (bench/figures.md).
-constexpr const char* SOFTWARE_COMPOSITING = "software";
+// The way measured cheapest without a graphics card (bench/figures.md): the web engine's
+// compositor in software and the views' scene drawn without OpenGL, so that no frame of a movie
+// goes through the software rasteriser's threads in the client.
+constexpr const char* SOFTWARE_COMPOSITING = "raster";
 
 QColor fromBgr(int32_t bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
@@ -48,7 +50,8 @@ QByteArray MovieEngine::compositingSwitches() {
     if (chosen.isEmpty()) chosen = glIsSoftware() ? SOFTWARE_COMPOSITING : "gl";
     if (chosen == "gl") return {};
     // Without a graphics card every composited frame runs through the software rasteriser's
-    // threads; composited in software the renderer hands over finished bitmaps instead
+    // threads; composited in software the renderer hands over finished bitmaps instead, and with
+    // the views' scene drawn without OpenGL those are put on the screen without it too
     // (bench/figures.md has the figures of each way).
     if (chosen == "raster" && !qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");

@@ -1,5 +1,6 @@
 #include "gaming/client/platform/movie/MovieVisibility.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QWebEnginePage>
@@ -36,6 +37,11 @@ MovieVisibility::MovieVisibility(QWebEngineView* view, QWebEnginePage* page,
         loaded_ = true;
         apply(canBeSeen(view_));
     });
+    // Another window activated (or this one) may now cover the movie or leave it.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        watch();
+        postRecheck();
+    });
     watch();
     seen_ = canBeSeen(view);
     if (!seen_) apply(false);
@@ -46,7 +52,18 @@ bool MovieVisibility::canBeSeen(const QWidget* widget) {
     const QWidget* window = widget->window();
     if (!window || !window->isVisible() || window->isMinimized()) return false;
     const QWindow* handle = window->windowHandle();
-    return handle && handle->isExposed();
+    return handle && handle->isExposed() && !isCovered(widget);
+}
+
+bool MovieVisibility::isCovered(const QWidget* widget) {
+    const QWidget* window = widget->window();
+    const QWidget* above = QApplication::activeWindow();
+    if (!above || above == window || !above->isVisible() || above->isMinimized()) return false;
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return false;
+    // A window that lets what is under it show through covers nothing.
+    if (above->testAttribute(Qt::WA_TranslucentBackground) || above->windowOpacity() < 1.0) return false;
+    const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    return above->frameGeometry().contains(area);
 }
 
 // The view's own show and hide (which come with its panel's and its window's), its window's
@@ -66,6 +83,16 @@ void MovieVisibility::watch() {
     QWidget* window = view_->window();
     if (window != view_) add(window);
     if (window) add(window->windowHandle());
+    // The window that may cover it, as it moves, changes its size or goes.
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != window) add(active);
+}
+
+void MovieVisibility::postRecheck() {
+    if (recheckPosted_) return;
+    recheckPosted_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { recheck(); }, Qt::QueuedConnection);
 }
 
 bool MovieVisibility::eventFilter(QObject* watched, QEvent* event) {
@@ -82,14 +109,13 @@ bool MovieVisibility::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::WindowStateChange:
         case QEvent::Expose:
         case QEvent::Resize:
+        case QEvent::Move:
             // A page woken before its view draws shows no stale picture: shown at once, hidden
             // once the events of the change have settled.
             if (!seen_ && canBeSeen(view_)) {
                 apply(true);
-            } else if (!recheckPosted_) {
-                recheckPosted_ = true;
-                QMetaObject::invokeMethod(
-                    this, [this] { recheck(); }, Qt::QueuedConnection);
+            } else {
+                postRecheck();
             }
             break;
         default:

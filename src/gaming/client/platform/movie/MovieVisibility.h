@@ -15,11 +15,11 @@ class QWindow;
 namespace gaming::client::movie {
 
 // Keeps a movie's page only as awake as its area is seen. A movie drawn where nobody can see it
-// (its window hidden or minimised, its panel not the current one, its window not on the screen)
-// costs the renderer and the compositor as much as one on screen; so its page is told it is
-// hidden at once, which stops its drawing, and after FREEZE_AFTER_MS still hidden (and once it
-// has loaded its movie) it is frozen, which stops its scripts too. It is woken the moment it can be seen
-// again, before it draws. UI thread.
+// (its window hidden or minimised, its panel not the current one, its window not on the screen or
+// wholly under another window of the client) costs the renderer and the compositor as much as one on screen;
+// so its page is told it is hidden at once, which stops its drawing, and after FREEZE_AFTER_MS still hidden
+// (and once it has loaded its movie) it is frozen, which stops its scripts too. It is woken the moment it can
+// be seen again, before it draws. UI thread.
 class MovieVisibility : public QObject {
     Q_OBJECT
 public:
@@ -32,9 +32,13 @@ public:
                     std::function<bool()> mayFreeze);
 
     bool isSeen() const { return seen_; }
-    // Whether a widget can be seen now: shown, of some size, its window shown, not minimised
-    // and on the screen.
+    // Whether a widget can be seen now: shown, of some size, its window shown, not minimised,
+    // on the screen and not covered.
     static bool canBeSeen(const QWidget* widget);
+    // Whether the whole of the widget's area lies under another window of the client that is
+    // above its own: the active window (which its activation raised), opaque and not minimised.
+    // Windows of other programs are not known here; a movie under one plays on.
+    static bool isCovered(const QWidget* widget);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +46,7 @@ protected:
 private:
     void watch();
     void recheck();
+    void postRecheck();
     void apply(bool seen);
 
     QPointer<QWebEngineView> view_;

@@ -341,8 +341,9 @@ TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLin
 
 // A movie loaded where it cannot be seen (a panel behind the current one) waits with its page
 // asleep, and its bound on the ready report waits too; shown, it plays at once. Until it has
-// drawn, its area shows the movie's own colour, not the web view's black. Hidden again, its page
-// is told so at once and frozen a little later; shown again, it is awake before it draws.
+// drawn, its area shows the movie's own colour, not the web view's black. Hidden again (also
+// under another window of the client), its page is told so at once and frozen a little later;
+// shown again, it is awake before it draws.
 TEST_F(EngineRuntimeTest, AMovieSleepsWhileItCannotBeSeenAndItsAreaShowsItsColourUntilItDraws) {
     ::setenv("GC_MOVIE_ENGINE_READYTIMEOUTMS", "15000", 1);
     player->hide();
@@ -380,7 +381,50 @@ TEST_F(EngineRuntimeTest, AMovieSleepsWhileItCannotBeSeenAndItsAreaShowsItsColou
     window.showNormal();
     EXPECT_TRUE(waitFor([&] { return view->page()->isVisible(); }, 5000));
     EXPECT_EQ(view->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+
+    // Another window of the client over the whole of it, activated (as a table opens over the
+    // lobby): asleep. That window moved so that a strip of the movie shows: awake at once.
+    // Over it again, and then this window activated: awake.
+    QWidget other;
+    const QRect over = window.frameGeometry().adjusted(-20, -20, 20, 20);
+    other.setGeometry(over);
+    other.show();
+    other.activateWindow();
+    EXPECT_TRUE(waitFor([&] { return !view->page()->isVisible(); }, 5000)) << "a covered movie plays on";
+    EXPECT_TRUE(
+        waitFor([&] { return view->page()->lifecycleState() == QWebEnginePage::LifecycleState::Frozen; },
+                movie::MovieVisibility::FREEZE_AFTER_MS + 5000));
+    other.move(over.topLeft() + QPoint(60, 0));
+    EXPECT_TRUE(waitFor([&] { return view->page()->isVisible(); }, 5000)) << "a movie partly shown sleeps";
+    EXPECT_EQ(view->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+    other.move(over.topLeft());
+    EXPECT_TRUE(waitFor([&] { return !view->page()->isVisible(); }, 5000));
+    window.activateWindow();
+    EXPECT_TRUE(waitFor([&] { return view->page()->isVisible(); }, 5000))
+        << "the movie's window on top sleeps";
     EXPECT_FALSE(warned("did not report ready"));
+}
+
+// Started early (as the client does before it fetches its properties), the engine makes a page
+// with its code before any movie needs one; the first movie, loaded while that page is still on
+// its way, waits for it and plays there instead of compiling the engine a second time.
+TEST_F(EngineRuntimeTest, TheEngineStartedEarlyGivesTheFirstMovieItsPage) {
+    movie::MovieEngine* engine = movie::MovieEngine::instance(ENGINE_DIR);
+    if (!engine->spareId().isEmpty() || engine->playerCount() > 0)
+        GTEST_SKIP() << "the engine has played in this process already: run the case alone, as ctest does";
+    EngineMovieRuntime::startEarly();
+    const QString early = engine->spareId();
+    ASSERT_FALSE(early.isEmpty()) << "no page was started";
+    EXPECT_EQ(engine->playerCount(), 0);
+    ASSERT_FALSE(engine->hasReadySpare()) << "the page was ready before the movie came: nothing waited";
+    player->loadMovie(0, "file://" + write("login.dat", enginetest::linkedMovie("login")));
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|login ready complete"); }))
+        << (warnings.empty() ? "" : warnings.back());
+    ASSERT_NE(webView(), nullptr);
+    EXPECT_EQ(webView()->page()->url().path(), "/" + early + "/index.html");
+    // The page is the movie's now, under the movie's own id.
+    EXPECT_EQ(engine->find(early), nullptr);
+    EXPECT_NE(engine->findByPage(early), nullptr);
 }
 
 TEST_F(EngineRuntimeTest, BridgeJoinsOnlyTheEnginesOwnSockets) {
