@@ -271,7 +271,9 @@ QString EnginePlayer::config() {
     for (const auto& [name, value] : parameters_) parameters.insert(name, value);
     options.insert("parameters", parameters);
     if (!colour.isEmpty()) options.insert("backgroundColor", colour);
-    QJsonObject config{{"options", options}, {"background", colour}};
+    // Where the page hands the movie's requests to other sites.
+    const QString fetch = QStringLiteral("%1://%2/fetch/%3").arg(MovieEngine::SCHEME, MovieEngine::HOST, id_);
+    QJsonObject config{{"options", options}, {"background", colour}, {"fetch", fetch}};
     return QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact));
 }
 

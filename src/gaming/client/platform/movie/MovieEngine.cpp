@@ -136,6 +136,7 @@ bool MovieEngine::isServed(const QUrl& url) const {
     const QStringList parts = url.path().split('/', Qt::SkipEmptyParts);
     if (parts.size() < 2) return false;
     if (parts[0] == "engine") return parts.size() == 2;
+    if (parts[0] == "fetch") return parts.size() == 2 && find(parts[1]);
     return isSpare(parts[0]) || find(parts[0]);
 }
 

@@ -165,6 +165,45 @@ struct EngineRuntimeTest : ::testing::Test {
 
 // The first movie of the process starts a page of its own; once one has started, the next movie
 // gets the page the engine keeps ready. Both take the same way.
+// Which addresses a movie may have fetched from the site's file server: only the server's own
+// scheme, host, port and folder; https unless plain http is allowed; no user, no way up.
+TEST(EngineRuntimeSiteFiles, OnlyTheFileServersOwnFilesAreFetched) {
+    const std::string site = "https://files.example.com:8443/site/files/";
+    struct Case {
+        const char* url;
+        std::string server;
+        bool plain;
+        const char* refusal;  // empty: fetched
+    } cases[] = {
+        {"https://files.example.com:8443/site/files/parts/a.swf", site, false, ""},
+        {"https://FILES.example.com:8443/site/files/a.png?x=1", site, false, ""},
+        {"https://files.example.com:8443/site/files/a.swf", "", false, "no file-server address"},
+        {"https://files.example.com/site/files/a.swf", site, false, "not the site's file server"},
+        {"https://other.example.com:8443/site/files/a.swf", site, false, "not the site's file server"},
+        {"http://files.example.com:8443/site/files/a.swf", site, true, "not the site's file server"},
+        {"https://files.example.com:8443/site/other/a.swf", site, false, "not in the file server's folder"},
+        {"https://files.example.com:8443/site/files/../a.swf", site, false,
+         "not in the file server's folder"},
+        {"https://files.example.com:8443/site/files/%2e%2e/a.swf", site, false,
+         "not in the file server's folder"},
+        {"https://files.example.com:8443/site/filesx/a.swf", site, false, "not in the file server's folder"},
+        {"https://me@files.example.com:8443/site/files/a.swf", site, false, "a user in it"},
+        {"http://127.0.0.1:8080/files/a.swf", "http://127.0.0.1:8080/files", true, ""},
+        {"http://127.0.0.1:8080/files/a.swf", "http://127.0.0.1:8080/files", false, "not on https"},
+        {"http://127.0.0.1:80/files/a.swf", "http://127.0.0.1/files/", true, ""},
+        {"ftp://127.0.0.1/files/a.swf", "http://127.0.0.1/files/", true, "not an https address"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const std::string why = EngineMovieRuntime::siteFileRefusal(c.url, c.server, c.plain);
+        if (*c.refusal == '\0') {
+            EXPECT_EQ(why, "");
+        } else {
+            EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+        }
+    }
+}
+
 TEST_F(EngineRuntimeTest, MovieReportsReadyTakesItsVariableAfterStartAndTalksOverTheLink) {
     QByteArray large;
     while (large.size() < 100 * 1024) large += "0123456789abcdef|";

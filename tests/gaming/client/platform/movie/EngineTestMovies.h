@@ -120,9 +120,10 @@ struct Rule {
 // scripted movies do: it fills its area with `fill`, runs `setup` once, reports "<name> ready
 // complete", links up through m_sInternalState, follows its rules and acknowledges every other
 // text with "game state received complete". In a reply, "{v}" stands for the movie variable v.
-// Its actions run alike in SWF 6 and later.
+// Its actions run alike in SWF 6 and later. `everyTick` runs on every tick, before the rest.
 inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::vector<Rule>& rules,
-                            const swf::Actions& setup = {}, int w = 800, int h = 600, int version = 8) {
+                            const swf::Actions& setup = {}, int w = 800, int h = 600, int version = 8,
+                            const swf::Actions& everyTick = {}) {
     swf::Movie movie(w, h, version, 30);
     movie.setBackground({0x10, 0x10, 0x10});
     movie.placeBox({0, 0, w, h}, fill);
@@ -173,6 +174,7 @@ inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::v
     onData.label("end");
 
     swf::Actions tick;
+    tick.append(everyTick);
     tick.push("ticks").var("ticks").push(1).add().setVariable();
     for (size_t i = 0; i < rules.size(); ++i) {
         if (rules[i].delayTicks <= 0) continue;
@@ -193,6 +195,18 @@ inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::v
     movie.doAction(tick);
     movie.showFrame();
     return movie;
+}
+
+// Actions for a site movie's every tick: once its first rule has matched (it is linked), it sends
+// "game state quality <_quality>" each time the movie's quality, as the engine has it, changes.
+inline swf::Actions qualityReport() {
+    swf::Actions a;
+    a.var("matched0").not_().ifTrue("quality_same");
+    a.var("_quality").var("quality_sent").equals().ifTrue("quality_same");
+    a.push("quality_sent").var("_quality").setVariable();
+    a.push("game state quality ").var("_quality").add().push(1).var("s").push("send").callMethod().pop();
+    a.label("quality_same");
+    return a;
 }
 
 // Sets the movie variable `name` to `prefix` followed by `chunk` repeated 2^doublings times,
