@@ -303,6 +303,8 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
     EXPECT_TRUE(waitForColourInAWindow(TABLE_FILL, 120s)) << clientOutput();
     EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::LEAVE_GAME, 120s)) << clientOutput();
     EXPECT_LE(renderers().size(), renderersWithLobby);
+    // The lobby and the table played on the engine's spare pages, and took their variables.
+    EXPECT_EQ(clientOutput().find("did not take a variable"), std::string::npos) << clientOutput();
 
     // The client closes with its movies and leaves nothing of the engine behind.
     watch();
@@ -506,6 +508,7 @@ TEST_F(MovieEngineTest, QualityChosenInTheOptionsDialogReachesAnOpenTablesMovie)
         screen_->click(dialog->x + gaming::client::LobbyOptionsWindow::DEFAULT_BUTTON_OK_X + 40,
                        dialog->y + page + gaming::client::LobbyOptionsWindow::DEFAULT_BUTTON_OK_Y + 10));
     EXPECT_TRUE(waitForOutput("arg=game state quality LOW", 60s)) << clientOutput();
+    EXPECT_EQ(clientOutput().find("did not take a variable"), std::string::npos) << clientOutput();
 }
 
 // A movie loads a picture and a movie from a folder beside itself, and a picture and a movie from

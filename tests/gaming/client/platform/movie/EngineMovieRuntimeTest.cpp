@@ -163,8 +163,6 @@ struct EngineRuntimeTest : ::testing::Test {
     }
 };
 
-// The first movie of the process starts a page of its own; once one has started, the next movie
-// gets the page the engine keeps ready. Both take the same way.
 // Which addresses a movie may have fetched from the site's file server: only the server's own
 // scheme, host, port and folder; https unless plain http is allowed; no user, no way up.
 TEST(EngineRuntimeSiteFiles, OnlyTheFileServersOwnFilesAreFetched) {
@@ -204,6 +202,8 @@ TEST(EngineRuntimeSiteFiles, OnlyTheFileServersOwnFilesAreFetched) {
     }
 }
 
+// The first movie of the process starts a page of its own; once one has started, the next movie
+// gets the page the engine keeps ready. Both take the same way.
 TEST_F(EngineRuntimeTest, MovieReportsReadyTakesItsVariableAfterStartAndTalksOverTheLink) {
     QByteArray large;
     while (large.size() < 100 * 1024) large += "0123456789abcdef|";
@@ -255,6 +255,9 @@ TEST_F(EngineRuntimeTest, MovieReportsReadyTakesItsVariableAfterStartAndTalksOve
             EXPECT_TRUE(*echo == "echo:" + text);
         }
     }
+    // Nothing says later that either went without its variable (the page tries for some 15 s).
+    waitFor([] { return false; }, 20000);
+    EXPECT_FALSE(warned("no callback took")) << warnings.back();
     for (auto& p : earlier) {
         p->dispose();
         (void)p.release();
