@@ -263,7 +263,10 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
                        {"system state stateInit Complete", "system action requestLogin {user},sandbox,0"},
                        90}},
                  enginetest::longText("user", "sandbox", NAME_CHUNK, NAME_DOUBLINGS))));
-    putMovie(FlashConstants::LOBBY_MOVIE, bytesOf(enginetest::siteMovie("lobby", LOBBY_FILL, {})));
+    // The lobby registers a callback "SetVariable" of its own that answers nothing, as the
+    // sandbox's movies do; the client's own callback still tells its page the variable was taken.
+    putMovie(FlashConstants::LOBBY_MOVIE,
+             bytesOf(enginetest::siteMovie("lobby", LOBBY_FILL, {}, enginetest::ownSetVariableCallback())));
     // The table movie sits down a while after the table is set up, calls and leaves after the hand.
     putMovie(FlashConstants::POKER_MOVIE,
              bytesOf(enginetest::siteMovie(
@@ -441,7 +444,7 @@ TEST_F(MovieEngineTest, AMoviesScriptRunsNothingInItsPage) {
     using enginetest::Rule;
     swf::Actions setup;
     setup.getUrl(
-        "javascript:document.querySelector('ruffle-player').ruffle().callExternalInterface('SetVariable','"
+        "javascript:document.querySelector('ruffle-player').ruffle().callExternalInterface('gcSetVariable','"
         "jsran','yes')",
         "");
     // r = flash.external.ExternalInterface.call("String", "ran")

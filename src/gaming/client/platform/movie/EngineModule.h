@@ -72,8 +72,9 @@ struct PreparedMovie {
     // Variables set after the movie started reach it; otherwise `noRoad` says why not.
     bool takesVariables = false;
     std::string noRoad;
-    std::string road;   // how the variables reach it
-    std::string about;  // "SWF <version>, <compression>"
+    std::string road;      // how the variables reach it
+    std::string callback;  // the external-interface callback that sets them
+    std::string about;     // "SWF <version>, <compression>"
 };
 using MoviePreparation = std::function<PreparedMovie()>;
 

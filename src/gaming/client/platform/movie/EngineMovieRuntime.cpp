@@ -211,6 +211,8 @@ PreparedMovie EngineMovieRuntime::prepareMovie(const std::string& moviePath, qin
     out.movie = std::move(p.movie);
     out.takesVariables = p.road != SwfFile::VariableRoad::None;
     out.road = SwfFile::roadName(p.road);
+    out.callback = p.road == SwfFile::VariableRoad::OwnCallback ? SwfFile::SET_VARIABLE_CALLBACK
+                                                                : SwfFile::CLIENT_CALLBACK;
     out.noRoad = p.noRoad;
     if (!out.takesVariables && out.refused.empty()) {
         // Logged now, with what the movie is: nothing later reaches it.

@@ -164,6 +164,7 @@ void EnginePlayer::prepared(PreparedMovie movie) {
     }
     served_ = std::move(movie.movie);
     takesVariables_ = movie.takesVariables;
+    variableCallback_ = QString::fromStdString(movie.callback);
     state_ = State::Created;
     play();
 }
@@ -345,7 +346,9 @@ void EnginePlayer::sendVariable(const QString& name, const QString& value) {
         return;
     }
     // A movie older than SWF 8 has its callback once the link movie loaded, a little later.
-    if (page_) page_->runJavaScript("gcSetVariable(" + jsString(name) + "," + jsString(value) + ",300)");
+    if (page_)
+        page_->runJavaScript("gcSetVariable(" + jsString(name) + "," + jsString(value) + ",300," +
+                             jsString(variableCallback_) + ")");
 }
 
 void EnginePlayer::fail(const QString& why) {

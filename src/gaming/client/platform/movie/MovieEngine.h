@@ -228,6 +228,7 @@ private:
     MoviePreparation prepare_;
     QByteArray served_;
     bool takesVariables_ = false;
+    QString variableCallback_;
     QString about_;
     State state_ = State::Created;
     QString id_;

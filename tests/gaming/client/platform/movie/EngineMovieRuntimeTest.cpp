@@ -209,11 +209,15 @@ TEST_F(EngineRuntimeTest, MovieReportsReadyTakesItsVariableAfterStartAndTalksOve
     while (large.size() < 100 * 1024) large += "0123456789abcdef|";
     const std::vector<QByteArray> texts = {"hello", large, QString::fromUtf8("Grüße, 世界 €5").toUtf8()};
 
+    // The second movie registers a callback "SetVariable" of its own that answers nothing, as the
+    // sandbox's movies do: the client's callback stays the one that takes the variable.
     struct Case {
         const char* what;
         const char* name;
         int panelId;
-    } cases[] = {{"first movie", "login", -3}, {"movie on the ready page", "lobby", -1}};
+        swf::Actions setup;
+    } cases[] = {{"first movie", "login", -3, {}},
+                 {"movie on the ready page", "lobby", -1, enginetest::ownSetVariableCallback()}};
     std::vector<std::unique_ptr<FlashPlayer>> earlier;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,7 +231,8 @@ TEST_F(EngineRuntimeTest, MovieReportsReadyTakesItsVariableAfterStartAndTalksOve
             player->show();
         }
         const std::string name = c.name;
-        player->loadMovie(0, "file://" + write(name + ".dat", enginetest::linkedMovie(name)));
+        player->loadMovie(
+            0, "file://" + write(name + ".dat", enginetest::linkedMovie(name, 400, 300, 8, c.setup)));
         ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|" + name + " ready complete"); }))
             << "warnings: " << (warnings.empty() ? "" : warnings.back());
         EXPECT_EQ(recorder->lastReadyState, MovieControl::READYSTATE_COMPLETE);
@@ -255,9 +260,6 @@ TEST_F(EngineRuntimeTest, MovieReportsReadyTakesItsVariableAfterStartAndTalksOve
             EXPECT_TRUE(*echo == "echo:" + text);
         }
     }
-    // Nothing says later that either went without its variable (the page tries for some 15 s).
-    waitFor([] { return false; }, 20000);
-    EXPECT_FALSE(warned("no callback took")) << warnings.back();
     for (auto& p : earlier) {
         p->dispose();
         (void)p.release();

@@ -46,11 +46,13 @@ inline void readyFrame(swf::Movie& movie, const std::string& name, const swf::Ac
 }
 
 // A movie of size w x h filled with LINKED_FILL that:
-//  - on its first frame reports "<name> ready complete" through fscommand("movie", ...), once;
+//  - on its first frame runs `setup` and reports "<name> ready complete" through
+//    fscommand("movie", ...), once;
 //  - waits (polling each frame) for m_sInternalState = "<id> <port>", then reports it back
 //    through fscommand("state", value), opens an XMLSocket to 127.0.0.1:<port> and sends <id>;
 //  - answers every text T it receives with "echo:" + T, and reports "got" through fscommand.
-inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300, int version = 8) {
+inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300, int version = 8,
+                              const swf::Actions& setup = {}) {
     swf::Movie movie(w, h, version, 30);
     movie.setBackground({0x10, 0x10, 0x10});
     movie.placeBox({0, 0, w, h}, LINKED_FILL);
@@ -58,6 +60,7 @@ inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300,
     swf::Actions first;
     first.var("reported").ifTrue("skip");
     first.push("reported").pushBool(true).setVariable();
+    first.append(setup);
     first.fscommand("movie", name + " ready complete");
     first.label("skip");
     movie.doAction(first);
@@ -195,6 +198,19 @@ inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::v
     movie.doAction(tick);
     movie.showFrame();
     return movie;
+}
+
+// flash.external.ExternalInterface.addCallback("SetVariable", null, function (n, v) { _root[n] = v; }):
+// a callback of the movie's own, answering nothing, as the sandbox's movies register.
+inline swf::Actions ownSetVariableCallback() {
+    swf::Actions set;
+    set.var("_root").var("n").var("v").setMember();
+    swf::Actions a;
+    a.defineFunction("", {"n", "v"}, set);
+    a.pushNull().push("SetVariable").push(3);
+    a.var("flash").push("external").getMember().push("ExternalInterface").getMember();
+    a.push("addCallback").callMethod().pop();
+    return a;
 }
 
 // Actions for a site movie's every tick: once its first rule has matched (it is linked), it sends
