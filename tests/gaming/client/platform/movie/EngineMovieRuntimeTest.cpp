@@ -349,7 +349,8 @@ TEST_F(EngineRuntimeTest, RelativeAddressesStartAtBase) {
             },
             15000));
         EXPECT_EQ(warned("not a folder in the movie's folder"), c.logged);
-        EXPECT_TRUE(waitFor([&] { return warned("not the movie's folder nor the engine's"); }, 10000));
+        // The address outside goes to the client, which knows no file server here: refused.
+        EXPECT_TRUE(waitFor([&] { return warned("the client has no file-server address"); }, 10000));
     }
 }
 
