@@ -14,6 +14,7 @@
 #include "VirtualScreen.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/game/GameType.h"
+#include "gaming/client/lobby/options/LobbyOptionsWindow.h"
 #include "gaming/client/platform/movie/EngineModule.h"
 #include "gaming/client/platform/movie/EngineMovieRuntime.h"
 #include "gaming/client/platform/movie/EngineTestMovies.h"
@@ -262,7 +263,10 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
                        {"system state stateInit Complete", "system action requestLogin {user},sandbox,0"},
                        90}},
                  enginetest::longText("user", "sandbox", NAME_CHUNK, NAME_DOUBLINGS))));
-    putMovie(FlashConstants::LOBBY_MOVIE, bytesOf(enginetest::siteMovie("lobby", LOBBY_FILL, {})));
+    // The lobby registers a callback "SetVariable" of its own that answers nothing, as the
+    // sandbox's movies do; the client's own callback still tells its page the variable was taken.
+    putMovie(FlashConstants::LOBBY_MOVIE,
+             bytesOf(enginetest::siteMovie("lobby", LOBBY_FILL, {}, enginetest::ownSetVariableCallback())));
     // The table movie sits down a while after the table is set up, calls and leaves after the hand.
     putMovie(FlashConstants::POKER_MOVIE,
              bytesOf(enginetest::siteMovie(
@@ -302,6 +306,8 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
     EXPECT_TRUE(waitForColourInAWindow(TABLE_FILL, 120s)) << clientOutput();
     EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::LEAVE_GAME, 120s)) << clientOutput();
     EXPECT_LE(renderers().size(), renderersWithLobby);
+    // The lobby and the table played on the engine's spare pages, and took their variables.
+    EXPECT_EQ(clientOutput().find("did not take a variable"), std::string::npos) << clientOutput();
 
     // The client closes with its movies and leaves nothing of the engine behind.
     watch();
@@ -438,7 +444,7 @@ TEST_F(MovieEngineTest, AMoviesScriptRunsNothingInItsPage) {
     using enginetest::Rule;
     swf::Actions setup;
     setup.getUrl(
-        "javascript:document.querySelector('ruffle-player').ruffle().callExternalInterface('SetVariable','"
+        "javascript:document.querySelector('ruffle-player').ruffle().callExternalInterface('gcSetVariable','"
         "jsran','yes')",
         "");
     // r = flash.external.ExternalInterface.call("String", "ran")
@@ -453,25 +459,97 @@ TEST_F(MovieEngineTest, AMoviesScriptRunsNothingInItsPage) {
         << clientOutput();
 }
 
-// A movie loads a picture and a movie from a folder beside itself; what lies above its folder
-// and an address outside stay refused, each logged once with the movie's name.
-TEST_F(MovieEngineTest, AMovieLoadsFilesBesideItselfAndNothingElse) {
+// The person moves the options dialog's quality to its low end while a table is open: the
+// table's movie, as the engine plays it, reads its quality as LOW.
+TEST_F(MovieEngineTest, QualityChosenInTheOptionsDialogReachesAnOpenTablesMovie) {
+    using enginetest::Rule;
+    putLoginMovie("sandbox", {}, 0);
+    putMovie(FlashConstants::LOBBY_MOVIE, bytesOf(enginetest::siteMovie("lobby", LOBBY_FILL, {})));
+    // Once set up, the table's movie reports its quality on every change and asks for the
+    // options dialog on its performance page.
+    putMovie(FlashConstants::POKER_MOVIE,
+             bytesOf(enginetest::siteMovie(
+                 "pokergame", TABLE_FILL,
+                 {Rule{{"game state stateInit "},
+                       {"game state received complete", "system request settingsPeformance movie"}}},
+                 {}, 800, 600, 8, enginetest::qualityReport())));
+    startEngineClient();
+    ASSERT_TRUE(waitForOutput("-> Movie Sent : game state initdone", 120s)) << clientOutput();
+    site_->router().sendTexts({SandboxTables::seatNotice(GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
+    ASSERT_TRUE(waitForOutput("arg=game state quality HIGH", 120s)) << clientOutput();
+
+    // The dialog: the client's window of its fixed size.
+    std::optional<VirtualScreen::Rect> dialog;
+    for (int i = 0; i < 100 && !dialog; ++i) {
+        watch();
+        auto ids = screen_->run({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                 std::to_string(client_->pid()), "--name", "."});
+        std::istringstream lines(ids.value_or(""));
+        for (std::string id; std::getline(lines, id) && !dialog;) {
+            auto shape = screen_->run({"xdotool", "getwindowgeometry", "--shell", id});
+            std::map<std::string, int> v;
+            std::istringstream values(shape.value_or(""));
+            for (std::string line; std::getline(values, line);)
+                if (auto eq = line.find('='); eq != std::string::npos)
+                    v[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+            if (v["WIDTH"] == gaming::client::LobbyOptionsWindow::WIDTH &&
+                v["HEIGHT"] == gaming::client::LobbyOptionsWindow::HEIGHT)
+                dialog = VirtualScreen::Rect{v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]};
+        }
+        if (!dialog) std::this_thread::sleep_for(300ms);
+    }
+    ASSERT_TRUE(dialog) << "the options dialog did not open\n" << clientOutput();
+    std::this_thread::sleep_for(1s);
+    // Its page sits below the tab bar (some 25 pixels): the slider's low end, a click a page
+    // step at a time, then OK.
+    const int page = 26;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(screen_->click(dialog->x + 80, dialog->y + page + 40));
+        std::this_thread::sleep_for(700ms);
+    }
+    ASSERT_TRUE(
+        screen_->click(dialog->x + gaming::client::LobbyOptionsWindow::DEFAULT_BUTTON_OK_X + 40,
+                       dialog->y + page + gaming::client::LobbyOptionsWindow::DEFAULT_BUTTON_OK_Y + 10));
+    EXPECT_TRUE(waitForOutput("arg=game state quality LOW", 60s)) << clientOutput();
+    EXPECT_EQ(clientOutput().find("did not take a variable"), std::string::npos) << clientOutput();
+}
+
+// A movie loads a picture and a movie from a folder beside itself, and a picture and a movie from
+// the site's file server (which the client fetches for it); what lies above its folder, another
+// host (also the file server's own machine under another name) and an address outside stay
+// refused, each logged once with the movie's name.
+TEST_F(MovieEngineTest, AMovieLoadsFilesBesideItselfAndFromTheSiteFileServerAndNothingElse) {
     using enginetest::Rule;
     const std::filesystem::path extension = site_->clientDir() / "extension";
-    std::filesystem::create_directories(extension / "parts");
+    const std::filesystem::path served = dir_ / "update" / "files" / "movieparts";
+    for (const auto& folder : {extension / "parts", served}) std::filesystem::create_directories(folder);
     QImage picture(100, 40, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(QString::fromStdString((extension / "parts" / "pic.png").string())));
-    // The sub-movie reports the picture's width to the login movie, every frame.
-    swf::Movie sub(10, 10, 8, 30);
-    swf::Actions report;
-    report.var("_level0").push("report").push("sub").var("_level0").push("pic").getMember();
-    report.push("_width").getMember().add().setMember();
-    sub.doAction(report);
-    sub.showFrame();
-    sub.showFrame();
-    ASSERT_TRUE(sub.writeFile((extension / "parts" / "sub.swf").string()));
-    ASSERT_TRUE(sub.writeFile((site_->clientDir() / "outside.swf").string()));
+    QImage sitePicture(70, 30, QImage::Format_RGB32);
+    sitePicture.fill(Qt::red);
+    ASSERT_TRUE(sitePicture.save(QString::fromStdString((served / "sitepic.png").string())));
+    // A sub-movie that reports, every frame, the width of one of the pictures to the login movie.
+    auto reporter = [](const std::string& variable, const std::string& prefix, const std::string& clip) {
+        swf::Movie sub(10, 10, 8, 30);
+        swf::Actions report;
+        report.var("_level0").push(variable).push(prefix).var("_level0").push(clip).getMember();
+        report.push("_width").getMember().add().setMember();
+        sub.doAction(report);
+        sub.showFrame();
+        sub.showFrame();
+        return sub;
+    };
+    ASSERT_TRUE(reporter("report", "sub", "pic").writeFile((extension / "parts" / "sub.swf").string()));
+    ASSERT_TRUE(reporter("report", "sub", "pic").writeFile((site_->clientDir() / "outside.swf").string()));
+    ASSERT_TRUE(reporter("site", "site", "sitepic").writeFile((served / "sitesub.swf").string()));
+
+    std::string fileServer = site_->clientProperties().at("fileserver.url");
+    if (fileServer.back() != '/') fileServer += '/';
+    const std::string port = std::to_string(site_->updateServer().port());
+    ASSERT_NE(fileServer.find("127.0.0.1:" + port), std::string::npos) << fileServer;
+    std::string otherName = fileServer;
+    otherName.replace(otherName.find("127.0.0.1"), 9, "localhost");
 
     swf::Actions setup;
     auto load = [&](const std::string& clip, int depth, const std::string& url) {
@@ -482,17 +560,31 @@ TEST_F(MovieEngineTest, AMovieLoadsFilesBesideItselfAndNothingElse) {
     load("sub", 6, "parts/sub.swf");
     load("up", 7, "../outside.swf");
     load("far", 8, "http://203.0.113.9/far.swf");
-    const std::optional<std::string> seen = loginOfMovie("files-{report}", setup, 45);
+    load("sitepic", 9, fileServer + "movieparts/sitepic.png");
+    load("sitesub", 10, fileServer + "movieparts/sitesub.swf");
+    load("othername", 11, otherName + "movieparts/sitesub.swf");
+    load("abovesite", 12, fileServer + "../outside.swf");
+    const std::optional<std::string> seen = loginOfMovie("files-{report}-{site}", setup, 45);
     ASSERT_TRUE(seen) << clientOutput();
     const std::string& login = *seen;
     EXPECT_NE(login.find("files-sub100"), std::string::npos) << login;
+    EXPECT_NE(login.find("-site70"), std::string::npos) << login;
     EXPECT_TRUE(waitForOutput("Movie login.dat asked for gcmovie://movies/outside.swf; refused", 10s))
         << clientOutput();
     EXPECT_TRUE(waitForOutput("Movie login.dat asked for http://203.0.113.9/far.swf; refused", 10s))
         << clientOutput();
+    EXPECT_TRUE(
+        waitForOutput("Movie login.dat asked for " + otherName + "movieparts/sitesub.swf; refused", 10s))
+        << clientOutput();
     const std::string out = clientOutput();
     const std::string once = "asked for http://203.0.113.9/far.swf";
     EXPECT_EQ(out.find(once, out.find(once) + 1), std::string::npos) << "logged more than once";
+    // The file server was asked for its two files once each, and for nothing under another name
+    // or above its folder.
+    const std::vector<std::string> requests = site_->updateServer().requests();
+    for (const std::string& file : {"/files/movieparts/sitepic.png", "/files/movieparts/sitesub.swf"})
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), file), 1) << file;
+    for (const std::string& r : requests) EXPECT_EQ(r.find("outside"), std::string::npos) << r;
 }
 
 }  // namespace

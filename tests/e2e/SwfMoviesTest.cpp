@@ -104,6 +104,9 @@ TEST_F(SwfMoviesTest, APersonLogsInSitsWithATypedBuyInCallsSeesTheWinnerAndLeave
         << "no JOIN_GAME for the grid's table\n"
         << clientOutput();
     shot("grid-table-opened");
+    // Every movie took its link-up variable: nothing logs one as not taken (the page tries for
+    // some 15 s, long over by now for the extension bar and the first table).
+    EXPECT_EQ(clientOutput().find("did not take a variable"), std::string::npos) << clientOutput();
 }
 
 TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {

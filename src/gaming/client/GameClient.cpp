@@ -128,6 +128,7 @@ void GameClient::construct(bool useLocal) {
     dataDirectory = fs::current_path(ec);
     if (ec) dataDirectory = ".";
     createContainers();
+    openMovieFileRoad();
 
     try {
         loadStartupProperties(casinoId, environmentId, getPropertiesURL, getPropertiesBackupURL);

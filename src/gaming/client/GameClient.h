@@ -440,6 +440,8 @@ private:
     void construct(bool useLocalResources);
     void readSettings();
     void wireRouterHub();
+    // Gives the movies their road to the site's file server (GameClientMovieFiles.cpp).
+    void openMovieFileRoad();
     std::shared_ptr<LobbyFlashPanel> lobbyPanel() const;
     void onConnectionSignal(ClientRouterHub::ConnectionSignal s);
     void runClosing();

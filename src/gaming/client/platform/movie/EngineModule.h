@@ -72,10 +72,18 @@ struct PreparedMovie {
     // Variables set after the movie started reach it; otherwise `noRoad` says why not.
     bool takesVariables = false;
     std::string noRoad;
-    std::string road;   // how the variables reach it
-    std::string about;  // "SWF <version>, <compression>"
+    std::string road;      // how the variables reach it
+    std::string callback;  // the external-interface callback that sets them
+    std::string about;     // "SWF <version>, <compression>"
 };
 using MoviePreparation = std::function<PreparedMovie()>;
+
+// A file of the site's own file server, as the client fetched it for a movie.
+struct SiteFile {
+    QByteArray data;
+    std::string contentType;  // the server's; empty when it named none
+    std::string refused;      // why the movie does not get it; empty when it does
+};
 
 // What the module asks of the client.
 class EngineModuleHost {
@@ -88,6 +96,12 @@ public:
     virtual int linkPort() = 0;
     // The movie served at LINK_MOVIE_URL.
     virtual QByteArray linkMovie() = 0;
+    // Why a movie may not have the file at this address fetched for it; empty when it may (the
+    // address lies on the site's own file server: https, plain http only where the deployment
+    // allows it). UI thread.
+    virtual std::string siteFileRefusal(const std::string& url) = 0;
+    // Fetches such a file, no larger than a movie may be. Blocks: never called on the UI thread.
+    virtual SiteFile fetchSiteFile(const std::string& url) = 0;
 
 protected:
     ~EngineModuleHost() = default;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <mutex>
 #include <stdexcept>
 
@@ -44,7 +45,29 @@ public:
     }
     int linkPort() override { return movieLinkPort().load(); }
     QByteArray linkMovie() override { return SwfFile::linkMovie(); }
+    std::string siteFileRefusal(const std::string& url) override {
+        const EngineMovieRuntime::SiteFileRoad road = siteFileRoad();
+        if (!road.address || !road.fetch) return "the client has no file-server address";
+        return EngineMovieRuntime::siteFileRefusal(url, road.address(),
+                                                   road.allowPlainHttp && road.allowPlainHttp());
+    }
+    SiteFile fetchSiteFile(const std::string& url) override {
+        const EngineMovieRuntime::SiteFileRoad road = siteFileRoad();
+        if (!road.fetch) return SiteFile{{}, {}, "the client has no file-server address"};
+        return road.fetch(url,
+                          ClientSettings::getInt(SwfFile::MAX_LENGTH_SETTING, SwfFile::DEFAULT_MAX_LENGTH));
+    }
+
+    static std::mutex roadLock;
+    static EngineMovieRuntime::SiteFileRoad road;
+    static EngineMovieRuntime::SiteFileRoad siteFileRoad() {
+        std::lock_guard g(roadLock);
+        return road;
+    }
 };
+
+std::mutex ClientHost::roadLock;
+EngineMovieRuntime::SiteFileRoad ClientHost::road;
 
 // Loads the module once the first window is on the screen, after that window's first paint.
 class FirstWindowWatch : public QObject {
@@ -160,6 +183,35 @@ std::shared_ptr<MovieRuntime> EngineMovieRuntime::create(std::weak_ptr<MovieCont
                                  [moviePath, maxLength] { return prepareMovie(moviePath, maxLength); });
 }
 
+void EngineMovieRuntime::setSiteFileRoad(SiteFileRoad road) {
+    std::lock_guard g(ClientHost::roadLock);
+    ClientHost::road = std::move(road);
+}
+
+std::string EngineMovieRuntime::siteFileRefusal(const std::string& url, const std::string& server,
+                                                bool allowPlainHttp) {
+    if (server.empty()) return "the client has no file-server address";
+    const QUrl asked(QString::fromStdString(url), QUrl::StrictMode);
+    const QUrl site(QString::fromStdString(server), QUrl::StrictMode);
+    // https; plain http only where the deployment allows it (as for the site's other addresses).
+    auto acceptable = [allowPlainHttp](const QUrl& u) {
+        return u.scheme() == "https" || (allowPlainHttp && u.scheme() == "http");
+    };
+    if (!site.isValid() || !acceptable(site)) return "the site's file server is not on https";
+    if (!asked.isValid() || !acceptable(asked)) return "not an https address";
+    if (!asked.userInfo().isEmpty()) return "an address with a user in it";
+    auto port = [](const QUrl& u) { return u.port(u.scheme() == "https" ? 443 : 80); };
+    if (asked.scheme() != site.scheme() || asked.host() != site.host() || port(asked) != port(site))
+        return "not the site's file server";
+    // The server's folder and the folders below it; ".." (also written as %2e%2e) leads nowhere.
+    QString folder = site.path();
+    if (!folder.endsWith('/')) folder += '/';
+    const QString path = asked.path(QUrl::FullyDecoded);
+    if (!path.startsWith(folder) || path.split('/').contains(QStringLiteral("..")))
+        return "not in the file server's folder";
+    return {};
+}
+
 PreparedMovie EngineMovieRuntime::prepareMovie(const std::string& moviePath, qint64 maxLength) {
     SwfFile::Prepared p = SwfFile::prepareFile(moviePath, maxLength, LINK_MOVIE_URL);
     PreparedMovie out;
@@ -168,6 +220,8 @@ PreparedMovie EngineMovieRuntime::prepareMovie(const std::string& moviePath, qin
     out.movie = std::move(p.movie);
     out.takesVariables = p.road != SwfFile::VariableRoad::None;
     out.road = SwfFile::roadName(p.road);
+    out.callback = p.road == SwfFile::VariableRoad::OwnCallback ? SwfFile::SET_VARIABLE_CALLBACK
+                                                                : SwfFile::CLIENT_CALLBACK;
     out.noRoad = p.noRoad;
     if (!out.takesVariables && out.refused.empty()) {
         // Logged now, with what the movie is: nothing later reaches it.

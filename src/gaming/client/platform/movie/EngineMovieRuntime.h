@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +51,22 @@ public:
     // The movie file as the engine gets it (see SwfFile.h), its uncompressed length bounded by
     // `maxLength` (the setting SwfFile::MAX_LENGTH_SETTING). Any thread.
     static PreparedMovie prepareMovie(const std::string& moviePath, qint64 maxLength);
+
+    // The movies' road to the site's own file server, given by the client's hub: the server's
+    // address (the client properties'), whether the deployment allows plain http, and the fetch
+    // (the client's HTTP code; blocks; at most `maxBytes`). Until it is given, and for every
+    // address off that server, a movie's request to another site is refused.
+    struct SiteFileRoad {
+        std::function<std::string()> address;
+        std::function<bool()> allowPlainHttp;
+        std::function<SiteFile(const std::string& url, int64_t maxBytes)> fetch;
+    };
+    static void setSiteFileRoad(SiteFileRoad road);
+    // Why a movie may not have the file at `url` fetched from the site's file server `server`;
+    // empty when it may: the same scheme, host and port, a path in the server's folder, no user
+    // in the address, and https unless `allowPlainHttp`.
+    static std::string siteFileRefusal(const std::string& url, const std::string& server,
+                                       bool allowPlainHttp);
 
     // The engine module, loaded on first use; null, with the reason, when it cannot be loaded.
     // UI thread.

@@ -164,6 +164,7 @@ void EnginePlayer::prepared(PreparedMovie movie) {
     }
     served_ = std::move(movie.movie);
     takesVariables_ = movie.takesVariables;
+    variableCallback_ = QString::fromStdString(movie.callback);
     state_ = State::Created;
     play();
 }
@@ -276,7 +277,9 @@ QString EnginePlayer::config() {
     for (const auto& [name, value] : parameters_) parameters.insert(name, value);
     options.insert("parameters", parameters);
     if (!colour.isEmpty()) options.insert("backgroundColor", colour);
-    QJsonObject config{{"options", options}, {"background", colour}};
+    // Where the page hands the movie's requests to other sites.
+    const QString fetch = QStringLiteral("%1://%2/fetch/%3").arg(MovieEngine::SCHEME, MovieEngine::HOST, id_);
+    QJsonObject config{{"options", options}, {"background", colour}, {"fetch", fetch}};
     return QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact));
 }
 
@@ -348,7 +351,9 @@ void EnginePlayer::sendVariable(const QString& name, const QString& value) {
         return;
     }
     // A movie older than SWF 8 has its callback once the link movie loaded, a little later.
-    if (page_) page_->runJavaScript("gcSetVariable(" + jsString(name) + "," + jsString(value) + ",300)");
+    if (page_)
+        page_->runJavaScript("gcSetVariable(" + jsString(name) + "," + jsString(value) + ",300," +
+                             jsString(variableCallback_) + ")");
 }
 
 void EnginePlayer::fail(const QString& why) {

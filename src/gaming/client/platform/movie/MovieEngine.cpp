@@ -170,6 +170,8 @@ bool MovieEngine::isServed(const QUrl& url) const {
     const QStringList parts = url.path().split('/', Qt::SkipEmptyParts);
     if (parts.size() < 2) return false;
     if (parts[0] == "engine") return parts.size() == 2;
+    // A page that was the spare one keeps its first address: its requests are the player's.
+    if (parts[0] == "fetch") return parts.size() == 2 && findByPage(parts[1]);
     return isSpare(parts[0]) || findByPage(parts[0]);
 }
 

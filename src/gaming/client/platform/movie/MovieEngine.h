@@ -214,6 +214,9 @@ public:
     // A file beside the movie by its path relative to the movie's folder: the file's real path,
     // or empty with the reason when it is not one the movie may load.
     QString besideFile(const QString& relative, QString* why) const;
+    // Answers the movie's request to another site: fetched by the client when it is the site's
+    // own file server, refused and logged otherwise.
+    void fetchForMovie(QWebEngineUrlRequestJob* job, const QString& address);
     // A request of the movie's page that was refused (logged once per address).
     void onAddressRefused(const QUrl& url, const QString& why);
     // The page (MoviePage.html, a resource of the engine module) with its script policy.
@@ -239,6 +242,7 @@ private:
     MoviePreparation prepare_;
     QByteArray served_;
     bool takesVariables_ = false;
+    QString variableCallback_;
     QString about_;
     State state_ = State::Created;
     QString id_;

@@ -1,9 +1,12 @@
 // What the movie scheme serves (the page, the engine's files, the movie and the files beside it)
 // and what a movie's page may ask for elsewhere.
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
 #include <QWebEngineUrlRequestJob>
 
 #include "gaming/client/platform/movie/MovieEngine.h"
@@ -32,6 +35,16 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->reply(type, buffer);
     };
     const QString& file = parts[1];
+    if (parts[0] == "fetch") {
+        // A movie's request to another site, which its page hands here: "fetch/<player>?<address>".
+        EnginePlayer* asking = parts.size() == 2 ? engine_->find(file) : nullptr;
+        if (!asking) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        asking->fetchForMovie(job, QUrl::fromPercentEncoding(url.query(QUrl::FullyEncoded).toUtf8()));
+        return;
+    }
     if (parts[0] == "engine") {
         if (parts.size() != 2 || !engine_->isEngineFile(file)) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
@@ -141,6 +154,40 @@ QString EnginePlayer::besideFile(const QString& relative, QString* why) const {
         return {};
     }
     return real;
+}
+
+void EnginePlayer::fetchForMovie(QWebEngineUrlRequestJob* job, const QString& address) {
+    // The client fetches what lies on the site's own file server; nothing else reaches the movie.
+    const std::string why = MovieEngine::host()->siteFileRefusal(address.toStdString());
+    if (!why.empty()) {
+        onAddressRefused(QUrl(address), QString::fromStdString(why));
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    QPointer<QWebEngineUrlRequestJob> pending(job);
+    QPointer<EnginePlayer> self(this);
+    QThreadPool::globalInstance()->start([pending, self, address] {
+        SiteFile file = MovieEngine::host()->fetchSiteFile(address.toStdString());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [pending, self, address, file = std::move(file)]() mutable {
+                // The page may have gone, or given up the request, meanwhile.
+                if (!pending) return;
+                if (!file.refused.empty()) {
+                    if (self) self->onAddressRefused(QUrl(address), QString::fromStdString(file.refused));
+                    pending->fail(QWebEngineUrlRequestJob::RequestFailed);
+                    return;
+                }
+                auto* buffer = new QBuffer(pending.data());
+                buffer->setData(std::move(file.data));
+                buffer->open(QIODevice::ReadOnly);
+                const QByteArray type = file.contentType.empty()
+                                            ? QByteArray(contentType(QUrl(address).fileName()))
+                                            : QByteArray::fromStdString(file.contentType);
+                pending->reply(type, buffer);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void EnginePlayer::onAddressRefused(const QUrl& url, const QString& why) {

@@ -254,7 +254,7 @@ SwfFile::Prepared SwfFile::prepare(const QByteArray& file, qint64 maxLength,
 }
 
 QByteArray SwfFile::variableCallbackAction(const char* root) {
-    // flash.external.ExternalInterface.addCallback("SetVariable", null,
+    // flash.external.ExternalInterface.addCallback(CLIENT_CALLBACK, null,
     //     function (n, v) { <root>[n] = v; return true; });
     // The answer tells the page that the callback was there.
     QByteArray body;
@@ -286,7 +286,7 @@ QByteArray SwfFile::variableCallbackAction(const char* root) {
     // The arguments go on the stack last first, then their count.
     QByteArray args;
     args.append(static_cast<char>(PUSH_NULL));
-    args.append(pushString(SET_VARIABLE_CALLBACK));
+    args.append(pushString(CLIENT_CALLBACK));
     args.append(static_cast<char>(PUSH_INTEGER));
     putU32(args, 3);
     args.append(pushString("flash"));

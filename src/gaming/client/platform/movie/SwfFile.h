@@ -30,8 +30,12 @@ public:
     static constexpr int FIRST_VERSION_WITH_CALLBACKS = 8;
     static constexpr int FIRST_VERSION_WITH_LINK_MOVIE = 5;
     static constexpr int FIRST_VERSION_WITH_AS3 = 9;
-    // The name of the callback that sets a variable.
+    // The name of the callback an ActionScript 3 movie registers itself to take variables.
     static constexpr const char* SET_VARIABLE_CALLBACK = "SetVariable";
+    // The name of the callback the client adds to ActionScript 1/2 movies. Not SET_VARIABLE_CALLBACK:
+    // a movie that registers a callback of that name itself (one that answers nothing) would
+    // replace the client's, and the page could no longer tell that the variable was taken.
+    static constexpr const char* CLIENT_CALLBACK = "gcSetVariable";
     // The level the link movie plays in: far above any a movie of the site uses.
     static constexpr int LINK_MOVIE_LEVEL = 16000;
 

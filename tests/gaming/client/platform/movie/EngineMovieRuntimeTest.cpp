@@ -163,6 +163,45 @@ struct EngineRuntimeTest : ::testing::Test {
     }
 };
 
+// Which addresses a movie may have fetched from the site's file server: only the server's own
+// scheme, host, port and folder; https unless plain http is allowed; no user, no way up.
+TEST(EngineRuntimeSiteFiles, OnlyTheFileServersOwnFilesAreFetched) {
+    const std::string site = "https://files.example.com:8443/site/files/";
+    struct Case {
+        const char* url;
+        std::string server;
+        bool plain;
+        const char* refusal;  // empty: fetched
+    } cases[] = {
+        {"https://files.example.com:8443/site/files/parts/a.swf", site, false, ""},
+        {"https://FILES.example.com:8443/site/files/a.png?x=1", site, false, ""},
+        {"https://files.example.com:8443/site/files/a.swf", "", false, "no file-server address"},
+        {"https://files.example.com/site/files/a.swf", site, false, "not the site's file server"},
+        {"https://other.example.com:8443/site/files/a.swf", site, false, "not the site's file server"},
+        {"http://files.example.com:8443/site/files/a.swf", site, true, "not the site's file server"},
+        {"https://files.example.com:8443/site/other/a.swf", site, false, "not in the file server's folder"},
+        {"https://files.example.com:8443/site/files/../a.swf", site, false,
+         "not in the file server's folder"},
+        {"https://files.example.com:8443/site/files/%2e%2e/a.swf", site, false,
+         "not in the file server's folder"},
+        {"https://files.example.com:8443/site/filesx/a.swf", site, false, "not in the file server's folder"},
+        {"https://me@files.example.com:8443/site/files/a.swf", site, false, "a user in it"},
+        {"http://127.0.0.1:8080/files/a.swf", "http://127.0.0.1:8080/files", true, ""},
+        {"http://127.0.0.1:8080/files/a.swf", "http://127.0.0.1:8080/files", false, "not on https"},
+        {"http://127.0.0.1:80/files/a.swf", "http://127.0.0.1/files/", true, ""},
+        {"ftp://127.0.0.1/files/a.swf", "http://127.0.0.1/files/", true, "not an https address"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const std::string why = EngineMovieRuntime::siteFileRefusal(c.url, c.server, c.plain);
+        if (*c.refusal == '\0') {
+            EXPECT_EQ(why, "");
+        } else {
+            EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+        }
+    }
+}
+
 // The first movie of the process starts a page of its own; once one has started, the next movie
 // gets the page the engine keeps ready. Both take the same way.
 TEST_F(EngineRuntimeTest, MovieReportsReadyTakesItsVariableAfterStartAndTalksOverTheLink) {
@@ -170,11 +209,15 @@ TEST_F(EngineRuntimeTest, MovieReportsReadyTakesItsVariableAfterStartAndTalksOve
     while (large.size() < 100 * 1024) large += "0123456789abcdef|";
     const std::vector<QByteArray> texts = {"hello", large, QString::fromUtf8("Grüße, 世界 €5").toUtf8()};
 
+    // The second movie registers a callback "SetVariable" of its own that answers nothing, as the
+    // sandbox's movies do: the client's callback stays the one that takes the variable.
     struct Case {
         const char* what;
         const char* name;
         int panelId;
-    } cases[] = {{"first movie", "login", -3}, {"movie on the ready page", "lobby", -1}};
+        swf::Actions setup;
+    } cases[] = {{"first movie", "login", -3, {}},
+                 {"movie on the ready page", "lobby", -1, enginetest::ownSetVariableCallback()}};
     std::vector<std::unique_ptr<FlashPlayer>> earlier;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,7 +231,8 @@ TEST_F(EngineRuntimeTest, MovieReportsReadyTakesItsVariableAfterStartAndTalksOve
             player->show();
         }
         const std::string name = c.name;
-        player->loadMovie(0, "file://" + write(name + ".dat", enginetest::linkedMovie(name)));
+        player->loadMovie(
+            0, "file://" + write(name + ".dat", enginetest::linkedMovie(name, 400, 300, 8, c.setup)));
         ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|" + name + " ready complete"); }))
             << "warnings: " << (warnings.empty() ? "" : warnings.back());
         EXPECT_EQ(recorder->lastReadyState, MovieControl::READYSTATE_COMPLETE);
@@ -305,7 +349,8 @@ TEST_F(EngineRuntimeTest, RelativeAddressesStartAtBase) {
             },
             15000));
         EXPECT_EQ(warned("not a folder in the movie's folder"), c.logged);
-        EXPECT_TRUE(waitFor([&] { return warned("not the movie's folder nor the engine's"); }, 10000));
+        // The address outside goes to the client, which knows no file server here: refused.
+        EXPECT_TRUE(waitFor([&] { return warned("the client has no file-server address"); }, 10000));
     }
 }
 

@@ -46,11 +46,13 @@ inline void readyFrame(swf::Movie& movie, const std::string& name, const swf::Ac
 }
 
 // A movie of size w x h filled with LINKED_FILL that:
-//  - on its first frame reports "<name> ready complete" through fscommand("movie", ...), once;
+//  - on its first frame runs `setup` and reports "<name> ready complete" through
+//    fscommand("movie", ...), once;
 //  - waits (polling each frame) for m_sInternalState = "<id> <port>", then reports it back
 //    through fscommand("state", value), opens an XMLSocket to 127.0.0.1:<port> and sends <id>;
 //  - answers every text T it receives with "echo:" + T, and reports "got" through fscommand.
-inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300, int version = 8) {
+inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300, int version = 8,
+                              const swf::Actions& setup = {}) {
     swf::Movie movie(w, h, version, 30);
     movie.setBackground({0x10, 0x10, 0x10});
     movie.placeBox({0, 0, w, h}, LINKED_FILL);
@@ -58,6 +60,7 @@ inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300,
     swf::Actions first;
     first.var("reported").ifTrue("skip");
     first.push("reported").pushBool(true).setVariable();
+    first.append(setup);
     first.fscommand("movie", name + " ready complete");
     first.label("skip");
     movie.doAction(first);
@@ -120,9 +123,10 @@ struct Rule {
 // scripted movies do: it fills its area with `fill`, runs `setup` once, reports "<name> ready
 // complete", links up through m_sInternalState, follows its rules and acknowledges every other
 // text with "game state received complete". In a reply, "{v}" stands for the movie variable v.
-// Its actions run alike in SWF 6 and later.
+// Its actions run alike in SWF 6 and later. `everyTick` runs on every tick, before the rest.
 inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::vector<Rule>& rules,
-                            const swf::Actions& setup = {}, int w = 800, int h = 600, int version = 8) {
+                            const swf::Actions& setup = {}, int w = 800, int h = 600, int version = 8,
+                            const swf::Actions& everyTick = {}) {
     swf::Movie movie(w, h, version, 30);
     movie.setBackground({0x10, 0x10, 0x10});
     movie.placeBox({0, 0, w, h}, fill);
@@ -173,6 +177,7 @@ inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::v
     onData.label("end");
 
     swf::Actions tick;
+    tick.append(everyTick);
     tick.push("ticks").var("ticks").push(1).add().setVariable();
     for (size_t i = 0; i < rules.size(); ++i) {
         if (rules[i].delayTicks <= 0) continue;
@@ -193,6 +198,31 @@ inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::v
     movie.doAction(tick);
     movie.showFrame();
     return movie;
+}
+
+// flash.external.ExternalInterface.addCallback("SetVariable", null, function (n, v) { _root[n] = v; }):
+// a callback of the movie's own, answering nothing, as the sandbox's movies register.
+inline swf::Actions ownSetVariableCallback() {
+    swf::Actions set;
+    set.var("_root").var("n").var("v").setMember();
+    swf::Actions a;
+    a.defineFunction("", {"n", "v"}, set);
+    a.pushNull().push("SetVariable").push(3);
+    a.var("flash").push("external").getMember().push("ExternalInterface").getMember();
+    a.push("addCallback").callMethod().pop();
+    return a;
+}
+
+// Actions for a site movie's every tick: once its first rule has matched (it is linked), it sends
+// "game state quality <_quality>" each time the movie's quality, as the engine has it, changes.
+inline swf::Actions qualityReport() {
+    swf::Actions a;
+    a.var("matched0").not_().ifTrue("quality_same");
+    a.var("_quality").var("quality_sent").equals().ifTrue("quality_same");
+    a.push("quality_sent").var("_quality").setVariable();
+    a.push("game state quality ").var("_quality").add().push(1).var("s").push("send").callMethod().pop();
+    a.label("quality_same");
+    return a;
 }
 
 // Sets the movie variable `name` to `prefix` followed by `chunk` repeated 2^doublings times,

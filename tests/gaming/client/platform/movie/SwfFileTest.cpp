@@ -146,7 +146,7 @@ TEST(SwfFileTest, LinkMovieRegistersTheCallbackForLevelZero) {
     ASSERT_EQ(m.tags[1].code, swf::DoAction);
     const QByteArray code = fromVector(m.tags[1].body);
     EXPECT_TRUE(code.contains(QByteArray("_level0\0", 8)));
-    EXPECT_TRUE(code.contains(QByteArray("SetVariable\0", 12)));
+    EXPECT_TRUE(code.contains(QByteArray("gcSetVariable\0", 14)));
     EXPECT_EQ(code.right(2), QByteArray("\x07\x00", 2));  // stop, end
     EXPECT_EQ(m.tags[2].code, 1);                         // the frame
     EXPECT_EQ(SwfFile::linkMovieAction(LINK_URL),
