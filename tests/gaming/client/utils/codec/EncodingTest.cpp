@@ -306,7 +306,8 @@ TEST(CompressionUtils, EncodedFilesDecodeWithXzAndCarryTheSize) {
 
 TEST(CompressionUtils, FailedFileDecodeLeavesTheTargetUntouched) {
     TempDir dir;
-    writeFile(dir / "bad.lzma", std::string("\x5d\x00\x00\x01\x00", 5) + std::string(8, '\x10') + "junk");
+    writeFile(dir / "bad.lzma",
+              std::string("\x5d\x00\x00\x01\x00\x10\x00\x00\x00\x00\x00\x00\x00", 13) + "junk");
     writeFile(dir / "target", "old");
     try {
         CompressionUtils::uncompressLzmaFile(dir / "bad.lzma", dir / "target");
