@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
+#include "RouterMessageInput.h"
 #include "gaming/client/game/backgammon/BackgammonServerMessages.h"
 #include "gaming/client/messaging/Message.h"
-#include "gaming/client/xml/XMLParser.h"
 
 using namespace gaming::client;
 
@@ -111,13 +111,7 @@ void checkFraming(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::shared_ptr<Message> message;
-    try {
-        message = XMLParser::unmarshal(text);
-    } catch (...) {
-        return 0;
-    }
+    const std::shared_ptr<Message> message = fuzzinput::routerMessage(data, size);
     if (!message) return 0;
     for (const char* seat : {"", "0", "1", "2"}) {
         BackgammonTableState state;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "RouterMessageInput.h"
 #include "gaming/client/flash/MovieTestHub.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/blackjack/BlackjackFlashPanel.h"
@@ -21,7 +22,6 @@
 #include "gaming/client/game/casino/RouletteFlashPanel.h"
 #include "gaming/client/game/casino/VideoPokerFlashPanel.h"
 #include "gaming/client/messaging/Message.h"
-#include "gaming/client/xml/XMLParser.h"
 #include "support/MovieTextShape.h"
 
 using namespace gaming::client;
@@ -111,13 +111,7 @@ void drive(shape::Game game, const GameType& type, const std::shared_ptr<Message
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::shared_ptr<Message> message;
-    try {
-        message = XMLParser::unmarshal(text);
-    } catch (...) {
-        return 0;
-    }
+    const std::shared_ptr<Message> message = fuzzinput::routerMessage(data, size);
     if (!message || !message->getFunction()) return 0;
     const Message& m = *message;
 

@@ -413,7 +413,12 @@ protected:
     void setMaxOpenGames(int max) { maxOpenGames = max; }
     void setFileServerURL(std::string url) { fileServerURL = std::move(url); }
     void setAuthProcessor(std::unique_ptr<AuthenticationProcessor> processor);
-    void setLobbyWindow(std::shared_ptr<LobbyWindow> lobby) { lobbyWindow = std::move(lobby); }
+    // Under the lobby's lock, like every other change of it: the router's thread may already
+    // ask for the lobby. The old one goes once the lock is released.
+    void setLobbyWindow(std::shared_ptr<LobbyWindow> lobby) {
+        std::lock_guard g(lobbyLock);
+        lobbyWindow.swap(lobby);
+    }
 
     void loadUserProperties();
     void storeUserProperties();

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <iostream>
 
 #include "gaming/client/display/ClientDisplay.h"
 #include "gaming/client/framework/ClientDebugMgrWindow.h"
@@ -17,12 +15,6 @@ namespace gaming::client {
 namespace {
 std::mutex instanceMutex;
 ClientDebugMgr* instance = nullptr;
-
-std::mutex& consoleMutex() {
-    static std::mutex m;
-    return m;
-}
-
 }  // namespace
 
 void ClientDebugMgr::init() {
@@ -43,12 +35,7 @@ void ClientDebugMgr::debugThread(const ClientThread* thread) {
     // A debug line: on the console only with the client's debug messages switched on, since
     // short-lived workers start all the time and a person reading the console wants its
     // warnings, not them.
-    if (LogMgr::getShowMessages()) {
-        // One write per line, so that lines of threads starting together stay whole.
-        std::string line = "Thread started: " + thread->getName() + "\n";
-        std::lock_guard lock(consoleMutex());
-        std::cout << line << std::flush;
-    }
+    if (LogMgr::getShowMessages()) LogMgr::printLine(false, "Thread started: " + thread->getName());
     if (!active.load()) return;
     if (ClientDebugMgr* mgr = getInstance()) mgr->debugThreadInternal(thread);
 }
@@ -179,8 +166,7 @@ void ClientDebugMgr::run(std::stop_token token) {
             ThreadInterrupt::sleep(std::chrono::milliseconds(1000));
         } catch (const std::exception& e) {
             if (shutdown.load() || token.stop_requested()) break;
-            std::lock_guard lock(consoleMutex());
-            std::cout << "Exception in debug: " << e.what() << std::endl;
+            LogMgr::printLine(false, std::string("Exception in debug: ") + e.what());
         }
     }
 }

@@ -120,11 +120,16 @@ public:
     static inline std::atomic<bool> showEventMessages{false};
     static inline std::atomic<int> foundExceptions{0};
 
+    // One redacted line, whatever the message settings, to standard error or
+    // standard output, written whole under the client's one console lock: every
+    // writer of the client's console lines goes through here, so that lines of
+    // threads printing together never cut into each other.
+    static void printLine(bool toError, std::string_view text);
+
 private:
     static void report(const char* text, std::exception_ptr e, const std::string& description,
                        bool useWarningFile);
     static void toWarningFile(std::exception_ptr e);
-    static void printLine(bool toError, std::string_view text);
 };
 
 namespace log_detail {

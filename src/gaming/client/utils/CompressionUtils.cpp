@@ -3,6 +3,7 @@
 #include <lzma.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -167,33 +168,80 @@ LzmaStreamDecoder::Sink writerTo(std::ostream& out) {
     };
 }
 
+constexpr uint64_t UNKNOWN_SIZE = std::numeric_limits<uint64_t>::max();
+// The smallest window the decoder uses, whatever the header asks for.
+constexpr uint64_t MIN_WINDOW = 4096;
+
+// Judges a complete header against the output bound before the decoder sees
+// it, and narrows its window to what the bounded output can reach: no match of
+// a stream can look further back than the bytes it has produced, so the
+// decoded bytes stay the same while the memory follows the output.
+void boundHeader(std::span<uint8_t, LzmaStreamDecoder::HEADER_SIZE> header, uint64_t maxOutput) {
+    uint32_t dictionary = 0;
+    for (int i = 0; i < 4; ++i) dictionary |= static_cast<uint32_t>(header[1 + i]) << (8 * i);
+    uint64_t size = 0;
+    for (int i = 0; i < 8; ++i) size |= static_cast<uint64_t>(header[5 + i]) << (8 * i);
+    // Properties the decoder refuses are refused by it first, whatever the size says.
+    if (header[0] >= 9 * 5 * 5 || dictionary >= 0x80000000u) return;
+    if (size != UNKNOWN_SIZE && size > maxOutput)
+        throw CompressionException("Decoded data exceeds its limit");
+    const uint64_t reach = std::max(size == UNKNOWN_SIZE ? maxOutput : size, MIN_WINDOW);
+    if (dictionary <= reach) return;
+    for (int i = 0; i < 4; ++i) header[1 + i] = static_cast<uint8_t>(reach >> (8 * i));
+}
+
 }  // namespace
 
-void CompressionUtils::uncompressLzmaStream(std::istream& in, std::ostream& out) {
-    // This form has no memory limit of its own: the dictionary size, below
-    // 2 GiB, bounds what a stream may ask for.
-    LzmaStreamDecoder decoder(writerTo(out), LzmaStreamDecoder::NO_MEMORY_LIMIT);
+void CompressionUtils::uncompressLzmaStream(std::istream& in, std::ostream& out, uint64_t maxOutput) {
+    uint64_t produced = 0;
+    const LzmaStreamDecoder::Sink write = writerTo(out);
+    // This form has no memory limit of its own: the window, below 2 GiB and
+    // no larger than the output can be, bounds what a stream may ask for.
+    LzmaStreamDecoder decoder(
+        [&](const uint8_t* data, size_t n) {
+            if (n > maxOutput - produced) throw CompressionException("Decoded data exceeds its limit");
+            produced += n;
+            write(data, n);
+        },
+        LzmaStreamDecoder::NO_MEMORY_LIMIT);
+    // The header is gathered here first, so that its claims are judged before
+    // the decoder sets up its window for them.
+    std::array<uint8_t, LzmaStreamDecoder::HEADER_SIZE> header{};
     uint64_t received = 0;
     readPieces(in, 1 << 16, [&](std::span<const uint8_t> piece) {
+        if (received < header.size()) {
+            const size_t n = std::min<size_t>(header.size() - received, piece.size());
+            std::copy_n(piece.begin(), n, header.begin() + static_cast<std::ptrdiff_t>(received));
+            received += n;
+            piece = piece.subspan(n);
+            if (received < header.size()) return true;
+            boundHeader(header, maxOutput);
+            decoder.feed(header);
+            if (decoder.isFinished()) return false;
+        }
         decoder.feed(piece);
         received += piece.size();
         return !decoder.isFinished();
     });
-    // The properties arrived but the size field did not.
-    if (received >= LzmaStreamDecoder::PROPERTIES_SIZE && received < LzmaStreamDecoder::HEADER_SIZE) {
-        throw CompressionException("Can't read stream size");
+    if (received < header.size()) {
+        // The header ended early: the decoder judges what arrived of it.
+        decoder.feed(std::span<const uint8_t>(header.data(), static_cast<size_t>(received)));
+        // The properties arrived but the size field did not.
+        if (received >= LzmaStreamDecoder::PROPERTIES_SIZE)
+            throw CompressionException("Can't read stream size");
     }
     decoder.finish();
     out.flush();
     if (!out) throw CompressionException("Unable to write the decoded data");
 }
 
-void CompressionUtils::uncompressLzmaFile(const std::filesystem::path& in, const std::filesystem::path& out) {
+void CompressionUtils::uncompressLzmaFile(const std::filesystem::path& in, const std::filesystem::path& out,
+                                          uint64_t maxOutput) {
     std::ifstream input(in, std::ios::binary);
     if (!input) throw std::runtime_error("Unable to read from " + in.string());
     AtomicFileWriter writer(out);
     try {
-        uncompressLzmaStream(input, writer.stream());
+        uncompressLzmaStream(input, writer.stream(), maxOutput);
     } catch (const CompressionException& e) {
         throw std::runtime_error(e.what());
     }

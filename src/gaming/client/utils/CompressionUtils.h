@@ -31,16 +31,27 @@ public:
     // inflate to more than maxSize bytes (answers from the network).
     static std::vector<uint8_t> decompress(std::span<const uint8_t> data, size_t maxSize);
 
+    // The most bytes one LZMA stream may decode to unless the caller says
+    // otherwise: what these streams carry are update files and patches, held
+    // like a download whose size is not declared (512 MiB).
+    static constexpr uint64_t DEFAULT_MAX_LZMA_OUTPUT = uint64_t{512} << 20;
+
     // Decodes one LZMA stream from in to out and flushes out, through an
     // LzmaStreamDecoder without a memory limit; bytes after the stream are
-    // ignored. Fails with CompressionException: "input .lzma file is too
-    // short", "Incorrect stream properties", "Can't read stream size", "Error
-    // in data stream".
-    static void uncompressLzmaStream(std::istream& in, std::ostream& out);
+    // ignored. At most maxOutput bytes come out: a header declaring more is
+    // refused before anything is decoded, and a stream of undeclared size
+    // fails once it would pass the bound. The decoder's window is never larger
+    // than the output can be, so a small stream claiming a huge dictionary
+    // costs no memory. Fails with CompressionException: "input .lzma file is
+    // too short", "Incorrect stream properties", "Can't read stream size",
+    // "Error in data stream", "Decoded data exceeds its limit".
+    static void uncompressLzmaStream(std::istream& in, std::ostream& out,
+                                     uint64_t maxOutput = DEFAULT_MAX_LZMA_OUTPUT);
     // The same between files; out is written beside itself and renamed over
     // the target only when the whole stream decoded. Fails with
     // std::runtime_error carrying the same texts.
-    static void uncompressLzmaFile(const std::filesystem::path& in, const std::filesystem::path& out);
+    static void uncompressLzmaFile(const std::filesystem::path& in, const std::filesystem::path& out,
+                                   uint64_t maxOutput = DEFAULT_MAX_LZMA_OUTPUT);
     // Encodes a whole file: properties byte 0x5D (lc 3, lp 0, pb 2), 128 fast
     // bytes, binary-tree match finder with 4-byte hashing, the decoded size in
     // the header and no end marker.

@@ -235,6 +235,59 @@ TEST(CompressionUtils, WholeStreamsHaveNoMemoryLimitAndIgnoreTrailingBytes) {
     EXPECT_EQ(lzmaErrorOf(packed.substr(0, packed.size() - 1)), "Error in data stream");
 }
 
+// What a stream may decode to is bounded: a header that claims more is refused before anything
+// is decoded (or a window set up for it), and a stream of undeclared size stops at the bound.
+TEST(CompressionUtils, LzmaOutputIsBounded) {
+    TempDir dir;
+    const std::string data = sampleData(5000, 7);
+    writeFile(dir / "plain", data);
+    // xz writes no size and ends with a marker; the client's encoder writes the size.
+    auto r = run({toolPath("xz"), "--format=lzma", "-c", (dir / "plain").string()});
+    ASSERT_TRUE(r.exited && r.exitCode == 0) << r.err;
+    const std::string undeclared = r.out;
+    CompressionUtils::lzmaCompressFile(dir / "plain", dir / "declared.lzma");
+    const std::string declared = readFile(dir / "declared.lzma");
+    // The same stream asking for the largest window the format allows.
+    std::string wide = declared;
+    for (int i = 0; i < 4; ++i) wide[1 + i] = static_cast<char>(0x7fffffffu >> (8 * i));
+    // A header claiming an endless size over a window of almost 2 GiB, and no data.
+    const std::string endless("\x39\x65\x16\x00\x75\x01\x00\x00\x80\x30\x3d\x3d\x3d", 13);
+    const uint64_t standard = CompressionUtils::DEFAULT_MAX_LZMA_OUTPUT;
+    const std::string over = "Decoded data exceeds its limit";
+    struct Case {
+        const char* name;
+        const std::string& input;
+        uint64_t bound;
+        std::string error;
+    } cases[] = {
+        {"endless size", endless, standard, over},
+        {"declared size above the bound", declared, 4999, over},
+        {"declared size at the bound", declared, 5000, ""},
+        {"undeclared size above the bound", undeclared, 4999, over},
+        {"undeclared size at the bound", undeclared, 5000, ""},
+        {"window far beyond the size", wide, standard, ""},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.input);
+        std::ostringstream out;
+        std::string error;
+        try {
+            CompressionUtils::uncompressLzmaStream(in, out, c.bound);
+        } catch (const CompressionException& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error) << c.name;
+        if (c.error.empty()) EXPECT_EQ(out.str(), data) << c.name;
+        if (c.input.size() > 5 && c.input[5] != '\xff' && !c.error.empty())
+            EXPECT_EQ(out.str(), "") << c.name;
+    }
+    // The file form keeps the bound and leaves its target as it was.
+    writeFile(dir / "target", "old");
+    EXPECT_THROW(CompressionUtils::uncompressLzmaFile(dir / "declared.lzma", dir / "target", 4999),
+                 std::runtime_error);
+    EXPECT_EQ(readFile(dir / "target"), "old");
+}
+
 TEST(CompressionUtils, EncodedFilesDecodeWithXzAndCarryTheSize) {
     TempDir dir;
     std::string data = sampleData(150000, 5);
@@ -253,7 +306,8 @@ TEST(CompressionUtils, EncodedFilesDecodeWithXzAndCarryTheSize) {
 
 TEST(CompressionUtils, FailedFileDecodeLeavesTheTargetUntouched) {
     TempDir dir;
-    writeFile(dir / "bad.lzma", std::string("\x5d\x00\x00\x01\x00", 5) + std::string(8, '\x10') + "junk");
+    writeFile(dir / "bad.lzma",
+              std::string("\x5d\x00\x00\x01\x00\x10\x00\x00\x00\x00\x00\x00\x00", 13) + "junk");
     writeFile(dir / "target", "old");
     try {
         CompressionUtils::uncompressLzmaFile(dir / "bad.lzma", dir / "target");
