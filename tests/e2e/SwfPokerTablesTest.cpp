@@ -3,6 +3,9 @@
 // hand with a raise, a short all-in and a side pot pays the player's stack and the cashier's line
 // of the table. The router's record says what the person asked for, the client's trace what the
 // movies were told. A picture of the screen is taken at every step and kept when a step fails.
+#include <QRect>
+#include <map>
+
 #include "SandboxPokerTables.h"
 #include "SwfMoviesFixture.h"
 
@@ -37,15 +40,42 @@ protected:
         SandboxPokerTables::configure({});
     }
 
-    // The site with its tables playing so, and the client on the virtual screen.
-    void start(SandboxPokerTables::Settings settings) {
+    // The site with its tables playing so, and the client on the virtual screen; `userData` is
+    // what an earlier run left in the client's user data (the player's options).
+    void start(SandboxPokerTables::Settings settings,
+               const std::map<std::string, std::string>& userData = {}) {
         SandboxPokerTables::configure(std::move(settings));
         sandbox::SandboxSite::Options o = siteIn(dir_ / "site");
         o.swfMovies = GC_SANDBOX_MOVIES;
         site_ = std::make_unique<sandbox::SandboxSite>(o);
         ASSERT_TRUE(fs::exists(site_->clientDir() / "engine" / "ruffle.js"))
             << "the client has no movie engine files (scripts/setup-deps fetches them)";
+        if (!userData.empty()) {
+            gaming::client::EncryptedProperties user("DESede", "DESede",
+                                                     gaming::client::GameClientConstants::USER_PROPS_KEY());
+            for (const auto& [key, text] : userData) user.setProperty(key, text);
+            user.store(site_->clientDir() / std::string(gaming::client::GameClientConstants::USER_PROPS));
+        }
         startOnScreen();
+    }
+
+    // The client's top-level windows whose titles match, as large as a table, by their geometry.
+    std::vector<QRect> tableWindows(const std::string& title) {
+        std::vector<QRect> out;
+        auto ids = screen_->run(
+            {"xdotool", "search", "--all", "--pid", std::to_string(client_->pid()), "--name", title});
+        std::istringstream lines(ids.value_or(""));
+        for (std::string id; std::getline(lines, id);) {
+            auto shape = screen_->run({"xdotool", "getwindowgeometry", "--shell", id});
+            if (!shape) continue;
+            std::map<std::string, int> v;
+            std::istringstream fields(*shape);
+            for (std::string line; std::getline(fields, line);)
+                if (const auto eq = line.find('='); eq != std::string::npos && line.substr(0, eq) != "SCREEN")
+                    v[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+            if (v["WIDTH"] >= 600) out.emplace_back(v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]);
+        }
+        return out;
     }
 
     // Waits until the movies have been sent `count` texts that begin so.
@@ -182,6 +212,42 @@ TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
         hands = std::max(hands, movieTexts("game state stateGamePlayersWin "));
     }
     EXPECT_EQ(clientOutput().find("No answer to the join"), std::string::npos) << clientOutput();
+}
+
+// A player whose saved options keep tables in windows of their own (as every run after the first
+// has them): the table opened from the grid gets a window of its own, and its movie draws there
+// and deals, rather than leaving the window black.
+TEST_F(SwfPokerTablesTest, ATableInAWindowOfItsOwnDrawsItsMovie) {
+    SandboxPokerTables::Settings s;
+    s.seed = 5;
+    s.botPause = 900ms;
+    s.handPause = 2s;
+    start(s, {{"alice_windowMode", "0"}});
+    auto lobby = logIn("alice");
+    ASSERT_TRUE(lobby);
+    const auto joined = openFirstRow(*lobby, 75, "nolimit");
+    ASSERT_TRUE(joined) << clientOutput();
+    // Not the lobby window (window 0): one of its own.
+    ASSERT_TRUE(waitForOutput("Poker table " + std::to_string(joined->id) + " opened in window ", 60s))
+        << clientOutput();
+    {
+        const std::string out = clientOutput();
+        const size_t at = out.find("Poker table " + std::to_string(joined->id) + " opened in window ");
+        EXPECT_EQ(out.substr(at, out.find(';', at) - at).find(":0"), std::string::npos)
+            << out.substr(at, 120);
+    }
+    auto place = waitForMovie(TABLE_BAND, "table-drawn", 60s);
+    // The game window's title names its tables after the room's name.
+    std::vector<QRect> windows = tableWindows(joined->name + "$");
+    ASSERT_FALSE(windows.empty()) << "the table has no window of its own\n" << clientOutput();
+    ASSERT_TRUE(place) << "the table's movie never drew in its own window\n" << clientOutput();
+    // The movie's band lies inside the table's own window.
+    const QPoint band(place->sx(MOVIE_WIDTH / 2), place->sy(5));
+    EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [&](const QRect& w) { return w.contains(band); }))
+        << "the table band at " << band.x() << "," << band.y() << " is outside the table's window";
+    dismissNotice("^" + joined->name + "$", "table-ready");
+    EXPECT_TRUE(waitForMovieTexts("game state stateGameDeal ", 1, 90s)) << clientOutput();
+    shot("table-dealing");
 }
 
 TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackAndBalance) {

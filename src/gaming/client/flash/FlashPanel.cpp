@@ -306,6 +306,10 @@ bool FlashPanel::createFlashPlayer(QWidget* container, const std::string& movieF
     try {
         player = new FlashPlayer(container, 0, shared_from_this());
         player->setGeometry(x, y, width, height);
+        // A child made in an area already on the screen (a table in a game window opened before
+        // its movie) stays hidden until shown, and with it the movie's view; in an area not yet
+        // shown it comes up with the area.
+        player->show();
         player->setBackgroundColor(backgroundColour);
         player->setMenuEnable(false);
         player->setScaleMode(2);
