@@ -38,8 +38,6 @@
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
-#include "gaming/client/lobby/LobbyFlashPanel.h"
-#include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
 #include "gaming/client/lobby/contact/TaggedPlayerEventData.h"
 #include "gaming/client/lobby/contact/UpdateIgnoreUserData.h"
@@ -1211,8 +1209,7 @@ PokerSetupMessages::PlayerMarks PokerFlashPanel::playerMarks() const {
 }
 
 void PokerFlashPanel::tellLobbyPlaying(const Message& m) {
-    auto lobby = client && client->getLobby() ? client->getLobby()->getLobbyFlashPanel() : nullptr;
-    auto actions = std::dynamic_pointer_cast<LobbyGameActions>(lobby);
+    auto actions = GameProcessor::lobbyActionsOf(client);
     if (isTournament()) {
         const Argument* id = arg(m, N::TOURNAMENT_ID);
         const Argument* number = arg(m, N::TOURNAMENT_GAME_NUMBER);
