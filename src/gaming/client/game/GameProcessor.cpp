@@ -20,7 +20,6 @@
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/mygames/LobbyGameActions.h"
 #include "gaming/client/messaging/Argument.h"
-#include "gaming/client/messaging/Function.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
 #include "gaming/client/window/WindowMgr.h"
@@ -111,14 +110,6 @@ void GameProcessor::clearJoining() const {
 void GameProcessor::refreshUser() const {
     if (AuthenticationProcessor* auth = hub ? hub->getAuthProcessor() : nullptr)
         auth->getUserFromAuthServer();
-}
-
-const Argument* GameProcessor::getArgument(const Message& message, ArgumentNameEnum name) {
-    const Function* function = message.getFunction();
-    if (!function) return nullptr;
-    for (const Argument& argument : function->getArgument())
-        if (argument.getName() == name) return &argument;
-    return nullptr;
 }
 
 void GameProcessor::routeGameMessage(const std::shared_ptr<Message>& message) {

@@ -198,9 +198,6 @@ public:
     // that offers none): the one way the tables reach the lobby.
     static std::shared_ptr<LobbyGameActions> lobbyActionsOf(GameClient* client);
 
-    // The first argument of the message's function with that name, or null.
-    static const Argument* getArgument(const Message& message, ArgumentNameEnum name);
-
 protected:
     // Runs the task on the UI thread once the game's resources are present and current,
     // fetching them first when needed; true when a download of them is under way (a second

@@ -62,8 +62,8 @@ std::shared_ptr<Record> casinoTable(const GameType& type, const GameProcessor::A
 }  // namespace
 
 void GameProcessor::handleCreateGame(const Message& message) {
-    const Argument* result = getArgument(message, N::RESULT);
-    const Argument* reason = getArgument(message, N::REASON);
+    const Argument* result = message.findArgument(N::RESULT);
+    const Argument* reason = message.findArgument(N::REASON);
     // The record goes whatever the answer: a second answer to the same request finds nothing.
     std::shared_ptr<ClientGameData> record = takeRecord(message.getId(), message.getServerId());
     if (!record) return;
@@ -114,7 +114,7 @@ void GameProcessor::handleCreateGame(const Message& message) {
 void GameProcessor::processGameAdminResponse(const std::shared_ptr<Message>& message) {
     if (!message) return;
     try {
-        const Argument* result = getArgument(*message, N::RESULT);
+        const Argument* result = message->findArgument(N::RESULT);
         if (!result) return;
         if (result->getCode1() != C::SUCCESS ||
             message->getFunctionName() != FunctionNameEnum::GET_SERVER_ID) {
@@ -129,7 +129,7 @@ void GameProcessor::processGameAdminResponse(const std::shared_ptr<Message>& mes
         }
         const GameType* type = record->getGameType();
         if (!type) throw std::runtime_error("Creation record without a game type");
-        const int32_t serverId = intValue(getArgument(*message, N::SERVER_ID));
+        const int32_t serverId = intValue(message->findArgument(N::SERVER_ID));
         const bool backgammon = type == &GameType::BACKGAMMON;
 
         std::weak_ptr<GameProcessor> weak = weak_from_this();

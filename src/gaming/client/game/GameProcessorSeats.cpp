@@ -32,7 +32,7 @@ constexpr const char* NO_WINDOW_LOG = "Unable to find active window to display n
 
 bool GameProcessor::isOfferedSeat(const Message& message) {
     if (message.getFunctionName() != FunctionNameEnum::SEAT_RESERVED) return false;
-    const Argument* mark = getArgument(message, N::FROM_SEAT_RESERVATION_MGR);
+    const Argument* mark = message.findArgument(N::FROM_SEAT_RESERVATION_MGR);
     return mark && mark->getCode1() == C::TRUE;
 }
 
@@ -52,9 +52,9 @@ void GameProcessor::handleSeatReserved(const std::shared_ptr<Message>& message) 
 }
 
 void GameProcessor::handleReserve(const std::shared_ptr<Message>& message) {
-    const Argument* result = getArgument(*message, N::RESULT);
+    const Argument* result = message->findArgument(N::RESULT);
     if (!result) return;
-    const Argument* reason = getArgument(*message, N::REASON);
+    const Argument* reason = message->findArgument(N::REASON);
     const bool success = result->getCode1() == C::SUCCESS;
 
     bool quickStart = false;
@@ -75,7 +75,7 @@ void GameProcessor::handleReserve(const std::shared_ptr<Message>& message) {
 
     if (success) {
         endQuickStart();
-        const Argument* seat = getArgument(*message, N::SEAT);
+        const Argument* seat = message->findArgument(N::SEAT);
         if (!seat) return;
         const auto [windowMode, layoutMode] = currentModes();
         std::optional<std::string> viewType;
@@ -137,15 +137,15 @@ std::optional<std::vector<RandomGameData>> GameProcessor::getRandomGamesList() c
 }
 
 void GameProcessor::handleUpdatePlayer(const Message& message) {
-    const Argument* name = getArgument(message, N::GAME_NAME);
-    const Argument* typeId = getArgument(message, N::GAME_TYPE_ID);
+    const Argument* name = message.findArgument(N::GAME_NAME);
+    const Argument* typeId = message.findArgument(N::GAME_TYPE_ID);
     if (!name || !typeId) return;
-    const Argument* limit = getArgument(message, N::GAME_LIMIT_TYPE);
-    const Argument* minStake = getArgument(message, N::MIN_STAKE);
+    const Argument* limit = message.findArgument(N::GAME_LIMIT_TYPE);
+    const Argument* minStake = message.findArgument(N::MIN_STAKE);
     const Decimal stake = minStake && minStake->getValue1() ? CurrencyUtils::create(*minStake->getValue1())
                                                             : CurrencyUtils::ZERO;
     const std::string limitText = limit ? limit->getValue1().value_or("") : "";
-    const bool realMoney = hasCode1(getArgument(message, N::REAL_MONEY), C::TRUE);
+    const bool realMoney = hasCode1(message.findArgument(N::REAL_MONEY), C::TRUE);
     const GameType* type = GameType::fromID(intValue(typeId));
     if (auto lobby = lobbyActions()) {
         lobby->joinWaitingList(message.getInstanceId(), message.getServerId(), type, name->getValue1(),
@@ -161,14 +161,14 @@ void GameProcessor::displayAddedToWaitlist(const std::shared_ptr<Message>& messa
     const bool primary = waitingLists && waitingLists->isPrimaryInstanceId(instanceId);
     if (waitingLists) waitingLists->notifyAddToWaitlistResponseReceived(instanceId);
 
-    const Argument* result = getArgument(*message, N::RESULT);
+    const Argument* result = message->findArgument(N::RESULT);
     if (hasCode1(result, C::SUCCESS)) {
-        const Argument* typeId = getArgument(*message, N::GAME_TYPE_ID);
-        const Argument* limit = getArgument(*message, N::GAME_LIMIT_TYPE);
-        const Argument* minStake = getArgument(*message, N::MIN_STAKE);
+        const Argument* typeId = message->findArgument(N::GAME_TYPE_ID);
+        const Argument* limit = message->findArgument(N::GAME_LIMIT_TYPE);
+        const Argument* minStake = message->findArgument(N::MIN_STAKE);
         if (!typeId || !limit || !minStake) return;
         auto lobby = lobbyActions();
-        if (const Argument* name = getArgument(*message, N::GAME_NAME)) {
+        if (const Argument* name = message->findArgument(N::GAME_NAME)) {
             const int32_t id = intValue(typeId);
             const GameType* type = GameType::fromID(id);
             const Decimal stake = CurrencyUtils::create(minStake->getValue1().value_or(""));
@@ -179,7 +179,7 @@ void GameProcessor::displayAddedToWaitlist(const std::shared_ptr<Message>& messa
         }
         if (lobby) lobby->refreshMyGames();
     } else if (primary) {
-        const Argument* reason = getArgument(*message, N::REASON);
+        const Argument* reason = message->findArgument(N::REASON);
         LogMgr::displayError(
             nullptr, nullptr, text("00141"),
             GameMessageUtils::formatAddToWaitList(reason ? reason->getCode1() : std::nullopt));
@@ -205,7 +205,7 @@ void GameProcessor::displaySeatAvailable(const std::shared_ptr<Message>& message
 
 void GameProcessor::showSeatOffer(const Message& message) {
     try {
-        const Argument* seat = getArgument(message, N::SEAT);
+        const Argument* seat = message.findArgument(N::SEAT);
         // The numbers are written back in decimal: the answer's callback is read as fields
         // split at commas, and a server text must not add fields of its own.
         const std::string seatNumber = std::to_string(intValue(seat));
@@ -213,11 +213,11 @@ void GameProcessor::showSeatOffer(const Message& message) {
         const std::string typeIdText = seat ? seat->getValue4().value_or("") : "";
         const std::string typeId =
             typeIdText.empty() ? "" : std::to_string(NumberUtils::parseInt(typeIdText));
-        const Argument* limit = getArgument(message, N::GAME_LIMIT_TYPE);
-        const Argument* minStake = getArgument(message, N::MIN_STAKE);
+        const Argument* limit = message.findArgument(N::GAME_LIMIT_TYPE);
+        const Argument* minStake = message.findArgument(N::MIN_STAKE);
         std::optional<Decimal> stake;
         if (minStake) stake = CurrencyUtils::create(minStake->getValue1());
-        const bool realMoney = hasCode1(getArgument(message, N::REAL_MONEY), C::TRUE);
+        const bool realMoney = hasCode1(message.findArgument(N::REAL_MONEY), C::TRUE);
         std::string viewType;
         if (auto options = hub ? hub->getOptionsData() : nullptr)
             viewType = options->getDefaultPokerViewType().value_or("");

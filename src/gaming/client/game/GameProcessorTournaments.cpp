@@ -26,10 +26,10 @@ using L = LanguageConstants;
 }  // namespace
 
 void GameProcessor::handleTournamentStart(const Message& message) {
-    const Argument* typeId = getArgument(message, N::GAME_TYPE_ID);
-    const std::optional<std::string> name = value1(getArgument(message, N::GAME_NAME));
-    const Argument* number = getArgument(message, N::GAME_NUMBER);
-    const Argument* tournament = getArgument(message, N::TOURNAMENT_ID);
+    const Argument* typeId = message.findArgument(N::GAME_TYPE_ID);
+    const std::optional<std::string> name = value1(message.findArgument(N::GAME_NAME));
+    const Argument* number = message.findArgument(N::GAME_NUMBER);
+    const Argument* tournament = message.findArgument(N::TOURNAMENT_ID);
     const int openGames = hub ? hub->getOpenGames() : 0;
     const int64_t instanceId = message.getInstanceId();
     const int32_t serverId = message.getServerId();
@@ -72,10 +72,10 @@ void GameProcessor::handleTournamentStart(const Message& message) {
 void GameProcessor::handleRegister(const Message& message) {
     auto lobby = lobbyActions();
     if (lobby) lobby->hideRegistering();
-    const Argument* result = getArgument(message, N::RESULT);
-    const Argument* reason = getArgument(message, N::REASON);
-    const Argument* number = getArgument(message, N::GAME_NUMBER);
-    const std::optional<std::string> name = value1(getArgument(message, N::GAME_NAME));
+    const Argument* result = message.findArgument(N::RESULT);
+    const Argument* reason = message.findArgument(N::REASON);
+    const Argument* number = message.findArgument(N::GAME_NUMBER);
+    const std::optional<std::string> name = value1(message.findArgument(N::GAME_NAME));
     const int64_t instanceId = message.getInstanceId();
 
     if (hasCode1(result, C::SUCCESS)) {
@@ -106,9 +106,9 @@ void GameProcessor::handleRegister(const Message& message) {
 
 void GameProcessor::handleDeregister(const Message& message) {
     auto lobby = lobbyActions();
-    const Argument* result = getArgument(message, N::RESULT);
-    const Argument* reason = getArgument(message, N::REASON);
-    const Argument* number = getArgument(message, N::GAME_NUMBER);
+    const Argument* result = message.findArgument(N::RESULT);
+    const Argument* reason = message.findArgument(N::REASON);
+    const Argument* number = message.findArgument(N::GAME_NUMBER);
 
     if (hasCode1(result, C::SUCCESS)) {
         refreshUser();
