@@ -30,15 +30,11 @@ std::string codeText(std::optional<C> c) {
     return c ? std::string(getValue(*c)) : std::string();
 }
 
-std::string replaced(std::string s, char from, char to) {
-    std::replace(s.begin(), s.end(), from, to);
-    return s;
-}
-
 // Cards as the movie reads them: lower case, one card from the next by "|". A value whose own "|"
 // or "#" would add a card or a list is refused and left empty.
 std::string cards(const Text& t) {
-    return replaced(StringUtils::toLower(MovieField::field(t, "", MovieField::Place::LIST)), ',', '|');
+    return StringUtils::replaceEach(StringUtils::toLower(MovieField::field(t, "", MovieField::Place::LIST)),
+                                    ',', '|');
 }
 
 // A server value as one field, empty when it has none or would add a field.
@@ -120,7 +116,7 @@ Text BlackjackRound::getDealerHandMsg(bool firstCardOnly) const {
         .own(cards(dealerHand->getValue1()))
         .value(dealerHand->getValue2(), "")
         .own(codeText(dealerHand->getCode3()))
-        .own(replaced(MovieField::field(list, "", MovieField::Place::LIST), ',', '|'))
+        .own(StringUtils::replaceEach(MovieField::field(list, "", MovieField::Place::LIST), ',', '|'))
         .str();
 }
 
