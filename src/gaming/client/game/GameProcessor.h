@@ -243,6 +243,9 @@ private:
     void declineSeatOffer(const Message& message);
 
     std::shared_ptr<Message> newRequest(FunctionNameEnum function, int64_t instanceId, int32_t serverId);
+    // A request about one game with these arguments, in this order, handed to the router.
+    void sendRequest(FunctionNameEnum function, int64_t instanceId, int32_t serverId,
+                     std::vector<Argument> arguments = {});
     void requestServerId(std::shared_ptr<ClientGameData> record);
     void fileRecord(int32_t messageId, std::shared_ptr<ClientGameData> record, int32_t serverId = -1);
     // Under 0: the oldest creation sent to that server, else the oldest creation sent.

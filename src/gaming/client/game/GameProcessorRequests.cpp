@@ -1,6 +1,9 @@
 // The requests about one game, built here and handed to the router.
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/framework/LogMgr.h"
@@ -46,11 +49,18 @@ void GameProcessor::processGameAdminMessage(const std::shared_ptr<Message>& mess
     processGameServerMessage(message);
 }
 
+void GameProcessor::sendRequest(FunctionNameEnum function, int64_t instanceId, int32_t serverId,
+                                std::vector<Argument> arguments) {
+    auto message = newRequest(function, instanceId, serverId);
+    auto& args = message->getFunction()->getArgument();
+    std::move(arguments.begin(), arguments.end(), std::back_inserter(args));
+    processGameServerMessage(message);
+}
+
 void GameProcessor::sendJoinGame(int64_t instanceId, int32_t serverId,
                                  const std::optional<std::string>& password, bool transfer, int32_t seat,
                                  bool reserved) {
-    auto message = newRequest(FunctionNameEnum::JOIN_GAME, instanceId, serverId);
-    auto& args = message->getFunction()->getArgument();
+    std::vector<Argument> args;
     if (isPassword(password)) args.push_back(Argument::data(N::PASSWORD, *password));
     if (seat >= 0) {
         Argument argument = Argument::data(N::SEAT, std::to_string(seat));
@@ -58,56 +68,50 @@ void GameProcessor::sendJoinGame(int64_t instanceId, int32_t serverId,
         args.push_back(std::move(argument));
     }
     if (transfer) args.push_back(Argument::flag(N::TRANSFER, true));
-    processGameServerMessage(message);
+    sendRequest(FunctionNameEnum::JOIN_GAME, instanceId, serverId, std::move(args));
 }
 
 void GameProcessor::leaveGame(int64_t instanceId, int32_t serverId) {
-    processGameServerMessage(newRequest(FunctionNameEnum::LEAVE_GAME, instanceId, serverId));
+    sendRequest(FunctionNameEnum::LEAVE_GAME, instanceId, serverId);
 }
 
 void GameProcessor::addToWaitlist(int64_t instanceId, int32_t serverId, int32_t minPlayers,
                                   const std::optional<std::string>& password) {
-    auto message = newRequest(FunctionNameEnum::ADD_TO_WAITLIST, instanceId, serverId);
-    auto& args = message->getFunction()->getArgument();
-    args.push_back(Argument::data(N::MIN_PLAYERS, std::to_string(minPlayers)));
+    std::vector<Argument> args{Argument::data(N::MIN_PLAYERS, std::to_string(minPlayers))};
     if (password && !password->empty()) args.push_back(Argument::data(N::PASSWORD, *password));
-    processGameServerMessage(message);
+    sendRequest(FunctionNameEnum::ADD_TO_WAITLIST, instanceId, serverId, std::move(args));
 }
 
 void GameProcessor::removeFromWaitlist(int64_t instanceId, int32_t serverId) {
-    processGameServerMessage(newRequest(FunctionNameEnum::REMOVE_FROM_WAITLIST, instanceId, serverId));
+    sendRequest(FunctionNameEnum::REMOVE_FROM_WAITLIST, instanceId, serverId);
 }
 
 void GameProcessor::reserveSeat(int64_t instanceId, int32_t serverId, int32_t seat,
                                 const std::optional<std::string>& password) {
-    auto message = newRequest(FunctionNameEnum::RESERVE, instanceId, serverId);
-    auto& args = message->getFunction()->getArgument();
+    std::vector<Argument> args;
     if (seat >= 0) args.push_back(Argument::data(N::SEAT, std::to_string(seat)));
     if (isPassword(password)) args.push_back(Argument::data(N::PASSWORD, *password));
-    processGameServerMessage(message);
+    sendRequest(FunctionNameEnum::RESERVE, instanceId, serverId, std::move(args));
 }
 
 void GameProcessor::unreserveSeat(int64_t instanceId, int32_t serverId) {
-    processGameServerMessage(newRequest(FunctionNameEnum::UNRESERVE, instanceId, serverId));
+    sendRequest(FunctionNameEnum::UNRESERVE, instanceId, serverId);
 }
 
 void GameProcessor::sendRegisterMsg(int64_t instanceId, int32_t serverId, int64_t gameNumber,
                                     const std::optional<std::string>& password) {
-    auto message = newRequest(FunctionNameEnum::REGISTER, instanceId, serverId);
-    auto& args = message->getFunction()->getArgument();
-    args.push_back(Argument::data(N::GAME_NUMBER, std::to_string(gameNumber)));
+    std::vector<Argument> args{Argument::data(N::GAME_NUMBER, std::to_string(gameNumber))};
     if (isPassword(password)) args.push_back(Argument::data(N::PASSWORD, *password));
-    processGameServerMessage(message);
+    sendRequest(FunctionNameEnum::REGISTER, instanceId, serverId, std::move(args));
 }
 
 void GameProcessor::sendDeregisterMsg(int64_t instanceId, int32_t serverId) {
-    processGameServerMessage(newRequest(FunctionNameEnum::DEREGISTER, instanceId, serverId));
+    sendRequest(FunctionNameEnum::DEREGISTER, instanceId, serverId);
 }
 
 void GameProcessor::sendUpdatePlayer(int64_t instanceId, int32_t serverId, bool watching,
                                      std::optional<ArgumentCodeEnum> stateCode) {
-    auto message = newRequest(FunctionNameEnum::UPDATE_PLAYER, instanceId, serverId);
-    auto& args = message->getFunction()->getArgument();
+    std::vector<Argument> args;
     if (watching) {
         Argument argument(N::PLAYER_DETAILS);
         argument.setCode1(C::WATCHING);
@@ -118,7 +122,7 @@ void GameProcessor::sendUpdatePlayer(int64_t instanceId, int32_t serverId, bool 
         argument.setCode1(stateCode);
         args.push_back(std::move(argument));
     }
-    processGameServerMessage(message);
+    sendRequest(FunctionNameEnum::UPDATE_PLAYER, instanceId, serverId, std::move(args));
 }
 
 }  // namespace gaming::client

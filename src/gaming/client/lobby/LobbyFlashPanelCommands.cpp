@@ -101,12 +101,22 @@ const std::vector<LobbyFlashPanel::MovieCommand>& LobbyFlashPanel::movieCommands
             updates->cancelActiveDownload(resource ? std::optional<std::string>(*resource) : std::nullopt);
         }
     };
-    // A flag the movie sends as "0" or "1"; any other value changes nothing.
-    static constexpr auto flag = [](D data, const char* on) -> std::optional<bool> {
+    // A grid switch the movie sends as "0" or "1" (any other value changes nothing): the client
+    // keeps the choice and the grids show it; `on` is the value that shows.
+    static constexpr auto gridSwitch = [](P& p, D data, const char* on, void (GameClient::*keep)(bool),
+                                          void (P::*show)(bool)) {
         const auto& param = data.getParam();
-        if (param == std::optional<std::string>("0") || param == std::optional<std::string>("1"))
-            return *param == on;
-        return std::nullopt;
+        if (param != std::optional<std::string>("0") && param != std::optional<std::string>("1")) return;
+        const bool shown = *param == on;
+        if (p.hub) (p.hub->*keep)(shown);
+        (p.*show)(shown);
+    };
+    // The player list shows the players of one status.
+    static constexpr auto listPlayers = [](P& p, const char* status, bool backgammon) {
+        if (p.playerList) {
+            p.playerList->showStatus(status, backgammon);
+            p.playerList->refresh();
+        }
     };
     static constexpr auto settings = [](P& p, int tab) {
         if (p.parent) p.parent->displayLobbyOptions(tab);
@@ -221,27 +231,13 @@ const std::vector<LobbyFlashPanel::MovieCommand>& LobbyFlashPanel::movieCommands
              });
          }},
         {"system action showPlayMoney", BEGINS,
-         [](P& p, T, D data) {
-             const auto show = flag(data, "1");
-             if (!show) return;
-             if (p.hub) p.hub->setShowPlayMoney(*show);
-             p.showPlayMoney(*show);
-         }},
+         [](P& p, T, D data) { gridSwitch(p, data, "1", &GameClient::setShowPlayMoney, &P::showPlayMoney); }},
         {"system action showTablePlayers", BEGINS,
          [](P& p, T, D) {
              auto grid = p.getCurrentTable();
-             if (p.playerList) {
-                 p.playerList->showStatus("P", grid && LobbyTableUtils::isBackgammon(grid->getTableId()));
-                 p.playerList->refresh();
-             }
+             listPlayers(p, "P", grid && LobbyTableUtils::isBackgammon(grid->getTableId()));
          }},
-        {"system action showTableWaiters", BEGINS,
-         [](P& p, T, D) {
-             if (p.playerList) {
-                 p.playerList->showStatus("A", false);
-                 p.playerList->refresh();
-             }
-         }},
+        {"system action showTableWaiters", BEGINS, [](P& p, T, D) { listPlayers(p, "A", false); }},
         {"system action showTableContacts", BEGINS,
          [](P& p, T, D) {
              p.postUI("Lobby showTableContacts",
@@ -253,17 +249,11 @@ const std::vector<LobbyFlashPanel::MovieCommand>& LobbyFlashPanel::movieCommands
          }},
         {"system action hideFinished", BEGINS,
          [](P& p, T, D data) {
-             const auto show = flag(data, "0");
-             if (!show) return;
-             if (p.hub) p.hub->setShowEndedStatus(*show);
-             p.showEndedStatus(*show);
+             gridSwitch(p, data, "0", &GameClient::setShowEndedStatus, &P::showEndedStatus);
          }},
         {"system action hideFullTables", BEGINS,
          [](P& p, T, D data) {
-             const auto show = flag(data, "0");
-             if (!show) return;
-             if (p.hub) p.hub->setShowFullTables(*show);
-             p.showFullTables(*show);
+             gridSwitch(p, data, "0", &GameClient::setShowFullTables, &P::showFullTables);
          }},
         {"system action showTournamentDetails", BEGINS,
          [](P& p, T, D) {
