@@ -541,12 +541,7 @@ void FlashPanel::submitChatToServer(const std::optional<std::string>& text) {
 }
 
 const Argument* FlashPanel::getArgument(const Message& message, ArgumentNameEnum name) {
-    const Function* f = message.getFunction();
-    if (!f) return nullptr;
-    for (const Argument& a : f->getArgument()) {
-        if (a.getName() == name) return &a;
-    }
-    return nullptr;
+    return message.findArgument(name);
 }
 
 std::optional<std::string> FlashPanel::getArgumentValue(const Message& message, ArgumentNameEnum name) {
@@ -562,13 +557,7 @@ std::optional<ArgumentCodeEnum> FlashPanel::getArgumentCode(const Message& messa
 }
 
 std::vector<Argument> FlashPanel::getArguments(const Message& message, ArgumentNameEnum name) {
-    std::vector<Argument> out;
-    if (const Function* f = message.getFunction()) {
-        for (const Argument& a : f->getArgument()) {
-            if (a.getName() == name) out.push_back(a);
-        }
-    }
-    return out;
+    return message.findArguments(name);
 }
 
 bool FlashPanel::isArgumentCode1True(const Argument* argument) {

@@ -9,11 +9,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gaming/client/framework/ClientRunnable.h"
 #include "gaming/client/framework/SingleThreadExecutor.h"
 #include "gaming/client/lobby/RandomGameData.h"
+#include "gaming/client/messaging/ArgumentCodeEnum.h"
 #include "gaming/client/messaging/ArgumentNameEnum.h"
 #include "gaming/client/messaging/FunctionNameEnum.h"
 #include "gaming/client/messaging/Message.h"
@@ -191,9 +194,9 @@ public:
     // The lobby panel's view used by the routing; by default the lobby panel itself when it
     // offers one. A view set here takes its place.
     void setLobbyActions(std::shared_ptr<LobbyGameActions> actions);
-
-    // The first argument of the message's function with that name, or null.
-    static const Argument* getArgument(const Message& message, ArgumentNameEnum name);
+    // The game actions of the client's lobby panel, or null while it has no lobby panel (or one
+    // that offers none): the one way the tables reach the lobby.
+    static std::shared_ptr<LobbyGameActions> lobbyActionsOf(GameClient* client);
 
 protected:
     // Runs the task on the UI thread once the game's resources are present and current,
@@ -209,6 +212,20 @@ protected:
     GameClient* getHub() const { return hub; }
 
 private:
+    // ---- Small helpers the processor's files share ----
+    static std::string text(std::string_view key);
+    static bool hasCode1(const Argument* argument, ArgumentCodeEnum code);
+    // The argument's value k as a number; a missing value fails like a malformed one.
+    static int32_t intValue(const Argument* argument, int k = 1);
+    static int64_t longValue(const Argument* argument);
+    static std::optional<std::string> value1(const Argument* argument);
+    static std::optional<std::string_view> view(const std::optional<std::string>& value);
+    static std::string replaced(const std::string& text, const char* placeholder,
+                                const std::optional<std::string>& value);
+    static std::string withLineBreaks(const std::string& text);
+    // The window manager's window and layout modes, or -1 and -1 without one.
+    static std::pair<int32_t, int32_t> currentModes();
+
     static bool isPokerGame(const GameType& type);
     void recover();
 
@@ -226,6 +243,9 @@ private:
     void declineSeatOffer(const Message& message);
 
     std::shared_ptr<Message> newRequest(FunctionNameEnum function, int64_t instanceId, int32_t serverId);
+    // A request about one game with these arguments, in this order, handed to the router.
+    void sendRequest(FunctionNameEnum function, int64_t instanceId, int32_t serverId,
+                     std::vector<Argument> arguments = {});
     void requestServerId(std::shared_ptr<ClientGameData> record);
     void fileRecord(int32_t messageId, std::shared_ptr<ClientGameData> record, int32_t serverId = -1);
     // Under 0: the oldest creation sent to that server, else the oldest creation sent.

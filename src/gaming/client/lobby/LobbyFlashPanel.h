@@ -341,7 +341,15 @@ private:
     void showLobbyMessage(const std::string& titleKey, const std::string& messageKey);
     bool maxGamesOpen();
     void postUI(const std::string& name, std::function<void(LobbyFlashPanel&)> task);
-    // Commands.
+    // Commands: the movie's texts and what each one does, matched in the order of the table.
+    struct MovieCommand {
+        enum class Test { EQUALS, BEGINS, EQUALS_IGNORING_CASE };
+        const char* text;
+        Test test;
+        void (*run)(LobbyFlashPanel&, const std::string& text, const FlashData& data);
+        bool matches(const std::string& movieText) const;
+    };
+    static const std::vector<MovieCommand>& movieCommands();
     void dispatch(const std::string& text);
     // Side games.
     void openLimitCheckedCasinoGame(const FlashData& data, const std::string& title);

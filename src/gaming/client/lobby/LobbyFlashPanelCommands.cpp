@@ -26,21 +26,6 @@
 
 namespace gaming::client {
 
-namespace {
-
-// The movie's "open" buttons and the page each opens.
-const std::vector<std::pair<std::string, std::string>> OPEN_COMMANDS{
-    {"system action open store", "compPointsStore"},
-    {"system action open rules", "rules"},
-    {"system action open forum", "forum"},
-    {"system action open blog", "blog"},
-    {"system action open admin", "admin"},
-    {"system action open support", "liveChat"},
-    {"system action open help", "help"},
-};
-
-}  // namespace
-
 void LobbyFlashPanel::onSocketCommand(const std::string& command, const std::string& text) {
     if (disposed) return;
     executeAs<LobbyFlashPanel>("Lobby SocketCommand", [command, text](LobbyFlashPanel& self) {
@@ -66,196 +51,275 @@ void LobbyFlashPanel::handleSocketCommand(const std::string& command, const std:
     sendNextMessage();
 }
 
+bool LobbyFlashPanel::MovieCommand::matches(const std::string& movieText) const {
+    switch (test) {
+        case Test::EQUALS:
+            return movieText == text;
+        case Test::BEGINS:
+            return movieText.starts_with(text);
+        case Test::EQUALS_IGNORING_CASE:
+            return StringUtils::equalsIgnoreCase(std::string_view(movieText), text);
+    }
+    return false;
+}
+
 void LobbyFlashPanel::dispatch(const std::string& text) {
     const FlashData data = decodeMessage(text);
-    auto mgr = WindowMgr::getInstance();
-    const int windowMode = mgr ? mgr->getWindowMode() : -1;
-    const int layoutMode = mgr ? mgr->getLayoutMode() : -1;
-    auto begins = [&](std::string_view prefix) { return text.starts_with(prefix); };
+    for (const MovieCommand& command : movieCommands()) {
+        if (command.matches(text)) {
+            command.run(*this, text, data);
+            return;
+        }
+    }
+}
 
-    if (text == "system action showFilter" || text == "system action showFilterTourny") {
-        openTableFilter();
-    } else if (begins("system action hidegrid") || begins("system action showgrid")) {
-        std::weak_ptr<FlashPanel> weak = weak_from_this();
+const std::vector<LobbyFlashPanel::MovieCommand>& LobbyFlashPanel::movieCommands() {
+    using P = LobbyFlashPanel;
+    using T = const std::string&;
+    using D = const FlashData&;
+    using enum MovieCommand::Test;
+
+    // The steps several commands share.
+    static constexpr auto showHideGrid = [](P& p, T text, D) {
+        std::weak_ptr<FlashPanel> weak = p.weak_from_this();
         GameClient::forceRunAsAsync("Lobby showHideGrid", [weak, text] {
             auto panel = std::static_pointer_cast<LobbyFlashPanel>(weak.lock());
             if (!panel || panel->isDisposed()) return;
             panel->showHideGrid(std::nullopt, text);
             if (auto* w = dynamic_cast<Window*>(panel->getWindow())) w->signalActive();
         });
-    } else if (begins("system action mute")) {
+    };
+    static constexpr auto openPage = [](P& p, const char* page) {
+        if (auto url = p.getPageURL(page)) {
+            if (auto lobby = p.hub ? p.hub->getLobby() : nullptr) lobby->openURL(*url);
+        }
+    };
+    static constexpr auto cancelDownload = [](P& p, const GameType& type) {
+        p.sendFinishedDownloadingResourceToMovie(type);
+        if (auto updates = UpdateMgr::getInstance()) {
+            const auto resource = type.getRequiredResourceName();
+            updates->cancelActiveDownload(resource ? std::optional<std::string>(*resource) : std::nullopt);
+        }
+    };
+    // A grid switch the movie sends as "0" or "1" (any other value changes nothing): the client
+    // keeps the choice and the grids show it; `on` is the value that shows.
+    static constexpr auto gridSwitch = [](P& p, D data, const char* on, void (GameClient::*keep)(bool),
+                                          void (P::*show)(bool)) {
         const auto& param = data.getParam();
-        if (!param) return;
-        const StringUtils::PieceViews values = StringUtils::splitViews(*param, ",");
-        if (values.empty() || !values[0]) return;
-        const bool on = *values[0] == "0";
-        mute(on);
-        if (auto opts = options(); opts && opts->getLobbyOptions()) {
-            opts->getLobbyOptions()->setLobbyMute(on);
-            if (hub) hub->setPropertiesFromOptions();
+        if (param != std::optional<std::string>("0") && param != std::optional<std::string>("1")) return;
+        const bool shown = *param == on;
+        if (p.hub) (p.hub->*keep)(shown);
+        (p.*show)(shown);
+    };
+    // The player list shows the players of one status.
+    static constexpr auto listPlayers = [](P& p, const char* status, bool backgammon) {
+        if (p.playerList) {
+            p.playerList->showStatus(status, backgammon);
+            p.playerList->refresh();
         }
-    } else if (begins("system action open ")) {
-        for (const auto& [prefix, page] : OPEN_COMMANDS) {
-            if (!begins(prefix)) continue;
-            if (auto url = getPageURL(page)) {
-                if (auto lobby = hub ? hub->getLobby() : nullptr) lobby->openURL(*url);
-            }
-            break;
-        }
-    } else if (begins("system action openBlackjack")) {
-        openLimitCheckedCasinoGame(data, "openBlackjack");
-    } else if (begins("system action openVideoPoker")) {
-        openLimitCheckedCasinoGame(data, "openVideoPoker");
-    } else if (begins("system action openRoulette")) {
-        openLimitCheckedCasinoGame(data, "openRoulette");
-    } else if (begins("system action openCaribbean")) {
-        openLimitCheckedCasinoGame(data, "openCaribbean");
-    } else if (begins("system action cancel") && text != "system action cancelBackgammonDownload") {
-        static const std::vector<std::pair<std::string, const GameType*>> downloads{
-            {"system action cancelBlackjackDownload", &GameType::BLACKJACK},
-            {"system action cancelJacksDownload", &GameType::JACKS_OR_BETTER},
-            {"system action cancelJokerDownload", &GameType::JOKER_POKER},
-            {"system action cancelDeucesDownload", &GameType::DEUCES_WILD},
-            {"system action cancelRouletteDownload", &GameType::ROULETTE},
-            {"system action cancelCaribbeanDownload", &GameType::CARIBBEAN_STUD},
-        };
-        for (const auto& [prefix, type] : downloads) {
-            if (!begins(prefix)) continue;
-            sendFinishedDownloadingResourceToMovie(*type);
-            if (auto updates = UpdateMgr::getInstance()) {
-                const auto resource = type->getRequiredResourceName();
-                updates->cancelActiveDownload(resource ? std::optional<std::string>(*resource)
-                                                       : std::nullopt);
-            }
-            break;
-        }
-    } else if (text == "system action cancelBackgammonDownload") {
-        sendFinishedDownloadingResourceToMovie(GameType::BACKGAMMON);
-        setBackgammonDownloading(false);
-        // The grids are shown and hidden on the UI thread, as the movie's own "showgrid" is.
-        postUI("Lobby cancelBackgammonDownload", [](LobbyFlashPanel& panel) {
-            panel.showHideGrid(std::nullopt, "system action showgrid othergames,backgammon");
-        });
-        if (auto updater = UpdateMgr::getInstance())
-            if (auto resource = GameType::BACKGAMMON.getRequiredResourceName())
-                updater->cancelActiveDownload(std::string(*resource));
-    } else if (begins("system action openTable")) {
-        if (maxGamesOpen()) return;
-        postUI("Lobby openTable", [windowMode, layoutMode](LobbyFlashPanel& panel) {
-            panel.handleOpenTable(windowMode, layoutMode);
-        });
-    } else if (begins("system action addTag")) {
-        postUI("Lobby addTag", [](LobbyFlashPanel& panel) { panel.addContact(); });
-    } else if (begins("system action removeTag")) {
-        postUI("Lobby removeTag", [](LobbyFlashPanel& panel) { panel.deleteTag(); });
-    } else if (begins("system action tagPlayer")) {
-        // The player list's selection and rows belong to the UI thread, which replaces them
-        // while the list refreshes: they are read there.
-        postUI("Lobby tagPlayer", [](LobbyFlashPanel& panel) {
-            auto selected = panel.playerList ? panel.playerList->getCurrentlySelectedItem() : nullptr;
-            if (!selected) {
-                panel.showLobbyError("00379");
-                return;
-            }
-            const StringUtils::PieceViews parts = StringUtils::splitViews(selected->getKey(), "|");
-            if (parts.size() >= 2 && parts[1] && panel.hub && panel.hub->getAuthProcessor())
-                panel.hub->getAuthProcessor()->addTag(std::string(*parts[1]), 0);
-        });
-    } else if (begins("system action createPokerGame")) {
-        if (maxGamesOpen()) return;
-        const bool tournament = data.getParam() == std::optional<std::string>("tournament");
-        postUI("Lobby createPokerGame",
-               [tournament](LobbyFlashPanel& panel) { panel.openCreateGameDialog(tournament); });
-    } else if (begins("system action createBackgammon")) {
-        postUI("Lobby createBackgammon", [](LobbyFlashPanel& panel) { panel.createNewBackgammon(); });
-    } else if (begins("system action quickStart")) {
-        if (!quickStart) return;
-        postUI("Lobby quickStart", [](LobbyFlashPanel& panel) {
-            if (panel.quickStart) panel.quickStart->buttonClicked();
-        });
-    } else if (begins("system action showPlayMoney")) {
-        const auto& param = data.getParam();
-        if (param == std::optional<std::string>("0") || param == std::optional<std::string>("1")) {
-            const bool show = *param == "1";
-            if (hub) hub->setShowPlayMoney(show);
-            showPlayMoney(show);
-        }
-    } else if (begins("system action showTablePlayers")) {
-        auto grid = getCurrentTable();
-        if (playerList) {
-            playerList->showStatus("P", grid && LobbyTableUtils::isBackgammon(grid->getTableId()));
-            playerList->refresh();
-        }
-    } else if (begins("system action showTableWaiters")) {
-        if (playerList) {
-            playerList->showStatus("A", false);
-            playerList->refresh();
-        }
-    } else if (begins("system action showTableContacts")) {
-        postUI("Lobby showTableContacts", [](LobbyFlashPanel& panel) { panel.showTaggedPlayersTable(); });
-    } else if (begins("system action showTableMyGames")) {
-        postUI("Lobby showTableMyGames", [](LobbyFlashPanel& panel) { panel.showMyGamesListTable(); });
-    } else if (begins("system action hideFinished")) {
-        const auto& param = data.getParam();
-        if (param == std::optional<std::string>("1") || param == std::optional<std::string>("0")) {
-            const bool show = *param == "0";
-            if (hub) hub->setShowEndedStatus(show);
-            showEndedStatus(show);
-        }
-    } else if (begins("system action hideFullTables")) {
-        const auto& param = data.getParam();
-        if (param == std::optional<std::string>("1") || param == std::optional<std::string>("0")) {
-            const bool show = *param == "0";
-            if (hub) hub->setShowFullTables(show);
-            showFullTables(show);
-        }
-    } else if (begins("system action showTournamentDetails")) {
-        postUI("Lobby showTournamentDetails", [](LobbyFlashPanel& panel) {
-            auto grid = panel.getCurrentTable();
-            if (!grid || !LobbyTableUtils::isTournamentTable(grid->getTableId())) return;
-            auto key = std::dynamic_pointer_cast<TournamentKeyData>(grid->getCurrentlySelectedItem());
-            if (key) panel.displayTournamentDetails(*key);
-        });
-    } else if (text == "system action showSettings" || text == "system action showSettingsTags" ||
-               text == "system action showSettingsGame" || text == "system action showSettingsGamelist" ||
-               text == "system action showSettingsWindow" ||
-               text == "system action showSettingsPerformance") {
-        static const std::vector<std::string> tabs{"", "Tags", "Game", "Gamelist", "Window", "Performance"};
-        for (size_t tab = 0; tab < tabs.size(); ++tab)
-            if (text == "system action showSettings" + tabs[tab] && parent)
-                parent->displayLobbyOptions(static_cast<int>(tab));
-    } else if (begins("system action gotoSpecificTable")) {
-        postUI("Lobby gotoSpecificTable", [](LobbyFlashPanel& panel) { panel.gotoMyGamesTable(); });
-    } else if (begins("system action joinWaitingList")) {
-        postUI("Lobby joinWaitingList", [](LobbyFlashPanel& panel) { panel.joinWaitingList(); });
-    } else if (begins("system action leaveWaitingList")) {
-        postUI("Lobby leaveWaitingList", [](LobbyFlashPanel& panel) { panel.leaveWaitingList(); });
-    } else if (StringUtils::equalsIgnoreCase(std::string_view(text), "system action history")) {
-        if (auto history = PlayerHistoryMgr::getInstance())
-            history->displayHistory(std::nullopt, std::nullopt, false);
-    } else if (begins("system action adjustVolume ")) {
-        const StringUtils::PieceViews words = StringUtils::splitViews(text, " ");
-        if (words.size() >= 4 && words[3])
-            ClientEventMgr::createNewEvent(ClientEventType::ADJUST_VOLUME, std::string(*words[3]));
-    } else if (begins("system request news")) {
-        std::shared_ptr<ClientOptionsData> opts = options();
-        std::shared_ptr<LobbyOptionsData> lobbyOptions = opts ? opts->getLobbyOptions() : nullptr;
-        displayNews(lobbyOptions ? lobbyOptions->showGameNews() : true);
-    } else if (begins("system request")) {
-        processRequestFromMovie(text);
-    } else if (begins("system state exit")) {
-        if (hub) hub->promptLogout();
-    } else if (begins("system action cashier")) {
-        if (mgr) {
-            if (auto window = mgr->findFlashPanelWindow(FlashConstants::CASHIER_ID)) {
-                window->signalActive();
-                window->setActiveFlashPanel(FlashConstants::CASHIER_ID);
-            }
-        }
-        displayCashier("game state showDeposit");
-    } else if (begins("system state about")) {
-        if (getWindow() && hub) hub->showAboutBox();
-    }
+    };
+    static constexpr auto settings = [](P& p, int tab) {
+        if (p.parent) p.parent->displayLobbyOptions(tab);
+    };
+
+    // The first command that matches runs. The open and cancel commands are told apart from the
+    // longer commands that start alike by their full words ("system action open " with its blank
+    // is no prefix of "system action openTable"), and "system request news" goes before the
+    // requests every movie may make.
+    static const std::vector<MovieCommand> commands{
+        {"system action showFilter", EQUALS, [](P& p, T, D) { p.openTableFilter(); }},
+        {"system action showFilterTourny", EQUALS, [](P& p, T, D) { p.openTableFilter(); }},
+        {"system action hidegrid", BEGINS, showHideGrid},
+        {"system action showgrid", BEGINS, showHideGrid},
+        {"system action mute", BEGINS,
+         [](P& p, T, D data) {
+             const auto& param = data.getParam();
+             if (!param) return;
+             const StringUtils::PieceViews values = StringUtils::splitViews(*param, ",");
+             if (values.empty() || !values[0]) return;
+             const bool on = *values[0] == "0";
+             p.mute(on);
+             if (auto opts = p.options(); opts && opts->getLobbyOptions()) {
+                 opts->getLobbyOptions()->setLobbyMute(on);
+                 if (p.hub) p.hub->setPropertiesFromOptions();
+             }
+         }},
+        {"system action open store", BEGINS, [](P& p, T, D) { openPage(p, "compPointsStore"); }},
+        {"system action open rules", BEGINS, [](P& p, T, D) { openPage(p, "rules"); }},
+        {"system action open forum", BEGINS, [](P& p, T, D) { openPage(p, "forum"); }},
+        {"system action open blog", BEGINS, [](P& p, T, D) { openPage(p, "blog"); }},
+        {"system action open admin", BEGINS, [](P& p, T, D) { openPage(p, "admin"); }},
+        {"system action open support", BEGINS, [](P& p, T, D) { openPage(p, "liveChat"); }},
+        {"system action open help", BEGINS, [](P& p, T, D) { openPage(p, "help"); }},
+        {"system action openBlackjack", BEGINS,
+         [](P& p, T, D data) { p.openLimitCheckedCasinoGame(data, "openBlackjack"); }},
+        {"system action openVideoPoker", BEGINS,
+         [](P& p, T, D data) { p.openLimitCheckedCasinoGame(data, "openVideoPoker"); }},
+        {"system action openRoulette", BEGINS,
+         [](P& p, T, D data) { p.openLimitCheckedCasinoGame(data, "openRoulette"); }},
+        {"system action openCaribbean", BEGINS,
+         [](P& p, T, D data) { p.openLimitCheckedCasinoGame(data, "openCaribbean"); }},
+        {"system action cancelBlackjackDownload", BEGINS,
+         [](P& p, T, D) { cancelDownload(p, GameType::BLACKJACK); }},
+        {"system action cancelJacksDownload", BEGINS,
+         [](P& p, T, D) { cancelDownload(p, GameType::JACKS_OR_BETTER); }},
+        {"system action cancelJokerDownload", BEGINS,
+         [](P& p, T, D) { cancelDownload(p, GameType::JOKER_POKER); }},
+        {"system action cancelDeucesDownload", BEGINS,
+         [](P& p, T, D) { cancelDownload(p, GameType::DEUCES_WILD); }},
+        {"system action cancelRouletteDownload", BEGINS,
+         [](P& p, T, D) { cancelDownload(p, GameType::ROULETTE); }},
+        {"system action cancelCaribbeanDownload", BEGINS,
+         [](P& p, T, D) { cancelDownload(p, GameType::CARIBBEAN_STUD); }},
+        {"system action cancelBackgammonDownload", EQUALS,
+         [](P& p, T, D) {
+             p.sendFinishedDownloadingResourceToMovie(GameType::BACKGAMMON);
+             p.setBackgammonDownloading(false);
+             // The grids are shown and hidden on the UI thread, as the movie's own "showgrid" is.
+             p.postUI("Lobby cancelBackgammonDownload", [](LobbyFlashPanel& panel) {
+                 panel.showHideGrid(std::nullopt, "system action showgrid othergames,backgammon");
+             });
+             if (auto updater = UpdateMgr::getInstance())
+                 if (auto resource = GameType::BACKGAMMON.getRequiredResourceName())
+                     updater->cancelActiveDownload(std::string(*resource));
+         }},
+        {"system action openTable", BEGINS,
+         [](P& p, T, D) {
+             if (p.maxGamesOpen()) return;
+             auto mgr = WindowMgr::getInstance();
+             const int windowMode = mgr ? mgr->getWindowMode() : -1;
+             const int layoutMode = mgr ? mgr->getLayoutMode() : -1;
+             p.postUI("Lobby openTable", [windowMode, layoutMode](LobbyFlashPanel& panel) {
+                 panel.handleOpenTable(windowMode, layoutMode);
+             });
+         }},
+        {"system action addTag", BEGINS,
+         [](P& p, T, D) { p.postUI("Lobby addTag", [](LobbyFlashPanel& panel) { panel.addContact(); }); }},
+        {"system action removeTag", BEGINS,
+         [](P& p, T, D) { p.postUI("Lobby removeTag", [](LobbyFlashPanel& panel) { panel.deleteTag(); }); }},
+        {"system action tagPlayer", BEGINS,
+         [](P& p, T, D) {
+             // The player list's selection and rows belong to the UI thread, which replaces them
+             // while the list refreshes: they are read there.
+             p.postUI("Lobby tagPlayer", [](LobbyFlashPanel& panel) {
+                 auto selected = panel.playerList ? panel.playerList->getCurrentlySelectedItem() : nullptr;
+                 if (!selected) {
+                     panel.showLobbyError("00379");
+                     return;
+                 }
+                 const StringUtils::PieceViews parts = StringUtils::splitViews(selected->getKey(), "|");
+                 if (parts.size() >= 2 && parts[1] && panel.hub && panel.hub->getAuthProcessor())
+                     panel.hub->getAuthProcessor()->addTag(std::string(*parts[1]), 0);
+             });
+         }},
+        {"system action createPokerGame", BEGINS,
+         [](P& p, T, D data) {
+             if (p.maxGamesOpen()) return;
+             const bool tournament = data.getParam() == std::optional<std::string>("tournament");
+             p.postUI("Lobby createPokerGame",
+                      [tournament](LobbyFlashPanel& panel) { panel.openCreateGameDialog(tournament); });
+         }},
+        {"system action createBackgammon", BEGINS,
+         [](P& p, T, D) {
+             p.postUI("Lobby createBackgammon", [](LobbyFlashPanel& panel) { panel.createNewBackgammon(); });
+         }},
+        {"system action quickStart", BEGINS,
+         [](P& p, T, D) {
+             if (!p.quickStart) return;
+             p.postUI("Lobby quickStart", [](LobbyFlashPanel& panel) {
+                 if (panel.quickStart) panel.quickStart->buttonClicked();
+             });
+         }},
+        {"system action showPlayMoney", BEGINS,
+         [](P& p, T, D data) { gridSwitch(p, data, "1", &GameClient::setShowPlayMoney, &P::showPlayMoney); }},
+        {"system action showTablePlayers", BEGINS,
+         [](P& p, T, D) {
+             auto grid = p.getCurrentTable();
+             listPlayers(p, "P", grid && LobbyTableUtils::isBackgammon(grid->getTableId()));
+         }},
+        {"system action showTableWaiters", BEGINS, [](P& p, T, D) { listPlayers(p, "A", false); }},
+        {"system action showTableContacts", BEGINS,
+         [](P& p, T, D) {
+             p.postUI("Lobby showTableContacts",
+                      [](LobbyFlashPanel& panel) { panel.showTaggedPlayersTable(); });
+         }},
+        {"system action showTableMyGames", BEGINS,
+         [](P& p, T, D) {
+             p.postUI("Lobby showTableMyGames", [](LobbyFlashPanel& panel) { panel.showMyGamesListTable(); });
+         }},
+        {"system action hideFinished", BEGINS,
+         [](P& p, T, D data) {
+             gridSwitch(p, data, "0", &GameClient::setShowEndedStatus, &P::showEndedStatus);
+         }},
+        {"system action hideFullTables", BEGINS,
+         [](P& p, T, D data) {
+             gridSwitch(p, data, "0", &GameClient::setShowFullTables, &P::showFullTables);
+         }},
+        {"system action showTournamentDetails", BEGINS,
+         [](P& p, T, D) {
+             p.postUI("Lobby showTournamentDetails", [](LobbyFlashPanel& panel) {
+                 auto grid = panel.getCurrentTable();
+                 if (!grid || !LobbyTableUtils::isTournamentTable(grid->getTableId())) return;
+                 auto key = std::dynamic_pointer_cast<TournamentKeyData>(grid->getCurrentlySelectedItem());
+                 if (key) panel.displayTournamentDetails(*key);
+             });
+         }},
+        {"system action showSettings", EQUALS, [](P& p, T, D) { settings(p, 0); }},
+        {"system action showSettingsTags", EQUALS, [](P& p, T, D) { settings(p, 1); }},
+        {"system action showSettingsGame", EQUALS, [](P& p, T, D) { settings(p, 2); }},
+        {"system action showSettingsGamelist", EQUALS, [](P& p, T, D) { settings(p, 3); }},
+        {"system action showSettingsWindow", EQUALS, [](P& p, T, D) { settings(p, 4); }},
+        {"system action showSettingsPerformance", EQUALS, [](P& p, T, D) { settings(p, 5); }},
+        {"system action gotoSpecificTable", BEGINS,
+         [](P& p, T, D) {
+             p.postUI("Lobby gotoSpecificTable", [](LobbyFlashPanel& panel) { panel.gotoMyGamesTable(); });
+         }},
+        {"system action joinWaitingList", BEGINS,
+         [](P& p, T, D) {
+             p.postUI("Lobby joinWaitingList", [](LobbyFlashPanel& panel) { panel.joinWaitingList(); });
+         }},
+        {"system action leaveWaitingList", BEGINS,
+         [](P& p, T, D) {
+             p.postUI("Lobby leaveWaitingList", [](LobbyFlashPanel& panel) { panel.leaveWaitingList(); });
+         }},
+        {"system action history", EQUALS_IGNORING_CASE,
+         [](P&, T, D) {
+             if (auto history = PlayerHistoryMgr::getInstance())
+                 history->displayHistory(std::nullopt, std::nullopt, false);
+         }},
+        {"system action adjustVolume ", BEGINS,
+         [](P&, T text, D) {
+             const StringUtils::PieceViews words = StringUtils::splitViews(text, " ");
+             if (words.size() >= 4 && words[3])
+                 ClientEventMgr::createNewEvent(ClientEventType::ADJUST_VOLUME, std::string(*words[3]));
+         }},
+        {"system request news", BEGINS,
+         [](P& p, T, D) {
+             std::shared_ptr<ClientOptionsData> opts = p.options();
+             std::shared_ptr<LobbyOptionsData> lobbyOptions = opts ? opts->getLobbyOptions() : nullptr;
+             p.displayNews(lobbyOptions ? lobbyOptions->showGameNews() : true);
+         }},
+        {"system request", BEGINS, [](P& p, T text, D) { p.processRequestFromMovie(text); }},
+        {"system state exit", BEGINS,
+         [](P& p, T, D) {
+             if (p.hub) p.hub->promptLogout();
+         }},
+        {"system action cashier", BEGINS,
+         [](P& p, T, D) {
+             if (auto mgr = WindowMgr::getInstance()) {
+                 if (auto window = mgr->findFlashPanelWindow(FlashConstants::CASHIER_ID)) {
+                     window->signalActive();
+                     window->setActiveFlashPanel(FlashConstants::CASHIER_ID);
+                 }
+             }
+             p.displayCashier("game state showDeposit");
+         }},
+        {"system state about", BEGINS,
+         [](P& p, T, D) {
+             if (p.getWindow() && p.hub) p.hub->showAboutBox();
+         }},
+    };
+    return commands;
 }
 
 }  // namespace gaming::client

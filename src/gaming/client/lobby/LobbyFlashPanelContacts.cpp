@@ -267,6 +267,7 @@ void LobbyFlashPanel::refreshTaggedPlayers(bool initialLoad) {
             // The listing is fetched here; it is merged with the rows of that moment on the UI
             // thread, after every change posted before it.
             auto listing = lists->getTaggedPlayerList(*nick);
+            if (!listing) return;  // nothing came: the rows stay as they are
             editContacts(
                 weakList.lock(), "LobbyFlashPanel getTaggedPlayers",
                 [listing = std::move(listing), initialLoad](Rows& rows) {

@@ -1,7 +1,6 @@
 // The lobby panel's lists beside the grid: the players of the selected game,
 // the contacts and the player's own games, and when each of them shows.
 #include "gaming/client/GameClient.h"
-#include "gaming/client/authentication/User.h"
 #include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/lobby/GamePlayerTablePanel.h"
@@ -65,22 +64,7 @@ void LobbyFlashPanel::refreshLobbyExtraTable(const std::shared_ptr<FlashTablePan
         list == std::static_pointer_cast<FlashTablePanel>(myClientTable->getTaggedPlayers())) {
         if (now < list->getLastUpdated() + getGameListRefresh()) return;
         list->setLastUpdated(now);
-        auto user = hub->getUser();
-        auto nick = user ? user->getNickName() : std::nullopt;
-        if (!nick) return;
-        std::weak_ptr<TablePanel> weakList = list;
-        ClientThread::startNew("LobbyFlashPanel (getTaggedPlayers)", hub, [weakList, nick] {
-            try {
-                auto lists = GameListMgr::getInstance();
-                auto rows = lists ? LobbyTableUtils::parseLobbyTaggedPlayersListing(
-                                        lists->getTaggedPlayerList(*nick), std::nullopt)
-                                  : std::nullopt;
-                auto target = weakList.lock();
-                if (rows && target) target->repopulate(std::make_shared<const LobbyTableUtils::Rows>(*rows));
-            } catch (const std::exception& e) {
-                LogMgr::writeToLog(e);
-            }
-        });
+        refreshTaggedPlayers(true);
         return;
     }
     if (list != std::static_pointer_cast<FlashTablePanel>(playerList)) return;

@@ -27,6 +27,21 @@ std::string Message::toString() const {
     return s;
 }
 
+const Argument* Message::findArgument(ArgumentNameEnum name) const {
+    if (!function) return nullptr;
+    for (const Argument& argument : function->getArgument())
+        if (argument.getName() == name) return &argument;
+    return nullptr;
+}
+
+std::vector<Argument> Message::findArguments(ArgumentNameEnum name) const {
+    std::vector<Argument> found;
+    if (!function) return found;
+    for (const Argument& argument : function->getArgument())
+        if (argument.getName() == name) found.push_back(argument);
+    return found;
+}
+
 std::shared_ptr<Message> Message::create(MessageTypeEnum type, ServiceEnum service,
                                          FunctionNameEnum function) {
     auto m = std::make_shared<Message>();

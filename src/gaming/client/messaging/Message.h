@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/MessageTypeEnum.h"
@@ -41,6 +42,11 @@ public:
     void setService(std::optional<ServiceEnum> s) { service = s; }
     void setSessionId(int64_t v) { sessionId = v; }
     void setType(std::optional<MessageTypeEnum> t) { type = t; }
+
+    // The first argument of the function with that name; null when there is none, or no function.
+    const Argument* findArgument(ArgumentNameEnum name) const;
+    // Copies of every argument of the function with that name, in the order they came.
+    std::vector<Argument> findArguments(ArgumentNameEnum name) const;
 
     // The function's name, or none when there is no function or it has no name.
     std::optional<FunctionNameEnum> getFunctionName() const {

@@ -307,14 +307,24 @@ bool StringUtils::equalsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::string> StringUtils::splitAll(std::string_view text, char separator) {
-    std::vector<std::string> pieces;
+    const std::vector<std::string_view> views = splitAllViews(text, separator);
+    return {views.begin(), views.end()};
+}
+
+std::vector<std::string_view> StringUtils::splitAllViews(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
     size_t start = 0;
     for (size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, start)) {
-        pieces.emplace_back(text.substr(start, at - start));
+        pieces.push_back(text.substr(start, at - start));
         start = at + 1;
     }
-    pieces.emplace_back(text.substr(start));
+    pieces.push_back(text.substr(start));
     return pieces;
+}
+
+std::string StringUtils::replaceEach(std::string text, char from, char to) {
+    std::replace(text.begin(), text.end(), from, to);
+    return text;
 }
 
 bool StringUtils::startsWithIgnoreCase(std::string_view text, std::string_view prefix) {

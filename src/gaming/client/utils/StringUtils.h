@@ -57,6 +57,8 @@ public:
     // piece kept as an empty text: "a,,b" gives a, "", b; "" gives one empty
     // piece.
     static std::vector<std::string> splitAll(std::string_view text, char separator);
+    // The same pieces as views into `text`, valid as long as the text is.
+    static std::vector<std::string_view> splitAllViews(std::string_view text, char separator);
 
     // The same pieces as views into `text`, valid as long as the text is: for
     // long listings, where copying every field would cost more than finding it.
@@ -140,6 +142,10 @@ public:
     // empty target (unless the text is empty too).
     static std::string replaceAll(std::string_view text, const std::optional<std::string_view>& target,
                                   const std::optional<std::string_view>& replacement);
+
+    // `text` with every `from` made `to`, one for one: unlike replaceAll,
+    // touching occurrences stay apart ("a,,b" with ',' and '#' gives "a##b").
+    static std::string replaceEach(std::string text, char from, char to);
 
     // 0 for a missing or empty text or delimiter; otherwise the number of
     // non-overlapping occurrences of the delimiter plus 1.

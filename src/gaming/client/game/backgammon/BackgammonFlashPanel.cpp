@@ -221,8 +221,7 @@ void BackgammonFlashPanel::showActionMessage(const std::string& key) {
 }
 
 void BackgammonFlashPanel::tellLobbyPlaying() {
-    auto lobby = client && client->getLobby() ? client->getLobby()->getLobbyFlashPanel() : nullptr;
-    auto actions = std::dynamic_pointer_cast<LobbyGameActions>(lobby);
+    auto actions = GameProcessor::lobbyActionsOf(client);
     if (!actions) {
         // No lobby panel (a client without its lobby): the casino hub's own account of it.
         getCasino().playGame(instanceID, gameName, getServerId(), getGameType());

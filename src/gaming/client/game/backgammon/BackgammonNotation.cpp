@@ -14,21 +14,6 @@ namespace {
 
 using C = BackgammonConstants;
 
-// The pieces of `text` between every `separator`; "" gives one empty piece.
-std::vector<std::string_view> pieces(std::string_view text, char separator) {
-    std::vector<std::string_view> out;
-    size_t start = 0;
-    for (;;) {
-        size_t at = text.find(separator, start);
-        if (at == std::string_view::npos) {
-            out.push_back(text.substr(start));
-            return out;
-        }
-        out.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-}
-
 // A whole number written in one or two decimal digits, between `low` and `high`.
 std::optional<int> number(std::string_view text, int low, int high) {
     if (text.empty() || text.size() > 2) return std::nullopt;
@@ -47,7 +32,7 @@ std::optional<int> serverPoint(std::string_view point) {
 
 // Splits a move into its two points; none without exactly one "/".
 std::optional<std::pair<std::string_view, std::string_view>> splitMove(std::string_view move) {
-    auto parts = pieces(move, C::MOVE_SEPERATOR[0]);
+    auto parts = StringUtils::splitAllViews(move, C::MOVE_SEPERATOR[0]);
     if (parts.size() != 2) return std::nullopt;
     return std::make_pair(parts[0], parts[1]);
 }
@@ -124,7 +109,7 @@ std::optional<std::string> BackgammonNotation::getOpponentMove(std::string_view 
 }
 
 std::string BackgammonNotation::getUndoMove(std::string_view move) {
-    auto parts = pieces(move, C::MOVE_SEPERATOR[0]);
+    auto parts = StringUtils::splitAllViews(move, C::MOVE_SEPERATOR[0]);
     std::string first(parts[0]);
     std::string second = parts.size() > 1 ? std::string(parts[1]) : "null";
     if (first.empty()) first = "null";
@@ -172,7 +157,7 @@ std::optional<std::string> BackgammonNotation::getBoardText(const Argument& tabl
     const auto& value3 = tableStatus.getValue3();
     std::string board;
     if (points) {
-        auto each = pieces(*points, C::DICE_MOVE_KEY_SEPERATOR[0]);
+        auto each = StringUtils::splitAllViews(*points, C::DICE_MOVE_KEY_SEPERATOR[0]);
         const bool shaped = each.size() == static_cast<size_t>(C::MAX_POINTS) &&
                             std::all_of(each.begin(), each.end(), fitsInField);
         if (!shaped) {
@@ -209,8 +194,8 @@ std::vector<std::string> BackgammonNotation::getOpeningRollMsgs(const Argument& 
     const std::string colour = getColourForPosition(dieValues.getValue1());
     const auto& doubles = dieValues.getValue4();
     if (doubles && !doubles->empty()) {
-        for (std::string_view entry : pieces(*doubles, C::MOVE_LIST_SEPERATOR[0])) {
-            auto parts = pieces(entry, C::DICE_MOVE_KEY_SEPERATOR[0]);
+        for (std::string_view entry : StringUtils::splitAllViews(*doubles, C::MOVE_LIST_SEPERATOR[0])) {
+            auto parts = StringUtils::splitAllViews(entry, C::DICE_MOVE_KEY_SEPERATOR[0]);
             const std::string_view die = parts[0];
             if (die.empty()) {
                 refuse("automatic double", entry);
@@ -287,7 +272,7 @@ std::optional<BackgammonNotation::MovieMove> BackgammonNotation::movieMoveForAct
 }
 
 std::optional<Argument> BackgammonNotation::getMoveStoneArgument(MovieMove kind, std::string_view parameter) {
-    auto parts = pieces(parameter, ',');
+    auto parts = StringUtils::splitAllViews(parameter, ',');
     const size_t needed = kind == MovieMove::MOVE ? 3 : 2;
     const bool shaped = parts.size() >= needed && parts[0].size() == 1 && number(parts[0], 1, 6) &&
                         std::all_of(parts.begin() + 1, parts.begin() + static_cast<long>(needed),

@@ -7,7 +7,6 @@
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
-#include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/FunctionNameEnum.h"
 #include "gaming/client/messaging/Message.h"
 
@@ -22,22 +21,6 @@ using K = BackgammonStep::Kind;
 using Steps = BackgammonServerMessages::Steps;
 using Text = std::optional<std::string>;
 using BN = BackgammonNotation;
-
-const Argument* arg(const Message& m, N name) {
-    const Function* f = m.getFunction();
-    if (!f) return nullptr;
-    for (const Argument& a : f->getArgument())
-        if (a.getName() == name) return &a;
-    return nullptr;
-}
-
-std::vector<const Argument*> args(const Message& m, N name) {
-    std::vector<const Argument*> out;
-    if (const Function* f = m.getFunction())
-        for (const Argument& a : f->getArgument())
-            if (a.getName() == name) out.push_back(&a);
-    return out;
-}
 
 bool isResponse(const Message& m) {
     return m.getType() == MessageTypeEnum::RESPONSE;
@@ -82,7 +65,7 @@ void step(Steps& out, K kind, std::string t = {}) {
 // The refusal check: a response whose result is not success.
 bool refused(const Message& m) {
     if (!isResponse(m)) return false;
-    const Argument* result = arg(m, N::RESULT);
+    const Argument* result = m.findArgument(N::RESULT);
     return result && result->getCode1() != C::SUCCESS;
 }
 
@@ -102,7 +85,7 @@ void rollForm(Steps& out, const BackgammonTableState& state, const Argument& cp)
 }
 
 void moveStep(Steps& out, const Message& m) {
-    for (auto& t : BN::getMoveStepMsgs(arg(m, N::ACTIONS))) text(out, std::move(t));
+    for (auto& t : BN::getMoveStepMsgs(m.findArgument(N::ACTIONS))) text(out, std::move(t));
 }
 
 bool isTurnOf(const BackgammonTableState& state, const Text& seat) {
@@ -110,7 +93,7 @@ bool isTurnOf(const BackgammonTableState& state, const Text& seat) {
 }
 
 void balanceStep(Steps& out, const Message& m, const BackgammonTableState& state) {
-    const Argument* balance = arg(m, N::PLAYER_BALANCE);
+    const Argument* balance = m.findArgument(N::PLAYER_BALANCE);
     if (!balance || !balance->getValue1()) return;
     // The balance becomes one "|"-separated field of the cashier movie's text.
     if (balance->getValue1()->find('|') != std::string::npos || BN::field(balance->getValue1()) == "null")
@@ -126,14 +109,14 @@ std::string rank(const Text& value) {
 // The end of a game: kind and whether another game of the match follows.
 void endOfGame(Steps& out, const Message& m, const BackgammonTableState& state, const std::string& kind,
                bool timeout) {
-    const Argument* w = arg(m, N::WINNER);
+    const Argument* w = m.findArgument(N::WINNER);
     if (!w) return malformed(m, "WINNER");
-    const bool next = !timeout && arg(m, N::GAME_START_TIMER);
+    const bool next = !timeout && m.findArgument(N::GAME_START_TIMER);
     text(out, "game state winner " + colour(w->getValue1()) + "," + orNull(w->getValue2()) + "," +
                   orNull(w->getValue3()) + "," + kind + "," + orNull(w->getValue4()) + "," +
                   orNull(w->getValue5()) + "," + flag(next));
-    for (const Argument* r : args(m, N::PLAYER_RANK))
-        text(out, "game state updateRank " + colour(r->getValue1()) + "," + rank(r->getValue2()));
+    for (const Argument& r : m.findArguments(N::PLAYER_RANK))
+        text(out, "game state updateRank " + colour(r.getValue1()) + "," + rank(r.getValue2()));
     if (next) {
         text(out, "game state gameStarting");
     } else {
@@ -143,7 +126,7 @@ void endOfGame(Steps& out, const Message& m, const BackgammonTableState& state, 
 }
 
 void playerDisconnectedIfAny(Steps& out, const Message& m) {
-    if (arg(m, N::PLAYER_TIMER_DISCONNECTED)) {
+    if (m.findArgument(N::PLAYER_TIMER_DISCONNECTED)) {
         auto more = BackgammonServerMessages::processPlayerDisconnected(m);
         out.insert(out.end(), more.begin(), more.end());
     }
@@ -246,9 +229,9 @@ Steps BackgammonServerMessages::handle(const Message& m, BackgammonTableState& s
 Steps BackgammonServerMessages::processJoinGame(const Message& m, BackgammonTableState& state,
                                                 const ClientOptionsData* options) {
     Steps out;
-    const Argument* result = arg(m, N::RESULT);
+    const Argument* result = m.findArgument(N::RESULT);
     if (isResponse(m) && result && result->getCode1() != C::SUCCESS) {
-        const Argument* reason = arg(m, N::REASON);
+        const Argument* reason = m.findArgument(N::REASON);
         if (!reason) return out;
         const auto code = reason->getCode1();
         if (code == C::ALREADY_WATCHING || code == C::ALREADY_PLAYING) {
@@ -266,22 +249,24 @@ Steps BackgammonServerMessages::processJoinGame(const Message& m, BackgammonTabl
         return out;
     }
     if (!state.initDone) {
-        if (const Argument* real = arg(m, N::REAL_MONEY)) state.realMoney = real->getCode1() == C::TRUE;
+        if (const Argument* real = m.findArgument(N::REAL_MONEY))
+            state.realMoney = real->getCode1() == C::TRUE;
         step(out, K::START_MOVIE);
         return out;
     }
     if (isResponse(m) && !state.currentConstraintsSent) {
-        text(out, "game state currentConstraints " + orNull(v1(arg(m, N::MIN_STAKE))) + "," +
-                      flag(isTrue(arg(m, N::DOUBLING_ALLOWED), 1)) + "," + orNull(v1(arg(m, N::MAX_STAKE))) +
-                      "," + orNull(v1(arg(m, N::MAX_LENGTH))) + "," +
-                      flag(isTrue(arg(m, N::BEAVER_ALLOWED), 1)) + "," +
-                      flag(isTrue(arg(m, N::AUTOMATIC_DOUBLES_ENABLED), 1)) + "," +
-                      flag(isTrue(arg(m, N::JACOBY_RULE_ENABLED), 1)) + "," +
-                      flag(isTrue(arg(m, N::CRAWFORD_RULE_ENABLED), 1)));
+        text(out, "game state currentConstraints " + orNull(v1(m.findArgument(N::MIN_STAKE))) + "," +
+                      flag(isTrue(m.findArgument(N::DOUBLING_ALLOWED), 1)) + "," +
+                      orNull(v1(m.findArgument(N::MAX_STAKE))) + "," +
+                      orNull(v1(m.findArgument(N::MAX_LENGTH))) + "," +
+                      flag(isTrue(m.findArgument(N::BEAVER_ALLOWED), 1)) + "," +
+                      flag(isTrue(m.findArgument(N::AUTOMATIC_DOUBLES_ENABLED), 1)) + "," +
+                      flag(isTrue(m.findArgument(N::JACOBY_RULE_ENABLED), 1)) + "," +
+                      flag(isTrue(m.findArgument(N::CRAWFORD_RULE_ENABLED), 1)));
         text(out, getUpdateConfigMsg(options));
         state.currentConstraintsSent = true;
     }
-    if (const Argument* player = arg(m, N::PLAYER_ID)) {
+    if (const Argument* player = m.findArgument(N::PLAYER_ID)) {
         state.position = player->getValue1();
         if (state.position == "0") {
             state.viewingPosition = "1";
@@ -290,29 +275,29 @@ Steps BackgammonServerMessages::processJoinGame(const Message& m, BackgammonTabl
             step(out, K::PLAY_GAME);
         }
     }
-    if (const Argument* players = arg(m, N::NUMBER_PLAYERS)) {
+    if (const Argument* players = m.findArgument(N::NUMBER_PLAYERS)) {
         text(out, "game state numWatchers " + orNull(players->getValue1()));
-        if (const Argument* admin = arg(m, N::ADMIN_WATCHING))
+        if (const Argument* admin = m.findArgument(N::ADMIN_WATCHING))
             text(out, "game state adminWatching " + flag(isTrue(admin, 2)));
     }
-    for (const Argument* p : args(m, N::PLAYER_DETAILS)) {
-        text(out, "game state playerJoin " + flag(isTurnOf(state, p->getValue1())) + "," +
-                      colour(p->getValue1()) + "," + orNull(p->getValue2()) + "," + orNull(p->getValue6()) +
-                      "," + rank(p->getValue5()) + "," + orNull(p->getValue7()));
+    for (const Argument& p : m.findArguments(N::PLAYER_DETAILS)) {
+        text(out, "game state playerJoin " + flag(isTurnOf(state, p.getValue1())) + "," +
+                      colour(p.getValue1()) + "," + orNull(p.getValue2()) + "," + orNull(p.getValue6()) +
+                      "," + rank(p.getValue5()) + "," + orNull(p.getValue7()));
     }
-    if (const Argument* board = arg(m, N::TABLE_STATUS)) {
+    if (const Argument* board = m.findArgument(N::TABLE_STATUS)) {
         tableStatus(out, *board);
         state.tableStatus = *board;
     }
-    if (const Argument* d = arg(m, N::DOUBLE_STAKES)) {
+    if (const Argument* d = m.findArgument(N::DOUBLE_STAKES)) {
         text(out, "game state double " + BN::getColourForDoublePosition(d->getValue3()) + "," +
                       orNull(d->getValue1()) + "," + orNull(d->getValue2()));
     }
-    const Argument* cp = arg(m, N::CURRENT_PLAYER);
+    const Argument* cp = m.findArgument(N::CURRENT_PLAYER);
     if (cp) {
         if (m.getFunctionName() == F::UPDATE_PLAYER) text(out, "game state gameStart");
         text(out, currentPlayerMsg(*cp));
-        if (const Argument* dv = arg(m, N::DIE_VALUES)) {
+        if (const Argument* dv = m.findArgument(N::DIE_VALUES)) {
             text(out, "game state dieValues " + colour(dv->getValue1()) + "," + orNull(dv->getValue2()) +
                           "," + orNull(dv->getValue3()));
             if (isTurnOf(state, cp->getValue1())) moveStep(out, m);
@@ -320,18 +305,18 @@ Steps BackgammonServerMessages::processJoinGame(const Message& m, BackgammonTabl
             rollForm(out, state, *cp);
         }
     }
-    if (arg(m, N::ACCEPT_REQUIRED) && !cp) text(out, "game state acceptRequired 0");
-    if (const Argument* d = arg(m, N::DOUBLE_ACCEPT_REQUIRED)) {
+    if (m.findArgument(N::ACCEPT_REQUIRED) && !cp) text(out, "game state acceptRequired 0");
+    if (const Argument* d = m.findArgument(N::DOUBLE_ACCEPT_REQUIRED)) {
         if (isTurnOf(state, d->getValue3()))
             text(out, "game state acceptDouble " + flag(isTrue(d, 2)));
         else
             text(out, "game state waitingForAcceptDouble");
     }
-    if (const Argument* b = arg(m, N::BEAVER_ACCEPT_REQUIRED)) {
+    if (const Argument* b = m.findArgument(N::BEAVER_ACCEPT_REQUIRED)) {
         text(out, isTurnOf(state, b->getValue2()) ? "game state acceptBeaver"
                                                   : "game state waitingForAcceptBeaver");
     }
-    if (const Argument* r = arg(m, N::RESIGN_TYPE)) {
+    if (const Argument* r = m.findArgument(N::RESIGN_TYPE)) {
         if (cp && isTurnOf(state, cp->getValue1()))
             text(out, getAcceptResignMsg(r->getCode2()));
         else
@@ -343,18 +328,18 @@ Steps BackgammonServerMessages::processJoinGame(const Message& m, BackgammonTabl
 
 Steps BackgammonServerMessages::processLeaveGame(const Message& m, const BackgammonTableState& state) {
     Steps out;
-    if (isResponse(m) || arg(m, N::RESULT)) {
+    if (isResponse(m) || m.findArgument(N::RESULT)) {
         step(out, isResponse(m) ? K::LEAVE_CONFIRMED : K::INACTIVITY_BOX);
         return out;
     }
-    if (const Argument* players = arg(m, N::NUMBER_PLAYERS)) {
+    if (const Argument* players = m.findArgument(N::NUMBER_PLAYERS)) {
         text(out, "game state numWatchers " + orNull(players->getValue1()));
-        if (const Argument* admin = arg(m, N::ADMIN_WATCHING))
+        if (const Argument* admin = m.findArgument(N::ADMIN_WATCHING))
             text(out, "game state adminWatching " + flag(isTrue(admin, 2)));
     }
-    for (const Argument* p : args(m, N::PLAYER_DETAILS)) {
-        text(out, "game state playerLeft " + colour(p->getValue1()) + "," + flag(state.holdsSeat()));
-        if (state.holdsSeat() && p->getValue1() != "0") step(out, K::REMOVE_CASHIER);
+    for (const Argument& p : m.findArguments(N::PLAYER_DETAILS)) {
+        text(out, "game state playerLeft " + colour(p.getValue1()) + "," + flag(state.holdsSeat()));
+        if (state.holdsSeat() && p.getValue1() != "0") step(out, K::REMOVE_CASHIER);
     }
     if (state.tableStatus) tableStatus(out, *state.tableStatus);
     return out;
@@ -362,15 +347,15 @@ Steps BackgammonServerMessages::processLeaveGame(const Message& m, const Backgam
 
 Steps BackgammonServerMessages::processStartGame(const Message& m, BackgammonTableState& state) {
     Steps out;
-    const Argument* cp = arg(m, N::CURRENT_PLAYER);
-    const Argument* dv = arg(m, N::DIE_VALUES);
+    const Argument* cp = m.findArgument(N::CURRENT_PLAYER);
+    const Argument* dv = m.findArgument(N::DIE_VALUES);
     if (!cp || !dv) {
         malformed(m, cp ? "DIE_VALUES" : "CURRENT_PLAYER");
         return out;
     }
-    if (const Argument* id = arg(m, N::GAME_ID); id && id->getValue1())
+    if (const Argument* id = m.findArgument(N::GAME_ID); id && id->getValue1())
         text(out, "game state stateNewGame " + orNull(id->getValue1()));
-    text(out, "game state doublingAllowed " + flag(isTrue(arg(m, N::DOUBLING_ALLOWED), 1)));
+    text(out, "game state doublingAllowed " + flag(isTrue(m.findArgument(N::DOUBLING_ALLOWED), 1)));
     const std::string pips = std::to_string(BackgammonConstants::STARTING_PIP_COUNT);
     text(out, "game state pipCount " + colour("1") + "," + pips);
     text(out, "game state pipCount " + colour("2") + "," + pips);
@@ -380,7 +365,7 @@ Steps BackgammonServerMessages::processStartGame(const Message& m, BackgammonTab
                   "," + orNull(cp->getValue3()));
     for (auto& t : BN::getOpeningRollMsgs(*dv)) text(out, std::move(t));
     balanceStep(out, m, state);
-    if (const Argument* board = arg(m, N::TABLE_STATUS)) tableStatus(out, *board);
+    if (const Argument* board = m.findArgument(N::TABLE_STATUS)) tableStatus(out, *board);
     // The new game's board is the movie's from here on; a leave no longer redraws the old one.
     state.tableStatus.reset();
     if (isTurnOf(state, cp->getValue1())) moveStep(out, m);
@@ -391,7 +376,7 @@ Steps BackgammonServerMessages::processStartGame(const Message& m, BackgammonTab
 Steps BackgammonServerMessages::processRoll(const Message& m, const BackgammonTableState& state) {
     if (refused(m)) return handleGameActionFailure(m);
     Steps out;
-    const Argument* dv = arg(m, N::DIE_VALUES);
+    const Argument* dv = m.findArgument(N::DIE_VALUES);
     if (!dv) {
         malformed(m, "DIE_VALUES");
         return out;
@@ -405,7 +390,7 @@ Steps BackgammonServerMessages::processRoll(const Message& m, const BackgammonTa
 Steps BackgammonServerMessages::processMove(const Message& m, const BackgammonTableState& state, bool undo) {
     if (refused(m)) return handleGameActionFailure(m);
     Steps out;
-    const Argument* mv = arg(m, undo ? N::UNDO_MOVE_STONE : N::MOVE_STONE);
+    const Argument* mv = m.findArgument(undo ? N::UNDO_MOVE_STONE : N::MOVE_STONE);
     if (!mv) {
         malformed(m, undo ? "UNDO_MOVE_STONE" : "MOVE_STONE");
         return out;
@@ -430,14 +415,14 @@ Steps BackgammonServerMessages::processComplete(const Message& m, const Backgamm
     if (refused(m)) return handleGameActionFailure(m);
     Steps out;
     text(out, "game state finishValid ");
-    if (const Argument* w = arg(m, N::WINNER)) {
+    if (const Argument* w = m.findArgument(N::WINNER)) {
         const std::string kind = w->getCode6() == C::GAMMON       ? "3"
                                  : w->getCode6() == C::BACKGAMMON ? "4"
                                                                   : "2";
         endOfGame(out, m, state, kind, false);
     } else {
-        const Argument* cp = arg(m, N::CURRENT_PLAYER);
-        if (const Argument* g = arg(m, N::GLOBAL_TIMER))
+        const Argument* cp = m.findArgument(N::CURRENT_PLAYER);
+        if (const Argument* g = m.findArgument(N::GLOBAL_TIMER))
             text(out, "game state updateGlobalTimerValue " + colour(g->getValue1()) + "," +
                           orNull(g->getValue2()));
         if (cp) {
@@ -454,8 +439,8 @@ Steps BackgammonServerMessages::processComplete(const Message& m, const Backgamm
 Steps BackgammonServerMessages::processDouble(const Message& m, const BackgammonTableState& state) {
     if (refused(m)) return handleGameActionFailure(m);
     Steps out;
-    const Argument* cp = arg(m, N::CURRENT_PLAYER);
-    const Argument* d = arg(m, N::DOUBLE_ACCEPT_REQUIRED);
+    const Argument* cp = m.findArgument(N::CURRENT_PLAYER);
+    const Argument* d = m.findArgument(N::DOUBLE_ACCEPT_REQUIRED);
     if (!cp || !d) {
         malformed(m, cp ? "DOUBLE_ACCEPT_REQUIRED" : "CURRENT_PLAYER");
         return out;
@@ -473,17 +458,17 @@ Steps BackgammonServerMessages::processAcceptDoubleStakes(const Message& m,
     if (refused(m)) return handleGameActionFailure(m);
     Steps out;
     balanceStep(out, m, state);
-    if (const Argument* d = arg(m, N::DOUBLE_STAKES)) {
+    if (const Argument* d = m.findArgument(N::DOUBLE_STAKES)) {
         text(out, "game state double " + BN::getColourForDoublePosition(d->getValue3()) + "," +
                       orNull(d->getValue1()) + "," + orNull(d->getValue2()));
     }
-    const Argument* cp = arg(m, N::CURRENT_PLAYER);
+    const Argument* cp = m.findArgument(N::CURRENT_PLAYER);
     if (!cp) {
         malformed(m, "CURRENT_PLAYER");
         return out;
     }
     text(out, currentPlayerMsg(*cp));
-    if (const Argument* b = arg(m, N::BEAVER_ACCEPT_REQUIRED)) {
+    if (const Argument* b = m.findArgument(N::BEAVER_ACCEPT_REQUIRED)) {
         text(out, isTurnOf(state, b->getValue2()) ? "game state acceptBeaver"
                                                   : "game state waitingForAcceptBeaver");
     } else if (isTurnOf(state, cp->getValue1())) {
@@ -496,19 +481,19 @@ Steps BackgammonServerMessages::processAcceptDoubleStakes(const Message& m,
 Steps BackgammonServerMessages::processRejectDouble(const Message& m, const BackgammonTableState& state) {
     if (refused(m)) return handleGameActionFailure(m);
     Steps out;
-    if (arg(m, N::WINNER)) endOfGame(out, m, state, "1", false);
+    if (m.findArgument(N::WINNER)) endOfGame(out, m, state, "1", false);
     return out;
 }
 
 Steps BackgammonServerMessages::processResign(const Message& m, const BackgammonTableState& state) {
     Steps out;
-    const Argument* cp = arg(m, N::CURRENT_PLAYER);
+    const Argument* cp = m.findArgument(N::CURRENT_PLAYER);
     if (refused(m)) {
         out = handleGameActionFailure(m);
         if (cp) rollForm(out, state, *cp);
         return out;
     }
-    if (arg(m, N::WINNER)) {
+    if (m.findArgument(N::WINNER)) {
         endOfGame(out, m, state, "1", false);
         return out;
     }
@@ -517,7 +502,7 @@ Steps BackgammonServerMessages::processResign(const Message& m, const Backgammon
         return out;
     }
     text(out, currentPlayerMsg(*cp));
-    const Argument* kind = arg(m, N::RESIGN_TYPE);
+    const Argument* kind = m.findArgument(N::RESIGN_TYPE);
     if (isTurnOf(state, cp->getValue1()))
         text(out, getAcceptResignMsg(kind ? kind->getCode2() : std::nullopt));
     else
@@ -535,7 +520,7 @@ Steps BackgammonServerMessages::processAcceptResign(const Message& m, const Back
 Steps BackgammonServerMessages::processRejectResign(const Message& m, const BackgammonTableState& state) {
     if (refused(m)) return handleGameActionFailure(m);
     Steps out;
-    const Argument* cp = arg(m, N::CURRENT_PLAYER);
+    const Argument* cp = m.findArgument(N::CURRENT_PLAYER);
     if (!cp) {
         malformed(m, "CURRENT_PLAYER");
         return out;
@@ -550,7 +535,7 @@ Steps BackgammonServerMessages::processRematch(const Message& m, const Backgammo
     if (refused(m)) return handleGameActionFailure(m);
     Steps out;
     balanceStep(out, m, state);
-    if (arg(m, N::ACCEPT_REQUIRED)) text(out, "game state acceptRequired 1");
+    if (m.findArgument(N::ACCEPT_REQUIRED)) text(out, "game state acceptRequired 1");
     return out;
 }
 
@@ -565,7 +550,7 @@ Steps BackgammonServerMessages::processAcceptStakes(const Message& m, Backgammon
     if (refused(m)) return handleGameActionFailure(m);
     Steps out;
     balanceStep(out, m, state);
-    if (const Argument* board = arg(m, N::TABLE_STATUS)) {
+    if (const Argument* board = m.findArgument(N::TABLE_STATUS)) {
         tableStatus(out, *board);
         state.tableStatus = *board;
     }
@@ -576,7 +561,7 @@ Steps BackgammonServerMessages::processAcceptStakes(const Message& m, Backgammon
 
 Steps BackgammonServerMessages::processGlobalTimer(const Message& m) {
     Steps out;
-    const Argument* cp = arg(m, N::CURRENT_PLAYER);
+    const Argument* cp = m.findArgument(N::CURRENT_PLAYER);
     if (!cp) {
         malformed(m, "CURRENT_PLAYER");
         return out;
@@ -594,7 +579,7 @@ Steps BackgammonServerMessages::processTimeout(const Message& m, const Backgammo
 
 Steps BackgammonServerMessages::processPlayerDisconnected(const Message& m) {
     Steps out;
-    const Argument* d = arg(m, N::PLAYER_TIMER_DISCONNECTED);
+    const Argument* d = m.findArgument(N::PLAYER_TIMER_DISCONNECTED);
     if (!d) {
         malformed(m, "PLAYER_TIMER_DISCONNECTED");
         return out;
@@ -605,7 +590,7 @@ Steps BackgammonServerMessages::processPlayerDisconnected(const Message& m) {
 
 Steps BackgammonServerMessages::processPlayerReconnected(const Message& m) {
     Steps out;
-    const Argument* cp = arg(m, N::CURRENT_PLAYER);
+    const Argument* cp = m.findArgument(N::CURRENT_PLAYER);
     if (!cp) {
         malformed(m, "CURRENT_PLAYER");
         return out;
@@ -616,16 +601,16 @@ Steps BackgammonServerMessages::processPlayerReconnected(const Message& m) {
 
 Steps BackgammonServerMessages::processChat(const Message& m) {
     Steps out;
-    const Argument* result = arg(m, N::RESULT);
+    const Argument* result = m.findArgument(N::RESULT);
     if (result && result->getCode1() != C::SUCCESS) return out;
-    const Argument* nick = arg(m, N::NICK_NAME);
+    const Argument* nick = m.findArgument(N::NICK_NAME);
     if (!nick) {
         malformed(m, "NICK_NAME");
         return out;
     }
     const std::string author =
         nick->getCode1() == C::ADMIN ? LanguageMgr::text("00281") : nick->getValue1().value_or("");
-    const Argument* line = arg(m, N::CHAT_TEXT);
+    const Argument* line = m.findArgument(N::CHAT_TEXT);
     // The movie reads the line between two "%" and the author up to the first ",".
     std::string shownAuthor = PokerFlashPanel::movieText(author);
     for (char& c : shownAuthor)
@@ -639,8 +624,8 @@ Steps BackgammonServerMessages::processChat(const Message& m) {
 
 Steps BackgammonServerMessages::handleGameActionFailure(const Message& m) {
     Steps out;
-    const Argument* result = arg(m, N::RESULT);
-    const Argument* reason = arg(m, N::REASON);
+    const Argument* result = m.findArgument(N::RESULT);
+    const Argument* reason = m.findArgument(N::REASON);
     if (!isResponse(m) || !result || result->getCode1() == C::SUCCESS || !reason) return out;
     const auto code = reason->getCode1();
     if (code == C::CLIENT_NOT_JOINED) {

@@ -18,21 +18,6 @@ using C = ArgumentCodeEnum;
 using F = FunctionNameEnum;
 using Text = BlackjackRound::Text;
 
-const Argument* find(const Message& m, N name) {
-    if (const Function* f = m.getFunction())
-        for (const Argument& a : f->getArgument())
-            if (a.getName() == name) return &a;
-    return nullptr;
-}
-
-std::vector<Argument> all(const Message& m, N name) {
-    std::vector<Argument> out;
-    if (const Function* f = m.getFunction())
-        for (const Argument& a : f->getArgument())
-            if (a.getName() == name) out.push_back(a);
-    return out;
-}
-
 bool empty(const Text& t) {
     return !t || t->empty();
 }
@@ -45,15 +30,11 @@ std::string codeText(std::optional<C> c) {
     return c ? std::string(getValue(*c)) : std::string();
 }
 
-std::string replaced(std::string s, char from, char to) {
-    std::replace(s.begin(), s.end(), from, to);
-    return s;
-}
-
 // Cards as the movie reads them: lower case, one card from the next by "|". A value whose own "|"
 // or "#" would add a card or a list is refused and left empty.
 std::string cards(const Text& t) {
-    return replaced(StringUtils::toLower(MovieField::field(t, "", MovieField::Place::LIST)), ',', '|');
+    return StringUtils::replaceEach(StringUtils::toLower(MovieField::field(t, "", MovieField::Place::LIST)),
+                                    ',', '|');
 }
 
 // A server value as one field, empty when it has none or would add a field.
@@ -135,7 +116,7 @@ Text BlackjackRound::getDealerHandMsg(bool firstCardOnly) const {
         .own(cards(dealerHand->getValue1()))
         .value(dealerHand->getValue2(), "")
         .own(codeText(dealerHand->getCode3()))
-        .own(replaced(MovieField::field(list, "", MovieField::Place::LIST), ',', '|'))
+        .own(StringUtils::replaceEach(MovieField::field(list, "", MovieField::Place::LIST), ',', '|'))
         .str();
 }
 
@@ -235,15 +216,15 @@ void BlackjackRound::clearRound(bool keepState) {
 BlackjackRound::Outcome BlackjackRound::applyStatus(const Message& m, bool initial) {
     Outcome out;
     const auto function = m.getFunctionName();
-    const Argument* typeId = find(m, N::GAME_TYPE_ID);
-    const Argument* id = find(m, N::GAME_ID);
-    const Argument* state = find(m, N::CURRENT_STATE);
-    const Argument* balance = find(m, N::PLAYER_BALANCE);
-    const Argument* dealer = find(m, N::DEALER);
-    const Argument* actions = find(m, N::ACTIONS);
-    const Argument* insuranceWon = find(m, N::INSURANCE_WINNINGS);
-    const Argument* checked = find(m, N::CHECKED_FOR_BLACKJACK);
-    const Argument* net = find(m, N::NET_WINNINGS);
+    const Argument* typeId = m.findArgument(N::GAME_TYPE_ID);
+    const Argument* id = m.findArgument(N::GAME_ID);
+    const Argument* state = m.findArgument(N::CURRENT_STATE);
+    const Argument* balance = m.findArgument(N::PLAYER_BALANCE);
+    const Argument* dealer = m.findArgument(N::DEALER);
+    const Argument* actions = m.findArgument(N::ACTIONS);
+    const Argument* insuranceWon = m.findArgument(N::INSURANCE_WINNINGS);
+    const Argument* checked = m.findArgument(N::CHECKED_FOR_BLACKJACK);
+    const Argument* net = m.findArgument(N::NET_WINNINGS);
 
     if (typeId) {
         gameTypeId = typeId->getValue1() ? NumberUtils::tryParseInt(*typeId->getValue1()).value_or(-1) : -1;
@@ -255,7 +236,7 @@ BlackjackRound::Outcome BlackjackRound::applyStatus(const Message& m, bool initi
     if (state) currentStateCode = state->getCode1();
     if (balance) gameBalance = balance->getValue1();
     auto store = [&](N name, Text& field) {
-        if (const Argument* a = find(m, name)) field = a->getValue1();
+        if (const Argument* a = m.findArgument(name)) field = a->getValue1();
     };
     store(N::MINBET, minimumBet);
     store(N::MAXBET, maximumBet);
@@ -270,8 +251,8 @@ BlackjackRound::Outcome BlackjackRound::applyStatus(const Message& m, bool initi
         playerActions = actions->getValue2();
     }
     if (insuranceWon) insuranceWinnings = insuranceWon->getValue1();
-    hands = all(m, N::PLAYER);
-    winnings = all(m, N::PLAYER_WINNINGS);
+    hands = m.findArguments(N::PLAYER);
+    winnings = m.findArguments(N::PLAYER_WINNINGS);
 
     const bool playing = currentStateCode == C::PLAYER_JOINED || currentStateCode == C::WAITING_FOR_DEAL ||
                          currentStateCode == C::DEALT;

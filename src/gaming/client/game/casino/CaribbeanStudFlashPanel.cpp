@@ -39,7 +39,7 @@ FlashData CaribbeanStudFlashPanel::decodeAction(const std::string& text) const {
 }
 
 std::string CaribbeanStudFlashPanel::handDescription(const std::optional<std::string>& source) {
-    if (!source || T::splitAll(*source, ',').size() < 2) return BAD_DESCRIPTION;
+    if (!source || StringUtils::splitAll(*source, ',').size() < 2) return BAD_DESCRIPTION;
     // A result the client does not know is described as a bad one rather than left out.
     return T::describeResult(*source).value_or(BAD_DESCRIPTION);
 }
@@ -87,7 +87,7 @@ void CaribbeanStudFlashPanel::updateGameAttributesFromServerMsg(const Message& m
                 } else if (a.getCode2() == C::CARDS) {
                     const std::string cards = a.getValue1().value_or("");
                     data.setDealerHand(a.getValue1());
-                    data.setDealerFaceCard(T::splitAll(cards, ',').front());
+                    data.setDealerFaceCard(StringUtils::splitAll(cards, ',').front());
                     data.setDealerHandDescription(handDescription(a.getValue3()));
                     data.setDealerHandQualified(a.getCode4() == C::TRUE);
                 }
@@ -208,7 +208,7 @@ bool CaribbeanStudFlashPanel::processGameAction(const std::string& title,
         sendBuyInOrDeposit(param);
     } else if (is("requestDeal")) {
         if (!param) return true;
-        const std::vector<std::string> parts = T::splitAll(*param, ',');
+        const std::vector<std::string> parts = StringUtils::splitAll(*param, ',');
         if (parts.size() != 2) return true;
         const auto ante = movieAmount(parts[0]);
         if (!ante) return true;

@@ -3,22 +3,9 @@
 #include "gaming/client/game/GameCardType.h"
 #include "gaming/client/game/GameResultType.h"
 #include "gaming/client/utils/NumberUtils.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
-
-std::vector<std::string> CasinoGameTexts::splitAll(std::string_view text, char separator) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (true) {
-        const size_t at = text.find(separator, start);
-        if (at == std::string_view::npos) {
-            pieces.emplace_back(text.substr(start));
-            return pieces;
-        }
-        pieces.emplace_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-}
 
 std::string CasinoGameTexts::join(const std::vector<std::string>& pieces, std::string_view separator) {
     std::string out;
@@ -29,31 +16,18 @@ std::string CasinoGameTexts::join(const std::vector<std::string>& pieces, std::s
     return out;
 }
 
-std::string CasinoGameTexts::replaceAll(std::string text, char from, std::string_view to) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == from) {
-            out += to;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 std::optional<std::string> CasinoGameTexts::cards(const std::optional<std::string>& value) {
     if (!value) return std::nullopt;
-    return replaceAll(*value, ',', "|");
+    return StringUtils::replaceEach(*value, ',', '|');
 }
 
 std::optional<int32_t> CasinoGameTexts::resultKey(std::string_view source) {
-    const std::vector<std::string> fields = splitAll(source, ',');
+    const std::vector<std::string> fields = StringUtils::splitAll(source, ',');
     return NumberUtils::tryParseInt(fields.front());
 }
 
 std::optional<std::string> CasinoGameTexts::describeResult(std::string_view source) {
-    const std::vector<std::string> fields = splitAll(source, ',');
+    const std::vector<std::string> fields = StringUtils::splitAll(source, ',');
     const std::optional<int32_t> key = NumberUtils::tryParseInt(fields.front());
     const GameResultType* result = key ? GameResultType::fromKey(*key) : nullptr;
     if (!result) return std::nullopt;

@@ -14,10 +14,7 @@ class CasinoGameTexts {
 public:
     CasinoGameTexts() = delete;
 
-    // Every piece between the separators, empty pieces included ("a,,b" gives three).
-    static std::vector<std::string> splitAll(std::string_view text, char separator);
     static std::string join(const std::vector<std::string>& pieces, std::string_view separator);
-    static std::string replaceAll(std::string text, char from, std::string_view to);
     // Cards as the movie reads them: one from the next by "|" where the server puts ",".
     static std::optional<std::string> cards(const std::optional<std::string>& value);
 

@@ -14,8 +14,6 @@
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/game/GameStatusType.h"
 #include "gaming/client/game/GameType.h"
-#include "gaming/client/lobby/LobbyFlashPanel.h"
-#include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/mygames/LobbyGameActions.h"
 #include "gaming/client/window/Window.h"
 #include "gaming/client/window/WindowMgr.h"
@@ -81,16 +79,12 @@ void GameClientCasinoHub::setInFocusPanel(const std::shared_ptr<FlashPanel>& pan
 
 void GameClientCasinoHub::playGame(int64_t instanceId, const std::string& name, int32_t serverId,
                                    const GameType* gameType) {
-    auto lobby = client ? client->getLobby() : nullptr;
-    auto panel = lobby ? lobby->getLobbyFlashPanel() : nullptr;
-    if (auto actions = std::dynamic_pointer_cast<LobbyGameActions>(panel))
+    if (auto actions = GameProcessor::lobbyActionsOf(client))
         actions->playGame(instanceId, name, serverId, gameType, &GameStatusType::PLAYING);
 }
 
 void GameClientCasinoHub::refreshMyGames() {
-    auto lobby = client ? client->getLobby() : nullptr;
-    auto panel = lobby ? lobby->getLobbyFlashPanel() : nullptr;
-    if (auto actions = std::dynamic_pointer_cast<LobbyGameActions>(panel)) actions->refreshMyGames();
+    if (auto actions = GameProcessor::lobbyActionsOf(client)) actions->refreshMyGames();
 }
 
 void GameClientCasinoHub::clearJoining() {

@@ -5,6 +5,7 @@
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/utils/CurrencyUtils.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -29,7 +30,8 @@ static_assert(std::size(BET_TYPES) == 19);
 std::string betList(const std::vector<std::string>& bets) {
     std::vector<std::string> out;
     for (const auto& bet : bets)
-        out.push_back(T::replaceAll(MovieField::field(bet, "", MovieField::Place::LIST), ',', "#"));
+        out.push_back(
+            StringUtils::replaceEach(MovieField::field(bet, "", MovieField::Place::LIST), ',', '#'));
     return T::join(out, "|");
 }
 
@@ -49,7 +51,7 @@ bool RouletteFlashPanel::isRouletteBetType(ArgumentCodeEnum code) {
 
 FlashData RouletteFlashPanel::splitAction(const std::string& text) {
     FlashData data;
-    const std::vector<std::string> words = T::splitAll(text, ' ');
+    const std::vector<std::string> words = StringUtils::splitAll(text, ' ');
     if (words.size() > 0) data.setTarget(words[0]);
     if (words.size() > 1) data.setType(words[1]);
     if (words.size() > 2) data.setTitle(words[2]);
@@ -67,7 +69,7 @@ std::optional<RouletteFlashPanel::Spin> RouletteFlashPanel::parseSpin(
     Spin spin{CurrencyUtils::ZERO, {}};
     if (!param) return spin;
     std::vector<std::string> words;
-    for (auto& w : T::splitAll(*param, ' '))
+    for (auto& w : StringUtils::splitAll(*param, ' '))
         if (!w.empty()) words.push_back(std::move(w));
     if (words.empty()) return spin;
     const auto total = movieAmount(words[0]);
@@ -75,7 +77,7 @@ std::optional<RouletteFlashPanel::Spin> RouletteFlashPanel::parseSpin(
     spin.total = *total;
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
-        const std::vector<std::string> parts = T::splitAll(word, ',');
+        const std::vector<std::string> parts = StringUtils::splitAll(word, ',');
         if (parts.size() < 2) return std::nullopt;
         const auto amount = movieAmount(parts[0]);
         const auto type = findValue<ArgumentCodeEnum>(parts[1]);

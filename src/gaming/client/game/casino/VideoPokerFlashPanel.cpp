@@ -4,6 +4,7 @@
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/utils/NumberUtils.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -31,11 +32,11 @@ VideoPokerFlashPanel::VideoPokerFlashPanel(FlashHub* hub, std::shared_ptr<Casino
 
 std::string VideoPokerFlashPanel::reformatPaytable(const std::string& paytable) {
     if (paytable.empty()) return std::string();
-    const std::vector<std::string> rows = T::splitAll(paytable, '|');
+    const std::vector<std::string> rows = StringUtils::splitAll(paytable, '|');
     std::string out = rows.front();
-    std::string previousKey = T::splitAll(rows.front(), ',').front();
+    std::string previousKey = StringUtils::splitAll(rows.front(), ',').front();
     for (size_t i = 1; i < rows.size(); ++i) {
-        const std::string key = T::splitAll(rows[i], ',').front();
+        const std::string key = StringUtils::splitAll(rows[i], ',').front();
         out += (key == previousKey ? "|" : "#") + rows[i];
         previousKey = key;
     }
@@ -52,7 +53,7 @@ void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& mess
             case N::COIN_VALUES: {
                 std::vector<Decimal> values;
                 if (a.getValue1() && !a.getValue1()->empty()) {
-                    for (const std::string& coin : T::splitAll(*a.getValue1(), '|'))
+                    for (const std::string& coin : StringUtils::splitAll(*a.getValue1(), '|'))
                         if (auto amount = movieAmount(coin)) values.push_back(*amount);
                 }
                 data.setCoinValues(std::move(values));
@@ -261,7 +262,7 @@ bool VideoPokerFlashPanel::processGameAction(const std::string& title,
             sendRequest(F::WITHDRAW, {dataArgument(N::AMOUNT, amount->toString())});
     } else if (is("requestDeal")) {
         if (!param) return true;
-        const std::vector<std::string> parts = T::splitAll(*param, ',');
+        const std::vector<std::string> parts = StringUtils::splitAll(*param, ',');
         if (parts.size() != 2) return true;
         const auto coinValue = movieAmount(parts[0]);
         const auto coins = NumberUtils::tryParseInt(parts[1]);

@@ -38,8 +38,6 @@
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
-#include "gaming/client/lobby/LobbyFlashPanel.h"
-#include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
 #include "gaming/client/lobby/contact/TaggedPlayerEventData.h"
 #include "gaming/client/lobby/contact/UpdateIgnoreUserData.h"
@@ -1211,8 +1209,7 @@ PokerSetupMessages::PlayerMarks PokerFlashPanel::playerMarks() const {
 }
 
 void PokerFlashPanel::tellLobbyPlaying(const Message& m) {
-    auto lobby = client && client->getLobby() ? client->getLobby()->getLobbyFlashPanel() : nullptr;
-    auto actions = std::dynamic_pointer_cast<LobbyGameActions>(lobby);
+    auto actions = GameProcessor::lobbyActionsOf(client);
     if (isTournament()) {
         const Argument* id = arg(m, N::TOURNAMENT_ID);
         const Argument* number = arg(m, N::TOURNAMENT_GAME_NUMBER);
@@ -1319,122 +1316,134 @@ void PokerFlashPanel::processActionFromMovie(const std::string& text) {
     FlashPanel::processActionFromMovie(data);
     const std::string title = data.getTitle().value_or("");
     if (title.empty()) throw std::runtime_error("Movie action without a title");
-    const Text param = data.getParam();
-    auto is = [&](std::string_view name) { return StringUtils::equalsIgnoreCase(title, name); };
-    auto amount = [](const Text& t) -> Text {
+    for (const MovieAction& action : movieActions()) {
+        if (StringUtils::equalsIgnoreCase(std::string_view(title), action.title)) {
+            action.run(*this, data.getParam());
+            return;
+        }
+    }
+    LogMgr::writeToLog("Unknown Movie Action : " + title);
+}
+
+const std::vector<PokerFlashPanel::MovieAction>& PokerFlashPanel::movieActions() {
+    using P = PokerFlashPanel;
+    using T = const Text&;
+    static constexpr auto amount = [](T t) -> Text {
         if (!t) return std::nullopt;
         return CurrencyUtils::create(*t).toString();
     };
-    if (is("repeatLastSend")) {
-        if (lastMsg) addMessageToList(*lastMsg, true);
-    } else if (is("requestJoin")) {
-        auto items = split(param, ",");
-        if (items.size() < 2 || !items[0]) throw std::runtime_error("requestJoin without seat and buy-in");
-        auto seat = NumberUtils::tryParseInt(*items[0]);
-        if (!seat) throw std::runtime_error("requestJoin with a seat that is no number");
-        joinGame(*seat, items[1] && !items[1]->empty() ? amount(items[1]) : std::nullopt, password);
-    } else if (is("requestRebuy")) {
-        if (!param) throw std::runtime_error("requestRebuy without amount");
-        auto m = newRequest(F::DEPOSIT);
-        m->getFunction()->getArgument().push_back(Argument::data(N::AMOUNT, *amount(param)));
-        send(m);
-    } else if (is("requestTournamentRebuy") || is("refuseTournamentRebuy")) {
-        sendFlagMsg(F::REBUY, N::REBUY_CHIPS, is("requestTournamentRebuy"));
-    } else if (is("requestTournamentAddon") || is("refuseTournamentAddon")) {
-        sendFlagMsg(F::ADDON, N::ADDON_CHIPS, is("requestTournamentAddon"));
-    } else if (is("transferPlayer")) {
-        processTransferOut();
-    } else if (is("requestSitOut")) {
-        sendChangeStatusMsg(C::SITTINGOUT);
-    } else if (is("requestReturn")) {
-        sendChangeStatusMsg(C::RETURNED);
-    } else if (is("requestAnte")) {
-        sendBettingMsg(F::ANTE);
-    } else if (is("requestBringIn")) {
-        sendBettingMsg(F::BRING_IN);
-    } else if (is("requestSmallBlind")) {
-        sendBettingMsg(F::SMALL_BLIND);
-    } else if (is("requestBigBlind")) {
-        sendBettingMsg(F::BIG_BLIND);
-    } else if (is("requestInitialBlind") || is("refuseInitialBlind")) {
-        sendFlagMsg(F::INITIAL_BLIND, N::INITIAL_BLIND, is("requestInitialBlind"));
-    } else if (is("requestReturnBlind") || is("refuseReturnBlind")) {
-        sendFlagMsg(F::RETURN_BLIND, N::RETURN_BLIND, is("requestReturnBlind"));
-    } else if (is("requestJackpotBet")) {
-        sendFlagMsg(F::JACKPOT_BET, N::JACKPOT_BET, true);
-    } else if (is("requestCheck")) {
-        sendBettingMsg(F::CHECK);
-    } else if (is("requestBet")) {
-        sendBettingMsg(F::BET, param);
-    } else if (is("requestFold")) {
-        auto m = newRequest(F::FOLD);
-        if (param && !param->empty())
-            m->getFunction()->getArgument().push_back(Argument::data(N::PLAYER_CARDS, *param));
-        send(m);
-    } else if (is("requestDraw") || is("refuseDraw")) {
-        const Text cards = is("refuseDraw") ? Text(std::string()) : param;
-        auto m = newRequest(F::DRAW);
-        Argument draw(N::DRAW_CARDS);
-        draw.setCode1(C::DATA);
+    static constexpr auto draw = [](P& p, T cards) {
+        auto m = p.newRequest(F::DRAW);
+        Argument discarded(N::DRAW_CARDS);
+        discarded.setCode1(C::DATA);
         if (cards && !cards->empty()) {
-            draw.setValue1(std::to_string(std::count(cards->begin(), cards->end(), ',') + 1));
-            draw.setCode(2, C::CARDS);
-            draw.setValue(2, *cards);
+            discarded.setValue1(std::to_string(std::count(cards->begin(), cards->end(), ',') + 1));
+            discarded.setCode(2, C::CARDS);
+            discarded.setValue(2, *cards);
         } else {
-            draw.setValue1(std::string("0"));
+            discarded.setValue1(std::string("0"));
         }
-        m->getFunction()->getArgument().push_back(draw);
-        send(m);
-    } else if (is("requestCall")) {
-        sendBettingMsg(F::CALL);
-    } else if (is("requestRaise")) {
-        sendBettingMsg(F::RAISE, param);
-    } else if (is("requestRaiseComp")) {
-        sendBettingMsg(F::COMPLETE, param);
-    } else if (is("requestAllIn")) {
-        sendBettingMsg(F::ALL_IN);
-    } else if (is("requestShow")) {
-        auto m = newRequest(F::SHOW_CARDS);
-        if (param && !param->empty())
-            m->getFunction()->getArgument().push_back(Argument::data(N::PLAYER_CARDS, *param));
-        send(m);
-    } else if (is("requestMuck")) {
-        send(newRequest(F::MUCK_CARDS));
-    } else if (is("requestRabbit")) {
-        send(newRequest(F::RABBIT_HUNT));
-    } else if (is("requestChat")) {
-        sendChatMsg(++messageID, getId(), getServerId(), param);
-    } else if (is("requestHelp")) {
-        if (state.gameType)
-            if (auto help = state.gameType->getHelpPropertyName()) openHelpURL(std::string(*help));
-    } else if (is("requestHistory") || is("changeview") || is("autoact")) {
-        // The movie's own requests cover these; nothing to do here.
-    } else if (is("requestReserve")) {
-        auto games = GameProcessor::getInstance();
-        std::optional<int32_t> seat = param ? NumberUtils::tryParseInt(*param) : std::optional<int32_t>(-1);
-        if (!seat) {
-            queue(TM::getGameSeatUnreservedMsg(v(param)));
-        } else if (games) {
-            games->reserveSeat(instanceID, getServerId(), *seat, password);
-        }
-    } else if (is("requestUnreserve")) {
-        if (auto games = GameProcessor::getInstance()) games->unreserveSeat(instanceID, getServerId());
-    } else if (is("requestAddToWaitlist")) {
-        requestAddToWaitlist();
-    } else if (is("requestRemoveFromWaitlist")) {
-        requestRemoveFromWaitlist();
-    } else if (is("updatePlayerNotes")) {
-        updatePlayerNotes(param);
-    } else if (is("requestQuit")) {
-        leaveGame();
-    } else if (is("updatePrimaryAccolade")) {
-        if (!param || !client || !client->getAuthProcessor()) return;
-        const auto items = split(param, ",");
-        if (!items.empty() && items[0])
-            client->getAuthProcessor()->updatePreferedAccolade(*items[0], isRealMoney());
-    } else {
-        LogMgr::writeToLog("Unknown Movie Action : " + title);
-    }
+        m->getFunction()->getArgument().push_back(discarded);
+        p.send(m);
+    };
+    // A request that names the cards the player shows, when there are any.
+    static constexpr auto withCards = [](P& p, F function, T cards) {
+        auto m = p.newRequest(function);
+        if (cards && !cards->empty())
+            m->getFunction()->getArgument().push_back(Argument::data(N::PLAYER_CARDS, *cards));
+        p.send(m);
+    };
+    // The movie's own requests cover these.
+    static constexpr auto nothing = [](P&, T) {};
+
+    static const std::vector<MovieAction> actions{
+        {"repeatLastSend",
+         [](P& p, T) {
+             if (p.lastMsg) p.addMessageToList(*p.lastMsg, true);
+         }},
+        {"requestJoin",
+         [](P& p, T param) {
+             auto items = split(param, ",");
+             if (items.size() < 2 || !items[0])
+                 throw std::runtime_error("requestJoin without seat and buy-in");
+             auto seat = NumberUtils::tryParseInt(*items[0]);
+             if (!seat) throw std::runtime_error("requestJoin with a seat that is no number");
+             p.joinGame(*seat, items[1] && !items[1]->empty() ? amount(items[1]) : std::nullopt, p.password);
+         }},
+        {"requestRebuy",
+         [](P& p, T param) {
+             if (!param) throw std::runtime_error("requestRebuy without amount");
+             auto m = p.newRequest(F::DEPOSIT);
+             m->getFunction()->getArgument().push_back(Argument::data(N::AMOUNT, *amount(param)));
+             p.send(m);
+         }},
+        {"requestTournamentRebuy", [](P& p, T) { p.sendFlagMsg(F::REBUY, N::REBUY_CHIPS, true); }},
+        {"refuseTournamentRebuy", [](P& p, T) { p.sendFlagMsg(F::REBUY, N::REBUY_CHIPS, false); }},
+        {"requestTournamentAddon", [](P& p, T) { p.sendFlagMsg(F::ADDON, N::ADDON_CHIPS, true); }},
+        {"refuseTournamentAddon", [](P& p, T) { p.sendFlagMsg(F::ADDON, N::ADDON_CHIPS, false); }},
+        {"transferPlayer", [](P& p, T) { p.processTransferOut(); }},
+        {"requestSitOut", [](P& p, T) { p.sendChangeStatusMsg(C::SITTINGOUT); }},
+        {"requestReturn", [](P& p, T) { p.sendChangeStatusMsg(C::RETURNED); }},
+        {"requestAnte", [](P& p, T) { p.sendBettingMsg(F::ANTE); }},
+        {"requestBringIn", [](P& p, T) { p.sendBettingMsg(F::BRING_IN); }},
+        {"requestSmallBlind", [](P& p, T) { p.sendBettingMsg(F::SMALL_BLIND); }},
+        {"requestBigBlind", [](P& p, T) { p.sendBettingMsg(F::BIG_BLIND); }},
+        {"requestInitialBlind", [](P& p, T) { p.sendFlagMsg(F::INITIAL_BLIND, N::INITIAL_BLIND, true); }},
+        {"refuseInitialBlind", [](P& p, T) { p.sendFlagMsg(F::INITIAL_BLIND, N::INITIAL_BLIND, false); }},
+        {"requestReturnBlind", [](P& p, T) { p.sendFlagMsg(F::RETURN_BLIND, N::RETURN_BLIND, true); }},
+        {"refuseReturnBlind", [](P& p, T) { p.sendFlagMsg(F::RETURN_BLIND, N::RETURN_BLIND, false); }},
+        {"requestJackpotBet", [](P& p, T) { p.sendFlagMsg(F::JACKPOT_BET, N::JACKPOT_BET, true); }},
+        {"requestCheck", [](P& p, T) { p.sendBettingMsg(F::CHECK); }},
+        {"requestBet", [](P& p, T param) { p.sendBettingMsg(F::BET, param); }},
+        {"requestFold", [](P& p, T param) { withCards(p, F::FOLD, param); }},
+        {"requestDraw", [](P& p, T param) { draw(p, param); }},
+        {"refuseDraw", [](P& p, T) { draw(p, Text(std::string())); }},
+        {"requestCall", [](P& p, T) { p.sendBettingMsg(F::CALL); }},
+        {"requestRaise", [](P& p, T param) { p.sendBettingMsg(F::RAISE, param); }},
+        {"requestRaiseComp", [](P& p, T param) { p.sendBettingMsg(F::COMPLETE, param); }},
+        {"requestAllIn", [](P& p, T) { p.sendBettingMsg(F::ALL_IN); }},
+        {"requestShow", [](P& p, T param) { withCards(p, F::SHOW_CARDS, param); }},
+        {"requestMuck", [](P& p, T) { p.send(p.newRequest(F::MUCK_CARDS)); }},
+        {"requestRabbit", [](P& p, T) { p.send(p.newRequest(F::RABBIT_HUNT)); }},
+        {"requestChat",
+         [](P& p, T param) { p.sendChatMsg(++p.messageID, p.getId(), p.getServerId(), param); }},
+        {"requestHelp",
+         [](P& p, T) {
+             if (p.state.gameType)
+                 if (auto help = p.state.gameType->getHelpPropertyName()) p.openHelpURL(std::string(*help));
+         }},
+        {"requestHistory", nothing},
+        {"requestReserve",
+         [](P& p, T param) {
+             auto games = GameProcessor::getInstance();
+             std::optional<int32_t> seat =
+                 param ? NumberUtils::tryParseInt(*param) : std::optional<int32_t>(-1);
+             if (!seat) {
+                 p.queue(TM::getGameSeatUnreservedMsg(v(param)));
+             } else if (games) {
+                 games->reserveSeat(p.instanceID, p.getServerId(), *seat, p.password);
+             }
+         }},
+        {"requestUnreserve",
+         [](P& p, T) {
+             if (auto games = GameProcessor::getInstance())
+                 games->unreserveSeat(p.instanceID, p.getServerId());
+         }},
+        {"requestAddToWaitlist", [](P& p, T) { p.requestAddToWaitlist(); }},
+        {"requestRemoveFromWaitlist", [](P& p, T) { p.requestRemoveFromWaitlist(); }},
+        {"updatePlayerNotes", [](P& p, T param) { p.updatePlayerNotes(param); }},
+        {"requestQuit", [](P& p, T) { p.leaveGame(); }},
+        {"changeview", nothing},
+        {"updatePrimaryAccolade",
+         [](P& p, T param) {
+             if (!param || !p.client || !p.client->getAuthProcessor()) return;
+             const auto items = split(param, ",");
+             if (!items.empty() && items[0])
+                 p.client->getAuthProcessor()->updatePreferedAccolade(*items[0], p.isRealMoney());
+         }},
+        {"autoact", nothing},
+    };
+    return actions;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -213,6 +213,12 @@ private:
     std::map<std::string, BackgroundWish> backgroundsFetching;  // under backgroundLock
     std::shared_ptr<WalletListener> asWalletListener();
     void leaveWallet();
+    // The movie's actions by title, compared ignoring case; the first equal one runs.
+    struct MovieAction {
+        const char* title;
+        void (*run)(PokerFlashPanel&, const Text& param);
+    };
+    static const std::vector<MovieAction>& movieActions();
     void processRemoveFromWaitlist(const std::shared_ptr<Message>& message);
     void processSeatReserved(const std::shared_ptr<Message>& message);
     void processTransferOut();

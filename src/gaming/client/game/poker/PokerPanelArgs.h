@@ -25,7 +25,7 @@ inline View v(const Text& t) {
 }
 
 inline const Argument* arg(const Message& m, ArgumentNameEnum name) {
-    return FlashPanel::getArgument(m, name);
+    return m.findArgument(name);
 }
 
 inline Text val(const Argument* a, int k) {

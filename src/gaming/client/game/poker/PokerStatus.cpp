@@ -10,6 +10,7 @@
 #include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/chat/ChatWindow.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/game/GameTypeUtils.h"
 #include "gaming/client/game/poker/PokerCardMessages.h"
 #include "gaming/client/game/poker/PokerCommandFormat.h"
@@ -19,9 +20,7 @@
 #include "gaming/client/game/poker/PokerTournamentMessages.h"
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
-#include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyPanelQueries.h"
-#include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/mygames/LobbyGameActions.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
@@ -78,8 +77,7 @@ struct PokerStatus {
     static const std::vector<TableHandler>& tableSteps();
 
     static std::shared_ptr<LobbyGameActions> lobbyActions(P& p) {
-        auto lobby = p.client && p.client->getLobby() ? p.client->getLobby()->getLobbyFlashPanel() : nullptr;
-        return std::dynamic_pointer_cast<LobbyGameActions>(lobby);
+        return GameProcessor::lobbyActionsOf(p.client);
     }
     static void refreshUser(P& p) {
         if (p.client && p.client->getAuthProcessor()) p.client->getAuthProcessor()->getUserFromAuthServer();
@@ -629,11 +627,12 @@ struct PokerStatus {
             return;
         }
         if (t.function != F::JOIN_GAME && t.function != F::UPDATE_PLAYER) return;
-        auto lobby = p.client && p.client->getLobby() ? p.client->getLobby()->getLobbyFlashPanel() : nullptr;
-        auto queries = std::dynamic_pointer_cast<LobbyPanelQueries>(lobby);
+        // The lobby panel answers both the question and the actions.
+        auto actions = lobbyActions(p);
+        auto queries = std::dynamic_pointer_cast<LobbyPanelQueries>(actions);
         if (!p.onWaitingList && !(queries && queries->isWaiting(t.m.getInstanceId()))) return;
         p.onWaitingList = false;
-        if (auto actions = lobbyActions(p)) {
+        if (actions) {
             actions->leaveWaitingList(t.m.getInstanceId());
             actions->refreshMyGames();
         }

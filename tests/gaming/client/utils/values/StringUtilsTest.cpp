@@ -103,7 +103,18 @@ TEST(StringUtilsTest, SplitAllKeepsEmptyPiecesAsEmptyTexts) {
         {"|a|", {"", "a", ""}},
         {"||", {"", "", ""}},
     };
-    for (const auto& c : cases) EXPECT_EQ(StringUtils::splitAll(c.text, '|'), c.expected) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(StringUtils::splitAll(c.text, '|'), c.expected) << c.text;
+        const std::vector<std::string_view> views = StringUtils::splitAllViews(c.text, '|');
+        EXPECT_EQ(Texts(views.begin(), views.end()), c.expected) << c.text;
+    }
+}
+
+TEST(StringUtilsTest, ReplaceEachKeepsTouchingOccurrencesApart) {
+    EXPECT_EQ(StringUtils::replaceEach("a,,b", ',', '#'), "a##b");
+    EXPECT_EQ(StringUtils::replaceEach(",a,", ',', '|'), "|a|");
+    EXPECT_EQ(StringUtils::replaceEach("", ',', '|'), "");
+    EXPECT_EQ(StringUtils::replaceEach("ab", ',', '|'), "ab");
 }
 
 TEST(StringUtilsTest, SplitOfMissingTextOrDelimiter) {
