@@ -304,16 +304,18 @@ void PokerFlashPanel::startOnUiThread(const std::shared_ptr<Message>& message, b
         queue(SM::getUpdateConfigMsg(state, options.get(), lobbyOptions.get(), hideAccolades));
         sendGetAccoladesMsg();
         const std::string nick = client ? client->getNickName().value_or("") : std::string();
-        queue("game state nickname " + movieText(nick) + " " + viewType.value_or("null"));
+        // Blanks separate this text's arguments: a name holding one would add an argument.
+        queue("game state nickname " + std::string(PokerCommandFormat::wordOrNull(nick)) + " " +
+              std::string(PokerCommandFormat::wordOrNull(viewType)));
         if (lobbyOptions) {
             mute(lobbyOptions->getGameMute());
             queue("system state adjustVolume " + std::to_string(lobbyOptions->getGameVolume()));
         }
         queue("game state token " + parent->getToken());
         if (auto icons = parent->getClientProperty("url.poker.playerIcons"))
-            queue("game state url PlayerIcons " + *icons);
+            queue("game state url PlayerIcons " + std::string(PokerCommandFormat::wordOrEmpty(*icons)));
         if (auto avatars = parent->getClientProperty("url.poker.avatars"))
-            queue("game state url Avatar " + *avatars);
+            queue("game state url Avatar " + std::string(PokerCommandFormat::wordOrEmpty(*avatars)));
         if (auto bar = ExtensionBarMgr::getInstance()) {
             if (silentStart) {
                 bar->registerBackgroundExtension(*this);
@@ -367,8 +369,8 @@ void PokerFlashPanel::sendStateInit(const Message& m, bool repeat) {
     r.previousBalance = has(arg(m, N::PREVIOUS_BALANCE), 1, C::TRUE) ? "TRUE" : "FALSE";
     if (auto cashier = client ? client->getCashierFlashPanel() : nullptr) {
         const bool real = realMoney;
-        queue("game state stateUpdateWallet " +
-              (real ? cashier->getRealWalletBalance() : cashier->getPlayWalletBalance()));
+        const std::string balance = real ? cashier->getRealWalletBalance() : cashier->getPlayWalletBalance();
+        queue("game state stateUpdateWallet " + std::string(PokerCommandFormat::wordOrNull(balance)));
         cashier->addWalletUpdateListener(asWalletListener(), real);
     }
     if (auto tournament = val(arg(m, N::TOURNAMENT_NAME), 1))
@@ -832,7 +834,7 @@ void PokerFlashPanel::leaveWallet() {
 
 void PokerFlashPanel::walletUpdated(const std::string& balance) {
     if (gameShutdown) return;
-    queue("game state stateUpdateWallet " + balance);
+    queue("game state stateUpdateWallet " + std::string(PokerCommandFormat::wordOrNull(balance)));
 }
 
 void PokerFlashPanel::updateCashierBalance(const Text& seat, const Text& balance) {
@@ -1539,11 +1541,14 @@ void PokerFlashPanel::handleEvent(const ClientEvent& event) {
         }
         case ClientEventType::REMOVE_TAGGED_PLAYER:
             if (auto* data = event.dataAs<TaggedPlayerEventData>())
-                queue("system state statePlayerTag " + movieText(data->nickname) + " none");
+                queue("system state statePlayerTag " +
+                      std::string(PokerCommandFormat::wordOrNull(data->nickname)) + " none");
             return;
         case ClientEventType::CHANGE_TAGGED_PLAYER:
             if (auto* data = event.dataAs<TaggedPlayerEventData>())
-                queue("system state statePlayerTag " + movieText(data->nickname) + " tag" + data->tagId);
+                queue("system state statePlayerTag " +
+                      std::string(PokerCommandFormat::wordOrNull(data->nickname)) + " tag" +
+                      std::string(PokerCommandFormat::wordOrNull(data->tagId)));
             return;
         case ClientEventType::NOTES_UPDATE:
             if (auto* data = event.dataAs<UpdatePlayerNoteData>())
