@@ -582,7 +582,7 @@ TEST_F(MovieEngineTest, AMovieLoadsFilesBesideItselfAndFromTheSiteFileServerAndN
     // The file server was asked for its two files once each, and for nothing under another name
     // or above its folder.
     const std::vector<std::string> requests = site_->updateServer().requests();
-    for (const std::string& file : {"/files/movieparts/sitepic.png", "/files/movieparts/sitesub.swf"})
+    for (const std::string file : {"/files/movieparts/sitepic.png", "/files/movieparts/sitesub.swf"})
         EXPECT_EQ(std::count(requests.begin(), requests.end(), file), 1) << file;
     for (const std::string& r : requests) EXPECT_EQ(r.find("outside"), std::string::npos) << r;
 }
