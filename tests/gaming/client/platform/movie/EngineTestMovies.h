@@ -56,15 +56,7 @@ inline swf::Movie linkedMovie(const std::string& name, int w = 400, int h = 300,
     swf::Movie movie(w, h, version, 30);
     movie.setBackground({0x10, 0x10, 0x10});
     movie.placeBox({0, 0, w, h}, LINKED_FILL);
-
-    swf::Actions first;
-    first.var("reported").ifTrue("skip");
-    first.push("reported").pushBool(true).setVariable();
-    first.append(setup);
-    first.fscommand("movie", name + " ready complete");
-    first.label("skip");
-    movie.doAction(first);
-    movie.showFrame();
+    readyFrame(movie, name, setup);
 
     swf::Actions onConnect;  // s.send(parts[0])
     onConnect.var("parts").push(0).getMember().push(1).var("s").push("send").callMethod().pop();
