@@ -41,22 +41,44 @@ TEST(SandboxDealerTest, SidePotsGoToThoseWhoPaidIntoThem) {
         const char* name;
         std::map<int, Cents> committed;
         std::vector<int> live;
+        std::vector<int> allIn;
         std::vector<Pot> pots;
     };
     const Case cases[] = {
-        {"equal bets make one pot", {{1, 500}, {2, 500}, {3, 500}}, {1, 2, 3}, {{1500, {1, 2, 3}}}},
-        {"a short all-in", {{1, 200}, {2, 500}, {3, 500}}, {1, 2, 3}, {{600, {1, 2, 3}}, {600, {2, 3}}}},
+        {"equal bets make one pot", {{1, 500}, {2, 500}, {3, 500}}, {1, 2, 3}, {}, {{1500, {1, 2, 3}}}},
+        {"a short all-in",
+         {{1, 200}, {2, 500}, {3, 500}},
+         {1, 2, 3},
+         {1},
+         {{600, {1, 2, 3}}, {600, {2, 3}}}},
         {"two all-ins of different sizes",
          {{1, 100}, {2, 300}, {3, 800}, {4, 800}},
          {1, 2, 3, 4},
+         {1, 2},
          {{400, {1, 2, 3, 4}}, {600, {2, 3, 4}}, {1000, {3, 4}}}},
         {"a folded seat's chips stay in the pots",
          {{1, 300}, {2, 100}, {3, 500}},
          {2, 3},
+         {2},
          {{300, {2, 3}}, {600, {3}}}},
-        {"an uncalled bet comes back", {{1, 100}, {2, 400}}, {1, 2}, {{200, {1, 2}}, {300, {2}}}},
+        {"an uncalled bet over an all-in comes back",
+         {{1, 100}, {2, 400}},
+         {1, 2},
+         {1},
+         {{200, {1, 2}}, {300, {2}}}},
+        // Blinds, a raise and a call before the others have acted: no side pot without an all-in.
+        {"bets of a round not yet matched",
+         {{1, 200}, {2, 200}, {3, 0}, {4, 50}, {5, 100}},
+         {1, 2, 3, 4, 5},
+         {},
+         {{550, {1, 2, 3, 4, 5}}}},
+        {"an all-in in a round still open",
+         {{1, 100}, {2, 300}, {3, 0}},
+         {1, 2, 3},
+         {1},
+         {{200, {1, 2, 3}}, {200, {2, 3}}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(buildPots(c.committed, c.live), c.pots) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(buildPots(c.committed, c.live, c.allIn), c.pots) << c.name;
 }
 
 TEST(SandboxDealerTest, AmountsAreReadAsPeopleTypeThem) {

@@ -162,10 +162,20 @@ Limit Rules::limitOf(std::string_view code) {
     return Limit::NoLimit;
 }
 
-std::vector<Pot> buildPots(const std::map<int, Cents>& committed, const std::vector<int>& live) {
+std::vector<Pot> buildPots(const std::map<int, Cents>& committed, const std::vector<int>& live,
+                           const std::vector<int>& allIn) {
+    const auto contains = [](const std::vector<int>& seats, int seat) {
+        return std::find(seats.begin(), seats.end(), seat) != seats.end();
+    };
+    // Only an all-in caps what a seat can win; bets of a round not yet called or matched by the
+    // others still to act belong to one pot, which they will contest whole.
     std::vector<Cents> levels;
-    for (const auto& [seat, amount] : committed)
-        if (amount > 0) levels.push_back(amount);
+    Cents top = 0;
+    for (const auto& [seat, amount] : committed) {
+        top = std::max(top, amount);
+        if (amount > 0 && contains(allIn, seat) && contains(live, seat)) levels.push_back(amount);
+    }
+    if (top > 0) levels.push_back(top);
     std::sort(levels.begin(), levels.end());
     levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
     std::vector<Pot> pots;
@@ -174,7 +184,7 @@ std::vector<Pot> buildPots(const std::map<int, Cents>& committed, const std::vec
         Pot pot;
         for (const auto& [seat, amount] : committed) {
             pot.amount += std::min(amount, level) - std::min(amount, previous);
-            if (amount >= level && std::find(live.begin(), live.end(), seat) != live.end())
+            if (contains(live, seat) && (amount >= level || !contains(allIn, seat)))
                 pot.eligible.push_back(seat);
         }
         previous = level;
@@ -302,11 +312,13 @@ Cents Dealer::betOf(int seat) const {
 std::vector<Pot> Dealer::pots() const {
     std::map<int, Cents> committed;
     std::vector<int> stillIn;
+    std::vector<int> capped;
     for (const auto& [seat, h] : hand) {
         committed[seat] = h.total;
         if (!h.folded) stillIn.push_back(seat);
+        if (h.allIn) capped.push_back(seat);
     }
-    return buildPots(committed, stillIn);
+    return buildPots(committed, stillIn, capped);
 }
 
 Event Dealer::put(Event::Kind kind, int seat, Cents amount) {

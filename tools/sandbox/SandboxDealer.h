@@ -69,9 +69,10 @@ struct Pot {
     bool operator==(const Pot&) const = default;
 };
 // The main pot and the side pots from what each seat put in during the hand; only seats still in
-// the hand (`live`) may win. A pot that only one seat paid into at its level comes back as a pot
-// for that seat alone.
-std::vector<Pot> buildPots(const std::map<int, Cents>& committed, const std::vector<int>& live);
+// the hand (`live`) may win, and a seat that is all in (`allIn`) only up to what it put in. A pot
+// that only one seat paid into at its level comes back as a pot for that seat alone.
+std::vector<Pot> buildPots(const std::map<int, Cents>& committed, const std::vector<int>& live,
+                           const std::vector<int>& allIn);
 
 enum class Street { Preflop, Flop, Turn, River, Over };
 enum class Action { Fold, Check, Call, Bet, Raise, AllIn };
