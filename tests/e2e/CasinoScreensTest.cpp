@@ -130,7 +130,7 @@ protected:
 struct Game {
     const char* name;
     const char* movie;
-    int lobbyY;        // its button in the lobby's casino column; 0: a row of the backgammon grid
+    int lobbyX;        // its button in the lobby's casino line; 0: a row of the backgammon grid
     QColor colour;     // its movie's background
     int64_t instance;  // 0: whichever game the grid's row is
     int leaveX, leaveY;
@@ -183,7 +183,7 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
     const std::vector<Round> rounds{
         // Blackjack (blackjack.movie): Insurance 455,424; Stand 95,424; Bet 50,474; Deal 130,470;
         // Buy in 400,470; Leave 690,470.
-        {{"blackjack", "blackjack", 205, QColor(0x14, 0x53, 0x2d), SandboxBlackjack::TABLE_ID, 740, 486},
+        {{"blackjack", "blackjack", 257, QColor(0x14, 0x53, 0x2d), SandboxBlackjack::TABLE_ID, 740, 486},
          [this](const Place& at) {
              ASSERT_TRUE(waitForSent("game state currentState WATCHING")) << clientOutput();
              ASSERT_TRUE(click(at, 445, 486));  // buy in for the 100 shown
@@ -218,7 +218,7 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
          }},
         // Roulette (roulette.movie): Chip 60,228; Black 105,260; Number's "On it" 715,260;
         // Spin 460,376; Buy in 190,426; Leave 690,426.
-        {{"roulette", "roulette", 241, QColor(0x6a, 0x04, 0x0f), SandboxCasino::ROULETTE_ID, 740, 442},
+        {{"roulette", "roulette", 354, QColor(0x6a, 0x04, 0x0f), SandboxCasino::ROULETTE_ID, 740, 442},
          [this](const Place& at) {
              ASSERT_TRUE(waitForSent("game state currentConstraints ")) << clientOutput();
              ASSERT_TRUE(click(at, 240, 442));  // buy in for the 50 shown
@@ -247,7 +247,7 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              EXPECT_TRUE(waitForShown("roulette", "wonBets", "straight up 10.00 on 17")) << clientOutput();
          }},
         // Caribbean stud (caribbean.movie): Deal 490,396; Bet 595,396; Buy in 190,446; Leave 690,446.
-        {{"caribbean", "caribbean", 277, QColor(0x5a, 0x18, 0x9a), SandboxCasino::CARIBBEAN_ID, 740, 462},
+        {{"caribbean", "caribbean", 451, QColor(0x5a, 0x18, 0x9a), SandboxCasino::CARIBBEAN_ID, 740, 462},
          [this](const Place& at) {
              ASSERT_TRUE(waitForSent("game state currentConstraints ")) << clientOutput();
              ASSERT_TRUE(click(at, 240, 462));  // buy in for the 30 shown
@@ -276,13 +276,13 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
                  << clientOutput();
              EXPECT_TRUE(waitForShown("caribbean", "won", "You win 10.00")) << clientOutput();
          }},
-        {{"jacks or better", "videopoker", 313, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, 740,
+        {{"jacks or better", "videopoker", 548, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, 740,
           472},
          videoPoker},
-        {{"deuces wild", "videopoker", 349, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, 740,
+        {{"deuces wild", "videopoker", 645, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, 740,
           472},
          videoPoker},
-        {{"joker poker", "videopoker", 385, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, 740,
+        {{"joker poker", "videopoker", 742, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, 740,
           472},
          videoPoker},
         // Backgammon (backgammon.movie), a game of the lobby's backgammon grid: the first move's
@@ -337,8 +337,8 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
         SCOPED_TRACE(game.name);
         nextGame();
         const size_t before = routerFrom_;
-        if (game.lobbyY > 0) {
-            ASSERT_TRUE(click(*lobby, 105, game.lobbyY));
+        if (game.lobbyX > 0) {
+            ASSERT_TRUE(click(*lobby, game.lobbyX, 571));
         } else {
             // The backgammon grid's first row, double-clicked; the grid lies over the movie from
             // 208,182.

@@ -99,7 +99,10 @@ protected:
                     ++count;
                 }
             }
-            if (count > 2000 && bottom - top > 100)
+            // A movie's band and its bottom line span the movie; a smaller patch of the colour
+            // (a list of another screen painted in it a moment before its movie shows) is no
+            // movie to work.
+            if (count > 2000 && right - left + 1 > MOVIE_WIDTH / 2 && bottom - top > 100)
                 return Place{left, top, (right - left + 1) / static_cast<double>(MOVIE_WIDTH),
                              (bottom - top + 1) / static_cast<double>(MOVIE_HEIGHT)};
             std::this_thread::sleep_for(1s);

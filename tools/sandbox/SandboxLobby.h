@@ -13,7 +13,7 @@ class SandboxLobby {
 public:
     static testsupport::GameListServer::Reply answer(const testsupport::GameListServer::Request& request);
 
-    // Hold'em no limit.
+    // The tables of the first hold'em grid, of every limit.
     static std::string ringGames();
     // The ring games of one game-list category (empty listing for an unknown one).
     static std::string ringGames(const std::string& category);
