@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/swf/AbcWriter.h"
 #include "support/swf/SwfWriter.h"
 
 namespace enginetest {
@@ -188,6 +189,88 @@ inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::v
     openLink(tick, onConnect, onData);
     tick.label("end");
     movie.doAction(tick);
+    movie.showFrame();
+    return movie;
+}
+
+// siteMovie for ActionScript 3 (SWF 9 and later), with rules that answer at once and texts
+// without "{v}" parts. Its one script, run when the movie starts:
+//
+//   ExternalInterface.addCallback("SetVariable", function (n, v) {
+//       if (n == "m_sInternalState" && !s) {
+//           var parts = v.split(" ");
+//           id = parts.shift();
+//           s = new XMLSocket();
+//           s.addEventListener("connect", function (e) { s.send(id); });
+//           s.addEventListener("data", onData);   // the rules, as siteMovie's
+//           s.connect("127.0.0.1", int(parts.shift()));
+//       }
+//       return true;
+//   });
+//   fscommand("movie", "<name> ready complete");
+inline swf::Movie as3SiteMovie(const std::string& name, swf::Rgb fill, const std::vector<Rule>& rules,
+                               int w = 800, int h = 600, int version = 9) {
+    swf::Movie movie(w, h, version, 30);
+    movie.setBackground({0x10, 0x10, 0x10});
+    movie.placeBox({0, 0, w, h}, fill);
+
+    swf::abc::File abc;
+    auto send = [](swf::abc::Code& c, const std::string& text) {
+        c.getLex("s").pushString(text).callPropVoid("send", 1);
+    };
+    auto flag = [](size_t i) { return "matched" + std::to_string(i); };
+
+    swf::abc::Code onConnect(abc);  // (e)
+    onConnect.getLex("s").getLex("id").callPropVoid("send", 1).returnVoid();
+
+    swf::abc::Code onData(abc);  // (e); d in register 2
+    onData.getLocal(1).getProperty("data").setLocal(2);
+    for (size_t i = 0; i < rules.size(); ++i) {
+        const std::string skip = "skip" + std::to_string(i), hit = "hit" + std::to_string(i);
+        onData.getLex(flag(i)).ifTrue(skip);
+        for (const std::string& prefix : rules[i].prefixes)
+            onData.getLocal(2).pushString(prefix).callProperty("indexOf", 1).pushByte(0).ifEqual(hit);
+        onData.jump(skip);
+        onData.label(hit);
+        onData.findProperty(flag(i)).pushTrue().setProperty(flag(i));
+        for (const std::string& reply : rules[i].replies) send(onData, reply);
+        onData.returnVoid();
+        onData.label(skip);
+    }
+    send(onData, "game state received complete");
+    onData.returnVoid();
+
+    swf::abc::Code setVariable(abc);  // (n, v); parts in register 3
+    setVariable.getLocal(1).pushString("m_sInternalState").ifNotEqual("taken");
+    setVariable.getLex("s").ifTrue("taken");
+    setVariable.getLocal(2).pushString(" ").callProperty("split", 1).setLocal(3);
+    setVariable.findProperty("id").getLocal(3).callProperty("shift", 0).setProperty("id");
+    setVariable.findProperty("s")
+        .findPropStrict("flash.net.XMLSocket")
+        .constructProp("flash.net.XMLSocket", 0)
+        .setProperty("s");
+    setVariable.getLex("s").pushString("connect").newFunction(abc.method(1, onConnect));
+    setVariable.callPropVoid("addEventListener", 2);
+    setVariable.getLex("s").pushString("data").newFunction(abc.method(1, onData));
+    setVariable.callPropVoid("addEventListener", 2);
+    setVariable.getLex("s").pushString("127.0.0.1").getLocal(3).callProperty("shift", 0).convertInt();
+    setVariable.callPropVoid("connect", 2);
+    setVariable.label("taken");
+    // The answer tells the page that the callback was there.
+    setVariable.pushTrue().returnValue();
+
+    swf::abc::Code init(abc);
+    init.getLocal(0).pushScope();
+    init.getLex("flash.external.ExternalInterface").pushString("SetVariable");
+    init.newFunction(abc.method(2, setVariable)).callPropVoid("addCallback", 2);
+    init.findPropStrict("flash.system.fscommand").pushString("movie").pushString(name + " ready complete");
+    init.callPropVoid("flash.system.fscommand", 2);
+    init.returnVoid();
+
+    std::vector<std::string> variables{"s", "id"};
+    for (size_t i = 0; i < rules.size(); ++i) variables.push_back(flag(i));
+    abc.script(abc.method(0, init), variables);
+    movie.doAbc(abc.bytes());
     movie.showFrame();
     return movie;
 }
