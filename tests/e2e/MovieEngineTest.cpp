@@ -379,6 +379,33 @@ TEST_F(MovieEngineTest, LoginMoviesOfEveryVersionAndCompressionLink) {
     }
 }
 
+// An ActionScript 3 movie has no variables the page could set: one that registers no callback
+// "SetVariable" never links, and the log says what it is.
+TEST_F(MovieEngineTest, AnActionScript3MovieWithoutItsCallbackIsLoggedWithWhatItIs) {
+    using enginetest::Rule;
+    const auto file = enginetest::as3SiteMovie("login", LOGIN_FILL,
+                                               {Rule{{"game state stateInit 1", "game state stateInit 3"},
+                                                     {"system action requestLogin as3-unlinked,sandbox,0"}}},
+                                               800, 600, 9, "TakeVariable")
+                          .bytes(swf::Compression::Zlib);
+    putMovie(FlashConstants::LOGIN_MOVIE, std::string(file.begin(), file.end()));
+    startEngineClient();
+    // The movie plays (its ready report arrives), but the variable reaches nothing.
+    EXPECT_TRUE(waitForOutput("login ready complete", 120s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("did not take a variable", 60s)) << clientOutput();
+    EXPECT_NE(clientOutput().find("no callback took m_sInternalState (the page called SetVariable) "
+                                  "[SWF 9, zlib, ActionScript 3]"),
+              std::string::npos)
+        << clientOutput();
+    EXPECT_FALSE(site_->router().waitFor(
+        [](const auto& received) {
+            for (const auto& r : received)
+                if (r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER) return true;
+            return false;
+        },
+        1s));
+}
+
 TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientGoesOn) {
     struct Case {
         const char* what;

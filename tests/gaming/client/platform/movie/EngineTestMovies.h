@@ -194,7 +194,7 @@ inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::v
 }
 
 // siteMovie for ActionScript 3 (SWF 9 and later), with rules that answer at once and texts
-// without "{v}" parts. Its one script, run when the movie starts:
+// without "{v}" parts. Its one script, run when the movie starts (`callback` names the callback):
 //
 //   ExternalInterface.addCallback("SetVariable", function (n, v) {
 //       if (n == "m_sInternalState" && !s) {
@@ -209,7 +209,8 @@ inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::v
 //   });
 //   fscommand("movie", "<name> ready complete");
 inline swf::Movie as3SiteMovie(const std::string& name, swf::Rgb fill, const std::vector<Rule>& rules,
-                               int w = 800, int h = 600, int version = 9) {
+                               int w = 800, int h = 600, int version = 9,
+                               const std::string& callback = "SetVariable") {
     swf::Movie movie(w, h, version, 30);
     movie.setBackground({0x10, 0x10, 0x10});
     movie.placeBox({0, 0, w, h}, fill);
@@ -261,7 +262,7 @@ inline swf::Movie as3SiteMovie(const std::string& name, swf::Rgb fill, const std
 
     swf::abc::Code init(abc);
     init.getLocal(0).pushScope();
-    init.getLex("flash.external.ExternalInterface").pushString("SetVariable");
+    init.getLex("flash.external.ExternalInterface").pushString(callback);
     init.newFunction(abc.method(2, setVariable)).callPropVoid("addCallback", 2);
     init.findPropStrict("flash.system.fscommand").pushString("movie").pushString(name + " ready complete");
     init.callPropVoid("flash.system.fscommand", 2);
