@@ -14,6 +14,7 @@ enum : uint8_t {
     IF_FALSE = 0x12,
     IF_EQ = 0x13,
     IF_NE = 0x14,
+    PUSH_NULL = 0x20,
     PUSH_TRUE = 0x26,
     PUSH_FALSE = 0x27,
     PUSH_BYTE = 0x24,
@@ -34,6 +35,9 @@ enum : uint8_t {
     GET_LOCAL = 0x62,
     SET_LOCAL = 0x63,
     GET_PROPERTY = 0x66,
+    NEW_CLASS = 0x58,
+    CONSTRUCT_SUPER = 0x49,
+    INIT_PROPERTY = 0x68,
     CONVERT_I = 0x73,
     NOT = 0x96,
     ADD = 0xA0,
@@ -134,6 +138,9 @@ Code& Code::pushTrue() {
 Code& Code::pushFalse() {
     return op({PUSH_FALSE});
 }
+Code& Code::pushNull() {
+    return op({PUSH_NULL});
+}
 Code& Code::pop() {
     return op({POP});
 }
@@ -187,6 +194,22 @@ Code& Code::constructProp(const std::string& name, int argc) {
 Code& Code::newFunction(uint32_t method) {
     std::vector<uint8_t> code{NEW_FUNCTION};
     u30(code, method);
+    return op(std::move(code));
+}
+
+Code& Code::newClass(uint32_t classIndex) {
+    std::vector<uint8_t> code{NEW_CLASS};
+    u30(code, classIndex);
+    return op(std::move(code));
+}
+
+Code& Code::initProperty(const std::string& name) {
+    return named(INIT_PROPERTY, name);
+}
+
+Code& Code::constructSuper(int argc) {
+    std::vector<uint8_t> code{CONSTRUCT_SUPER};
+    u30(code, static_cast<uint32_t>(argc));
     return op(std::move(code));
 }
 
@@ -299,22 +322,52 @@ uint32_t File::method(int params, const Code& body) {
     return index;
 }
 
-void File::script(uint32_t initMethod, const std::vector<std::string>& variables) {
+uint32_t File::qname(const std::string& dotted) {
+    const size_t dot = dotted.rfind('.');
+    std::vector<uint8_t> encoded{MN_QNAME};
+    u30(encoded, namespaceOf(NS_PACKAGE, dot == std::string::npos ? "" : dotted.substr(0, dot)));
+    u30(encoded, string(dot == std::string::npos ? dotted : dotted.substr(dot + 1)));
+    multinames_.push_back(encoded);
+    return static_cast<uint32_t>(multinames_.size());
+}
+
+uint32_t File::addClass(const std::string& name, const std::string& base, uint32_t init, uint32_t classInit) {
+    std::vector<uint8_t> instance;
+    u30(instance, qname(name));
+    u30(instance, qname(base));
+    instance.push_back(0);  // dynamic, not final, not an interface; no protected namespace
+    u30(instance, 0);       // no interfaces
+    u30(instance, init);
+    u30(instance, 0);  // no traits of its own
+    instances_.push_back(instance);
+    std::vector<uint8_t> cls;
+    u30(cls, classInit);
+    u30(cls, 0);  // no static traits
+    classes_.push_back(cls);
+    classNames_.push_back(name);
+    return static_cast<uint32_t>(classes_.size() - 1);
+}
+
+void File::script(uint32_t initMethod, const std::vector<std::string>& variables,
+                  const std::vector<std::string>& classes) {
     std::vector<uint8_t> s;
     u30(s, initMethod);
-    u30(s, static_cast<uint32_t>(variables.size()));
+    u30(s, static_cast<uint32_t>(variables.size() + classes.size()));
     uint32_t slot = 1;
     for (const std::string& v : variables) {
-        // A trait's name is a QName: here public.
-        std::vector<uint8_t> qname{MN_QNAME};
-        u30(qname, namespaceOf(NS_PACKAGE, ""));
-        u30(qname, string(v));
-        multinames_.push_back(qname);
-        u30(s, static_cast<uint32_t>(multinames_.size()));
+        u30(s, qname(v));
         s.push_back(0);  // a slot, no attributes
         u30(s, slot++);
         u30(s, 0);  // untyped
         u30(s, 0);  // no initial value: undefined
+    }
+    for (const std::string& c : classes) {
+        const auto at = std::find(classNames_.begin(), classNames_.end(), c);
+        if (at == classNames_.end()) throw std::logic_error("no such class: " + c);
+        u30(s, qname(c));
+        s.push_back(4);  // a class
+        u30(s, slot++);
+        u30(s, static_cast<uint32_t>(at - classNames_.begin()));
     }
     scripts_.push_back(s);
 }
@@ -350,7 +403,9 @@ std::vector<uint8_t> File::bytes() const {
     u30(out, static_cast<uint32_t>(methods_.size()));
     for (const auto& m : methods_) append(out, m);
     u30(out, 0);  // no metadata
-    u30(out, 0);  // no classes
+    u30(out, static_cast<uint32_t>(classes_.size()));
+    for (const auto& i : instances_) append(out, i);
+    for (const auto& c : classes_) append(out, c);
     u30(out, static_cast<uint32_t>(scripts_.size()));
     for (const auto& s : scripts_) append(out, s);
     u30(out, static_cast<uint32_t>(bodies_.size()));

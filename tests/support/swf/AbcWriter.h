@@ -2,7 +2,7 @@
 // A small writer of ABC (ActionScript 3 byte code), the body of a SWF 9+ DoABC tag: the constant
 // pools, methods with their bodies, and scripts whose initialiser runs when the tag is played.
 // Enough for test movies whose code runs from one script: no classes of their own, no
-// exceptions, no optional parameters.
+// exceptions, no optional parameters; classes only to name a movie's document class.
 //
 //   swf::abc::File abc;
 //   swf::abc::Code onData(abc);                 // function (e) { trace(e.data); }
@@ -45,6 +45,7 @@ public:
     Code& pushByte(int8_t value);
     Code& pushTrue();
     Code& pushFalse();
+    Code& pushNull();
     Code& pop();
     Code& dup();
     Code& add();
@@ -66,6 +67,10 @@ public:
     Code& constructProp(const std::string& name, int argc);  // object args... -> instance
     // A closure of the method, over the scope chain as it is here.
     Code& newFunction(uint32_t method);
+    // The class (File::addClass) made from its base class object on the stack.
+    Code& newClass(uint32_t classIndex);
+    Code& initProperty(const std::string& name);  // object value ->; also a constant's first value
+    Code& constructSuper(int argc);               // this args... ->
 
     Code& label(const std::string& name);
     Code& jump(const std::string& label);
@@ -108,23 +113,34 @@ public:
 
     // A method of `params` untyped parameters and the body; returns its index.
     uint32_t method(int params, const Code& body);
-    // A script run by its initialiser when the tag plays, with public untyped variables.
-    void script(uint32_t initMethod, const std::vector<std::string>& variables = {});
+    // A public class `name` ("package.Name") extending `base`, made by its constructor method
+    // `init` (which calls the base's) and the class initialiser `classInit`; returns its index.
+    // A script that defines it names it among its classes and makes it with newClass.
+    uint32_t addClass(const std::string& name, const std::string& base, uint32_t init, uint32_t classInit);
+    // A script run by its initialiser when the tag plays, with public untyped variables, and the
+    // classes it defines (their names, as given to addClass).
+    void script(uint32_t initMethod, const std::vector<std::string>& variables = {},
+                const std::vector<std::string>& classes = {});
 
     std::vector<uint8_t> bytes() const;
 
 private:
     uint32_t namespaceOf(uint8_t kind, const std::string& name);
     uint32_t publicSet();
+    // The name as a QName (a trait's or a class's own name must be one).
+    uint32_t qname(const std::string& dotted);
 
     std::vector<std::string> strings_;
     std::vector<std::pair<uint8_t, uint32_t>> namespaces_;  // kind, string
     std::vector<std::vector<uint32_t>> namespaceSets_;
     std::vector<std::vector<uint8_t>> multinames_;  // encoded
     std::map<std::string, uint32_t> nameIndex_;
-    std::vector<std::vector<uint8_t>> methods_;  // encoded method_info
-    std::vector<std::vector<uint8_t>> bodies_;   // encoded method_body_info
-    std::vector<std::vector<uint8_t>> scripts_;  // encoded script_info
+    std::vector<std::vector<uint8_t>> methods_;    // encoded method_info
+    std::vector<std::vector<uint8_t>> bodies_;     // encoded method_body_info
+    std::vector<std::vector<uint8_t>> scripts_;    // encoded script_info
+    std::vector<std::vector<uint8_t>> instances_;  // encoded instance_info, one a class
+    std::vector<std::vector<uint8_t>> classes_;    // encoded class_info
+    std::vector<std::string> classNames_;
 };
 
 }  // namespace swf::abc

@@ -503,6 +503,14 @@ void Movie::doAbc(const std::vector<uint8_t>& abc) {
     rawTag(DoAbc2, body);
 }
 
+void Movie::documentClass(const std::string& name) {
+    std::vector<uint8_t> body;
+    u16(body, 1);
+    u16(body, 0);  // character 0: the movie's root
+    str(body, name);
+    rawTag(SymbolClass, body);
+}
+
 void Movie::showFrame() {
     rawTag(ShowFrame, {});
 }

@@ -64,6 +64,7 @@ enum Tag : uint16_t {
     DefineEditText = 37,
     DefineFont2 = 48,
     FileAttributes = 69,
+    SymbolClass = 76,
     DoAbc2 = 82,
 };
 
@@ -253,6 +254,8 @@ public:
     // ActionScript 3 code (an ABC file, see AbcWriter.h) whose scripts run when the tag plays;
     // it marks the movie as an ActionScript 3 one. SWF 9 and later only.
     void doAbc(const std::vector<uint8_t>& abc);
+    // Names the class ("package.Name", defined by an earlier doAbc) the movie's root is made of.
+    void documentClass(const std::string& name);
     void showFrame();
     // Any other tag, already encoded.
     void rawTag(uint16_t code, const std::vector<uint8_t>& body);

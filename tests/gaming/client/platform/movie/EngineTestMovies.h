@@ -194,20 +194,28 @@ inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::v
 }
 
 // siteMovie for ActionScript 3 (SWF 9 and later), with rules that answer at once and texts
-// without "{v}" parts. Its one script, run when the movie starts (`callback` names the callback):
+// without "{v}" parts. Its document class, made when the movie starts (`callback` names the
+// callback):
 //
-//   ExternalInterface.addCallback("SetVariable", function (n, v) {
-//       if (n == "m_sInternalState" && !s) {
-//           var parts = v.split(" ");
-//           id = parts.shift();
-//           s = new XMLSocket();
-//           s.addEventListener("connect", function (e) { s.send(id); });
-//           s.addEventListener("data", onData);   // the rules, as siteMovie's
-//           s.connect("127.0.0.1", int(parts.shift()));
+//   public class SiteMovie extends MovieClip {
+//       public function SiteMovie() {
+//           var take = function (n, v) {
+//               if (n == "m_sInternalState" && !s) {
+//                   var parts = v.split(" ");
+//                   id = parts.shift();
+//                   s = new XMLSocket();
+//                   s.addEventListener("connect", function (e) { s.send(id); });
+//                   s.addEventListener("data", onData);   // the rules, as siteMovie's
+//                   s.connect("127.0.0.1", int(parts.shift()));
+//               }
+//               return true;
+//           };
+//           ExternalInterface.addCallback("SetVariable", take);
+//           var early = loaderInfo.parameters.m_sInternalState;
+//           if (early) take.call(null, "m_sInternalState", early);
+//           fscommand("movie", "<name> ready complete");
 //       }
-//       return true;
-//   });
-//   fscommand("movie", "<name> ready complete");
+//   }
 inline swf::Movie as3SiteMovie(const std::string& name, swf::Rgb fill, const std::vector<Rule>& rules,
                                int w = 800, int h = 600, int version = 9,
                                const std::string& callback = "SetVariable") {
@@ -260,18 +268,37 @@ inline swf::Movie as3SiteMovie(const std::string& name, swf::Rgb fill, const std
     // The answer tells the page that the callback was there.
     setVariable.pushTrue().returnValue();
 
-    swf::abc::Code init(abc);
+    // The document class's constructor: (); the callback in register 1.
+    swf::abc::Code construct(abc);
+    construct.getLocal(0).constructSuper(0);
+    construct.newFunction(abc.method(2, setVariable)).setLocal(1);
+    construct.getLex("flash.external.ExternalInterface").pushString(callback).getLocal(1);
+    construct.callPropVoid("addCallback", 2);
+    // A variable set before the movie started comes among its load parameters.
+    construct.getLocal(0).getProperty("loaderInfo").getProperty("parameters").getProperty("m_sInternalState");
+    construct.dup().setLocal(2).ifFalse("ready");
+    construct.getLocal(1).pushNull().pushString("m_sInternalState").getLocal(2).callPropVoid("call", 3);
+    construct.label("ready");
+    construct.findPropStrict("flash.system.fscommand")
+        .pushString("movie")
+        .pushString(name + " ready complete");
+    construct.callPropVoid("flash.system.fscommand", 2);
+    construct.returnVoid();
+    swf::abc::Code classInit(abc);
+    classInit.returnVoid();
+    const uint32_t siteMovie = abc.addClass("SiteMovie", "flash.display.MovieClip", abc.method(0, construct),
+                                            abc.method(0, classInit));
+
+    swf::abc::Code init(abc);  // SiteMovie = class extends MovieClip
     init.getLocal(0).pushScope();
-    init.getLex("flash.external.ExternalInterface").pushString(callback);
-    init.newFunction(abc.method(2, setVariable)).callPropVoid("addCallback", 2);
-    init.findPropStrict("flash.system.fscommand").pushString("movie").pushString(name + " ready complete");
-    init.callPropVoid("flash.system.fscommand", 2);
+    init.getLocal(0).getLex("flash.display.MovieClip").newClass(siteMovie).initProperty("SiteMovie");
     init.returnVoid();
 
     std::vector<std::string> variables{"s", "id"};
     for (size_t i = 0; i < rules.size(); ++i) variables.push_back(flag(i));
-    abc.script(abc.method(0, init), variables);
+    abc.script(abc.method(0, init), variables, {"SiteMovie"});
     movie.doAbc(abc.bytes());
+    movie.documentClass("SiteMovie");
     movie.showFrame();
     return movie;
 }
