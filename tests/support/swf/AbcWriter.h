@@ -1,8 +1,9 @@
 #pragma once
 // A small writer of ABC (ActionScript 3 byte code), the body of a SWF 9+ DoABC tag: the constant
 // pools, methods with their bodies, and scripts whose initialiser runs when the tag is played.
-// Enough for test movies whose code runs from one script: no classes of their own, no
-// exceptions, no optional parameters; classes only to name a movie's document class.
+// Enough for test movies whose code runs from one script, with at most a document class (a
+// class of no members of its own, whose constructor does the work): no interfaces, no
+// exceptions, no optional parameters.
 //
 //   swf::abc::File abc;
 //   swf::abc::Code onData(abc);                 // function (e) { trace(e.data); }
@@ -14,6 +15,10 @@
 //   ...
 //   abc.script(abc.method(0, init), {"socket"}); // "socket": a variable of the script's
 //   movie.doAbc(abc.bytes());
+//
+// A document class: its constructor (getLocal(0).constructSuper(0)...) and class initialiser
+// are methods; the script makes it (getLocal(0).getLex("flash.display.MovieClip")
+// .newClass(index).initProperty("Main")) and names it; movie.documentClass("Main") binds it.
 //
 // Names: "flash.net.XMLSocket" is the public name XMLSocket of package flash.net; a name without
 // a dot ("send", "socket") is public and found in the public and the builtin (AS3) namespace,
