@@ -324,29 +324,34 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
 }
 
 // Login movies of the versions and compressions a site's movies come in: each takes its link-up
-// variable after its ready report, links and asks to log in.
+// variable after its ready report, links and asks to log in. The ActionScript 3 ones take it
+// through the external-interface callback "SetVariable" they register themselves.
 TEST_F(MovieEngineTest, LoginMoviesOfEveryVersionAndCompressionLink) {
     using enginetest::Rule;
     struct Case {
         int version;
         swf::Compression how;
-    } cases[] = {
-        {6, swf::Compression::None}, {6, swf::Compression::Zlib}, {6, swf::Compression::Lzma},
-        {7, swf::Compression::None}, {7, swf::Compression::Zlib}, {7, swf::Compression::Lzma},
-        {8, swf::Compression::None}, {8, swf::Compression::Zlib}, {8, swf::Compression::Lzma},
+        bool actionScript3;
     };
+    std::vector<Case> cases;
+    for (int version : {6, 7, 8, 9, 10})
+        for (swf::Compression how : {swf::Compression::None, swf::Compression::Zlib, swf::Compression::Lzma})
+            cases.push_back({version, how, version >= 9});
     const char* names[] = {"none", "zlib", "lzma"};
     for (const Case& c : cases) {
-        const std::string user = "swf" + std::to_string(c.version) + "-" + names[static_cast<int>(c.how)];
+        const std::string user = "swf" + std::to_string(c.version) + (c.actionScript3 ? "-as3-" : "-") +
+                                 names[static_cast<int>(c.how)];
         SCOPED_TRACE(user);
         swf::Actions setup;
         setup.setVar("user", user);
+        const Rule login{{"game state stateInit 1", "game state stateInit 3"},
+                         {"system state stateInit Complete", "system action requestLogin {user},sandbox,0"}};
+        Rule literal = login;
+        literal.replies.back() = "system action requestLogin " + user + ",sandbox,0";
         const auto file =
-            enginetest::siteMovie(
-                "login", LOGIN_FILL,
-                {Rule{{"game state stateInit 1", "game state stateInit 3"},
-                      {"system state stateInit Complete", "system action requestLogin {user},sandbox,0"}}},
-                setup, 800, 600, c.version)
+            (c.actionScript3
+                 ? enginetest::as3SiteMovie("login", LOGIN_FILL, {literal}, 800, 600, c.version)
+                 : enginetest::siteMovie("login", LOGIN_FILL, {login}, setup, 800, 600, c.version))
                 .bytes(c.how);
         putMovie(FlashConstants::LOGIN_MOVIE, std::string(file.begin(), file.end()));
         std::filesystem::remove(dir_ / "client.out");
@@ -372,6 +377,33 @@ TEST_F(MovieEngineTest, LoginMoviesOfEveryVersionAndCompressionLink) {
         ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
         client_.reset();
     }
+}
+
+// An ActionScript 3 movie has no variables the page could set: one that registers no callback
+// "SetVariable" never links, and the log says what it is.
+TEST_F(MovieEngineTest, AnActionScript3MovieWithoutItsCallbackIsLoggedWithWhatItIs) {
+    using enginetest::Rule;
+    const auto file = enginetest::as3SiteMovie("login", LOGIN_FILL,
+                                               {Rule{{"game state stateInit 1", "game state stateInit 3"},
+                                                     {"system action requestLogin as3-unlinked,sandbox,0"}}},
+                                               800, 600, 9, "TakeVariable")
+                          .bytes(swf::Compression::Zlib);
+    putMovie(FlashConstants::LOGIN_MOVIE, std::string(file.begin(), file.end()));
+    startEngineClient();
+    // The movie plays (its ready report arrives), but the variable reaches nothing.
+    EXPECT_TRUE(waitForOutput("login ready complete", 120s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("did not take a variable", 60s)) << clientOutput();
+    EXPECT_NE(clientOutput().find("no callback took m_sInternalState (the page called SetVariable) "
+                                  "[SWF 9, zlib, ActionScript 3]"),
+              std::string::npos)
+        << clientOutput();
+    EXPECT_FALSE(site_->router().waitFor(
+        [](const auto& received) {
+            for (const auto& r : received)
+                if (r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER) return true;
+            return false;
+        },
+        1s));
 }
 
 TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientGoesOn) {

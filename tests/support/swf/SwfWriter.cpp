@@ -490,6 +490,27 @@ void Movie::doAction(const Actions& actions) {
     rawTag(DoAction, body);
 }
 
+void Movie::doAbc(const std::vector<uint8_t>& abc) {
+    // The file attributes are the first tag of every movie of SWF 8 and later; their flags'
+    // first byte is the tag's third (a short header of two bytes).
+    if (version_ < 9 || tags_.size() < 3 || (tags_[0] | tags_[1] << 8) >> 6 != FileAttributes)
+        throw std::logic_error("ActionScript 3 code needs a SWF 9 movie");
+    tags_[2] |= 0x08;  // the movie's code is ActionScript 3
+    std::vector<uint8_t> body;
+    u32(body, 0);   // not lazily: its scripts run when the tag plays
+    str(body, "");  // no name
+    appendBytes(body, abc);
+    rawTag(DoAbc2, body);
+}
+
+void Movie::documentClass(const std::string& name) {
+    std::vector<uint8_t> body;
+    u16(body, 1);
+    u16(body, 0);  // character 0: the movie's root
+    str(body, name);
+    rawTag(SymbolClass, body);
+}
+
 void Movie::showFrame() {
     rawTag(ShowFrame, {});
 }

@@ -2,7 +2,8 @@
 // A small writer of SWF movies (version 8 by default, uncompressed unless asked) for test
 // movies and the sandbox site's movies: filled rectangles, text fields drawn
 // with a device font, rectangle buttons that run actions when released, named
-// placements, frames and frame actions with AVM1 code.
+// placements, frames and frame actions with AVM1 code; and, for SWF 9 and later, ActionScript 3
+// code written with swf::abc (AbcWriter.h).
 //
 // Coordinates are in pixels (the writer converts to twips); colours are RGB.
 //
@@ -63,6 +64,8 @@ enum Tag : uint16_t {
     DefineEditText = 37,
     DefineFont2 = 48,
     FileAttributes = 69,
+    SymbolClass = 76,
+    DoAbc2 = 82,
 };
 
 // AVM1 action codes that take no operand.
@@ -248,6 +251,11 @@ public:
     int placeText(const TextField& field, const std::string& name = {});
     int placeButton(const Button& button, const std::string& name = {});
     void doAction(const Actions& actions);
+    // ActionScript 3 code (an ABC file, see AbcWriter.h) whose scripts run when the tag plays;
+    // it marks the movie as an ActionScript 3 one. SWF 9 and later only.
+    void doAbc(const std::vector<uint8_t>& abc);
+    // Names the class ("package.Name", defined by an earlier doAbc) the movie's root is made of.
+    void documentClass(const std::string& name);
     void showFrame();
     // Any other tag, already encoded.
     void rawTag(uint16_t code, const std::vector<uint8_t>& body);

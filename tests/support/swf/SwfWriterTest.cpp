@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/swf/AbcWriter.h"
 #include "support/swf/SwfWriter.h"
 
 namespace {
@@ -396,6 +397,59 @@ TEST(SwfAssembler, FunctionBodyFollowsItsRecordWithItsSize) {
     EXPECT_EQ(std::vector<uint8_t>(code.begin() + 3 + static_cast<long>(len),
                                    code.begin() + static_cast<long>(after)),
               body.bytes());
+}
+
+// ABC's variable-length integers at each length boundary, read back as the format reads them.
+TEST(AbcAssembler, U30LengthsAtEachBoundary) {
+    const uint32_t values[] = {
+        0, 1, 127, 128, 16383, 16384, (1u << 21) - 1, 1u << 21, (1u << 28) - 1, 1u << 28, (1u << 30) - 1};
+    for (uint32_t v : values) {
+        std::vector<uint8_t> out;
+        swf::abc::u30(out, v);
+        uint32_t back = 0;
+        size_t n = 0;
+        for (; n < out.size(); ++n) {
+            back |= static_cast<uint32_t>(out[n] & 0x7F) << (7 * n);
+            if (!(out[n] & 0x80)) break;
+        }
+        EXPECT_EQ(n + 1, out.size()) << v << ": only the last byte ends the number";
+        EXPECT_EQ(back, v);
+        EXPECT_EQ(out.size(), v < 128          ? 1u
+                              : v < 16384      ? 2u
+                              : v < (1u << 21) ? 3u
+                              : v < (1u << 28) ? 4u
+                                               : 5u)
+            << v;
+    }
+}
+
+// A branch's signed 24-bit offset counts from the end of its own instruction, forward and back.
+TEST(AbcAssembler, BranchesLandOnTheirLabels) {
+    swf::abc::File file;
+    swf::abc::Code c(file);
+    c.label("top");
+    c.getLocal(1).ifTrue("done");  // forward
+    c.pushString("x").pop();
+    c.jump("top");  // backward
+    c.label("done");
+    c.returnVoid();
+    const std::vector<uint8_t> code = c.bytes();
+    // getlocal_1, iftrue, pushstring, pop, jump, returnvoid
+    ASSERT_EQ(code.size(), 1u + 4 + 2 + 1 + 4 + 1);
+    auto target = [&](size_t at) {
+        int32_t offset = code[at + 1] | code[at + 2] << 8 | static_cast<int8_t>(code[at + 3]) << 16;
+        return static_cast<long>(at + 4) + offset;
+    };
+    EXPECT_EQ(code[1], 0x11);
+    EXPECT_EQ(target(1), static_cast<long>(code.size() - 1)) << "iftrue lands on returnvoid";
+    EXPECT_EQ(code[8], 0x10);
+    EXPECT_EQ(target(8), 0) << "jump lands on the first instruction";
+    EXPECT_EQ(c.locals(), 2);
+
+    swf::abc::Code dangling(file);
+    dangling.jump("nowhere");
+    EXPECT_THROW(dangling.bytes(), std::logic_error);
+    EXPECT_THROW(c.label("top"), std::logic_error);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ struct PreparedMovie {
     std::string noRoad;
     std::string road;      // how the variables reach it
     std::string callback;  // the external-interface callback that sets them
-    std::string about;     // "SWF <version>, <compression>"
+    std::string about;     // "SWF <version>, <compression>[, ActionScript 3]"
 };
 using MoviePreparation = std::function<PreparedMovie()>;
 

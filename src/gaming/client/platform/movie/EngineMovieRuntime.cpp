@@ -220,6 +220,7 @@ PreparedMovie EngineMovieRuntime::prepareMovie(const std::string& moviePath, qin
     out.movie = std::move(p.movie);
     out.takesVariables = p.road != SwfFile::VariableRoad::None;
     out.road = SwfFile::roadName(p.road);
+    if (p.road == SwfFile::VariableRoad::OwnCallback) out.about += ", ActionScript 3";
     out.callback = p.road == SwfFile::VariableRoad::OwnCallback ? SwfFile::SET_VARIABLE_CALLBACK
                                                                 : SwfFile::CLIENT_CALLBACK;
     out.noRoad = p.noRoad;

@@ -327,8 +327,12 @@ void EnginePlayer::onReady() {
 }
 
 void EnginePlayer::onVariableLost(const QString& name) {
-    MovieEngine::host()->log(("Movie " + name_ + " did not take a variable").toStdString(),
-                             "no callback took " + name.toStdString());
+    // With what the movie is: an ActionScript 3 movie takes variables only through a callback
+    // of that name it registers itself.
+    MovieEngine::host()->log(
+        ("Movie " + name_ + " did not take a variable").toStdString(),
+        ("no callback took " + name + " (the page called " + variableCallback_ + ") [" + about_ + "]")
+            .toStdString());
 }
 
 void EnginePlayer::setVariable(const QString& name, const QString& value) {

@@ -300,6 +300,24 @@ TEST_F(EngineRuntimeTest, PropertiesReachTheEngineAtLoadAndTheQualityWhileItPlay
     EXPECT_FALSE(warned("no callback took"));
 }
 
+// An ActionScript 3 movie finds the load variables in its loaderInfo.parameters: given its link-up
+// variable there (before it started), it links without its callback being called.
+TEST_F(EngineRuntimeTest, AnActionScript3MovieFindsLoadVariablesInItsParameters) {
+    using enginetest::Rule;
+    ASSERT_TRUE(player->setFlashVars("m_sInternalState=-5%20" + std::to_string(listener.serverPort())));
+    player->loadMovie(
+        0, "file://" + write("login.dat", enginetest::as3SiteMovie(
+                                              "login", enginetest::LINKED_FILL,
+                                              {Rule{{"game state stateInit 1"}, {"linked"}}}, 400, 300)));
+    LinkEnd link;
+    ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+    link.socket = listener.nextPendingConnection();
+    EXPECT_EQ(link.next(), "-5");
+    link.send("game state stateInit 1");
+    EXPECT_EQ(link.next(), "linked");
+    EXPECT_TRUE(waitFor([&] { return recorder->saw("movie|login ready complete"); }));
+}
+
 // The movie's relative addresses start at Base, a folder below the movie's; a Base outside the
 // movie's folder is not used, with a log line.
 TEST_F(EngineRuntimeTest, RelativeAddressesStartAtBase) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/swf/AbcWriter.h"
 #include "support/swf/SwfWriter.h"
 
 namespace enginetest {
@@ -188,6 +189,116 @@ inline swf::Movie siteMovie(const std::string& name, swf::Rgb fill, const std::v
     openLink(tick, onConnect, onData);
     tick.label("end");
     movie.doAction(tick);
+    movie.showFrame();
+    return movie;
+}
+
+// siteMovie for ActionScript 3 (SWF 9 and later), with rules that answer at once and texts
+// without "{v}" parts. Its document class, made when the movie starts (`callback` names the
+// callback):
+//
+//   public class SiteMovie extends MovieClip {
+//       public function SiteMovie() {
+//           var take = function (n, v) {
+//               if (n == "m_sInternalState" && !s) {
+//                   var parts = v.split(" ");
+//                   id = parts.shift();
+//                   s = new XMLSocket();
+//                   s.addEventListener("connect", function (e) { s.send(id); });
+//                   s.addEventListener("data", onData);   // the rules, as siteMovie's
+//                   s.connect("127.0.0.1", int(parts.shift()));
+//               }
+//               return true;
+//           };
+//           ExternalInterface.addCallback("SetVariable", take);
+//           var early = loaderInfo.parameters.m_sInternalState;
+//           if (early) take.call(null, "m_sInternalState", early);
+//           fscommand("movie", "<name> ready complete");
+//       }
+//   }
+inline swf::Movie as3SiteMovie(const std::string& name, swf::Rgb fill, const std::vector<Rule>& rules,
+                               int w = 800, int h = 600, int version = 9,
+                               const std::string& callback = "SetVariable") {
+    swf::Movie movie(w, h, version, 30);
+    movie.setBackground({0x10, 0x10, 0x10});
+    movie.placeBox({0, 0, w, h}, fill);
+
+    swf::abc::File abc;
+    auto send = [](swf::abc::Code& c, const std::string& text) {
+        c.getLex("s").pushString(text).callPropVoid("send", 1);
+    };
+    auto flag = [](size_t i) { return "matched" + std::to_string(i); };
+
+    swf::abc::Code onConnect(abc);  // (e)
+    onConnect.getLex("s").getLex("id").callPropVoid("send", 1).returnVoid();
+
+    swf::abc::Code onData(abc);  // (e); d in register 2
+    onData.getLocal(1).getProperty("data").setLocal(2);
+    for (size_t i = 0; i < rules.size(); ++i) {
+        const std::string skip = "skip" + std::to_string(i), hit = "hit" + std::to_string(i);
+        onData.getLex(flag(i)).ifTrue(skip);
+        for (const std::string& prefix : rules[i].prefixes)
+            onData.getLocal(2).pushString(prefix).callProperty("indexOf", 1).pushByte(0).ifEqual(hit);
+        onData.jump(skip);
+        onData.label(hit);
+        onData.findProperty(flag(i)).pushTrue().setProperty(flag(i));
+        for (const std::string& reply : rules[i].replies) send(onData, reply);
+        onData.returnVoid();
+        onData.label(skip);
+    }
+    send(onData, "game state received complete");
+    onData.returnVoid();
+
+    swf::abc::Code setVariable(abc);  // (n, v); parts in register 3
+    setVariable.getLocal(1).pushString("m_sInternalState").ifNotEqual("taken");
+    setVariable.getLex("s").ifTrue("taken");
+    setVariable.getLocal(2).pushString(" ").callProperty("split", 1).setLocal(3);
+    setVariable.findProperty("id").getLocal(3).callProperty("shift", 0).setProperty("id");
+    setVariable.findProperty("s")
+        .findPropStrict("flash.net.XMLSocket")
+        .constructProp("flash.net.XMLSocket", 0)
+        .setProperty("s");
+    setVariable.getLex("s").pushString("connect").newFunction(abc.method(1, onConnect));
+    setVariable.callPropVoid("addEventListener", 2);
+    setVariable.getLex("s").pushString("data").newFunction(abc.method(1, onData));
+    setVariable.callPropVoid("addEventListener", 2);
+    setVariable.getLex("s").pushString("127.0.0.1").getLocal(3).callProperty("shift", 0).convertInt();
+    setVariable.callPropVoid("connect", 2);
+    setVariable.label("taken");
+    // The answer tells the page that the callback was there.
+    setVariable.pushTrue().returnValue();
+
+    // The document class's constructor: (); the callback in register 1.
+    swf::abc::Code construct(abc);
+    construct.getLocal(0).constructSuper(0);
+    construct.newFunction(abc.method(2, setVariable)).setLocal(1);
+    construct.getLex("flash.external.ExternalInterface").pushString(callback).getLocal(1);
+    construct.callPropVoid("addCallback", 2);
+    // A variable set before the movie started comes among its load parameters.
+    construct.getLocal(0).getProperty("loaderInfo").getProperty("parameters").getProperty("m_sInternalState");
+    construct.dup().setLocal(2).ifFalse("ready");
+    construct.getLocal(1).pushNull().pushString("m_sInternalState").getLocal(2).callPropVoid("call", 3);
+    construct.label("ready");
+    construct.findPropStrict("flash.system.fscommand")
+        .pushString("movie")
+        .pushString(name + " ready complete");
+    construct.callPropVoid("flash.system.fscommand", 2);
+    construct.returnVoid();
+    swf::abc::Code classInit(abc);
+    classInit.returnVoid();
+    const uint32_t siteMovie = abc.addClass("SiteMovie", "flash.display.MovieClip", abc.method(0, construct),
+                                            abc.method(0, classInit));
+
+    swf::abc::Code init(abc);  // SiteMovie = class extends MovieClip
+    init.getLocal(0).pushScope();
+    init.getLocal(0).getLex("flash.display.MovieClip").newClass(siteMovie).initProperty("SiteMovie");
+    init.returnVoid();
+
+    std::vector<std::string> variables{"s", "id"};
+    for (size_t i = 0; i < rules.size(); ++i) variables.push_back(flag(i));
+    abc.script(abc.method(0, init), variables, {"SiteMovie"});
+    movie.doAbc(abc.bytes());
+    movie.documentClass("SiteMovie");
     movie.showFrame();
     return movie;
 }

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "gaming/client/platform/movie/SwfFile.h"
+#include "support/swf/AbcWriter.h"
 #include "support/swf/SwfWriter.h"
 
 using gaming::client::movie::SwfFile;
@@ -38,6 +39,19 @@ swf::Movie sample(int version) {
     swf::Actions a;
     a.fscommand("movie", "x ready complete");
     m.doAction(a);
+    m.showFrame();
+    return m;
+}
+
+// An ActionScript 3 movie whose one script does nothing.
+swf::Movie as3Sample(int version) {
+    swf::Movie m(100, 80, version);
+    m.placeBox({0, 0, 100, 80}, {1, 2, 3});
+    swf::abc::File abc;
+    swf::abc::Code init(abc);
+    init.returnVoid();
+    abc.script(abc.method(0, init));
+    m.doAbc(abc.bytes());
     m.showFrame();
     return m;
 }
@@ -93,19 +107,28 @@ QByteArray fromVector(const std::vector<uint8_t>& b) {
 const char* LINK_URL = "gcmovie://movies/link.swf";
 
 // Every version and compression: the engine gets the movie uncompressed with one road for the
-// variable first in its first frame; the rest of the movie is as it was.
+// variable first in its first frame; the rest of the movie is as it was. An ActionScript 3 movie
+// passes unchanged: it registers its callback itself.
 TEST(SwfFileTest, EveryVersionAndCompressionGetsItsRoad) {
     using Road = SwfFile::VariableRoad;
     struct Case {
         int version;
         Road road;
-    } cases[] = {{4, Road::None},      {5, Road::LinkMovie}, {6, Road::LinkMovie},
-                 {7, Road::LinkMovie}, {8, Road::Callback},  {10, Road::Callback}};
+        bool actionScript3 = false;
+    } cases[] = {{4, Road::None},
+                 {5, Road::LinkMovie},
+                 {6, Road::LinkMovie},
+                 {7, Road::LinkMovie},
+                 {8, Road::Callback},
+                 {10, Road::Callback},
+                 {9, Road::OwnCallback, true},
+                 {10, Road::OwnCallback, true}};
     for (const Case& c : cases) {
         for (swf::Compression how :
              {swf::Compression::None, swf::Compression::Zlib, swf::Compression::Lzma}) {
-            SCOPED_TRACE(std::to_string(c.version) + " " + std::to_string(static_cast<int>(how)));
-            const swf::Movie m = sample(c.version);
+            SCOPED_TRACE(std::to_string(c.version) + (c.actionScript3 ? " AS3 " : " ") +
+                         std::to_string(static_cast<int>(how)));
+            const swf::Movie m = c.actionScript3 ? as3Sample(c.version) : sample(c.version);
             const QByteArray plain = bytesOf(m);
             SwfFile::Prepared p =
                 SwfFile::prepare(fromVector(m.bytes(how)), SwfFile::DEFAULT_MAX_LENGTH, LINK_URL);
@@ -118,7 +141,7 @@ TEST(SwfFileTest, EveryVersionAndCompressionGetsItsRoad) {
             ASSERT_EQ(p.movie[0], 'F');
             const swf::ParsedMovie out = parsed(p.movie), in = parsed(plain);
             EXPECT_EQ(out.fileLength, static_cast<uint32_t>(p.movie.size()));
-            const size_t added = c.road == Road::None ? 0 : 1;
+            const size_t added = c.road == Road::None || c.road == Road::OwnCallback ? 0 : 1;
             ASSERT_EQ(out.tags.size(), in.tags.size() + added);
             const size_t first = in.tags[0].code == swf::FileAttributes ? 1 : 0;
             if (added) {
