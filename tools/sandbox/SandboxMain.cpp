@@ -45,7 +45,8 @@ std::atomic<int> stopSignal{0};
 void usage() {
     std::cerr
         << "usage: sandbox_site [--site DIR] [--install DIR] [--movies swf|scripted] [--runtime PROGRAM]\n"
-           "                    [--scripts DIR] [--password TEXT] [--run-client] [-- client arguments]\n";
+           "                    [--scripts DIR] [--password TEXT] [--https-files] [--run-client]\n"
+           "                    [-- client arguments]\n";
 }
 
 // Lists the router's functions and the game-list requests until told to stop.
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
             options.movieScripts = value();
         } else if (a == "--password") {
             options.password = value();
+        } else if (a == "--https-files") {
+            options.httpsFileServer = true;
         } else if (a == "--run-client") {
             runClient = true;
         } else if (a == "--") {
