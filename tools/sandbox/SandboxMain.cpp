@@ -187,6 +187,7 @@ int runSite(const sandbox::SandboxSite::Options& options, bool runClient,
         std::cout << "sandbox: client copy   " << site.clientDir().string() << "\n"
                   << "sandbox: properties    " << site.propertiesUrl() << "\n"
                   << "sandbox: manifest      " << site.manifestUrl() << "\n"
+                  << "sandbox: file server   " << site.fileServerUrl() << "\n"
                   << "sandbox: router        127.0.0.1:" << site.router().port() << " (TLS)\n"
                   << "sandbox: game lists    127.0.0.1:" << site.gameListMaster().port()
                   << ", 127.0.0.1:" << site.gameListBackup().port() << "\n"
