@@ -232,6 +232,8 @@ public:
     // Plays the prepared movie in the control's area; a player that waited for the spare page
     // is played again once it is ready. Does nothing for one that plays already.
     void play();
+    // Waits for the spare page still: neither played nor failed since it began to.
+    bool waitsForSpare() const { return waitedForSpare_ && state_ == State::Created; }
 
 private:
     void prepared(PreparedMovie movie);
