@@ -619,5 +619,93 @@ TEST_F(MovieEngineTest, AMovieLoadsFilesBesideItselfAndFromTheSiteFileServerAndN
     for (const std::string& r : requests) EXPECT_EQ(r.find("outside"), std::string::npos) << r;
 }
 
+// The site's file server on https. A movie loads a picture from it and sends it a form with
+// POST, whose answer's variables it takes, when the client trusts the server's certificate (the
+// copy's update.caFile names it); a form larger than a movie may send is refused and logged. When
+// the client trusts another authority instead, the picture and the form are refused and logged,
+// and the server never gets the form.
+TEST_F(MovieEngineTest, AMovieReachesAnHttpsFileServerOnlyWhenTheClientTrustsItsCertificate) {
+    sandbox::SandboxSite::Options o = siteIn(dir_);
+    o.httpsFileServer = true;
+    site_.reset();
+    site_ = std::make_unique<sandbox::SandboxSite>(o);
+    const std::string fileServer = site_->clientProperties().at("fileserver.url");
+    ASSERT_EQ(fileServer, site_->updateServer().httpsUrl("/files/"));
+    const std::filesystem::path served = dir_ / "update" / "files";
+    std::filesystem::create_directories(served / "movieparts");
+    QImage sitePicture(70, 30, QImage::Format_RGB32);
+    sitePicture.fill(Qt::red);
+    ASSERT_TRUE(sitePicture.save(QString::fromStdString((served / "movieparts" / "sitepic.png").string())));
+    std::ofstream(served / "answer.txt") << "reply=pong";
+
+    swf::Actions setup;
+    setup.push(9).push("sitepic").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
+    setup.push(fileServer + "movieparts/sitepic.png")
+        .push(1)
+        .var("sitepic")
+        .push("loadMovie")
+        .callMethod()
+        .pop();
+    // The movie's variables go as the form's body; the answer's become the movie's.
+    setup.setVar("greeting", "hello");
+    setup.push("POST").push(fileServer + "form/answer.txt").push(2).var("_root").push("loadVariables");
+    setup.callMethod().pop();
+    // A form of 2 MiB, more than a movie may send.
+    setup.append(enginetest::longText("big", "", "0123456789abcdef", 17));
+    setup.push(14).push("bigform").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
+    setup.var("bigform").push("big").var("big").setMember();
+    setup.push("POST").push(fileServer + "form/big.txt").push(2).var("bigform").push("loadVariables");
+    setup.callMethod().pop();
+
+    struct Case {
+        const char* what;
+        bool trusted;
+    } cases[] = {{"trusted", true}, {"another authority", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir_ / "client.out");
+        const size_t formsBefore = site_->updateServer().bodies().size();
+        std::vector<std::string> env;
+        // The router's certificate: a store that holds nothing of the file server's.
+        if (!c.trusted)
+            env.push_back("GC_UPDATE_CAFILE=" + (site_->clientDir() / "resources/poker.dat").string());
+        putLoginMovie(std::string("https-") + (c.trusted ? "t" : "u") + "-{sitepic._width}-{reply}", setup,
+                      45);
+        startEngineClient(env);
+        const std::optional<std::string> seen = loginHolding(std::string("https-") + (c.trusted ? "t" : "u"));
+        ASSERT_TRUE(seen) << clientOutput();
+        const std::vector<std::string> bodies = site_->updateServer().bodies();
+        if (c.trusted) {
+            EXPECT_NE(seen->find("-70-pong"), std::string::npos) << *seen;
+            // A real POST, with the movie's variables as its body.
+            ASSERT_EQ(bodies.size(), formsBefore + 1);
+            EXPECT_EQ(bodies.back().rfind("POST /files/form/answer.txt ", 0), 0u) << bodies.back();
+            EXPECT_NE(bodies.back().find("greeting=hello"), std::string::npos) << bodies.back();
+            EXPECT_TRUE(
+                waitForOutput("Movie login.dat asked for " + fileServer + "form/big.txt; refused", 10s))
+                << clientOutput();
+            EXPECT_NE(clientOutput().find("more than the 1048576 a movie may send"), std::string::npos)
+                << clientOutput();
+            EXPECT_EQ(clientOutput().find("asked for " + fileServer + "movieparts"), std::string::npos)
+                << clientOutput();
+        } else {
+            EXPECT_EQ(seen->find("pong"), std::string::npos) << *seen;
+            EXPECT_EQ(seen->find("-70"), std::string::npos) << *seen;
+            for (const std::string file : {"movieparts/sitepic.png", "form/answer.txt"}) {
+                EXPECT_TRUE(
+                    waitForOutput("Movie login.dat asked for " + fileServer + file + "; refused", 10s))
+                    << clientOutput();
+            }
+            EXPECT_NE(clientOutput().find("certificate"), std::string::npos) << clientOutput();
+            EXPECT_EQ(bodies.size(), formsBefore) << "the untrusted server was sent the form";
+        }
+        watch();
+        client_->signal(SIGTERM);
+        auto status = client_->wait(90s);
+        ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
+        client_.reset();
+    }
+}
+
 }  // namespace
 }  // namespace e2e

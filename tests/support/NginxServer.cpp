@@ -163,6 +163,13 @@ std::vector<std::string> NginxServer::requests() const {
     return paths;
 }
 
+std::vector<std::string> NginxServer::bodies() const {
+    std::vector<std::string> lines;
+    std::ifstream in(prefix_ / "bodies.log");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 int NginxServer::closedPort() {
     return freePort();
 }

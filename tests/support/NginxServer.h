@@ -4,8 +4,10 @@
 // temporary files in a folder of its own. Locations: /files/ (the folder's
 // "files" subfolder), /missing/ (404), /broken/ (500), /moved/ (a redirect to
 // /files/), /slow/ (/files/ at 16 bytes a second), /up/ (a redirect to
-// /files/ over https). With https on, a second server answers https on
-// tlsPort() with /files/ and /down/ (a redirect to /files/ over plain http),
+// /files/ over https), /files/form/ (a form's answer: the file of that name
+// under /files/ for any method, each request's method, type and body logged,
+// bodies()). With https on, a second server answers https on tlsPort() with
+// /files/, /files/form/ and /down/ (a redirect to /files/ over plain http),
 // its certificate made by openssl for 127.0.0.1 (certificateFile()).
 
 #include <sys/types.h>
@@ -32,6 +34,9 @@ public:
     std::filesystem::path certificateFile() const { return prefix_ / "server.crt"; }
     // The request paths logged so far, in order.
     std::vector<std::string> requests() const;
+    // The requests to /files/form/ so far, in order: "<method> <path> <content type> <body>",
+    // as nginx logs them ("-" for none; quotes and unprintable bytes as \xHH).
+    std::vector<std::string> bodies() const;
     // A port on 127.0.0.1 that nothing listens on.
     static int closedPort();
 

@@ -45,7 +45,8 @@ std::atomic<int> stopSignal{0};
 void usage() {
     std::cerr
         << "usage: sandbox_site [--site DIR] [--install DIR] [--movies swf|scripted] [--runtime PROGRAM]\n"
-           "                    [--scripts DIR] [--password TEXT] [--run-client] [-- client arguments]\n";
+           "                    [--scripts DIR] [--password TEXT] [--https-files] [--run-client]\n"
+           "                    [-- client arguments]\n";
 }
 
 // Lists the router's functions and the game-list requests until told to stop.
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
             options.movieScripts = value();
         } else if (a == "--password") {
             options.password = value();
+        } else if (a == "--https-files") {
+            options.httpsFileServer = true;
         } else if (a == "--run-client") {
             runClient = true;
         } else if (a == "--") {
@@ -184,6 +187,7 @@ int runSite(const sandbox::SandboxSite::Options& options, bool runClient,
         std::cout << "sandbox: client copy   " << site.clientDir().string() << "\n"
                   << "sandbox: properties    " << site.propertiesUrl() << "\n"
                   << "sandbox: manifest      " << site.manifestUrl() << "\n"
+                  << "sandbox: file server   " << site.fileServerUrl() << "\n"
                   << "sandbox: router        127.0.0.1:" << site.router().port() << " (TLS)\n"
                   << "sandbox: game lists    127.0.0.1:" << site.gameListMaster().port()
                   << ", 127.0.0.1:" << site.gameListBackup().port() << "\n"

@@ -167,7 +167,7 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
 
     fs::path updateRoot = options_.siteDir / "update";
     fs::create_directories(updateRoot / "files");
-    updateServer_ = std::make_unique<testsupport::NginxServer>(updateRoot);
+    updateServer_ = std::make_unique<testsupport::NginxServer>(updateRoot, options_.httpsFileServer);
     if (!updateServer_->isRunning()) throw std::runtime_error("The update server did not start");
 
     copyClient();
@@ -192,7 +192,7 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
         {"gamelist.backup.hostname", loopback},
         {"gamelist.backup.port", std::to_string(backup_->port())},
         {"gamelist.refreshInterval", "15000"},
-        {"fileserver.url", updateServer_->url("/files/")},
+        {"fileserver.url", fileServerUrl()},
         {"gameclient.systemtray", "true"},
         {"url.notification.performance", "https://www.sandbox.invalid/help/performance"},
         {"update.manifest.location", manifestUrl()},
@@ -225,6 +225,15 @@ SandboxSite::~SandboxSite() = default;
 
 std::string SandboxSite::propertiesUrl() const {
     return propertiesServer_->url("/properties");
+}
+
+std::string SandboxSite::fileServerUrl() const {
+    return options_.httpsFileServer ? updateServer_->httpsUrl("/files/") : updateServer_->url("/files/");
+}
+
+fs::path SandboxSite::fileServerCertificate() const {
+    // Beside the copy, not in it: the manifest lists every file of the copy.
+    return options_.httpsFileServer ? options_.siteDir / "fileserver.crt" : fs::path();
 }
 
 std::string SandboxSite::manifestUrl() const {
@@ -289,6 +298,7 @@ void SandboxSite::writeMovieSettings() {
             key.erase(0, key.find_first_not_of(" \t"));
             if (key == gaming::client::movie::MovieControl::RUNTIME_SETTING || key == "router.truststore" ||
                 key == gaming::client::UpdateUtils::ALLOW_PLAIN_HTTP_SETTING ||
+                key == gaming::client::UpdateUtils::CA_FILE_SETTING ||
                 key == gaming::client::SingleInstanceLock::FOLDER_SETTING)
                 continue;
             kept += line + "\n";
@@ -300,6 +310,13 @@ void SandboxSite::writeMovieSettings() {
     std::string text = kept + "router.truststore=" + std::string(TRUST_STORE) + "\n" +
                        std::string(gaming::client::UpdateUtils::ALLOW_PLAIN_HTTP_SETTING) + "=true\n" +
                        std::string(gaming::client::SingleInstanceLock::FOLDER_SETTING) + "=.\n";
+    if (options_.httpsFileServer) {
+        // The file server's certificate was made for this run; the copy trusts it alone.
+        fs::copy_file(updateServer_->certificateFile(), fileServerCertificate(),
+                      fs::copy_options::overwrite_existing);
+        text += std::string(gaming::client::UpdateUtils::CA_FILE_SETTING) + "=" +
+                fs::absolute(fileServerCertificate()).string() + "\n";
+    }
     if (!options_.movieRuntime.empty()) {
         text += std::string(gaming::client::movie::MovieControl::RUNTIME_SETTING) + "=" +
                 fs::absolute(options_.movieRuntime).string() + "\n";

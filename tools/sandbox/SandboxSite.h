@@ -45,6 +45,10 @@ public:
         std::string password = "sandbox";
         int casinoId = 1;
         int environmentId = 1;
+        // The file server (the client properties' "fileserver.url") on https, its certificate
+        // made for this site and trusted by the client copy through its update.caFile setting
+        // (fileServerCertificate()); the manifest and update files stay on plain http.
+        bool httpsFileServer = false;
         // Client properties added to (or replacing) the site's own.
         std::map<std::string, std::string> extraProperties;
     };
@@ -64,6 +68,10 @@ public:
     // restarted, which no one here started.
     std::vector<pid_t> runningClients(bool withUpdater = false) const;
     std::string propertiesUrl() const;
+    // The file server's address, "fileserver.url".
+    std::string fileServerUrl() const;
+    // The certificate of the https file server, which the copy trusts; empty without https.
+    std::filesystem::path fileServerCertificate() const;
     std::string manifestUrl() const;
 
     // The client properties the properties server hands out (plain text).

@@ -1,7 +1,8 @@
 // The movies' road to the site's own file server: a movie the engine plays asks for a file there,
-// and the client fetches it with the update's HTTP code (its certificate checks, redirects never
-// from https down to http), bounded as a movie is.
-#include <sstream>
+// and the client fetches it with the update's HTTP code (its certificate checks, the authorities
+// of the setting UpdateUtils::CA_FILE_SETTING, redirects never from https down to http), bounded
+// as a movie is. A movie's form goes as a POST with its body.
+#include <span>
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/platform/movie/EngineMovieRuntime.h"
@@ -12,28 +13,33 @@ namespace gaming::client {
 
 namespace {
 
-movie::SiteFile fetchForMovie(const std::string& url, int64_t maxBytes) {
+movie::SiteFile fetchForMovie(const std::string& url, const movie::SitePost* post, int64_t maxBytes) {
     movie::SiteFile file;
     ResourceHttpClient::Options options;
     // A movie waits for its file: a server that stops sending is given up sooner than an update.
     options.lowSpeedTimeSec = 15;
     const ResourceHttpClient http(options);
-    ResourceFetcher::Limits limits;
-    limits.wireBytes = maxBytes;
-    limits.outputBytes = maxBytes;
-    std::ostringstream body;
+    std::string bytes;
+    // The answer no larger than a movie may be, also when the server named no length.
+    const ResourceHttpClient::Sink sink = [&](std::span<const uint8_t> data) {
+        if (static_cast<int64_t>(bytes.size() + data.size()) > maxBytes)
+            throw DownloadSizeException("larger than the bound of " + std::to_string(maxBytes) + " bytes");
+        bytes.append(reinterpret_cast<const char*>(data.data()), data.size());
+    };
+    const auto type = [&](const std::optional<std::string>& t) { file.contentType = t.value_or(""); };
     try {
-        ResourceFetcher::fetch(
-            http, url, body, false, limits, {}, {},
-            [&](const std::optional<std::string>& type) { file.contentType = type.value_or(""); });
-    } catch (const DownloadSizeException&) {
-        file.refused = "larger than the bound of " + std::to_string(maxBytes) + " bytes";
+        if (post) {
+            http.post(url, {post->body.toStdString(), post->contentType}, sink, false, {}, type);
+        } else {
+            http.get(url, sink, false, {}, type);
+        }
+    } catch (const DownloadSizeException& e) {
+        file.refused = e.what();
         return file;
     } catch (const std::exception& e) {
         file.refused = std::string("the file server did not give it: ") + e.what();
         return file;
     }
-    const std::string bytes = std::move(body).str();
     file.data = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     return file;
 }

@@ -5,9 +5,11 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 #include "gaming/client/framework/InterruptedException.h"
 #include "gaming/client/update/DownloadIoException.h"
+#include "gaming/client/update/UpdateUtils.h"
 
 namespace gaming::client {
 
@@ -87,6 +89,18 @@ void globalInit() {
 
 void ResourceHttpClient::get(const std::string& url, const Sink& sink, bool exactly200, std::stop_token stop,
                              const HeaderCheck& headerCheck) const {
+    transfer(url, nullptr, sink, exactly200, stop, headerCheck);
+}
+
+void ResourceHttpClient::post(const std::string& url, const Post& post, const Sink& sink, bool exactly200,
+                              std::stop_token stop, const HeaderCheck& headerCheck) const {
+    for (char c : post.contentType)
+        if (c < 0x20 || c > 0x7E) throw std::invalid_argument("A content type with a control character");
+    transfer(url, &post, sink, exactly200, stop, headerCheck);
+}
+
+void ResourceHttpClient::transfer(const std::string& url, const Post* post, const Sink& sink, bool exactly200,
+                                  std::stop_token stop, const HeaderCheck& headerCheck) const {
     globalInit();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) throw DownloadIoException("Unable to start a transfer", 0, true);
@@ -108,7 +122,26 @@ void ResourceHttpClient::get(const std::string& url, const Sink& sink, bool exac
     curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, options_.lowSpeedBytes);
     curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, options_.lowSpeedTimeSec);
     curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-    if (!options_.caFile.empty()) curl_easy_setopt(curl.get(), CURLOPT_CAINFO, options_.caFile.c_str());
+    // A named file that cannot be read fails every https transfer: never the system's instead.
+    const std::string caFile = options_.caFile.empty() ? UpdateUtils::trustedCaFile() : options_.caFile;
+    if (!caFile.empty()) {
+        curl_easy_setopt(curl.get(), CURLOPT_CAINFO, caFile.c_str());
+        // Only these: the system's folder of authorities, where the library has one, is not read.
+        curl_easy_setopt(curl.get(), CURLOPT_CAPATH, nullptr);
+    }
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
+    if (post) {
+        curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
+        curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, post->body.data());
+        curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post->body.size()));
+        // The body goes at once, without first waiting for the server's leave.
+        headers.reset(curl_slist_append(nullptr, "Expect:"));
+        // (Appending to a list keeps its head.)
+        if (!headers || (!post->contentType.empty() &&
+                         !curl_slist_append(headers.get(), ("Content-Type: " + post->contentType).c_str())))
+            throw DownloadIoException("Unable to start a transfer", 0, true);
+        curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+    }
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, onData);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, onProgress);

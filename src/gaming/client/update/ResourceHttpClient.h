@@ -19,7 +19,8 @@ public:
         long lowSpeedBytes = 1;
         long lowSpeedTimeSec = 30;
         long maxRedirects = 5;
-        // Certificate authorities to trust instead of the system's, if set.
+        // Certificate authorities to trust instead of the system's, if set;
+        // otherwise those of the setting UpdateUtils::CA_FILE_SETTING, if set.
         std::string caFile;
     };
     using Sink = std::function<void(std::span<const uint8_t>)>;
@@ -37,9 +38,23 @@ public:
     void get(const std::string& url, const Sink& sink, bool exactly200 = false, std::stop_token stop = {},
              const HeaderCheck& headerCheck = {}) const;
 
+    // A body to send, and its content type (printable characters only).
+    struct Post {
+        std::string body;
+        std::string contentType;
+    };
+    // As get, sending the body with POST. A redirect of 301, 302 or 303 goes on with GET and no
+    // body, as a browser's would. Throws std::invalid_argument for a content type that could
+    // not be a header's value.
+    void post(const std::string& url, const Post& post, const Sink& sink, bool exactly200 = false,
+              std::stop_token stop = {}, const HeaderCheck& headerCheck = {}) const;
+
     const Options& options() const { return options_; }
 
 private:
+    void transfer(const std::string& url, const Post* post, const Sink& sink, bool exactly200,
+                  std::stop_token stop, const HeaderCheck& headerCheck) const;
+
     Options options_;
 };
 

@@ -72,6 +72,13 @@ bool UpdateUtils::plainHttpAllowed() {
     return equalsIgnoreCase(ClientSettings::get(ALLOW_PLAIN_HTTP_SETTING, "false"), "true");
 }
 
+std::string UpdateUtils::trustedCaFile() {
+    const std::string named = ClientSettings::get(CA_FILE_SETTING, "");
+    if (named.empty()) return named;
+    const std::filesystem::path file(named);
+    return file.is_absolute() ? named : (ClientSettings::programDirectory() / file).string();
+}
+
 bool UpdateUtils::isAcceptableAddress(std::string_view url, bool allowPlainHttp) {
     auto scheme = [&](std::string_view s) {
         return url.size() > s.size() && equalsIgnoreCase(url.substr(0, s.size()), s);

@@ -15,6 +15,11 @@ public:
     // The setting that lets the properties and the manifest come over plain
     // http (a test or sandbox site); anything but "true" keeps them on https.
     static constexpr std::string_view ALLOW_PLAIN_HTTP_SETTING = "update.allowPlainHttp";
+    // The setting that names the PEM file of the certificate authorities the
+    // client's downloads (the update's files, the movies' files of the site's
+    // file server) trust instead of the system's: a site whose servers carry
+    // certificates of its own authority. Relative to the program's folder.
+    static constexpr std::string_view CA_FILE_SETTING = "update.caFile";
 
     // The file's MD5 as 32 lower-case hexadecimal digits; throws
     // std::runtime_error when the file cannot be read.
@@ -25,6 +30,9 @@ public:
 
     // Whether the setting allows plain http for the properties and manifest.
     static bool plainHttpAllowed();
+    // The file the setting names (a relative one taken from the program's
+    // folder); empty when it names none, and the system's authorities hold.
+    static std::string trustedCaFile();
     // An https address, or a plain http one when allowPlainHttp is set.
     static bool isAcceptableAddress(std::string_view url, bool allowPlainHttp);
 

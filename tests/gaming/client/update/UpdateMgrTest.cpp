@@ -497,6 +497,70 @@ TEST(UpdateMgrHttps, RedirectsNeverGoFromHttpsDownToHttp) {
     }
 }
 
+// The authorities the client's downloads trust: those of the setting update.caFile when it names
+// a file, the system's otherwise; a named file that cannot be read trusts nothing.
+TEST(ResourceHttpClientTrust, TheCaFileSettingDecidesWhichServersAreTrusted) {
+    UpdateTempDir served;
+    updateWriteFile(served / "files/a.dat", "secure content");
+    NginxServer server(served.path(), true);
+    ASSERT_TRUE(server.isRunning());
+    struct Case {
+        const char* name;
+        std::optional<std::string> setting;
+        bool fetched;
+    } cases[] = {
+        {"the server's certificate", server.certificateFile().string(), true},
+        {"no setting: the system's authorities", std::nullopt, false},
+        {"a file that is not there", (served / "none.pem").string(), false},
+    };
+    const std::string variable = "GC_UPDATE_CAFILE";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setting) {
+            ::setenv(variable.c_str(), c.setting->c_str(), 1);
+        } else {
+            ::unsetenv(variable.c_str());
+        }
+        std::string body;
+        std::string error;
+        try {
+            ResourceHttpClient().get(server.httpsUrl("/files/a.dat"), [&](std::span<const uint8_t> bytes) {
+                body.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            });
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        ::unsetenv(variable.c_str());
+        EXPECT_EQ(c.fetched ? "secure content" : "", body);
+        EXPECT_EQ(c.fetched, error.empty()) << error;
+    }
+}
+
+// A POST carries its body and type to the server and gives the answer; a type that could add a
+// header of its own is refused before anything is sent.
+TEST(ResourceHttpClientPost, TheBodyAndItsTypeReachTheServer) {
+    UpdateTempDir served;
+    updateWriteFile(served / "files/answer.txt", "reply=pong");
+    NginxServer server(served.path());
+    ASSERT_TRUE(server.isRunning());
+    std::string answer;
+    auto sink = [&](std::span<const uint8_t> bytes) {
+        answer.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    };
+    ResourceHttpClient().post(server.url("/files/form/answer.txt"),
+                              {"greeting=hello&n=2", "application/x-www-form-urlencoded"}, sink);
+    EXPECT_EQ("reply=pong", answer);
+    EXPECT_THROW(ResourceHttpClient().post(server.url("/files/form/answer.txt"),
+                                           {"a=1", "text/plain\r\nX-Extra: 1"}, sink),
+                 std::invalid_argument);
+    // nginx logs a request once it has finished with it.
+    for (int i = 0; i < 100 && server.bodies().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ((std::vector<std::string>{
+                  "POST /files/form/answer.txt application/x-www-form-urlencoded greeting=hello&n=2"}),
+              server.bodies());
+}
+
 TEST_F(UpdateMgrTest, ALinkOnTheWayIsAPermissionError) {
     UpdateTempDir elsewhere;
     fs::create_directory_symlink(elsewhere.path(), install / "movies");

@@ -85,6 +85,12 @@ struct SiteFile {
     std::string refused;      // why the movie does not get it; empty when it does
 };
 
+// The body a movie sends to the site's file server (a form of its variables), with its type.
+struct SitePost {
+    QByteArray body;
+    std::string contentType;
+};
+
 // What the module asks of the client.
 class EngineModuleHost {
 public:
@@ -100,8 +106,9 @@ public:
     // address lies on the site's own file server: https, plain http only where the deployment
     // allows it). UI thread.
     virtual std::string siteFileRefusal(const std::string& url) = 0;
-    // Fetches such a file, no larger than a movie may be. Blocks: never called on the UI thread.
-    virtual SiteFile fetchSiteFile(const std::string& url) = 0;
+    // Fetches such a file, no larger than a movie may be: with GET, or with POST and the body
+    // when `post` is given. Blocks: never called on the UI thread.
+    virtual SiteFile fetchSiteFile(const std::string& url, const SitePost* post) = 0;
 
 protected:
     ~EngineModuleHost() = default;

@@ -51,10 +51,10 @@ public:
         return EngineMovieRuntime::siteFileRefusal(url, road.address(),
                                                    road.allowPlainHttp && road.allowPlainHttp());
     }
-    SiteFile fetchSiteFile(const std::string& url) override {
+    SiteFile fetchSiteFile(const std::string& url, const SitePost* post) override {
         const EngineMovieRuntime::SiteFileRoad road = siteFileRoad();
         if (!road.fetch) return SiteFile{{}, {}, "the client has no file-server address"};
-        return road.fetch(url,
+        return road.fetch(url, post,
                           ClientSettings::getInt(SwfFile::MAX_LENGTH_SETTING, SwfFile::DEFAULT_MAX_LENGTH));
     }
 

@@ -54,12 +54,13 @@ public:
 
     // The movies' road to the site's own file server, given by the client's hub: the server's
     // address (the client properties'), whether the deployment allows plain http, and the fetch
-    // (the client's HTTP code; blocks; at most `maxBytes`). Until it is given, and for every
-    // address off that server, a movie's request to another site is refused.
+    // (the client's HTTP code: GET, or POST with the body when there is one; blocks; at most
+    // `maxBytes`). Until it is given, and for every address off that server, a movie's request
+    // to another site is refused.
     struct SiteFileRoad {
         std::function<std::string()> address;
         std::function<bool()> allowPlainHttp;
-        std::function<SiteFile(const std::string& url, int64_t maxBytes)> fetch;
+        std::function<SiteFile(const std::string& url, const SitePost* post, int64_t maxBytes)> fetch;
     };
     static void setSiteFileRoad(SiteFileRoad road);
     // Why a movie may not have the file at `url` fetched from the site's file server `server`;

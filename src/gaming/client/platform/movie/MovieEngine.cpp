@@ -111,11 +111,12 @@ bool MovieEngine::waitForSpare(EnginePlayer* player) {
 
 void MovieEngine::spareReady() {
     spareReady_ = true;
-    // The first waiting player that is still there takes the page; the others take the next one,
-    // which a movie's start prepares, or their own after the wait.
+    // The first waiting player that still waits takes the page; the others take the next one,
+    // which a movie's start prepares, or their own after the wait. One that no longer waits (it
+    // played on a page of its own once its wait was over, or failed) leaves the page to the next.
     while (!waiting_.isEmpty()) {
         QPointer<EnginePlayer> next = waiting_.takeFirst();
-        if (!next) continue;
+        if (!next || !next->waitsForSpare()) continue;
         QMetaObject::invokeMethod(
             next,
             [next] {

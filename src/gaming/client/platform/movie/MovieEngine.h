@@ -14,6 +14,7 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,8 +216,9 @@ public:
     // or empty with the reason when it is not one the movie may load.
     QString besideFile(const QString& relative, QString* why) const;
     // Answers the movie's request to another site: fetched by the client when it is the site's
-    // own file server, refused and logged otherwise.
-    void fetchForMovie(QWebEngineUrlRequestJob* job, const QString& address);
+    // own file server (with POST and the body when `post` is given), refused and logged otherwise.
+    void fetchForMovie(QWebEngineUrlRequestJob* job, const QString& address,
+                       std::optional<SitePost> post = std::nullopt);
     // A request of the movie's page that was refused (logged once per address).
     void onAddressRefused(const QUrl& url, const QString& why);
     // The page (MoviePage.html, a resource of the engine module) with its script policy.
@@ -230,6 +232,8 @@ public:
     // Plays the prepared movie in the control's area; a player that waited for the spare page
     // is played again once it is ready. Does nothing for one that plays already.
     void play();
+    // Waits for the spare page still: neither played nor failed since it began to.
+    bool waitsForSpare() const { return waitedForSpare_ && state_ == State::Created; }
 
 private:
     void prepared(PreparedMovie movie);

@@ -14,6 +14,14 @@
 
 namespace gaming::client::movie {
 
+namespace {
+
+// The largest body a movie's POST may carry. The page sends it inside an address, which the web
+// engine takes up to 2 MiB long; MoviePage.html holds the same bound.
+constexpr qint64 MAX_POST_BYTES = 1 << 20;
+
+}  // namespace
+
 void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     const QUrl url = job->requestUrl();
     const QStringList parts = url.path().split('/', Qt::SkipEmptyParts);
@@ -42,7 +50,37 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        asking->fetchForMovie(job, QUrl::fromPercentEncoding(url.query(QUrl::FullyEncoded).toUtf8()));
+        const QByteArray query = url.query(QUrl::FullyEncoded).toUtf8();
+        if (!query.startsWith("post&")) {
+            asking->fetchForMovie(job, QUrl::fromPercentEncoding(query));
+            return;
+        }
+        // This web engine hands a scheme's handler no request body: the page puts a POST's into
+        // the address, "fetch/<player>?post&<address>&<type>&<length>&<body, base64url>".
+        const QList<QByteArray> fields = query.split('&');
+        const QString address = fields.size() == 5 ? QUrl::fromPercentEncoding(fields[1]) : QString();
+        bool counted = false;
+        const qint64 length = fields.size() == 5 ? fields[3].toLongLong(&counted) : -1;
+        SitePost post;
+        post.contentType = QUrl::fromPercentEncoding(fields.value(2)).toStdString();
+        const auto body = QByteArray::fromBase64Encoding(
+            fields.value(4), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (address.isEmpty() || !counted || !body ||
+            (length <= MAX_POST_BYTES && body.decoded.size() != length)) {
+            job->fail(QWebEngineUrlRequestJob::UrlInvalid);
+            return;
+        }
+        if (length > MAX_POST_BYTES) {
+            asking->onAddressRefused(QUrl(address),
+                                     QStringLiteral("a POST of %1 bytes, more than the %2 a movie "
+                                                    "may send")
+                                         .arg(length)
+                                         .arg(MAX_POST_BYTES));
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        post.body = body.decoded;
+        asking->fetchForMovie(job, address, std::move(post));
         return;
     }
     if (parts[0] == "engine") {
@@ -156,7 +194,8 @@ QString EnginePlayer::besideFile(const QString& relative, QString* why) const {
     return real;
 }
 
-void EnginePlayer::fetchForMovie(QWebEngineUrlRequestJob* job, const QString& address) {
+void EnginePlayer::fetchForMovie(QWebEngineUrlRequestJob* job, const QString& address,
+                                 std::optional<SitePost> post) {
     // The client fetches what lies on the site's own file server; nothing else reaches the movie.
     const std::string why = MovieEngine::host()->siteFileRefusal(address.toStdString());
     if (!why.empty()) {
@@ -166,8 +205,8 @@ void EnginePlayer::fetchForMovie(QWebEngineUrlRequestJob* job, const QString& ad
     }
     QPointer<QWebEngineUrlRequestJob> pending(job);
     QPointer<EnginePlayer> self(this);
-    QThreadPool::globalInstance()->start([pending, self, address] {
-        SiteFile file = MovieEngine::host()->fetchSiteFile(address.toStdString());
+    QThreadPool::globalInstance()->start([pending, self, address, post = std::move(post)] {
+        SiteFile file = MovieEngine::host()->fetchSiteFile(address.toStdString(), post ? &*post : nullptr);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [pending, self, address, file = std::move(file)]() mutable {

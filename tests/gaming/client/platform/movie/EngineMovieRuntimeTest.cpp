@@ -490,6 +490,45 @@ TEST_F(EngineRuntimeTest, TheEngineStartedEarlyGivesTheFirstMovieItsPage) {
     EXPECT_NE(engine->findByPage(early), nullptr);
 }
 
+// Two movies wait in turn for the page the engine starts early. The first stops waiting (its wait
+// is over at once, and it plays on a page of its own or fails); the page, once ready, goes to the
+// second, which still waits, and not to the first.
+TEST_F(EngineRuntimeTest, ThePageStartedEarlyGoesToAMovieThatStillWaitsForIt) {
+    movie::MovieEngine* engine = movie::MovieEngine::instance(ENGINE_DIR);
+    if (!engine->spareId().isEmpty() || engine->playerCount() > 0)
+        GTEST_SKIP() << "the engine has played in this process already: run the case alone, as ctest does";
+    EngineMovieRuntime::startEarly();
+    const QString early = engine->spareId();
+    ASSERT_FALSE(early.isEmpty()) << "no page was started";
+    // The first movie's wait, and its bound on a ready report, end at once.
+    ::setenv("GC_MOVIE_ENGINE_READYTIMEOUTMS", "1", 1);
+    player->loadMovie(0, "file://" + write("first.dat", enginetest::linkedMovie("first")));
+    // It plays on a page of its own, or, its ready report not come within the bound, fails (its
+    // view gone at once): either way it waits no more.
+    ASSERT_TRUE(
+        waitFor([&] { return webView() != nullptr || warned("did not report ready within 1 ms"); }, 30000))
+        << "the first movie never played";
+    ::setenv("GC_MOVIE_ENGINE_READYTIMEOUTMS", "120000", 1);
+    ASSERT_FALSE(engine->hasReadySpare())
+        << "the page was ready before the second movie came: nothing waited";
+
+    auto first = std::move(player);
+    auto firstRecorder = recorder;
+    recorder = std::make_shared<Recorder>();
+    player = std::make_unique<FlashPlayer>(&window, 0, recorder);
+    player->setGeometry(0, 0, 400, 300);
+    player->show();
+    player->loadMovie(0, "file://" + write("second.dat", enginetest::linkedMovie("second")));
+    // Well within the second movie's own wait.
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|second ready complete"); }, 60000))
+        << (warnings.empty() ? "" : warnings.back());
+    QWebEngineView* view = player->findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->page()->url().path(), "/" + early + "/index.html");
+    first->dispose();
+    (void)first.release();
+}
+
 TEST_F(EngineRuntimeTest, BridgeJoinsOnlyTheEnginesOwnSockets) {
     // The engine starts with the first movie.
     player->loadMovie(0, "file://" + write("login.dat", enginetest::linkedMovie("login")));
