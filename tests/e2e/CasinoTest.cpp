@@ -128,7 +128,9 @@ TEST_F(CasinoTest, EachCasinoGameOpensFromTheLobbyPlaysARoundAndLeaves) {
                               "^game state gamePaytable 8,FOUR_KIND,25\\|8,FOUR_KIND_ACES,80#2,PAIR,1$"));
     EXPECT_TRUE(transcriptHas("videopoker", "^game state deal AH\\|KH\\|7C\\|7D\\|2S,$"));
     EXPECT_TRUE(transcriptHas("videopoker", "^game state gameId VP-1$"));
-    EXPECT_TRUE(transcriptHas("videopoker", "^game state redeal 7H\\|7S\\|7C\\|7D\\|2S,.*,W$"))
+    // The hand is described in the client's words, its comma no field of the text's own.
+    EXPECT_TRUE(
+        transcriptHas("videopoker", "^game state redeal 7H\\|7S\\|7C\\|7D\\|2S,Four of a kind — Sevens,W$"))
         << dump("videopoker");
     EXPECT_TRUE(transcriptHas("videopoker", "^game state playerWinnings 125\\.00$"));
     EXPECT_TRUE(transcriptHas("videopoker", "^game state winningResultTypes 8$"));

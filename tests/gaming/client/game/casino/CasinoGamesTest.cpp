@@ -3,10 +3,13 @@
 #include <functional>
 #include <type_traits>
 
+#include "gaming/client/flash/MovieText.h"
+#include "gaming/client/game/GameResultType.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/backgammon/BackgammonFlashPanel.h"
 #include "gaming/client/game/blackjack/BlackjackFlashPanel.h"
 #include "gaming/client/game/casino/CaribbeanStudFlashPanel.h"
+#include "gaming/client/game/casino/CasinoGameTexts.h"
 #include "gaming/client/game/casino/CasinoTestSupport.h"
 #include "gaming/client/game/casino/RouletteFlashPanel.h"
 #include "gaming/client/game/casino/VideoPokerFlashPanel.h"
@@ -31,6 +34,31 @@ TEST(VideoPokerTextsTest, PaytableRowsAreGroupedByKey) {
         {"1|1|1", "1|1|1"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(VideoPokerFlashPanel::reformatPaytable(in), out) << in;
+}
+
+TEST(CasinoTextsTest, AResultsWordingIsOneFieldOfAMovieText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Four of a kind, Sevens", "Four of a kind — Sevens"},
+        {"A full house, Kings full of Sevens", "A full house — Kings full of Sevens"},
+        {"Two pair, Kings and Sevens", "Two pair — Kings and Sevens"},
+        {"a,b", "a — b"},
+        {"ends,", "ends —"},
+        {"A pair of Kings", "A pair of Kings"},
+        {"", ""},
+    };
+    for (const auto& [wording, field] : cases) {
+        EXPECT_EQ(CasinoGameTexts::asOneField(wording), field) << wording;
+        EXPECT_TRUE(MovieField::fits(CasinoGameTexts::asOneField(wording), MovieField::Place::ENTRY))
+            << wording;
+    }
+    // Every result the client can describe stays one entry of the video poker's hand list.
+    for (const GameResultType* result : GameResultType::values()) {
+        const auto described =
+            CasinoGameTexts::describeResult(std::to_string(result->getKey()) + ",SEVEN,KING");
+        ASSERT_TRUE(described) << result->getKey();
+        EXPECT_FALSE(described->empty()) << result->getKey();
+        EXPECT_TRUE(MovieField::fits(*described, MovieField::Place::ENTRY)) << *described;
+    }
 }
 
 TEST(RouletteTextsTest, ActionsSplitAfterTheTitleAndOneCharacter) {
@@ -222,6 +250,12 @@ TEST_F(VideoPokerTest, ARoundReachesTheMovieAsTheServerReportsIt) {
     ASSERT_EQ(data.getRedealtHands().size(), 2u);
     EXPECT_EQ(data.getRedealtHands()[0].substr(0, 15), "7H|7S|7C|7D|2S,");
     EXPECT_EQ(data.getRedealtHands()[1].substr(data.getRedealtHands()[1].size() - 2), ",L");
+    // Each hand keeps its description, in the words the client's language gives the result.
+    const auto sevens = CasinoGameTexts::describeResult("8,SEVEN");
+    ASSERT_TRUE(sevens && !sevens->empty());
+    EXPECT_EQ(data.getRedealtHands()[0], "7H|7S|7C|7D|2S," + *sevens + ",W");
+    EXPECT_EQ(data.getRedealtHands()[1],
+              "2C|3D|9H|JS|KC," + *CasinoGameTexts::describeResult("1,KING") + ",L");
     EXPECT_EQ(data.getWinningHandResultKeysAsCSV(), "8");
     panel->handleServerMessage(success(F::REDEAL, {redealt("AH,AS,AC,AD,2S", "999,ACE", true)}));
     data = panel->getGameData();
