@@ -380,6 +380,8 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              // The opponent's 4-2 hits it: the checker waits on the bar.
              ASSERT_TRUE(waitForSent("game state moveChecker 4,7/11,1")) << clientOutput();
              ASSERT_TRUE(waitForShown("backgammon", "bar", "W1")) << clientOutput();
+             EXPECT_TRUE(waitForShown("backgammon", "barNote", "Your checker on the bar comes in first"))
+                 << clientOutput();
              ASSERT_TRUE(waitForShown("backgammon", "offered", "You may roll / resign")) << clientOutput();
              shot("backgammon-hit");
              ASSERT_TRUE(click(at, 55, 430));  // roll 6-3: only the 3 comes in
@@ -417,6 +419,7 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
                  << clientOutput();
              ASSERT_TRUE(waitForShown("backgammon", "mv_1", "24 to 18")) << clientOutput();
              EXPECT_EQ(shown("backgammon")["bar"], "");
+             EXPECT_EQ(shown("backgammon")["barNote"], "");
              shot("backgammon-entered");
              ASSERT_TRUE(click(at, 455, 430));  // resign
              ASSERT_TRUE(waitForShown("backgammon", "winner", "Gammoner wins 2.00")) << clientOutput();
