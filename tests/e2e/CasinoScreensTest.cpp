@@ -327,9 +327,9 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
           472},
          videoPoker},
         // Backgammon (backgammon.movie), a game of the lobby's backgammon grid: the first move's
-        // Play button 130,326; Roll 10,414; Double 105,414; Finish 200,414; Resign 410,414;
-        // Leave 690,414; the chat line 10,456 and its Say 620,454. The game takes a hit and comes
-        // back in from the bar.
+        // Play button 130,326; Roll 10,414; Double 105,414; Finish 200,414; Take back 295,414;
+        // Resign 410,414; Leave 690,414; the chat line 10,456 and its Say 620,454. The game takes
+        // a hit and comes back in from the bar.
         {{"backgammon", "backgammon", 0, QColor(0x7f, 0x4f, 0x24), 0, 740, 430},
          [this](const Place& at) {
              ASSERT_TRUE(waitForSent("game state availableMoves 8/5")) << clientOutput();
@@ -421,6 +421,16 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              EXPECT_EQ(shown("backgammon")["bar"], "");
              EXPECT_EQ(shown("backgammon")["barNote"], "");
              shot("backgammon-entered");
+             // Taken back, the checker is on the bar again, and comes in again.
+             ASSERT_TRUE(click(at, 350, 430));  // take back
+             ASSERT_TRUE(waitForGameFunction(0, FunctionNameEnum::UNDO));
+             ASSERT_TRUE(waitForShown("backgammon", "said", "Your move with the 3 is taken back"))
+                 << clientOutput();
+             EXPECT_TRUE(waitForShown("backgammon", "bar", "W1")) << clientOutput();
+             ASSERT_TRUE(waitForShown("backgammon", "mv_1", "bar to 22")) << clientOutput();
+             ASSERT_TRUE(click(at, 160, 339));
+             ASSERT_TRUE(waitForShown("backgammon", "mv_1", "24 to 18")) << clientOutput();
+             EXPECT_EQ(shown("backgammon")["bar"], "");
              ASSERT_TRUE(click(at, 455, 430));  // resign
              ASSERT_TRUE(waitForShown("backgammon", "winner", "Gammoner wins 2.00")) << clientOutput();
          }},

@@ -1,6 +1,9 @@
 #include "SandboxBackgammon.h"
 
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "SandboxMessages.h"
 #include "gaming/client/game/GameType.h"
@@ -20,8 +23,8 @@ using F = FunctionNameEnum;
 
 struct SandboxBackgammon::State {
     std::mutex lock;
-    // Moves the player has made in the current turn.
-    int movesThisTurn = 0;
+    // The moves the player has made in the current turn, as the die and "from/to", the last last.
+    std::vector<std::pair<std::string, std::string>> movesMade;
     bool doubled = false;
     // The player's turns so far: 1 the opening, 2 after the opponent's run, 3 after the hit.
     int turn = 1;
@@ -58,6 +61,19 @@ Argument board() {
 
 Argument player(const std::string& seat, const std::string& nick, const std::string& rank) {
     return values(N::PLAYER_DETAILS, {{1, seat}, {2, nick}, {5, rank}, {6, "0"}, {7, "0"}});
+}
+
+// The moves the player's roll of the turn allows: 3-1 to open, 5-2, then 6-3 with a checker on the
+// bar, which only the 3 brings in (the 6 would land on the opponent's five-checker point), then 2-1.
+std::string rollMoves(int turn) {
+    if (turn == 1) return "8/5,6/5,24/21,24/23,13/10,13/12";
+    if (turn == 2) return "13/8,13/11,24/22,6/1";
+    if (turn == 3) return "r/22";
+    return "6/4,6/5,8/6,8/7";
+}
+
+int pipsOf(const std::string& die) {
+    return die.size() == 1 && die[0] >= '1' && die[0] <= '6' ? die[0] - '0' : 0;
 }
 
 // The moves left in the player's turn after the first move, made with `die`.
@@ -174,9 +190,9 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
                 .add(values(N::DIE_VALUES, {{1, "1"}, {2, "3|1"}, {3, "0"}}))
                 .add(values(N::PLAYER_BALANCE, {{1, "99.00"}}))
                 .add(board())
-                .add(values(N::ACTIONS, {{1, "8/5,6/5,24/21,24/23,13/10,13/12"}}, {{2, C::FALSE}}));
+                .add(values(N::ACTIONS, {{1, rollMoves(1)}}, {{2, C::FALSE}}));
             out.push_back(start.text());
-            state_->movesThisTurn = 0;
+            state_->movesMade.clear();
             state_->doubled = false;
             state_->turn = 1;
             state_->pips = 167;
@@ -190,8 +206,9 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
             const std::string die = stone && stone->getValue1() ? *stone->getValue1() : "0";
             const std::string from = stone && stone->getValue2() ? *stone->getValue2() : "r";
             const std::string to = stone && stone->getValue3() ? *stone->getValue3() : "h";
-            const bool last = ++state_->movesThisTurn >= 2;
-            state_->pips -= die.size() == 1 && die[0] >= '1' && die[0] <= '6' ? die[0] - '0' : 0;
+            state_->movesMade.emplace_back(die, from + "/" + to);
+            const bool last = state_->movesMade.size() >= 2;
+            state_->pips -= pipsOf(die);
             Builder b(MessageTypeEnum::RESPONSE, F::MOVE, m.getId());
             b.success()
                 .add(values(N::MOVE_STONE,
@@ -202,12 +219,25 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
             return out;
         }
         case F::UNDO: {
+            // The last move made in the turn is taken back; the moves it had used are offered again.
             Builder b(MessageTypeEnum::RESPONSE, F::UNDO, m.getId());
+            if (state_->movesMade.empty()) {
+                b.code(N::RESULT, C::NO_UNDO_AVAILABLE);
+                out.push_back(b.text());
+                return out;
+            }
+            const auto [die, move] = state_->movesMade.back();
+            state_->movesMade.pop_back();
+            state_->pips += pipsOf(die);
+            const bool none = state_->movesMade.empty();
             b.success()
-                .add(
-                    values(N::UNDO_MOVE_STONE, {{1, "1"}, {2, "3"}, {3, "8/5"}, {6, "167"}}, {{4, C::FALSE}}))
-                .add(values(N::ACTIONS, {{1, "8/5,6/5,24/21,24/23,13/10,13/12"}}, {{2, C::FALSE}}));
-            state_->movesThisTurn = 0;
+                .add(values(N::UNDO_MOVE_STONE,
+                            {{1, "1"}, {2, die}, {3, move}, {6, std::to_string(state_->pips)}},
+                            {{4, C::FALSE}}))
+                .add(values(N::ACTIONS,
+                            {{1, none ? rollMoves(state_->turn)
+                                      : movesLeft(state_->turn, state_->movesMade.front().first)}},
+                            {{2, none ? C::FALSE : C::TRUE}}));
             out.push_back(b.text());
             return out;
         }
@@ -247,7 +277,7 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
             back.add(values(N::GLOBAL_TIMER, {{1, "2"}, {2, "595"}}))
                 .add(currentPlayer("1", !state_->doubled));
             out.push_back(back.text());
-            state_->movesThisTurn = 0;
+            state_->movesMade.clear();
             ++state_->turn;
             return out;
         }
@@ -267,16 +297,11 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
             return out;
         }
         case F::ROLL: {
-            // 5-2 after the opponent's run; 6-3 with a checker on the bar, which only the 3 brings in
-            // (the 6 would land on the opponent's five-checker point); then small rolls.
             const char* dice = state_->turn == 2 ? "5|2" : state_->turn == 3 ? "6|3" : "2|1";
-            const char* moves = state_->turn == 2   ? "13/8,13/11,24/22,6/1"
-                                : state_->turn == 3 ? "r/22"
-                                                    : "6/4,6/5,8/6,8/7";
             Builder b(MessageTypeEnum::RESPONSE, F::ROLL, m.getId());
             b.success()
                 .add(values(N::DIE_VALUES, {{1, "1"}, {2, dice}, {3, "0"}}))
-                .add(values(N::ACTIONS, {{1, moves}}, {{2, C::FALSE}}));
+                .add(values(N::ACTIONS, {{1, rollMoves(state_->turn)}}, {{2, C::FALSE}}));
             out.push_back(b.text());
             return out;
         }
