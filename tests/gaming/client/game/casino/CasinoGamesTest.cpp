@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <set>
 #include <type_traits>
 
 #include "gaming/client/flash/MovieText.h"
@@ -13,6 +15,7 @@
 #include "gaming/client/game/casino/CasinoTestSupport.h"
 #include "gaming/client/game/casino/RouletteFlashPanel.h"
 #include "gaming/client/game/casino/VideoPokerFlashPanel.h"
+#include "gaming/client/utils/StringUtils.h"
 #include "support/MovieTextShape.h"
 #include "support/PanelWorker.h"
 
@@ -51,6 +54,29 @@ TEST(CasinoTextsTest, AResultsWordingIsOneFieldOfAMovieText) {
         EXPECT_TRUE(MovieField::fits(CasinoGameTexts::asOneField(wording), MovieField::Place::ENTRY))
             << wording;
     }
+    // Each result's wording the client ships ("<I>00651<I>Four of a kind, %card1%<M>") stays one
+    // entry of the video poker's hand list.
+    std::ifstream language(std::string(GC_INSTALL_DIR) + "/language.dat");
+    ASSERT_TRUE(language);
+    // The results' text keys, by result code 1 to 36.
+    const std::set<std::string> keys = {"00644", "00645", "00646", "00647", "00648", "00649", "00650",
+                                        "00651", "00652", "00653", "00654", "00655", "00667", "00668",
+                                        "00669", "00670", "00671", "00855", "00672", "00571", "00673",
+                                        "00674", "00675", "00676", "00677", "00678", "00679", "00680",
+                                        "00681", "00241", "00682", "00663", "00664", "00665", "00666"};
+    size_t wordings = 0;
+    for (std::string line; std::getline(language, line);) {
+        if (line.rfind("<I>", 0) != 0 || line.size() < 12 || !keys.contains(line.substr(3, 5))) continue;
+        // With its cards named, as the client names them.
+        const std::string wording = StringUtils::replaceAll(
+            StringUtils::replaceAll(line.substr(11, line.find("<M>") - 11), std::string_view("%card1%"),
+                                    std::string_view("Sevens")),
+            std::string_view("%card2%"), std::string_view("Kings"));
+        EXPECT_TRUE(MovieField::fits(CasinoGameTexts::asOneField(wording), MovieField::Place::ENTRY))
+            << wording;
+        wordings += wording.find(',') != std::string::npos;
+    }
+    EXPECT_GT(wordings, 0u) << "no wording with a comma to try";
     // Every result the client can describe stays one entry of the video poker's hand list.
     for (const GameResultType* result : GameResultType::values()) {
         const auto described =
