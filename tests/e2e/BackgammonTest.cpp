@@ -1,8 +1,9 @@
 // A backgammon game played through the real client against the sandbox site: the game opens in
 // a game window, the opponent joins, the movie plays the opening roll's two moves, acknowledges a
 // text with an action ending in "complete" (which is no chat line), says a chat line, finishes the
-// turn, sees the opponent's moves mirrored, doubles (the opponent takes),
-// rolls, resigns (the opponent accepts) and leaves.
+// turn, sees the opponent's moves mirrored, doubles (the opponent takes), rolls and leaves a blot
+// that the opponent hits, brings the checker in from the bar, resigns (the opponent accepts) and
+// leaves.
 #include <algorithm>
 
 #include "SandboxBackgammon.h"
@@ -37,9 +38,9 @@ protected:
             },
             timeout);
     }
-    // The position of a text in the movie's transcript; -1 when it was never told.
-    long indexOf(const std::vector<std::string>& lines, const std::string& text) const {
-        auto it = std::find(lines.begin(), lines.end(), text);
+    // The position of a text in the movie's transcript after `after`; -1 when it was never told.
+    long indexOf(const std::vector<std::string>& lines, const std::string& text, long after = -1) const {
+        auto it = std::find(lines.begin() + (after + 1), lines.end(), text);
         return it == lines.end() ? -1 : static_cast<long>(it - lines.begin());
     }
 };
@@ -70,9 +71,10 @@ TEST_F(BackgammonTest, OpponentJoinsMovesDoubleAndResignationTravelBothWays) {
         if (f == FunctionNameEnum::RESIGN) resign = m;
     }
     using F = FunctionNameEnum;
-    EXPECT_EQ(functions, (std::vector<F>{F::JOIN_GAME, F::MOVE, F::MOVE, F::CHAT, F::COMPLETE, F::DOUBLE,
-                                         F::ROLL, F::RESIGN, F::LEAVE_GAME}));
-    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(functions,
+              (std::vector<F>{F::JOIN_GAME, F::MOVE, F::MOVE, F::CHAT, F::COMPLETE, F::DOUBLE, F::ROLL,
+                              F::MOVE, F::MOVE, F::COMPLETE, F::ROLL, F::MOVE, F::RESIGN, F::LEAVE_GAME}));
+    ASSERT_EQ(moves.size(), 5u);
     const Argument* first = XMLParser::getArgument(*moves[0], N::MOVE_STONE);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->getCode1(), C::DIE_USED);
@@ -80,6 +82,16 @@ TEST_F(BackgammonTest, OpponentJoinsMovesDoubleAndResignationTravelBothWays) {
     EXPECT_EQ(first->getCode2(), C::POINT);
     EXPECT_EQ(first->getValue2(), "8");
     EXPECT_EQ(first->getValue3(), "5");
+    // After the hit, the checker comes in from the bar: the rail and the point it enters, no point
+    // it leaves.
+    const Argument* entry = XMLParser::getArgument(*moves[4], N::MOVE_STONE);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->getCode1(), C::DIE_USED);
+    EXPECT_EQ(entry->getValue1(), "3");
+    EXPECT_EQ(entry->getCode2(), C::RAIL);
+    EXPECT_FALSE(entry->getValue2().has_value());
+    EXPECT_EQ(entry->getCode3(), C::POINT);
+    EXPECT_EQ(entry->getValue3(), "22");
     // Only the chat line went to the server; the action ending in "complete" acknowledged a text.
     ASSERT_TRUE(chat);
     const Argument* line = XMLParser::getArgument(*chat, N::CHAT_TEXT);
@@ -116,6 +128,19 @@ TEST_F(BackgammonTest, OpponentJoinsMovesDoubleAndResignationTravelBothWays) {
         "game state availableActions ROLL|RESIGN",
         "game state dieValues w,5|2,0",
         "game state availableMoves 13/8,13/11,24/22,6/1",
+        "game state moveValid 5",
+        "game state availableMoves 13/11,24/22,6/4,8/6",
+        "game state moveValid 2",
+        "game state availableActions UNDO|FINISH",
+        "game state finishValid ",
+        "game state dieValues b,4|2,0",
+        "game state moveChecker 4,7/11,1",
+        "game state moveChecker 2,12/14,0",
+        "game state availableActions ROLL|RESIGN",
+        "game state dieValues w,6|3,0",
+        "game state availableMoves 25/22",
+        "game state moveValid 3",
+        "game state availableMoves 24/18,13/7,8/2,22/16",
         "game state waitingForAcceptResign",
         "game state winner b,Gammoner,2.00,1,0,1,0",
         "game state updateRank w,1492",
@@ -123,7 +148,7 @@ TEST_F(BackgammonTest, OpponentJoinsMovesDoubleAndResignationTravelBothWays) {
     };
     long last = -1;
     for (const auto& text : expected) {
-        const long at = indexOf(movie, text);
+        const long at = indexOf(movie, text, last);
         EXPECT_GT(at, last) << text;
         if (at > last) last = at;
     }

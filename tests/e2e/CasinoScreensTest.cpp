@@ -142,7 +142,8 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
     ASSERT_TRUE(lobby);
 
     // Video poker (tools/sandbox/movies/videopoker.movie): Buy in 190,456; Deal 500,406; the Hold
-    // buttons under the cards from 60,234 every 148; Draw 595,406; Leave 690,456.
+    // buttons under the cards from 60,234 every 148, and in a double-up the Pick buttons under the
+    // four face down from 208,234; Draw 595,406; Collect 690,406; Double up 500,456; Leave 690,456.
     auto videoPoker = [this](const Place& at) {
         ASSERT_TRUE(waitForSent("game state currentConstraints ")) << clientOutput();
         ASSERT_TRUE(click(at, 240, 472));  // buy in for the 20 shown
@@ -159,7 +160,9 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
         EXPECT_EQ(cards["card_2"] + " " + cards["suit_2"], "K hearts");
         EXPECT_EQ(cards["card_3"] + " " + cards["suit_3"], "7 clubs");
         shot("video-poker-dealt");
-        // The pair of sevens held, by the buttons under them.
+        // The pair of sevens held, by the buttons under them, which show while the hand may be
+        // drawn to.
+        ASSERT_TRUE(waitForShown("videopoker", "may", "You may draw")) << clientOutput();
         ASSERT_TRUE(click(at, 396, 247));
         ASSERT_TRUE(click(at, 544, 247));
         ASSERT_TRUE(waitForShown("videopoker", "held_4", "HELD")) << clientOutput();
@@ -174,6 +177,44 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
         EXPECT_TRUE(waitForShown("videopoker", "handName", "Four of a kind  —  a winning hand"))
             << clientOutput();
         EXPECT_TRUE(waitForShown("videopoker", "paytable", "Four of a kind 25")) << clientOutput();
+        // The hand drawn, in the client's words ("8,SEVEN" from the server).
+        EXPECT_TRUE(waitForSent("game state redeal 7H|7S|7C|7D|2S,Four of a kind — Sevens,W"))
+            << clientOutput();
+        EXPECT_TRUE(waitForShown("videopoker", "hand", "Four of a kind — Sevens")) << clientOutput();
+        EXPECT_TRUE(waitForShown("videopoker", "balance", "Balance 140.00")) << clientOutput();
+
+        // The win doubled up: the dealer shows the 6 of diamonds, the player picks the third of
+        // the four cards face down, the queen of hearts, and doubles the 125.00 (the balance of
+        // 140.00 held it: 265.00 after).
+        ASSERT_TRUE(waitForShown("videopoker", "may", "You may double up / collect")) << clientOutput();
+        ASSERT_TRUE(click(at, 550, 472));  // double up
+        ASSERT_TRUE(waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::DOUBLE_UP_DEAL));
+        ASSERT_TRUE(waitForSent("game state doubleUpDealerCard 6D")) << clientOutput();
+        ASSERT_TRUE(waitForShown("videopoker", "hand", "Beat the dealer's 6 of diamonds")) << clientOutput();
+        EXPECT_TRUE(waitForShown("videopoker", "handName", "Double up")) << clientOutput();
+        ASSERT_TRUE(waitForShown("videopoker", "may", "You may pick a card")) << clientOutput();
+        cards = shown("videopoker");
+        EXPECT_EQ(cards["card_1"] + " " + cards["suit_1"] + " / " + cards["card_4"] + " " + cards["suit_4"],
+                  "6 diamonds / ? face down");
+        shot("video-poker-double-up");
+        ASSERT_TRUE(click(at, 544, 247));  // the Pick button over the third card face down
+        ASSERT_TRUE(waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::DOUBLE_UP_SELECT));
+        EXPECT_EQ(value(*lastRequest(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::DOUBLE_UP_SELECT),
+                        ArgumentNameEnum::PLAYER),
+                  "3");
+        ASSERT_TRUE(waitForSent("game state doubleUpRedealtHand 6D|9S|3C|QH|4D,QH")) << clientOutput();
+        ASSERT_TRUE(waitForShown("videopoker", "won", "You win 250.00")) << clientOutput();
+        EXPECT_TRUE(waitForShown("videopoker", "handName", "Your Queen of hearts")) << clientOutput();
+        EXPECT_TRUE(waitForShown("videopoker", "hand", "against the dealer's 6 of diamonds"))
+            << clientOutput();
+        EXPECT_TRUE(waitForShown("videopoker", "balance", "Balance 265.00")) << clientOutput();
+        EXPECT_TRUE(waitForShown("videopoker", "suit_4", "hearts")) << clientOutput();
+        shot("video-poker-doubled");
+        // Collected: the machine waits for the next deal.
+        ASSERT_TRUE(waitForShown("videopoker", "may", "You may double up / collect")) << clientOutput();
+        ASSERT_TRUE(click(at, 740, 422));
+        ASSERT_TRUE(waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::DOUBLE_UP_REFUSE));
+        EXPECT_TRUE(waitForShown("videopoker", "state", "Place your bet and deal")) << clientOutput();
     };
 
     struct Round {
@@ -286,8 +327,9 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
           472},
          videoPoker},
         // Backgammon (backgammon.movie), a game of the lobby's backgammon grid: the first move's
-        // Play button 130,326; Roll 10,414; Double 105,414; Finish 200,414; Resign 410,414;
-        // Leave 690,414; the chat line 10,456 and its Say 620,454.
+        // Play button 130,326; Roll 10,414; Double 105,414; Finish 200,414; Take back 295,414;
+        // Resign 410,414; Leave 690,414; the chat line 10,456 and its Say 620,454. The game takes
+        // a hit and comes back in from the bar.
         {{"backgammon", "backgammon", 0, QColor(0x7f, 0x4f, 0x24), 0, 740, 430},
          [this](const Place& at) {
              ASSERT_TRUE(waitForSent("game state availableMoves 8/5")) << clientOutput();
@@ -328,6 +370,67 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              ASSERT_TRUE(waitForShown("backgammon", "chat", ": well played")) << clientOutput();
              ASSERT_TRUE(click(at, 55, 430));  // roll
              ASSERT_TRUE(waitForShown("backgammon", "dice", "White rolled 5 and 2")) << clientOutput();
+             // Two checkers down from the midpoint leave a blot on 11.
+             ASSERT_TRUE(waitForShown("backgammon", "mv_1", "13 to 8")) << clientOutput();
+             ASSERT_TRUE(click(at, 160, 339));
+             ASSERT_TRUE(waitForShown("backgammon", "mv_1", "13 to 11")) << clientOutput();
+             ASSERT_TRUE(click(at, 160, 339));
+             ASSERT_TRUE(waitForShown("backgammon", "offered", "finish your turn")) << clientOutput();
+             ASSERT_TRUE(click(at, 245, 430));  // finish
+             // The opponent's 4-2 hits it: the checker waits on the bar.
+             ASSERT_TRUE(waitForSent("game state moveChecker 4,7/11,1")) << clientOutput();
+             ASSERT_TRUE(waitForShown("backgammon", "bar", "W1")) << clientOutput();
+             EXPECT_TRUE(waitForShown("backgammon", "barNote", "Your checker on the bar comes in first"))
+                 << clientOutput();
+             ASSERT_TRUE(waitForShown("backgammon", "offered", "You may roll / resign")) << clientOutput();
+             shot("backgammon-hit");
+             ASSERT_TRUE(click(at, 55, 430));  // roll 6-3: only the 3 comes in
+             ASSERT_TRUE(waitForShown("backgammon", "dice", "White rolled 6 and 3")) << clientOutput();
+             ASSERT_TRUE(waitForShown("backgammon", "mv_1", "bar to 22")) << clientOutput();
+             EXPECT_TRUE(waitForShown("backgammon", "moves", "Moves you may make: bar to 22"))
+                 << clientOutput();
+             const size_t movesBefore = [this] {
+                 size_t n = 0;
+                 const auto all = site_->router().received();
+                 for (size_t i = routerFrom_; i < all.size(); ++i)
+                     n += all[i].message && all[i].message->getFunctionName() == FunctionNameEnum::MOVE;
+                 return n;
+             }();
+             ASSERT_TRUE(click(at, 160, 339));  // come in from the bar
+             ASSERT_TRUE(site_->router().waitFor(
+                 [this, movesBefore](const auto& all) {
+                     size_t n = 0;
+                     for (size_t i = routerFrom_; i < all.size(); ++i)
+                         n += all[i].message && all[i].message->getFunctionName() == FunctionNameEnum::MOVE;
+                     return n > movesBefore;
+                 },
+                 60s));
+             const auto entry = lastRequest(0, FunctionNameEnum::MOVE);
+             ASSERT_TRUE(entry);
+             const auto* entering = XMLParser::getArgument(*entry, ArgumentNameEnum::MOVE_STONE);
+             ASSERT_TRUE(entering);
+             EXPECT_EQ(entering->getValue1(), "3");
+             EXPECT_EQ(entering->getCode2(), gaming::client::ArgumentCodeEnum::RAIL);
+             EXPECT_FALSE(entering->getValue2().has_value());
+             EXPECT_EQ(entering->getCode3(), gaming::client::ArgumentCodeEnum::POINT);
+             EXPECT_EQ(entering->getValue3(), "22");
+             // In, the checker leaves the bar and the 6 is to play.
+             ASSERT_TRUE(waitForShown("backgammon", "said", "Your move with the 3 is played"))
+                 << clientOutput();
+             ASSERT_TRUE(waitForShown("backgammon", "mv_1", "24 to 18")) << clientOutput();
+             EXPECT_EQ(shown("backgammon")["bar"], "");
+             EXPECT_EQ(shown("backgammon")["barNote"], "");
+             shot("backgammon-entered");
+             // Taken back, the checker is on the bar again, and comes in again.
+             ASSERT_TRUE(click(at, 350, 430));  // take back
+             ASSERT_TRUE(waitForGameFunction(0, FunctionNameEnum::UNDO));
+             ASSERT_TRUE(waitForShown("backgammon", "said", "Your move with the 3 is taken back"))
+                 << clientOutput();
+             EXPECT_TRUE(waitForShown("backgammon", "bar", "W1")) << clientOutput();
+             ASSERT_TRUE(waitForShown("backgammon", "mv_1", "bar to 22")) << clientOutput();
+             ASSERT_TRUE(click(at, 160, 339));
+             ASSERT_TRUE(waitForShown("backgammon", "mv_1", "24 to 18")) << clientOutput();
+             EXPECT_EQ(shown("backgammon")["bar"], "");
              ASSERT_TRUE(click(at, 455, 430));  // resign
              ASSERT_TRUE(waitForShown("backgammon", "winner", "Gammoner wins 2.00")) << clientOutput();
          }},

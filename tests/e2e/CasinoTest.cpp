@@ -104,8 +104,10 @@ TEST_F(CasinoTest, EachCasinoGameOpensFromTheLobbyPlaysARoundAndLeaves) {
 
     // Video poker: watch, buy in, deal, hold and redeal, collect, cash out, leave.
     const auto poker = requests(SandboxCasino::VIDEO_POKER_ID);
-    ASSERT_EQ(functions(poker), (std::vector<std::string>{"JOIN_GAME", "JOIN_GAME", "DEAL", "REDEAL",
-                                                          "DOUBLE_UP_REFUSE", "WITHDRAW", "LEAVE_GAME"}));
+    ASSERT_EQ(
+        functions(poker),
+        (std::vector<std::string>{"JOIN_GAME", "JOIN_GAME", "DEAL", "REDEAL", "DOUBLE_UP_REFUSE", "WITHDRAW",
+                                  "DEAL", "REDEAL", "DOUBLE_UP_DEAL", "DOUBLE_UP_SELECT", "LEAVE_GAME"}));
     EXPECT_EQ(value(*poker[0], ArgumentNameEnum::BUY_IN), "<absent>");
     EXPECT_EQ(value(*poker[1], ArgumentNameEnum::BUY_IN), "20.00");
     EXPECT_EQ(value(*poker[1], ArgumentNameEnum::NUMBER_HANDS), "1");
@@ -113,6 +115,9 @@ TEST_F(CasinoTest, EachCasinoGameOpensFromTheLobbyPlaysARoundAndLeaves) {
     EXPECT_EQ(value(*poker[2], ArgumentNameEnum::NUMBER_COINS), "5");
     EXPECT_EQ(value(*poker[3], ArgumentNameEnum::HELD_CARDS), "00110");
     EXPECT_EQ(value(*poker[5], ArgumentNameEnum::AMOUNT), "5.00");
+    // The double-up: no argument to deal it, the card picked by its place among the four.
+    EXPECT_TRUE(poker[8]->getFunction()->getArgument().empty());
+    EXPECT_EQ(value(*poker[9], ArgumentNameEnum::PLAYER), "2");
     // The panel's own requests count from 1, each on the game's server with the session.
     for (size_t i = 1; i < poker.size(); ++i) {
         EXPECT_EQ(poker[i]->getId(), static_cast<int32_t>(i));
@@ -128,12 +133,24 @@ TEST_F(CasinoTest, EachCasinoGameOpensFromTheLobbyPlaysARoundAndLeaves) {
                               "^game state gamePaytable 8,FOUR_KIND,25\\|8,FOUR_KIND_ACES,80#2,PAIR,1$"));
     EXPECT_TRUE(transcriptHas("videopoker", "^game state deal AH\\|KH\\|7C\\|7D\\|2S,$"));
     EXPECT_TRUE(transcriptHas("videopoker", "^game state gameId VP-1$"));
-    EXPECT_TRUE(transcriptHas("videopoker", "^game state redeal 7H\\|7S\\|7C\\|7D\\|2S,.*,W$"))
+    // The hand is described in the client's words, its comma no field of the text's own.
+    EXPECT_TRUE(
+        transcriptHas("videopoker", "^game state redeal 7H\\|7S\\|7C\\|7D\\|2S,Four of a kind — Sevens,W$"))
         << dump("videopoker");
     EXPECT_TRUE(transcriptHas("videopoker", "^game state playerWinnings 125\\.00$"));
     EXPECT_TRUE(transcriptHas("videopoker", "^game state winningResultTypes 8$"));
     EXPECT_TRUE(transcriptHas("videopoker", "^game state currentPlayerBalance 135\\.00$"));
     EXPECT_TRUE(transcriptHas("videopoker", "^game state currentState REDEALT$"));
+    // The second win of 125.00 (balance 255.00) doubled up and lost: the 3 of clubs against the
+    // dealer's 6 of diamonds takes the win back off the balance.
+    EXPECT_TRUE(transcriptHas("videopoker", "^game state gameId VP-2$"));
+    EXPECT_TRUE(transcriptHas("videopoker", "^game state currentPlayerBalance 255\\.00$"));
+    EXPECT_TRUE(transcriptHas("videopoker", "^game state doubleUpDealerCard 6D$"));
+    EXPECT_TRUE(transcriptHas("videopoker", "^game state currentState DOUBLE_UP_DEALT$"));
+    EXPECT_TRUE(transcriptHas("videopoker", "^game state doubleUpRedealtHand 6D\\|9S\\|3C\\|QH\\|4D,3C$"));
+    EXPECT_TRUE(transcriptHas("videopoker", "^game state playerWinnings 0\\.00$"));
+    EXPECT_TRUE(transcriptHas("videopoker", "^game state currentPlayerBalance 130\\.00$"));
+    EXPECT_TRUE(transcriptHas("videopoker", "^game state currentPlayerActions DEAL\\|CASHOUT\\|DEPOSIT$"));
 
     // Roulette: a spin with two bets; the bet of a kind the table does not take never left.
     const auto roulette = requests(SandboxCasino::ROULETTE_ID);

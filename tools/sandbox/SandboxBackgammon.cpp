@@ -1,6 +1,9 @@
 #include "SandboxBackgammon.h"
 
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "SandboxMessages.h"
 #include "gaming/client/game/GameType.h"
@@ -20,9 +23,14 @@ using F = FunctionNameEnum;
 
 struct SandboxBackgammon::State {
     std::mutex lock;
-    // Moves the player has made in the current turn.
-    int movesThisTurn = 0;
+    // The moves the player has made in the current turn, as the die and "from/to", the last last.
+    std::vector<std::pair<std::string, std::string>> movesMade;
     bool doubled = false;
+    // The player's turns so far: 1 the opening, 2 after the opponent's run, 3 after the hit.
+    int turn = 1;
+    // The pips each side has to go.
+    int pips = 167;
+    int opponentPips = 167;
 };
 
 namespace {
@@ -53,6 +61,28 @@ Argument board() {
 
 Argument player(const std::string& seat, const std::string& nick, const std::string& rank) {
     return values(N::PLAYER_DETAILS, {{1, seat}, {2, nick}, {5, rank}, {6, "0"}, {7, "0"}});
+}
+
+// The moves the player's roll of the turn allows: 3-1 to open, 5-2, then 6-3 with a checker on the
+// bar, which only the 3 brings in (the 6 would land on the opponent's five-checker point), then 2-1.
+std::string rollMoves(int turn) {
+    if (turn == 1) return "8/5,6/5,24/21,24/23,13/10,13/12";
+    if (turn == 2) return "13/8,13/11,24/22,6/1";
+    if (turn == 3) return "r/22";
+    return "6/4,6/5,8/6,8/7";
+}
+
+int pipsOf(const std::string& die) {
+    return die.size() == 1 && die[0] >= '1' && die[0] <= '6' ? die[0] - '0' : 0;
+}
+
+// The moves left in the player's turn after the first move, made with `die`.
+std::string movesLeft(int turn, const std::string& die) {
+    if (turn == 1) return "6/5,24/23";
+    if (turn == 2) return die == "5" ? "13/11,24/22,6/4,8/6" : "13/8,24/19,6/1,11/6";
+    // After coming in from the bar with the 3, the 6.
+    if (turn == 3) return "24/18,13/7,8/2,22/16";
+    return die == "2" ? "6/5,8/7" : "6/4,8/6";
 }
 
 bool isBackgammonType(const Message& m) {
@@ -160,58 +190,95 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
                 .add(values(N::DIE_VALUES, {{1, "1"}, {2, "3|1"}, {3, "0"}}))
                 .add(values(N::PLAYER_BALANCE, {{1, "99.00"}}))
                 .add(board())
-                .add(values(N::ACTIONS, {{1, "8/5,6/5,24/21,24/23,13/10,13/12"}}, {{2, C::FALSE}}));
+                .add(values(N::ACTIONS, {{1, rollMoves(1)}}, {{2, C::FALSE}}));
             out.push_back(start.text());
-            state_->movesThisTurn = 0;
+            state_->movesMade.clear();
             state_->doubled = false;
+            state_->turn = 1;
+            state_->pips = 167;
+            state_->opponentPips = 167;
             return out;
         }
         case F::MOVE: {
+            // A checker on the bar comes in without a point to leave: the move names only where it
+            // enters ("r" for the bar).
             const Argument* stone = XMLParser::getArgument(m, N::MOVE_STONE);
             const std::string die = stone && stone->getValue1() ? *stone->getValue1() : "0";
             const std::string from = stone && stone->getValue2() ? *stone->getValue2() : "r";
             const std::string to = stone && stone->getValue3() ? *stone->getValue3() : "h";
-            const bool last = ++state_->movesThisTurn >= 2;
+            state_->movesMade.emplace_back(die, from + "/" + to);
+            const bool last = state_->movesMade.size() >= 2;
+            state_->pips -= pipsOf(die);
             Builder b(MessageTypeEnum::RESPONSE, F::MOVE, m.getId());
             b.success()
                 .add(values(N::MOVE_STONE,
-                            {{1, "1"}, {2, die}, {3, from + "/" + to}, {6, last ? "163" : "164"}},
+                            {{1, "1"}, {2, die}, {3, from + "/" + to}, {6, std::to_string(state_->pips)}},
                             {{4, C::FALSE}}))
-                .add(values(N::ACTIONS, {{1, last ? "" : "6/5,24/23"}}, {{2, C::TRUE}}));
+                .add(values(N::ACTIONS, {{1, last ? "" : movesLeft(state_->turn, die)}}, {{2, C::TRUE}}));
             out.push_back(b.text());
             return out;
         }
         case F::UNDO: {
+            // The last move made in the turn is taken back; the moves it had used are offered again.
             Builder b(MessageTypeEnum::RESPONSE, F::UNDO, m.getId());
+            if (state_->movesMade.empty()) {
+                b.code(N::RESULT, C::NO_UNDO_AVAILABLE);
+                out.push_back(b.text());
+                return out;
+            }
+            const auto [die, move] = state_->movesMade.back();
+            state_->movesMade.pop_back();
+            state_->pips += pipsOf(die);
+            const bool none = state_->movesMade.empty();
             b.success()
-                .add(
-                    values(N::UNDO_MOVE_STONE, {{1, "1"}, {2, "3"}, {3, "8/5"}, {6, "167"}}, {{4, C::FALSE}}))
-                .add(values(N::ACTIONS, {{1, "8/5,6/5,24/21,24/23,13/10,13/12"}}, {{2, C::FALSE}}));
-            state_->movesThisTurn = 0;
+                .add(values(N::UNDO_MOVE_STONE,
+                            {{1, "1"}, {2, die}, {3, move}, {6, std::to_string(state_->pips)}},
+                            {{4, C::FALSE}}))
+                .add(values(N::ACTIONS,
+                            {{1, none ? rollMoves(state_->turn)
+                                      : movesLeft(state_->turn, state_->movesMade.front().first)}},
+                            {{2, none ? C::FALSE : C::TRUE}}));
             out.push_back(b.text());
             return out;
         }
         case F::COMPLETE: {
-            // The turn passes; the opponent rolls 6-4, runs a back checker and hands the dice back.
+            // The turn passes; the opponent rolls, moves and hands the dice back: first 6-4, running a
+            // back checker; then 4-2, hitting the blot the player left on 11, which goes to the bar.
             Builder done(MessageTypeEnum::RESPONSE, F::COMPLETE, m.getId());
             done.success()
                 .add(values(N::GLOBAL_TIMER, {{1, "1"}, {2, "590"}}))
                 .add(currentPlayer("2", false));
             out.push_back(done.text());
+            struct OpponentMove {
+                const char* die;
+                const char* move;
+                bool hit;
+            };
+            const std::vector<OpponentMove> moves =
+                state_->turn == 1   ? std::vector<OpponentMove>{{"6", "24/18", false}, {"4", "13/9", false}}
+                : state_->turn == 2 ? std::vector<OpponentMove>{{"4", "18/14", true}, {"2", "13/11", false}}
+                                    : std::vector<OpponentMove>{{"2", "6/4", false}, {"1", "8/7", false}};
             Builder roll(MessageTypeEnum::NOTIFY, F::ROLL);
-            roll.add(values(N::DIE_VALUES, {{1, "2"}, {2, "6|4"}, {3, "0"}}));
+            roll.add(values(N::DIE_VALUES,
+                            {{1, "2"}, {2, std::string(moves[0].die) + "|" + moves[1].die}, {3, "0"}}));
             out.push_back(roll.text());
-            Builder run(MessageTypeEnum::NOTIFY, F::MOVE);
-            run.add(values(N::MOVE_STONE, {{1, "2"}, {2, "6"}, {3, "24/18"}, {6, "161"}}, {{4, C::FALSE}}));
-            out.push_back(run.text());
-            Builder enter(MessageTypeEnum::NOTIFY, F::MOVE);
-            enter.add(values(N::MOVE_STONE, {{1, "2"}, {2, "4"}, {3, "13/9"}, {6, "157"}}, {{4, C::FALSE}}));
-            out.push_back(enter.text());
+            for (const OpponentMove& move : moves) {
+                state_->opponentPips -= move.die[0] - '0';
+                // The checker hit on the player's 11 goes back to the bar: 14 pips more to go.
+                if (move.hit) state_->pips += 14;
+                Builder moved(MessageTypeEnum::NOTIFY, F::MOVE);
+                moved.add(values(
+                    N::MOVE_STONE,
+                    {{1, "2"}, {2, move.die}, {3, move.move}, {6, std::to_string(state_->opponentPips)}},
+                    {{4, move.hit ? C::TRUE : C::FALSE}}));
+                out.push_back(moved.text());
+            }
             Builder back(MessageTypeEnum::NOTIFY, F::COMPLETE);
             back.add(values(N::GLOBAL_TIMER, {{1, "2"}, {2, "595"}}))
                 .add(currentPlayer("1", !state_->doubled));
             out.push_back(back.text());
-            state_->movesThisTurn = 0;
+            state_->movesMade.clear();
+            ++state_->turn;
             return out;
         }
         case F::DOUBLE: {
@@ -230,10 +297,11 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
             return out;
         }
         case F::ROLL: {
+            const char* dice = state_->turn == 2 ? "5|2" : state_->turn == 3 ? "6|3" : "2|1";
             Builder b(MessageTypeEnum::RESPONSE, F::ROLL, m.getId());
             b.success()
-                .add(values(N::DIE_VALUES, {{1, "1"}, {2, "5|2"}, {3, "0"}}))
-                .add(values(N::ACTIONS, {{1, "13/8,13/11,24/22,6/1"}}, {{2, C::FALSE}}));
+                .add(values(N::DIE_VALUES, {{1, "1"}, {2, dice}, {3, "0"}}))
+                .add(values(N::ACTIONS, {{1, rollMoves(state_->turn)}}, {{2, C::FALSE}}));
             out.push_back(b.text());
             return out;
         }

@@ -3,7 +3,10 @@
 // (GET_SERVER_ID, then CREATE_GAME) and is joined in seat 1, as is a game the lobby lists; the opponent
 // "Gammoner" then takes seat 2 and a short game runs with a fixed dice sequence: the player opens with 3-1
 // and plays two checkers, the opponent rolls 6-4 and runs, the player may double, which the opponent takes,
-// rolls 5-2 and may resign, which the opponent accepts. Chat lines come back as the table's chat; a leave is
+// rolls 5-2 and plays two checkers from the midpoint, leaving a blot on 11; the opponent rolls 4-2 and hits
+// it; the player rolls 6-3 and must bring the checker in from the bar with the 3 before playing the 6.
+// Later rolls are small ones. The player may resign at any turn, which the opponent accepts. Chat lines
+// come back as the table's chat; a leave is
 // confirmed. A second game, WATCHED_GAME, is already played by two others: joining it makes the player a
 // watcher, who sees the board and a move and plays nothing.
 

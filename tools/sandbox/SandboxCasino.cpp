@@ -62,6 +62,16 @@ std::optional<Kind> kindOfInstance(int64_t id) {
     return std::nullopt;
 }
 
+// Video poker's double-up: the dealer's card face up, then the four the player picks one from
+// (1 to 4). The 9 and the queen beat the dealer's 6, the 3 and the 4 lose to it.
+constexpr const char* DOUBLE_UP_CARDS[] = {"6D", "9S", "3C", "QH", "4D"};
+
+int rankOf(const std::string& card) {
+    static const std::string ranks = "23456789TJQKA";
+    const size_t at = card.empty() ? std::string::npos : ranks.find(card[0]);
+    return at == std::string::npos ? -1 : static_cast<int>(at);
+}
+
 int64_t instanceOf(Kind kind) {
     return kind == Kind::VideoPoker ? SandboxCasino::VIDEO_POKER_ID
            : kind == Kind::Roulette ? SandboxCasino::ROULETTE_ID
@@ -90,6 +100,8 @@ struct SandboxCasino::State {
         Decimal coinValue = CurrencyUtils::ZERO;
         int coins = 0;
         Decimal winnings = CurrencyUtils::ZERO;
+        // The card the player turned in the last double-up; empty before one.
+        std::string picked;
         // Caribbean stud.
         Decimal ante = CurrencyUtils::ZERO;
         bool jackpotBet = false;
@@ -142,6 +154,28 @@ testsupport::TestRouter::Responder SandboxCasino::responder() {
         }
         if (*f == F::CONNECTION_CHECK) return out;
 
+        // Whether the machine's state lets the player take this step of a double-up.
+        auto mayDoubleUp = [](const State::Game& game, F f) {
+            const bool won = game.winnings.signum() > 0;
+            switch (f) {
+                case F::DOUBLE_UP_DEAL:
+                    return won && (game.state == C::REDEALT || game.state == C::DOUBLE_UP_REDEALT);
+                case F::DOUBLE_UP_SELECT:
+                    return game.state == C::DOUBLE_UP_DEALT;
+                case F::DOUBLE_UP_REFUSE:
+                    return game.state == C::REDEALT || game.state == C::DOUBLE_UP_REDEALT;
+                default:
+                    return true;
+            }
+        };
+        if (*kind == Kind::VideoPoker && !mayDoubleUp(game, *f)) {
+            // A double-up asked for with no win to stake, or a card picked with none dealt.
+            Answer refused(MessageTypeEnum::RESPONSE, *f, m);
+            refused.code(N::RESULT, C::INVALID_ACTION);
+            out.push_back(refused.text());
+            return out;
+        }
+
         Answer a(MessageTypeEnum::RESPONSE, *f, m);
         a.success().code(N::REAL_MONEY, game.realMoney ? C::TRUE : C::FALSE);
         const std::string bet = game.coinValue.toString();
@@ -163,6 +197,8 @@ testsupport::TestRouter::Responder SandboxCasino::responder() {
                 game.balance = game.balance - CurrencyUtils::multiply(
                                                   game.coinValue, CurrencyUtils::create(int32_t{game.coins}));
                 game.state = C::DEALT;
+                game.winnings = CurrencyUtils::ZERO;
+                game.picked.clear();
                 ++game.round;
                 a.data(N::HAND, "AH,KH,7C,7D,2S");
             } else if (*f == F::REDEAL) {
@@ -170,6 +206,24 @@ testsupport::TestRouter::Responder SandboxCasino::responder() {
                     CurrencyUtils::multiply(game.coinValue, CurrencyUtils::create(int32_t{game.coins * 25}));
                 game.balance = game.balance + game.winnings;
                 game.state = C::REDEALT;
+            } else if (*f == F::DOUBLE_UP_DEAL) {
+                // The win is staked; the balance, which holds it, is settled once a card is picked.
+                game.picked.clear();
+                game.state = C::DOUBLE_UP_DEALT;
+            } else if (*f == F::DOUBLE_UP_SELECT) {
+                const auto index = value(m, N::PLAYER);
+                const int pick = index && index->size() == 1 ? (*index)[0] - '0' : 0;
+                game.picked = DOUBLE_UP_CARDS[pick >= 1 && pick <= 4 ? pick : 1];
+                const int beat = rankOf(game.picked) - rankOf(DOUBLE_UP_CARDS[0]);
+                // Higher doubles the win, lower loses it, equal gives the stake back.
+                if (beat > 0) {
+                    game.balance = game.balance + game.winnings;
+                    game.winnings = CurrencyUtils::multiply(game.winnings, CurrencyUtils::create(int32_t{2}));
+                } else if (beat < 0) {
+                    game.balance = game.balance - game.winnings;
+                    game.winnings = CurrencyUtils::ZERO;
+                }
+                game.state = C::DOUBLE_UP_REDEALT;
             } else if (*f == F::DOUBLE_UP_REFUSE) {
                 game.state = C::WAITING_FOR_DEAL;
             }
@@ -180,7 +234,8 @@ testsupport::TestRouter::Responder SandboxCasino::responder() {
                 a.data(N::BET_AMOUNT, game.coinValue.toString())
                     .data(N::NUMBER_COINS, std::to_string(game.coins));
             }
-            if (game.state == C::REDEALT || *f == F::DOUBLE_UP_REFUSE) {
+            const bool doublingUp = game.state == C::DOUBLE_UP_DEALT || game.state == C::DOUBLE_UP_REDEALT;
+            if (game.state == C::REDEALT || doublingUp || *f == F::DOUBLE_UP_REFUSE) {
                 Argument hand(N::REDEALT_HAND);
                 hand.setCode1(C::DATA);
                 hand.setValue1("7H,7S,7C,7D,2S");
@@ -189,10 +244,19 @@ testsupport::TestRouter::Responder SandboxCasino::responder() {
                 hand.setCode3(C::WINNING_HAND);
                 a.add(hand).data(N::PLAYER_WINNINGS, game.winnings.toString());
             }
-            const char* actions = !game.boughtIn             ? "DEPOSIT"
-                                  : game.state == C::DEALT   ? "REDEAL"
-                                  : game.state == C::REDEALT ? "DOUBLE|COLLECT"
-                                                             : "DEAL|CASHOUT|DEPOSIT";
+            if (doublingUp) a.data(N::DEALER, DOUBLE_UP_CARDS[0]);
+            if (game.state == C::DOUBLE_UP_REDEALT) {
+                std::string cards = DOUBLE_UP_CARDS[0];
+                for (int i = 1; i <= 4; ++i) cards += std::string(",") + DOUBLE_UP_CARDS[i];
+                a.data(N::DOUBLE_UP_REDEALT_HAND, cards).data(N::PLAYER, game.picked);
+            }
+            const bool won = game.winnings.signum() > 0;
+            const char* actions = !game.boughtIn                              ? "DEPOSIT"
+                                  : game.state == C::DEALT                    ? "REDEAL"
+                                  : game.state == C::REDEALT                  ? "DOUBLE|COLLECT"
+                                  : game.state == C::DOUBLE_UP_DEALT          ? "SELECT"
+                                  : game.state == C::DOUBLE_UP_REDEALT && won ? "DOUBLE|COLLECT"
+                                                                              : "DEAL|CASHOUT|DEPOSIT";
             a.data(N::ACTIONS, actions);
         } else if (*kind == Kind::Roulette) {
             a.data(N::MINBET, "1.00").data(N::MAXBET, "100.00").data(N::MIN_CHIP_VALUE, "1.00");

@@ -4,7 +4,9 @@
 // game type, then the game), joined to watch, bought into, and played round by round; every
 // answer carries the whole state the panel shows, so a game reopened with UPDATE_PLAYER replays.
 //
-// Video poker deals A♥ K♥ 7♣ 7♦ 2♠ and, whatever is held, redeals four sevens (25 for 1);
+// Video poker deals A♥ K♥ 7♣ 7♦ 2♠ and, whatever is held, redeals four sevens (25 for 1); a
+// double-up stakes the win on one of four cards face down (9♠ 3♣ Q♥ 4♦) against the dealer's 6♦:
+// a higher card doubles it, a lower one loses it;
 // roulette's ball always lands on 17 (black, odd, low, second dozen, second column); Caribbean
 // stud gives the player a pair of kings against a dealer who does not qualify.
 

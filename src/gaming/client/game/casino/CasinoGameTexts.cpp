@@ -33,7 +33,22 @@ std::optional<std::string> CasinoGameTexts::describeResult(std::string_view sour
     if (!result) return std::nullopt;
     std::vector<const GameCardType*> cards;
     for (size_t i = 1; i < fields.size(); ++i) cards.push_back(GameCardType::fromKey(fields[i]));
-    return result->getText(cards);
+    return asOneField(result->getText(cards));
+}
+
+std::string CasinoGameTexts::asOneField(std::string_view wording) {
+    std::string out;
+    out.reserve(wording.size() + 8);
+    for (size_t i = 0; i < wording.size(); ++i) {
+        if (wording[i] != ',') {
+            out += wording[i];
+            continue;
+        }
+        // The blank that follows a comma in the wording stays the blank after the dash.
+        out += " \xE2\x80\x94";  // a blank and U+2014, the em dash
+        if (i + 1 < wording.size() && wording[i + 1] != ' ') out += ' ';
+    }
+    return out;
 }
 
 }  // namespace gaming::client

@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <set>
 #include <type_traits>
 
+#include "gaming/client/flash/MovieText.h"
+#include "gaming/client/game/GameResultType.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/backgammon/BackgammonFlashPanel.h"
 #include "gaming/client/game/blackjack/BlackjackFlashPanel.h"
 #include "gaming/client/game/casino/CaribbeanStudFlashPanel.h"
+#include "gaming/client/game/casino/CasinoGameTexts.h"
 #include "gaming/client/game/casino/CasinoTestSupport.h"
 #include "gaming/client/game/casino/RouletteFlashPanel.h"
 #include "gaming/client/game/casino/VideoPokerFlashPanel.h"
+#include "gaming/client/utils/StringUtils.h"
 #include "support/MovieTextShape.h"
 #include "support/PanelWorker.h"
 
@@ -31,6 +37,54 @@ TEST(VideoPokerTextsTest, PaytableRowsAreGroupedByKey) {
         {"1|1|1", "1|1|1"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(VideoPokerFlashPanel::reformatPaytable(in), out) << in;
+}
+
+TEST(CasinoTextsTest, AResultsWordingIsOneFieldOfAMovieText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Four of a kind, Sevens", "Four of a kind — Sevens"},
+        {"A full house, Kings full of Sevens", "A full house — Kings full of Sevens"},
+        {"Two pair, Kings and Sevens", "Two pair — Kings and Sevens"},
+        {"a,b", "a — b"},
+        {"ends,", "ends —"},
+        {"A pair of Kings", "A pair of Kings"},
+        {"", ""},
+    };
+    for (const auto& [wording, field] : cases) {
+        EXPECT_EQ(CasinoGameTexts::asOneField(wording), field) << wording;
+        EXPECT_TRUE(MovieField::fits(CasinoGameTexts::asOneField(wording), MovieField::Place::ENTRY))
+            << wording;
+    }
+    // Each result's wording the client ships ("<I>00651<I>Four of a kind, %card1%<M>") stays one
+    // entry of the video poker's hand list.
+    std::ifstream language(std::string(GC_INSTALL_DIR) + "/language.dat");
+    ASSERT_TRUE(language);
+    // The results' text keys, by result code 1 to 36.
+    const std::set<std::string> keys = {"00644", "00645", "00646", "00647", "00648", "00649", "00650",
+                                        "00651", "00652", "00653", "00654", "00655", "00667", "00668",
+                                        "00669", "00670", "00671", "00855", "00672", "00571", "00673",
+                                        "00674", "00675", "00676", "00677", "00678", "00679", "00680",
+                                        "00681", "00241", "00682", "00663", "00664", "00665", "00666"};
+    size_t wordings = 0;
+    for (std::string line; std::getline(language, line);) {
+        if (line.rfind("<I>", 0) != 0 || line.size() < 12 || !keys.contains(line.substr(3, 5))) continue;
+        // With its cards named, as the client names them.
+        const std::string wording = StringUtils::replaceAll(
+            StringUtils::replaceAll(line.substr(11, line.find("<M>") - 11), std::string_view("%card1%"),
+                                    std::string_view("Sevens")),
+            std::string_view("%card2%"), std::string_view("Kings"));
+        EXPECT_TRUE(MovieField::fits(CasinoGameTexts::asOneField(wording), MovieField::Place::ENTRY))
+            << wording;
+        wordings += wording.find(',') != std::string::npos;
+    }
+    EXPECT_GT(wordings, 0u) << "no wording with a comma to try";
+    // Every result the client can describe stays one entry of the video poker's hand list.
+    for (const GameResultType* result : GameResultType::values()) {
+        const auto described =
+            CasinoGameTexts::describeResult(std::to_string(result->getKey()) + ",SEVEN,KING");
+        ASSERT_TRUE(described) << result->getKey();
+        EXPECT_FALSE(described->empty()) << result->getKey();
+        EXPECT_TRUE(MovieField::fits(*described, MovieField::Place::ENTRY)) << *described;
+    }
 }
 
 TEST(RouletteTextsTest, ActionsSplitAfterTheTitleAndOneCharacter) {
@@ -222,6 +276,12 @@ TEST_F(VideoPokerTest, ARoundReachesTheMovieAsTheServerReportsIt) {
     ASSERT_EQ(data.getRedealtHands().size(), 2u);
     EXPECT_EQ(data.getRedealtHands()[0].substr(0, 15), "7H|7S|7C|7D|2S,");
     EXPECT_EQ(data.getRedealtHands()[1].substr(data.getRedealtHands()[1].size() - 2), ",L");
+    // Each hand keeps its description, in the words the client's language gives the result.
+    const auto sevens = CasinoGameTexts::describeResult("8,SEVEN");
+    ASSERT_TRUE(sevens && !sevens->empty());
+    EXPECT_EQ(data.getRedealtHands()[0], "7H|7S|7C|7D|2S," + *sevens + ",W");
+    EXPECT_EQ(data.getRedealtHands()[1],
+              "2C|3D|9H|JS|KC," + *CasinoGameTexts::describeResult("1,KING") + ",L");
     EXPECT_EQ(data.getWinningHandResultKeysAsCSV(), "8");
     panel->handleServerMessage(success(F::REDEAL, {redealt("AH,AS,AC,AD,2S", "999,ACE", true)}));
     data = panel->getGameData();
