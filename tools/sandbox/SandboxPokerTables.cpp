@@ -1,5 +1,6 @@
 #include "SandboxPokerTables.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <random>
@@ -465,7 +466,21 @@ struct SandboxPokerTables::State {
     }
 
     void pots(Table& t, GameServerMessage& b) {
-        const std::vector<Pot> all = t.dealer.pots();
+        // Only a player all in caps a pot: a level of bets that the others may still call belongs
+        // to the pot below it while the round is on.
+        std::vector<Pot> all;
+        for (const Pot& p : t.dealer.pots()) {
+            bool capped = all.empty();
+            for (const int seat : all.empty() ? std::vector<int>{} : all.back().eligible)
+                if (std::find(p.eligible.begin(), p.eligible.end(), seat) == p.eligible.end() &&
+                    t.dealer.players().count(seat) && t.dealer.players().at(seat).stack == 0)
+                    capped = true;
+            if (capped) {
+                all.push_back(p);
+            } else {
+                all.back().amount += p.amount;
+            }
+        }
         b.data(N::MAIN_POT, money(all.empty() ? 0 : all[0].amount));
         // A bet nobody has called yet (or the part of it above a short stack) is no side pot: one
         // seat alone contests it, and it goes back to that seat if nobody calls.
