@@ -220,7 +220,7 @@ protected:
         shot("details-" + name);
         return details;
     }
-    // Closes the box that answered the registration with its default button, then the details window with its
+    // Closes the box that answered the registration with its button, then the details window with its
     // own, and clicks the lobby's title: the lobby is the active window again, whose grid the client keeps
     // listing.
     void backToTheLobby(const Place& lobby, const VirtualScreen::Rect& details, const std::string& step) {
@@ -238,8 +238,12 @@ protected:
                 if (w == std::string::npos || h == std::string::npos) continue;
                 const int width = std::stoi(shape->substr(w + 6)), height = std::stoi(shape->substr(h + 7));
                 if (width < 200 || width >= 600 || height < 100 || height >= 400) continue;
+                const auto x = shape->find("X="), y = shape->find("Y=");
+                if (x == std::string::npos || y == std::string::npos) continue;
                 shot(step + "-box");
-                screen_->run({"xdotool", "windowactivate", "--sync", id, "key", "Return"});
+                // Its one button, "OK", is centred 65 above its foot, 20 high.
+                screen_->click(std::stoi(shape->substr(x + 2)) + width / 2,
+                               std::stoi(shape->substr(y + 2)) + height - 55);
                 closed = true;
             }
             if (!closed) std::this_thread::sleep_for(300ms);
