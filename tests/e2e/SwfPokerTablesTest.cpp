@@ -35,8 +35,9 @@ constexpr int AMOUNT_X = 545;
 constexpr int SEAT_X[] = {10, 170, 330, 490, 650};
 constexpr int SEAT_Y[] = {60, 330};
 constexpr int SIT_DX = 70, SIT_DY = 76, SIT_W = 66, SIT_H = 20;
-// The buy-in's field, and the line a tournament shows in its place.
-const QRect BUY_IN_FIELD(70, 30, 90, 22);
+// A strip along the top of the buy-in's white field, above any text of the line drawn there
+// instead, and the line a tournament shows in its place.
+const QRect BUY_IN_FIELD(72, 31, 86, 3);
 const QRect TOURNAMENT_LINE(10, 32, 780, 20);
 }  // namespace table
 
@@ -169,14 +170,14 @@ protected:
                     pixelsOf(image, place, {x + table::SIT_DX, y + table::SIT_DY, table::SIT_W, table::SIT_H},
                              QColor(0xdd, 0xdd, 0xdd));
         EXPECT_LT(sitFaces, 20) << "a seat offers \"Sit here\" at a tournament's table";
-        EXPECT_LT(pixelsOf(image, place, table::BUY_IN_FIELD, QColor(0xff, 0xff, 0xff)), 200)
+        EXPECT_LT(pixelsOf(image, place, table::BUY_IN_FIELD, QColor(0xff, 0xff, 0xff)), 30)
             << "the buy-in's field is on a tournament's table";
         EXPECT_GT(pixelsOf(image, place, table::TOURNAMENT_LINE, QColor(0xff, 0xff, 0xff)), 20)
             << "no tournament's line";
+        // Nor does it hold a buy-in's range, hidden or not.
         const auto fields = shown("pokergame");
-        for (const char* ring : {"buyinRange"})
-            if (auto it = fields.find(ring); it != fields.end())
-                EXPECT_TRUE(it->second.empty()) << ring << ": " << it->second;
+        if (auto it = fields.find("buyinRange"); it != fields.end())
+            EXPECT_TRUE(it->second.empty()) << "buyinRange: " << it->second;
     }
 
     // The cards and hands the table shows, in words: no codes, separators or empty values.
