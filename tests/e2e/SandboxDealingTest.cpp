@@ -281,7 +281,8 @@ TEST_F(SandboxDealingTest, ASixSeatSitAndGoPutsOutItsPlayersOneByOneToTheLast) {
 
 // Tide Mill, fixed limit 4/8 (blinds 2/4): three bots, the player in seat 3 posts the big blind.
 // The bots with aces, kings and queens raise in turn to the cap of four bets; the player's raise
-// then is refused and he calls. On the flop his bet is the small bet whatever he typed.
+// then is refused and he calls. On the flop his bet is the small bet whatever he typed. The pot
+// line counts the bets not yet called in the one pot.
 TEST_F(SandboxDealingTest, AFixedLimitTableRaisesByItsOneSizeAndCapsARound) {
     SandboxPokerTables::Settings s;
     s.seed = 3;
@@ -346,6 +347,11 @@ TEST_F(SandboxDealingTest, AFixedLimitTableRaisesByItsOneSizeAndCapsARound) {
     EXPECT_EQ(requests(tide.id, FunctionNameEnum::CALL).size(), 1u);
     EXPECT_EQ(value(*requests(tide.id, FunctionNameEnum::BET).front(), ArgumentNameEnum::BET_AMOUNT), "9");
     EXPECT_TRUE(told("pokergame", "game state stateGamePlayerCalls 3,").size() == 1u) << clientOutput();
+    // Nobody went all in: the raises still to be called were part of the one pot, never a side
+    // pot.
+    const auto pots = told("pokergame", "game state stateCurrentPotUpdate ");
+    ASSERT_FALSE(pots.empty());
+    for (const auto& p : pots) EXPECT_EQ(p.find(",2,"), std::string::npos) << p;
     closeClient(*client);
 }
 

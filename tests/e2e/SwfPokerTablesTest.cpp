@@ -1,13 +1,21 @@
 // The sandbox's dealing tables through the real client.exe and its movie engine on a virtual
 // screen, worked as a person works them: tables opened from the lobby's grids deal hands, and a
 // hand with a raise, a short all-in and a side pot pays the player's stack and the cashier's line
-// of the table. The router's record says what the person asked for, the client's trace what the
-// movies were told. A picture of the screen is taken at every step and kept when a step fails.
+// of the table; a sit-and-go's grid counts the player who registers, and its table, like that of
+// the sit-and-go in progress, shows the tournament in place of a buy-in and seats, and cards in
+// words. The router's record says what the person asked for, the client's trace what the movies
+// were told, and the movies' own account of their fields what the person reads. A picture of the
+// screen is taken at every step and kept when a step fails.
 #include <QRect>
 #include <map>
 
+#include "SandboxLobby.h"
 #include "SandboxPokerTables.h"
 #include "SwfMoviesFixture.h"
+#include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
+#include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/table/TableConstants.h"
+#include "gaming/client/table/TableDefinitions.h"
 
 namespace e2e {
 namespace {
@@ -23,7 +31,22 @@ constexpr int SIT_3_X = 433, SIT_3_Y = 146;
 constexpr int BUTTONS_Y = 455;
 constexpr int CHECK_X = 135, RAISE_X = 390, LEAVE_X = 745;
 constexpr int AMOUNT_X = 545;
+// The seats' boxes (140 by 100) and, inside each, where its "Sit here" is.
+constexpr int SEAT_X[] = {10, 170, 330, 490, 650};
+constexpr int SEAT_Y[] = {60, 330};
+constexpr int SIT_DX = 70, SIT_DY = 76, SIT_W = 66, SIT_H = 20;
+// A strip along the top of the buy-in's white field, above any text of the line drawn there
+// instead, and the line a tournament shows in its place.
+const QRect BUY_IN_FIELD(72, 31, 86, 3);
+const QRect TOURNAMENT_LINE(10, 32, 780, 20);
 }  // namespace table
+
+// The lobby movie's tab of the sit-and-go grid, and the details window's buttons and its grid of
+// tables (its first row).
+constexpr int SIT_AND_GO_TAB_X = 345;
+constexpr int DETAILS_CLOSE_X = 55, DETAILS_REGISTER_X = 727, DETAILS_DEREGISTER_X = 632,
+              DETAILS_BUTTONS_Y = 465;
+constexpr int DETAILS_TABLE_X = 75, DETAILS_TABLE_Y = 282 + 35;
 
 class SwfPokerTablesTest : public MovieScreenTest {
 protected:
@@ -41,7 +64,8 @@ protected:
     }
 
     // The site with its tables playing so, and the client on the virtual screen; `userData` is
-    // what an earlier run left in the client's user data (the player's options).
+    // what an earlier run left in the client's user data (the player's options). The movies trace
+    // what their fields show.
     void start(SandboxPokerTables::Settings settings,
                const std::map<std::string, std::string>& userData = {}) {
         SandboxPokerTables::configure(std::move(settings));
@@ -56,7 +80,7 @@ protected:
             for (const auto& [key, text] : userData) user.setProperty(key, text);
             user.store(site_->clientDir() / std::string(gaming::client::GameClientConstants::USER_PROPS));
         }
-        startOnScreen();
+        startOnScreen({"GC_MOVIE_ENGINE_TRACE=1"});
     }
 
     // The client's top-level windows whose titles match, as large as a table, by their geometry.
@@ -100,6 +124,155 @@ protected:
     static std::optional<std::string> value(const gaming::client::Message& m, ArgumentNameEnum name) {
         const auto* a = XMLParser::getArgument(m, name);
         return a ? a->getValue1() : std::nullopt;
+    }
+
+    // The last text each field of the movie showed, by the field's variable: the movie traces
+    // "<movie> shows <VAR>: «<text>»", which the engine writes to its page's console.
+    std::map<std::string, std::string> shown(const std::string& movie) const {
+        std::map<std::string, std::string> out;
+        const std::string marker = movie + " shows ";
+        std::istringstream lines(clientOutput());
+        for (std::string line; std::getline(lines, line);) {
+            const size_t page = line.find(" movie page: ");
+            const size_t at = page == std::string::npos ? page : line.find(marker, page);
+            if (at == std::string::npos) continue;
+            const size_t open = line.find(": «", at);
+            const size_t close = line.rfind("»");
+            if (open == std::string::npos || close == std::string::npos || close < open) continue;
+            const size_t from = open + std::string(": «").size();
+            out[line.substr(at + marker.size(), open - at - marker.size())] = line.substr(from, close - from);
+        }
+        return out;
+    }
+    // Waits until the field shows a text that holds `part`; the text it shows then.
+    std::optional<std::string> waitForShown(const std::string& movie, const std::string& field,
+                                            const std::string& part, std::chrono::seconds timeout = 60s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        do {
+            const auto fields = shown(movie);
+            if (auto it = fields.find(field);
+                it != fields.end() && it->second.find(part) != std::string::npos)
+                return it->second;
+            std::this_thread::sleep_for(200ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return std::nullopt;
+    }
+
+    // What the table shows of a tournament: the tournament's line in place of the buy-in, and no
+    // "Sit here" on any seat (the tournament seats its players).
+    void expectTournamentTable(const Place& place, const std::string& step) {
+        std::this_thread::sleep_for(1s);
+        const QImage image = shot(step);
+        int sitFaces = 0;
+        for (const int y : table::SEAT_Y)
+            for (const int x : table::SEAT_X)
+                sitFaces +=
+                    pixelsOf(image, place, {x + table::SIT_DX, y + table::SIT_DY, table::SIT_W, table::SIT_H},
+                             QColor(0xdd, 0xdd, 0xdd));
+        EXPECT_LT(sitFaces, 20) << "a seat offers \"Sit here\" at a tournament's table";
+        EXPECT_LT(pixelsOf(image, place, table::BUY_IN_FIELD, QColor(0xff, 0xff, 0xff)), 30)
+            << "the buy-in's field is on a tournament's table";
+        EXPECT_GT(pixelsOf(image, place, table::TOURNAMENT_LINE, QColor(0xff, 0xff, 0xff)), 20)
+            << "no tournament's line";
+        // Nor does it hold a buy-in's range, hidden or not.
+        const auto fields = shown("pokergame");
+        if (auto it = fields.find("buyinRange"); it != fields.end())
+            EXPECT_TRUE(it->second.empty()) << "buyinRange: " << it->second;
+    }
+
+    // The cards and hands the table shows, in words: no codes, separators or empty values.
+    void expectReadableCards() {
+        const auto fields = shown("pokergame");
+        for (const auto& [field, text] : fields) {
+            if (field != "board" && field != "mycards" && field != "hand" && field.rfind("bet_", 0) != 0)
+                continue;
+            for (const char* code : {"|", "null", "undefined", "%"})
+                EXPECT_EQ(text.find(code), std::string::npos) << field << ": " << text;
+        }
+    }
+
+    // The sit-and-go grid by its tab, once listed; the lobby's place on the screen.
+    std::optional<VirtualScreen::Rect> showSitAndGos(const Place& lobby) {
+        const int listed = countOf(clientOutput(), "Lobby grid 26 listed ");
+        EXPECT_TRUE(click(lobby, SIT_AND_GO_TAB_X, 57));
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (countOf(clientOutput(), "Lobby grid 26 listed ") <= listed &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(200ms);
+        std::this_thread::sleep_for(700ms);
+        shot("sit-and-go-grid");
+        return screen_->settledWindowOf(client_->pid(), "^Sandbox - ");
+    }
+
+    // Double-clicks the sit-and-go grid's rows in turn (rows by fullness, the fullest first; rows
+    // as full sort either way) until the sit-and-go's details window shows, whose title is its
+    // name and numbers.
+    std::optional<VirtualScreen::Rect> openDetails(const Place& lobby, std::vector<int> rows,
+                                                   const std::string& name) {
+        std::optional<VirtualScreen::Rect> details;
+        for (int attempt = 0; attempt < 2 && !details; ++attempt)
+            for (const int row : rows) {
+                if (!click(lobby, 208 + 40, 182 + 35 + 30 * (row - 1), 2)) break;
+                details = screen_->settledWindowOf(client_->pid(), "^" + name + " \\(", 8s);
+                if (details) break;
+            }
+        // Its details come from the game-list servers.
+        std::this_thread::sleep_for(2s);
+        shot("details-" + name);
+        return details;
+    }
+    // Closes the box that answered the registration with its button, then the details window with its
+    // own, and clicks the lobby's title: the lobby is the active window again, whose grid the client keeps
+    // listing.
+    void backToTheLobby(const Place& lobby, const VirtualScreen::Rect& details, const std::string& step) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        bool closed = false;
+        while (!closed && std::chrono::steady_clock::now() < end) {
+            // The box has no title: it is found by its size among the client's windows.
+            auto ids =
+                screen_->run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(client_->pid())});
+            std::istringstream lines(ids.value_or(""));
+            for (std::string id; !closed && std::getline(lines, id);) {
+                auto shape = screen_->run({"xdotool", "getwindowgeometry", "--shell", id});
+                const auto w = shape ? shape->find("WIDTH=") : std::string::npos;
+                const auto h = shape ? shape->find("HEIGHT=") : std::string::npos;
+                if (w == std::string::npos || h == std::string::npos) continue;
+                const int width = std::stoi(shape->substr(w + 6)), height = std::stoi(shape->substr(h + 7));
+                if (width < 200 || width >= 600 || height < 100 || height >= 400) continue;
+                const auto x = shape->find("X="), y = shape->find("Y=");
+                if (x == std::string::npos || y == std::string::npos) continue;
+                shot(step + "-box");
+                // Its one button, "OK", is centred 65 above its foot, 20 high.
+                screen_->click(std::stoi(shape->substr(x + 2)) + width / 2,
+                               std::stoi(shape->substr(y + 2)) + height - 55);
+                closed = true;
+            }
+            if (!closed) std::this_thread::sleep_for(300ms);
+        }
+        std::this_thread::sleep_for(500ms);
+        screen_->click(details.x + DETAILS_CLOSE_X, details.y + DETAILS_BUTTONS_Y);
+        std::this_thread::sleep_for(500ms);
+        click(lobby, 300, 20);
+        shot(step + "-lobby");
+    }
+
+    // Waits until the grid has been listed again, `after` the listings so far.
+    bool waitForListing(int after, std::chrono::seconds timeout = 40s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (countOf(clientOutput(), "Lobby grid 26 listed ") <= after) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(200ms);
+        }
+        return true;
+    }
+    // The registered players of the sit-and-go as the sandbox lists it now (its grid's count).
+    static std::string listedRegistered(int64_t id) {
+        const std::string listing = sandbox::SandboxLobby::sitAndGosNow();
+        const size_t at = listing.find("|" + std::to_string(id) + "|");
+        if (at == std::string::npos) return "(none)";
+        size_t from = at + 1;
+        for (int i = 0; i < 12; ++i) from = listing.find('|', from) + 1;
+        return listing.substr(from, listing.find('|', from) - from);
     }
 
     std::optional<Place> logIn(const std::string& user) {
@@ -364,6 +537,140 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
     EXPECT_EQ(order, (std::vector<FunctionNameEnum>{FunctionNameEnum::JOIN_GAME, FunctionNameEnum::RAISE,
                                                     FunctionNameEnum::CHECK, FunctionNameEnum::CHECK,
                                                     FunctionNameEnum::CHECK}));
+}
+
+// The person registers for the heads-up sit-and-go from its details window: the grid's row counts
+// him once the lobby lists it again, and no more after he deregisters. Registered again, its table
+// opens by itself: it shows the tournament (its name, blinds, the players left of those who
+// entered, the prize pool) where a ring table has its buy-in, offers no seat, and shows the cards
+// in words.
+TEST_F(SwfPokerTablesTest, ASitAndGoCountsTheRegisteredPlayerAndItsTableShowsTheTournamentAndCardsInWords) {
+    SandboxPokerTables::Settings s;
+    s.seed = 7;
+    s.botPause = 600ms;
+    s.handPause = 1500ms;
+    // The player's turn passes quickly, so that hands follow one another.
+    s.playerTime = 3s;
+    // Long enough for the lobby to list the grid again, twice, while the seats fill.
+    s.fillPause = 60s;
+    start(s);
+    auto lobby = logIn("alice");
+    ASSERT_TRUE(lobby);
+    const auto* dash = SandboxPokerTables::sitAndGo(3001);
+    ASSERT_TRUE(dash);
+    ASSERT_TRUE(showSitAndGos(*lobby));
+    EXPECT_EQ(listedRegistered(dash->id), "1");
+
+    // Second by fullness: 1 of 2. While the details are open the lobby is not the active window
+    // and its grid waits; closed, the lobby lists the grid again.
+    auto details = openDetails(*lobby, {2}, dash->name);
+    ASSERT_TRUE(details) << "no details window of " << dash->name << "\n" << clientOutput();
+    ASSERT_TRUE(screen_->click(details->x + DETAILS_REGISTER_X, details->y + DETAILS_BUTTONS_Y));
+    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::REGISTER, 30s)) << clientOutput();
+    EXPECT_EQ(listedRegistered(dash->id), "2");
+    std::this_thread::sleep_for(1s);
+    int listings = countOf(clientOutput(), "Lobby grid 26 listed ");
+    backToTheLobby(*lobby, *details, "registered");
+    ASSERT_TRUE(waitForListing(listings)) << clientOutput();
+    std::this_thread::sleep_for(700ms);
+    shot("grid-registered");
+
+    // Deregistered before the table opens: the count goes back.
+    details = openDetails(*lobby, {1, 2}, dash->name);
+    ASSERT_TRUE(details) << clientOutput();
+    ASSERT_TRUE(screen_->click(details->x + DETAILS_DEREGISTER_X, details->y + DETAILS_BUTTONS_Y));
+    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::DEREGISTER, 30s)) << clientOutput();
+    EXPECT_EQ(listedRegistered(dash->id), "1");
+    std::this_thread::sleep_for(1s);
+    listings = countOf(clientOutput(), "Lobby grid 26 listed ");
+    backToTheLobby(*lobby, *details, "deregistered");
+    ASSERT_TRUE(waitForListing(listings)) << clientOutput();
+    std::this_thread::sleep_for(700ms);
+    shot("grid-deregistered");
+    details = openDetails(*lobby, {2, 1}, dash->name);
+    ASSERT_TRUE(details) << clientOutput();
+
+    // Registered again: the seats fill and the table opens.
+    const size_t registrations = received(FunctionNameEnum::REGISTER).size();
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(screen_->click(details->x + DETAILS_REGISTER_X, details->y + DETAILS_BUTTONS_Y));
+    ASSERT_TRUE(site_->router().waitFor(
+        [&](const auto& all) {
+            size_t n = 0;
+            for (const auto& r : all)
+                n += r.message && r.message->getFunctionName() == FunctionNameEnum::REGISTER ? 1 : 0;
+            return n > registrations;
+        },
+        30s))
+        << clientOutput();
+    ASSERT_TRUE(waitForMovieTexts("game state stateInit %" + dash->name + "%", 1, 90s)) << clientOutput();
+    auto place = waitForMovie(TABLE_BAND, "tournament-table");
+    ASSERT_TRUE(place) << clientOutput();
+    dismissNotice("^" + dash->name + "$", "tournament-ready");
+    EXPECT_TRUE(waitForShown("pokergame", "tourney", dash->name)) << clientOutput();
+    EXPECT_TRUE(waitForShown("pokergame", "tourney", "2 of 2 players left")) << clientOutput();
+    EXPECT_TRUE(waitForShown("pokergame", "tourney", "blinds 10.00/20.00")) << clientOutput();
+    EXPECT_TRUE(waitForShown("pokergame", "tourney", "prize pool 10.00")) << clientOutput();
+    expectTournamentTable(*place, "tournament-shown");
+
+    // The player's cards, dealt as codes, read as words.
+    ASSERT_TRUE(waitForMovieTexts("game state stateHandDescription ", 1, 90s)) << clientOutput();
+    const auto mine = waitForShown("pokergame", "mycards", " of ");
+    ASSERT_TRUE(mine) << clientOutput();
+    EXPECT_NE(mine->find(", "), std::string::npos) << *mine;
+    shot("cards-in-words");
+    expectReadableCards();
+}
+
+// The sit-and-go listed in progress: its details list its table, whose row the person
+// double-clicks; the table opens and deals while he watches and its bots play, showing the
+// tournament, no seat to take, and the board in words.
+TEST_F(SwfPokerTablesTest, TheSitAndGoInProgressOpensATableThatDealsWhileThePlayerWatches) {
+    SandboxPokerTables::Settings s;
+    s.seed = 21;
+    s.botPause = 400ms;
+    s.handPause = 1500ms;
+    start(s);
+    auto lobby = logIn("bruno");
+    ASSERT_TRUE(lobby);
+    const auto* turbo = SandboxPokerTables::sitAndGo(3002);
+    ASSERT_TRUE(turbo);
+    ASSERT_FALSE(turbo->registering);
+    ASSERT_TRUE(showSitAndGos(*lobby));
+    // The fullest first: 9 of 9.
+    auto details = openDetails(*lobby, {1, 2}, turbo->name);
+    ASSERT_TRUE(details) << "no details window of " << turbo->name << "\n" << clientOutput();
+    ASSERT_TRUE(screen_->click(details->x + DETAILS_TABLE_X, details->y + DETAILS_TABLE_Y, 2));
+    ASSERT_TRUE(site_->router().waitFor(
+        [&](const auto& all) {
+            for (const auto& r : all)
+                if (r.message && r.message->getFunctionName() == FunctionNameEnum::JOIN_GAME &&
+                    r.message->getInstanceId() == turbo->tableId())
+                    return true;
+            return false;
+        },
+        60s))
+        << "the details' table row opened nothing\n"
+        << clientOutput();
+    // The person watches: the join asks for no seat.
+    for (const auto& join : received(FunctionNameEnum::JOIN_GAME))
+        if (join->getInstanceId() == turbo->tableId())
+            EXPECT_EQ(XMLParser::getArgument(*join, ArgumentNameEnum::SEAT), nullptr);
+
+    auto place = waitForMovie(TABLE_BAND, "running-table");
+    ASSERT_TRUE(place) << clientOutput();
+    dismissNotice("^" + turbo->name + "$", "running-ready");
+    EXPECT_TRUE(waitForShown("pokergame", "tourney", "6 of 9 players left")) << clientOutput();
+    // The table deals: a hand with its cards, a board and a winner.
+    ASSERT_TRUE(waitForMovieTexts("game state stateNewGame ", 1, 90s)) << clientOutput();
+    ASSERT_TRUE(waitForMovieTexts("game state stateGameDeal ", 1)) << clientOutput();
+    const auto board = waitForShown("pokergame", "board", " of ", 120s);
+    ASSERT_TRUE(board) << clientOutput();
+    ASSERT_TRUE(waitForMovieTexts("game state stateGamePlayersWin ", 1, 120s)) << clientOutput();
+    EXPECT_TRUE(waitForShown("pokergame", "winner", "wins")) << clientOutput();
+    shot("running-dealt");
+    expectTournamentTable(*place, "running-shown");
+    expectReadableCards();
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // A tournament's details through the real hub, lobby and router connection against the sandbox
 // site: opened from the lobby's tournament grid, deregistering and registering again from the
 // details window (the router receives both and its answers turn the buttons round), the grid's
-// menu, the levels window, and the tables and players of a tournament in play.
+// menu, the levels window, the tables and players of a tournament in play, and a sit-and-go's
+// grid row counting the player who registers.
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
 #include "InProcessLobby.h"
+#include "SandboxPokerTables.h"
 #include "gaming/client/framework/ClientThreadGroup.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/lobby/LobbyTablePanel.h"
@@ -224,6 +226,64 @@ TEST_F(TournamentTest, ATournamentInPlayShowsItsTablesPlayersAndLevels) {
 // The game-list server stops answering: the levels window closes at once, another level
 // structure opens and closes at once and the details window is disposed, each while the fetches
 // still wait for the server; the UI thread never waits for them.
+// The sit-and-go grid's row of the heads-up sit-and-go reads "1/2"; registered from its details
+// window it reads "2/2" at the grid's next listing, and "1/2" again once deregistered. The
+// sandbox's tables answer the registrations; its seats do not fill within the test.
+TEST_F(TournamentTest, ASitAndGoRowCountsThePlayerFromRegisteringToDeregistering) {
+    sandbox::SandboxPokerTables::Settings slow;
+    slow.fillPause = std::chrono::minutes(10);
+    sandbox::SandboxPokerTables::configure(slow);
+    sandbox::SandboxPokerTables tables(&router);
+    router.addResponder(tables.responder());
+    const auto* dash = sandbox::SandboxPokerTables::sitAndGo(3001);
+    ASSERT_TRUE(dash);
+
+    panel->showHideGrid(std::nullopt, "system action showgrid tournament,sitngo,all");
+    auto grid = panel->getTable(TableConstants::LOBBY_TOURNAMENT_SITNGO_ALL_ID);
+    ASSERT_TRUE(grid);
+    // The players' cell of the sit-and-go's row, as the grid shows it now.
+    auto count = [&]() -> std::string {
+        GridView* table = grid->getTable();
+        for (int r = 0; r < table->rowCount(); ++r) {
+            bool named = false;
+            for (int c = 0; c < table->columnCount(); ++c)
+                named = named || table->text(r, c).toStdString() == dash->name;
+            if (!named) continue;
+            for (int c = 0; c < table->columnCount(); ++c)
+                if (const std::string text = table->text(r, c).toStdString();
+                    text.size() == 3 && text[1] == '/')
+                    return text;
+        }
+        return "(no row)";
+    };
+    // The grid listed again, as the lobby's refresh does once its interval has passed.
+    auto relist = [&] {
+        grid->setLastUpdated(0);
+        panel->refreshTable(grid);
+    };
+    ASSERT_TRUE(await([&] { return count() == "1/2"; })) << count();
+
+    panel->displayTournamentDetails(dash->id, dash->server, dash->number);
+    ASSERT_TRUE(await([&] { return details()->isDisplayed() && button("register")->isEnabled(); }));
+    button("register")->click();
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::REGISTER, 1));
+    ASSERT_TRUE(await([&] { return button("deregister")->isEnabled(); }));
+    relist();
+    EXPECT_TRUE(await([&] { return count() == "2/2"; })) << count();
+    // The details count him too.
+    EXPECT_TRUE(await([&] {
+        details()->refreshTournamentDetails();
+        return await([&] { return value("numRegistered") == "2"; }, 2s);
+    })) << value("numRegistered");
+
+    button("deregister")->click();
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::DEREGISTER, 1));
+    ASSERT_TRUE(await([&] { return button("register")->isEnabled(); }));
+    relist();
+    EXPECT_TRUE(await([&] { return count() == "1/2"; })) << count();
+    sandbox::SandboxPokerTables::configure({});
+}
+
 TEST_F(TournamentTest, TheLevelsWindowClosesAtOnceWithASilentGameListServer) {
     panel->displayTournamentDetails(Tournaments::PLAYING_ID, Tournaments::PLAYING_SERVER,
                                     Tournaments::PLAYING_NUMBER);

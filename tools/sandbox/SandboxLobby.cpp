@@ -1,5 +1,7 @@
 #include "SandboxLobby.h"
 
+#include <atomic>
+#include <sstream>
 #include <vector>
 
 namespace sandbox {
@@ -131,6 +133,32 @@ std::string SandboxLobby::sitAndGos() {
     });
 }
 
+namespace {
+
+std::atomic<SandboxLobby::RegisteredCounter> registeredCounter{nullptr};
+
+}  // namespace
+
+void SandboxLobby::countRegisteredWith(RegisteredCounter counter) {
+    registeredCounter = counter;
+}
+
+std::string SandboxLobby::sitAndGosNow() {
+    const RegisteredCounter counter = registeredCounter;
+    if (!counter) return sitAndGos();
+    // Records of 21 fields after the header; the registered players are field 12.
+    constexpr size_t FIELDS = 21, REGISTERED = 12;
+    std::vector<std::string> fields;
+    std::istringstream in(sitAndGos());
+    for (std::string field; std::getline(in, field, '|');) fields.push_back(field);
+    for (size_t i = 1; i + FIELDS <= fields.size(); i += FIELDS)
+        fields[i + REGISTERED] =
+            std::to_string(counter(std::atoll(fields[i].c_str()), std::atoi(fields[i + REGISTERED].c_str())));
+    std::string text;
+    for (size_t i = 0; i < fields.size(); ++i) text += (i ? "|" : "") + fields[i];
+    return text;
+}
+
 std::string SandboxLobby::backgammonGames() {
     // instance, server, -, player 1, score 1, player 2, score 2, real money, privacy, stake, limit,
     // lowest rank, highest rank, match length, status
@@ -148,7 +176,7 @@ testsupport::GameListServer::Reply SandboxLobby::answer(const testsupport::GameL
     const std::string code = f.size() > 2 ? f[2] : "";
     if (code == "P" || code == "AA") {
         const std::string& text = request.text;
-        if (text.find("Tournament SitNGo") != std::string::npos) return withData(sitAndGos());
+        if (text.find("Tournament SitNGo") != std::string::npos) return withData(sitAndGosNow());
         if (text.find("Tournament") != std::string::npos) return withData(tournaments());
         // Every ring-game category the request names, in the order of the catalogue.
         static const char* categories[] = {"Texas Holdem No Limit",

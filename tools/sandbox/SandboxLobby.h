@@ -3,6 +3,7 @@
 // backgammon matches and a table's players, answered in the
 // game-list servers' frame. Requests it has nothing for get the "nothing to list" result.
 
+#include <cstdint>
 #include <string>
 
 #include "support/GameListServer.h"
@@ -17,7 +18,14 @@ public:
     static std::string ringGames();
     // The ring games of one game-list category (empty listing for an unknown one).
     static std::string ringGames(const std::string& category);
+    // The sit-and-gos as the sandbox starts with them.
     static std::string sitAndGos();
+    // The sit-and-gos as they stand: each one's count of registered players as the counter
+    // given below makes it (the player while he waits for its table), else as listed.
+    static std::string sitAndGosNow();
+    // The registered players of the sit-and-go with this id, given its listed count.
+    using RegisteredCounter = int (*)(int64_t id, int listed);
+    static void countRegisteredWith(RegisteredCounter counter);
     static std::string backgammonGames();
     static std::string tournaments();
     static std::string players();

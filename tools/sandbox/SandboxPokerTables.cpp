@@ -1,5 +1,6 @@
 #include "SandboxPokerTables.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <random>
@@ -193,6 +194,7 @@ void SandboxPokerTables::configure(Settings s) {
 
 struct SandboxPokerTables::State {
     enum class Next { None, OpenTournament, StartHand, Bot, PlayerTime };
+    using Placed = SitAndGoTable::Placed;
     // A sit-and-go in play at its table.
     struct Tournament {
         const ListedSitAndGo* listed = nullptr;
@@ -201,6 +203,12 @@ struct SandboxPokerTables::State {
         bool joined = false;
         bool finished = false;
         int level = 0;
+        // A tournament already in play when the sandbox started: bots only, the player watches.
+        bool running = false;
+        // The hands it dealt before this table took it over (its levels count them).
+        int handsBefore = 0;
+        // Who is out, in the order they went: name, place and prize.
+        std::vector<Placed> places;
     };
     struct Table {
         Listed info;
@@ -251,6 +259,13 @@ struct SandboxPokerTables::State {
         return nullptr;
     }
 
+    // The sit-and-go listed in progress whose table this is.
+    static const ListedSitAndGo* runningSitAndGo(int64_t tableId) {
+        for (const ListedSitAndGo& g : listedSitAndGos())
+            if (!g.registering && g.tableId() == tableId) return &g;
+        return nullptr;
+    }
+
     uint32_t seed() const { return settings.seed ? settings.seed : std::random_device{}(); }
 
     void stackFirstCards(Table& t) {
@@ -295,7 +310,8 @@ struct SandboxPokerTables::State {
         l.limit = g.limit;
         l.gameType = g.gameType;
         Table& t = tables.emplace(l.id, Table(l, seed())).first->second;
-        t.tournament = Tournament{&g};
+        t.tournament = Tournament{};
+        t.tournament->listed = &g;
         t.nick = nick;
         t.playerSeat = 1;
         t.dealer.sit(1, {nick, SIT_AND_GO_CHIPS, false});
@@ -303,6 +319,87 @@ struct SandboxPokerTables::State {
             t.dealer.sit(seat, {BOT_NAMES[(seat - 2) % std::size(BOT_NAMES)], SIT_AND_GO_CHIPS, true});
         stackFirstCards(t);
         return t;
+    }
+
+    // The table of a sit-and-go listed in progress: it has dealt a few levels before the sandbox
+    // started and three players are out; the bots still in hold all the chips, the player has no
+    // seat and watches.
+    Table& runningTable(const ListedSitAndGo& g) {
+        Listed l;
+        l.id = g.tableId();
+        currentTable[g.id] = l.id;
+        l.server = g.server;
+        l.name = g.name;
+        l.seats = g.seats;
+        l.realMoney = g.realMoney;
+        l.limit = g.limit;
+        l.gameType = g.gameType;
+        const int out = std::min(3, g.seats - 2);
+        const int levelsPlayed = 2;
+        l.bigBlind = LEVEL_BIG_BLINDS[levelsPlayed];
+        l.smallBlind = l.bigBlind / 2;
+        l.seated = g.seats - out;
+        tables.erase(l.id);
+        Table& t = tables.emplace(l.id, Table(l, seed())).first->second;
+        t.tournament = Tournament{};
+        t.tournament->listed = &g;
+        t.tournament->opened = true;
+        t.tournament->running = true;
+        t.tournament->level = levelsPlayed;
+        t.tournament->handsBefore = levelsPlayed * std::max(1, settings.levelHands);
+        // The seats of those out stay empty; the chips they lost are spread over the others,
+        // unevenly, as play leaves them.
+        std::vector<int> seats;
+        int emptied = 0;
+        for (int seat = 1; seat <= g.seats; ++seat) {
+            if (seat % 3 == 0 && emptied < out) {
+                ++emptied;
+                continue;
+            }
+            seats.push_back(seat);
+        }
+        while (static_cast<int>(seats.size()) > g.seats - out) seats.pop_back();
+        // Shares of 2, 3, 4 and 5 parts in turn, in whole chips; the last seat takes what the
+        // rounding leaves.
+        auto weight = [](size_t i) { return 2 + static_cast<Cents>(i % 4); };
+        Cents parts = 0;
+        for (size_t i = 0; i < seats.size(); ++i) parts += weight(i);
+        const Cents all = SIT_AND_GO_CHIPS * g.seats;
+        Cents given = 0;
+        for (size_t i = 0; i < seats.size(); ++i) {
+            const Cents share = i + 1 == seats.size() ? all - given : all * weight(i) / parts / 100 * 100;
+            given += share;
+            t.dealer.sit(seats[i], {BOT_NAMES[i % std::size(BOT_NAMES)], share, true});
+        }
+        for (int i = 0; i < out; ++i)
+            t.tournament->places.push_back(
+                {BOT_NAMES[(seats.size() + i) % std::size(BOT_NAMES)], g.seats - i, 0});
+        stackFirstCards(t);
+        return t;
+    }
+
+    // What the sit-and-go's details list of its table in play.
+    std::optional<SitAndGoTable> inPlay(const ListedSitAndGo& g) {
+        auto current = currentTable.find(g.id);
+        if (current == currentTable.end() && !g.registering) {
+            runningTable(g);
+            current = currentTable.find(g.id);
+        }
+        if (current == currentTable.end()) return std::nullopt;
+        auto at = tables.find(current->second);
+        if (at == tables.end() || !at->second.tournament || !at->second.tournament->opened)
+            return std::nullopt;
+        // A run the player registered for lists nothing once it is over: the next run registers.
+        if (g.registering && at->second.tournament->finished) return std::nullopt;
+        const Table& t = at->second;
+        SitAndGoTable out;
+        out.id = t.info.id;
+        out.server = t.info.server;
+        out.gameType = tournamentGameType(g);
+        out.level = t.tournament->level + 1;
+        for (const auto& [seat, p] : t.dealer.players()) out.seated.push_back({seat, p.name, p.stack});
+        out.places = t.tournament->places;
+        return out;
     }
 
     // The game type the client opens a sit-and-go's table as: the tournament kind of its game.
@@ -358,7 +455,8 @@ struct SandboxPokerTables::State {
     Argument level(Table& t) {
         const int n = t.tournament->level + 1;
         const std::string blinds = money(t.dealer.smallBlind()) + "/" + money(t.dealer.bigBlind());
-        const int handsLeft = settings.levelHands - t.dealer.handNumber() % std::max(1, settings.levelHands);
+        const int handsLeft = settings.levelHands - (t.dealer.handNumber() + t.tournament->handsBefore) %
+                                                        std::max(1, settings.levelHands);
         return values(N::LEVEL,
                       {{1, std::to_string(n)},
                        {2, std::to_string(n) + "|" + std::to_string(n + 1) + "|" + blinds + "|0|0"},
@@ -368,6 +466,8 @@ struct SandboxPokerTables::State {
     }
 
     void pots(Table& t, GameServerMessage& b) {
+        // The dealer splits a pot only where a player is all in (bets of a round still open stay in
+        // the pot below them).
         const std::vector<Pot> all = t.dealer.pots();
         b.data(N::MAIN_POT, money(all.empty() ? 0 : all[0].amount));
         // A bet nobody has called yet (or the part of it above a short stack) is no side pot: one
@@ -616,6 +716,7 @@ struct SandboxPokerTables::State {
             b.add(values(N::PLAYER_OUT_OF_GAME, {{1, std::to_string(seat)}}))
                 .add(
                     values(N::ELIMINATED_PLAYER, {{1, name}, {2, std::to_string(place)}, {3, money(prize)}}));
+            t.tournament->places.push_back({name, place, prize});
             std::optional<std::string> finish;
             if (t.playerSeat == seat) {
                 credit(t, prize);
@@ -631,6 +732,7 @@ struct SandboxPokerTables::State {
             const Cents prize = prizeOf(1);
             b.add(values(N::ELIMINATED_PLAYER, {{1, winner.name}, {2, "1"}, {3, money(prize)}}))
                 .add(flag(N::TOURNAMENT_FINISHED, C::TRUE));
+            t.tournament->places.push_back({winner.name, 1, prize});
             if (t.playerSeat == seat) {
                 credit(t, prize);
                 notices.push_back(finished(t, 1, prize));
@@ -694,8 +796,9 @@ struct SandboxPokerTables::State {
         if (what == Next::StartHand) {
             if (t.tournament) {
                 // The blinds rise every few hands.
-                const int level = std::min<int>(t.dealer.handNumber() / std::max(1, settings.levelHands),
-                                                static_cast<int>(std::size(LEVEL_BIG_BLINDS)) - 1);
+                const int level = std::min<int>(
+                    (t.dealer.handNumber() + t.tournament->handsBefore) / std::max(1, settings.levelHands),
+                    static_cast<int>(std::size(LEVEL_BIG_BLINDS)) - 1);
                 t.tournament->level = level;
                 t.dealer.setBlinds(LEVEL_BIG_BLINDS[level] / 2, LEVEL_BIG_BLINDS[level]);
             } else {
@@ -799,6 +902,15 @@ struct SandboxPokerTables::State {
         return b.text();
     }
 
+    // The player has registered for the sit-and-go and its table has not opened yet.
+    bool waitingFor(const ListedSitAndGo& g) const {
+        const auto current = currentTable.find(g.id);
+        if (current == currentTable.end()) return false;
+        const auto at = tables.find(current->second);
+        return at != tables.end() && at->second.tournament && !at->second.tournament->opened &&
+               at->second.playerSeat;
+    }
+
     // Registering for a sit-and-go and deregistering before it starts.
     std::optional<std::vector<std::string>> registration(const Message& m, const ListedSitAndGo& g) {
         const auto f = m.getFunctionName();
@@ -823,7 +935,7 @@ struct SandboxPokerTables::State {
             t.connection = router ? router->connectionCount() : 0;
             // The other seats fill while the player reads that he is registered.
             t.next = Next::OpenTournament;
-            t.due = Clock::now() + settings.handPause;
+            t.due = Clock::now() + (settings.fillPause.count() > 0 ? settings.fillPause : settings.handPause);
             wake.notify_all();
             answer.success().data(N::GAME_NUMBER, std::to_string(g.number)).data(N::GAME_NAME, g.name);
             return std::vector<std::string>{answer.text()};
@@ -879,9 +991,16 @@ struct SandboxPokerTables::State {
             found = &at->second;
         } else if (const Listed* l = listed(m.getInstanceId())) {
             found = &table(*l);
+        } else if (const ListedSitAndGo* running = runningSitAndGo(m.getInstanceId())) {
+            found = &runningTable(*running);
         }
         if (!found) return std::nullopt;
         if (!f) return out;
+        // The tournament in progress, over and closed at the client, is in progress again at the
+        // next look: the lobby still lists it so.
+        if (found->tournament && found->tournament->running && found->tournament->finished &&
+            !found->watched && (*f == F::JOIN_GAME || *f == F::UPDATE_PLAYER))
+            found = &runningTable(*found->tournament->listed);
         Table& t = *found;
         t.connection = connection;
         const Argument* seatArgument = XMLParser::getArgument(m, N::SEAT);
@@ -1015,9 +1134,41 @@ struct SandboxPokerTables::State {
     }
 };
 
+// The state of the last site made in this process, which the game lists read; none once it is
+// gone.
+std::shared_ptr<SandboxPokerTables::State> SandboxPokerTables::current(
+    const std::shared_ptr<State>* replacement) {
+    static std::mutex lock;
+    static std::weak_ptr<State> live;
+    std::lock_guard g(lock);
+    if (replacement) live = *replacement;
+    return live.lock();
+}
+
 SandboxPokerTables::SandboxPokerTables(testsupport::TestRouter* router,
                                        std::shared_ptr<SandboxCashier> cashier)
-    : state_(std::make_shared<State>(router, std::move(cashier))) {}
+    : state_(std::make_shared<State>(router, std::move(cashier))) {
+    current(&state_);
+    SandboxLobby::countRegisteredWith([](int64_t id, int listed) {
+        const ListedSitAndGo* g = sitAndGo(id);
+        return g ? registered(*g, listed) : listed;
+    });
+}
+
+std::optional<SandboxPokerTables::SitAndGoTable> SandboxPokerTables::tableInPlay(int64_t sitAndGoId) {
+    const ListedSitAndGo* g = sitAndGo(sitAndGoId);
+    const std::shared_ptr<State> state = g ? current() : nullptr;
+    if (!state) return std::nullopt;
+    std::lock_guard l(state->lock);
+    return state->inPlay(*g);
+}
+
+int SandboxPokerTables::registered(const ListedSitAndGo& g, int listed) {
+    const std::shared_ptr<State> state = g.registering ? current() : nullptr;
+    if (!state) return listed;
+    std::lock_guard l(state->lock);
+    return std::min(g.seats, listed + (state->waitingFor(g) ? 1 : 0));
+}
 
 testsupport::TestRouter::Responder SandboxPokerTables::responder() {
     std::shared_ptr<State> state = state_;

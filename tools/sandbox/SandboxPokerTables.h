@@ -71,6 +71,34 @@ public:
     // Every player's chips at the start of a sit-and-go.
     static constexpr holdem::Cents SIT_AND_GO_CHIPS = 150000;
 
+    // A sit-and-go's table in play as its details list it: the table, who sits where with what,
+    // and who is out in which place.
+    struct SitAndGoTable {
+        int64_t id = 0;
+        int32_t server = 0;
+        int32_t gameType = 0;
+        struct Seated {
+            int seat = 0;
+            std::string name;
+            holdem::Cents chips = 0;
+        };
+        std::vector<Seated> seated;
+        struct Placed {
+            std::string name;
+            int place = 0;
+            holdem::Cents prize = 0;
+        };
+        std::vector<Placed> places;
+        int level = 1;
+    };
+    // Of the sandbox's site (the last one made in this process, while it lasts): the table of the
+    // sit-and-go in play, the player's or the one listed in progress, whose bots play while the
+    // player watches; none when none is in play.
+    static std::optional<SitAndGoTable> tableInPlay(int64_t sitAndGoId);
+    // How many have registered for the sit-and-go as its grid lists it now: its listing's count,
+    // and the player while he waits for its table to open.
+    static int registered(const ListedSitAndGo& g, int listed);
+
     // How the tables of the sites of this process play (tests fix them; tests run one site at a
     // time). Applies to tables first opened after the call.
     struct Settings {
@@ -92,6 +120,9 @@ public:
         int hands = 0;
         // A sit-and-go's blinds rise after this many hands.
         int levelHands = 5;
+        // How long a sit-and-go the player registered for takes to fill its other seats and open
+        // its table (0: as long as the pause between hands).
+        std::chrono::milliseconds fillPause{0};
     };
     static void configure(Settings settings);
 
@@ -105,6 +136,8 @@ public:
 
 private:
     struct State;
+    // The state the game lists read, after replacing it when a replacement is given.
+    static std::shared_ptr<State> current(const std::shared_ptr<State>* replacement = nullptr);
     std::shared_ptr<State> state_;
 };
 

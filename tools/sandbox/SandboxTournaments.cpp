@@ -102,7 +102,7 @@ std::string SandboxTournaments::details(int64_t instanceId) {
     if (const auto* g = SandboxPokerTables::sitAndGo(instanceId)) {
         // The lobby's record of the sit-and-go gives its registered players.
         std::string registered = "0";
-        const std::string listing = SandboxLobby::sitAndGos();
+        const std::string listing = SandboxLobby::sitAndGosNow();
         const std::string id = "|" + std::to_string(instanceId) + "|";
         if (const size_t at = listing.find(id); at != std::string::npos) {
             size_t from = at + 1;
@@ -144,7 +144,38 @@ std::string SandboxTournaments::details(int64_t instanceId) {
         f[44] = "N";
         f[45] = status;
         f[46] = std::to_string(5) + " Hands";
-        f.insert(f.end(), {"0", "0"});
+        const auto table = SandboxPokerTables::tableInPlay(g->id);
+        if (!table) {
+            f.insert(f.end(), {"0", "0"});
+            return join(f);
+        }
+        if (g->registering) f[24] = f[45] = "In Progress";
+        f[30] = "Level " + std::to_string(table->level);
+        f[31] = "Level " + std::to_string(table->level + 1);
+        // Its one table: instance, server, game type, table number, -, tournament, players, and the
+        // average, largest and smallest stack.
+        const std::string tournament = std::to_string(g->id);
+        const std::string number = std::to_string(g->number);
+        holdem::Cents total = 0, high = 0, low = 0;
+        for (const auto& p : table->seated) {
+            total += p.chips;
+            high = std::max(high, p.chips);
+            low = low == 0 ? p.chips : std::min(low, p.chips);
+        }
+        const auto seated = static_cast<holdem::Cents>(table->seated.size());
+        f.insert(f.end(),
+                 {"1", std::to_string(table->id), std::to_string(table->server),
+                  std::to_string(table->gameType), "1", "", tournament, std::to_string(seated),
+                  holdem::money(seated ? total / seated : 0), holdem::money(high), holdem::money(low)});
+        // Its players and those out: tournament, number, nickname, table, seat, chips, place,
+        // winnings, coupon, refund.
+        f.push_back(std::to_string(table->seated.size() + table->places.size()));
+        for (const auto& p : table->seated)
+            f.insert(f.end(), {tournament, number, p.name, "1", std::to_string(p.seat),
+                               holdem::money(p.chips), "0", "", "", "N"});
+        for (const auto& p : table->places)
+            f.insert(f.end(), {tournament, number, p.name, "0", "0", "0", std::to_string(p.place),
+                               p.prize > 0 ? holdem::money(p.prize) : "", "", "N"});
         return join(f);
     }
     if (instanceId == REGISTERING_ID) {

@@ -9,7 +9,8 @@
 //   label X Y W H SIZE RRGGBB TEXT      fixed text
 //   field VAR X Y W H SIZE RRGGBB [TEXT] a text that shows the variable VAR (several lines when
 //                                       taller than two lines)
-//   input VAR X Y W H [password] [TEXT] a field the player types into; VAR holds what is typed
+//   input VAR X Y W H [password] [TEXT] a field the player types into, white with a border; VAR
+//                                       holds what is typed; show/hide reach it as "VAR_input"
 //   button X Y W H LABEL | ACTIONS      a button; ACTIONS run when it is released
 //   button:NAME X Y W H LABEL | ACTIONS the same, named, so that show/hide reach it
 //   hidden NAME                         the named button (or "VAR_field" of a field) starts hidden
@@ -886,7 +887,8 @@ swf::Movie build(const std::string& file) {
             }
             f.text = rest;
             d.initial[f.variable] = f.text;
-            movie.placeBox(f.bounds, {0xff, 0xff, 0xff});
+            // The border gives the field its white ground too, so that "hide VAR_input" takes the
+            // whole field away.
             movie.placeText(f, f.variable + "_input");
         } else if (w[0] == "button" || w[0].rfind("button:", 0) == 0) {
             const size_t bar = w[1].find(" | ");
