@@ -25,6 +25,7 @@
 #include "gaming/client/framework/ExceptionFile.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/ResourceException.h"
+#include "gaming/client/framework/StartTrace.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/notification/ErrorWindow.h"
@@ -148,6 +149,7 @@ void GameClient::showErrorWindow(ClientDisplay* display, const std::string& titl
 }
 
 int GameClient::main(int argc, char** argv) {
+    startTrace("main");
     ClientApplication::installTerminationHandler();
     enterInstallationDirectory();
 
@@ -168,6 +170,7 @@ int GameClient::main(int argc, char** argv) {
             qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
             throw std::runtime_error("No display to show the client on");
         application = std::make_unique<ClientApplication>(qtArgc, qtArgv);
+        startTrace("application");
         display = ClientDisplay::getDefault();
         if (a.width == -1 || a.height == -1) {
             if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -189,6 +192,7 @@ int GameClient::main(int argc, char** argv) {
     if (!a.updateMode) {
         // The movie engine starts its processes and compiles its code beside the rest of the start.
         if (display) movie::EngineMovieRuntime::startEarly();
+        startTrace("engine started early");
         ClientApplication::setExceptionFileWriter(&GameClient::writeExceptionFile);
         ClientApplication::setTerminationListener([] {
             if (GameClient* hub = getInstance(); hub && !hub->isDisposed()) hub->closeClient();
@@ -212,7 +216,9 @@ int GameClient::main(int argc, char** argv) {
                                            a.height, a.macAddress, a.casinoId, a.environmentId,
                                            a.propertiesUrl, a.backupPropertiesUrl, a.useLocalResources, args);
                 client.store(hub);
+                startTrace("hub made");
                 if (!hub->isDisposed()) hub->open();
+                startTrace("lobby window opened");
                 // A construction that stopped (another client runs, the properties or the update
                 // files failed) has shown its box: nothing more starts for a client that is ending.
                 if (hub->isDisposed()) started = false;
@@ -246,6 +252,7 @@ int GameClient::main(int argc, char** argv) {
         }
 
         if (started) {
+            startTrace("event loop");
             GameClient* hub = getInstance();
             while (hub && !hub->isDisposed()) {
                 try {

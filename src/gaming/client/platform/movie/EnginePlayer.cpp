@@ -13,6 +13,7 @@
 #include <QWebChannel>
 #include <QWebEngineView>
 
+#include "gaming/client/framework/StartTrace.h"
 #include "gaming/client/platform/movie/MovieEngine.h"
 #include "gaming/client/platform/movie/MovieSocketBridge.h"
 
@@ -110,6 +111,7 @@ void EngineHost::ready() {
     }
 }
 void EngineHost::drawn() {
+    startTrace("movie drawn", player_ ? player_->name().toStdString() : "spare");
     if (player_) player_->onDrawn();
 }
 void EngineHost::failed(const QString& why) {
@@ -162,6 +164,7 @@ void EnginePlayer::prepared(PreparedMovie movie) {
         fail(QString::fromStdString(movie.refused));
         return;
     }
+    startTrace("movie read", name_.toStdString());
     served_ = std::move(movie.movie);
     takesVariables_ = movie.takesVariables;
     variableCallback_ = QString::fromStdString(movie.callback);
@@ -180,7 +183,10 @@ void EnginePlayer::play() {
     MovieEngine* engine = MovieEngine::instance({});
     if (!waitedForSpare_) {
         waitedForSpare_ = true;
-        if (engine->waitForSpare(this)) return;
+        if (engine->waitForSpare(this)) {
+            startTrace("movie waits for the spare page", name_.toStdString());
+            return;
+        }
     }
     id_ = engine->add(this);
     state_ = State::Loading;
@@ -194,6 +200,8 @@ void EnginePlayer::play() {
     // The page keeps its address: requests it makes are the movie's.
     if (page) engine->aliasPage(spareId, id_);
     const bool warm = page != nullptr;
+    startTrace(warm ? "movie plays on the spare page" : "movie plays on a page of its own",
+               name_.toStdString());
     if (warm) {
         page->setParent(view);
         spareHost->setPlayer(this);
@@ -297,6 +305,8 @@ QString EnginePlayer::spareConfig(const QString& id) {
 }
 
 void EnginePlayer::onFsCommand(const QString& command, const QString& args) {
+    // The command's name only: its arguments may be what the user typed.
+    startTrace("movie command " + command.left(40).toStdString(), name_.toStdString());
     // The movie is running and has set itself up: the bound on its start is met.
     if (args.toLower().endsWith(" ready complete")) {
         readyTimer_.stop();
@@ -307,6 +317,7 @@ void EnginePlayer::onFsCommand(const QString& command, const QString& args) {
 
 void EnginePlayer::onLoaded(int frames) {
     if (state_ != State::Loading) return;
+    startTrace("movie loaded", name_.toStdString());
     if (auto control = control_.lock()) {
         control->setTotalFrames(frames);
         control->setReadyState(EngineMovieControl::READYSTATE_LOADED);
@@ -315,6 +326,7 @@ void EnginePlayer::onLoaded(int frames) {
 
 void EnginePlayer::onReady() {
     if (state_ != State::Loading) return;
+    startTrace("movie ready", name_.toStdString());
     state_ = State::Running;
     if (auto control = control_.lock()) {
         control->raiseProgress(100);

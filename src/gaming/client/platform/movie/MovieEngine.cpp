@@ -15,6 +15,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlScheme>
 
+#include "gaming/client/framework/StartTrace.h"
 #include "gaming/client/platform/movie/MovieSocketBridge.h"
 
 namespace gaming::client::movie {
@@ -67,6 +68,7 @@ MovieEngine::MovieEngine(std::filesystem::path dir) : dir_(std::move(dir)) {
 
     // Pages go before their profile.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MovieEngine::closeAll);
+    startTrace("engine profile made");
 }
 
 void MovieEngine::closeAll() {
@@ -90,6 +92,7 @@ void MovieEngine::prepareSpare() {
     spareHost_ = new EngineHost(nullptr, spare_);
     channel->registerObject(QStringLiteral("host"), spareHost_);
     spare_->setWebChannel(channel);
+    startTrace("spare page load", spareId_.toStdString());
     spare_->load(QUrl(QStringLiteral("%1://%2/%3/index.html").arg(SCHEME, HOST, spareId_)));
 }
 
@@ -110,6 +113,7 @@ bool MovieEngine::waitForSpare(EnginePlayer* player) {
 }
 
 void MovieEngine::spareReady() {
+    startTrace("spare page ready", spareId_.toStdString());
     spareReady_ = true;
     // The first waiting player that is still there takes the page; the others take the next one,
     // which a movie's start prepares, or their own after the wait.

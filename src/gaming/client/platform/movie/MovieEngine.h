@@ -199,6 +199,7 @@ public:
     // For the page.
     QString config();
     const QByteArray& served() const { return served_; }
+    const QString& name() const { return name_; }
     void onFsCommand(const QString& command, const QString& args);
     void onLoaded(int frames);
     void onReady();

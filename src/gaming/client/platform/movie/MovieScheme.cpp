@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <QWebEngineUrlRequestJob>
 
+#include "gaming/client/framework/StartTrace.h"
 #include "gaming/client/platform/movie/MovieEngine.h"
 #include "gaming/client/platform/movie/MovieSocketBridge.h"
 
@@ -17,6 +18,7 @@ namespace gaming::client::movie {
 void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     const QUrl url = job->requestUrl();
     const QStringList parts = url.path().split('/', Qt::SkipEmptyParts);
+    if (startTraceFile() >= 0) startTrace("serve", url.path().toStdString());
     if (url == QUrl(QString::fromLatin1(LINK_MOVIE_URL))) {
         auto* buffer = new QBuffer(job);
         buffer->setData(MovieEngine::host()->linkMovie());
