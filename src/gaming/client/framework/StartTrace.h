@@ -1,10 +1,11 @@
 #pragma once
 
 // GC_START_TRACE=<file>: one line per step of the client's start and of its login, appended to
-// the file as "<monotonic clock in ms> <step>[ <detail>]", for a driver (bench/idle) that tells
-// where the time to the first screens goes. Without the variable each call is one test of a
-// flag. Header only: the movie engine's module writes to the same file without linking the
-// client. Details never carry what a user typed: steps name messages and movies, not values.
+// the file as "<monotonic clock in seconds, to the ms> <step>[ <detail>]", for a driver
+// (bench/idle) that tells where the time to the first screens goes. Without the variable each
+// call is one test of a flag. Header only: the movie engine's module writes to the same file
+// without linking the client. Details never carry what a user typed: steps name messages and
+// movies, not values.
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>

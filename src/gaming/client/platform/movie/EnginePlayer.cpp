@@ -91,11 +91,12 @@ QString jsString(const QString& s) {
 
 }  // namespace
 
-EngineHost::EngineHost(EnginePlayer* player, QObject* parent) : QObject(parent), player_(player) {}
+EngineHost::EngineHost(EnginePlayer* player, QObject* parent, QString spareId)
+    : QObject(parent), player_(player), spareId_(std::move(spareId)) {}
 
 QString EngineHost::config() const {
     if (player_) return player_->config();
-    return EnginePlayer::spareConfig(MovieEngine::instance({})->spareId());
+    return EnginePlayer::spareConfig(spareId_);
 }
 void EngineHost::fsCommand(const QString& command, const QString& args) {
     if (player_) player_->onFsCommand(command, args);
@@ -107,7 +108,7 @@ void EngineHost::ready() {
     if (player_) {
         player_->onReady();
     } else {
-        MovieEngine::instance({})->spareReady();
+        MovieEngine::instance({})->spareReady(spareId_);
     }
 }
 void EngineHost::drawn() {
@@ -195,8 +196,8 @@ void EnginePlayer::play() {
     view_ = view;
     view->setContextMenuPolicy(Qt::NoContextMenu);
     EngineHost* spareHost = nullptr;
-    const QString spareId = engine->spareId();
-    MoviePage* page = engine->takeSpare(&spareHost);
+    QString spareId;
+    MoviePage* page = engine->takeSpare(&spareHost, &spareId);
     // The page keeps its address: requests it makes are the movie's.
     if (page) engine->aliasPage(spareId, id_);
     const bool warm = page != nullptr;

@@ -63,16 +63,24 @@ public:
     void aliasPage(const QString& pageId, const QString& playerId);
     int playerCount() const { return static_cast<int>(players_.size()); }
 
-    // A page that has the engine compiled and waits for a movie, so that a movie after the
-    // first one starts without compiling the engine again; the next one is made once a movie
-    // has started.
+    // Pages that have the engine started and wait for a movie (spare pages), so that a movie
+    // starts without loading the engine first: one more is made once a movie has started, until
+    // spareTarget() are ready, one at a time.
     void prepareSpare();
-    // The spare page when it is ready, now owned by the caller; null otherwise.
-    MoviePage* takeSpare(EngineHost** host);
-    void spareReady();
-    bool hasReadySpare() const { return spare_ && spareReady_; }
-    const QString& spareId() const { return spareId_; }
-    bool isSpare(const QString& id) const { return !spareId_.isEmpty() && id == spareId_; }
+    // How many spare pages the engine keeps ready now.
+    int spareTarget() const;
+    // The first ready spare page, now owned by the caller, with its host and id; null otherwise.
+    MoviePage* takeSpare(EngineHost** host, QString* id);
+    // The spare page with this id has the engine started.
+    void spareReady(const QString& id);
+    bool hasReadySpare() const { return readySpares() > 0; }
+    int readySpares() const;
+    // The id of the spare page a movie takes next (ready or still loading); empty when none.
+    QString spareId() const;
+    int spareCount() const { return static_cast<int>(spares_.size()); }
+    // The ids of the spare pages, the next one to go first.
+    QStringList spareIds() const;
+    bool isSpare(const QString& id) const;
     // The movie a spare page plays while it waits: one empty frame.
     static QByteArray blankMovie();
 
@@ -89,15 +97,24 @@ public:
     // page is ready.
     bool waitForSpare(EnginePlayer* player);
 
+    // Spare pages kept while only the first movie plays (the login screen): the screen after it
+    // brings this many movies at once.
+    static constexpr int SPARES_BESIDE_FIRST_MOVIE = 3;
+
 private:
     explicit MovieEngine(std::filesystem::path dir);
     void closeAll();
+    void startSpare();
+    bool spareLoading() const;
 
-    QPointer<MoviePage> spare_;
-    EngineHost* spareHost_ = nullptr;
-    QString spareId_;
-    bool spareReady_ = false;
-    QList<QPointer<EnginePlayer>> waiting_;  // players waiting for the spare page, first first
+    struct Spare {
+        QPointer<MoviePage> page;
+        EngineHost* host = nullptr;
+        QString id;
+        bool ready = false;
+    };
+    QList<Spare> spares_;                    // the first ready one goes first
+    QList<QPointer<EnginePlayer>> waiting_;  // players waiting for a spare page, first first
 
     std::filesystem::path dir_;
     QStringList files_;
@@ -159,8 +176,8 @@ class EngineHost : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString config READ config CONSTANT)
 public:
-    // Without a player: the host of the engine's spare page.
-    EngineHost(EnginePlayer* player, QObject* parent);
+    // Without a player: the host of the engine's spare page with this id.
+    EngineHost(EnginePlayer* player, QObject* parent, QString spareId = {});
     QString config() const;
     void setPlayer(EnginePlayer* player) { player_ = player; }
 
@@ -174,6 +191,7 @@ public slots:
 
 private:
     QPointer<EnginePlayer> player_;
+    QString spareId_;
 };
 
 // One movie in the engine, on the UI thread. It deletes itself once unloaded.
@@ -194,6 +212,8 @@ public:
     // (MovieScreen.cpp).
     void attachScreen(const EngineMovieControl::PlayOptions& options);
     void onDrawn();
+    // Its page is loading the engine or the movie: it has not reported ready yet.
+    bool isStarting() const { return state_ == State::Loading; }
     void onSeenChanged(bool seen);
 
     // For the page.
