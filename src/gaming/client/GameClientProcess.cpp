@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -190,13 +191,20 @@ int GameClient::main(int argc, char** argv) {
     }
 
     if (!a.updateMode) {
+        ClientApplication::setExceptionFileWriter(&GameClient::writeExceptionFile);
+        // A signal to end that comes while the engine starts (its start runs the event loop a
+        // while, before the hub exists) ends the client before the hub is made.
+        static std::atomic<bool> endBeforeHub{false};
+        ClientApplication::setTerminationListener([] {
+            if (GameClient* hub = getInstance()) {
+                if (!hub->isDisposed()) hub->closeClient();
+            } else {
+                endBeforeHub.store(true);
+            }
+        });
         // The movie engine starts its processes and compiles its code beside the rest of the start.
         if (display) movie::EngineMovieRuntime::startEarly();
         startTrace("engine started early");
-        ClientApplication::setExceptionFileWriter(&GameClient::writeExceptionFile);
-        ClientApplication::setTerminationListener([] {
-            if (GameClient* hub = getInstance(); hub && !hub->isDisposed()) hub->closeClient();
-        });
         bool started = true;
         try {
             if (!a.affiliateId)
@@ -211,6 +219,7 @@ int GameClient::main(int argc, char** argv) {
                 logAndWrite(e.getNestedException() ? e.getNestedException() : std::current_exception());
                 started = false;
             }
+            if (endBeforeHub.load()) started = false;
             if (started) {
                 auto* hub = new GameClient(display, a.affiliateId, a.routerHost, a.gameListHost, a.width,
                                            a.height, a.macAddress, a.casinoId, a.environmentId,

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -120,7 +121,18 @@ void MovieEngine::startSpare() {
 }
 
 void MovieEngine::warmUp() {
-    if (spares_.isEmpty() && players_.isEmpty()) prepareSpare();
+    if (!spares_.isEmpty() || !players_.isEmpty()) return;
+    prepareSpare();
+    if (spares_.isEmpty()) return;
+    // The page's start needs this thread at each step (its navigation, each file the scheme
+    // serves), and the client's own start would hold it for a while: the page goes first until it
+    // asks for the engine's code, which then compiles in the renderer beside the client's start.
+    // At most a bounded while, for a page that does not get so far.
+    QEventLoop loop;
+    connect(this, &MovieEngine::codeRequested, &loop, &QEventLoop::quit);
+    QTimer::singleShot(WARM_UP_HOLD_MS, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    startTrace("engine's code on its way");
 }
 
 bool MovieEngine::waitForSpare(EnginePlayer* player) {

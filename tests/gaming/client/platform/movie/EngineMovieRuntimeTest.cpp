@@ -451,13 +451,18 @@ TEST_F(EngineRuntimeTest, AMovieSleepsWhileItCannotBeSeenAndItsAreaShowsItsColou
 }
 
 // Started early (as the client does before it fetches its properties), the engine makes a page
-// with its code before any movie needs one; the first movie, loaded while that page is still on
-// its way, waits for it and plays there instead of compiling the engine a second time.
+// with its code before any movie needs one, and holds the client's start until that page has
+// asked for the engine's code (which then compiles beside the rest of the start); the first
+// movie, loaded while that page is still on its way, waits for it and plays there instead of
+// compiling the engine a second time.
 TEST_F(EngineRuntimeTest, TheEngineStartedEarlyGivesTheFirstMovieItsPage) {
     movie::MovieEngine* engine = movie::MovieEngine::instance(ENGINE_DIR);
     if (!engine->spareId().isEmpty() || engine->playerCount() > 0)
         GTEST_SKIP() << "the engine has played in this process already: run the case alone, as ctest does";
+    int codeAsked = 0;
+    QObject::connect(engine, &movie::MovieEngine::codeRequested, [&codeAsked] { ++codeAsked; });
     EngineMovieRuntime::startEarly();
+    EXPECT_EQ(codeAsked, 1) << "the start went on before the page asked for the engine's code";
     const QString early = engine->spareId();
     ASSERT_FALSE(early.isEmpty()) << "no page was started";
     EXPECT_EQ(engine->playerCount(), 0);
