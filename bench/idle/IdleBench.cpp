@@ -4,14 +4,15 @@
 // and keyboard, waits at each screen until it has been still for a while, and then counts the
 // CPU time of the client and of every process it started (the web engine's) over a span.
 //
-// Usage: idle_bench [--rest SECONDS] [--settle SECONDS] [--starts N] [--tables 0|1|4]
+// Usage: idle_bench [--rest SECONDS] [--settle SECONDS] [--starts N] [--tables 0|1|4] [--trace 1]
 // (GC_IDLE_INSTALL_DIR, GC_IDLE_MOVIES: another build's client folder and sandbox movies.)
 // It prints, for the login screen, the lobby, the lobby with one table and the lobby with four
 // tables, the CPU seconds over the span and the share of one core (with the threads that used
 // most, by process kind and thread name); and the times from the
 // process start to the login movie drawn (the first start in a fresh folder is cold, the next
 // ones warm) and from the click on "Log in" to the lobby drawn. Lines of the form
-// "name: value" for bench/figures.md.
+// "name: value" for bench/figures.md. With --trace 1, each of those times is followed by the
+// client's own steps on the way (GC_START_TRACE), in seconds from the same start.
 #include <signal.h>
 #include <unistd.h>
 
@@ -210,7 +211,23 @@ struct Options {
     int settleSeconds = 10;
     int starts = 3;
     int tables = 4;  // 0: no tables, 1: one, else one and four
+    bool trace = false;
 };
+
+// The client's steps (GC_START_TRACE lines: "<monotonic seconds> <step>") from `from` on, each
+// in seconds after it. The steady clock is the monotonic one the client stamps with.
+void printSteps(const fs::path& file, Clock::time_point from) {
+    const double origin = std::chrono::duration<double>(from.time_since_epoch()).count();
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        const auto blank = line.find(' ');
+        if (blank == std::string::npos) continue;
+        const double at = std::atof(line.substr(0, blank).c_str());
+        if (at + 0.0005 < origin) continue;
+        std::printf("    %6.2f s  %s\n", at - origin, line.substr(blank + 1).c_str());
+    }
+    std::fflush(stdout);
+}
 
 class Run {
 public:
@@ -244,15 +261,18 @@ public:
 
     // Starts the client; the seconds until its login movie is drawn, or none.
     std::optional<double> startClient() {
-        const auto t0 = Clock::now();
+        std::error_code ec;
+        fs::remove(tracePath(), ec);
+        startedAt_ = Clock::now();
         client_ = std::make_unique<sandbox::ChildProcess>(
             std::vector<std::string>{site_->clientProgram().string()}, site_->clientDir(),
             std::vector<std::string>{"QT_QPA_PLATFORM=xcb", screen_->displayEnv(),
-                                     "GC_MOVIE_ENGINE=" + (site_->clientDir() / "engine").string()},
+                                     "GC_MOVIE_ENGINE=" + (site_->clientDir() / "engine").string(),
+                                     "GC_START_TRACE=" + tracePath().string()},
             dir_ / "client.out");
         login_ = waitForMovie(screen_->display(), LOGIN_BAND, 180s);
         if (!login_) return std::nullopt;
-        return std::chrono::duration<double>(Clock::now() - t0).count();
+        return std::chrono::duration<double>(Clock::now() - startedAt_).count();
     }
 
     void stopClient() {
@@ -271,11 +291,11 @@ public:
         std::this_thread::sleep_for(2s);
         typeInto(*login_, 480, 172, "alice");
         typeInto(*login_, 480, 217, "sandbox");
+        startedAt_ = Clock::now();
         screen_->click(login_->sx(480), login_->sy(307));
-        const auto t0 = Clock::now();
         lobby_ = waitForMovie(screen_->display(), LOBBY_BAND, 180s);
         if (!lobby_) return std::nullopt;
-        return std::chrono::duration<double>(Clock::now() - t0).count();
+        return std::chrono::duration<double>(Clock::now() - startedAt_).count();
     }
 
     // Opens tables until `count` are open: the sandbox's dealing table first, then tables that
@@ -305,6 +325,9 @@ public:
 
     bool clientRunning() { return client_ && client_->running(); }
 
+    // The client's steps since the last start or click.
+    void printSteps() const { ::printSteps(tracePath(), startedAt_); }
+
 private:
     void typeInto(const Place& at, int x, int y, const std::string& text) {
         screen_->click(at.sx(x), at.sy(y));
@@ -317,8 +340,11 @@ private:
     std::unique_ptr<sandbox::SandboxSite> site_;
     std::unique_ptr<e2e::VirtualScreen> screen_;
     std::unique_ptr<sandbox::ChildProcess> client_;
+    fs::path tracePath() const { return dir_ / "start-trace.txt"; }
+
     std::optional<Place> login_, lobby_;
     int tables_ = 0;
+    Clock::time_point startedAt_;
 };
 
 void report(const std::string& name, const Rest& r, int seconds) {
@@ -354,6 +380,7 @@ int main(int argc, char** argv) {
         if (flag == "--settle") o.settleSeconds = value;
         if (flag == "--starts") o.starts = value;
         if (flag == "--tables") o.tables = value;
+        if (flag == "--trace") o.trace = value != 0;
     }
     try {
         Run run(o);
@@ -361,6 +388,7 @@ int main(int argc, char** argv) {
         // read before, and what the engine keeps between starts).
         for (int i = 0; i < o.starts; ++i) {
             time(i == 0 ? "start to login drawn, cold" : "start to login drawn, warm", run.startClient());
+            if (o.trace) run.printSteps();
             if (i + 1 < o.starts) run.stopClient();
         }
         if (!run.clientRunning()) {
@@ -369,6 +397,7 @@ int main(int argc, char** argv) {
         }
         report("login screen at rest", run.rest(), o.restSeconds);
         time("Log in to lobby drawn", run.logIn());
+        if (o.trace) run.printSteps();
         report("lobby at rest", run.rest(), o.restSeconds);
         if (o.tables >= 1) {
             if (!run.openTables(1)) std::printf("a table did not open\n");

@@ -25,6 +25,7 @@
 #include "gaming/client/framework/ExceptionFile.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/OutputRedirector.h"
+#include "gaming/client/framework/StartTrace.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/game/GameStakesMgr.h"
 #include "gaming/client/game/window/LeaveGameWindow.h"
@@ -173,7 +174,9 @@ void GameClient::construct(bool useLocal) {
     AsyncProcessor::init(idShell);
 
     try {
+        startTrace("properties fetch");
         loadClientProperties();
+        startTrace("properties fetched");
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
         showErrorWindow(display, LanguageMgr::text("00097"), LanguageMgr::text("00098"), width, height);

@@ -4,6 +4,7 @@
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/LoginFlashPanel.h"
 #include "gaming/client/framework/ClientThread.h"
+#include "gaming/client/framework/StartTrace.h"
 #include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/news/NewsProcessor.h"
 #include "gaming/client/messaging/GameListMgr.h"
@@ -46,6 +47,7 @@ std::shared_ptr<NewsProcessor> GameClient::getNewsTicker() const {
 }
 
 void GameClient::loadLobby() {
+    startTrace("login answered");
     if (auto lobby = getLobby()) lobby->loadLobby();
 }
 

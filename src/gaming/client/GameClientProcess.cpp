@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "gaming/client/framework/ExceptionFile.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/ResourceException.h"
+#include "gaming/client/framework/StartTrace.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/notification/ErrorWindow.h"
@@ -148,6 +150,7 @@ void GameClient::showErrorWindow(ClientDisplay* display, const std::string& titl
 }
 
 int GameClient::main(int argc, char** argv) {
+    startTrace("main");
     ClientApplication::installTerminationHandler();
     enterInstallationDirectory();
 
@@ -168,6 +171,7 @@ int GameClient::main(int argc, char** argv) {
             qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
             throw std::runtime_error("No display to show the client on");
         application = std::make_unique<ClientApplication>(qtArgc, qtArgv);
+        startTrace("application");
         display = ClientDisplay::getDefault();
         if (a.width == -1 || a.height == -1) {
             if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -187,12 +191,20 @@ int GameClient::main(int argc, char** argv) {
     }
 
     if (!a.updateMode) {
+        ClientApplication::setExceptionFileWriter(&GameClient::writeExceptionFile);
+        // A signal to end that comes while the engine starts (its start runs the event loop a
+        // while, before the hub exists) ends the client before the hub is made.
+        static std::atomic<bool> endBeforeHub{false};
+        ClientApplication::setTerminationListener([] {
+            if (GameClient* hub = getInstance()) {
+                if (!hub->isDisposed()) hub->closeClient();
+            } else {
+                endBeforeHub.store(true);
+            }
+        });
         // The movie engine starts its processes and compiles its code beside the rest of the start.
         if (display) movie::EngineMovieRuntime::startEarly();
-        ClientApplication::setExceptionFileWriter(&GameClient::writeExceptionFile);
-        ClientApplication::setTerminationListener([] {
-            if (GameClient* hub = getInstance(); hub && !hub->isDisposed()) hub->closeClient();
-        });
+        startTrace("engine started early");
         bool started = true;
         try {
             if (!a.affiliateId)
@@ -207,12 +219,15 @@ int GameClient::main(int argc, char** argv) {
                 logAndWrite(e.getNestedException() ? e.getNestedException() : std::current_exception());
                 started = false;
             }
+            if (endBeforeHub.load()) started = false;
             if (started) {
                 auto* hub = new GameClient(display, a.affiliateId, a.routerHost, a.gameListHost, a.width,
                                            a.height, a.macAddress, a.casinoId, a.environmentId,
                                            a.propertiesUrl, a.backupPropertiesUrl, a.useLocalResources, args);
                 client.store(hub);
+                startTrace("hub made");
                 if (!hub->isDisposed()) hub->open();
+                startTrace("lobby window opened");
                 // A construction that stopped (another client runs, the properties or the update
                 // files failed) has shown its box: nothing more starts for a client that is ending.
                 if (hub->isDisposed()) started = false;
@@ -246,6 +261,7 @@ int GameClient::main(int argc, char** argv) {
         }
 
         if (started) {
+            startTrace("event loop");
             GameClient* hub = getInstance();
             while (hub && !hub->isDisposed()) {
                 try {

@@ -3,6 +3,7 @@
 #include "gaming/client/GameClient.h"
 #include "gaming/client/framework/ClientRunnable.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/framework/StartTrace.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
@@ -35,6 +36,7 @@ int GameClientUpdateHost::getMaintenanceModeMinutesRemaining() {
 }
 
 void GameClientUpdateHost::startSSLProcessor() {
+    startTrace("update checked");
     hub->startSSLProcessor();
 }
 
@@ -55,6 +57,7 @@ void GameClientUpdateHost::writeExceptionFile(std::exception_ptr e) {
 }
 
 void GameClientUpdateHost::signalCheckingForUpdates() {
+    startTrace("update check");
     if (auto lobby = hub->getLobby()) lobby->signalCheckingForUpdates();
 }
 

@@ -9,6 +9,7 @@
 #include "gaming/client/authentication/LoginFlashPanel.h"
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/framework/StartTrace.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/messaging/GameRouterProcessor.h"
 #include "gaming/client/utils/CurrencyUtils.h"
@@ -111,6 +112,7 @@ void AuthenticationProcessor::login(User& user) {
         add(*m, data(Name::LOCAL_IP_ADDRESS, session->getLocalIpAddress()));
         addMachineIdentity(*m, user);
         parent->setAttemptingLogIn(true);
+        startTrace("LOGIN_USER sent");
         parent->sendMessageToRouter(m);
     } catch (...) {
         LogMgr::writeToLog(std::current_exception());

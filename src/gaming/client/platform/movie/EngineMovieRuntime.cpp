@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/framework/StartTrace.h"
 #include "gaming/client/platform/movie/EngineModule.h"
 #include "gaming/client/platform/movie/MovieControl.h"
 #include "gaming/client/platform/movie/MovieLinkPort.h"
@@ -112,7 +113,9 @@ void EngineMovieRuntime::startEarly() {
     if (!isInstalled(dir)) return;
     std::string why;
     // A module that cannot be loaded is reported by the movies that need it.
-    if (EngineModule* engine = module(&why)) engine->warmUp(dir);
+    EngineModule* engine = module(&why);
+    startTrace("engine module loaded");
+    if (engine) engine->warmUp(dir);
 }
 
 EngineModule* EngineMovieRuntime::module(std::string* why) {
@@ -166,6 +169,7 @@ std::shared_ptr<MovieRuntime> EngineMovieRuntime::create(std::weak_ptr<MovieCont
         if (why) *why = reason;
         return nullptr;
     };
+    startTrace("movie load", QFileInfo(QString::fromStdString(moviePath)).fileName().toStdString());
     const std::filesystem::path dir = engineDirectory();
     if (!isInstalled(dir)) return refuse("the engine files are missing in " + dir.string());
     if (!onUiThread()) return refuse("a movie is loaded off the UI thread");

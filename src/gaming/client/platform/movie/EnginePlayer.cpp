@@ -13,6 +13,7 @@
 #include <QWebChannel>
 #include <QWebEngineView>
 
+#include "gaming/client/framework/StartTrace.h"
 #include "gaming/client/platform/movie/MovieEngine.h"
 #include "gaming/client/platform/movie/MovieSocketBridge.h"
 
@@ -90,11 +91,12 @@ QString jsString(const QString& s) {
 
 }  // namespace
 
-EngineHost::EngineHost(EnginePlayer* player, QObject* parent) : QObject(parent), player_(player) {}
+EngineHost::EngineHost(EnginePlayer* player, QObject* parent, QString spareId)
+    : QObject(parent), player_(player), spareId_(std::move(spareId)) {}
 
 QString EngineHost::config() const {
     if (player_) return player_->config();
-    return EnginePlayer::spareConfig(MovieEngine::instance({})->spareId());
+    return EnginePlayer::spareConfig(spareId_);
 }
 void EngineHost::fsCommand(const QString& command, const QString& args) {
     if (player_) player_->onFsCommand(command, args);
@@ -106,10 +108,11 @@ void EngineHost::ready() {
     if (player_) {
         player_->onReady();
     } else {
-        MovieEngine::instance({})->spareReady();
+        MovieEngine::instance({})->spareReady(spareId_);
     }
 }
 void EngineHost::drawn() {
+    startTrace("movie drawn", player_ ? player_->name().toStdString() : "spare");
     if (player_) player_->onDrawn();
 }
 void EngineHost::failed(const QString& why) {
@@ -162,6 +165,7 @@ void EnginePlayer::prepared(PreparedMovie movie) {
         fail(QString::fromStdString(movie.refused));
         return;
     }
+    startTrace("movie read", name_.toStdString());
     served_ = std::move(movie.movie);
     takesVariables_ = movie.takesVariables;
     variableCallback_ = QString::fromStdString(movie.callback);
@@ -180,7 +184,10 @@ void EnginePlayer::play() {
     MovieEngine* engine = MovieEngine::instance({});
     if (!waitedForSpare_) {
         waitedForSpare_ = true;
-        if (engine->waitForSpare(this)) return;
+        if (engine->waitForSpare(this)) {
+            startTrace("movie waits for the spare page", name_.toStdString());
+            return;
+        }
     }
     id_ = engine->add(this);
     state_ = State::Loading;
@@ -189,11 +196,13 @@ void EnginePlayer::play() {
     view_ = view;
     view->setContextMenuPolicy(Qt::NoContextMenu);
     EngineHost* spareHost = nullptr;
-    const QString spareId = engine->spareId();
-    MoviePage* page = engine->takeSpare(&spareHost);
+    QString spareId;
+    MoviePage* page = engine->takeSpare(&spareHost, &spareId);
     // The page keeps its address: requests it makes are the movie's.
     if (page) engine->aliasPage(spareId, id_);
     const bool warm = page != nullptr;
+    startTrace(warm ? "movie plays on the spare page" : "movie plays on a page of its own",
+               name_.toStdString());
     if (warm) {
         page->setParent(view);
         spareHost->setPlayer(this);
@@ -297,6 +306,8 @@ QString EnginePlayer::spareConfig(const QString& id) {
 }
 
 void EnginePlayer::onFsCommand(const QString& command, const QString& args) {
+    // The command's name only: its arguments may be what the user typed.
+    startTrace("movie command " + command.left(40).toStdString(), name_.toStdString());
     // The movie is running and has set itself up: the bound on its start is met.
     if (args.toLower().endsWith(" ready complete")) {
         readyTimer_.stop();
@@ -307,6 +318,7 @@ void EnginePlayer::onFsCommand(const QString& command, const QString& args) {
 
 void EnginePlayer::onLoaded(int frames) {
     if (state_ != State::Loading) return;
+    startTrace("movie loaded", name_.toStdString());
     if (auto control = control_.lock()) {
         control->setTotalFrames(frames);
         control->setReadyState(EngineMovieControl::READYSTATE_LOADED);
@@ -315,6 +327,7 @@ void EnginePlayer::onLoaded(int frames) {
 
 void EnginePlayer::onReady() {
     if (state_ != State::Loading) return;
+    startTrace("movie ready", name_.toStdString());
     state_ = State::Running;
     if (auto control = control_.lock()) {
         control->raiseProgress(100);

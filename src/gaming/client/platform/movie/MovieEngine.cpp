@@ -9,12 +9,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlScheme>
 
+#include "gaming/client/framework/StartTrace.h"
 #include "gaming/client/platform/movie/MovieSocketBridge.h"
 
 namespace gaming::client::movie {
@@ -67,12 +69,14 @@ MovieEngine::MovieEngine(std::filesystem::path dir) : dir_(std::move(dir)) {
 
     // Pages go before their profile.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MovieEngine::closeAll);
+    startTrace("engine profile made");
 }
 
 void MovieEngine::closeAll() {
     for (const auto& p : players_)
         if (p) p->unload();
-    delete spare_.data();
+    for (const Spare& spare : spares_) delete spare.page.data();
+    spares_.clear();
 }
 
 QByteArray MovieEngine::blankMovie() {
@@ -81,24 +85,58 @@ QByteArray MovieEngine::blankMovie() {
     return QByteArray(bytes, sizeof bytes);
 }
 
+int MovieEngine::spareTarget() const {
+    // While the first movie is the only one (the login screen), the next screen is on its way,
+    // and it brings several movies at once (the lobby, the bar beside it, the cashier): a page
+    // each is ready for them. Afterwards one page waits for the next movie (a table).
+    return players_.size() == 1 ? SPARES_BESIDE_FIRST_MOVIE : 1;
+}
+
+bool MovieEngine::spareLoading() const {
+    for (const Spare& spare : spares_)
+        if (!spare.ready) return true;
+    return false;
+}
+
 void MovieEngine::prepareSpare() {
-    if (spare_) return;
-    spareReady_ = false;
-    spareId_ = QString::number(++nextId_);
-    spare_ = new MoviePage(profile_, this);
-    auto* channel = new QWebChannel(spare_);
-    spareHost_ = new EngineHost(nullptr, spare_);
-    channel->registerObject(QStringLiteral("host"), spareHost_);
-    spare_->setWebChannel(channel);
-    spare_->load(QUrl(QStringLiteral("%1://%2/%3/index.html").arg(SCHEME, HOST, spareId_)));
+    // One page at a time, and none while a movie is starting: they all run on the renderer's one
+    // thread, and the movie someone waits for goes first.
+    if (spareLoading() || spares_.size() >= spareTarget()) return;
+    for (const auto& p : players_)
+        if (p && p->isStarting()) return;
+    startSpare();
+}
+
+void MovieEngine::startSpare() {
+    Spare spare;
+    spare.id = QString::number(++nextId_);
+    spare.page = new MoviePage(profile_, this);
+    auto* channel = new QWebChannel(spare.page);
+    spare.host = new EngineHost(nullptr, spare.page, spare.id);
+    channel->registerObject(QStringLiteral("host"), spare.host);
+    spare.page->setWebChannel(channel);
+    startTrace("spare page load", spare.id.toStdString());
+    spare.page->load(QUrl(QStringLiteral("%1://%2/%3/index.html").arg(SCHEME, HOST, spare.id)));
+    spares_.append(spare);
 }
 
 void MovieEngine::warmUp() {
-    if (!spare_ && players_.isEmpty()) prepareSpare();
+    if (!spares_.isEmpty() || !players_.isEmpty()) return;
+    prepareSpare();
+    if (spares_.isEmpty()) return;
+    // The page's start needs this thread at each step (its navigation, each file the scheme
+    // serves), and the client's own start would hold it for a while: the page goes first until it
+    // asks for the engine's code, which then compiles in the renderer beside the client's start.
+    // At most a bounded while, for a page that does not get so far.
+    QEventLoop loop;
+    connect(this, &MovieEngine::codeRequested, &loop, &QEventLoop::quit);
+    QTimer::singleShot(WARM_UP_HOLD_MS, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    startTrace("engine's code on its way");
 }
 
 bool MovieEngine::waitForSpare(EnginePlayer* player) {
-    if (!spare_ || spareReady_) return false;
+    if (hasReadySpare() || !spareLoading()) return false;
     waiting_.append(player);
     // A page that never gets ready keeps no movie from its start: after the wait it plays on a
     // page of its own (play() does nothing for a player that played meanwhile).
@@ -109,11 +147,17 @@ bool MovieEngine::waitForSpare(EnginePlayer* player) {
     return true;
 }
 
-void MovieEngine::spareReady() {
-    spareReady_ = true;
-    // The first waiting player that still waits takes the page; the others take the next one,
-    // which a movie's start prepares, or their own after the wait. One that no longer waits (it
-    // played on a page of its own once its wait was over, or failed) leaves the page to the next.
+void MovieEngine::spareReady(const QString& id) {
+    Spare* spare = nullptr;
+    for (Spare& s : spares_)
+        if (s.id == id) spare = &s;
+    if (!spare || spare->ready) return;
+    startTrace("spare page ready", id.toStdString());
+    spare->ready = true;
+    // The first waiting player that still waits takes the page; a page is started at once for the
+    // next one, who would otherwise wait for a movie's start to prepare it. One that no longer
+    // waits (it played on a page of its own once its wait was over, or failed) leaves the page to
+    // the next.
     while (!waiting_.isEmpty()) {
         QPointer<EnginePlayer> next = waiting_.takeFirst();
         if (!next || !next->waitsForSpare()) continue;
@@ -125,17 +169,51 @@ void MovieEngine::spareReady() {
             Qt::QueuedConnection);
         break;
     }
+    waiting_.removeAll(nullptr);
+    if (!waiting_.isEmpty()) {
+        startSpare();
+        return;
+    }
+    // A page kept for later sleeps until a movie takes it; with nobody waiting the next one may
+    // start.
+    spare->page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+    prepareSpare();
 }
 
-MoviePage* MovieEngine::takeSpare(EngineHost** host) {
-    if (!spare_ || !spareReady_) return nullptr;
-    MoviePage* page = spare_;
-    *host = spareHost_;
-    spare_ = nullptr;
-    spareHost_ = nullptr;
-    spareId_.clear();
-    spareReady_ = false;
-    return page;
+MoviePage* MovieEngine::takeSpare(EngineHost** host, QString* id) {
+    for (qsizetype i = 0; i < spares_.size(); ++i) {
+        if (!spares_[i].ready || !spares_[i].page) continue;
+        Spare spare = spares_.takeAt(i);
+        if (spare.page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+            spare.page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+        *host = spare.host;
+        *id = spare.id;
+        return spare.page;
+    }
+    return nullptr;
+}
+
+int MovieEngine::readySpares() const {
+    int ready = 0;
+    for (const Spare& spare : spares_)
+        if (spare.ready && spare.page) ++ready;
+    return ready;
+}
+
+QStringList MovieEngine::spareIds() const {
+    QStringList ids;
+    for (const Spare& spare : spares_) ids.append(spare.id);
+    return ids;
+}
+
+QString MovieEngine::spareId() const {
+    return spares_.isEmpty() ? QString() : spares_.first().id;
+}
+
+bool MovieEngine::isSpare(const QString& id) const {
+    for (const Spare& spare : spares_)
+        if (spare.id == id) return true;
+    return false;
 }
 
 QString MovieEngine::add(EnginePlayer* player) {

@@ -64,16 +64,24 @@ public:
     void aliasPage(const QString& pageId, const QString& playerId);
     int playerCount() const { return static_cast<int>(players_.size()); }
 
-    // A page that has the engine compiled and waits for a movie, so that a movie after the
-    // first one starts without compiling the engine again; the next one is made once a movie
-    // has started.
+    // Pages that have the engine started and wait for a movie (spare pages), so that a movie
+    // starts without loading the engine first: one more is made once a movie has started, until
+    // spareTarget() are ready, one at a time.
     void prepareSpare();
-    // The spare page when it is ready, now owned by the caller; null otherwise.
-    MoviePage* takeSpare(EngineHost** host);
-    void spareReady();
-    bool hasReadySpare() const { return spare_ && spareReady_; }
-    const QString& spareId() const { return spareId_; }
-    bool isSpare(const QString& id) const { return !spareId_.isEmpty() && id == spareId_; }
+    // How many spare pages the engine keeps ready now.
+    int spareTarget() const;
+    // The first ready spare page, now owned by the caller, with its host and id; null otherwise.
+    MoviePage* takeSpare(EngineHost** host, QString* id);
+    // The spare page with this id has the engine started.
+    void spareReady(const QString& id);
+    bool hasReadySpare() const { return readySpares() > 0; }
+    int readySpares() const;
+    // The id of the spare page a movie takes next (ready or still loading); empty when none.
+    QString spareId() const;
+    int spareCount() const { return static_cast<int>(spares_.size()); }
+    // The ids of the spare pages, the next one to go first.
+    QStringList spareIds() const;
+    bool isSpare(const QString& id) const;
     // The movie a spare page plays while it waits: one empty frame.
     static QByteArray blankMovie();
 
@@ -82,23 +90,40 @@ public:
     static QByteArray compositingSwitches();
 
     // Starts the spare page while no movie plays yet: the client calls it early in its start, so
-    // that the engine's processes start and its code compiles beside the client's own start.
+    // that the engine's processes start and its code compiles beside the client's own start. It
+    // returns once the page has asked for the engine's code (at most WARM_UP_HOLD_MS), running
+    // the event loop meanwhile (no user input: no window is open yet).
     void warmUp();
+    static constexpr int WARM_UP_HOLD_MS = 2000;
     // A player about to play while the spare page is still on its way waits for it (at most the
     // bound on a movie's ready report): compiling the engine a second time beside it would take
     // longer, most of all on a busy machine. True when the player waits; it is played once the
     // page is ready.
     bool waitForSpare(EnginePlayer* player);
 
+signals:
+    // A page asked for the engine's compiled code (its WebAssembly).
+    void codeRequested();
+
+public:
+    // Spare pages kept while only the first movie plays (the login screen): the screen after it
+    // brings this many movies at once.
+    static constexpr int SPARES_BESIDE_FIRST_MOVIE = 3;
+
 private:
     explicit MovieEngine(std::filesystem::path dir);
     void closeAll();
+    void startSpare();
+    bool spareLoading() const;
 
-    QPointer<MoviePage> spare_;
-    EngineHost* spareHost_ = nullptr;
-    QString spareId_;
-    bool spareReady_ = false;
-    QList<QPointer<EnginePlayer>> waiting_;  // players waiting for the spare page, first first
+    struct Spare {
+        QPointer<MoviePage> page;
+        EngineHost* host = nullptr;
+        QString id;
+        bool ready = false;
+    };
+    QList<Spare> spares_;                    // the first ready one goes first
+    QList<QPointer<EnginePlayer>> waiting_;  // players waiting for a spare page, first first
 
     std::filesystem::path dir_;
     QStringList files_;
@@ -160,8 +185,8 @@ class EngineHost : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString config READ config CONSTANT)
 public:
-    // Without a player: the host of the engine's spare page.
-    EngineHost(EnginePlayer* player, QObject* parent);
+    // Without a player: the host of the engine's spare page with this id.
+    EngineHost(EnginePlayer* player, QObject* parent, QString spareId = {});
     QString config() const;
     void setPlayer(EnginePlayer* player) { player_ = player; }
 
@@ -175,6 +200,7 @@ public slots:
 
 private:
     QPointer<EnginePlayer> player_;
+    QString spareId_;
 };
 
 // One movie in the engine, on the UI thread. It deletes itself once unloaded.
@@ -195,11 +221,14 @@ public:
     // (MovieScreen.cpp).
     void attachScreen(const EngineMovieControl::PlayOptions& options);
     void onDrawn();
+    // Its page is loading the engine or the movie: it has not reported ready yet.
+    bool isStarting() const { return state_ == State::Loading; }
     void onSeenChanged(bool seen);
 
     // For the page.
     QString config();
     const QByteArray& served() const { return served_; }
+    const QString& name() const { return name_; }
     void onFsCommand(const QString& command, const QString& args);
     void onLoaded(int frames);
     void onReady();

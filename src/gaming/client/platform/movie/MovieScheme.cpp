@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <QWebEngineUrlRequestJob>
 
+#include "gaming/client/framework/StartTrace.h"
 #include "gaming/client/platform/movie/MovieEngine.h"
 #include "gaming/client/platform/movie/MovieSocketBridge.h"
 
@@ -25,6 +26,7 @@ constexpr qint64 MAX_POST_BYTES = 1 << 20;
 void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     const QUrl url = job->requestUrl();
     const QStringList parts = url.path().split('/', Qt::SkipEmptyParts);
+    if (startTraceFile() >= 0) startTrace("serve", url.path().toStdString());
     if (url == QUrl(QString::fromLatin1(LINK_MOVIE_URL))) {
         auto* buffer = new QBuffer(job);
         buffer->setData(MovieEngine::host()->linkMovie());
@@ -98,6 +100,7 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
                            : file.endsWith(".js") ? "text/javascript"
                                                   : "text/plain";
         job->reply(type, f);
+        if (file.endsWith(".wasm")) emit engine_->codeRequested();
         return;
     }
     // The spare page is the same page over a blank movie, kept ready for the next player. Once a

@@ -469,13 +469,18 @@ TEST_F(EngineRuntimeTest, AMovieSleepsWhileItCannotBeSeenAndItsAreaShowsItsColou
 }
 
 // Started early (as the client does before it fetches its properties), the engine makes a page
-// with its code before any movie needs one; the first movie, loaded while that page is still on
-// its way, waits for it and plays there instead of compiling the engine a second time.
+// with its code before any movie needs one, and holds the client's start until that page has
+// asked for the engine's code (which then compiles beside the rest of the start); the first
+// movie, loaded while that page is still on its way, waits for it and plays there instead of
+// compiling the engine a second time.
 TEST_F(EngineRuntimeTest, TheEngineStartedEarlyGivesTheFirstMovieItsPage) {
     movie::MovieEngine* engine = movie::MovieEngine::instance(ENGINE_DIR);
     if (!engine->spareId().isEmpty() || engine->playerCount() > 0)
         GTEST_SKIP() << "the engine has played in this process already: run the case alone, as ctest does";
+    int codeAsked = 0;
+    QObject::connect(engine, &movie::MovieEngine::codeRequested, [&codeAsked] { ++codeAsked; });
     EngineMovieRuntime::startEarly();
+    EXPECT_EQ(codeAsked, 1) << "the start went on before the page asked for the engine's code";
     const QString early = engine->spareId();
     ASSERT_FALSE(early.isEmpty()) << "no page was started";
     EXPECT_EQ(engine->playerCount(), 0);
@@ -527,6 +532,67 @@ TEST_F(EngineRuntimeTest, ThePageStartedEarlyGoesToAMovieThatStillWaitsForIt) {
     EXPECT_EQ(view->page()->url().path(), "/" + early + "/index.html");
     first->dispose();
     (void)first.release();
+}
+
+// While the first movie is the only one (the login screen), the engine readies pages for the
+// movies of the next screen, which come together (the lobby, the bar beside it, the cashier),
+// and lets them sleep meanwhile; loaded at once, each of those movies plays on one of them.
+// Afterwards the engine keeps one page ready.
+TEST_F(EngineRuntimeTest, TheMoviesOfTheNextScreenFindTheirPagesReady) {
+    movie::MovieEngine* engine = movie::MovieEngine::instance(ENGINE_DIR);
+    if (engine->playerCount() > 0)
+        GTEST_SKIP() << "the engine has played in this process already: run the case alone, as ctest does";
+    player->loadMovie(0, "file://" + write("login.dat", enginetest::linkedMovie("login")));
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|login ready complete"); }))
+        << (warnings.empty() ? "" : warnings.back());
+
+    const int target = movie::MovieEngine::SPARES_BESIDE_FIRST_MOVIE;
+    ASSERT_TRUE(waitFor([&] { return engine->readySpares() == target; }, 240000))
+        << engine->readySpares() << " of " << target << " pages ready";
+    EXPECT_EQ(engine->spareCount(), target);
+    const QStringList ready = engine->spareIds();
+    for (auto* page : engine->findChildren<QWebEnginePage*>()) {
+        const QString id = page->url().path().section('/', 1, 1);
+        if (ready.contains(id))
+            EXPECT_EQ(page->lifecycleState(), QWebEnginePage::LifecycleState::Frozen) << id.toStdString();
+    }
+
+    struct Next {
+        std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+        std::unique_ptr<FlashPlayer> player;
+    };
+    std::vector<Next> next(static_cast<size_t>(target));
+    for (size_t i = 0; i < next.size(); ++i) {
+        next[i].player = std::make_unique<FlashPlayer>(&window, 0, next[i].recorder);
+        next[i].player->setGeometry(0, 0, 400, 300);
+        next[i].player->show();
+    }
+    for (size_t i = 0; i < next.size(); ++i) {
+        const std::string name = "next" + std::to_string(i);
+        next[i].player->loadMovie(0, "file://" + write(name + ".dat", enginetest::linkedMovie(name)));
+    }
+    QStringList used;
+    for (size_t i = 0; i < next.size(); ++i) {
+        const std::string name = "next" + std::to_string(i);
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(waitFor([&] { return next[i].recorder->saw("movie|" + name + " ready complete"); }))
+            << (warnings.empty() ? "" : warnings.back());
+        auto* view = next[i].player->findChild<QWebEngineView*>();
+        ASSERT_NE(view, nullptr);
+        used.append(view->page()->url().path().section('/', 1, 1));
+    }
+    used.sort();
+    QStringList expected = ready;
+    expected.sort();
+    EXPECT_EQ(used, expected) << "each movie plays on one of the pages made ready for it";
+
+    // With the next screen's movies playing, one page waits for the next movie.
+    EXPECT_TRUE(waitFor([&] { return engine->readySpares() == 1; }, 120000));
+    EXPECT_EQ(engine->spareCount(), 1);
+    for (auto& n : next) {
+        n.player->dispose();
+        (void)n.player.release();
+    }
 }
 
 TEST_F(EngineRuntimeTest, BridgeJoinsOnlyTheEnginesOwnSockets) {
