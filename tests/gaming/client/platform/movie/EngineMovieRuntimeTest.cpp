@@ -156,6 +156,16 @@ struct EngineRuntimeTest : ::testing::Test {
         EXPECT_EQ(link.next(), "-3");
     }
     QWebEngineView* webView() { return window.findChild<QWebEngineView*>(); }
+    // How many frames of the engine the player's page drew on its stage, or kept ("drawn", "kept").
+    int stageFrames(const char* which) {
+        auto* view = player ? player->findChild<QWebEngineView*>() : nullptr;
+        if (!view) return -1;
+        auto out = std::make_shared<std::optional<int>>();
+        view->page()->runJavaScript(QStringLiteral("gcStageFrames.%1").arg(which),
+                                    [out](const QVariant& v) { *out = v.toInt(); });
+        waitFor([&] { return out->has_value(); }, 10000);
+        return out->value_or(-1);
+    }
     // The states of the engine's audio in the player's page, as the system has them.
     std::string audioState() {
         auto* view = player ? player->findChild<QWebEngineView*>() : nullptr;
@@ -421,6 +431,35 @@ TEST_F(EngineRuntimeTest, AMovieWithoutSoundHasItsAudioAsleepUntilItLoadsAMovie)
         }
         EXPECT_TRUE(waitFor([&] { return audioState() == c.audio; }, 5000)) << audioState();
     }
+}
+
+// The engine runs every frame of a still movie, but the page draws its stage only when the
+// picture changes: a still stage stays as drawn, and a text the client sets is drawn.
+TEST_F(EngineRuntimeTest, AStillStageIsNotDrawnAgainUntilItChanges) {
+    swf::Movie movie(400, 300, 8, 30);
+    movie.placeBox({0, 0, 400, 300}, enginetest::LINKED_FILL);
+    swf::TextField field;
+    field.bounds = {20, 20, 200, 40};
+    field.variable = "shown";
+    field.text = "one";
+    movie.placeText(field);
+    swf::Actions stop;
+    stop.stop();
+    movie.doAction(stop);
+    enginetest::readyFrame(movie, "still", {});
+    player->loadMovie(0, "file://" + write("still.dat", movie));
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|still ready complete"); }))
+        << (warnings.empty() ? "" : warnings.back());
+    // The movie's frames go on (thirty a second); once its picture is there, they are kept.
+    ASSERT_TRUE(waitFor([&] { return stageFrames("kept") > 10; }, 30000)) << stageFrames("kept");
+    const int drawn = stageFrames("drawn");
+    EXPECT_GE(drawn, 1);
+    const int kept = stageFrames("kept");
+    ASSERT_TRUE(waitFor([&] { return stageFrames("kept") > kept + 10; }, 30000));
+    EXPECT_EQ(stageFrames("drawn"), drawn) << "a still stage was drawn again";
+
+    player->setVariable("shown", "two");
+    EXPECT_TRUE(waitFor([&] { return stageFrames("drawn") > drawn; }, 15000)) << "the new text was not drawn";
 }
 
 TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLine) {
