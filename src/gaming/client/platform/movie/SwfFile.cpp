@@ -197,8 +197,15 @@ bool SwfFile::makesSound(const QByteArray& movie) {
         if (movie.contains(name)) return true;
     const int bits = static_cast<uint8_t>(movie[8]) >> 3;
     const qsizetype first = 8 + (5 + 4 * bits + 7) / 8 + 4;
-    // The tags from `at` to `end`; a sprite's own tags follow its id and frame count.
-    const auto holdsSound = [&movie](auto& self, qsizetype at, qsizetype end) -> bool {
+    // The tags from `at` to `end`; a sprite's own tags follow its id and frame count. Sprites
+    // hold no sprites: one inside another is not looked into (nor is a deeper one, which a
+    // crafted file could nest until the stack ends).
+    const auto u32 = [&movie](qsizetype at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(movie[at + i]);
+        return v;
+    };
+    const auto holdsSound = [&movie, &u32](auto& self, qsizetype at, qsizetype end, bool inSprite) -> bool {
         while (at + 2 <= end) {
             const uint32_t head = static_cast<uint8_t>(movie[at]) | static_cast<uint8_t>(movie[at + 1]) << 8;
             const int code = static_cast<int>(head >> 6);
@@ -206,19 +213,19 @@ bool SwfFile::makesSound(const QByteArray& movie) {
             at += 2;
             if (length == 0x3F) {
                 if (at + 4 > end) return false;
-                length = readU32(movie, static_cast<int>(at));
+                length = u32(at);
                 at += 4;
             }
             if (code == TAG_END) return false;
             if (std::find(std::begin(SOUND_TAGS), std::end(SOUND_TAGS), code) != std::end(SOUND_TAGS))
                 return true;
             const qsizetype next = std::min(end, at + length);
-            if (code == TAG_DEFINE_SPRITE && self(self, at + 4, next)) return true;
+            if (code == TAG_DEFINE_SPRITE && !inSprite && self(self, at + 4, next, true)) return true;
             at = next;
         }
         return false;
     };
-    return holdsSound(holdsSound, first, movie.size());
+    return holdsSound(holdsSound, first, movie.size(), false);
 }
 
 bool SwfFile::isActionScript3(const QByteArray& movie) {

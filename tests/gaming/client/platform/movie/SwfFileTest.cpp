@@ -219,4 +219,17 @@ TEST(SwfFileTest, MoviesWithSoundAreToldFromMoviesWithout) {
         EXPECT_EQ(SwfFile::prepare(compressed(plain), SwfFile::DEFAULT_MAX_LENGTH, "x.swf").sound, c.sound);
     }
     EXPECT_TRUE(SwfFile::makesSound(QByteArray("FWS\x08", 4)));
+
+    // A crafted file of sprites nested deep (a sprite holds none) is read without running out
+    // of stack.
+    std::vector<uint8_t> nested;
+    for (int depth = 0; depth < 200000; ++depth) {
+        const uint32_t rest = static_cast<uint32_t>((200000 - depth) * 10);
+        nested.insert(nested.end(), {(39 << 6 | 0x3F) & 0xFF, 39 >> 2, static_cast<uint8_t>(rest & 0xFF),
+                                     static_cast<uint8_t>(rest >> 8 & 0xFF),
+                                     static_cast<uint8_t>(rest >> 16 & 0xFF), 0, 1, 0, 1, 0});
+    }
+    swf::Movie deep = sample(8);
+    deep.rawTag(39, std::vector<uint8_t>(nested.begin() + 6, nested.end()));
+    EXPECT_FALSE(SwfFile::makesSound(bytesOf(deep)));
 }
