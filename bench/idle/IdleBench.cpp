@@ -324,6 +324,14 @@ public:
     }
 
     bool clientRunning() { return client_ && client_->running(); }
+    // The end of what the client wrote, for finding why it stopped (its folder goes with the run).
+    std::string clientOutputTail() const {
+        std::ifstream in(dir_ / "client.out");
+        std::stringstream all;
+        all << in.rdbuf();
+        const std::string text = all.str();
+        return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
+    }
 
     // The client's steps since the last start or click.
     void printSteps() const { ::printSteps(tracePath(), startedAt_); }
@@ -392,7 +400,8 @@ int main(int argc, char** argv) {
             if (i + 1 < o.starts) run.stopClient();
         }
         if (!run.clientRunning()) {
-            std::printf("the client is not running\n");
+            std::printf("the client is not running; the end of its output:\n%s\n",
+                        run.clientOutputTail().c_str());
             return 1;
         }
         report("login screen at rest", run.rest(), o.restSeconds);

@@ -75,6 +75,9 @@ struct PreparedMovie {
     std::string road;      // how the variables reach it
     std::string callback;  // the external-interface callback that sets them
     std::string about;     // "SWF <version>, <compression>[, ActionScript 3]"
+    // Whether the movie may make a sound of its own; one that cannot starts with its sound
+    // asleep, woken when it fetches something that may sound.
+    bool sound = true;
 };
 using MoviePreparation = std::function<PreparedMovie()>;
 

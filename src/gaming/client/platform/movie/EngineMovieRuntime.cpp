@@ -228,6 +228,7 @@ PreparedMovie EngineMovieRuntime::prepareMovie(const std::string& moviePath, qin
     out.callback = p.road == SwfFile::VariableRoad::OwnCallback ? SwfFile::SET_VARIABLE_CALLBACK
                                                                 : SwfFile::CLIENT_CALLBACK;
     out.noRoad = p.noRoad;
+    out.sound = p.sound;
     if (!out.takesVariables && out.refused.empty()) {
         // Logged now, with what the movie is: nothing later reaches it.
         LogMgr::writeToLog("Movie " + QFileInfo(QString::fromStdString(moviePath)).fileName().toStdString() +

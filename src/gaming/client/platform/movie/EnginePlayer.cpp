@@ -168,6 +168,7 @@ void EnginePlayer::prepared(PreparedMovie movie) {
     startTrace("movie read", name_.toStdString());
     served_ = std::move(movie.movie);
     takesVariables_ = movie.takesVariables;
+    sound_ = movie.sound;
     variableCallback_ = QString::fromStdString(movie.callback);
     state_ = State::Created;
     play();
@@ -288,7 +289,11 @@ QString EnginePlayer::config() {
     if (!colour.isEmpty()) options.insert("backgroundColor", colour);
     // Where the page hands the movie's requests to other sites.
     const QString fetch = QStringLiteral("%1://%2/fetch/%3").arg(MovieEngine::SCHEME, MovieEngine::HOST, id_);
-    QJsonObject config{{"options", options}, {"background", colour}, {"fetch", fetch}};
+    QJsonObject config{{"options", options},
+                       {"background", colour},
+                       {"fetch", fetch},
+                       {"sound", sound_},
+                       {"ownFiles", QJsonArray{QString::fromLatin1(LINK_MOVIE_URL)}}};
     return QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact));
 }
 
@@ -302,7 +307,9 @@ QString EnginePlayer::spareConfig(const QString& id) {
         {"splashScreen", false},
         {"logLevel", "error"},
     };
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"options", options}}).toJson(QJsonDocument::Compact));
+    // The blank movie makes no sound.
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"options", options}, {"sound", false}}).toJson(QJsonDocument::Compact));
 }
 
 void EnginePlayer::onFsCommand(const QString& command, const QString& args) {

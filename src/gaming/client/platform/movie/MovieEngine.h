@@ -275,6 +275,7 @@ private:
     MoviePreparation prepare_;
     QByteArray served_;
     bool takesVariables_ = false;
+    bool sound_ = true;
     QString variableCallback_;
     QString about_;
     State state_ = State::Created;

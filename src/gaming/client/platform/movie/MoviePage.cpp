@@ -17,6 +17,10 @@ QByteArray EnginePlayer::pageHtml() {
         // page's pacing, for measuring the two against each other.
         if (qgetenv("GC_MOVIE_FRAME_PACING") == "display")
             html.replace("const PACED = true;", "const PACED = false;");
+        // GC_MOVIE_STAGE_DRAWING=always: the engine's stage is drawn at each of its frames, also
+        // when its picture is the same, for measuring and for finding a picture drawn wrong.
+        if (qgetenv("GC_MOVIE_STAGE_DRAWING") == "always")
+            html.replace("const KEEP_STILL = true;", "const KEEP_STILL = false;");
         return withScriptPolicy(html);
     }();
     return page;

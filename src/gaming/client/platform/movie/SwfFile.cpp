@@ -16,6 +16,18 @@ constexpr int TAG_END = 0;
 constexpr int TAG_SHOW_FRAME = 1;
 constexpr int TAG_DO_ACTION = 12;
 constexpr int TAG_FILE_ATTRIBUTES = 69;
+constexpr int TAG_DEFINE_SPRITE = 39;
+// The tags that hold or start a sound.
+constexpr int SOUND_TAGS[] = {14 /* DefineSound */,
+                              15 /* StartSound */,
+                              17 /* DefineButtonSound */,
+                              18 /* SoundStreamHead */,
+                              19 /* SoundStreamBlock */,
+                              45 /* SoundStreamHead2 */,
+                              89 /* StartSound2 */};
+// Names in a movie's code that make sound without a sound tag of its own.
+constexpr const char* SOUND_CODE[] = {"sampleData", "loadCompressedDataFromByteArray", "loadPCMFromByteArray",
+                                      "loadBytes", "appendBytes"};
 
 constexpr uint8_t ACTION_END = 0x00;
 constexpr uint8_t ACTION_STOP = 0x07;
@@ -179,6 +191,43 @@ std::optional<QByteArray> SwfFile::uncompressed(const QByteArray& data, qint64 m
     return movie;
 }
 
+bool SwfFile::makesSound(const QByteArray& movie) {
+    if (movie.size() < 9) return true;
+    for (const char* name : SOUND_CODE)
+        if (movie.contains(name)) return true;
+    const int bits = static_cast<uint8_t>(movie[8]) >> 3;
+    const qsizetype first = 8 + (5 + 4 * bits + 7) / 8 + 4;
+    // The tags from `at` to `end`; a sprite's own tags follow its id and frame count. Sprites
+    // hold no sprites: one inside another is not looked into (nor is a deeper one, which a
+    // crafted file could nest until the stack ends).
+    const auto u32 = [&movie](qsizetype at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(movie[at + i]);
+        return v;
+    };
+    const auto holdsSound = [&movie, &u32](auto& self, qsizetype at, qsizetype end, bool inSprite) -> bool {
+        while (at + 2 <= end) {
+            const uint32_t head = static_cast<uint8_t>(movie[at]) | static_cast<uint8_t>(movie[at + 1]) << 8;
+            const int code = static_cast<int>(head >> 6);
+            qsizetype length = head & 0x3F;
+            at += 2;
+            if (length == 0x3F) {
+                if (at + 4 > end) return false;
+                length = u32(at);
+                at += 4;
+            }
+            if (code == TAG_END) return false;
+            if (std::find(std::begin(SOUND_TAGS), std::end(SOUND_TAGS), code) != std::end(SOUND_TAGS))
+                return true;
+            const qsizetype next = std::min(end, at + length);
+            if (code == TAG_DEFINE_SPRITE && !inSprite && self(self, at + 4, next, true)) return true;
+            at = next;
+        }
+        return false;
+    };
+    return holdsSound(holdsSound, first, movie.size(), false);
+}
+
 bool SwfFile::isActionScript3(const QByteArray& movie) {
     if (movie.size() < 9) return false;
     const int bits = static_cast<uint8_t>(movie[8]) >> 3;
@@ -228,6 +277,7 @@ SwfFile::Prepared SwfFile::prepare(const QByteArray& file, qint64 maxLength,
     std::optional<QByteArray> movie = uncompressed(file, maxLength, &p.refused);
     if (!movie) return p;
     p.refused.clear();
+    p.sound = makesSound(*movie);
     if (p.version < FIRST_VERSION_WITH_LINK_MOVIE) {
         p.movie = std::move(*movie);
         p.noRoad = "movies older than SWF 5 have no functions for a callback";

@@ -49,6 +49,7 @@ public:
         VariableRoad road = VariableRoad::None;
         std::string noRoad;   // with road None: why
         std::string refused;  // not empty: the movie is not handed on, and why
+        bool sound = true;    // whether the movie may make a sound (see makesSound)
     };
 
     // The SWF version of a file with a SWF signature ("FWS", "CWS" or "ZWS"); none otherwise.
@@ -65,6 +66,12 @@ public:
     // Reads the file: not for the UI thread.
     static Prepared prepareFile(const std::string& path, qint64 maxLength, const std::string& linkMovieUrl);
     static Prepared prepare(const QByteArray& file, qint64 maxLength, const std::string& linkMovieUrl);
+
+    // Whether an uncompressed movie may make a sound of its own: it holds a sound or a sound
+    // stream (also in a sprite), or code that makes sound from bytes (generated samples, a sound
+    // or a movie read from a byte array). Sounds and movies it fetches are not known here. A movie
+    // that cannot be read is taken to make sound.
+    static bool makesSound(const QByteArray& movie);
 
     // The movie with the callback action first in its first frame; the data unchanged and the
     // reason in `why` when the movie cannot take it.

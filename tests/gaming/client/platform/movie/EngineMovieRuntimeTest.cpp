@@ -156,6 +156,26 @@ struct EngineRuntimeTest : ::testing::Test {
         EXPECT_EQ(link.next(), "-3");
     }
     QWebEngineView* webView() { return window.findChild<QWebEngineView*>(); }
+    // How many frames of the engine the player's page drew on its stage, or kept ("drawn", "kept").
+    int stageFrames(const char* which) {
+        auto* view = player ? player->findChild<QWebEngineView*>() : nullptr;
+        if (!view) return -1;
+        auto out = std::make_shared<std::optional<int>>();
+        view->page()->runJavaScript(QStringLiteral("gcStageFrames.%1").arg(which),
+                                    [out](const QVariant& v) { *out = v.toInt(); });
+        waitFor([&] { return out->has_value(); }, 10000);
+        return out->value_or(-1);
+    }
+    // The states of the engine's audio in the player's page, as the system has them.
+    std::string audioState() {
+        auto* view = player ? player->findChild<QWebEngineView*>() : nullptr;
+        if (!view) return "no page";
+        auto out = std::make_shared<std::optional<std::string>>();
+        view->page()->runJavaScript("gcSoundState()",
+                                    [out](const QVariant& v) { *out = v.toString().toStdString(); });
+        waitFor([&] { return out->has_value(); }, 10000);
+        return out->value_or("no answer");
+    }
     bool warned(const std::string& part) {
         for (const auto& w : warnings)
             if (w.find(part) != std::string::npos) return true;
@@ -370,6 +390,94 @@ TEST_F(EngineRuntimeTest, RelativeAddressesStartAtBase) {
         // The address outside goes to the client, which knows no file server here: refused.
         EXPECT_TRUE(waitFor([&] { return warned("the client has no file-server address"); }, 10000));
     }
+}
+
+// A movie with no sound of its own plays with the engine's audio asleep, also once the link
+// movie the client adds has come; a movie with a sound has it awake from the start, and a
+// soundless movie that loads another movie (which may sound) wakes it.
+TEST_F(EngineRuntimeTest, AMovieWithoutSoundHasItsAudioAsleepUntilItLoadsAMovie) {
+    swf::Movie child(10, 10, 8, 30);
+    swf::Actions report;  // _level0.report = "child"
+    report.var("_level0").push("report").push("child").setMember();
+    child.doAction(report);
+    write("child.swf", child);
+    swf::Actions loadChild;  // createEmptyMovieClip("holder", 5).loadMovie("child.swf")
+    loadChild.push(5).push("holder").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
+    loadChild.push("child.swf").push(1).var("holder").push("loadMovie").callMethod().pop();
+
+    struct Case {
+        const char* name;
+        int version;
+        swf::Actions setup;
+        bool withSound;
+        const char* audio;
+    } cases[] = {
+        {"quiet", 6, {}, false, "suspended"},
+        {"sounding", 8, {}, true, "running"},
+        {"loading", 8, loadChild, false, "running"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder = std::make_shared<Recorder>();
+        if (player) player->dispose();
+        (void)player.release();
+        player = std::make_unique<FlashPlayer>(&window, 0, recorder);
+        player->setGeometry(0, 0, 400, 300);
+        player->show();
+        swf::Movie movie = enginetest::variableMovie(c.name, c.setup, c.version);
+        // A one-sample 8-bit mono sound, never started.
+        if (c.withSound) movie.rawTag(14, {99, 0, 0x30, 1, 0, 0, 0, 0x80});
+        LinkEnd link;
+        player->loadMovie(0, "file://" + write(std::string(c.name) + ".dat", movie));
+        ASSERT_TRUE(waitFor([&] {
+            return recorder->saw("movie|" + std::string(c.name) + " ready complete");
+        })) << (warnings.empty() ? "" : warnings.back());
+        // Linked up: a SWF 6 movie has its link movie by then.
+        player->setVariable("m_sInternalState", "-3 " + std::to_string(listener.serverPort()));
+        ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+        link.socket = listener.nextPendingConnection();
+        ASSERT_EQ(link.next(), "-3");
+        if (c.setup.empty()) {
+            waitFor([] { return false; }, 1000);
+        } else {
+            EXPECT_TRUE(waitFor(
+                [&] {
+                    link.send("report");
+                    return link.next().value_or("") == "child";
+                },
+                15000));
+        }
+        EXPECT_TRUE(waitFor([&] { return audioState() == c.audio; }, 5000)) << audioState();
+    }
+}
+
+// The engine runs every frame of a still movie, but the page draws its stage only when the
+// picture changes: a still stage stays as drawn, and a text the client sets is drawn.
+TEST_F(EngineRuntimeTest, AStillStageIsNotDrawnAgainUntilItChanges) {
+    swf::Movie movie(400, 300, 8, 30);
+    movie.placeBox({0, 0, 400, 300}, enginetest::LINKED_FILL);
+    swf::TextField field;
+    field.bounds = {20, 20, 200, 40};
+    field.variable = "shown";
+    field.text = "one";
+    movie.placeText(field);
+    swf::Actions stop;
+    stop.stop();
+    movie.doAction(stop);
+    enginetest::readyFrame(movie, "still", {});
+    player->loadMovie(0, "file://" + write("still.dat", movie));
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|still ready complete"); }))
+        << (warnings.empty() ? "" : warnings.back());
+    // The movie's frames go on (thirty a second); once its picture is there, they are kept.
+    ASSERT_TRUE(waitFor([&] { return stageFrames("kept") > 10; }, 30000)) << stageFrames("kept");
+    const int drawn = stageFrames("drawn");
+    EXPECT_GE(drawn, 1);
+    const int kept = stageFrames("kept");
+    ASSERT_TRUE(waitFor([&] { return stageFrames("kept") > kept + 10; }, 30000));
+    EXPECT_EQ(stageFrames("drawn"), drawn) << "a still stage was drawn again";
+
+    player->setVariable("shown", "two");
+    EXPECT_TRUE(waitFor([&] { return stageFrames("drawn") > drawn; }, 15000)) << "the new text was not drawn";
 }
 
 TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLine) {

@@ -206,3 +206,53 @@ TEST(SwfFileTest, DeclaredLengthIsBounded) {
 }
 
 }  // namespace
+
+// A movie with no sound of its own starts with its sound asleep: what holds or starts a sound,
+// also in a sprite, or code that makes sound from bytes, keeps it awake; so does a movie that
+// cannot be read.
+TEST(SwfFileTest, MoviesWithSoundAreToldFromMoviesWithout) {
+    // A one-byte 8-bit mono PCM sound of id 99.
+    const std::vector<uint8_t> sound{99, 0, 0x30, 1, 0, 0, 0, 0x80};
+    // A sprite of one frame whose stream head says it streams sound.
+    const std::vector<uint8_t> streamingSprite{
+        98, 0, 1, 0, (45 << 6 | 4) & 0xFF, 45 >> 2, 0x02, 0x02, 0, 0, 1 << 6, 0, 0, 0};
+    const std::vector<uint8_t> silentSprite{97, 0, 1, 0, 1 << 6, 0, 0, 0};
+    std::vector<uint8_t> code{0, 0, 0, 0};
+    for (char c : std::string("flash.events:SampleDataEvent sampleData"))
+        code.push_back(static_cast<uint8_t>(c));
+    struct Case {
+        const char* what;
+        uint16_t tag;  // 0: none added
+        std::vector<uint8_t> body;
+        bool sound;
+    } cases[] = {
+        {"shapes, texts and actions", 0, {}, false},
+        {"a sprite without sound", 39, silentSprite, false},
+        {"a sound", 14, sound, true},
+        {"a sprite that streams sound", 39, streamingSprite, true},
+        {"code that makes samples", 82, code, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        swf::Movie m = sample(8);
+        if (c.tag) m.rawTag(c.tag, c.body);
+        m.showFrame();
+        const QByteArray plain = bytesOf(m);
+        EXPECT_EQ(SwfFile::makesSound(plain), c.sound);
+        EXPECT_EQ(SwfFile::prepare(compressed(plain), SwfFile::DEFAULT_MAX_LENGTH, "x.swf").sound, c.sound);
+    }
+    EXPECT_TRUE(SwfFile::makesSound(QByteArray("FWS\x08", 4)));
+
+    // A crafted file of sprites nested deep (a sprite holds none) is read without running out
+    // of stack.
+    std::vector<uint8_t> nested;
+    for (int depth = 0; depth < 200000; ++depth) {
+        const uint32_t rest = static_cast<uint32_t>((200000 - depth) * 10);
+        nested.insert(nested.end(), {(39 << 6 | 0x3F) & 0xFF, 39 >> 2, static_cast<uint8_t>(rest & 0xFF),
+                                     static_cast<uint8_t>(rest >> 8 & 0xFF),
+                                     static_cast<uint8_t>(rest >> 16 & 0xFF), 0, 1, 0, 1, 0});
+    }
+    swf::Movie deep = sample(8);
+    deep.rawTag(39, std::vector<uint8_t>(nested.begin() + 6, nested.end()));
+    EXPECT_FALSE(SwfFile::makesSound(bytesOf(deep)));
+}
