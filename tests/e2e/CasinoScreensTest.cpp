@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SandboxBackgammon.h"
 #include "SandboxBlackjack.h"
 #include "SandboxCasino.h"
 #include "SwfMoviesFixture.h"
@@ -17,6 +18,7 @@ namespace e2e {
 namespace {
 
 using gaming::client::XMLParser;
+using sandbox::SandboxBackgammon;
 using sandbox::SandboxBlackjack;
 using sandbox::SandboxCasino;
 
@@ -163,6 +165,7 @@ struct Game {
     QColor colour;     // its movie's background
     int64_t instance;  // 0: whichever game the grid's row is
     int leaveX, leaveY;
+    int gridRow = 1;  // the row of the backgammon grid
 };
 
 TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWords) {
@@ -475,6 +478,22 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              ASSERT_TRUE(click(at, 455, 430));  // resign
              ASSERT_TRUE(waitForShown("backgammon", "winner", "Gammoner wins 2.00")) << clientOutput();
          }},
+        // The grid's second row, a race in progress, is watched: black bears a checker off, white
+        // hits the blot on 22, takes that back, plays 6/4 and bears a checker off.
+        {{"backgammon race", "backgammon", 0, QColor(0x7f, 0x4f, 0x24), SandboxBackgammon::GAME_IN_PROGRESS,
+          740, 430, 2},
+         [this](const Place&) {
+             ASSERT_TRUE(waitForShown("backgammon", "player_b", "BearOff")) << clientOutput();
+             EXPECT_TRUE(waitForBoard("3:W2 4:W1 5:W2 6:W3 19:B3 20:B2 22:B1 24:W1 H:W6 O:B9"))
+                 << clientOutput();
+             // On the way the hit checker stood on black's bar, and left it when the hit was taken back.
+             const std::string output = clientOutput().substr(std::min(outputFrom_, clientOutput().size()));
+             const size_t onBar = output.find("backgammon shows pt_26: «B1»");
+             EXPECT_NE(onBar, std::string::npos) << output;
+             EXPECT_NE(output.find("backgammon shows pt_26: «»", onBar), std::string::npos) << output;
+             EXPECT_NE(output.find("backgammon shows pt_22: «W1»"), std::string::npos) << output;
+             shot("backgammon-race");
+         }},
     };
     for (const Round& round : rounds) {
         const Game& game = round.game;
@@ -493,7 +512,7 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
                 std::this_thread::sleep_for(200ms);
             std::this_thread::sleep_for(700ms);
             shot("backgammon-grid");
-            ASSERT_TRUE(click(*lobby, 208 + 40, 182 + 35, 2));
+            ASSERT_TRUE(click(*lobby, 208 + 40, 182 + 35 + 30 * (game.gridRow - 1), 2));
         }
         auto at = waitForMovie(game.colour, std::string(game.name) + "-drawn");
         ASSERT_TRUE(at) << clientOutput();
