@@ -6,7 +6,10 @@
 // words, no text of the link between the client and the movie.
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "SandboxBackgammon.h"
 #include "SandboxBlackjack.h"
 #include "SandboxCasino.h"
 #include "SwfMoviesFixture.h"
@@ -15,6 +18,7 @@ namespace e2e {
 namespace {
 
 using gaming::client::XMLParser;
+using sandbox::SandboxBackgammon;
 using sandbox::SandboxBlackjack;
 using sandbox::SandboxCasino;
 
@@ -38,6 +42,33 @@ protected:
             out[line.substr(at + marker.size(), open - at - marker.size())] = line.substr(from, close - from);
         }
         return out;
+    }
+
+    // The backgammon board the movie shows: each point that holds checkers as "<point>:<checkers>",
+    // points 1 to 24, then the player's bar (25), the opponent's (26) and the checkers borne off
+    // (H the player's, O the opponent's).
+    std::string board() const {
+        const auto fields = shown("backgammon");
+        std::string out;
+        std::vector<std::string> points;
+        for (int p = 1; p <= 26; ++p) points.push_back(std::to_string(p));
+        points.insert(points.end(), {"H", "O"});
+        for (const std::string& p : points)
+            if (auto it = fields.find("pt_" + p); it != fields.end() && !it->second.empty())
+                out += (out.empty() ? "" : " ") + p + ":" + it->second;
+        return out;
+    }
+
+    // Waits until the board shows that position; false (and the board shown) when it never does.
+    ::testing::AssertionResult waitForBoard(const std::string& expected, std::chrono::seconds timeout = 30s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        std::string now;
+        do {
+            now = board();
+            if (now == expected) return ::testing::AssertionSuccess();
+            std::this_thread::sleep_for(200ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return ::testing::AssertionFailure() << "the board shows\n  " << now << "\nnot\n  " << expected;
     }
 
     // Waits until the movie of the game now open has been sent a text that begins so.
@@ -134,6 +165,7 @@ struct Game {
     QColor colour;     // its movie's background
     int64_t instance;  // 0: whichever game the grid's row is
     int leaveX, leaveY;
+    int gridRow = 1;  // the row of the backgammon grid
 };
 
 TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWords) {
@@ -336,11 +368,9 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              ASSERT_TRUE(waitForShown("backgammon", "mv_1", "8 to 5")) << clientOutput();
              EXPECT_TRUE(waitForShown("backgammon", "dice", "White rolled 3 and 1")) << clientOutput();
              EXPECT_TRUE(waitForShown("backgammon", "player_b", "Gammoner")) << clientOutput();
-             // The opening board, point by point.
-             auto board = shown("backgammon");
-             EXPECT_EQ(board["pt_24"] + " " + board["pt_13"] + " " + board["pt_8"] + " " + board["pt_6"] +
-                           " " + board["pt_1"] + " " + board["pt_7"],
-                       "W2 W5 W3 W5 B2 ");
+             // The opening board, point by point; after each move of either side the checkers stand
+             // where the moves took them.
+             EXPECT_TRUE(waitForBoard("1:B2 6:W5 8:W3 12:B5 13:W5 17:B3 19:B5 24:W2")) << clientOutput();
              shot("backgammon-opening");
              ASSERT_TRUE(click(at, 160, 339));  // play 8 to 5
              ASSERT_TRUE(waitForSent("game state moveValid 3")) << clientOutput();
@@ -351,13 +381,18 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              EXPECT_EQ(stone->getValue1().value_or("") + " " + stone->getValue2().value_or("") + " " +
                            stone->getValue3().value_or(""),
                        "3 8 5");
+             EXPECT_TRUE(waitForBoard("1:B2 5:W1 6:W5 8:W2 12:B5 13:W5 17:B3 19:B5 24:W2")) << clientOutput();
              // The moves left: 6 to 5 first.
              ASSERT_TRUE(waitForShown("backgammon", "mv_1", "6 to 5")) << clientOutput();
              ASSERT_TRUE(click(at, 160, 339));
              ASSERT_TRUE(waitForShown("backgammon", "offered", "finish your turn")) << clientOutput();
+             EXPECT_TRUE(waitForBoard("1:B2 5:W2 6:W4 8:W2 12:B5 13:W5 17:B3 19:B5 24:W2")) << clientOutput();
              ASSERT_TRUE(click(at, 245, 430));  // finish
              ASSERT_TRUE(waitForGameFunction(0, FunctionNameEnum::COMPLETE));
              ASSERT_TRUE(waitForShown("backgammon", "other", "Your opponent moves 12 to 16"))
+                 << clientOutput();
+             // The opponent's 6-4 ran a back checker and brought one down from the midpoint.
+             EXPECT_TRUE(waitForBoard("1:B1 5:W2 6:W4 7:B1 8:W2 12:B4 13:W5 16:B1 17:B3 19:B5 24:W2"))
                  << clientOutput();
              ASSERT_TRUE(waitForShown("backgammon", "offered", "roll")) << clientOutput();
              ASSERT_TRUE(click(at, 150, 430));  // double: the opponent takes the cube
@@ -376,10 +411,14 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              ASSERT_TRUE(waitForShown("backgammon", "mv_1", "13 to 11")) << clientOutput();
              ASSERT_TRUE(click(at, 160, 339));
              ASSERT_TRUE(waitForShown("backgammon", "offered", "finish your turn")) << clientOutput();
+             EXPECT_TRUE(waitForBoard("1:B1 5:W2 6:W4 7:B1 8:W3 11:W1 12:B4 13:W3 16:B1 17:B3 19:B5 24:W2"))
+                 << clientOutput();
              ASSERT_TRUE(click(at, 245, 430));  // finish
              // The opponent's 4-2 hits it: the checker waits on the bar.
              ASSERT_TRUE(waitForSent("game state moveChecker 4,7/11,1")) << clientOutput();
-             ASSERT_TRUE(waitForShown("backgammon", "bar", "W1")) << clientOutput();
+             const std::string hit =
+                 "1:B1 5:W2 6:W4 8:W3 11:B1 12:B3 13:W3 14:B1 16:B1 17:B3 19:B5 24:W2 25:W1";
+             ASSERT_TRUE(waitForBoard(hit)) << clientOutput();
              EXPECT_TRUE(waitForShown("backgammon", "barNote", "Your checker on the bar comes in first"))
                  << clientOutput();
              ASSERT_TRUE(waitForShown("backgammon", "offered", "You may roll / resign")) << clientOutput();
@@ -418,7 +457,9 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              ASSERT_TRUE(waitForShown("backgammon", "said", "Your move with the 3 is played"))
                  << clientOutput();
              ASSERT_TRUE(waitForShown("backgammon", "mv_1", "24 to 18")) << clientOutput();
-             EXPECT_EQ(shown("backgammon")["bar"], "");
+             const std::string entered =
+                 "1:B1 5:W2 6:W4 8:W3 11:B1 12:B3 13:W3 14:B1 16:B1 17:B3 19:B5 22:W1 24:W2";
+             EXPECT_TRUE(waitForBoard(entered)) << clientOutput();
              EXPECT_EQ(shown("backgammon")["barNote"], "");
              shot("backgammon-entered");
              // Taken back, the checker is on the bar again, and comes in again.
@@ -426,13 +467,32 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              ASSERT_TRUE(waitForGameFunction(0, FunctionNameEnum::UNDO));
              ASSERT_TRUE(waitForShown("backgammon", "said", "Your move with the 3 is taken back"))
                  << clientOutput();
-             EXPECT_TRUE(waitForShown("backgammon", "bar", "W1")) << clientOutput();
+             EXPECT_TRUE(waitForBoard(hit)) << clientOutput();
+             EXPECT_TRUE(waitForShown("backgammon", "barNote", "Your checker on the bar comes in first"))
+                 << clientOutput();
              ASSERT_TRUE(waitForShown("backgammon", "mv_1", "bar to 22")) << clientOutput();
              ASSERT_TRUE(click(at, 160, 339));
              ASSERT_TRUE(waitForShown("backgammon", "mv_1", "24 to 18")) << clientOutput();
-             EXPECT_EQ(shown("backgammon")["bar"], "");
+             EXPECT_TRUE(waitForBoard(entered)) << clientOutput();
+             shot("backgammon-entered-again");
              ASSERT_TRUE(click(at, 455, 430));  // resign
              ASSERT_TRUE(waitForShown("backgammon", "winner", "Gammoner wins 2.00")) << clientOutput();
+         }},
+        // The grid's second row, a race in progress, is watched: black bears a checker off, white
+        // hits the blot on 22, takes that back, plays 6/4 and bears a checker off.
+        {{"backgammon race", "backgammon", 0, QColor(0x7f, 0x4f, 0x24), SandboxBackgammon::GAME_IN_PROGRESS,
+          740, 430, 2},
+         [this](const Place&) {
+             ASSERT_TRUE(waitForShown("backgammon", "player_b", "BearOff")) << clientOutput();
+             EXPECT_TRUE(waitForBoard("3:W2 4:W1 5:W2 6:W3 19:B3 20:B2 22:B1 24:W1 H:W6 O:B9"))
+                 << clientOutput();
+             // On the way the hit checker stood on black's bar, and left it when the hit was taken back.
+             const std::string output = clientOutput().substr(std::min(outputFrom_, clientOutput().size()));
+             const size_t onBar = output.find("backgammon shows pt_26: «B1»");
+             EXPECT_NE(onBar, std::string::npos) << output;
+             EXPECT_NE(output.find("backgammon shows pt_26: «»", onBar), std::string::npos) << output;
+             EXPECT_NE(output.find("backgammon shows pt_22: «W1»"), std::string::npos) << output;
+             shot("backgammon-race");
          }},
     };
     for (const Round& round : rounds) {
@@ -452,7 +512,7 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
                 std::this_thread::sleep_for(200ms);
             std::this_thread::sleep_for(700ms);
             shot("backgammon-grid");
-            ASSERT_TRUE(click(*lobby, 208 + 40, 182 + 35, 2));
+            ASSERT_TRUE(click(*lobby, 208 + 40, 182 + 35 + 30 * (game.gridRow - 1), 2));
         }
         auto at = waitForMovie(game.colour, std::string(game.name) + "-drawn");
         ASSERT_TRUE(at) << clientOutput();

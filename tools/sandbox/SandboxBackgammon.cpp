@@ -85,6 +85,53 @@ std::string movesLeft(int turn, const std::string& die) {
     return die == "2" ? "6/5,8/7" : "6/4,8/6";
 }
 
+// The race the lobby lists as in progress, joined as a watcher: both sides are nearly home; black
+// bears a checker off, white hits the blot black left on 22, takes that move back, plays 6/4
+// instead and bears a checker off.
+std::optional<std::vector<std::string>> watchRace(const Message& m) {
+    const auto f = m.getFunctionName();
+    if (f == F::LEAVE_GAME) {
+        Builder b(MessageTypeEnum::RESPONSE, F::LEAVE_GAME, m.getId());
+        b.success();
+        return std::vector<std::string>{b.text()};
+    }
+    if (f != F::JOIN_GAME && f != F::UPDATE_PLAYER) return std::nullopt;
+    std::vector<std::string> out;
+    Builder join(MessageTypeEnum::RESPONSE, *f, m.getId());
+    join.success()
+        .add(codes(N::REAL_MONEY, {{1, C::FALSE}}))
+        .add(values(N::MIN_STAKE, {{1, "5.00"}}))
+        .add(values(N::MAX_STAKE, {{1, "20.00"}}))
+        .add(values(N::MAX_LENGTH, {{1, "7"}}))
+        .add(codes(N::DOUBLING_ALLOWED, {{1, C::TRUE}}))
+        .add(values(N::PLAYER_ID, {{1, "0"}}))
+        .add(values(N::NUMBER_PLAYERS, {{1, "1"}}))
+        .add(player("1", "DoubleSix", "1710"))
+        .add(player("2", "BearOff", "1655"))
+        .add(values(N::TABLE_STATUS, {{1, SandboxBackgammon::RACE_BOARD}, {2, "w0b0"}, {3, "w5b8"}}));
+    out.push_back(join.text());
+    struct Step {
+        const char* seat;
+        const char* die;
+        const char* move;  // in the mover's own numbering
+        bool hit;
+        bool undo;
+        const char* pips;
+    };
+    for (const Step& s : std::initializer_list<Step>{{"2", "2", "2/h", false, false, "31"},
+                                                     {"1", "2", "24/22", true, false, "67"},
+                                                     {"1", "2", "24/22", true, true, "69"},
+                                                     {"1", "2", "6/4", false, false, "67"},
+                                                     {"1", "5", "5/h", false, false, "62"}}) {
+        Builder moved(MessageTypeEnum::NOTIFY, s.undo ? F::UNDO : F::MOVE);
+        moved.add(values(s.undo ? N::UNDO_MOVE_STONE : N::MOVE_STONE,
+                         {{1, s.seat}, {2, s.die}, {3, s.move}, {6, s.pips}},
+                         {{4, s.hit ? C::TRUE : C::FALSE}}));
+        out.push_back(moved.text());
+    }
+    return out;
+}
+
 bool isBackgammonType(const Message& m) {
     const Argument* type = XMLParser::getArgument(m, N::GAME_TYPE_ID);
     if (!type || !type->getValue1()) return false;
@@ -160,6 +207,7 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
         }
         return std::nullopt;
     }
+    if (game == GAME_IN_PROGRESS) return watchRace(m);
     if (game != GAME_ID && game != LISTED_GAMES[0] && game != LISTED_GAMES[1]) return std::nullopt;
 
     std::lock_guard g(state_->lock);

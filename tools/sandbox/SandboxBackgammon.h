@@ -8,7 +8,9 @@
 // Later rolls are small ones. The player may resign at any turn, which the opponent accepts. Chat lines
 // come back as the table's chat; a leave is
 // confirmed. A second game, WATCHED_GAME, is already played by two others: joining it makes the player a
-// watcher, who sees the board and a move and plays nothing.
+// watcher, who sees the board and a move and plays nothing. The lobby's game in progress,
+// GAME_IN_PROGRESS, is watched too: a race in which black bears off and white hits, takes the hit back,
+// plays another move and bears off.
 
 #include <cstdint>
 #include <memory>
@@ -26,12 +28,16 @@ public:
     static constexpr int64_t GAME_ID = 8001;
     static constexpr int64_t WATCHED_GAME = 8002;
     static constexpr int32_t SERVER_ID = 12;
-    // The games the sandbox lobby lists: joining one from the lobby plays the same short game.
+    // The games the sandbox lobby lists: joining one from the lobby plays the same short game,
+    // except the one it lists as in progress, which the player watches near its end.
     static constexpr int64_t LISTED_GAMES[] = {4001, 4002};
+    static constexpr int64_t GAME_IN_PROGRESS = 4001;
     static constexpr const char* OPPONENT = "Gammoner";
     static constexpr const char* PLAYER = "sandbox";
     // The starting position in the server's notation: each point as colour and count.
     static constexpr const char* START_BOARD = "w2|||||b5||b3||||w5|b5||||w3||w5|||||b2";
+    // The race of the game in progress, points 24 to 1 as white sees them.
+    static constexpr const char* RACE_BOARD = "w1|b1|b1||b2|b3|||||||||||||w4|w3||w2||";
 
     SandboxBackgammon();
 

@@ -45,6 +45,13 @@
 //   ack TEMPLATE                        answers the command with this text instead of the usual
 //                                       "game state received complete"
 //   noack                               does not answer the command
+//   checker COLOUR FROM TO BAR          moves one checker of COLOUR ("W", "B") from the point
+//                                       named FROM to the one named TO (variables that hold "W3",
+//                                       "B1" or nothing); a lone checker of the other colour on TO
+//                                       goes to the point named BAR. "checkerHit" is then "1",
+//                                       else "0". A point the other colour holds with two or more
+//                                       takes no checker
+//   pop LIST VAR                        VAR = LIST's first ";"-separated piece; LIST keeps the rest
 // A TEMPLATE is text with these replaced: {*} the command's arguments, {N} its N-th
 // comma-separated field, {wN} its N-th blank-separated word, {bN} its N-th "|"-separated field,
 // {VAR} the value of a variable; a "%" before the "}" drops the "%" that wrap free text. Then, in
@@ -327,6 +334,14 @@ public:
                 const std::vector<std::string> v = words(w[1], 2);
                 if (v[1].empty() || !v[2].empty()) fail(at, "menu needs a variable and an entry variable");
                 xmlWalk(v[0], v[1], true);
+            } else if (verb == "checker") {
+                const std::vector<std::string> v = words(w[1], 4);
+                if (v[3].empty() || !v[4].empty()) fail(at, "checker needs a colour and three points");
+                checker(v, at);
+            } else if (verb == "pop") {
+                const std::vector<std::string> v = words(w[1], 2);
+                if (v[1].empty() || !v[2].empty()) fail(at, "pop needs a list and a variable");
+                popPiece(v[0], v[1]);
             } else if (verb == "show" || verb == "hide") {
                 if (w[1].empty()) fail(at, verb + " needs a name");
                 a_.var("_root").push(w[1]).getMember().push("_visible").pushBool(verb == "show").setMember();
@@ -352,6 +367,81 @@ public:
             }
         }
         if (skip) a_.label(*skip);
+    }
+
+    // A board point is a variable holding the colour letter and the count ("W3"), or nothing.
+    // Reads the point whose name is in NAMEVAR into LETTERVAR and COUNTVAR.
+    void readPoint(const std::string& nameVar, const std::string& letterVar, const std::string& countVar) {
+        a_.var(nameVar).getVariable();
+        const std::string keep = fresh();
+        a_.dup().pushUndefined().strictEquals().not_().ifTrue(keep);
+        a_.pop().push("");
+        a_.label(keep);
+        a_.op(swf::Op::ToString).storeRegister(1);
+        a_.push(letterVar).push(1).push(0).push(2).pushRegister(1).push("substr").callMethod().setVariable();
+        a_.push(countVar).push(1).push(1).pushRegister(1).push("substr").callMethod();
+        a_.op(swf::Op::ToNumber).setVariable();
+    }
+    // The point whose name is in NAMEVAR = the letter in LETTERVAR and the count, nothing for none.
+    void writePoint(const std::string& nameVar, const std::string& letterVar, const std::string& countVar) {
+        const std::string none = fresh(), done = fresh();
+        a_.var(nameVar);
+        a_.push(0).var(countVar).less().not_().ifTrue(none);
+        a_.var(letterVar).var(countVar).op(swf::Op::ToString).stringAdd().jump(done);
+        a_.label(none).push("");
+        a_.label(done).setVariable();
+    }
+    void checker(const std::vector<std::string>& v, const Line& at) {
+        const char* names[] = {"ck_c", "ck_f", "ck_t", "ck_b"};
+        for (int i = 0; i < 4; ++i) {
+            a_.push(names[i]);
+            pushTemplate(v[i], at);
+            a_.op(swf::Op::ToString).setVariable();
+        }
+        a_.setVar("checkerHit", "0");
+        // The checker leaves its point, when it is there.
+        const std::string gone = fresh();
+        readPoint("ck_f", "ck_fl", "ck_fn");
+        a_.var("ck_fl").var("ck_c").equals().not_().ifTrue(gone);
+        a_.push("ck_fn").var("ck_fn").op(swf::Op::Decrement).setVariable();
+        writePoint("ck_f", "ck_c", "ck_fn");
+        a_.label(gone);
+        // And lands: on its own colour, on an empty point, or on a lone checker of the other
+        // colour, which goes to the bar.
+        const std::string own = fresh(), empty = fresh(), done = fresh(), onBar = fresh();
+        readPoint("ck_t", "ck_tl", "ck_tn");
+        a_.var("ck_tl").var("ck_c").equals().ifTrue(own);
+        a_.var("ck_tl").push("").equals().ifTrue(empty);
+        a_.var("ck_tn").push(1).equals().not_().ifTrue(done);
+        readPoint("ck_b", "ck_bl", "ck_bn");
+        a_.var("ck_bl").var("ck_tl").equals().ifTrue(onBar);
+        a_.push("ck_bn").push(0).setVariable();
+        a_.label(onBar);
+        a_.push("ck_bn").var("ck_bn").op(swf::Op::Increment).setVariable();
+        writePoint("ck_b", "ck_tl", "ck_bn");
+        a_.setVar("checkerHit", "1");
+        a_.label(empty);
+        a_.push("ck_tn").push(0).setVariable();
+        a_.label(own);
+        a_.push("ck_tn").var("ck_tn").op(swf::Op::Increment).setVariable();
+        writePoint("ck_t", "ck_c", "ck_tn");
+        a_.label(done);
+    }
+
+    // VAR = the first ";"-separated piece of LIST; LIST = what follows it.
+    void popPiece(const std::string& list, const std::string& var) {
+        a_.var(list);
+        const std::string keep = fresh();
+        a_.dup().pushUndefined().strictEquals().not_().ifTrue(keep);
+        a_.pop().push("");
+        a_.label(keep);
+        a_.op(swf::Op::ToString).storeRegister(1);
+        a_.push(var).push(";").push(1).pushRegister(1).push("split").callMethod().push(0).getMember();
+        a_.setVariable();
+        a_.push(list);
+        a_.var(var).push("length").getMember().push(1).add();
+        a_.push(1).pushRegister(1).push("substr").callMethod();
+        a_.setVariable();
     }
 
     // VAR = Number(VAR) + Number(amount), written as money: cents rounded, "-" before, two digits
