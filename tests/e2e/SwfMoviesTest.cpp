@@ -176,14 +176,17 @@ TEST_F(SwfMoviesTest, TheLobbyMoviesCashierButtonOpensTheCashierMovie) {
 }
 
 // What a new player meets before any hand: the lobby lists its first tab's tables at once, the
-// cashier names its balances and tells no site code (a pending deposit of "-1" is none), and the
-// viewer says there is no hand yet instead of offering an empty entry.
+// bar shows both balances, the cashier names its balances and tells no site code (a pending
+// deposit of "-1" is none), and the viewer says there is no hand yet instead of an empty entry.
 TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
     start({"GC_MOVIE_ENGINE_TRACE=1"});
     auto lobby = logIn("dora");
     ASSERT_TRUE(lobby);
     EXPECT_TRUE(waitForOutput("Lobby grid 2 listed", 60s)) << "no grid without a tab clicked\n"
                                                            << clientOutput();
+    // The bar keeps both balances, not the one told last.
+    EXPECT_TRUE(waitForOutput("extensionbar shows realBalance: «Real 250.00»", 60s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("extensionbar shows playBalance: «Play 150.00»", 60s)) << clientOutput();
 
     ASSERT_TRUE(click(*lobby, 245, 133));
     auto cashier = waitForMovie(CASHIER_BAND, "cashier-drawn");
