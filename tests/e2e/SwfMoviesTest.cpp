@@ -176,8 +176,9 @@ TEST_F(SwfMoviesTest, TheLobbyMoviesCashierButtonOpensTheCashierMovie) {
 }
 
 // What a new player meets before any hand: the lobby lists its first tab's tables at once, the
-// bar shows both balances, the cashier names its balances and tells no site code (a pending
-// deposit of "-1" is none), and the viewer says there is no hand yet instead of an empty entry.
+// bar shows both balances, the cashier names its balances, has the payment option at once and
+// tells no site code (a pending deposit of "-1" is none), and the viewer says there is no hand
+// yet instead of an empty entry.
 TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
     start({"GC_MOVIE_ENGINE_TRACE=1"});
     auto lobby = logIn("dora");
@@ -191,10 +192,11 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
     ASSERT_TRUE(click(*lobby, 245, 133));
     auto cashier = waitForMovie(CASHIER_BAND, "cashier-drawn");
     ASSERT_TRUE(cashier) << clientOutput();
+    // The payment option is there when the cashier first opens, and again when asked for.
+    EXPECT_TRUE(waitForOutput("cashier shows payOptions: «Visa ending 1111", 30s)) << clientOutput();
     ASSERT_TRUE(click(*cashier, 290, 128));
     ASSERT_TRUE(waitForMovieText("game state statePaymentOptions ")) << clientOutput();
     EXPECT_TRUE(waitForOutput("cashier shows balanceR: «250.00»", 30s)) << clientOutput();
-    EXPECT_TRUE(waitForOutput("cashier shows payOptions: «Visa ending 1111", 30s)) << clientOutput();
     std::this_thread::sleep_for(1s);
     shot("cashier-words");
     std::istringstream lines(clientOutput());
