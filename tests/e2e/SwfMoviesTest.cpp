@@ -2,6 +2,8 @@
 // person works them: xdotool clicks their buttons and types into their fields, and the router
 // receives what the movies asked for. A picture of the screen is taken at every step and kept
 // when a step fails.
+#include <sstream>
+
 #include "SandboxTables.h"
 #include "SwfMoviesFixture.h"
 #include "gaming/client/game/GameType.h"
@@ -171,6 +173,45 @@ TEST_F(SwfMoviesTest, TheLobbyMoviesCashierButtonOpensTheCashierMovie) {
     ASSERT_TRUE(click(*cashier, 290, 128));
     ASSERT_TRUE(waitForMovieText("game state statePaymentOptions ")) << clientOutput();
     EXPECT_TRUE(client_->running()) << clientOutput();
+}
+
+// What a new player meets before any hand: the lobby lists its first tab's tables at once, the
+// bar shows both balances, the cashier names its balances, has the payment option at once and
+// tells no site code (a pending deposit of "-1" is none), and the viewer says there is no hand
+// yet instead of an empty entry.
+TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
+    start({"GC_MOVIE_ENGINE_TRACE=1"});
+    auto lobby = logIn("dora");
+    ASSERT_TRUE(lobby);
+    EXPECT_TRUE(waitForOutput("Lobby grid 2 listed", 60s)) << "no grid without a tab clicked\n"
+                                                           << clientOutput();
+    // The bar keeps both balances, not the one told last.
+    EXPECT_TRUE(waitForOutput("extensionbar shows realBalance: «Real 250.00»", 60s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("extensionbar shows playBalance: «Play 150.00»", 60s)) << clientOutput();
+
+    ASSERT_TRUE(click(*lobby, 245, 133));
+    auto cashier = waitForMovie(CASHIER_BAND, "cashier-drawn");
+    ASSERT_TRUE(cashier) << clientOutput();
+    // The payment option is there when the cashier first opens, and again when asked for.
+    EXPECT_TRUE(waitForOutput("cashier shows payOptions: «Visa ending 1111", 30s)) << clientOutput();
+    ASSERT_TRUE(click(*cashier, 290, 128));
+    ASSERT_TRUE(waitForMovieText("game state statePaymentOptions ")) << clientOutput();
+    EXPECT_TRUE(waitForOutput("cashier shows balanceR: «250.00»", 30s)) << clientOutput();
+    std::this_thread::sleep_for(1s);
+    shot("cashier-words");
+    std::istringstream lines(clientOutput());
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find("cashier shows ");
+        if (at == std::string::npos) continue;
+        for (const char* code : {"-1", "(R)", "(P)", "|"})
+            EXPECT_EQ(line.find(code, at), std::string::npos) << line;
+    }
+
+    ASSERT_TRUE(screen_->click(lobby->sx(20), lobby->y - 14));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(click(*lobby, 565, 133));
+    EXPECT_TRUE(waitForOutput("history shows entry_label: «No hand played yet", 60s)) << clientOutput();
+    shot("viewer-empty");
 }
 
 }  // namespace

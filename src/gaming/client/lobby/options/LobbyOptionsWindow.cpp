@@ -159,6 +159,8 @@ void LobbyOptionsWindow::build() {
 
     tabFolder = named(new QTabWidget(shell), "tabFolder");
     tabFolder->setGeometry(0, 0, WIDTH, HEIGHT);
+    // Every tab in sight: scroll arrows hid the last ones past the dialog's edge.
+    tabFolder->setUsesScrollButtons(false);
     const std::pair<QWidget* (LobbyOptionsWindow::*)(), std::string_view> tabs[] = {
         {&LobbyOptionsWindow::buildGeneralTab, "00444"}, {&LobbyOptionsWindow::buildContactsTab, "00458"},
         {&LobbyOptionsWindow::buildGameTab, "00253"},    {&LobbyOptionsWindow::buildGameListTab, "00473"},
@@ -169,7 +171,7 @@ void LobbyOptionsWindow::build() {
         // The pages carry the dialog's own colours, not the style's.
         tab->setAutoFillBackground(true);
         tab->setPalette(shell->palette());
-        tabFolder->addTab(tab, " " + LobbyUi::text(key) + " ");
+        tabFolder->addTab(tab, LobbyUi::text(key));
     }
 }
 

@@ -49,13 +49,14 @@ public:
     static constexpr int TAB_PERFORMANCE = 5;
     static constexpr int TAB_COUNT = 6;
 
-    static constexpr int WIDTH = 440;
+    // Wide enough for every tab's name in one row.
+    static constexpr int WIDTH = 480;
     static constexpr int HEIGHT = 460;
-    static constexpr int DEFAULT_BUTTON_OK_X = 125;
+    static constexpr int DEFAULT_BUTTON_OK_X = 145;
     static constexpr int DEFAULT_BUTTON_OK_Y = 370;
     static constexpr int DEFAULT_BUTTON_OK_WIDTH = 80;
     static constexpr int DEFAULT_BUTTON_OK_HEIGHT = 20;
-    static constexpr int DEFAULT_BUTTON_CANCEL_X = 225;
+    static constexpr int DEFAULT_BUTTON_CANCEL_X = 245;
     static constexpr int DEFAULT_BUTTON_CANCEL_Y = 370;
     static constexpr int DEFAULT_BUTTON_CANCEL_WIDTH = 80;
     static constexpr int DEFAULT_BUTTON_CANCEL_HEIGHT = 20;

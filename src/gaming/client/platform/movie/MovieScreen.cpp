@@ -2,11 +2,19 @@
 // sleep while their movies cannot be seen, and the compositing that suits the machine.
 #include <QByteArray>
 #include <QColor>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPoint>
+#include <QPointer>
+#include <QQuickWidget>
+#include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
+#include <memory>
 
 #include "gaming/client/platform/movie/MovieEngine.h"
 #include "gaming/client/platform/movie/MovieVisibility.h"
@@ -19,6 +27,12 @@ namespace {
 // compositor in software and the views' scene drawn without OpenGL, so that no frame of a movie
 // goes through the software rasteriser's threads in the client.
 constexpr const char* SOFTWARE_COMPOSITING = "raster";
+
+// How long the cover waits, once the page says the movie has drawn, for the view to render a frame:
+// a view that renders none by then shows what it has.
+constexpr int COVER_AFTER_DRAWN_MS = 3000;
+// How often it looks.
+constexpr int COVER_POLL_MS = 40;
 
 QColor fromBgr(int32_t bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
@@ -38,6 +52,19 @@ bool glIsSoftware() {
     context.doneCurrent();
     return renderer.isEmpty() || renderer.contains("llvmpipe") || renderer.contains("softpipe") ||
            renderer.contains("swrast") || renderer.contains("software");
+}
+
+// Whether a picture of the view has the movie in it: a point of it neither empty (the view without
+// a frame) nor the page's bare colour. The middle and the middles of the quarters are looked at.
+bool showsMovie(const QImage& picture, QRgb bare) {
+    if (picture.isNull()) return false;
+    const int w = picture.width(), h = picture.height();
+    for (const QPoint p : {QPoint(w / 2, h / 2), QPoint(w / 4, h / 4), QPoint(3 * w / 4, h / 4),
+                           QPoint(w / 4, 3 * h / 4), QPoint(3 * w / 4, 3 * h / 4)}) {
+        const QRgb pixel = picture.pixel(p);
+        if (qAlpha(pixel) != 0 && (pixel | 0xff000000u) != (bare | 0xff000000u)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -69,7 +96,28 @@ void EnginePlayer::attachScreen(const EngineMovieControl::PlayOptions& options) 
 }
 
 void EnginePlayer::onDrawn() {
-    if (cover_) cover_->deleteLater();
+    if (!cover_) return;
+    // The page has drawn, but its picture reaches the view some frames later (under software
+    // compositing on a busy machine, up to a second); until then the view shows nothing (black) or
+    // the page's bare colour (black too, as the panels ask). The cover stays until the view's
+    // picture has something of the movie in it, or for a movie that draws nothing there, a while.
+    QPointer<QWidget> cover = cover_;
+    QPointer<QQuickWidget> surface = view_ ? view_->findChild<QQuickWidget*>() : nullptr;
+    if (!surface || !page_) {
+        cover->deleteLater();
+        return;
+    }
+    const QRgb bare = page_->backgroundColor().rgb();
+    auto* poll = new QTimer(cover);
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    connect(poll, &QTimer::timeout, cover, [cover, surface, waited, bare] {
+        if (surface && waited->elapsed() < COVER_AFTER_DRAWN_MS &&
+            !showsMovie(surface->grab().toImage(), bare))
+            return;
+        cover->deleteLater();
+    });
+    poll->start(COVER_POLL_MS);
 }
 
 void EnginePlayer::onSeenChanged(bool seen) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsWindow.h"
 #include "gaming/client/notification/NotificationConstants.h"
+#include "support/InstallationFolder.h"
 
 namespace fs = std::filesystem;
 using namespace gaming::client;
@@ -217,6 +219,26 @@ TEST_F(OptionsDialogTest, ConfirmStoresOptionsRaisesEventsAndSurvivesRestart) {
 }
 
 // Confirming without changes raises only the options update.
+// The dialog's texts are the installation's: its tabs' widths are those a player sees.
+const auto* const installation =
+    ::testing::AddGlobalTestEnvironment(new testsupport::InstallationFolder("options-dialog-test"));
+
+// Every tab can be seen and clicked: none lies past the dialog's edge behind scroll arrows.
+TEST_F(OptionsDialogTest, EveryTabShowsWithinTheDialog) {
+    auto window = openDialog();
+    auto* tabs = child<QTabWidget>(window, "tabFolder");
+    ASSERT_NE(tabs, nullptr);
+    QTabBar* bar = tabs->tabBar();
+    ASSERT_EQ(bar->count(), 6);
+    EXPECT_EQ(bar->tabText(0).trimmed().toStdString(), "General");
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect r = bar->tabRect(i);
+        EXPECT_GE(r.left(), 0) << bar->tabText(i).toStdString();
+        EXPECT_LE(r.right(), tabs->width()) << bar->tabText(i).toStdString();
+    }
+    window->getShell()->close();
+}
+
 TEST_F(OptionsDialogTest, UnchangedDialogRaisesOnlyTheOptionsUpdate) {
     auto window = openDialog();
     // Hiding and showing play money again is no change.

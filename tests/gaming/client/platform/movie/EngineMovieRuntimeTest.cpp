@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -574,6 +575,29 @@ TEST_F(EngineRuntimeTest, AMovieSleepsWhileItCannotBeSeenAndItsAreaShowsItsColou
     EXPECT_TRUE(waitFor([&] { return view->page()->isVisible(); }, 5000))
         << "the movie's window on top sleeps";
     EXPECT_FALSE(warned("did not report ready"));
+}
+
+// The cover goes only once the view has the movie's picture: what shows when it goes is the
+// movie, never the empty view's black (which showed for up to a second on a busy machine).
+TEST_F(EngineRuntimeTest, TheCoverGoesOnlyWhenTheViewShowsTheMovie) {
+    player->loadMovie(0, "file://" + write("cashier.dat", enginetest::linkedMovie("cashier")));
+    QWebEngineView* view = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (view = player->findChild<QWebEngineView*>()) != nullptr; }, 30000));
+    auto* cover = view->findChild<movie::MovieCover*>();
+    ASSERT_NE(cover, nullptr);
+    // Looked at as soon as the cover has gone, before the view can take another frame.
+    QImage shown;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            if (view->findChild<movie::MovieCover*>()) return false;
+            shown = view->grab().toImage();
+            return true;
+        },
+        30000))
+        << "the cover stays after the movie has drawn";
+    const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    const swf::Rgb fill = enginetest::LINKED_FILL;
+    EXPECT_EQ(centre, QColor(fill.r, fill.g, fill.b)) << centre.name().toStdString();
 }
 
 // Started early (as the client does before it fetches its properties), the engine makes a page
