@@ -46,11 +46,7 @@ TEST(SandboxDealerTest, SidePotsGoToThoseWhoPaidIntoThem) {
     };
     const Case cases[] = {
         {"equal bets make one pot", {{1, 500}, {2, 500}, {3, 500}}, {1, 2, 3}, {}, {{1500, {1, 2, 3}}}},
-        {"a short all-in",
-         {{1, 200}, {2, 500}, {3, 500}},
-         {1, 2, 3},
-         {1},
-         {{600, {1, 2, 3}}, {600, {2, 3}}}},
+        {"a short all-in", {{1, 200}, {2, 500}, {3, 500}}, {1, 2, 3}, {1}, {{600, {1, 2, 3}}, {600, {2, 3}}}},
         {"two all-ins of different sizes",
          {{1, 100}, {2, 300}, {3, 800}, {4, 800}},
          {1, 2, 3, 4},
