@@ -167,11 +167,10 @@ std::shared_ptr<TableData> historyTableData() {
     const int32_t left = data->getDefaultWidth() - others - FRAME_ROOM;
     if (left <= 0 || widths.back() <= left) return data;
     widths.back() = left;
-    return std::make_shared<TableData>(data->getId(), data->getDimensions(), data->getColumnNames(),
-                                       std::move(widths), data->getColumnTypes(), data->getColumnAlignments(),
-                                       data->getFilters(), data->getSortColumns(), data->getReverseSort(),
-                                       data->getTooltipText(), data->getTableControl(),
-                                       data->getValidGameTypes());
+    return std::make_shared<TableData>(
+        data->getId(), data->getDimensions(), data->getColumnNames(), std::move(widths),
+        data->getColumnTypes(), data->getColumnAlignments(), data->getFilters(), data->getSortColumns(),
+        data->getReverseSort(), data->getTooltipText(), data->getTableControl(), data->getValidGameTypes());
 }
 
 }  // namespace
