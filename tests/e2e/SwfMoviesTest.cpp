@@ -175,6 +175,48 @@ TEST_F(SwfMoviesTest, TheLobbyMoviesCashierButtonOpensTheCashierMovie) {
     EXPECT_TRUE(client_->running()) << clientOutput();
 }
 
+// The history grid, the client's own white table over the cashier movie, is not there when the
+// cashier first opens; the movie's History button brings it, and the lobby's Cashier button, which
+// opens the deposit screen, takes it away again rather than leave it over the deposit form.
+TEST_F(SwfMoviesTest, TheHistoryGridComesOnlyWithTheHistoryAndMakesWayForTheDepositScreen) {
+    start();
+    auto lobby = logIn("erin");
+    ASSERT_TRUE(lobby);
+    ASSERT_TRUE(click(*lobby, 245, 133));
+    auto cashier = waitForMovie(CASHIER_BAND, "cashier-drawn");
+    ASSERT_TRUE(cashier) << clientOutput();
+    // The grid's body, where the movie has its form: a few white fields, or the white grid.
+    const QRect body(60, 200, 600, 200);
+    const QColor white(0xff, 0xff, 0xff);
+    constexpr int FORM_AT_MOST = 30000;
+    constexpr int GRID_AT_LEAST = 90000;
+    auto whiteWithin = [&](const std::string& step, auto enough) {
+        int n = 0;
+        for (int i = 0; i < 20; ++i) {
+            n = pixelsOf(shot(step), *cashier, body, white);
+            if (enough(n)) break;
+            std::this_thread::sleep_for(500ms);
+        }
+        return n;
+    };
+    std::this_thread::sleep_for(2s);
+    EXPECT_LE(pixelsOf(shot("cashier-opened"), *cashier, body, white), FORM_AT_MOST)
+        << "the history grid covers the cashier at open";
+
+    ASSERT_TRUE(click(*cashier, 480, 128));
+    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::GET_TRANSACTION_HISTORY, 60s)) << clientOutput();
+    EXPECT_GE(whiteWithin("cashier-history", [](int n) { return n >= GRID_AT_LEAST; }), GRID_AT_LEAST)
+        << "no history grid";
+
+    // Back to the lobby through the bar, and the lobby's Cashier button again.
+    ASSERT_TRUE(screen_->click(lobby->sx(20), lobby->y - 14));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(click(*lobby, 245, 133));
+    EXPECT_TRUE(waitForOutput("arg=system action requestDepositInfo", 30s)) << clientOutput();
+    EXPECT_LE(whiteWithin("cashier-deposit-again", [](int n) { return n <= FORM_AT_MOST; }), FORM_AT_MOST)
+        << "the history grid stayed over the deposit form";
+}
+
 // What a new player meets before any hand: the lobby lists its first tab's tables at once, the
 // bar shows both balances, the cashier names its balances, has the payment option at once and
 // tells no site code (a pending deposit of "-1" is none), and the viewer says there is no hand

@@ -28,6 +28,7 @@
 #include "gaming/client/notification/NotificationResponseListenerData.h"
 #include "gaming/client/table/FlashTablePanel.h"
 #include "gaming/client/table/TableConstants.h"
+#include "gaming/client/table/TableData.h"
 #include "gaming/client/table/TableDefinitions.h"
 #include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/utils/NumberUtils.h"
@@ -152,6 +153,26 @@ private:
     std::function<void(CashierFlashPanel&)> fn;
 };
 
+// The history grid as defined, except that its last column (the reason) takes what the others
+// leave of the grid's width: defined wider than the grid, it ran past the grid's right edge and
+// its texts were cut there. The grid then widens it to its texts from the room the others spare.
+std::shared_ptr<TableData> historyTableData() {
+    auto data = TableDefinitions::getTableData(TableConstants::CASHIER_HISTORY_ID);
+    if (!data || data->getColumnWidths().empty()) return data;
+    std::vector<int32_t> widths = data->getColumnWidths();
+    int32_t others = 0;
+    for (size_t i = 0; i + 1 < widths.size(); ++i) others += widths[i];
+    // The grid's frame takes a pixel or two on each side.
+    constexpr int32_t FRAME_ROOM = 4;
+    const int32_t left = data->getDefaultWidth() - others - FRAME_ROOM;
+    if (left <= 0 || widths.back() <= left) return data;
+    widths.back() = left;
+    return std::make_shared<TableData>(
+        data->getId(), data->getDimensions(), data->getColumnNames(), std::move(widths),
+        data->getColumnTypes(), data->getColumnAlignments(), data->getFilters(), data->getSortColumns(),
+        data->getReverseSort(), data->getTooltipText(), data->getTableControl(), data->getValidGameTypes());
+}
+
 }  // namespace
 
 // --- Construction and life.
@@ -179,7 +200,7 @@ void CashierFlashPanel::loadMovieAndTable(QWidget* shell) {
             if (FlashPlayer* player = getFlashPlayer()) player->setEnabled(true);
         }
     }
-    auto data = TableDefinitions::getTableData(TableConstants::CASHIER_HISTORY_ID);
+    auto data = historyTableData();
     if (!data || !cashierContainer) return;
     auto table = std::make_shared<FlashTablePanel>(shared_from_this(), hub ? hub->getClient() : nullptr,
                                                    cashierContainer, data, shell);

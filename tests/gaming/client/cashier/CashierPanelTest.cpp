@@ -506,6 +506,38 @@ TEST_F(CashierPanel, HistoryGridShowsOnlyWhileItsTabIsOpen) {
     EXPECT_FALSE(panel->isHistoryTabVisible());
 }
 
+// The grid comes up only when the movie asks for the history, however often the cashier comes to
+// the front before that; when it comes, every column, the reason last, fits inside the grid.
+TEST_F(CashierPanel, HistoryGridStaysHiddenUntilAskedForAndItsColumnsFitTheGrid) {
+    auto grid = panel->getHistoryTable();
+    ASSERT_TRUE(grid);
+    GridView* table = grid->getTable();
+    container->show();
+    panel->onTop(true);
+    panel->onTop(false);
+    panel->onTop(true);
+    QApplication::processEvents();
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_FALSE(panel->isHistoryTabVisible());
+
+    command("system action requestHistory");
+    panel->processMessage(answer(F::GET_TRANSACTION_HISTORY, true,
+                                 {Argument::data(N::HISTORY,
+                                                 "8790,20261210120000,deposit,approved,,3,100.00|"
+                                                 "8801,20261212181500,transfer,approved,"
+                                                 "for transfer to player RiverRat,,15.00|")}));
+    ASSERT_TRUE(await([&] { return table->isVisible() && table->rowCount() == 2; }));
+    const int reason = table->columnCount() - 1;
+    const int inner = table->viewport()->width();
+    EXPECT_LE(table->columnViewportPosition(reason) + table->columnWidth(reason), inner);
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            EXPECT_GE(table->columnWidth(c), table->fontMetrics().horizontalAdvance(table->text(r, c)))
+                << "row " << r << " column " << c;
+        }
+    }
+}
+
 TEST_F(CashierPanel, SecretsOfADepositReachTheRequestAndNoTrace) {
     const std::string password = "Pl4nted!Secret";
     const std::string ssn = "078051120";
