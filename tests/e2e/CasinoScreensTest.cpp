@@ -27,21 +27,8 @@ protected:
     // The last text each field of the movie showed, by the field's variable: the movie traces
     // "<movie> shows <VAR>: «<text>»", which the engine writes to its page's console.
     std::map<std::string, std::string> shown(const std::string& movie) const {
-        std::map<std::string, std::string> out;
-        const std::string marker = movie + " shows ";
         const std::string output = clientOutput();
-        std::istringstream lines(output.substr(std::min(outputFrom_, output.size())));
-        for (std::string line; std::getline(lines, line);) {
-            const size_t page = line.find(" movie page: ");
-            const size_t at = page == std::string::npos ? page : line.find(marker, page);
-            if (at == std::string::npos) continue;
-            const size_t open = line.find(": «", at);
-            const size_t close = line.rfind("»");
-            if (open == std::string::npos || close == std::string::npos || close < open) continue;
-            const size_t from = open + std::string(": «").size();
-            out[line.substr(at + marker.size(), open - at - marker.size())] = line.substr(from, close - from);
-        }
-        return out;
+        return shownIn(output.substr(std::min(outputFrom_, output.size())), movie);
     }
 
     // The backgammon board the movie shows: each point that holds checkers as "<point>:<checkers>",

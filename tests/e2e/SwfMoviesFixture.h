@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QImage>
 #include <iostream>
+#include <map>
+#include <sstream>
 
 #include "SiteFixture.h"
 #include "VirtualScreen.h"
@@ -37,6 +39,26 @@ struct Place {
 // screen, the movies found by their bands, clicks and typing at points of a movie.
 class MovieScreenTest : public SiteFixture {
 protected:
+    // The last text each field of the movie showed in the output, by the field's variable: the
+    // sandbox's movies trace "<movie> shows <VAR>: «<text>»", which the engine writes to its page's
+    // console.
+    static std::map<std::string, std::string> shownIn(const std::string& output, const std::string& movie) {
+        std::map<std::string, std::string> out;
+        const std::string marker = movie + " shows ";
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t page = line.find(" movie page: ");
+            const size_t at = page == std::string::npos ? page : line.find(marker, page);
+            if (at == std::string::npos) continue;
+            const size_t open = line.find(": «", at);
+            const size_t close = line.rfind("»");
+            if (open == std::string::npos || close == std::string::npos || close < open) continue;
+            const size_t from = open + std::string(": «").size();
+            out[line.substr(at + marker.size(), open - at - marker.size())] = line.substr(from, close - from);
+        }
+        return out;
+    }
+
     // The virtual screen and the folder its pictures go to.
     void openScreen() {
         screen_ = std::make_unique<VirtualScreen>(dir_);

@@ -129,20 +129,7 @@ protected:
     // The last text each field of the movie showed, by the field's variable: the movie traces
     // "<movie> shows <VAR>: «<text>»", which the engine writes to its page's console.
     std::map<std::string, std::string> shown(const std::string& movie) const {
-        std::map<std::string, std::string> out;
-        const std::string marker = movie + " shows ";
-        std::istringstream lines(clientOutput());
-        for (std::string line; std::getline(lines, line);) {
-            const size_t page = line.find(" movie page: ");
-            const size_t at = page == std::string::npos ? page : line.find(marker, page);
-            if (at == std::string::npos) continue;
-            const size_t open = line.find(": «", at);
-            const size_t close = line.rfind("»");
-            if (open == std::string::npos || close == std::string::npos || close < open) continue;
-            const size_t from = open + std::string(": «").size();
-            out[line.substr(at + marker.size(), open - at - marker.size())] = line.substr(from, close - from);
-        }
-        return out;
+        return shownIn(clientOutput(), movie);
     }
     // Waits until the field shows a text that holds `part`; the text it shows then.
     std::optional<std::string> waitForShown(const std::string& movie, const std::string& field,

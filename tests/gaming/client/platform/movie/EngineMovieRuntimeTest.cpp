@@ -146,6 +146,20 @@ struct EngineRuntimeTest : ::testing::Test {
         return write(name,
                      QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size())));
     }
+    // A small movie that says it came (_level0.report = "child"), at `name`; and the actions that
+    // have the movie playing them load it into a clip "holder" (createEmptyMovieClip("holder", 5)
+    // .loadMovie(<address>)).
+    swf::Actions writeChildAndLoadIt(const std::string& name, const std::string& address) {
+        swf::Movie child(10, 10, 8, 30);
+        swf::Actions report;
+        report.var("_level0").push("report").push("child").setMember();
+        child.doAction(report);
+        write(name, child);
+        swf::Actions load;
+        load.push(5).push("holder").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
+        load.push(address).push(1).var("holder").push("loadMovie").callMethod().pop();
+        return load;
+    }
     // Plays the variable movie named so (from "<name>.dat") and links it up as panel -3 once it
     // is ready; `link` is the listener's end, the movie's id already read from it.
     void linkVariableMovie(LinkEnd& link, const std::string& name, const swf::Actions& setup = {}) {
@@ -343,14 +357,7 @@ TEST_F(EngineRuntimeTest, AnActionScript3MovieFindsLoadVariablesInItsParameters)
 // movie's folder is not used, with a log line.
 TEST_F(EngineRuntimeTest, RelativeAddressesStartAtBase) {
     QDir(dir.path()).mkpath("parts");
-    swf::Movie child(10, 10, 8, 30);
-    swf::Actions report;  // _level0.report = "child"
-    report.var("_level0").push("report").push("child").setMember();
-    child.doAction(report);
-    write("parts/child.swf", child);
-    swf::Actions setup;  // createEmptyMovieClip("holder", 5).loadMovie("child.swf")
-    setup.push(5).push("holder").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
-    setup.push("child.swf").push(1).var("holder").push("loadMovie").callMethod().pop();
+    swf::Actions setup = writeChildAndLoadIt("parts/child.swf", "child.swf");
     // And something outside, which stays refused, logged with the movie's name.
     setup.push(6).push("far").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
     setup.push("http://203.0.113.9/far.swf").push(1).var("far").push("loadMovie").callMethod().pop();
@@ -397,14 +404,7 @@ TEST_F(EngineRuntimeTest, RelativeAddressesStartAtBase) {
 // movie the client adds has come; a movie with a sound has it awake from the start, and a
 // soundless movie that loads another movie (which may sound) wakes it.
 TEST_F(EngineRuntimeTest, AMovieWithoutSoundHasItsAudioAsleepUntilItLoadsAMovie) {
-    swf::Movie child(10, 10, 8, 30);
-    swf::Actions report;  // _level0.report = "child"
-    report.var("_level0").push("report").push("child").setMember();
-    child.doAction(report);
-    write("child.swf", child);
-    swf::Actions loadChild;  // createEmptyMovieClip("holder", 5).loadMovie("child.swf")
-    loadChild.push(5).push("holder").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
-    loadChild.push("child.swf").push(1).var("holder").push("loadMovie").callMethod().pop();
+    const swf::Actions loadChild = writeChildAndLoadIt("child.swf", "child.swf");
 
     struct Case {
         const char* name;
