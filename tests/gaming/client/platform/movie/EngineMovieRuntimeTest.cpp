@@ -146,6 +146,16 @@ struct EngineRuntimeTest : ::testing::Test {
         return write(name,
                      QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size())));
     }
+    // A new player with a new recorder in the window, the one before disposed of (a disposed
+    // player deletes itself).
+    void replacePlayer() {
+        recorder = std::make_shared<Recorder>();
+        if (player) player->dispose();
+        (void)player.release();
+        player = std::make_unique<FlashPlayer>(&window, 0, recorder);
+        player->setGeometry(0, 0, 400, 300);
+        player->show();
+    }
     // A small movie that says it came (_level0.report = "child"), at `name`; and the actions that
     // have the movie playing them load it into a clip "holder" (createEmptyMovieClip("holder", 5)
     // .loadMovie(<address>)).
@@ -373,12 +383,7 @@ TEST_F(EngineRuntimeTest, RelativeAddressesStartAtBase) {
         if (c.logged)
             ASSERT_TRUE(waitFor([] { return movie::MovieEngine::instance({})->hasReadySpare(); }, 60000));
         warnings.clear();
-        recorder = std::make_shared<Recorder>();
-        if (player) player->dispose();
-        (void)player.release();
-        player = std::make_unique<FlashPlayer>(&window, 0, recorder);
-        player->setGeometry(0, 0, 400, 300);
-        player->show();
+        replacePlayer();
         ASSERT_TRUE(player->setBase(c.base));
         LinkEnd link;
         ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "based", setup));
@@ -419,12 +424,7 @@ TEST_F(EngineRuntimeTest, AMovieWithoutSoundHasItsAudioAsleepUntilItLoadsAMovie)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        recorder = std::make_shared<Recorder>();
-        if (player) player->dispose();
-        (void)player.release();
-        player = std::make_unique<FlashPlayer>(&window, 0, recorder);
-        player->setGeometry(0, 0, 400, 300);
-        player->show();
+        replacePlayer();
         swf::Movie movie = enginetest::variableMovie(c.name, c.setup, c.version);
         // A one-sample 8-bit mono sound, never started.
         if (c.withSound) movie.rawTag(14, {99, 0, 0x30, 1, 0, 0, 0, 0x80});
