@@ -180,6 +180,30 @@ protected:
             EXPECT_TRUE(it->second.empty()) << "buyinRange: " << it->second;
     }
 
+    // The table shows its own seats and no more: each seat it has, its box and its label "Seat n";
+    // past them, neither (a table of six draws no seat 7).
+    void expectSeatsOf(const Place& place, int seats, const std::string& step) {
+        const QImage image = shot(step);
+        const auto fields = shown("pokergame");
+        for (int n = 1; n <= 10; ++n) {
+            SCOPED_TRACE("seat " + std::to_string(n) + " of " + std::to_string(seats));
+            // A strip along the top of the box, right of its label and above its player's name.
+            const QRect strip(table::SEAT_X[(n - 1) % 5] + 70, table::SEAT_Y[(n - 1) / 5] + 3, 60, 10);
+            const int area = (place.sx(strip.right()) - place.sx(strip.left())) *
+                             (place.sy(strip.bottom()) - place.sy(strip.top()));
+            const int ground = pixelsOf(image, place, strip, QColor(0x2d, 0x6a, 0x4f));
+            const auto label = fields.find("seat_" + std::to_string(n));
+            if (n <= seats) {
+                EXPECT_GT(ground, area / 2) << "the seat's box is missing";
+                if (label != fields.end()) EXPECT_EQ(label->second, "Seat " + std::to_string(n));
+            } else {
+                EXPECT_LT(ground, area / 20) << "a seat the table does not have is drawn";
+                ASSERT_NE(label, fields.end()) << "the seat's label never changed";
+                EXPECT_EQ(label->second, "") << "a seat the table does not have is labelled";
+            }
+        }
+    }
+
     // The cards and hands the table shows, in words: no codes, separators or empty values.
     void expectReadableCards() {
         const auto fields = shown("pokergame");
@@ -366,6 +390,7 @@ TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
         ++hands;
         EXPECT_TRUE(waitForMovieTexts("game state stateNewGame ", hands)) << clientOutput();
         EXPECT_TRUE(waitForMovieTexts("game state stateGameDeal ", hands)) << clientOutput();
+        expectSeatsOf(*place, joined->seats, std::string(grid.name) + "-seats");
         EXPECT_TRUE(waitForMovieTexts("game state stateGamePlayersWin ", hands, 90s)) << clientOutput();
         hands = std::max(hands, movieTexts("game state stateGamePlayersWin "));
         shot(std::string(grid.name) + "-hand-dealt");
@@ -667,7 +692,7 @@ TEST_F(SwfPokerTablesTest, TheSitAndGoInProgressOpensATableThatDealsWhileThePlay
     const auto board = waitForShown("pokergame", "board", " of ", 120s);
     ASSERT_TRUE(board) << clientOutput();
     ASSERT_TRUE(waitForMovieTexts("game state stateGamePlayersWin ", 1, 120s)) << clientOutput();
-    EXPECT_TRUE(waitForShown("pokergame", "winner", "wins")) << clientOutput();
+    EXPECT_TRUE(waitForShown("pokergame", "winner", " win")) << clientOutput();
     shot("running-dealt");
     expectTournamentTable(*place, "running-shown");
     expectReadableCards();
