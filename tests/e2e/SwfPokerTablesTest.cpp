@@ -8,6 +8,7 @@
 // screen is taken at every step and kept when a step fails.
 #include <QRect>
 #include <map>
+#include <set>
 
 #include "SandboxLobby.h"
 #include "SandboxPokerTables.h"
@@ -167,6 +168,30 @@ protected:
             EXPECT_TRUE(it->second.empty()) << "buyinRange: " << it->second;
     }
 
+    // The table shows its own seats and no more: each seat it has, its box and its label "Seat n";
+    // past them, neither (a table of six draws no seat 7).
+    void expectSeatsOf(const Place& place, int seats, const std::string& step) {
+        const QImage image = shot(step);
+        const auto fields = shown("pokergame");
+        for (int n = 1; n <= 10; ++n) {
+            SCOPED_TRACE("seat " + std::to_string(n) + " of " + std::to_string(seats));
+            // A strip along the top of the box, right of its label and above its player's name.
+            const QRect strip(table::SEAT_X[(n - 1) % 5] + 70, table::SEAT_Y[(n - 1) / 5] + 3, 60, 10);
+            const int area = (place.sx(strip.right()) - place.sx(strip.left())) *
+                             (place.sy(strip.bottom()) - place.sy(strip.top()));
+            const int ground = pixelsOf(image, place, strip, QColor(0x2d, 0x6a, 0x4f));
+            const auto label = fields.find("seat_" + std::to_string(n));
+            if (n <= seats) {
+                EXPECT_GT(ground, area / 2) << "the seat's box is missing";
+                if (label != fields.end()) EXPECT_EQ(label->second, "Seat " + std::to_string(n));
+            } else {
+                EXPECT_LT(ground, area / 20) << "a seat the table does not have is drawn";
+                ASSERT_NE(label, fields.end()) << "the seat's label never changed";
+                EXPECT_EQ(label->second, "") << "a seat the table does not have is labelled";
+            }
+        }
+    }
+
     // The cards and hands the table shows, in words: no codes, separators or empty values.
     void expectReadableCards() {
         const auto fields = shown("pokergame");
@@ -278,10 +303,10 @@ protected:
         return lobby;
     }
 
-    // Shows a grid by its tab, double-clicks its first row and waits for the join of a dealing
-    // table that was not joined before; the table's listing, or none.
+    // Shows a grid by its tab, double-clicks its row (the first, unless told) and waits for the
+    // join of a dealing table that was not joined before; the table's listing, or none.
     std::optional<SandboxPokerTables::Listed> openFirstRow(const Place& lobby, int tabX,
-                                                           const std::string& step) {
+                                                           const std::string& step, int row = 1) {
         const int listed = countOf(clientOutput(), "Lobby grid ");
         const size_t joinsBefore = received(FunctionNameEnum::JOIN_GAME).size();
         EXPECT_TRUE(click(lobby, tabX, 57));
@@ -291,8 +316,8 @@ protected:
         std::this_thread::sleep_for(700ms);
         shot(step + "-grid");
         // The grid is the client's own, laid over the movie at its design place; the first row 35
-        // below its top.
-        EXPECT_TRUE(click(lobby, 208 + 40, 182 + 35, 2));
+        // below its top, the others 30 apart.
+        EXPECT_TRUE(click(lobby, 208 + 40, 182 + 35 + 30 * (row - 1), 2));
         // A private table asks for its password first; the sandbox's take any.
         for (int i = 0; i < 10; ++i) {
             auto ids = screen_->run({"xdotool", "search", "--all", "--pid", std::to_string(client_->pid()),
@@ -337,13 +362,16 @@ TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
     struct Grid {
         const char* name;
         int tabX;
+        int row;
     };
     int hands = 0;
-    for (const Grid grid : {Grid{"nolimit", 75}, Grid{"limit", 210}}) {
+    // The Hold'em grid's fourth row (the private one) is a table of six seats.
+    std::set<int> sizes;
+    for (const Grid grid : {Grid{"nolimit", 75, 1}, Grid{"limit", 210, 1}, Grid{"six-seats", 75, 4}}) {
         SCOPED_TRACE(grid.name);
         lobby = waitForMovie(LOBBY_BAND, std::string(grid.name) + "-lobby");
         ASSERT_TRUE(lobby) << clientOutput();
-        const auto joined = openFirstRow(*lobby, grid.tabX, grid.name);
+        const auto joined = openFirstRow(*lobby, grid.tabX, grid.name, grid.row);
         ASSERT_TRUE(joined) << "no join of a dealing table from the " << grid.name << " grid\n"
                             << clientOutput();
         auto place = waitForMovie(TABLE_BAND, std::string(grid.name) + "-table");
@@ -353,6 +381,8 @@ TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
         ++hands;
         EXPECT_TRUE(waitForMovieTexts("game state stateNewGame ", hands)) << clientOutput();
         EXPECT_TRUE(waitForMovieTexts("game state stateGameDeal ", hands)) << clientOutput();
+        expectSeatsOf(*place, joined->seats, std::string(grid.name) + "-seats");
+        sizes.insert(joined->seats);
         EXPECT_TRUE(waitForMovieTexts("game state stateGamePlayersWin ", hands, 90s)) << clientOutput();
         hands = std::max(hands, movieTexts("game state stateGamePlayersWin "));
         shot(std::string(grid.name) + "-hand-dealt");
@@ -372,6 +402,7 @@ TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
         hands = std::max(hands, movieTexts("game state stateGamePlayersWin "));
     }
     EXPECT_EQ(clientOutput().find("No answer to the join"), std::string::npos) << clientOutput();
+    EXPECT_TRUE(sizes.contains(6)) << "no table of six seats was opened";
 }
 
 // A player whose saved options keep tables in windows of their own (as every run after the first
@@ -654,7 +685,7 @@ TEST_F(SwfPokerTablesTest, TheSitAndGoInProgressOpensATableThatDealsWhileThePlay
     const auto board = waitForShown("pokergame", "board", " of ", 120s);
     ASSERT_TRUE(board) << clientOutput();
     ASSERT_TRUE(waitForMovieTexts("game state stateGamePlayersWin ", 1, 120s)) << clientOutput();
-    EXPECT_TRUE(waitForShown("pokergame", "winner", "wins")) << clientOutput();
+    EXPECT_TRUE(waitForShown("pokergame", "winner", " win")) << clientOutput();
     shot("running-dealt");
     expectTournamentTable(*place, "running-shown");
     expectReadableCards();

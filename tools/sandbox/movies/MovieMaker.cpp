@@ -6,6 +6,7 @@
 //   movie NAME WIDTH HEIGHT RRGGBB      the movie's name (its ready report says "NAME ready
 //                                       complete"), size and background; first line
 //   box X Y W H RRGGBB                  a filled rectangle
+//   box:NAME X Y W H RRGGBB             the same, named, so that show/hide reach it
 //   label X Y W H SIZE RRGGBB TEXT      fixed text
 //   field VAR X Y W H SIZE RRGGBB [TEXT] a text that shows the variable VAR (several lines when
 //                                       taller than two lines)
@@ -717,6 +718,9 @@ struct Description {
     std::map<std::string, std::string> initial;  // variables and their first values
     std::vector<std::string> hidden;             // named buttons and fields that start hidden
     std::vector<std::string> fields;             // the variables that fields show
+    // Named boxes: empty fields whose ground takes the box's colour in the first frame (a shape
+    // has no name the movie's code can reach; a field has).
+    std::vector<std::pair<std::string, swf::Rgb>> grounds;
 };
 
 // Traces each field whose text changed since the last call: "<movie> shows <VAR>: «<text>»". The
@@ -761,6 +765,15 @@ swf::Actions linkCode(const Description& d) {
             a.setVar(prefix + "_key_" + std::to_string(i), "");
             a.setVar(prefix + "_name_" + std::to_string(i), "");
         }
+    for (const auto& [name, c] : d.grounds) {
+        a.var("_root").push(name).getMember().push("background").pushBool(true).setMember();
+        a.var("_root")
+            .push(name)
+            .getMember()
+            .push("backgroundColor")
+            .push(c.r << 16 | c.g << 8 | c.b)
+            .setMember();
+    }
     for (const std::string& name : d.hidden)
         a.var("_root").push(name).getMember().push("_visible").pushBool(false).setMember();
     a.setVar("linkState", "waiting for the client");
@@ -946,6 +959,12 @@ swf::Movie build(const std::string& file) {
             const auto v = words(w[1], 5);
             movie.placeBox({number(line, v[0]), number(line, v[1]), number(line, v[2]), number(line, v[3])},
                            colour(line, v[4]));
+        } else if (w[0].rfind("box:", 0) == 0) {
+            const auto v = words(w[1], 5);
+            swf::TextField f;
+            f.bounds = {number(line, v[0]), number(line, v[1]), number(line, v[2]), number(line, v[3])};
+            d.grounds.emplace_back(w[0].substr(4), colour(line, v[4]));
+            movie.placeText(f, w[0].substr(4));
         } else if (w[0] == "label" || w[0] == "field") {
             const bool isField = w[0] == "field";
             const auto v = words(w[1], isField ? 7 : 6);
