@@ -83,13 +83,44 @@ std::optional<Place> findMovie(const std::string& display, uint32_t band) {
                  (bottom - top + 1) / static_cast<double>(MOVIE_HEIGHT)};
 }
 
+// Whether the band's colour shows on the screen, from every 16th row: a sixteenth of a whole
+// screen's read, so that it can be looked for every 20 ms without the one-threaded X server
+// keeping the client's own requests waiting.
+bool bandShows(const std::string& display, uint32_t band) {
+    constexpr int STEP = 16;
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const int w = s->width_in_pixels, h = s->height_in_pixels;
+    std::vector<xcb_get_image_cookie_t> rows;
+    for (int y = 0; y < h; y += STEP)
+        rows.push_back(xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, static_cast<int16_t>(y),
+                                     static_cast<uint16_t>(w), 1, ~0u));
+    int count = 0;
+    for (const auto& row : rows) {
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(c, row, nullptr);
+        if (!reply) continue;
+        const uint8_t* d = xcb_get_image_data(reply);
+        const int length = xcb_get_image_data_length(reply);
+        for (int i = 0; i + 3 < length && i < w * 4; i += 4)
+            if ((static_cast<uint32_t>(d[i + 2]) << 16 | static_cast<uint32_t>(d[i + 1]) << 8 | d[i]) == band)
+                ++count;
+        free(reply);
+    }
+    xcb_disconnect(c);
+    // A movie (findMovie: 2000 points, 100 rows) shows at least six rows of its band here.
+    return count >= 2000 / STEP / 2;
+}
+
 std::optional<Place> waitForMovie(const std::string& display, uint32_t band, std::chrono::seconds timeout) {
     const auto end = Clock::now() + timeout;
     while (Clock::now() < end) {
-        if (auto at = findMovie(display, band)) return at;
-        // A whole screen read keeps the one-threaded X server busy; read more often and the
-        // client's own requests wait behind the reads.
-        std::this_thread::sleep_for(250ms);
+        if (bandShows(display, band))
+            if (auto at = findMovie(display, band)) return at;
+        std::this_thread::sleep_for(20ms);
     }
     return std::nullopt;
 }

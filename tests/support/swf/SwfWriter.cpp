@@ -263,7 +263,7 @@ std::vector<uint8_t> Actions::bytes() const {
 // ---------------------------------------------------------------- Movie
 
 Movie::Movie(int width, int height, int version, int framesPerSecond)
-    : width_(width), height_(height), version_(version), fps_(framesPerSecond) {
+    : width_(width), height_(height), version_(version), rate_(static_cast<unsigned>(framesPerSecond) << 8) {
     if (version_ >= 8) {
         std::vector<uint8_t> attrs;
         u32(attrs, 0x01);  // may use the network (the movie link is a socket)
@@ -526,7 +526,7 @@ std::vector<uint8_t> Movie::bytes() const {
 
     std::vector<uint8_t> head;
     rect(head, 0, width_ * TWIPS, 0, height_ * TWIPS);
-    u16(head, static_cast<unsigned>(fps_ << 8));
+    u16(head, rate_);
     u16(head, static_cast<unsigned>(frames));
 
     std::vector<uint8_t> out{'F', 'W', 'S', static_cast<uint8_t>(version_)};

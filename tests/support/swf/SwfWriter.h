@@ -238,6 +238,8 @@ public:
     explicit Movie(int width, int height, int version = 8, int framesPerSecond = 24);
 
     void setBackground(Rgb color);
+    // A rate below one frame a second too (the file holds it in 1/256ths).
+    void setFrameRate(double framesPerSecond) { rate_ = static_cast<unsigned>(framesPerSecond * 256); }
     // A filled rectangle shape at (0,0) of the box's size, with an optional
     // border; returns the character id.
     int defineRectangle(int width, int height, Rgb fill, int borderPixels = 0, Rgb border = {});
@@ -275,7 +277,7 @@ private:
     int width_;
     int height_;
     int version_;
-    int fps_;
+    unsigned rate_;  // frames a second, in 1/256ths
     std::vector<uint8_t> tags_;
 };
 

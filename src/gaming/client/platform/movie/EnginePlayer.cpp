@@ -118,6 +118,9 @@ void EngineHost::drawn() {
 void EngineHost::failed(const QString& why) {
     if (player_) player_->fail("the engine did not load it: " + why);
 }
+void EngineHost::codeArrived() {
+    emit MovieEngine::instance({})->codeServed();
+}
 void EngineHost::variableLost(const QString& name) {
     if (player_) player_->onVariableLost(name);
 }
@@ -253,24 +256,15 @@ QString EnginePlayer::config() {
             proxies.append(QJsonObject{
                 {"host", host}, {"port", linkPort}, {"proxyUrl", engine->bridge()->endpointUrl()}});
     }
-    QJsonObject options{
-        {"url", QStringLiteral("%1://%2/%3/movie.swf").arg(MovieEngine::SCHEME, MovieEngine::HOST, id_)},
-        // fscommand and the page's calls into the movie need script access.
-        {"allowScriptAccess", true},
-        {"socketProxy", proxies},
-        {"publicPath", QStringLiteral("%1://%2/engine/").arg(MovieEngine::SCHEME, MovieEngine::HOST)},
-        {"polyfills", false},
-        {"autoplay", "on"},
-        {"unmuteOverlay", "hidden"},
-        {"splashScreen", false},
-        {"letterbox", "off"},
-        {"openUrlMode", "deny"},
-        {"showSwfDownload", false},
-        {"warnOnUnsupportedContent", false},
-        {"upgradeToHttps", false},
-        // Under GC_MOVIE_ENGINE_TRACE the engine's console carries the movies' own trace too.
-        {"logLevel", qEnvironmentVariableIsSet("GC_MOVIE_ENGINE_TRACE") ? "info" : "error"},
-    };
+    QJsonObject options = engineOptions(id_);
+    // fscommand and the page's calls into the movie need script access.
+    options.insert("allowScriptAccess", true);
+    options.insert("socketProxy", proxies);
+    options.insert("letterbox", "off");
+    options.insert("openUrlMode", "deny");
+    options.insert("showSwfDownload", false);
+    options.insert("warnOnUnsupportedContent", false);
+    options.insert("upgradeToHttps", false);
     QString colour;
     if (control) {
         const EngineMovieControl::PlayOptions o = control->playOptions();
@@ -297,7 +291,7 @@ QString EnginePlayer::config() {
     return QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact));
 }
 
-QString EnginePlayer::spareConfig(const QString& id) {
+QJsonObject EnginePlayer::engineOptions(const QString& id) {
     QJsonObject options{
         {"url", QStringLiteral("%1://%2/%3/movie.swf").arg(MovieEngine::SCHEME, MovieEngine::HOST, id)},
         {"publicPath", QStringLiteral("%1://%2/engine/").arg(MovieEngine::SCHEME, MovieEngine::HOST)},
@@ -305,11 +299,19 @@ QString EnginePlayer::spareConfig(const QString& id) {
         {"autoplay", "on"},
         {"unmuteOverlay", "hidden"},
         {"splashScreen", false},
-        {"logLevel", "error"},
+        // Under GC_MOVIE_ENGINE_TRACE the engine's console carries the movies' own trace too.
+        {"logLevel", qEnvironmentVariableIsSet("GC_MOVIE_ENGINE_TRACE") ? "info" : "error"},
     };
+    // Composited in software the pages have no GL: the engine would try two GL renderers, fail
+    // and log both, before the canvas it ends up with.
+    if (MovieEngine::instance({})->composesInSoftware()) options.insert("preferredRenderer", "canvas");
+    return options;
+}
+
+QString EnginePlayer::spareConfig(const QString& id) {
     // The blank movie makes no sound.
-    return QString::fromUtf8(
-        QJsonDocument(QJsonObject{{"options", options}, {"sound", false}}).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"options", engineOptions(id)}, {"sound", false}})
+                                 .toJson(QJsonDocument::Compact));
 }
 
 void EnginePlayer::onFsCommand(const QString& command, const QString& args) {
@@ -343,7 +345,7 @@ void EnginePlayer::onReady() {
     }
     auto pending = std::move(pending_);
     for (const auto& [name, value] : pending) sendVariable(name, value);
-    MovieEngine::instance({})->prepareSpare();
+    prepareSpareOnceSeen();
 }
 
 void EnginePlayer::onVariableLost(const QString& name) {

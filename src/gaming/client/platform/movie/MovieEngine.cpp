@@ -36,7 +36,9 @@ MovieEngine::MovieEngine(std::filesystem::path dir) : dir_(std::move(dir)) {
     // every page of a site, and all movies are one site (one scheme, one host).
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--process-per-site")) flags += " --process-per-site";
-    flags += compositingSwitches();
+    const QByteArray switches = compositingSwitches();
+    softwareCompositing_ = !switches.isEmpty();
+    flags += switches;
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     // Chromium's sandbox cannot start as root (it refuses to run at all); only then does the
     // renderer run without it. The pages load nothing but the engine and the movie.
@@ -125,14 +127,15 @@ void MovieEngine::warmUp() {
     prepareSpare();
     if (spares_.isEmpty()) return;
     // The page's start needs this thread at each step (its navigation, each file the scheme
-    // serves), and the client's own start would hold it for a while: the page goes first until it
-    // asks for the engine's code, which then compiles in the renderer beside the client's start.
-    // At most a bounded while, for a page that does not get so far.
+    // serves, the engine's code read out to it), and the client's own start would hold it for a
+    // while: the page goes first until it has the engine's code, which then compiles in the
+    // renderer beside the client's start. At most a bounded while, for a page that does not get
+    // so far.
     QEventLoop loop;
-    connect(this, &MovieEngine::codeRequested, &loop, &QEventLoop::quit);
+    connect(this, &MovieEngine::codeServed, &loop, &QEventLoop::quit);
     QTimer::singleShot(WARM_UP_HOLD_MS, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    startTrace("engine's code on its way");
+    startTrace("engine's code handed over");
 }
 
 bool MovieEngine::waitForSpare(EnginePlayer* player) {

@@ -88,10 +88,12 @@ public:
     // The web engine's compositing for this machine, as switches for its processes
     // (MovieScreen.cpp).
     static QByteArray compositingSwitches();
+    // Whether the pages are composited in software (compositingSwitches chose it).
+    bool composesInSoftware() const { return softwareCompositing_; }
 
     // Starts the spare page while no movie plays yet: the client calls it early in its start, so
     // that the engine's processes start and its code compiles beside the client's own start. It
-    // returns once the page has asked for the engine's code (at most WARM_UP_HOLD_MS), running
+    // returns once the page has the engine's code (at most WARM_UP_HOLD_MS), running
     // the event loop meanwhile (no user input: no window is open yet).
     void warmUp();
     static constexpr int WARM_UP_HOLD_MS = 2000;
@@ -102,8 +104,8 @@ public:
     bool waitForSpare(EnginePlayer* player);
 
 signals:
-    // A page asked for the engine's compiled code (its WebAssembly).
-    void codeRequested();
+    // A page has the engine's compiled code (its WebAssembly) whole.
+    void codeServed();
 
 public:
     // Spare pages kept while only the first movie plays (the login screen): the screen after it
@@ -128,6 +130,7 @@ private:
     std::filesystem::path dir_;
     QStringList files_;
     QWebEngineProfile* profile_ = nullptr;
+    bool softwareCompositing_ = false;
     MovieSocketBridge* bridge_ = nullptr;
     QMap<QString, QPointer<EnginePlayer>> players_;
     QMap<QString, QString> pageAliases_;  // a spare page's id -> the player that took it
@@ -197,6 +200,8 @@ public slots:
     void drawn();
     void failed(const QString& why);
     void variableLost(const QString& name);
+    // The page has the engine's compiled code (its WebAssembly) whole.
+    void codeArrived();
 
 private:
     QPointer<EnginePlayer> player_;
@@ -221,6 +226,7 @@ public:
     // (MovieScreen.cpp).
     void attachScreen(const EngineMovieControl::PlayOptions& options);
     void onDrawn();
+    void prepareSpareOnceSeen();
     // Its page is loading the engine or the movie: it has not reported ready yet.
     bool isStarting() const { return state_ == State::Loading; }
     void onSeenChanged(bool seen);
@@ -257,6 +263,8 @@ public:
     static QByteArray withScriptPolicy(const QByteArray& page);
     // What a spare page plays while it waits.
     static QString spareConfig(const QString& id);
+    // What every page's engine is given: its movie's address, where its files are, no extras.
+    static QJsonObject engineOptions(const QString& id);
 
     // Plays the prepared movie in the control's area; a player that waited for the spare page
     // is played again once it is ready. Does nothing for one that plays already.
@@ -287,6 +295,7 @@ private:
     int readyLeftMs_ = -1;  // what is left of the bound while the movie cannot be seen
     bool waitedForSpare_ = false;
     QPointer<QWidget> cover_;
+    bool coverWatched_ = false;
     bool configTaken_ = false;
     std::vector<std::pair<QString, QString>> parameters_;
     std::vector<std::pair<QString, QString>> pending_;

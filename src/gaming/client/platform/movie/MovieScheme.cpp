@@ -100,7 +100,6 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
                            : file.endsWith(".js") ? "text/javascript"
                                                   : "text/plain";
         job->reply(type, f);
-        if (file.endsWith(".wasm")) emit engine_->codeRequested();
         return;
     }
     // The spare page is the same page over a blank movie, kept ready for the next player. Once a

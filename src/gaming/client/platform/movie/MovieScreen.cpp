@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "gaming/client/framework/StartTrace.h"
 #include "gaming/client/platform/movie/MovieEngine.h"
 #include "gaming/client/platform/movie/MovieVisibility.h"
 
@@ -96,7 +97,9 @@ void EnginePlayer::attachScreen(const EngineMovieControl::PlayOptions& options) 
 }
 
 void EnginePlayer::onDrawn() {
-    if (!cover_) return;
+    // (A page taken from the spares may report its blank movie drawn too: one watch is enough.)
+    if (!cover_ || coverWatched_) return;
+    coverWatched_ = true;
     // The page has drawn, but its picture reaches the view some frames later (under software
     // compositing on a busy machine, up to a second); until then the view shows nothing (black) or
     // the page's bare colour (black too, as the panels ask). The cover stays until the view's
@@ -111,13 +114,27 @@ void EnginePlayer::onDrawn() {
     auto* poll = new QTimer(cover);
     auto waited = std::make_shared<QElapsedTimer>();
     waited->start();
-    connect(poll, &QTimer::timeout, cover, [cover, surface, waited, bare] {
+    connect(poll, &QTimer::timeout, cover, [cover, surface, poll, waited, bare, name = name_.toStdString()] {
         if (surface && waited->elapsed() < COVER_AFTER_DRAWN_MS &&
             !showsMovie(surface->grab().toImage(), bare))
             return;
+        startTrace("movie seen", name);
+        poll->stop();
         cover->deleteLater();
     });
     poll->start(COVER_POLL_MS);
+}
+
+void EnginePlayer::prepareSpareOnceSeen() {
+    MovieEngine* engine = MovieEngine::instance({});
+    // The next movie's page starts once this movie is on the screen: its start holds the
+    // renderer's one thread and this one (each file of the engine it is served), and would hold
+    // back this movie's first picture by up to half a second.
+    if (!cover_) {
+        engine->prepareSpare();
+        return;
+    }
+    connect(cover_, &QObject::destroyed, engine, [engine] { engine->prepareSpare(); });
 }
 
 void EnginePlayer::onSeenChanged(bool seen) {

@@ -577,6 +577,21 @@ TEST_F(EngineRuntimeTest, AMovieSleepsWhileItCannotBeSeenAndItsAreaShowsItsColou
     EXPECT_FALSE(warned("did not report ready"));
 }
 
+// A movie's first frame shows as soon as the movie has loaded, not a frame's time later: the
+// sandbox's movies, at four frames a second, showed nothing for a quarter of a second, and this
+// one, at a frame a minute, would show nothing for a minute.
+TEST_F(EngineRuntimeTest, AMoviesFirstFrameShowsAsSoonAsItHasLoaded) {
+    swf::Movie slow = enginetest::linkedMovie("slow");
+    slow.setFrameRate(1.0 / 64);
+    player->loadMovie(0, "file://" + write("slow.dat", slow));
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|slow ready complete"); }, 30000))
+        << "the first frame did not run";
+    QWebEngineView* view = player->findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(waitFor([&] { return view->findChild<movie::MovieCover*>() == nullptr; }, 10000))
+        << "the first frame's picture did not show";
+}
+
 // The cover goes only once the view has the movie's picture: what shows when it goes is the
 // movie, never the empty view's black (which showed for up to a second on a busy machine).
 TEST_F(EngineRuntimeTest, TheCoverGoesOnlyWhenTheViewShowsTheMovie) {
@@ -602,17 +617,17 @@ TEST_F(EngineRuntimeTest, TheCoverGoesOnlyWhenTheViewShowsTheMovie) {
 
 // Started early (as the client does before it fetches its properties), the engine makes a page
 // with its code before any movie needs one, and holds the client's start until that page has
-// asked for the engine's code (which then compiles beside the rest of the start); the first
+// been served the engine's code (which then compiles beside the rest of the start); the first
 // movie, loaded while that page is still on its way, waits for it and plays there instead of
 // compiling the engine a second time.
 TEST_F(EngineRuntimeTest, TheEngineStartedEarlyGivesTheFirstMovieItsPage) {
     movie::MovieEngine* engine = movie::MovieEngine::instance(ENGINE_DIR);
     if (!engine->spareId().isEmpty() || engine->playerCount() > 0)
         GTEST_SKIP() << "the engine has played in this process already: run the case alone, as ctest does";
-    int codeAsked = 0;
-    QObject::connect(engine, &movie::MovieEngine::codeRequested, [&codeAsked] { ++codeAsked; });
+    int codeServed = 0;
+    QObject::connect(engine, &movie::MovieEngine::codeServed, [&codeServed] { ++codeServed; });
     EngineMovieRuntime::startEarly();
-    EXPECT_EQ(codeAsked, 1) << "the start went on before the page asked for the engine's code";
+    EXPECT_EQ(codeServed, 1) << "the start went on before the page had the engine's code";
     const QString early = engine->spareId();
     ASSERT_FALSE(early.isEmpty()) << "no page was started";
     EXPECT_EQ(engine->playerCount(), 0);
