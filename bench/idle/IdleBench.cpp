@@ -115,11 +115,18 @@ bool bandShows(const std::string& display, uint32_t band) {
     return count >= 2000 / STEP / 2;
 }
 
-std::optional<Place> waitForMovie(const std::string& display, uint32_t band, std::chrono::seconds timeout) {
+// Where the movie is once it shows; `shownAt`, when given, is when its band was first seen (before
+// the whole screen was read to place it).
+std::optional<Place> waitForMovie(const std::string& display, uint32_t band, std::chrono::seconds timeout,
+                                  Clock::time_point* shownAt = nullptr) {
     const auto end = Clock::now() + timeout;
     while (Clock::now() < end) {
+        const auto now = Clock::now();
         if (bandShows(display, band))
-            if (auto at = findMovie(display, band)) return at;
+            if (auto at = findMovie(display, band)) {
+                if (shownAt) *shownAt = now;
+                return at;
+            }
         std::this_thread::sleep_for(20ms);
     }
     return std::nullopt;
@@ -301,9 +308,10 @@ public:
                                      "GC_MOVIE_ENGINE=" + (site_->clientDir() / "engine").string(),
                                      "GC_START_TRACE=" + tracePath().string()},
             dir_ / "client.out");
-        login_ = waitForMovie(screen_->display(), LOGIN_BAND, 180s);
+        Clock::time_point shown;
+        login_ = waitForMovie(screen_->display(), LOGIN_BAND, 180s, &shown);
         if (!login_) return std::nullopt;
-        return std::chrono::duration<double>(Clock::now() - startedAt_).count();
+        return std::chrono::duration<double>(shown - startedAt_).count();
     }
 
     void stopClient() {
@@ -324,9 +332,10 @@ public:
         typeInto(*login_, 480, 217, "sandbox");
         startedAt_ = Clock::now();
         screen_->click(login_->sx(480), login_->sy(307));
-        lobby_ = waitForMovie(screen_->display(), LOBBY_BAND, 180s);
+        Clock::time_point shown;
+        lobby_ = waitForMovie(screen_->display(), LOBBY_BAND, 180s, &shown);
         if (!lobby_) return std::nullopt;
-        return std::chrono::duration<double>(Clock::now() - startedAt_).count();
+        return std::chrono::duration<double>(shown - startedAt_).count();
     }
 
     // Opens tables until `count` are open: the sandbox's dealing table first, then tables that

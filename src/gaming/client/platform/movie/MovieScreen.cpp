@@ -33,7 +33,7 @@ constexpr const char* SOFTWARE_COMPOSITING = "raster";
 // a view that renders none by then shows what it has.
 constexpr int COVER_AFTER_DRAWN_MS = 3000;
 // How often it looks.
-constexpr int COVER_POLL_MS = 40;
+constexpr int COVER_POLL_MS = 20;
 
 QColor fromBgr(int32_t bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
@@ -120,6 +120,8 @@ void EnginePlayer::onDrawn() {
             return;
         startTrace("movie seen", name);
         poll->stop();
+        // Hidden now, the view shows at the next paint; deleted once this call is over.
+        cover->hide();
         cover->deleteLater();
     });
     poll->start(COVER_POLL_MS);
