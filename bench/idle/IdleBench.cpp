@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -118,9 +119,11 @@ bool bandShows(const std::string& display, uint32_t band) {
 // Where the movie is once it shows; `shownAt`, when given, is when its band was first seen (before
 // the whole screen was read to place it).
 std::optional<Place> waitForMovie(const std::string& display, uint32_t band, std::chrono::seconds timeout,
-                                  Clock::time_point* shownAt = nullptr) {
+                                  Clock::time_point* shownAt = nullptr,
+                                  const std::function<bool()>& alive = nullptr) {
     const auto end = Clock::now() + timeout;
     while (Clock::now() < end) {
+        if (alive && !alive()) return std::nullopt;
         const auto now = Clock::now();
         if (bandShows(display, band))
             if (auto at = findMovie(display, band)) {
@@ -309,7 +312,7 @@ public:
                                      "GC_START_TRACE=" + tracePath().string()},
             dir_ / "client.out");
         Clock::time_point shown;
-        login_ = waitForMovie(screen_->display(), LOGIN_BAND, 180s, &shown);
+        login_ = waitForMovie(screen_->display(), LOGIN_BAND, 180s, &shown, [this] { return client_->running(); });
         if (!login_) return std::nullopt;
         return std::chrono::duration<double>(shown - startedAt_).count();
     }
@@ -435,8 +438,12 @@ int main(int argc, char** argv) {
         // The first start in the fresh folder is cold; each later one is warm (the same files,
         // read before, and what the engine keeps between starts).
         for (int i = 0; i < o.starts; ++i) {
-            time(i == 0 ? "start to login drawn, cold" : "start to login drawn, warm", run.startClient());
-            if (o.trace) run.printSteps();
+            const std::optional<double> drawn = run.startClient();
+            time(i == 0 ? "start to login drawn, cold" : "start to login drawn, warm", drawn);
+            if (o.trace || !drawn) run.printSteps();
+            if (!drawn)
+                std::printf("the client is %s; the end of its output:\n%s\n",
+                            run.clientRunning() ? "running" : "gone", run.clientOutputTail().c_str());
             if (i + 1 < o.starts) run.stopClient();
         }
         if (!run.clientRunning()) {

@@ -63,9 +63,11 @@ public:
         using namespace std::chrono_literals;
         const std::filesystem::path out = workDir_ / "xvfb.out";
         // -displayfd 1: the server writes the number it took to its output, a line of digits.
+        // -noreset: by default the server starts over each time its last client leaves, and a
+        // client that connects meanwhile (the next client started, a screen read) is refused.
         server_ = std::make_unique<sandbox::ChildProcess>(
-            std::vector<std::string>{program("Xvfb"), "-displayfd", "1", "-screen", "0", "1280x1024x24",
-                                     "-nolisten", "tcp"},
+            std::vector<std::string>{program("Xvfb"), "-displayfd", "1", "-noreset", "-screen", "0",
+                                     "1280x1024x24", "-nolisten", "tcp"},
             workDir_, std::vector<std::string>{}, out);
         for (int i = 0; i < 200 && display_.empty() && server_->running(); ++i) {
             std::ifstream in(out);
