@@ -312,7 +312,8 @@ public:
                                      "GC_START_TRACE=" + tracePath().string()},
             dir_ / "client.out");
         Clock::time_point shown;
-        login_ = waitForMovie(screen_->display(), LOGIN_BAND, 180s, &shown, [this] { return client_->running(); });
+        login_ =
+            waitForMovie(screen_->display(), LOGIN_BAND, 180s, &shown, [this] { return client_->running(); });
         if (!login_) return std::nullopt;
         return std::chrono::duration<double>(shown - startedAt_).count();
     }
