@@ -62,6 +62,12 @@ struct Place {
     int sy(int movieY) const { return y + static_cast<int>(movieY * scaleY); }
 };
 
+// Whether a pixel of a screen read (blue, green, red, unused) has the colour 0xRRGGBB.
+bool hasColour(const uint8_t* pixel, uint32_t colour) {
+    return (static_cast<uint32_t>(pixel[2]) << 16 | static_cast<uint32_t>(pixel[1]) << 8 | pixel[0]) ==
+           colour;
+}
+
 // Where the movie whose band has this colour lies, when it is on the screen now.
 std::optional<Place> findMovie(const std::string& display, uint32_t band) {
     int w = 0, h = 0;
@@ -71,8 +77,7 @@ std::optional<Place> findMovie(const std::string& display, uint32_t band) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint8_t* p = &data[(static_cast<size_t>(y) * w + x) * 4];
-            if ((static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0]) != band)
-                continue;
+            if (!hasColour(p, band)) continue;
             left = std::min(left, x);
             right = std::max(right, x);
             top = std::min(top, y);
@@ -107,8 +112,7 @@ bool bandShows(const std::string& display, uint32_t band) {
         const uint8_t* d = xcb_get_image_data(reply);
         const int length = xcb_get_image_data_length(reply);
         for (int i = 0; i + 3 < length && i < w * 4; i += 4)
-            if ((static_cast<uint32_t>(d[i + 2]) << 16 | static_cast<uint32_t>(d[i + 1]) << 8 | d[i]) == band)
-                ++count;
+            if (hasColour(d + i, band)) ++count;
         free(reply);
     }
     xcb_disconnect(c);
