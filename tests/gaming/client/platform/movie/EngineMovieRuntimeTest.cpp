@@ -761,8 +761,9 @@ TEST_F(EngineRuntimeTest, BridgeJoinsOnlyTheEnginesOwnSockets) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const uint64_t joined = bridge->joinedCount();
-        QWebSocket ws;
+        // Before the socket: its destructor still reports the disconnection.
         bool closed = false;
+        QWebSocket ws;
         QObject::connect(&ws, &QWebSocket::disconnected, [&] { closed = true; });
         ws.open(QUrl(c.url));
         if (c.joined) {
