@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
+
+#include "gaming/client/utils/LzmaStreamDecoder.h"
 
 namespace gaming::client::movie {
 
@@ -109,6 +112,8 @@ std::optional<QByteArray> lzmaBody(const char* in, qsizetype size, uint32_t expe
     uint8_t head[13];
     std::memcpy(head, in + 4, 5);
     std::memset(head + 5, 0xFF, 8);
+    // The window no larger than the movie can be: a tiny stream asking for a huge one costs nothing.
+    LzmaStreamDecoder::narrowWindow(std::span<uint8_t, LzmaStreamDecoder::HEADER_SIZE>(head), expected);
     lzma_stream s = LZMA_STREAM_INIT;
     // The dictionary of a stream for a bounded movie needs no more than the bound and a little.
     if (lzma_alone_decoder(&s, static_cast<uint64_t>(expected) + (64u << 20)) != LZMA_OK) return std::nullopt;
