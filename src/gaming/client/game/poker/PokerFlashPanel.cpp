@@ -24,7 +24,6 @@
 #include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/Timer.h"
-#include "gaming/client/game/GameMessageUtils.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/game/GameStatusType.h"
 #include "gaming/client/game/GameType.h"
@@ -43,7 +42,6 @@
 #include "gaming/client/lobby/contact/UpdateIgnoreUserData.h"
 #include "gaming/client/lobby/contact/UpdatePlayerNoteData.h"
 #include "gaming/client/lobby/contact/UpdateSelfAccoladeData.h"
-#include "gaming/client/lobby/joining/JoiningWindow.h"
 #include "gaming/client/lobby/mygames/LobbyGameActions.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
@@ -466,34 +464,6 @@ void PokerFlashPanel::armHeldTimer() {
         }));
 }
 
-void PokerFlashPanel::expectJoinAnswer() {
-    std::weak_ptr<FlashPanel> weak = weak_from_this();
-    try {
-        joinTimer = Timer::getInstance().scheduleTimer(
-            JoiningWindow::JOINING_TIMEOUT_MS, ClientRunnable::make("PokerFlashPanel joinAnswer", [weak] {
-                auto self = std::static_pointer_cast<PokerFlashPanel>(weak.lock());
-                if (!self) return;
-                self->execute(std::make_shared<PokerTask>(self, "PokerFlashPanel joinUnanswered",
-                                                          [](PokerFlashPanel& p) { p.onJoinUnanswered(); }));
-            }));
-    } catch (const std::exception& e) {
-        // The shared timer is gone once the lobby has been disposed: the client is closing.
-        LogMgr::writeToLog(e);
-    }
-}
-
-void PokerFlashPanel::onJoinUnanswered() {
-    if (answered || initDone_ || gameShutdown || isDisposed()) return;
-    LogMgr::writeToLog("No answer to the join of table " + std::to_string(instanceID));
-    // Nothing will ever show this table: it is closed rather than left filed and counted among
-    // the open games, and the player is told, as for a refused join.
-    ClientEventMgr::createNewEvent(ClientEventType::FLASHPANEL_DISPOSE,
-                                   std::static_pointer_cast<FlashPanel>(shared_from_this()), 0);
-    parent->displayError(getWindow(), "00141", "", GameMessageUtils::formatJoinGameResponse(std::nullopt),
-                         nullptr);
-    if (client) client->clearJoining();
-}
-
 void PokerFlashPanel::onHeldTimeout(int64_t generation) {
     if (generation != heldGeneration || gameShutdown || heldTimeout < 0 || waitingForUpdatePlayer) return;
     if (heldMessages.empty()) {
@@ -506,7 +476,6 @@ void PokerFlashPanel::onHeldTimeout(int64_t generation) {
 
 void PokerFlashPanel::intake(const std::shared_ptr<Message>& m) {
     if (!m || gameShutdown) return;
-    answered = true;
     const auto f = m->getFunctionName();
     if (f == F::MOVE_GAME_NOTIFY) return handleMoveGameNotify(m);
     if (f == F::MOVE_GAME_SUCCESS) return handleMoveGameSuccess(m);
