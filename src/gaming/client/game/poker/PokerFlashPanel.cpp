@@ -340,6 +340,13 @@ void PokerFlashPanel::onMovieStarted(const std::shared_ptr<Message>& message) {
     initStarted = true;
     initDone_ = true;
     intake(message);
+    if (!snapshotAskedBeforeStart || gameShutdown) return;
+    // What was dropped before the start is in the snapshot asked for then: the table waits for
+    // it, holding what comes meanwhile, as after a lost message.
+    snapshotAskedBeforeStart = false;
+    waitingForUpdatePlayer = true;
+    heldTimeout = -1;
+    if (auto snapshot = std::move(snapshotBeforeStart)) processMessage(snapshot);
 }
 
 void PokerFlashPanel::sendStateInit(const Message& m, bool repeat) {
@@ -438,6 +445,17 @@ void PokerFlashPanel::holdMessage(const std::shared_ptr<Message>& message) {
     heldMessages.push_back(message);
 }
 
+void PokerFlashPanel::holdBeforeStart(const std::shared_ptr<Message>& m) {
+    if (heldMessages.size() < MAX_HELD_MESSAGES) return holdMessage(m);
+    if (snapshotAskedBeforeStart) return;
+    // The table cannot be replayed in full any more: it is asked for at once, rather than once
+    // the movie has started and a gap has been waited out.
+    logHeldMessageInfo("TOO MANY MESSAGES BEFORE THE START, ASKING FOR THE TABLE");
+    parent->sendUpdatePlayer(instanceID, getServerId(), true, std::nullopt);
+    updatePlayerExpectedTime = now() + UPDATE_PLAYER_RESEND_MS;
+    snapshotAskedBeforeStart = true;
+}
+
 void PokerFlashPanel::requestSnapshot(bool tellPlayer) {
     if (tellPlayer) {
         LogMgr::displayMessageWithTimeout(nullptr, nullptr, getGameName().value_or(""), std::nullopt,
@@ -483,9 +501,16 @@ void PokerFlashPanel::intake(const std::shared_ptr<Message>& m) {
         return processGameShutdown(*m, getGameName().value_or(getName()), this, isTournament(), true);
 
     if (!initDone_) {
+        if (f == F::UPDATE_PLAYER && snapshotAskedBeforeStart && initStarted) {
+            // The snapshot asked for at a drop, while the movie starts from an earlier message:
+            // it is applied once the movie is linked.
+            snapshotBeforeStart = m;
+            return;
+        }
+        // A table started from the snapshot it asked for has nothing more to wait for.
+        if (f == F::UPDATE_PLAYER) snapshotAskedBeforeStart = false;
         if (f == F::UPDATE_PLAYER || f == F::JOIN_GAME) return apply(m, true);
-        if (heldMessages.size() < MAX_HELD_MESSAGES) holdMessage(m);
-        return;
+        return holdBeforeStart(m);
     }
     const int64_t number = m->getRequestTime();
     if (f == F::UPDATE_PLAYER && playerDisconnected) {

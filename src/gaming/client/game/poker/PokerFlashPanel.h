@@ -182,6 +182,8 @@ private:
     void processHeldMessages();
     void holdMessage(const std::shared_ptr<Message>& message);
     void requestSnapshot(bool tellPlayer);
+    // Before the start: a message that finds the held list full.
+    void holdBeforeStart(const std::shared_ptr<Message>& message);
     void armHeldTimer();
     void logHeldMessageInfo(const std::string& text) const;
     void processGameResponse(const Message& message);
@@ -333,6 +335,10 @@ private:
     std::atomic<bool> testingConnectionCheck{false};
     bool playerJoinedAsReserve = false;
     bool waitingForUpdatePlayer = false;
+    // Messages were dropped before the movie started and the table has been asked for; its answer
+    // if it came while the movie was starting (worker).
+    bool snapshotAskedBeforeStart = false;
+    std::shared_ptr<Message> snapshotBeforeStart;
     bool stateInitSent = false;
     std::atomic<bool> playerDisconnected{false};
     std::atomic<bool> leaveSent{false};
