@@ -24,7 +24,6 @@
 #include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/Timer.h"
-#include "gaming/client/game/GameMessageUtils.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/game/GameStatusType.h"
 #include "gaming/client/game/GameType.h"
@@ -43,7 +42,6 @@
 #include "gaming/client/lobby/contact/UpdateIgnoreUserData.h"
 #include "gaming/client/lobby/contact/UpdatePlayerNoteData.h"
 #include "gaming/client/lobby/contact/UpdateSelfAccoladeData.h"
-#include "gaming/client/lobby/joining/JoiningWindow.h"
 #include "gaming/client/lobby/mygames/LobbyGameActions.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
@@ -342,6 +340,13 @@ void PokerFlashPanel::onMovieStarted(const std::shared_ptr<Message>& message) {
     initStarted = true;
     initDone_ = true;
     intake(message);
+    if (!snapshotAskedBeforeStart || gameShutdown) return;
+    // What was dropped before the start is in the snapshot asked for then: the table waits for
+    // it, holding what comes meanwhile, as after a lost message.
+    snapshotAskedBeforeStart = false;
+    waitingForUpdatePlayer = true;
+    heldTimeout = -1;
+    if (auto snapshot = std::move(snapshotBeforeStart)) processMessage(snapshot);
 }
 
 void PokerFlashPanel::sendStateInit(const Message& m, bool repeat) {
@@ -440,6 +445,17 @@ void PokerFlashPanel::holdMessage(const std::shared_ptr<Message>& message) {
     heldMessages.push_back(message);
 }
 
+void PokerFlashPanel::holdBeforeStart(const std::shared_ptr<Message>& m) {
+    if (heldMessages.size() < MAX_HELD_MESSAGES) return holdMessage(m);
+    if (snapshotAskedBeforeStart) return;
+    // The table cannot be replayed in full any more: it is asked for at once, rather than once
+    // the movie has started and a gap has been waited out.
+    logHeldMessageInfo("TOO MANY MESSAGES BEFORE THE START, ASKING FOR THE TABLE");
+    parent->sendUpdatePlayer(instanceID, getServerId(), true, std::nullopt);
+    updatePlayerExpectedTime = now() + UPDATE_PLAYER_RESEND_MS;
+    snapshotAskedBeforeStart = true;
+}
+
 void PokerFlashPanel::requestSnapshot(bool tellPlayer) {
     if (tellPlayer) {
         LogMgr::displayMessageWithTimeout(nullptr, nullptr, getGameName().value_or(""), std::nullopt,
@@ -466,34 +482,6 @@ void PokerFlashPanel::armHeldTimer() {
         }));
 }
 
-void PokerFlashPanel::expectJoinAnswer() {
-    std::weak_ptr<FlashPanel> weak = weak_from_this();
-    try {
-        joinTimer = Timer::getInstance().scheduleTimer(
-            JoiningWindow::JOINING_TIMEOUT_MS, ClientRunnable::make("PokerFlashPanel joinAnswer", [weak] {
-                auto self = std::static_pointer_cast<PokerFlashPanel>(weak.lock());
-                if (!self) return;
-                self->execute(std::make_shared<PokerTask>(self, "PokerFlashPanel joinUnanswered",
-                                                          [](PokerFlashPanel& p) { p.onJoinUnanswered(); }));
-            }));
-    } catch (const std::exception& e) {
-        // The shared timer is gone once the lobby has been disposed: the client is closing.
-        LogMgr::writeToLog(e);
-    }
-}
-
-void PokerFlashPanel::onJoinUnanswered() {
-    if (answered || initDone_ || gameShutdown || isDisposed()) return;
-    LogMgr::writeToLog("No answer to the join of table " + std::to_string(instanceID));
-    // Nothing will ever show this table: it is closed rather than left filed and counted among
-    // the open games, and the player is told, as for a refused join.
-    ClientEventMgr::createNewEvent(ClientEventType::FLASHPANEL_DISPOSE,
-                                   std::static_pointer_cast<FlashPanel>(shared_from_this()), 0);
-    parent->displayError(getWindow(), "00141", "", GameMessageUtils::formatJoinGameResponse(std::nullopt),
-                         nullptr);
-    if (client) client->clearJoining();
-}
-
 void PokerFlashPanel::onHeldTimeout(int64_t generation) {
     if (generation != heldGeneration || gameShutdown || heldTimeout < 0 || waitingForUpdatePlayer) return;
     if (heldMessages.empty()) {
@@ -506,7 +494,6 @@ void PokerFlashPanel::onHeldTimeout(int64_t generation) {
 
 void PokerFlashPanel::intake(const std::shared_ptr<Message>& m) {
     if (!m || gameShutdown) return;
-    answered = true;
     const auto f = m->getFunctionName();
     if (f == F::MOVE_GAME_NOTIFY) return handleMoveGameNotify(m);
     if (f == F::MOVE_GAME_SUCCESS) return handleMoveGameSuccess(m);
@@ -514,9 +501,16 @@ void PokerFlashPanel::intake(const std::shared_ptr<Message>& m) {
         return processGameShutdown(*m, getGameName().value_or(getName()), this, isTournament(), true);
 
     if (!initDone_) {
+        if (f == F::UPDATE_PLAYER && snapshotAskedBeforeStart && initStarted) {
+            // The snapshot asked for at a drop, while the movie starts from an earlier message:
+            // it is applied once the movie is linked.
+            snapshotBeforeStart = m;
+            return;
+        }
+        // A table started from the snapshot it asked for has nothing more to wait for.
+        if (f == F::UPDATE_PLAYER) snapshotAskedBeforeStart = false;
         if (f == F::UPDATE_PLAYER || f == F::JOIN_GAME) return apply(m, true);
-        if (heldMessages.size() < MAX_HELD_MESSAGES) holdMessage(m);
-        return;
+        return holdBeforeStart(m);
     }
     const int64_t number = m->getRequestTime();
     if (f == F::UPDATE_PLAYER && playerDisconnected) {
