@@ -225,7 +225,7 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
                 .add(codes(N::BEAVER_ALLOWED, {{1, C::FALSE}}))
                 .add(values(N::PLAYER_ID, {{1, "1"}}))
                 .add(values(N::NUMBER_PLAYERS, {{1, "0"}}))
-                .add(player("1", PLAYER, "1500"))
+                .add(player("1", PlayerName::get(), "1500"))
                 .add(board());
             out.push_back(join.text());
             Builder arrives(MessageTypeEnum::NOTIFY, F::JOIN_GAME);
@@ -370,7 +370,7 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
         case F::CHAT: {
             const Argument* line = XMLParser::getArgument(m, N::CHAT_TEXT);
             Builder b(MessageTypeEnum::NOTIFY, F::CHAT);
-            b.add(values(N::NICK_NAME, {{1, PLAYER}}))
+            b.add(values(N::NICK_NAME, {{1, PlayerName::get()}}))
                 .add(values(N::CHAT_TEXT, {{1, line && line->getValue1() ? *line->getValue1() : ""}}));
             out.push_back(b.text());
             return out;

@@ -33,7 +33,6 @@ public:
     static constexpr int64_t LISTED_GAMES[] = {4001, 4002};
     static constexpr int64_t GAME_IN_PROGRESS = 4001;
     static constexpr const char* OPPONENT = "Gammoner";
-    static constexpr const char* PLAYER = "sandbox";
     // The starting position in the server's notation: each point as colour and count.
     static constexpr const char* START_BOARD = "w2|||||b5||b3||||w5|b5||||w3||w5|||||b2";
     // The race of the game in progress, points 24 to 1 as white sees them.

@@ -1,5 +1,6 @@
 #include "SandboxCashier.h"
 
+#include "SandboxMessages.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/WireEnum.h"
@@ -100,7 +101,7 @@ std::optional<std::vector<std::string>> SandboxCashier::answer(const Message& m)
     switch (*f) {
         case F::GET_USER: {
             auto r = answerTo(m, ServiceEnum::AUTHENTICATION, true);
-            add(*r, Argument::data(N::NICK_NAME, NICK_NAME));
+            add(*r, Argument::data(N::NICK_NAME, PlayerName::get()));
             add(*r, Argument::data(N::PLAYER_REAL_BALANCE, real_.toString()));
             add(*r, Argument::data(N::PLAYER_PLAY_BALANCE, play_.toString()));
             for (auto [name, text] :

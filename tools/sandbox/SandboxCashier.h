@@ -20,7 +20,6 @@ namespace sandbox {
 
 class SandboxCashier {
 public:
-    static constexpr const char* NICK_NAME = "sandbox";
     static constexpr const char* START_REAL_BALANCE = "250.00";
     static constexpr const char* START_PLAY_BALANCE = "150.00";
     static constexpr const char* PENDING_ID = "8812";
