@@ -152,12 +152,13 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->addResponder(SandboxTables().responder());
     router_->addResponder(SandboxRefusals().responder());
     router_->addResponder(SandboxTournamentTable().responder());
-    router_->addResponder(SandboxCasino().responder());
-    router_->addResponder(SandboxBackgammon::responder(std::make_shared<SandboxBackgammon>()));
-    router_->addResponder(SandboxBlackjack().responder());
+    // The player's balances, which the casino's games, backgammon and the tables below change.
+    cashier_ = std::make_shared<SandboxCashier>();
+    router_->addResponder(SandboxCasino(cashier_).responder());
+    router_->addResponder(SandboxBackgammon::responder(std::make_shared<SandboxBackgammon>(cashier_)));
+    router_->addResponder(SandboxBlackjack(cashier_).responder());
     router_->addResponder(&SandboxContacts::answer);
     router_->addResponder(&SandboxTournaments::answer);
-    cashier_ = std::make_shared<SandboxCashier>();
     router_->addResponder(SandboxCashier::responder(cashier_));
     router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));
     router_->addResponder(&SandboxMyGames::answerRouter);
