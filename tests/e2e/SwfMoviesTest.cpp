@@ -165,6 +165,24 @@ TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {
                   pixelsOf(after, *cashier, {10, 50, 780, 26}, QColor(0xff, 0xff, 0x99)) > 20;
     }
     EXPECT_TRUE(redrawn) << "the cashier's balance line did not change";
+
+    // One message tells the player of the deposit: the client's box with its transaction. The
+    // site's approval, which brought the new balance above, adds no box of its own.
+    auto boxes = [&](const std::string& title) {
+        const auto ids = screen_->run({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                       std::to_string(client_->pid()), "--name", title});
+        const std::string text = ids.value_or("");
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    EXPECT_EQ(boxes("^Deposit$"), 1);
+    EXPECT_EQ(boxes("^Notification$"), 0);
+    dismissNotice("^Deposit$", "deposit-box");
+
+    // The history lists the deposit.
+    ASSERT_TRUE(click(*cashier, 480, 128));
+    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::GET_TRANSACTION_HISTORY, 60s)) << clientOutput();
+    std::this_thread::sleep_for(2s);
+    shot("cashier-history");
 }
 
 TEST_F(SwfMoviesTest, TheLobbyMoviesCashierButtonOpensTheCashierMovie) {
