@@ -24,7 +24,6 @@ using T = SandboxTournamentTable;
 struct SandboxTournamentTable::State {
     std::mutex lock;
     std::map<int64_t, int64_t> sequence;
-    std::string nickname = "sandbox";
 };
 
 namespace {
@@ -81,7 +80,7 @@ testsupport::TestRouter::Responder SandboxTournamentTable::responder() {
         std::vector<std::string> out;
         if (!f) return out;
         std::lock_guard g(state->lock);
-        const std::string& nick = state->nickname;
+        const std::string nick = PlayerName::get();
         auto message = [&](MessageTypeEnum type, F function, int32_t id = 0) {
             GameServerMessage b(type, function, table, SERVER_ID, id);
             b.numbered(++state->sequence[table]);
