@@ -127,8 +127,9 @@ public:
                                                         const std::string& moviePath,
                                                         MoviePreparation prepare) = 0;
     // Starts the engine for the folder of engine files now, with a page that has its code
-    // loaded, so that the first movie finds it ready. UI thread.
-    virtual void warmUp(const std::filesystem::path& engineDir) = 0;
+    // loaded, so that the first movie finds it ready; holds the caller at most holdMs for that.
+    // UI thread.
+    virtual void warmUp(const std::filesystem::path& engineDir, int holdMs) = 0;
 
 protected:
     ~EngineModule() = default;

@@ -115,7 +115,9 @@ void EngineMovieRuntime::startEarly() {
     // A module that cannot be loaded is reported by the movies that need it.
     EngineModule* engine = module(&why);
     startTrace("engine module loaded");
-    if (engine) engine->warmUp(dir);
+    if (engine)
+        engine->warmUp(
+            dir, static_cast<int>(ClientSettings::getInt(WARM_UP_HOLD_SETTING, DEFAULT_WARM_UP_HOLD_MS)));
 }
 
 EngineModule* EngineMovieRuntime::module(std::string* why) {

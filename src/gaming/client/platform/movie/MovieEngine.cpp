@@ -122,7 +122,7 @@ void MovieEngine::startSpare() {
     spares_.append(spare);
 }
 
-void MovieEngine::warmUp() {
+void MovieEngine::warmUp(int holdMs) {
     if (!spares_.isEmpty() || !players_.isEmpty()) return;
     prepareSpare();
     if (spares_.isEmpty()) return;
@@ -133,7 +133,7 @@ void MovieEngine::warmUp() {
     // so far.
     QEventLoop loop;
     connect(this, &MovieEngine::codeServed, &loop, &QEventLoop::quit);
-    QTimer::singleShot(WARM_UP_HOLD_MS, &loop, &QEventLoop::quit);
+    QTimer::singleShot(holdMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     startTrace("engine's code handed over");
 }
@@ -269,8 +269,8 @@ public:
         auto* player = new EnginePlayer(std::move(control), moviePath, std::move(prepare));
         return engineRuntime(player);
     }
-    void warmUp(const std::filesystem::path& engineDir) override {
-        MovieEngine::instance(engineDir)->warmUp();
+    void warmUp(const std::filesystem::path& engineDir, int holdMs) override {
+        MovieEngine::instance(engineDir)->warmUp(holdMs);
     }
 };
 

@@ -93,10 +93,9 @@ public:
 
     // Starts the spare page while no movie plays yet: the client calls it early in its start, so
     // that the engine's processes start and its code compiles beside the client's own start. It
-    // returns once the page has the engine's code (at most WARM_UP_HOLD_MS), running
-    // the event loop meanwhile (no user input: no window is open yet).
-    void warmUp();
-    static constexpr int WARM_UP_HOLD_MS = 2000;
+    // returns once the page has the engine's code (at most holdMs), running the event loop
+    // meanwhile (no user input: no window is open yet).
+    void warmUp(int holdMs);
     // A player about to play while the spare page is still on its way waits for it (at most the
     // bound on a movie's ready report): compiling the engine a second time beside it would take
     // longer, most of all on a busy machine. True when the player waits; it is played once the

@@ -617,17 +617,30 @@ TEST_F(EngineRuntimeTest, TheCoverGoesOnlyWhenTheViewShowsTheMovie) {
 
 // Started early (as the client does before it fetches its properties), the engine makes a page
 // with its code before any movie needs one, and holds the client's start until that page has
-// been served the engine's code (which then compiles beside the rest of the start); the first
-// movie, loaded while that page is still on its way, waits for it and plays there instead of
-// compiling the engine a second time.
-TEST_F(EngineRuntimeTest, TheEngineStartedEarlyGivesTheFirstMovieItsPage) {
+// been served the engine's code (which then compiles beside the rest of the start), or for a
+// bounded while, after which the start goes on without it. Either way the first movie, loaded
+// while that page is still on its way, waits for it and plays there instead of compiling the
+// engine a second time.
+struct EarlyStart {
+    const char* name;
+    const char* holdMs;
+    bool holdEndsWithTheCode;
+};
+class EngineEarlyStartTest : public EngineRuntimeTest, public testing::WithParamInterface<EarlyStart> {};
+
+TEST_P(EngineEarlyStartTest, TheEngineStartedEarlyGivesTheFirstMovieItsPage) {
+    const EarlyStart& c = GetParam();
     movie::MovieEngine* engine = movie::MovieEngine::instance(ENGINE_DIR);
     if (!engine->spareId().isEmpty() || engine->playerCount() > 0)
         GTEST_SKIP() << "the engine has played in this process already: run the case alone, as ctest does";
     int codeServed = 0;
     QObject::connect(engine, &movie::MovieEngine::codeServed, [&codeServed] { ++codeServed; });
+    ::setenv("GC_MOVIE_ENGINE_WARMUPHOLDMS", c.holdMs, 1);
     EngineMovieRuntime::startEarly();
-    EXPECT_EQ(codeServed, 1) << "the start went on before the page had the engine's code";
+    ::unsetenv("GC_MOVIE_ENGINE_WARMUPHOLDMS");
+    EXPECT_EQ(codeServed, c.holdEndsWithTheCode ? 1 : 0)
+        << (c.holdEndsWithTheCode ? "the start went on before the page had the engine's code"
+                                  : "the start was held past its bound");
     const QString early = engine->spareId();
     ASSERT_FALSE(early.isEmpty()) << "no page was started";
     EXPECT_EQ(engine->playerCount(), 0);
@@ -635,12 +648,23 @@ TEST_F(EngineRuntimeTest, TheEngineStartedEarlyGivesTheFirstMovieItsPage) {
     player->loadMovie(0, "file://" + write("login.dat", enginetest::linkedMovie("login")));
     ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|login ready complete"); }))
         << (warnings.empty() ? "" : warnings.back());
+    EXPECT_EQ(codeServed, 1);
     ASSERT_NE(webView(), nullptr);
     EXPECT_EQ(webView()->page()->url().path(), "/" + early + "/index.html");
     // The page is the movie's now, under the movie's own id.
     EXPECT_EQ(engine->find(early), nullptr);
     EXPECT_NE(engine->findByPage(early), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hold, EngineEarlyStartTest,
+                         testing::Values(
+                             // A bound no start reaches: the hold ends when the page has the engine's code.
+                             EarlyStart{"CodeComesWithinTheHold", "120000", true},
+                             // A bound reached at once: the start goes on before the page has the code.
+                             EarlyStart{"HoldEndsFirst", "0", false}),
+                         [](const testing::TestParamInfo<EarlyStart>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Two movies wait in turn for the page the engine starts early. The first stops waiting (its wait
 // is over at once, and it plays on a page of its own or fails); the page, once ready, goes to the
