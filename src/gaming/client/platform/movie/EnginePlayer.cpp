@@ -118,6 +118,21 @@ void EngineHost::drawn() {
 void EngineHost::failed(const QString& why) {
     if (player_) player_->fail("the engine did not load it: " + why);
 }
+void EngineHost::addressRefused(const QString& address) {
+    if (player_)
+        player_->onAddressRefused(
+            QUrl(address),
+            QStringLiteral("the page fetches no %1 address").arg(QUrl(address).scheme() + ':'));
+}
+void EngineHost::openRefused(const QString& address) {
+    if (player_) player_->onOpenRefused(address);
+}
+void EngineHost::scriptRefused(const QString& sample) {
+    if (player_) player_->onRefused("an external-interface call: " + sample);
+}
+void EngineHost::fsCommandRefused(const QString& command, double length) {
+    if (player_) player_->onFsCommandRefused(command, static_cast<qint64>(length));
+}
 void EngineHost::codeArrived() {
     emit MovieEngine::instance({})->codeServed();
 }
@@ -261,7 +276,9 @@ QString EnginePlayer::config() {
     options.insert("allowScriptAccess", true);
     options.insert("socketProxy", proxies);
     options.insert("letterbox", "off");
-    options.insert("openUrlMode", "deny");
+    // The engine asks the page (window.confirm) before it opens an address: the page says no and
+    // tells the client, which logs it.
+    options.insert("openUrlMode", "confirm");
     options.insert("showSwfDownload", false);
     options.insert("warnOnUnsupportedContent", false);
     options.insert("upgradeToHttps", false);
@@ -315,6 +332,12 @@ QString EnginePlayer::spareConfig(const QString& id) {
 }
 
 void EnginePlayer::onFsCommand(const QString& command, const QString& args) {
+    // The page drops a longer one before it crosses to the client; this holds for a page that
+    // did not.
+    if (command.size() + args.size() > MAX_FSCOMMAND_CHARS) {
+        onFsCommandRefused(command, command.size() + args.size());
+        return;
+    }
     // The command's name only: its arguments may be what the user typed.
     startTrace("movie command " + command.left(40).toStdString(), name_.toStdString());
     // The movie is running and has set itself up: the bound on its start is met.
@@ -463,12 +486,34 @@ void EnginePlayer::setQuality(const QString& quality) {
 }
 
 void EnginePlayer::onRefused(const QString& what) {
-    // Once per kind of refusal: a movie that tries on every frame does not fill the log.
-    const QString kind = what.left(60);
-    if (refusedLogged_.contains(kind)) return;
-    refusedLogged_.append(kind);
-    MovieEngine::host()->log(("Movie " + name_ + " tried to run script in its page; refused").toStdString(),
-                             what.toStdString());
+    // Once per kind of refusal.
+    logRefusal("script " + what.left(60), QStringLiteral("tried to run script in its page"), what);
+}
+
+void EnginePlayer::onFsCommandRefused(const QString& command, qint64 length) {
+    logRefusal("fscommand " + command.left(40),
+               QStringLiteral("sent an FSCommand %1 of %2 characters").arg(command.left(40)).arg(length),
+               QStringLiteral("more than the %1 a movie may send; dropped").arg(MAX_FSCOMMAND_CHARS));
+}
+
+void EnginePlayer::logRefusal(const QString& key, const QString& message, const QString& why) {
+    // A movie that tries again every frame, or with a new address each time, does not fill the
+    // log, nor the memo of what was logged.
+    auto cut = [](const QString& s) {
+        return s.size() <= MAX_LOGGED_CHARS ? s : s.left(MAX_LOGGED_CHARS) + QStringLiteral("...");
+    };
+    const QString memo = cut(key);
+    if (refusalsLogged_.contains(memo)) return;
+    if (refusalsLogged_.size() >= MAX_REFUSALS_LOGGED) {
+        if (refusalsUnlogged_++ == 0)
+            MovieEngine::host()->log(
+                ("Movie " + name_ + " was refused more; not logged further").toStdString(),
+                QStringLiteral("%1 refusals logged").arg(MAX_REFUSALS_LOGGED).toStdString());
+        return;
+    }
+    refusalsLogged_.insert(memo);
+    MovieEngine::host()->log(("Movie " + name_ + " " + cut(message) + "; refused").toStdString(),
+                             cut(why).toStdString());
 }
 
 namespace {

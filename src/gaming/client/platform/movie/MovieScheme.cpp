@@ -232,12 +232,13 @@ void EnginePlayer::fetchForMovie(QWebEngineUrlRequestJob* job, const QString& ad
 }
 
 void EnginePlayer::onAddressRefused(const QUrl& url, const QString& why) {
-    // Once per address: a movie that asks again every frame does not fill the log.
     const QString address = url.toString(QUrl::RemoveUserInfo);
-    if (addressesLogged_.contains(address)) return;
-    addressesLogged_.insert(address);
-    MovieEngine::host()->log(("Movie " + name_ + " asked for " + address + "; refused").toStdString(),
-                             why.toStdString());
+    logRefusal("address " + address, "asked for " + address, why);
+}
+
+void EnginePlayer::onOpenRefused(const QString& address) {
+    logRefusal("open " + address, "asked to open " + address,
+               QStringLiteral("a movie opens no page or window"));
 }
 
 }  // namespace gaming::client::movie
