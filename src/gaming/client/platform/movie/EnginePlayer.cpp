@@ -235,9 +235,7 @@ void EnginePlayer::play() {
     const QString colour = colourOption(control->playOptions().backgroundColour);
     if (!colour.isEmpty()) page->setBackgroundColor(QColor(colour));
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus, int code) {
-                fail(QStringLiteral("the engine's renderer ended (%1)").arg(code));
-            });
+            [this](QWebEnginePage::RenderProcessTerminationStatus, int code) { onRendererEnded(code); });
     connect(page, &MoviePage::refused, this, &EnginePlayer::onRefused);
     view->setPage(page);
     if (!area->layout()) {
@@ -387,6 +385,7 @@ void EnginePlayer::setVariable(const QString& name, const QString& value) {
         parameters_.emplace_back(name, value);
         return;
     }
+    given_.emplace_back(name, value);
     if (state_ != State::Running) {
         pending_.emplace_back(name, value);
         return;
@@ -403,6 +402,42 @@ void EnginePlayer::sendVariable(const QString& name, const QString& value) {
     if (page_)
         page_->runJavaScript("gcSetVariable(" + jsString(name) + "," + jsString(value) + ",300," +
                              jsString(variableCallback_) + ")");
+}
+
+void EnginePlayer::onRendererEnded(int code) {
+    if (state_ != State::Loading && state_ != State::Running) return;
+    // One renderer serves every movie: whatever ended it (a movie it could not take, the system),
+    // all of them lost their pages. The engine starts another with the next page; each movie
+    // starts again on one, given again what it was given, unless it keeps ending the renderer.
+    MovieEngine::instance({})->rendererEnded(code);
+    if (++rendererEnds_ > MAX_RENDERER_ENDS) {
+        fail(QStringLiteral("the engine's renderer ended (%1), %2 times while it played")
+                 .arg(code)
+                 .arg(rendererEnds_));
+        return;
+    }
+    readyTimer_.stop();
+    readyLeftMs_ = -1;
+    if (page_) {
+        page_->setWebChannel(nullptr);
+        page_->deleteLater();
+    }
+    if (view_) view_->deleteLater();
+    channel_ = nullptr;
+    coverWatched_ = false;
+    if (!id_.isEmpty()) {
+        MovieEngine::instance({})->remove(id_);
+        id_.clear();
+    }
+    // The variables it was given, in order, go with its load this time.
+    for (auto& variable : given_) parameters_.push_back(variable);
+    given_.clear();
+    pending_.clear();
+    configTaken_ = false;
+    state_ = State::Created;
+    if (auto control = control_.lock()) control->setReadyState(EngineMovieControl::READYSTATE_LOADING);
+    // Once the old page has gone.
+    QTimer::singleShot(0, this, [this] { play(); });
 }
 
 void EnginePlayer::fail(const QString& why) {

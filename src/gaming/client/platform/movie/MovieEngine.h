@@ -85,6 +85,13 @@ public:
     // The movie a spare page plays while it waits: one empty frame.
     static QByteArray blankMovie();
 
+    // What a page of the engine was given last (a movie, a file beside one, a file fetched for
+    // one), for the log line when the renderer ends while it loads.
+    void noteLoading(const QString& what) { loading_ = what; }
+    // The renderer that serves the pages ended: one line for the log, however many pages it
+    // served; the spare pages it held go.
+    void rendererEnded(int code);
+
     // The web engine's compositing for this machine, as switches for its processes
     // (MovieScreen.cpp).
     static QByteArray compositingSwitches();
@@ -135,6 +142,8 @@ private:
     QMap<QString, QPointer<EnginePlayer>> players_;
     QMap<QString, QString> pageAliases_;  // a spare page's id -> the player that took it
     uint64_t nextId_ = 0;
+    QString loading_;
+    bool rendererEndLogged_ = false;  // for the renderer that just ended
     static EngineModuleHost* host_;
 };
 
@@ -229,6 +238,10 @@ public:
     void setVariable(const QString& name, const QString& value);
     void unload();
     void fail(const QString& why);
+    // The engine's renderer ended under the movie's page: the movie starts again on a new page,
+    // at most MAX_RENDERER_ENDS times.
+    void onRendererEnded(int code);
+    static constexpr int MAX_RENDERER_ENDS = 3;
 
     // The cover in the movie's colour until it has drawn, and the page kept only as awake as the
     // movie can be seen; the bound on its ready report runs only while it can be
@@ -324,6 +337,8 @@ private:
     bool configTaken_ = false;
     std::vector<std::pair<QString, QString>> parameters_;
     std::vector<std::pair<QString, QString>> pending_;
+    std::vector<std::pair<QString, QString>> given_;  // set after its load, in order
+    int rendererEnds_ = 0;
     // What of the movie's refusals was logged (addresses, kinds of script, commands), each once;
     // at most MAX_REFUSALS_LOGGED of them, each at most MAX_LOGGED_CHARS long.
     QSet<QString> refusalsLogged_;

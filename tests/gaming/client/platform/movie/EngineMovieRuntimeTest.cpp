@@ -2,6 +2,7 @@
 // the project's writer in the engine; the test plays the movie listener with a TCP server of
 // its own on the port the runtime publishes.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <QApplication>
@@ -569,6 +570,71 @@ TEST_F(EngineRuntimeTest, AnFSCommandLongerThanALinkTextIsDroppedAndLogged) {
     size_t logged = 0;
     for (const auto& w : warnings) logged += w.find("a movie may send") != std::string::npos;
     EXPECT_EQ(logged, 1u);
+}
+
+// A movie of 60,000 sprites each inside the one before, which would end the renderer every
+// movie shares, loaded by another movie from its folder: refused, with a log line, and the
+// movie beside goes on over its link. Should the renderer end all the same, the movies start
+// again on a new one, with the variables they were given, and link again.
+TEST_F(EngineRuntimeTest, ANestedSpriteMovieIsRefusedAndAnEndedRendererStartsTheMoviesAgain) {
+    LinkEnd link;
+    ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "lobby"));
+
+    // (Sprite tags written by hand: the innermost last, each closed by its end tag.)
+    constexpr int LEVELS = 60000;
+    std::vector<uint8_t> body;
+    body.reserve(LEVELS * 12);
+    auto u16 = [&body](uint32_t v) { body.insert(body.end(), {uint8_t(v), uint8_t(v >> 8)}); };
+    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+    u16(1), u16(1);  // the outer sprite's id and frame count
+    for (int level = LEVELS - 1; level > 0; --level) {
+        u16(39 << 6 | 0x3F), u32(12 * level - 6);
+        u16(static_cast<uint32_t>(level + 1)), u16(1);
+    }
+    for (int level = 0; level < LEVELS; ++level) u16(0);
+    swf::Movie nested(10, 10, 8, 30);
+    nested.rawTag(39, body);
+    write("nested.swf", nested);
+    swf::Actions load;
+    load.push(5).push("holder").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
+    load.push("nested.swf").push(1).var("holder").push("loadMovie").callMethod().pop();
+    auto loaderRecorder = std::make_shared<Recorder>();
+    auto loader = std::make_unique<FlashPlayer>(&window, 0, loaderRecorder);
+    loader->setGeometry(0, 0, 400, 300);
+    loader->show();
+    loader->loadMovie(0,
+                      "file://" + write("loader.dat", enginetest::linkedMovie("loader", 400, 300, 8, load)));
+    EXPECT_TRUE(waitFor([&] { return warned("its sprites nest more than 32 deep"); }, 60000))
+        << testing::PrintToString(warnings);
+    EXPECT_TRUE(loaderRecorder->saw("movie|loader ready complete"));
+    link.send("_quality");
+    EXPECT_EQ(link.next(), "HIGH") << "the movie beside stopped";
+    EXPECT_FALSE(warned("renderer ended"));
+
+    // The renderer ends.
+    auto* view = player->findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    const qint64 renderer = view->page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    {
+        std::lock_guard g(recorder->lock);
+        recorder->commands.clear();
+    }
+    ::kill(static_cast<pid_t>(renderer), SIGKILL);
+    EXPECT_TRUE(waitFor([&] { return warned("it was loading "); }, 30000))
+        << testing::PrintToString(warnings);
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|lobby ready complete"); }))
+        << testing::PrintToString(warnings);
+    // It had its link-up variable: it links again, as the same panel.
+    ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+    LinkEnd again;
+    again.socket = listener.nextPendingConnection();
+    EXPECT_EQ(again.next(), "-3");
+    again.send("_quality");
+    EXPECT_EQ(again.next(), "HIGH");
+    EXPECT_TRUE(waitFor([&] { return loaderRecorder->saw("movie|loader ready complete"); }));
+    loader->dispose();
+    (void)loader.release();
 }
 
 TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLine) {
