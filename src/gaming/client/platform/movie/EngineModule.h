@@ -113,6 +113,10 @@ public:
     // when `post` is given. Blocks: never called on the UI thread.
     virtual SiteFile fetchSiteFile(const std::string& url, const SitePost* post) = 0;
 
+    // Why a file a movie loads may not reach the engine (SwfFile::loadedFileRefusal, with the
+    // client's bound on a movie's length); empty when it may. Any thread.
+    virtual std::string loadedFileRefusal(const QByteArray& file) = 0;
+
 protected:
     ~EngineModuleHost() = default;
 };

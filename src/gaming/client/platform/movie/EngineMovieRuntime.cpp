@@ -46,6 +46,10 @@ public:
     }
     int linkPort() override { return movieLinkPort().load(); }
     QByteArray linkMovie() override { return SwfFile::linkMovie(); }
+    std::string loadedFileRefusal(const QByteArray& file) override {
+        return SwfFile::loadedFileRefusal(
+            file, ClientSettings::getInt(SwfFile::MAX_LENGTH_SETTING, SwfFile::DEFAULT_MAX_LENGTH));
+    }
     std::string siteFileRefusal(const std::string& url) override {
         const EngineMovieRuntime::SiteFileRoad road = siteFileRoad();
         if (!road.address || !road.fetch) return "the client has no file-server address";

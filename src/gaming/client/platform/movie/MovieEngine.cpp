@@ -109,6 +109,23 @@ void MovieEngine::prepareSpare() {
     startSpare();
 }
 
+void MovieEngine::rendererEnded(int code) {
+    if (rendererEndLogged_) return;
+    rendererEndLogged_ = true;
+    // Every page the renderer served says so at once: a later end is another renderer's.
+    QTimer::singleShot(0, this, [this] { rendererEndLogged_ = false; });
+    if (host_)
+        host_->log(
+            QStringLiteral("The engine's renderer ended (%1); the movies that were playing start again")
+                .arg(code)
+                .toStdString(),
+            ("it was loading " + (loading_.isEmpty() ? QStringLiteral("nothing") : loading_)).toStdString());
+    for (const Spare& spare : spares_) {
+        if (spare.page) spare.page->deleteLater();
+    }
+    spares_.clear();
+}
+
 void MovieEngine::startSpare() {
     Spare spare;
     spare.id = QString::number(++nextId_);
@@ -117,6 +134,8 @@ void MovieEngine::startSpare() {
     spare.host = new EngineHost(nullptr, spare.page, spare.id);
     channel->registerObject(QStringLiteral("host"), spare.host);
     spare.page->setWebChannel(channel);
+    connect(spare.page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus, int code) { rendererEnded(code); });
     startTrace("spare page load", spare.id.toStdString());
     spare.page->load(QUrl(QStringLiteral("%1://%2/%3/index.html").arg(SCHEME, HOST, spare.id)));
     spares_.append(spare);
