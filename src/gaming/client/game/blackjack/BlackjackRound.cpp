@@ -159,9 +159,10 @@ Text BlackjackRound::getCurrentPlayerActionsMsg() {
         }
     }
     if (empty(playerActions) || !currentHand) return std::nullopt;
-    return MovieText("game state currentPlayerActions ")
+    // The server's actions list runs to the end of the text, in the form the server gives it.
+    return MovieText(MovieTexts::BLACKJACK_ACTIONS)
         .value(currentHand, "")
-        .value(playerActions, "")
+        .value(playerActions, "", MovieField::Place::REST)
         .str();
 }
 

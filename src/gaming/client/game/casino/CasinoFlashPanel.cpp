@@ -238,7 +238,9 @@ void CasinoFlashPanel::queueTableConstraints(const CasinoTableGameData& record,
 }
 
 void CasinoFlashPanel::queueClosingTexts() {
-    queue(MovieText("game state currentPlayerActions ").value(gameData().getPlayerActions()));
+    // The server's actions list is the text's one argument, in the form the server gives it.
+    queue(MovieText(MovieTexts::CASINO_ACTIONS)
+              .value(gameData().getPlayerActions(), "null", MovieField::Place::REST));
     queueState();
 }
 

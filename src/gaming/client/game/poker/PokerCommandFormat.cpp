@@ -110,9 +110,16 @@ std::string PokerCommandFormat::freeText(Text given) {
     return text ? replaceEvery(*text, " ", FlashConstants::MSG_SPACE_DELIMITER) : std::string();
 }
 
-std::string PokerCommandFormat::tagText(Text given) {
-    const Text text = MovieField::fitView(given, Place::ENTRY);
-    return text ? replaceEvery(*text, " ", "_") : std::string();
+std::string PokerCommandFormat::tagText(Text given, const MovieTextShape& text) {
+    if (!given) return {};
+    const std::string tag = replaceEvery(*given, " ", "_");
+    return std::string(in(text, tag, Place::ENTRY));
+}
+
+std::string_view PokerCommandFormat::in(const MovieTextShape& text, Text value, Place place,
+                                        std::string_view fallback) {
+    const Text fitted = MovieField::fitView(value, place, text.separators);
+    return fitted ? *fitted : fallback;
 }
 
 }  // namespace gaming::client

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "gaming/client/flash/MovieText.h"
+
 namespace gaming::client {
 
 // The value rules of the table movie's commands. Every field has one fixed
@@ -86,9 +88,16 @@ public:
     // The text of a player, one field: blanks become "#". A text holding a
     // "," "%" or control character gives nothing.
     static std::string freeText(Text text);
-    // The text of a tag, also one entry of the tag list: blanks become "_".
-    // A text holding a "," "|" "#" "%" or control character gives nothing.
-    static std::string tagText(Text text);
+    // The text of a tag in the given text: blanks become "_", and a text
+    // holding a character that parts the entries of that text (or a control
+    // character) gives nothing. "Reg #2" stays everywhere; "Fish, loose" stays
+    // where only blanks part the text.
+    static std::string tagText(Text tag, const MovieTextShape& text);
+    // A value at its place of a text of the table (MovieTexts): the value,
+    // or `fallback` when it is missing or holds a separator of that text
+    // which would end its place.
+    static std::string_view in(const MovieTextShape& text, Text value, MovieField::Place place,
+                               std::string_view fallback = {});
 };
 
 }  // namespace gaming::client

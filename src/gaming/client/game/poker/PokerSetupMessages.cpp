@@ -159,20 +159,22 @@ std::optional<std::string> PokerSetupMessages::getTagOptionsAsString(const Lobby
         if (!tag) continue;
         if (!first) text.append("|");
         const std::optional<std::string> tagText = tag->getTagText();
-        text.append(std::to_string(tag->getTagIndex())).append("|").append(F::tagText(view(tagText)));
+        text.append(std::to_string(tag->getTagIndex()))
+            .append("|")
+            .append(F::tagText(view(tagText), MovieTexts::TABLE_OPTIONS));
         first = false;
     }
     return text;
 }
 
 std::string PokerSetupMessages::getTagChangedMsg(int tagId, int tagIndex, Text tagText) {
-    return std::string(F::GAME_STATE)
-        .append("stateTagChanged tag")
+    return std::string(MovieTexts::TABLE_TAG_CHANGED.head)
+        .append("tag")
         .append(std::to_string(tagId))
         .append(" ")
         .append(std::to_string(tagIndex))
         .append(" ")
-        .append(F::tagText(tagText));
+        .append(F::tagText(tagText, MovieTexts::TABLE_TAG_CHANGED));
 }
 
 std::string PokerSetupMessages::getPlayerSitsMsg(Text nickname, Text chips, Text seat, bool flag1, bool flag2,

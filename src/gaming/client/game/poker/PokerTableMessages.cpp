@@ -107,8 +107,10 @@ std::string PokerTableMessages::getGameRefuseBlindMsg(Text seat) {
     return state("stateGameRefuseBlind", {F::orNull(seat)});
 }
 
-std::string PokerTableMessages::getGameAnteMsg(Text ante) {
-    return state("stateGameAnte", {F::orNull(ante)});
+std::string PokerTableMessages::getGameAnteMsg(Text antes) {
+    // The server's whole list ("1,19.50,0.50|2,9.50,0.50") is the text's one argument.
+    return std::string(MovieTexts::TABLE_ANTES.head)
+        .append(F::in(MovieTexts::TABLE_ANTES, antes, MovieField::Place::REST, "null"));
 }
 
 std::string PokerTableMessages::getGamePlayerBetsMsg(Text seat, Text amount, Text balance, Text value5) {

@@ -11,10 +11,13 @@ namespace gaming::client {
 namespace {
 
 using F = PokerCommandFormat;
+using Place = MovieField::Place;
 
+// A level's status text, one of the "|" entries of "updateLevel".
 std::string statusText(F::Text key) {
     if (!key) return {};
-    return GameStatusType::textFromKey(*key).value_or(std::string());
+    const std::optional<std::string> text = GameStatusType::textFromKey(*key);
+    return std::string(F::in(MovieTexts::TABLE_LEVEL, text ? F::Text(*text) : std::nullopt, Place::ENTRY));
 }
 
 }  // namespace
@@ -26,7 +29,8 @@ std::string PokerTournamentMessages::getUpdateLevelMsg(const PokerTableState& st
     const std::string timeLeft = time >= 0 && hands < 0 ? std::to_string(time) : std::string();
     const Text stakes =
         GameTypeUtils::usesBlindsOnlyForTournaments(state.currentGameType()) ? blindStakes : anteStakes;
-    std::string text = F::gameState("updateLevel", {});
+    // Only "|" parts the level's fields: stakes such as "1,000/2,000" go in as the server wrote them.
+    std::string text(MovieTexts::TABLE_LEVEL.head);
     const std::string_view separator = FlashConstants::MSG_LIST_SEPERATOR;
     return text.append(statusText(status1))
         .append(separator)
@@ -36,26 +40,30 @@ std::string PokerTournamentMessages::getUpdateLevelMsg(const PokerTableState& st
         .append(separator)
         .append(timeLeft)
         .append(separator)
-        .append(F::entryOrEmpty(stakes));
+        .append(F::in(MovieTexts::TABLE_LEVEL, stakes, Place::ENTRY));
 }
 
 std::string PokerTournamentMessages::getUpdatePrizeListMsg(Text pool, Text rows) {
     // Rows end at "#" and columns at "^" as the server sends them; each cell is one entry of the
-    // movie's lists, so a cell holding one of their separators is left empty.
+    // movie's rows, so a cell holding a "|" or "%" is left empty. A "," parts nothing here: prizes
+    // such as "$1,500.00" go in as sent.
     std::string prizes;
     if (rows) {
         size_t start = 0;
         for (size_t at = 0; at <= rows->size(); ++at) {
             const bool end = at == rows->size();
             if (!end && (*rows)[at] != '^' && (*rows)[at] != '#') continue;
-            prizes.append(F::entryOrEmpty(rows->substr(start, at - start)));
+            prizes.append(F::in(MovieTexts::TABLE_PRIZES, rows->substr(start, at - start), Place::ENTRY));
             if (!end)
                 prizes.append((*rows)[at] == '^' ? FlashConstants::MSG_LIST_SEPERATOR
                                                  : FlashConstants::MSG_STRING_DELIMITER);
             start = at + 1;
         }
     }
-    return F::gameState("stateUpdatePrizeList", {}).append(F::entryOrEmpty(pool)).append("#").append(prizes);
+    return std::string(MovieTexts::TABLE_PRIZES.head)
+        .append(F::in(MovieTexts::TABLE_PRIZES, pool, Place::ENTRY))
+        .append("#")
+        .append(prizes);
 }
 
 std::string PokerTournamentMessages::getRebuyAllowedMsg(bool allowed, Text b, Text c, Text d) {

@@ -166,7 +166,7 @@ TEST(PokerCommandFormatTest, TextRewritingReplacesEveryOccurrence) {
     EXPECT_EQ(F::cardList("As,,Kd,"), "As||Kd|");
     EXPECT_EQ(F::cardList(std::nullopt), std::nullopt);
     EXPECT_EQ(F::freeText("two  blanks here"), "two##blanks#here");
-    EXPECT_EQ(F::tagText(" fish "), "_fish_");
+    EXPECT_EQ(F::tagText(" fish ", MovieTexts::TABLE_TAG_CHANGED), "_fish_");
     EXPECT_EQ(F::encodeFileName("C:\\My Files\\bg.jpg"), "C:'My^Files'bg.jpg");
     EXPECT_EQ(F::encodeFileName("a/b c\\d"), "a'b^c'd");
     EXPECT_EQ(F::encodeFileName(std::nullopt), "");

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace gaming::client {
+
+// One text that the client builds for a movie: the movie it goes to, its head, and every character
+// that separates something in it. A value is refused only for a character of this list that its
+// place would let through (MovieField::Place): a character that separates nothing in the text is
+// part of the value, whatever its kind.
+struct MovieTextShape {
+    std::string_view movie;
+    std::string_view head;
+    std::string_view separators;
+};
+
+// The texts whose separators the builders look up here, by the movie that reads them. Each row
+// says what its movie splits the text at; the builders put each value at its place in that text.
+// A text not listed is held to every separator of the movie protocol (MovieText(std::string_view)).
+namespace MovieTexts {
+
+// --- The poker table.
+
+// The table's antes as the server lists them: one "|" entry per player, "," between seat, balance
+// and ante ("1,19.50,0.50|2,9.50,0.50"). The list is the text's one argument and goes in whole.
+inline constexpr MovieTextShape TABLE_ANTES{"poker table", "game state stateGameAnte ", ",|"};
+// "tag" + id, index and the tag's text, parted by blanks; the text's blanks become "_".
+inline constexpr MovieTextShape TABLE_TAG_CHANGED{"poker table", "game state stateTagChanged ", " "};
+// The options, seventeen "," fields; the tag list (field 12) is index|text|index|text.
+inline constexpr MovieTextShape TABLE_OPTIONS{"poker table", "game state updateConfig ", ",|"};
+// Five level fields, one from the next by "|": the stakes ("1,000/2,000") keep their commas.
+inline constexpr MovieTextShape TABLE_LEVEL{"poker table", "game state updateLevel ", "|"};
+// The pool, "#", then the prize rows ending at "%" with "|" between their cells ("1|$1,500.00").
+inline constexpr MovieTextShape TABLE_PRIZES{"poker table", "game state stateUpdatePrizeList ", "#%|"};
+
+// --- The cashier.
+
+// A game's line in the list of game balances: CHANGE|NAME|ID|BALANCE|R or P.
+inline constexpr MovieTextShape CASHIER_GAME_BALANCE{"cashier", "game state stateGameBalance ", "|"};
+// The player's sixteen personal details, one from the next by "|".
+inline constexpr MovieTextShape CASHIER_USER_DETAILS{"cashier", "game state stateUserDetails ", "|"};
+
+// --- The lobby, and the news of every movie.
+
+// The lobby's start: four flags, the nickname, the two tabs and a flag, one from the next by ",".
+inline constexpr MovieTextShape LOBBY_START{"lobby", "game state stateInit ", ","};
+// The lobby's announcements: "~" between them, "|" between the five parts of each.
+inline constexpr MovieTextShape LOBBY_ANNOUNCEMENTS{"lobby", "game state lobbyAnnouncement ", "~|"};
+// The news ticker of every movie: "~" between items, "|" between the seven fields of an item.
+inline constexpr MovieTextShape NEWS{"every movie", "game state news ", "~|"};
+
+// --- The casino games.
+
+// Video poker, roulette and Caribbean stud: the actions list the server gives, the text's one
+// argument, in whatever form the server writes it ("DEAL|CASHOUT" or "DEAL,CASHOUT").
+inline constexpr MovieTextShape CASINO_ACTIONS{"casino game", "game state currentPlayerActions ", ""};
+// Blackjack: the current hand, ",", then the server's actions list, which runs to the end.
+inline constexpr MovieTextShape BLACKJACK_ACTIONS{"blackjack", "game state currentPlayerActions ", ","};
+
+inline constexpr std::array ALL{
+    TABLE_ANTES,          TABLE_TAG_CHANGED,    TABLE_OPTIONS, TABLE_LEVEL,         TABLE_PRIZES,
+    CASHIER_GAME_BALANCE, CASHIER_USER_DETAILS, LOBBY_START,   LOBBY_ANNOUNCEMENTS, NEWS,
+    CASINO_ACTIONS,       BLACKJACK_ACTIONS,
+};
+
+}  // namespace MovieTexts
+
+}  // namespace gaming::client
