@@ -70,6 +70,8 @@ struct Case {
     const char* name;
     std::function<std::string(Text)> build;  // every server value of the text is the given one
     unsigned checks = FIELDS;
+    // A text of the table of movie texts: only its own separators count, each kept to its number.
+    const MovieTextShape* text = nullptr;
 };
 
 Argument details(Text v) {
@@ -150,7 +152,7 @@ std::vector<Case> cases() {
              fields.fill(v);
              return S::getUpdateConfigMsg(fields);
          }},
-        {"tag changed", [](Text v) { return S::getTagChangedMsg(1, 2, v); }, WORDS},
+        {"tag changed", [](Text v) { return S::getTagChangedMsg(1, 2, v); }, WORDS, &MovieTexts::TABLE_TAG_CHANGED},
         {"player sits",
          [](Text v) { return S::getPlayerSitsMsg(v, v, v, true, false, true, v, v, false, NO_MARKS); }},
         {"player details",
@@ -164,9 +166,10 @@ std::vector<Case> cases() {
 
         {"level",
          [](Text v) { return P::getUpdateLevelMsg(tableOf(GameType::TEXAS_HOLDEM_MTT), v, v, -1, 5, v, v); },
-         ENTRIES},
+         ENTRIES, &MovieTexts::TABLE_LEVEL},
         // The rows' "#" and "^" are the server's own separators of rows and columns: the pool here.
-        {"prize list", [](Text v) { return P::getUpdatePrizeListMsg(v, "1^50.00"); }, ENTRIES},
+        {"prize list", [](Text v) { return P::getUpdatePrizeListMsg(v, "1^50.00"); }, ENTRIES,
+         &MovieTexts::TABLE_PRIZES},
         {"rebuy allowed", [](Text v) { return P::getRebuyAllowedMsg(true, v, v, v); }},
         {"player out", [](Text v) { return P::getPlayerOutMsg(v, v, v); }},
         {"jackpot won", [](Text v) { return P::getJackpotWonMsg(v, v, v); }},
@@ -188,6 +191,13 @@ TEST(PokerHostileValuesTest, NoServerValueAddsAFieldToAnyTableText) {
             const Shape got = shapeOf(text);
             const std::string where = std::string(c.name) + " with \"" + value + "\": " + text;
             EXPECT_EQ(got.controls, 0u) << where;
+            if (c.text) {
+                for (char separator : c.text->separators)
+                    EXPECT_EQ(std::count(text.begin(), text.end(), separator),
+                              std::count(plain.begin(), plain.end(), separator))
+                        << where;
+                continue;
+            }
             EXPECT_EQ(got.percents, expected.percents) << where;
             EXPECT_EQ(got.fields, expected.fields) << where;
             if (c.checks & WORDS) EXPECT_EQ(got.blanks, expected.blanks) << where;
