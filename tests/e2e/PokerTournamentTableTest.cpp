@@ -146,15 +146,15 @@ TEST_F(PokerTournamentTableTest, ASitesOwnNamesAntesAndNewsReachTheMoviesAsSent)
 
     EXPECT_TRUE(waitForTranscript("pokergame", "game state stateGameAnte " + antes, 120s)) << trace();
     EXPECT_TRUE(waitForTranscript("pokergame", "system state tournamentName " + name, 30s)) << trace();
-    EXPECT_TRUE(waitForTranscript("cashier",
-                                  "game state stateGameBalance +1|" + name + " - " +
-                                      Tables::PLAYER_TABLE_NAME + "|9102|11.00|P",
-                                  30s))
+    EXPECT_TRUE(waitForTranscript(
+        "cashier",
+        "game state stateGameBalance +1|" + name + " - " + Tables::PLAYER_TABLE_NAME + "|9102|11.00|P", 30s))
         << trace();
 
     // The ticker's two items: the second one's "~" reads as its full-width form.
-    const std::string news = "game state news 1|ticker|Welcome to the sandbox site|0||5000|1~"
-                             "2|ticker|Sunday Million \xEF\xBD\x9E $1,000,000 guaranteed|0||5000|1";
+    const std::string news =
+        "game state news 1|ticker|Welcome to the sandbox site|0||5000|1~"
+        "2|ticker|Sunday Million \xEF\xBD\x9E $1,000,000 guaranteed|0||5000|1";
     EXPECT_TRUE(waitForTranscript("lobby", news, 60s)) << [&] {
         std::string told = "the lobby's news:\n";
         for (const auto& l : transcript("lobby"))

@@ -89,10 +89,10 @@ inline int fieldsOf(Game game, std::string_view command, const Expected& e) {
         {"currentState", 1},          {"replay", 0},
         {"checkForBlackjack", 0},     {"dealerHand", 4},
         {"handDescription", 7},       {"splitHand", 1},
-        {"currentPlayerWinnings", 2},
-        {"insuranceWinnings", 1},     {"currentInsurance", 2},
-        {"currentJackpotBalance", 1}, {"stateWalletBalance", 1},
-        {"movingServers", 0},         {"movedServers", 0},
+        {"currentPlayerWinnings", 2}, {"insuranceWinnings", 1},
+        {"currentInsurance", 2},      {"currentJackpotBalance", 1},
+        {"stateWalletBalance", 1},    {"movingServers", 0},
+        {"movedServers", 0},
     };
     auto find = [command](const auto& rows) -> std::optional<int> {
         for (const auto& row : rows)
@@ -139,7 +139,7 @@ inline std::string fault(Game game, std::string_view text, const Expected& e = {
     // A game's line in the cashier is parted by "|" alone: a "," or "%" of a name parts nothing.
     if (game == Game::CASHIER && command == "stateGameBalance")
         return split(parsed->fields.value_or(""), '|').size() == 5 ? std::string()
-                                                                    : "game line entries in: " + shown;
+                                                                   : "game line entries in: " + shown;
     // The server's actions list runs to the end of its text in the form the server gives it; at
     // blackjack the hand's number comes first, which no value may split.
     if (command == "currentPlayerActions") {

@@ -85,7 +85,8 @@ void tableArguments(GameServerMessage& b, const char* tableName) {
 
 SandboxTournamentTable::SandboxTournamentTable() : state_(std::make_shared<State>()) {}
 
-void SandboxTournamentTable::setTournament(std::optional<std::string> name, std::optional<std::string> antes) {
+void SandboxTournamentTable::setTournament(std::optional<std::string> name,
+                                           std::optional<std::string> antes) {
     std::lock_guard g(tournamentLock);
     tournamentNameSet = std::move(name);
     antesSet = std::move(antes);

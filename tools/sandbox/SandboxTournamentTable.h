@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string>
 
 #include "support/TestRouter.h"
 

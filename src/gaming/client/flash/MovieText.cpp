@@ -31,7 +31,8 @@ std::string_view separatorsOf(MovieField::Place place) {
 }
 
 bool refuses(std::string_view separators, MovieField::Place place, char c) {
-    return separators.find(c) != std::string_view::npos && separatorsOf(place).find(c) != std::string_view::npos;
+    return separators.find(c) != std::string_view::npos &&
+           separatorsOf(place).find(c) != std::string_view::npos;
 }
 
 // The full-width form of a printable ASCII character (U+FF01 to U+FF5E), in UTF-8.

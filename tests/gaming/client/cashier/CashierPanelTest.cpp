@@ -135,10 +135,11 @@ TEST_F(CashierPanel, AGameLineKeepsItsEntriesWhateverTheNamesHold) {
             << movieshape::printableProbe(name);
     }
     // The names a site really gives its games.
-    for (const std::string name : {"Cup - T1 <1/2> & Co", "Sunday $1,000 Guaranteed, Week 3", "50% Rebuy Turbo",
-                                   "Table #3", "Joe's H\xC3\xB4tel"}) {
+    for (const std::string name : {"Cup - T1 <1/2> & Co", "Sunday $1,000 Guaranteed, Week 3",
+                                   "50% Rebuy Turbo", "Table #3", "Joe's H\xC3\xB4tel"}) {
         texts();
-        panel->updateGameBalanceMsg(std::string("+1"), name, std::string("5"), std::string("1,011.00"), false);
+        panel->updateGameBalanceMsg(std::string("+1"), name, std::string("5"), std::string("1,011.00"),
+                                    false);
         EXPECT_EQ(texts(), Strings{"game state stateGameBalance +1|" + name + "|5|1,011.00|P"});
     }
 }

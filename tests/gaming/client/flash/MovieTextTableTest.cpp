@@ -128,7 +128,8 @@ std::vector<Row> legitimate() {
          "game state stateGameAnte 1,19.50,0.50|2,9.50,0.50"},
         {&TABLE_TAG_CHANGED, PokerSetupMessages::getTagChangedMsg(4, 2, "Reg #2"),
          "game state stateTagChanged tag4 2 Reg_#2"},
-        {&TABLE_TAG_CHANGED, PokerSetupMessages::getTagChangedMsg(5, 3, "Fish, loose & 50% d'\xC3\xA9t\xC3\xA9"),
+        {&TABLE_TAG_CHANGED,
+         PokerSetupMessages::getTagChangedMsg(5, 3, "Fish, loose & 50% d'\xC3\xA9t\xC3\xA9"),
          "game state stateTagChanged tag5 3 Fish,_loose_&_50%_d'\xC3\xA9t\xC3\xA9"},
         {&TABLE_OPTIONS, tagList({{1, "Reg #2"}, {2, "50% & 'nit' \xC3\xA9"}}).value_or("none"),
          "1|Reg_#2|2|50%_&_'nit'_\xC3\xA9"},
@@ -139,8 +140,12 @@ std::vector<Row> legitimate() {
          "game state stateGameBalance +1|Sunday $1,000 Guaranteed, Week 3|77|1,500.00|R"},
         {&CASHIER_GAME_BALANCE, gameLine("50% Rebuy Turbo & Table #3 'Chez \xC3\x89lise'", "5.00"),
          "game state stateGameBalance +1|50% Rebuy Turbo & Table #3 'Chez \xC3\x89lise'|77|5.00|R"},
-        {&CASHIER_USER_DETAILS, details("Ana-Mar\xC3\xAD" "a", "12 Rue de l'\xC3\x89glise, Apt #3 & 50%"),
-         "game state stateUserDetails |Mrs|Ana-Mar\xC3\xAD" "a|O'Brien|12 Rue de l'\xC3\x89glise, Apt #3 & 50%|"
+        {&CASHIER_USER_DETAILS,
+         details("Ana-Mar\xC3\xAD"
+                 "a",
+                 "12 Rue de l'\xC3\x89glise, Apt #3 & 50%"),
+         "game state stateUserDetails |Mrs|Ana-Mar\xC3\xAD"
+         "a|O'Brien|12 Rue de l'\xC3\x89glise, Apt #3 & 50%|"
          "S\xC3\xA3o Paulo|||||||||1|0"},
         {&LOBBY_START, lobbyStart("J\xC3\xBCrgen#1 50%'s"),
          "game state stateInit 1,0,1,1,J\xC3\xBCrgen#1 50%'s,,,0"},
@@ -188,9 +193,9 @@ TEST(MovieTextTable, WhatARealSiteSendsArrivesAsSent) {
 TEST(MovieTextTable, AHostileValueAddsNothingThatPartsItsText) {
     for (const Row& row : hostile()) {
         EXPECT_EQ(row.built, row.expected) << row.text->head;
-        EXPECT_TRUE(std::none_of(row.built.begin(), row.built.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
-            << row.built;
+        EXPECT_TRUE(std::none_of(row.built.begin(), row.built.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20;
+        })) << row.built;
     }
 }
 
@@ -201,8 +206,9 @@ TEST(MovieTextTable, EveryTextOfTheTableHasARealAndAHostileRow) {
                                                           &MovieTexts::LOBBY_ANNOUNCEMENTS};
     const std::vector<Row> real = legitimate(), bad = hostile();
     for (const MovieTextShape& text : MovieTexts::ALL) {
-        if (std::any_of(elsewhere.begin(), elsewhere.end(),
-                        [&](const MovieTextShape* t) { return t->head == text.head && t->movie == text.movie; }))
+        if (std::any_of(elsewhere.begin(), elsewhere.end(), [&](const MovieTextShape* t) {
+                return t->head == text.head && t->movie == text.movie;
+            }))
             continue;
         auto has = [&](const std::vector<Row>& rows) {
             return std::any_of(rows.begin(), rows.end(), [&](const Row& r) {

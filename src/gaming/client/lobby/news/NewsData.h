@@ -23,8 +23,8 @@ struct NewsData {
         };
         return std::to_string(newsId) + "|" + code(newsType) + "|" +
                (newsText ? MovieField::freeText(*newsText, MovieTexts::NEWS) : "null") + "|" +
-               code(newsDisplayType) + "|" + code(fsCommand, "") + "|" + std::to_string(newsDisplayTime) + "|" +
-               code(realPlay);
+               code(newsDisplayType) + "|" + code(fsCommand, "") + "|" + std::to_string(newsDisplayTime) +
+               "|" + code(realPlay);
     }
 
     std::optional<std::string> newsType;

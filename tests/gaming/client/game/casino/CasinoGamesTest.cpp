@@ -313,10 +313,12 @@ TEST_F(VideoPokerTest, TheServersActionsListReachesTheMovieInTheFormTheServerGiv
     // The list is the text's one argument: a "," parts nothing there, whatever form the server uses.
     for (const std::string actions : {"DEAL,CASHOUT", "DEAL|CASHOUT", "HOLD,DEAL|CASHOUT"}) {
         const auto shown = texts([&] {
-            panel->handleServerMessage(success(F::DEAL, {arg(N::HAND, "AH,KH,7C,7D,2S"), arg(N::ACTIONS, actions),
-                                                         codeArg(N::CURRENT_STATE, C::DEALT)}));
+            panel->handleServerMessage(
+                success(F::DEAL, {arg(N::HAND, "AH,KH,7C,7D,2S"), arg(N::ACTIONS, actions),
+                                  codeArg(N::CURRENT_STATE, C::DEALT)}));
         });
-        EXPECT_NE(std::find(shown.begin(), shown.end(), "game state currentPlayerActions " + actions), shown.end())
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "game state currentPlayerActions " + actions),
+                  shown.end())
             << actions;
     }
 }

@@ -152,7 +152,8 @@ std::vector<Case> cases() {
              fields.fill(v);
              return S::getUpdateConfigMsg(fields);
          }},
-        {"tag changed", [](Text v) { return S::getTagChangedMsg(1, 2, v); }, WORDS, &MovieTexts::TABLE_TAG_CHANGED},
+        {"tag changed", [](Text v) { return S::getTagChangedMsg(1, 2, v); }, WORDS,
+         &MovieTexts::TABLE_TAG_CHANGED},
         {"player sits",
          [](Text v) { return S::getPlayerSitsMsg(v, v, v, true, false, true, v, v, false, NO_MARKS); }},
         {"player details",
