@@ -28,10 +28,6 @@ std::string_view PokerCommandFormat::wordOrEmpty(Text value) {
     return fitOr(value, Place::WORD, {});
 }
 
-std::string_view PokerCommandFormat::entryOrEmpty(Text value) {
-    return fitOr(value, Place::ENTRY, {});
-}
-
 PokerCommandFormat::Text PokerCommandFormat::asSentList(Text list) {
     return MovieField::fitView(list, Place::LIST);
 }

@@ -49,8 +49,6 @@ public:
     // orNull / orEmpty, and a blank does not fit either.
     static std::string_view wordOrNull(Text value);
     static std::string_view wordOrEmpty(Text value);
-    // One entry of a "|" list inside a field: also "|" and "#" do not fit.
-    static std::string_view entryOrEmpty(Text value);
     // A list the server sends with "," between its items, kept as sent as
     // the last thing of a text: "|", "#", "%" and control characters do not
     // fit (missing when they are there).
