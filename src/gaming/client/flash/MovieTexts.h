@@ -22,6 +22,22 @@ namespace MovieTexts {
 
 // --- The poker table.
 
+// The table's commands whose arguments are "," fields, with lists inside them parted by "|" (seats
+// "1|3", cards "As|Kd", the actions the server gives whole): seats, players' actions, blinds, pots,
+// finances, deals, shown cards, rebuys, breaks, jackpots and the table's pictures.
+inline constexpr MovieTextShape TABLE_FIELDS{"poker table", "game state ", ",|"};
+// The table's commands that also hold free text between "%": the table's start (its name and
+// stakes), chat, hand descriptions, the winners' hands, and the seat records of
+// "stateUpdatePlayerDetails", each of which ends at "%".
+inline constexpr MovieTextShape TABLE_FREE_TEXT{"poker table", "game state ", ",|%"};
+// The table's commands whose arguments are words parted by blanks: "stateUpdateBalance 1,500.00 3",
+// "stateNewGame", the dealer's position, the waiting list's place, "stateUpdateWallet", the player's
+// nickname and pictures, a player's notes and ignoring, and "game error".
+inline constexpr MovieTextShape TABLE_WORDS{"poker table", "game state ", " "};
+// The accolades of the players at the table: a "#" list of "|" pairs.
+inline constexpr MovieTextShape TABLE_ACCOLADES{"poker table", "game state statePlayerAccolades ", "|#"};
+// The tournament's name, the text's whole argument: "Sunday $1,000 Guaranteed, Week 3".
+inline constexpr MovieTextShape TABLE_TOURNAMENT_NAME{"poker table", "system state tournamentName ", ""};
 // The table's antes as the server lists them: one "|" entry per player, "," between seat, balance
 // and ante ("1,19.50,0.50|2,9.50,0.50"). The list is the text's one argument and goes in whole.
 inline constexpr MovieTextShape TABLE_ANTES{"poker table", "game state stateGameAnte ", ",|"};
@@ -59,6 +75,7 @@ inline constexpr MovieTextShape CASINO_ACTIONS{"casino game", "game state curren
 inline constexpr MovieTextShape BLACKJACK_ACTIONS{"blackjack", "game state currentPlayerActions ", ","};
 
 inline constexpr std::array ALL{
+    TABLE_FIELDS,         TABLE_FREE_TEXT,      TABLE_WORDS,   TABLE_ACCOLADES,     TABLE_TOURNAMENT_NAME,
     TABLE_ANTES,          TABLE_TAG_CHANGED,    TABLE_OPTIONS, TABLE_LEVEL,         TABLE_PRIZES,
     CASHIER_GAME_BALANCE, CASHIER_USER_DETAILS, LOBBY_START,   LOBBY_ANNOUNCEMENTS, NEWS,
     CASINO_ACTIONS,       BLACKJACK_ACTIONS,

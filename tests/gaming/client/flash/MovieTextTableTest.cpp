@@ -16,6 +16,7 @@
 #include "gaming/client/flash/MovieTexts.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/blackjack/BlackjackRound.h"
+#include "gaming/client/game/poker/PokerCardMessages.h"
 #include "gaming/client/game/poker/PokerSetupMessages.h"
 #include "gaming/client/game/poker/PokerTableMessages.h"
 #include "gaming/client/game/poker/PokerTableState.h"
@@ -123,7 +124,24 @@ struct Row {
 // separators wherever the text's separators leave them whole, and the lists the server gives.
 std::vector<Row> legitimate() {
     using namespace MovieTexts;
+    using Accolade = std::pair<PokerTableMessages::Text, PokerTableMessages::Text>;
     return {
+        {&TABLE_FIELDS, PokerCardMessages::getGamePlayerShowCardsMsg("3", "As,Kd", 1),
+         "game state stateGamePlayerShowCards 3,As|Kd,1"},
+        {&TABLE_FREE_TEXT,
+         PokerTableMessages::getChatMsg("O'Brien #1", "gg, 50% & more ~ caf\xC3\xA9", false),
+         "game state stateChat O'Brien #1,%gg, 50\xEF\xBC\x85 & more ~ caf\xC3\xA9%"},
+        {&TABLE_WORDS, PokerTableMessages::getUpdateBalanceMsg("1,500.00", "3"),
+         "game state stateUpdateBalance 1,500.00 3"},
+        {&TABLE_WORDS, PokerSetupMessages::getSetPlayerNotesMsg("O'Brien,#1", "calls, 50% & 'shoves'"),
+         "game state setPlayerNotes O'Brien,#1 calls, 50% & 'shoves'"},
+        {&TABLE_ACCOLADES,
+         PokerTableMessages::getPlayerAccoladesMsg(
+             {Accolade{"3", "Final table, 50% ROI"}, Accolade{"5", "Caf\xC3\xA9 'regular'"}}),
+         "game state statePlayerAccolades 3|Final table, 50% ROI#5|Caf\xC3\xA9 'regular'"},
+        {&TABLE_TOURNAMENT_NAME,
+         PokerTournamentMessages::getTournamentNameMsg("Sunday $1,000 Guaranteed, Week 3 #2 50%"),
+         "system state tournamentName Sunday $1,000 Guaranteed, Week 3 #2 50%"},
         {&TABLE_ANTES, PokerTableMessages::getGameAnteMsg("1,19.50,0.50|2,9.50,0.50"),
          "game state stateGameAnte 1,19.50,0.50|2,9.50,0.50"},
         {&TABLE_TAG_CHANGED, PokerSetupMessages::getTagChangedMsg(4, 2, "Reg #2"),
@@ -163,7 +181,22 @@ std::vector<Row> legitimate() {
 // Values that would part their text: each is refused (or, in free text, takes its full-width form).
 std::vector<Row> hostile() {
     using namespace MovieTexts;
+    using Accolade = std::pair<PokerTableMessages::Text, PokerTableMessages::Text>;
     return {
+        // A "," would part the fields and a "|" add a card: positional fields cannot carry them.
+        {&TABLE_FIELDS, PokerCardMessages::getGamePlayerShowCardsMsg("3,9", "As|Kd", 1),
+         "game state stateGamePlayerShowCards null,,1"},
+        {&TABLE_FREE_TEXT, PokerTableMessages::getChatMsg("Eve,9", "hi%,game state x\n", false),
+         "game state stateChat null,%hi\xEF\xBC\x85,game state x%"},
+        {&TABLE_FREE_TEXT, PokerTableMessages::getChatMsg("Eve%9", "hi", false),
+         "game state stateChat null,%hi%"},
+        {&TABLE_WORDS, PokerTableMessages::getUpdateBalanceMsg("1 500.00", "3\n"),
+         "game state stateUpdateBalance null null"},
+        {&TABLE_ACCOLADES, PokerTableMessages::getPlayerAccoladesMsg({Accolade{"3|x", "a#5|b"}}),
+         "game state statePlayerAccolades null|null"},
+        {&TABLE_TOURNAMENT_NAME,
+         PokerTournamentMessages::getTournamentNameMsg("Cup\ngame state endTournament"),
+         "system state tournamentName Cupgame state endTournament"},
         {&TABLE_ANTES, PokerTableMessages::getGameAnteMsg("1,19.50,0.50\ngame state endTournament"),
          "game state stateGameAnte null"},
         {&TABLE_TAG_CHANGED, PokerSetupMessages::getTagChangedMsg(4, 2, "Reg\r2"),
