@@ -49,9 +49,10 @@ bool MovieField::fits(std::string_view value, Place place, std::string_view sepa
                         [&](char c) { return isControl(c) || refuses(separators, place, c); });
 }
 
-std::optional<std::string> MovieField::fit(const std::optional<std::string>& value, Place place) {
+std::optional<std::string> MovieField::fit(const std::optional<std::string>& value, Place place,
+                                           std::string_view separators) {
     if (!value) return std::nullopt;
-    if (!fitView(*value, place)) return std::nullopt;
+    if (!fitView(*value, place, separators)) return std::nullopt;
     return value;
 }
 

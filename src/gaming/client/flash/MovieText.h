@@ -53,8 +53,8 @@ public:
     static bool fits(std::string_view value, Place place, std::string_view separators = EVERY_SEPARATOR);
     // The value when it fits its place; none for no value, and none, logged, for a value that
     // does not fit.
-    static std::optional<std::string> fit(const std::optional<std::string>& value,
-                                          Place place = Place::FIELD);
+    static std::optional<std::string> fit(const std::optional<std::string>& value, Place place = Place::FIELD,
+                                          std::string_view separators = EVERY_SEPARATOR);
     // As fit, for a value the caller keeps: a view of it when it fits, none otherwise.
     static std::optional<std::string_view> fitView(std::optional<std::string_view> value, Place place,
                                                    std::string_view separators = EVERY_SEPARATOR);
@@ -84,10 +84,13 @@ class MovieText {
 public:
     using Place = MovieField::Place;
 
-    // A text that MovieTexts does not list: every separator counts.
-    explicit MovieText(std::string_view head) : text(head) {}
     // A text of the table: its head, and its values held to the separators it really uses.
     explicit MovieText(const MovieTextShape& shape) : text(shape.head), separators(shape.separators) {}
+    // A command of a row that stands for a form many commands share ("game state " and the
+    // separators of a movie's "," texts): the row's head, the command, and the blank after it,
+    // unless the command ends with no argument blank of its own.
+    MovieText(const MovieTextShape& form, std::string_view command, std::string_view blank = " ")
+        : text(std::string(form.head).append(command).append(blank)), separators(form.separators) {}
 
     // A value from outside: its text when it fits its place, else `empty`.
     MovieText& value(const std::optional<std::string>& v, std::string_view empty = "null",
@@ -108,7 +111,7 @@ private:
     void separate();
 
     std::string text;
-    std::string_view separators = MovieField::EVERY_SEPARATOR;
+    std::string_view separators;
     bool first = true;
 };
 

@@ -68,6 +68,14 @@ inline constexpr MovieTextShape NEWS{"every movie", "game state news ", "~|"};
 
 // --- The casino games.
 
+// The commands of video poker, roulette and Caribbean stud: "," between fields, "|" and "#" inside
+// the lists the server or the client makes (cards, bets, redealt hands); a "%" would open free text.
+inline constexpr MovieTextShape CASINO_FIELDS{"casino game", "game state ", ",|#%"};
+// Blackjack's commands, of the same form: hands, winnings, insurance, the dealer's cards.
+inline constexpr MovieTextShape BLACKJACK_FIELDS{"blackjack", "game state ", ",|#%"};
+// Backgammon's commands: "," between fields, the board's points a "|" list.
+inline constexpr MovieTextShape BACKGAMMON_FIELDS{"backgammon", "game state ", ",|#%"};
+
 // Video poker, roulette and Caribbean stud: the actions list the server gives, the text's one
 // argument, in whatever form the server writes it ("DEAL|CASHOUT" or "DEAL,CASHOUT").
 inline constexpr MovieTextShape CASINO_ACTIONS{"casino game", "game state currentPlayerActions ", ""};
@@ -75,10 +83,10 @@ inline constexpr MovieTextShape CASINO_ACTIONS{"casino game", "game state curren
 inline constexpr MovieTextShape BLACKJACK_ACTIONS{"blackjack", "game state currentPlayerActions ", ","};
 
 inline constexpr std::array ALL{
-    TABLE_FIELDS,         TABLE_FREE_TEXT,      TABLE_WORDS,   TABLE_ACCOLADES,     TABLE_TOURNAMENT_NAME,
-    TABLE_ANTES,          TABLE_TAG_CHANGED,    TABLE_OPTIONS, TABLE_LEVEL,         TABLE_PRIZES,
-    CASHIER_GAME_BALANCE, CASHIER_USER_DETAILS, LOBBY_START,   LOBBY_ANNOUNCEMENTS, NEWS,
-    CASINO_ACTIONS,       BLACKJACK_ACTIONS,
+    TABLE_FIELDS,         TABLE_FREE_TEXT,      TABLE_WORDS,      TABLE_ACCOLADES,     TABLE_TOURNAMENT_NAME,
+    TABLE_ANTES,          TABLE_TAG_CHANGED,    TABLE_OPTIONS,    TABLE_LEVEL,         TABLE_PRIZES,
+    CASHIER_GAME_BALANCE, CASHIER_USER_DETAILS, LOBBY_START,      LOBBY_ANNOUNCEMENTS, NEWS,
+    CASINO_FIELDS,        CASINO_ACTIONS,       BLACKJACK_FIELDS, BLACKJACK_ACTIONS,   BACKGAMMON_FIELDS,
 };
 
 }  // namespace MovieTexts

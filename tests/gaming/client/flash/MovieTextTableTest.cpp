@@ -233,19 +233,22 @@ TEST(MovieTextTable, AHostileValueAddsNothingThatPartsItsText) {
 }
 
 TEST(MovieTextTable, EveryTextOfTheTableHasARealAndAHostileRow) {
-    // The casino's actions and the lobby's announcements are built by their panels, whose own
-    // tests hold their rows (CasinoGamesTest, NewsTest).
-    const std::vector<const MovieTextShape*> elsewhere = {&MovieTexts::CASINO_ACTIONS,
-                                                          &MovieTexts::LOBBY_ANNOUNCEMENTS};
+    // The casino games' texts and the lobby's announcements are built by their panels, whose own
+    // tests hold their rows (CasinoGamesTest and BlackjackFlashPanelTest check every text sent
+    // against its shape with the probe values, BackgammonNotationTest the board, NewsTest).
+    const std::vector<const MovieTextShape*> elsewhere = {
+        &MovieTexts::CASINO_FIELDS, &MovieTexts::CASINO_ACTIONS, &MovieTexts::BLACKJACK_FIELDS,
+        &MovieTexts::BACKGAMMON_FIELDS, &MovieTexts::LOBBY_ANNOUNCEMENTS};
     const std::vector<Row> real = legitimate(), bad = hostile();
     for (const MovieTextShape& text : MovieTexts::ALL) {
         if (std::any_of(elsewhere.begin(), elsewhere.end(), [&](const MovieTextShape* t) {
-                return t->head == text.head && t->movie == text.movie;
+                return t->head == text.head && t->movie == text.movie && t->separators == text.separators;
             }))
             continue;
         auto has = [&](const std::vector<Row>& rows) {
             return std::any_of(rows.begin(), rows.end(), [&](const Row& r) {
-                return r.text->head == text.head && r.text->movie == text.movie;
+                return r.text->head == text.head && r.text->movie == text.movie &&
+                       r.text->separators == text.separators;
             });
         };
         EXPECT_TRUE(has(real)) << text.movie << ": " << text.head;
