@@ -55,7 +55,7 @@ std::optional<std::string> translateMove(std::string_view move, PointFn point) {
 // A point of the board is one entry of the movie's "|" list, and value2 and value3 follow it
 // inside the same field.
 bool fitsInField(std::string_view value) {
-    return MovieField::fits(value, MovieField::Place::ENTRY);
+    return MovieField::fits(value, MovieField::Place::ENTRY, MovieTexts::BACKGAMMON_FIELDS.separators);
 }
 
 void refuse(std::string_view what, std::string_view text) {
@@ -66,7 +66,8 @@ void refuse(std::string_view what, std::string_view text) {
 }  // namespace
 
 std::string BackgammonNotation::field(const std::optional<std::string>& value) {
-    return MovieField::field(value);
+    return MovieField::field(value, "null", MovieField::Place::FIELD,
+                             MovieTexts::BACKGAMMON_FIELDS.separators);
 }
 
 std::string BackgammonNotation::lastField(std::string_view value) {

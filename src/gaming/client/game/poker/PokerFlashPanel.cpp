@@ -303,17 +303,20 @@ void PokerFlashPanel::startOnUiThread(const std::shared_ptr<Message>& message, b
         sendGetAccoladesMsg();
         const std::string nick = client ? client->getNickName().value_or("") : std::string();
         // Blanks separate this text's arguments: a name holding one would add an argument.
-        queue("game state nickname " + std::string(PokerCommandFormat::wordOrNull(nick)) + " " +
-              std::string(PokerCommandFormat::wordOrNull(viewType)));
+        queue("game state nickname " +
+              std::string(PokerCommandFormat::wordOrNull(MovieTexts::TABLE_WORDS, nick)) + " " +
+              std::string(PokerCommandFormat::wordOrNull(MovieTexts::TABLE_WORDS, viewType)));
         if (lobbyOptions) {
             mute(lobbyOptions->getGameMute());
             queue("system state adjustVolume " + std::to_string(lobbyOptions->getGameVolume()));
         }
         queue("game state token " + parent->getToken());
         if (auto icons = parent->getClientProperty("url.poker.playerIcons"))
-            queue("game state url PlayerIcons " + std::string(PokerCommandFormat::wordOrEmpty(*icons)));
+            queue("game state url PlayerIcons " +
+                  std::string(PokerCommandFormat::wordOrEmpty(MovieTexts::TABLE_WORDS, *icons)));
         if (auto avatars = parent->getClientProperty("url.poker.avatars"))
-            queue("game state url Avatar " + std::string(PokerCommandFormat::wordOrEmpty(*avatars)));
+            queue("game state url Avatar " +
+                  std::string(PokerCommandFormat::wordOrEmpty(MovieTexts::TABLE_WORDS, *avatars)));
         if (auto bar = ExtensionBarMgr::getInstance()) {
             if (silentStart) {
                 bar->registerBackgroundExtension(*this);
@@ -375,11 +378,11 @@ void PokerFlashPanel::sendStateInit(const Message& m, bool repeat) {
     if (auto cashier = client ? client->getCashierFlashPanel() : nullptr) {
         const bool real = realMoney;
         const std::string balance = real ? cashier->getRealWalletBalance() : cashier->getPlayWalletBalance();
-        queue("game state stateUpdateWallet " + std::string(PokerCommandFormat::wordOrNull(balance)));
+        queue("game state stateUpdateWallet " +
+              std::string(PokerCommandFormat::wordOrNull(MovieTexts::TABLE_WORDS, balance)));
         cashier->addWalletUpdateListener(asWalletListener(), real);
     }
-    if (auto tournament = val(arg(m, N::TOURNAMENT_NAME), 1))
-        queue("system state tournamentName " + movieText(*tournament));
+    if (auto tournament = val(arg(m, N::TOURNAMENT_NAME), 1)) queue(TO::getTournamentNameMsg(*tournament));
     bool finalTable = false;
     if (arg(m, N::LAST_TABLE)) {
         lastTable = true;
@@ -780,18 +783,10 @@ void PokerFlashPanel::processAdminUpdate(const Message& m) {
 void PokerFlashPanel::processAccolades(const Message& m) {
     const Function* fn = m.getFunction();
     if (!fn) return;
-    std::string text = "game state statePlayerAccolades ";
-    bool found = false;
-    const auto& args = fn->getArgument();
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i].getName() != N::ACCOLADE) continue;
-        found = true;
-        // Entries of a "#" list of "|" pairs: a value that would add a pair or a half is null.
-        text += MovieField::field(args[i].getValue1(), "null", MovieField::Place::ENTRY) + "|" +
-                MovieField::field(args[i].getValue2(), "null", MovieField::Place::ENTRY);
-        if (i + 1 < args.size()) text += "#";
-    }
-    if (found) queue(text);
+    std::vector<std::pair<TM::Text, TM::Text>> accolades;
+    for (const Argument& a : fn->getArgument())
+        if (a.getName() == N::ACCOLADE) accolades.emplace_back(v(a.getValue1()), v(a.getValue2()));
+    if (!accolades.empty()) queue(TM::getPlayerAccoladesMsg(accolades));
 }
 
 void PokerFlashPanel::checkPendingDeposit(const Message& m) {
@@ -828,7 +823,8 @@ void PokerFlashPanel::leaveWallet() {
 
 void PokerFlashPanel::walletUpdated(const std::string& balance) {
     if (gameShutdown) return;
-    queue("game state stateUpdateWallet " + std::string(PokerCommandFormat::wordOrNull(balance)));
+    queue("game state stateUpdateWallet " +
+          std::string(PokerCommandFormat::wordOrNull(MovieTexts::TABLE_WORDS, balance)));
 }
 
 void PokerFlashPanel::updateCashierBalance(const Text& seat, const Text& balance) {
@@ -947,9 +943,10 @@ void PokerFlashPanel::autoPostReminder(const std::string& text) {
 void PokerFlashPanel::updateTagOptions(const std::vector<std::shared_ptr<TagOptionsData>>& list) {
     for (const auto& tag : list) {
         if (!tag) continue;
-        std::string text = tag->getTagText().value_or("null");
-        std::replace(text.begin(), text.end(), ' ', '_');
-        queue(SM::getTagChangedMsg(tag->getTagId(), tag->getTagIndex(), View(movieText(text))));
+        // The text goes in as the player wrote it ("Reg #2", "50% loose"): the builder turns its
+        // blanks into "_" and refuses only what would part the text.
+        const std::string text = tag->getTagText().value_or("null");
+        queue(SM::getTagChangedMsg(tag->getTagId(), tag->getTagIndex(), View(text)));
     }
 }
 
@@ -1536,13 +1533,15 @@ void PokerFlashPanel::handleEvent(const ClientEvent& event) {
         case ClientEventType::REMOVE_TAGGED_PLAYER:
             if (auto* data = event.dataAs<TaggedPlayerEventData>())
                 queue("system state statePlayerTag " +
-                      std::string(PokerCommandFormat::wordOrNull(data->nickname)) + " none");
+                      std::string(PokerCommandFormat::wordOrNull(MovieTexts::TABLE_WORDS, data->nickname)) +
+                      " none");
             return;
         case ClientEventType::CHANGE_TAGGED_PLAYER:
             if (auto* data = event.dataAs<TaggedPlayerEventData>())
                 queue("system state statePlayerTag " +
-                      std::string(PokerCommandFormat::wordOrNull(data->nickname)) + " tag" +
-                      std::string(PokerCommandFormat::wordOrNull(data->tagId)));
+                      std::string(PokerCommandFormat::wordOrNull(MovieTexts::TABLE_WORDS, data->nickname)) +
+                      " tag" +
+                      std::string(PokerCommandFormat::wordOrNull(MovieTexts::TABLE_WORDS, data->tagId)));
             return;
         case ClientEventType::NOTES_UPDATE:
             if (auto* data = event.dataAs<UpdatePlayerNoteData>())
