@@ -11,6 +11,7 @@
 namespace {
 
 using namespace e2e;
+using namespace gaming::client;
 
 TEST_F(SiteFixture, ThePlayersGamesAreOnlyThoseHeJoined) {
     // The lobby movie asks for the first of the player's games once the list has had time to
