@@ -17,6 +17,7 @@
 
 #include "SandboxContacts.h"
 #include "SandboxLobby.h"
+#include "SandboxMessages.h"
 #include "SandboxMyGames.h"
 #include "SandboxTournaments.h"
 #include "gaming/client/GameClientFlashHub.h"
@@ -103,11 +104,14 @@ private:
 
 class InProcessLobby : public ::testing::Test {
 protected:
-    static constexpr const char* PLAYER = sandbox::SandboxTournaments::SEATED_PLAYER;
+    static constexpr const char* PLAYER = "RiverRat";
 
     void SetUp() override {
         ensureApplication();
         workers.emplace();
+        // The site knows the player by his name and has no games of his from an earlier test.
+        sandbox::PlayerName::set(PLAYER);
+        sandbox::SandboxTournaments::forgetRegistrations();
         // The client's traces show what it received and the boxes it opened.
         LogMgr::setShowMessages(true);
         for (auto* lists : {&listServer}) {

@@ -58,15 +58,13 @@ protected:
     }
 };
 
-TEST_F(TournamentTest, DetailsFromTheGridThenDeregisterAndRegisterThroughTheRouter) {
+TEST_F(TournamentTest, DetailsFromTheGridThenRegisterAndDeregisterThroughTheRouter) {
     panel->showHideGrid(std::nullopt, "system action showgrid tournament,scheduled,all");
     auto grid = panel->getTable(TableConstants::LOBBY_TOURNAMENT_SCHEDULED_ALL_ID);
     ASSERT_TRUE(grid);
     ASSERT_TRUE(await([&] { return grid->getTable()->rowCount() == 3 && !grid->hasLoadingRow(); }));
-    // The player's games, read after login, have him registered.
-    ASSERT_TRUE(await([&] {
-        return panel->isTournamentRegistered(Tournaments::REGISTERING_ID, Tournaments::REGISTERING_NUMBER);
-    }));
+    // The player's games, read after login, are none: he has registered for nothing yet.
+    ASSERT_TRUE(await([&] { return !listRequests("C").empty(); }));
     ASSERT_TRUE(select(grid, "Sunday Sandbox"));
     emit grid->getTable()->cellDoubleClicked(grid->getTable()->currentRow(), 0);
 
@@ -81,26 +79,13 @@ TEST_F(TournamentTest, DetailsFromTheGridThenDeregisterAndRegisterThroughTheRout
     EXPECT_EQ(value("maxPlayers"), "500");
     EXPECT_EQ(value("totalPayout"), "$1000.00");
     EXPECT_EQ(details()->getPrizesGrid()->getTable()->rowCount(), 3);
-    // A scheduled tournament still registering: times shown, levels not. The site's list of the
-    // player's games has him registered already, so he may only deregister.
+    // A scheduled tournament still registering: times shown, levels not. The player may register.
     EXPECT_FALSE(details()->valueLabel("regStart")->isHidden());
     EXPECT_TRUE(details()->valueLabel("currentLevel")->isHidden());
-    ASSERT_TRUE(await([&] { return button("deregister")->isEnabled(); }));
-    EXPECT_FALSE(button("register")->isEnabled());
-    EXPECT_FALSE(button("goToMyTable")->isEnabled());
-
-    button("deregister")->click();
-    ASSERT_TRUE(awaitReceived(FunctionNameEnum::DEREGISTER, 1));
-    auto dereg = received(FunctionNameEnum::DEREGISTER)[0];
-    EXPECT_EQ(dereg->getInstanceId(), Tournaments::REGISTERING_ID);
-    EXPECT_EQ(dereg->getServerId(), Tournaments::REGISTERING_SERVER);
-    // The router's answer takes the player off: the window now offers registering.
     ASSERT_TRUE(await([&] { return button("register")->isEnabled(); }));
     EXPECT_FALSE(button("deregister")->isEnabled());
+    EXPECT_FALSE(button("goToMyTable")->isEnabled());
     EXPECT_FALSE(panel->isTournamentRegistered(Tournaments::REGISTERING_ID, Tournaments::REGISTERING_NUMBER));
-    // The movie hears of it once.
-    const std::vector<std::string> before = registrationsTold();
-    EXPECT_EQ(before, std::vector<std::string>{"game state setTournamentRegistered false"});
 
     button("register")->click();
     ASSERT_TRUE(awaitReceived(FunctionNameEnum::REGISTER, 1));
@@ -112,8 +97,25 @@ TEST_F(TournamentTest, DetailsFromTheGridThenDeregisterAndRegisterThroughTheRout
     ASSERT_TRUE(await([&] { return button("deregister")->isEnabled(); }));
     EXPECT_FALSE(button("register")->isEnabled());
     EXPECT_TRUE(panel->isTournamentRegistered(Tournaments::REGISTERING_ID, Tournaments::REGISTERING_NUMBER));
-    EXPECT_EQ(registrationsTold(), (std::vector<std::string>{"game state setTournamentRegistered false",
-                                                             "game state setTournamentRegistered true"}));
+    // The movie hears of it once.
+    EXPECT_EQ(registrationsTold(), std::vector<std::string>{"game state setTournamentRegistered true"});
+
+    button("deregister")->click();
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::DEREGISTER, 1));
+    auto dereg = received(FunctionNameEnum::DEREGISTER)[0];
+    EXPECT_EQ(dereg->getInstanceId(), Tournaments::REGISTERING_ID);
+    EXPECT_EQ(dereg->getServerId(), Tournaments::REGISTERING_SERVER);
+    // The router's answer takes the player off: the window offers registering again.
+    ASSERT_TRUE(await([&] { return button("register")->isEnabled(); }));
+    EXPECT_FALSE(button("deregister")->isEnabled());
+    EXPECT_FALSE(panel->isTournamentRegistered(Tournaments::REGISTERING_ID, Tournaments::REGISTERING_NUMBER));
+    EXPECT_EQ(registrationsTold(), (std::vector<std::string>{"game state setTournamentRegistered true",
+                                                             "game state setTournamentRegistered false"}));
+
+    // Registered again, the player is refused a second registration.
+    button("register")->click();
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::REGISTER, 2));
+    ASSERT_TRUE(await([&] { return button("deregister")->isEnabled(); }));
     // A refused registration ("already registered") tells the movie nothing: the player still is.
     auto refused =
         Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, FunctionNameEnum::REGISTER);
@@ -129,12 +131,11 @@ TEST_F(TournamentTest, DetailsFromTheGridThenDeregisterAndRegisterThroughTheRout
     // The refusal's error box comes first; what counts here is that the movie hears nothing, so
     // the window's buttons are only given their time.
     await([&] { return button("register")->isEnabled(); }, 5s);
-    EXPECT_EQ(registrationsTold().size(), 2u);
+    EXPECT_EQ(registrationsTold().size(), 3u);
     // Registering again from the grid while registered sends nothing more.
     panel->registerForSelectedTournament();
     QApplication::processEvents();
-    EXPECT_EQ(received(FunctionNameEnum::REGISTER).size(), 1u);
-    EXPECT_EQ(received(FunctionNameEnum::DEREGISTER).size(), 1u);
+    EXPECT_EQ(received(FunctionNameEnum::REGISTER).size(), 2u);
 
     // Closing only hides the window; the lobby's refresh then leaves it alone.
     details()->getShell()->close();
@@ -153,28 +154,27 @@ TEST_F(TournamentTest, TheGridMenuDeregistersRegistersAndOpensTheDetails) {
     emit menu->aboutToShow();
     for (QAction* a : menu->actions()) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 
-    // The player is registered for Sunday Sandbox: the entry deregisters him.
+    // The player has registered for nothing: the entry registers him for Sunday Sandbox.
+    ASSERT_TRUE(await([&] { return !listRequests("C").empty(); }));
     ASSERT_TRUE(select(grid, "Sunday Sandbox"));
-    ASSERT_TRUE(await([&] {
-        return panel->isTournamentRegistered(Tournaments::REGISTERING_ID, Tournaments::REGISTERING_NUMBER);
-    }));
     emit menu->aboutToShow();
     QAction* entry = menu->actions()[2];
-    EXPECT_EQ(entry->text().toStdString(), "00422");
-    ASSERT_TRUE(entry->isEnabled());
-    entry->trigger();
-    ASSERT_TRUE(awaitReceived(FunctionNameEnum::DEREGISTER, 1));
-    EXPECT_EQ(received(FunctionNameEnum::DEREGISTER)[0]->getInstanceId(), Tournaments::REGISTERING_ID);
-    ASSERT_TRUE(await([&] {
-        return !panel->isTournamentRegistered(Tournaments::REGISTERING_ID, Tournaments::REGISTERING_NUMBER);
-    }));
-    ASSERT_TRUE(select(grid, "Sunday Sandbox"));
-    emit menu->aboutToShow();
     EXPECT_EQ(entry->text().toStdString(), "00433");
     ASSERT_TRUE(entry->isEnabled());
     entry->trigger();
     ASSERT_TRUE(awaitReceived(FunctionNameEnum::REGISTER, 1));
     EXPECT_EQ(received(FunctionNameEnum::REGISTER)[0]->getInstanceId(), Tournaments::REGISTERING_ID);
+    ASSERT_TRUE(await([&] {
+        return panel->isTournamentRegistered(Tournaments::REGISTERING_ID, Tournaments::REGISTERING_NUMBER);
+    }));
+    // Registered, the entry deregisters him.
+    ASSERT_TRUE(select(grid, "Sunday Sandbox"));
+    emit menu->aboutToShow();
+    EXPECT_EQ(entry->text().toStdString(), "00422");
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::DEREGISTER, 1));
+    EXPECT_EQ(received(FunctionNameEnum::DEREGISTER)[0]->getInstanceId(), Tournaments::REGISTERING_ID);
 
     menu->actions()[3]->trigger();
     ASSERT_TRUE(await([&] { return details()->isDisplayed() && value("numRegistered") == "58"; }));
@@ -185,20 +185,20 @@ TEST_F(TournamentTest, ATournamentInPlayShowsItsTablesPlayersAndLevels) {
                                     Tournaments::PLAYING_NUMBER);
     ASSERT_TRUE(await([&] { return details()->getPlayersGrid()->getTable()->rowCount() == 3; }));
     EXPECT_TRUE(details()->isTournamentPlaying());
+    // The players still in, then those out; the player is none of them.
     EXPECT_EQ(column(details()->getPlayersGrid()->getTable(), 1),
-              (std::vector<std::string>{PLAYER, "Gull", "Heron"}));
+              (std::vector<std::string>{"Kestrel", "Gull", "Heron"}));
     EXPECT_EQ(column(details()->getPlayersGrid()->getTable(), 2),
               (std::vector<std::string>{"2250.50", "1500", "$4 (Ticket)"}));
     EXPECT_EQ(details()->getTablesGrid()->getTable()->rowCount(), 2);
     EXPECT_FALSE(details()->valueLabel("currentLevel")->isHidden());
     EXPECT_TRUE(details()->valueLabel("regStart")->isHidden());
     EXPECT_EQ(value("rebuysAllowed"), "00544 (1000 00656 $10)");
-    // The player sits at table 2: his table is a click away; registering is over.
-    EXPECT_TRUE(button("goToMyTable")->isEnabled());
+    EXPECT_EQ(value("playersRemaining"), "2");
+    // He has no table there to go to; registering is over.
+    EXPECT_FALSE(button("goToMyTable")->isEnabled());
     EXPECT_FALSE(button("register")->isEnabled());
-    EXPECT_EQ(
-        details()->getTournamentsPlaying().at(std::to_string(Tournaments::PLAYING_ID)),
-        std::to_string(Tournaments::PLAYING_TABLE_2) + "|5|" + GameType::TEXAS_HOLDEM_MTT.getGameTypeName());
+    EXPECT_EQ(details()->getTournamentsPlaying().count(std::to_string(Tournaments::PLAYING_ID)), 0u);
 
     // The levels window fetches the level structure and lists it.
     QTimer::singleShot(0, [&] {
@@ -281,6 +281,47 @@ TEST_F(TournamentTest, ASitAndGoRowCountsThePlayerFromRegisteringToDeregistering
     ASSERT_TRUE(await([&] { return button("register")->isEnabled(); }));
     relist();
     EXPECT_TRUE(await([&] { return count() == "1/2"; })) << count();
+    sandbox::SandboxPokerTables::configure({});
+}
+
+// Registered for the heads-up sit-and-go, the player is seated at its table once the other seat
+// fills: its details list him and the bot as the players still in, count both as registered and
+// remaining, and offer his table.
+TEST_F(TournamentTest, ASitAndGoInPlayListsItsPlayersAndRemainingAndOffersThePlayersTable) {
+    sandbox::SandboxPokerTables::Settings s;
+    s.fillPause = std::chrono::milliseconds(200);
+    // No hand within the test: the stacks stay as dealt.
+    s.handPause = std::chrono::minutes(10);
+    sandbox::SandboxPokerTables::configure(s);
+    sandbox::SandboxPokerTables tables(&router);
+    router.addResponder(tables.responder());
+    const auto* dash = sandbox::SandboxPokerTables::sitAndGo(3001);
+    ASSERT_TRUE(dash);
+
+    panel->displayTournamentDetails(dash->id, dash->server, dash->number);
+    ASSERT_TRUE(await([&] { return details()->isDisplayed() && button("register")->isEnabled(); }));
+    // Registering, the remaining players are not shown.
+    EXPECT_TRUE(details()->valueLabel("playersRemaining")->isHidden());
+    button("register")->click();
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::REGISTER, 1));
+    // The site opens the table for him (the client joins it), and the details follow.
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::JOIN_GAME, 1));
+    const int64_t table = received(FunctionNameEnum::JOIN_GAME)[0]->getInstanceId();
+    EXPECT_TRUE(await([&] {
+        details()->refreshTournamentDetails();
+        return await([&] { return details()->isTournamentPlaying(); }, 2s);
+    }));
+    ASSERT_TRUE(await([&] { return details()->getPlayersGrid()->getTable()->rowCount() == 2; }));
+    EXPECT_EQ(column(details()->getPlayersGrid()->getTable(), 1),
+              (std::vector<std::string>{"Alice", PLAYER}));
+    EXPECT_EQ(column(details()->getPlayersGrid()->getTable(), 2), (std::vector<std::string>{"1500", "1500"}));
+    EXPECT_EQ(value("numRegistered"), "2");
+    EXPECT_EQ(value("playersRemaining"), "2");
+    EXPECT_FALSE(details()->valueLabel("playersRemaining")->isHidden());
+    EXPECT_TRUE(button("goToMyTable")->isEnabled());
+    EXPECT_EQ(details()->getTournamentsPlaying().at(std::to_string(dash->id)),
+              std::to_string(table) + "|" + std::to_string(dash->server) + "|" +
+                  GameType::TEXAS_HOLDEM_MTT.getGameTypeName());
     sandbox::SandboxPokerTables::configure({});
 }
 

@@ -136,6 +136,20 @@ std::string SandboxLobby::sitAndGos() {
 namespace {
 
 std::atomic<SandboxLobby::RegisteredCounter> registeredCounter{nullptr};
+std::atomic<SandboxLobby::PlayerReader> playerReader{nullptr};
+
+// A listing with each record of `stride` fields after the header handed to `edit`, which may
+// change its fields.
+template <typename Edit>
+std::string relisted(const std::string& listing, size_t stride, Edit edit) {
+    std::vector<std::string> fields;
+    std::istringstream in(listing);
+    for (std::string field; std::getline(in, field, '|');) fields.push_back(field);
+    for (size_t i = 1; i + stride <= fields.size(); i += stride) edit(&fields[i]);
+    std::string text;
+    for (size_t i = 0; i < fields.size(); ++i) text += (i ? "|" : "") + fields[i];
+    return text;
+}
 
 }  // namespace
 
@@ -143,20 +157,43 @@ void SandboxLobby::countRegisteredWith(RegisteredCounter counter) {
     registeredCounter = counter;
 }
 
+void SandboxLobby::readPlayersWith(PlayerReader reader) {
+    playerReader = reader;
+}
+
 std::string SandboxLobby::sitAndGosNow() {
     const RegisteredCounter counter = registeredCounter;
     if (!counter) return sitAndGos();
-    // Records of 21 fields after the header; the registered players are field 12.
-    constexpr size_t FIELDS = 21, REGISTERED = 12;
-    std::vector<std::string> fields;
-    std::istringstream in(sitAndGos());
-    for (std::string field; std::getline(in, field, '|');) fields.push_back(field);
-    for (size_t i = 1; i + FIELDS <= fields.size(); i += FIELDS)
-        fields[i + REGISTERED] =
-            std::to_string(counter(std::atoll(fields[i].c_str()), std::atoi(fields[i + REGISTERED].c_str())));
-    std::string text;
-    for (size_t i = 0; i < fields.size(); ++i) text += (i ? "|" : "") + fields[i];
-    return text;
+    // Records of 21 fields; the registered players are field 12.
+    return relisted(sitAndGos(), 21, [counter](std::string* record) {
+        record[12] = std::to_string(counter(std::atoll(record[0].c_str()), std::atoi(record[12].c_str())));
+    });
+}
+
+std::string SandboxLobby::ringGamesNow(const std::string& category) {
+    const PlayerReader reader = playerReader;
+    if (!reader) return ringGames(category);
+    // Records of 18 fields; the seated players are field 9, those waiting field 11.
+    return relisted(ringGames(category), 18, [reader](std::string* record) {
+        const auto players = reader(std::atoll(record[0].c_str()));
+        if (!players) return;
+        int seated = 0, waiting = 0;
+        for (const TablePlayer& p : *players) ++(p.waitingPlace > 0 ? waiting : seated);
+        record[9] = std::to_string(seated);
+        record[11] = std::to_string(waiting);
+    });
+}
+
+std::string SandboxLobby::playersNow(int64_t id) {
+    const PlayerReader reader = playerReader;
+    const auto players = reader ? reader(id) : std::nullopt;
+    if (!players) return SandboxLobby::players();
+    // lead, nickname, waiting place, chips, status ("P" seated, "A" waiting), note
+    std::vector<std::vector<std::string>> records;
+    for (const TablePlayer& p : *players)
+        records.push_back({"1", p.name, std::to_string(p.waitingPlace), p.waitingPlace > 0 ? "0" : p.chips,
+                           p.waitingPlace > 0 ? "A" : "P", ""});
+    return join(records);
 }
 
 std::string SandboxLobby::backgammonGames() {
@@ -200,21 +237,21 @@ testsupport::GameListServer::Reply SandboxLobby::answer(const testsupport::GameL
             // "Omaha HiLo" also holds "Omaha": each name is taken once.
             remaining.replace(at, std::string(category).size(),
                               std::string(std::string(category).size(), '#'));
-            const std::string records = ringGames(category);
+            const std::string records = ringGamesNow(category);
             listing += records.substr(std::string("sandbox").size());
         }
         return withData(listing);
     }
     if (code == "Z") return withData(backgammonGames());
-    if (code == "D") return withData(players());
+    if (code == "D") return withData(playersNow(f.size() > 4 ? std::atoll(f[4].c_str()) : 0));
     if (code == "Y") return withData(std::to_string(ONLINE_PLAYERS));
     // The news: a site's words may hold the ticker's own "~" (one item all the same).
     if (code == "O")
         return withData(
             "2|1|ticker|Welcome to the sandbox site|0||5000|1|"
             "2|ticker|Sunday Million ~ $1,000,000 guaranteed|0||5000|1");
-    // The player's games: one tournament he is registered for, not yet at a table.
-    if (code == "C") return withData("1|0|4|1|Sunday Sandbox|Registering|77001|2001");
+    // The player's games: the lists alone know of none (the site's record of them answers first).
+    if (code == "C") return withData("0");
     if (code == "AC" || code == "AD") return withData("0");
     return nothingToList();
 }

@@ -4,7 +4,9 @@
 // game-list servers' frame. Requests it has nothing for get the "nothing to list" result.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/GameListServer.h"
 
@@ -29,6 +31,22 @@ public:
     static std::string backgammonGames();
     static std::string tournaments();
     static std::string players();
+
+    // One player of a ring table: seated with his chips, or on its waiting list at his place.
+    struct TablePlayer {
+        std::string name;
+        std::string chips;
+        int waitingPlace = 0;
+    };
+    // The players of the table with this id as the site's tables have them; none for a table
+    // they do not deal.
+    using PlayerReader = std::optional<std::vector<TablePlayer>> (*)(int64_t id);
+    static void readPlayersWith(PlayerReader reader);
+    // The ring games of a category as the tables stand: each one's seated and waiting players
+    // as the reader gives them, else as listed.
+    static std::string ringGamesNow(const std::string& category);
+    // The player list of the table with this id as it stands (without a reader: players()).
+    static std::string playersNow(int64_t id);
     static constexpr int ONLINE_PLAYERS = 137;
 };
 

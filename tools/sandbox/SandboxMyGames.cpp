@@ -1,9 +1,12 @@
 #include "SandboxMyGames.h"
 
 #include "SandboxLobby.h"
+#include "SandboxPokerTables.h"
+#include "SandboxTournaments.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/xml/XMLParser.h"
+#include "support/TestRouter.h"
 
 namespace sandbox {
 
@@ -16,9 +19,22 @@ using C = ArgumentCodeEnum;
 }  // namespace
 
 std::string SandboxMyGames::listing() {
+    std::vector<SandboxPokerTables::PlayersGame> games = SandboxPokerTables::playersGames();
+    // The scheduled tournaments: registered, not at a table yet (the one in play takes nobody new).
+    for (const int64_t id : SandboxTournaments::registrations()) {
+        const bool playing = id == SandboxTournaments::PLAYING_ID;
+        games.push_back(
+            {0, playing ? SandboxTournaments::PLAYING_SERVER : SandboxTournaments::REGISTERING_SERVER, 1,
+             playing ? "Pot Limit Turbo" : "Sunday Sandbox", playing ? "In Progress" : "Registering",
+             playing ? SandboxTournaments::PLAYING_NUMBER : SandboxTournaments::REGISTERING_NUMBER, id});
+    }
     // count | instance, server, game type, name, state, game number, tournament instance
-    return "2|" + std::to_string(WAITING_TABLE_ID) + "|" + std::to_string(WAITING_SERVER_ID) + "|1|" +
-           WAITING_TABLE_NAME + "|A|0|0|0|4|1|Sunday Sandbox|Registering|77001|2001";
+    std::string text = std::to_string(games.size());
+    for (const auto& g : games)
+        text += "|" + std::to_string(g.instance) + "|" + std::to_string(g.server) + "|" +
+                std::to_string(g.gameType) + "|" + g.name + "|" + g.status + "|" + std::to_string(g.number) +
+                "|" + std::to_string(g.tournament);
+    return text;
 }
 
 testsupport::GameListServer::Reply SandboxMyGames::answer(
@@ -34,9 +50,16 @@ testsupport::GameListServer::Reply SandboxMyGames::answer(
 }
 
 std::optional<std::vector<std::string>> SandboxMyGames::answerRouter(const Message& request) {
-    if (request.getInstanceId() != WAITING_TABLE_ID ||
-        request.getFunctionName() != FunctionNameEnum::UPDATE_PLAYER)
+    // The client asks about a table it only waits for without the player's details.
+    if (request.getFunctionName() != FunctionNameEnum::UPDATE_PLAYER ||
+        XMLParser::getArgument(request, N::PLAYER_DETAILS))
         return std::nullopt;
+    const SandboxPokerTables::Listed* table = nullptr;
+    for (const auto& g : SandboxPokerTables::playersGames())
+        if (g.instance == request.getInstanceId() && g.status == "A")
+            for (const auto& t : SandboxPokerTables::listedTables())
+                if (t.id == g.instance) table = &t;
+    if (!table) return std::nullopt;
     auto r = Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, FunctionNameEnum::UPDATE_PLAYER);
     r->setId(request.getId());
     r->setInstanceId(request.getInstanceId());
@@ -46,11 +69,11 @@ std::optional<std::vector<std::string>> SandboxMyGames::answerRouter(const Messa
     Argument result(N::RESULT);
     result.setCode1(C::SUCCESS);
     arguments.push_back(result);
-    // The stakes of the table as the lobby lists it: play-money hold'em, pot limit, 1.00/2.00.
-    arguments.push_back(Argument::data(N::GAME_NAME, WAITING_TABLE_NAME));
-    arguments.push_back(Argument::data(N::GAME_TYPE_ID, "1"));
-    arguments.push_back(Argument::data(N::GAME_LIMIT_TYPE, "P"));
-    arguments.push_back(Argument::data(N::MIN_STAKE, "2.00"));
+    // The stakes of the table as the lobby lists it.
+    arguments.push_back(Argument::data(N::GAME_NAME, table->name));
+    arguments.push_back(Argument::data(N::GAME_TYPE_ID, std::to_string(table->gameType)));
+    arguments.push_back(Argument::data(N::GAME_LIMIT_TYPE, table->limit));
+    arguments.push_back(Argument::data(N::MIN_STAKE, holdem::money(table->bigBlind)));
     return std::vector<std::string>{XMLParser::marshal(*r)};
 }
 

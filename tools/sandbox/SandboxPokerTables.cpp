@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -237,6 +238,8 @@ struct SandboxPokerTables::State {
     // Of each sit-and-go: how many times it has been played, and the table of the latest.
     std::map<int64_t, int> runs;
     std::map<int64_t, int64_t> currentTable;
+    // The ring tables whose waiting lists the player stands on.
+    std::set<int64_t> waitingAt;
     // The ids of the site's notices: above those the sandbox's other parts give (the cashier's),
     // below those tests push themselves.
     int64_t noticeId = 20000;
@@ -406,6 +409,43 @@ struct SandboxPokerTables::State {
     static int32_t tournamentGameType(const ListedSitAndGo& g) {
         const GameType& type = isOmaha(g.gameType) ? GameType::OMAHA_MTT : GameType::TEXAS_HOLDEM_MTT;
         return g.realMoney ? type.getRealMoneyGameTypeId() : type.getPlayMoneyGameTypeId();
+    }
+
+    // The players of a ring table or a sit-and-go's table, as the lobby lists them.
+    std::optional<std::vector<SandboxLobby::TablePlayer>> playersAt(int64_t id) {
+        const Table* t = nullptr;
+        if (auto at = tables.find(id); at != tables.end())
+            t = &at->second;
+        else if (const Listed* l = listed(id))
+            t = &table(*l);
+        else if (const ListedSitAndGo* running = runningSitAndGo(id))
+            t = &runningTable(*running);
+        if (!t) return std::nullopt;
+        std::vector<SandboxLobby::TablePlayer> out;
+        for (const auto& [seat, p] : t->dealer.players()) out.push_back({p.name, money(p.stack), 0});
+        if (waitingAt.count(id)) out.push_back({PlayerName::get(), "", 1});
+        return out;
+    }
+
+    std::vector<PlayersGame> playersGames() const {
+        std::vector<PlayersGame> out;
+        for (const auto& [id, t] : tables) {
+            if (!t.playerSeat) continue;
+            if (!t.tournament) {
+                out.push_back({id, t.info.server, t.info.gameType, t.info.name, "P", 0, 0});
+                continue;
+            }
+            if (t.tournament->finished) continue;
+            const ListedSitAndGo& g = *t.tournament->listed;
+            // Registered and waiting for the table: the tournament alone; at it, the table.
+            if (t.tournament->opened)
+                out.push_back({id, t.info.server, tournamentGameType(g), g.name, "P", g.number, g.id});
+            else
+                out.push_back({0, g.server, tournamentGameType(g), g.name, "Registering", g.number, g.id});
+        }
+        for (const int64_t id : waitingAt)
+            if (const Listed* l = listed(id)) out.push_back({id, l->server, l->gameType, l->name, "A", 0, 0});
+        return out;
     }
 
     // ---- Messages
@@ -1056,6 +1096,8 @@ struct SandboxPokerTables::State {
             t.nick = PlayerName::get();
             t.playerSeat = s;
             t.dealer.sit(s, {t.nick, *amount, false});
+            // Seated, he waits no more.
+            waitingAt.erase(t.info.id);
             auto join = message(t, MessageTypeEnum::RESPONSE, F::JOIN_GAME, m.getId());
             join.success().add(values(N::EVENT, {{2, std::to_string(s)}, {3, t.nick}, {4, money(*amount)}},
                                       {{1, C::JOIN_GAME}}));
@@ -1142,6 +1184,38 @@ SandboxPokerTables::SandboxPokerTables(testsupport::TestRouter* router,
         const ListedSitAndGo* g = sitAndGo(id);
         return g ? registered(*g, listed) : listed;
     });
+    SandboxLobby::readPlayersWith(&playersAt);
+}
+
+std::optional<std::vector<SandboxLobby::TablePlayer>> SandboxPokerTables::playersAt(int64_t id) {
+    const std::shared_ptr<State> state = current();
+    if (!state) return std::nullopt;
+    std::lock_guard l(state->lock);
+    return state->playersAt(id);
+}
+
+std::vector<SandboxPokerTables::PlayersGame> SandboxPokerTables::playersGames() {
+    const std::shared_ptr<State> state = current();
+    if (!state) return {};
+    std::lock_guard l(state->lock);
+    return state->playersGames();
+}
+
+testsupport::TestRouter::Responder SandboxPokerTables::waitingLists() {
+    std::shared_ptr<State> state = state_;
+    return [state](const Message& m) -> std::optional<std::vector<std::string>> {
+        const auto f = m.getFunctionName();
+        if (f != F::ADD_TO_WAITLIST && f != F::REMOVE_FROM_WAITLIST) return std::nullopt;
+        std::lock_guard l(state->lock);
+        const int64_t id = m.getInstanceId();
+        const auto at = state->tables.find(id);
+        const bool seated = at != state->tables.end() && at->second.playerSeat;
+        if (*f == F::REMOVE_FROM_WAITLIST)
+            state->waitingAt.erase(id);
+        else if (State::listed(id) && !seated)
+            state->waitingAt.insert(id);
+        return std::nullopt;
+    };
 }
 
 std::optional<SandboxPokerTables::SitAndGoTable> SandboxPokerTables::tableInPlay(int64_t sitAndGoId) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "SandboxDealer.h"
+#include "SandboxLobby.h"
 #include "support/TestRouter.h"
 
 namespace sandbox {
@@ -99,6 +100,26 @@ public:
     // and the player while he waits for its table to open.
     static int registered(const ListedSitAndGo& g, int listed);
 
+    // Of the sandbox's site (as above): the players of the table with this id as the lobby lists
+    // them, those seated with their chips and the player on its waiting list; none for an id that
+    // is no ring table or sit-and-go table of the site. A ring table not opened yet is set up
+    // with its bots, so that the lobby lists whom the player will find there.
+    static std::optional<std::vector<SandboxLobby::TablePlayer>> playersAt(int64_t id);
+    // One of the player's games as the site's my-games listing gives it: the table (0 for a
+    // tournament he waits to be seated in), its server, game type and name, his status there
+    // ("P" playing, "A" waiting, a tournament's state), and a tournament's number and id.
+    struct PlayersGame {
+        int64_t instance = 0;
+        int32_t server = 0;
+        int32_t gameType = 0;
+        std::string name;
+        std::string status;
+        int64_t number = 0;
+        int64_t tournament = 0;
+    };
+    // The tables he sits at, the waiting lists he stands on and the sit-and-gos he is in.
+    static std::vector<PlayersGame> playersGames();
+
     // How the tables of the sites of this process play (tests fix them; tests run one site at a
     // time). Applies to tables first opened after the call.
     struct Settings {
@@ -133,6 +154,9 @@ public:
 
     // The router's responder for the tables' messages.
     testsupport::TestRouter::Responder responder();
+    // The router's part that keeps the tables' waiting lists: it notes the player's joining and
+    // leaving one and leaves the answer to the parts after it (the site's waiting lists).
+    testsupport::TestRouter::Responder waitingLists();
 
 private:
     struct State;

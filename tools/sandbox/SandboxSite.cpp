@@ -134,8 +134,9 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     if (!fs::exists(options_.installDir / "client.exe"))
         throw std::runtime_error("No client.exe in " + options_.installDir.string());
     fs::create_directories(options_.siteDir);
-    // A new site: nobody has logged in yet.
+    // A new site: nobody has logged in yet, nor registered for anything.
     PlayerName::reset();
+    SandboxTournaments::forgetRegistrations();
 
     router_ = std::make_unique<testsupport::TestRouter>();
     router_->setPassword(options_.password);
@@ -160,11 +161,14 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->addResponder(&SandboxContacts::answer);
     router_->addResponder(&SandboxTournaments::answer);
     router_->addResponder(SandboxCashier::responder(cashier_));
+    // The lobby's tables and sit-and-gos, their buy-ins and cash-outs through the cashier's
+    // balances; they keep who waits for them, which the waiting lists answer.
+    SandboxPokerTables tables(router_.get(), cashier_);
+    router_->addResponder(tables.waitingLists());
     router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));
     router_->addResponder(&SandboxMyGames::answerRouter);
-    // Last: the lobby's tables and sit-and-gos deal what the parts above leave to them, their
-    // buy-ins and cash-outs through the cashier's balances.
-    router_->addResponder(SandboxPokerTables(router_.get(), cashier_).responder());
+    // Last: the tables deal what the parts above leave to them.
+    router_->addResponder(tables.responder());
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
     master_->setResponder(SandboxQuickStart::withRandomGames(&SandboxMyGames::answer));

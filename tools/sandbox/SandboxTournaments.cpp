@@ -1,5 +1,8 @@
 #include "SandboxTournaments.h"
 
+#include <mutex>
+#include <set>
+
 #include "SandboxLobby.h"
 #include "SandboxPokerTables.h"
 #include "gaming/client/game/GameType.h"
@@ -87,6 +90,9 @@ std::vector<std::string> detailFields(int64_t id, int32_t server, int64_t number
             "60"};
 }
 
+std::mutex registrationLock;
+std::set<int64_t> registeredFor;
+
 std::shared_ptr<Message> toClient(FunctionNameEnum function, const Message& request) {
     auto m = Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, function);
     m->setId(request.getId());
@@ -131,6 +137,8 @@ std::string SandboxTournaments::details(int64_t instanceId) {
         f[8] = holdem::money(g->fee);
         f[15] = g->limit;
         f[18] = registered;
+        // Before it starts, every one registered is still in.
+        f[19] = registered;
         f[21] = std::to_string(g->seats);
         f[22] = std::to_string(g->seats);
         f[24] = status;
@@ -150,6 +158,9 @@ std::string SandboxTournaments::details(int64_t instanceId) {
             return join(f);
         }
         if (g->registering) f[24] = f[45] = "In Progress";
+        // At its table every seat was taken; those still in are those seated.
+        f[18] = std::to_string(g->seats);
+        f[19] = std::to_string(table->seated.size());
         f[30] = "Level " + std::to_string(table->level);
         f[31] = "Level " + std::to_string(table->level + 1);
         // Its one table: instance, server, game type, table number, -, tournament, players, and the
@@ -203,13 +214,23 @@ std::string SandboxTournaments::details(int64_t instanceId) {
                            "2250.50"});
         // Two players and one result: tournament, number, nickname, table, seat, chips, place,
         // winnings, coupon, refund.
-        f.insert(f.end(), {"3", tournament, number, "Gull",        "1", "4", "1500.00", "0", "",     "",
-                           "N", tournament, number, SEATED_PLAYER, "2", "6", "2250.50", "0", "",     "",
-                           "N", tournament, number, "Heron",       "0", "0", "0",       "3", "4.00", "Ticket",
-                           "N"});
+        f.insert(f.end(), {"3",       tournament, number, "Gull",     "1",    "4",        "1500.00", "0",
+                           "",        "",         "N",    tournament, number, "Kestrel",  "2",       "6",
+                           "2250.50", "0",        "",     "",         "N",    tournament, number,    "Heron",
+                           "0",       "0",        "0",    "3",        "4.00", "Ticket",   "N"});
         return join(f);
     }
     return "";
+}
+
+std::vector<int64_t> SandboxTournaments::registrations() {
+    std::lock_guard g(registrationLock);
+    return {registeredFor.begin(), registeredFor.end()};
+}
+
+void SandboxTournaments::forgetRegistrations() {
+    std::lock_guard g(registrationLock);
+    registeredFor.clear();
 }
 
 std::string SandboxTournaments::levels() {
@@ -235,6 +256,13 @@ std::optional<std::vector<std::string>> SandboxTournaments::answer(const Message
         return std::nullopt;
     // The sit-and-gos' tables take their own players (SandboxPokerTables).
     if (SandboxPokerTables::sitAndGo(request.getInstanceId())) return std::nullopt;
+    {
+        std::lock_guard g(registrationLock);
+        if (function == FunctionNameEnum::REGISTER)
+            registeredFor.insert(request.getInstanceId());
+        else
+            registeredFor.erase(request.getInstanceId());
+    }
     auto r = toClient(*function, request);
     auto& args = r->getFunction()->getArgument();
     Argument result(ArgumentNameEnum::RESULT);

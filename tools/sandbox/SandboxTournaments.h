@@ -1,7 +1,7 @@
 #pragma once
 // The sandbox site's tournaments beyond the lobby's lists: the details of each listed tournament
 // (its tables, players, results and prizes), the level structures, and the router's answers to
-// registering and deregistering, which always succeed.
+// registering and deregistering, which always succeed and are kept as the player's.
 
 #include <cstdint>
 #include <optional>
@@ -25,14 +25,17 @@ public:
     static constexpr int64_t PLAYING_TABLE_1 = 9101;
     static constexpr int64_t PLAYING_TABLE_2 = 9102;
     static constexpr int32_t LEVEL_STRUCTURE = 7;
-    // The player who sits at the tournament in play (table 2).
-    static constexpr const char* SEATED_PLAYER = "RiverRat";
 
     // A game-list responder: the details ("S") and levels ("W") listings; none for anything else.
     static std::optional<testsupport::GameListServer::Reply> listing(
         const testsupport::GameListServer::Request& request);
     // A router responder: the answers to REGISTER and DEREGISTER; none for anything else.
     static std::optional<std::vector<std::string>> answer(const gaming::client::Message& request);
+
+    // The scheduled tournaments the player has registered for (their instance ids), which the
+    // router's answers keep; a new site forgets them.
+    static std::vector<int64_t> registrations();
+    static void forgetRegistrations();
 
     // The listings as the servers send them (the details without the frame).
     static std::string details(int64_t instanceId);
