@@ -115,7 +115,7 @@ std::string MovieField::printable(std::string_view value) {
 }
 
 void MovieText::separate() {
-    if (!first) text.push_back(',');
+    if (!first) text.push_back(between);
     first = false;
 }
 

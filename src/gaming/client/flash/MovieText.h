@@ -78,19 +78,23 @@ public:
 };
 
 // A movie text built field by field: the head ("game state deal ") and then each field, one from
-// the next by ",". Server and player values go in through `value` (the field rule above); only
-// what the client makes itself (numbers, amounts, flags, lists of its own) goes in through `own`.
+// the next by its row's separator ("," unless the row says otherwise). Server and player values go in through
+// `value` (the field rule above); only what the client makes itself (numbers, amounts, flags, lists of its
+// own) goes in through `own`.
 class MovieText {
 public:
     using Place = MovieField::Place;
 
     // A text of the table: its head, and its values held to the separators it really uses.
-    explicit MovieText(const MovieTextShape& shape) : text(shape.head), separators(shape.separators) {}
+    explicit MovieText(const MovieTextShape& shape)
+        : text(shape.head), separators(shape.separators), between(shape.between) {}
     // A command of a row that stands for a form many commands share ("game state " and the
     // separators of a movie's "," texts): the row's head, the command, and the blank after it,
     // unless the command ends with no argument blank of its own.
     MovieText(const MovieTextShape& form, std::string_view command, std::string_view blank = " ")
-        : text(std::string(form.head).append(command).append(blank)), separators(form.separators) {}
+        : text(std::string(form.head).append(command).append(blank)),
+          separators(form.separators),
+          between(form.between) {}
 
     // A value from outside: its text when it fits its place, else `empty`.
     MovieText& value(const std::optional<std::string>& v, std::string_view empty = "null",
@@ -112,6 +116,7 @@ private:
 
     std::string text;
     std::string_view separators;
+    char between;
     bool first = true;
 };
 

@@ -13,6 +13,8 @@ struct MovieTextShape {
     std::string_view movie;
     std::string_view head;
     std::string_view separators;
+    // What stands between two values that the builder puts one after the other (MovieText).
+    char between = ',';
 };
 
 // The texts whose separators the builders look up here, by the movie that reads them. Each row
@@ -82,11 +84,23 @@ inline constexpr MovieTextShape CASINO_ACTIONS{"casino game", "game state curren
 // Blackjack: the current hand, ",", then the server's actions list, which runs to the end.
 inline constexpr MovieTextShape BLACKJACK_ACTIONS{"blackjack", "game state currentPlayerActions ", ","};
 
+// --- The hand-history viewer.
+
+// The player's nickname, the text's one argument.
+inline constexpr MovieTextShape HISTORY_NICKNAME{"hand history", "game state nickname ", ""};
+// The menu, XML whose attribute values are escaped: in a callback "," parts the day, the table
+// and the hand, and "|" each one's label from its data. The table's file name may hold ",", as
+// the viewer reads the table up to the last ",".
+inline constexpr MovieTextShape HISTORY_MENU{"hand history", "game state handHistory ", ",|"};
+// One hand as the viewer stored it, the text's one argument.
+inline constexpr MovieTextShape HISTORY_DETAILS{"hand history", "game state details ", ""};
+
 inline constexpr std::array ALL{
     TABLE_FIELDS,         TABLE_FREE_TEXT,      TABLE_WORDS,      TABLE_ACCOLADES,     TABLE_TOURNAMENT_NAME,
     TABLE_ANTES,          TABLE_TAG_CHANGED,    TABLE_OPTIONS,    TABLE_LEVEL,         TABLE_PRIZES,
     CASHIER_GAME_BALANCE, CASHIER_USER_DETAILS, LOBBY_START,      LOBBY_ANNOUNCEMENTS, NEWS,
     CASINO_FIELDS,        CASINO_ACTIONS,       BLACKJACK_FIELDS, BLACKJACK_ACTIONS,   BACKGAMMON_FIELDS,
+    HISTORY_NICKNAME,     HISTORY_MENU,         HISTORY_DETAILS,
 };
 
 }  // namespace MovieTexts

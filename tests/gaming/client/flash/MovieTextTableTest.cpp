@@ -21,12 +21,14 @@
 #include "gaming/client/game/poker/PokerTableMessages.h"
 #include "gaming/client/game/poker/PokerTableState.h"
 #include "gaming/client/game/poker/PokerTournamentMessages.h"
+#include "gaming/client/handhistory/HandHistoryFlashPanel.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
 #include "gaming/client/lobby/news/NewsProcessor.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
+#include "support/QuietFlashHub.h"
 
 namespace gaming::client {
 namespace {
@@ -114,6 +116,28 @@ std::string blackjackActions(const std::string& actions) {
     return "no actions text";
 }
 
+// The hand-history menu of one hand at one table, as the viewer sends it.
+std::string handMenu(const std::string& table, const std::string& hand) {
+    QuietFlashHub hub;
+    auto viewer = std::make_shared<HandHistoryFlashPanel>(&hub, nullptr, nullptr, nullptr, 0, 0);
+    std::string text =
+        HandHistoryFlashPanel::menuText(viewer->getGameListMessage("2026/03/01|20260301", table, hand));
+    viewer->shutdown();
+    return text;
+}
+
+// The menu's frame around one table's list, with the table's label as its callback carries it.
+std::string handMenuOf(const std::string& label, const std::string& shownLabel, const std::string& file,
+                       const std::string& games) {
+    const std::string day = "2026/03/01|20260301";
+    return "game state handHistory <hand-history label=\"'s Hand History\" data=\"\"><date "
+           "label=\"2026/03/01\" "
+           "data=\"20260301\" callback=\"system action dateHandHistory " +
+           day + "\">\r\n<table label=\"" + shownLabel + "\" data=\"" + file +
+           "\" callback=\"system action tableHandHistory " + day + "," + label + "|" + file + "\">\r\n" +
+           games + "</table>\r\n</date>\r\n</hand-history>";
+}
+
 struct Row {
     const MovieTextShape* text;
     std::string built;
@@ -175,6 +199,24 @@ std::vector<Row> legitimate() {
         {&BLACKJACK_ACTIONS, blackjackActions("HIT,STAND,DOUBLE_DOWN"),
          "game state currentPlayerActions 1,HIT,STAND,DOUBLE_DOWN"},
         {&BLACKJACK_ACTIONS, blackjackActions("HIT|STAND"), "game state currentPlayerActions 1,HIT|STAND"},
+        {&HISTORY_NICKNAME, HandHistoryFlashPanel::nicknameText("J\xC3\xBCrgen#1, 50%'s & co"),
+         "game state nickname J\xC3\xBCrgen#1, 50%'s & co"},
+        // A table's label keeps what it holds (its callback blanks the "," it would be parted at),
+        // and its file name keeps its ",": the viewer reads the table up to the last ",".
+        {&HISTORY_MENU,
+         handMenu("Sunday $1,000, Week 3 #2 50% & 'Caf\xC3\xA9' - Hold'em 1,000/2,000|Sunday $1,000, Week 3 "
+                  "#2 50% & 'Caf\xC3\xA9'",
+                  "4711-2"),
+         handMenuOf(
+             "Sunday $1 000  Week 3 #2 50% &amp; 'Caf\xC3\xA9' - Hold'em 1 000/2 000",
+             "Sunday $1,000, Week 3 #2 50% &amp; 'Caf\xC3\xA9' - Hold'em 1,000/2,000",
+             "Sunday $1,000, Week 3 #2 50% &amp; 'Caf\xC3\xA9'",
+             "<game label=\"4711-2\" data=\"4711-2\" callback=\"system action gameHandHistory "
+             "2026/03/01|20260301,Sunday $1 000  Week 3 #2 50% &amp; 'Caf\xC3\xA9' - Hold'em 1 000/2 000|"
+             "Sunday $1,000, Week 3 #2 50% &amp; 'Caf\xC3\xA9',4711-2|4711-2\"/>\r\n")},
+        {&HISTORY_DETAILS,
+         HandHistoryFlashPanel::detailsText("<game id=\"8\">\n<player name=\"O&apos;Brien, #1\"/>"),
+         "game state details <game id=\"8\">\n<player name=\"O&apos;Brien, #1\"/>"},
     };
 }
 
@@ -216,6 +258,10 @@ std::vector<Row> hostile() {
         {&NEWS, newsList({news(1, "N~9|x", "a\x01~b")}),
          std::string("game state news 1|null|a") + WIDE_TILDE + "b|T||0|R"},
         {&BLACKJACK_ACTIONS, blackjackActions("HIT\ngame state x"), "game state currentPlayerActions 1,"},
+        {&HISTORY_NICKNAME, HandHistoryFlashPanel::nicknameText("Eve\ngame state details x"),
+         "game state nickname "},
+        // A hand whose identifier would part its callback is left out of the menu.
+        {&HISTORY_MENU, handMenu("T|T", "1,2|x"), handMenuOf("T", "T", "T", "")},
     };
 }
 
@@ -226,19 +272,29 @@ TEST(MovieTextTable, WhatARealSiteSendsArrivesAsSent) {
 TEST(MovieTextTable, AHostileValueAddsNothingThatPartsItsText) {
     for (const Row& row : hostile()) {
         EXPECT_EQ(row.built, row.expected) << row.text->head;
-        EXPECT_TRUE(std::none_of(row.built.begin(), row.built.end(), [](char c) {
+        // The hand-history menu ends its lines with the "\r\n" of its own layout; nothing else
+        // may bring a control character.
+        std::string values = row.built;
+        if (row.text == &MovieTexts::HISTORY_MENU) {
+            std::erase(values, '\r');
+            std::erase(values, '\n');
+        }
+        EXPECT_TRUE(std::none_of(values.begin(), values.end(), [](char c) {
             return static_cast<unsigned char>(c) < 0x20;
         })) << row.built;
     }
 }
 
 TEST(MovieTextTable, EveryTextOfTheTableHasARealAndAHostileRow) {
-    // The casino games' texts and the lobby's announcements are built by their panels, whose own
-    // tests hold their rows (CasinoGamesTest and BlackjackFlashPanelTest check every text sent
-    // against its shape with the probe values, BackgammonNotationTest the board, NewsTest).
+    // The casino games' texts, the lobby's announcements and a stored hand are built by their panels, whose
+    // own tests hold their rows (CasinoGamesTest and BlackjackFlashPanelTest check every text sent against
+    // its shape with the probe values, BackgammonNotationTest the board, NewsTest).
     const std::vector<const MovieTextShape*> elsewhere = {
         &MovieTexts::CASINO_FIELDS, &MovieTexts::CASINO_ACTIONS, &MovieTexts::BLACKJACK_FIELDS,
-        &MovieTexts::BACKGAMMON_FIELDS, &MovieTexts::LOBBY_ANNOUNCEMENTS};
+        &MovieTexts::BACKGAMMON_FIELDS, &MovieTexts::LOBBY_ANNOUNCEMENTS,
+        // A stored hand is the viewer's own text, each value escaped as it was written
+        // (HandHistoryTest holds hostile names through the files).
+        &MovieTexts::HISTORY_DETAILS};
     const std::vector<Row> real = legitimate(), bad = hostile();
     for (const MovieTextShape& text : MovieTexts::ALL) {
         if (std::any_of(elsewhere.begin(), elsewhere.end(), [&](const MovieTextShape* t) {
