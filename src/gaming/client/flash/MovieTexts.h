@@ -95,12 +95,22 @@ inline constexpr MovieTextShape HISTORY_MENU{"hand history", "game state handHis
 // One hand as the viewer stored it, the text's one argument.
 inline constexpr MovieTextShape HISTORY_DETAILS{"hand history", "game state details ", ""};
 
+// --- The extension bar of every window.
+
+// The bar's entries: "newExtension" id "," game type "," real "," elsewhere "," name, and
+// "setToolTip" id "," tip. The name and the tip are the last field and run to the end, so a
+// table's name keeps its ",": the numbers before them are the client's own.
+inline constexpr MovieTextShape BAR_FIELDS{"extension bar", "game state ", ","};
+// The bar's texts of one argument: the player's nickname, the balances ("1,500.00"), and the
+// entry numbers of "currentExtension", "closeExtension", "attention" and "signal".
+inline constexpr MovieTextShape BAR_ARGUMENT{"extension bar", "game state ", ""};
+
 inline constexpr std::array ALL{
     TABLE_FIELDS,         TABLE_FREE_TEXT,      TABLE_WORDS,      TABLE_ACCOLADES,     TABLE_TOURNAMENT_NAME,
     TABLE_ANTES,          TABLE_TAG_CHANGED,    TABLE_OPTIONS,    TABLE_LEVEL,         TABLE_PRIZES,
     CASHIER_GAME_BALANCE, CASHIER_USER_DETAILS, LOBBY_START,      LOBBY_ANNOUNCEMENTS, NEWS,
     CASINO_FIELDS,        CASINO_ACTIONS,       BLACKJACK_FIELDS, BLACKJACK_ACTIONS,   BACKGAMMON_FIELDS,
-    HISTORY_NICKNAME,     HISTORY_MENU,         HISTORY_DETAILS,
+    HISTORY_NICKNAME,     HISTORY_MENU,         HISTORY_DETAILS,  BAR_FIELDS,          BAR_ARGUMENT,
 };
 
 }  // namespace MovieTexts

@@ -13,6 +13,8 @@
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/cashier/CashierWallet.h"
+#include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
+#include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/MovieTexts.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/blackjack/BlackjackRound.h"
@@ -214,6 +216,18 @@ std::vector<Row> legitimate() {
              "<game label=\"4711-2\" data=\"4711-2\" callback=\"system action gameHandHistory "
              "2026/03/01|20260301,Sunday $1 000  Week 3 #2 50% &amp; 'Caf\xC3\xA9' - Hold'em 1 000/2 000|"
              "Sunday $1,000, Week 3 #2 50% &amp; 'Caf\xC3\xA9',4711-2|4711-2\"/>\r\n")},
+        // The name and the tip are the last field of their text and keep their ",".
+        {&BAR_FIELDS,
+         ExtensionBarFlashPanel::newExtensionText(7, 3, true, false,
+                                                  "Sunday $1,000 Guaranteed, Week 3 #2 50% & 'Caf\xC3\xA9'"),
+         "game state newExtension 7,3,1,0,Sunday $1,000 Guaranteed, Week 3 #2 50% & 'Caf\xC3\xA9'"},
+        {&BAR_FIELDS,
+         ExtensionBarMgr::toolTipText(7, std::string("Table #3, 50% Rebuy & d'\xC3\xA9t\xC3\xA9")),
+         "game state setToolTip 7,Table #3, 50% Rebuy & d'\xC3\xA9t\xC3\xA9"},
+        {&BAR_ARGUMENT, ExtensionBarMgr::balanceText(std::string("1,500.00"), true),
+         "game state realBalance 1,500.00"},
+        {&BAR_ARGUMENT, ExtensionBarMgr::nicknameText(std::string("J\xC3\xBCrgen#1, 50%'s & co")),
+         "game state nickname J\xC3\xBCrgen#1, 50%'s & co"},
         {&HISTORY_DETAILS,
          HandHistoryFlashPanel::detailsText("<game id=\"8\">\n<player name=\"O&apos;Brien, #1\"/>"),
          "game state details <game id=\"8\">\n<player name=\"O&apos;Brien, #1\"/>"},
@@ -260,6 +274,12 @@ std::vector<Row> hostile() {
         {&BLACKJACK_ACTIONS, blackjackActions("HIT\ngame state x"), "game state currentPlayerActions 1,"},
         {&HISTORY_NICKNAME, HandHistoryFlashPanel::nicknameText("Eve\ngame state details x"),
          "game state nickname "},
+        {&BAR_FIELDS, ExtensionBarFlashPanel::newExtensionText(7, 3, false, true, "T\ngame state break"),
+         "game state newExtension 7,3,0,1,"},
+        {&BAR_FIELDS, ExtensionBarMgr::toolTipText(7, std::string("T\rgame state break")),
+         "game state setToolTip 7,"},
+        {&BAR_ARGUMENT, ExtensionBarMgr::balanceText(std::string("5.00\ngame state break"), false),
+         "game state playBalance "},
         // A hand whose identifier would part its callback is left out of the menu.
         {&HISTORY_MENU, handMenu("T|T", "1,2|x"), handMenuOf("T", "T", "T", "")},
     };
