@@ -59,6 +59,19 @@ inline constexpr MovieTextShape CASHIER_GAME_BALANCE{"cashier", "game state stat
 // The player's sixteen personal details, one from the next by "|".
 inline constexpr MovieTextShape CASHIER_USER_DETAILS{"cashier", "game state stateUserDetails ", "|"};
 
+// The cashier's texts of one argument: the nickname, and the ids of a new payment option and of
+// a pending deposit or withdrawal ("game state stateDepositPending 8812").
+inline constexpr MovieTextShape CASHIER_ARGUMENT{"cashier", "game state ", ""};
+// The coupons' text as the server words it, the text's one argument: "Welcome, 50% & more".
+inline constexpr MovieTextShape CASHIER_COUPONS{"cashier", "system state stateCoupons ", ""};
+// The cashier's "|" texts: the deposit, withdrawal and transfer options ("system state ..."), and
+// the player's payment options, comp points and wallet balance ("game state ..."). Only "|"
+// parts them: a bank's description or a holder's name keeps its "," and "#".
+inline constexpr MovieTextShape CASHIER_SYSTEM_ENTRIES{"cashier", "system state ", "|", '|'};
+inline constexpr MovieTextShape CASHIER_ENTRIES{"cashier", "game state ", "|", '|'};
+// "stateInstantWithdrawalMax" option " " amount: the amount keeps its thousands separators.
+inline constexpr MovieTextShape CASHIER_WORDS{"cashier", "game state ", " ", ' '};
+
 // --- The lobby, and the news of every movie.
 
 // The lobby's start: four flags, the nickname, the two tabs and a flag, one from the next by ",".
@@ -106,11 +119,36 @@ inline constexpr MovieTextShape BAR_FIELDS{"extension bar", "game state ", ","};
 inline constexpr MovieTextShape BAR_ARGUMENT{"extension bar", "game state ", ""};
 
 inline constexpr std::array ALL{
-    TABLE_FIELDS,         TABLE_FREE_TEXT,      TABLE_WORDS,      TABLE_ACCOLADES,     TABLE_TOURNAMENT_NAME,
-    TABLE_ANTES,          TABLE_TAG_CHANGED,    TABLE_OPTIONS,    TABLE_LEVEL,         TABLE_PRIZES,
-    CASHIER_GAME_BALANCE, CASHIER_USER_DETAILS, LOBBY_START,      LOBBY_ANNOUNCEMENTS, NEWS,
-    CASINO_FIELDS,        CASINO_ACTIONS,       BLACKJACK_FIELDS, BLACKJACK_ACTIONS,   BACKGAMMON_FIELDS,
-    HISTORY_NICKNAME,     HISTORY_MENU,         HISTORY_DETAILS,  BAR_FIELDS,          BAR_ARGUMENT,
+    TABLE_FIELDS,
+    TABLE_FREE_TEXT,
+    TABLE_WORDS,
+    TABLE_ACCOLADES,
+    TABLE_TOURNAMENT_NAME,
+    TABLE_ANTES,
+    TABLE_TAG_CHANGED,
+    TABLE_OPTIONS,
+    TABLE_LEVEL,
+    TABLE_PRIZES,
+    CASHIER_GAME_BALANCE,
+    CASHIER_USER_DETAILS,
+    LOBBY_START,
+    LOBBY_ANNOUNCEMENTS,
+    NEWS,
+    CASINO_FIELDS,
+    CASINO_ACTIONS,
+    BLACKJACK_FIELDS,
+    BLACKJACK_ACTIONS,
+    BACKGAMMON_FIELDS,
+    HISTORY_NICKNAME,
+    HISTORY_MENU,
+    HISTORY_DETAILS,
+    BAR_FIELDS,
+    BAR_ARGUMENT,
+    CASHIER_ARGUMENT,
+    CASHIER_COUPONS,
+    CASHIER_SYSTEM_ENTRIES,
+    CASHIER_ENTRIES,
+    CASHIER_WORDS,
 };
 
 }  // namespace MovieTexts

@@ -13,6 +13,9 @@
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/cashier/CashierWallet.h"
+#include "gaming/client/cashier/CasinoPaymentOption.h"
+#include "gaming/client/cashier/PaymentType.h"
+#include "gaming/client/cashier/UserPaymentOption.h"
 #include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/MovieTexts.h"
@@ -140,6 +143,25 @@ std::string handMenuOf(const std::string& label, const std::string& shownLabel, 
            games + "</table>\r\n</date>\r\n</hand-history>";
 }
 
+std::string depositOptions(std::optional<std::string> type, std::optional<std::string> description) {
+    const int32_t deposit = CasinoPaymentOption::DEPOSIT_OPTION;
+    return CashierFlashPanel::paymentOptionsText(
+        ArgumentCodeEnum::DEPOSIT, {CasinoPaymentOption(std::string("3"), deposit, std::string("20.00"),
+                                                        std::string("1,000.00"), std::nullopt),
+                                    CasinoPaymentOption(std::move(type), deposit, std::string("100.00"),
+                                                        std::string("5,000.00"), std::move(description))});
+}
+
+// The player's wire transfer, by the name and description the server gives.
+std::string wireTransfer(const std::string& name, const std::string& description) {
+    Argument option(ArgumentNameEnum::PAYMENT_OPTION);
+    option.setValue1(std::string("77"));
+    option.setValue2(std::to_string(PaymentType::WIRE_TRANSFER.getKey()));
+    option.setValue3(name);
+    option.setValue4(description);
+    return CashierFlashPanel::userPaymentOptionsText({UserPaymentOption::fromArgument(option)});
+}
+
 struct Row {
     const MovieTextShape* text;
     std::string built;
@@ -228,6 +250,26 @@ std::vector<Row> legitimate() {
          "game state realBalance 1,500.00"},
         {&BAR_ARGUMENT, ExtensionBarMgr::nicknameText(std::string("J\xC3\xBCrgen#1, 50%'s & co")),
          "game state nickname J\xC3\xBCrgen#1, 50%'s & co"},
+        // Only "|" parts the cashier's lists: a bank's description and a holder's name keep their ","
+        // and "#", an amount its thousands separators.
+        {&CASHIER_SYSTEM_ENTRIES,
+         depositOptions(std::string("1"), std::string("Bank of Ireland, Dublin #2 & 'S\xC3\xA3o'")),
+         "system state stateDepositOptions 2|3|20.00|1,000.00||1|100.00|5,000.00|Bank of Ireland, Dublin #2 "
+         "& "
+         "'S\xC3\xA3o'"},
+        {&CASHIER_ENTRIES,
+         wireTransfer("O'Brien, Ana-Mar\xC3\xAD"
+                      "a #2",
+                      "50% & more"),
+         "game state statePaymentOptions 1|77|1|||O'Brien, Ana-Mar\xC3\xAD"
+         "a #2|50% & more|||||||||"},
+        {&CASHIER_ARGUMENT,
+         CashierFlashPanel::argumentText("nickname", std::string("J\xC3\xBCrgen#1, 50%'s & co")),
+         "game state nickname J\xC3\xBCrgen#1, 50%'s & co"},
+        {&CASHIER_COUPONS, CashierFlashPanel::couponsText("Welcome, 50% & more | #2 d'\xC3\xA9t\xC3\xA9"),
+         "system state stateCoupons Welcome, 50% & more | #2 d'\xC3\xA9t\xC3\xA9"},
+        {&CASHIER_WORDS, CashierFlashPanel::instantWithdrawalText(std::string("12"), std::string("1,500.00")),
+         "game state stateInstantWithdrawalMax 12 1,500.00"},
         {&HISTORY_DETAILS,
          HandHistoryFlashPanel::detailsText("<game id=\"8\">\n<player name=\"O&apos;Brien, #1\"/>"),
          "game state details <game id=\"8\">\n<player name=\"O&apos;Brien, #1\"/>"},
@@ -280,6 +322,16 @@ std::vector<Row> hostile() {
          "game state setToolTip 7,"},
         {&BAR_ARGUMENT, ExtensionBarMgr::balanceText(std::string("5.00\ngame state break"), false),
          "game state playBalance "},
+        {&CASHIER_SYSTEM_ENTRIES, depositOptions(std::string("1|9"), std::string("ABC|1|2|3\n")),
+         "system state stateDepositOptions 2|3|20.00|1,000.00||null|100.00|5,000.00|"},
+        {&CASHIER_ENTRIES, wireTransfer("Eve|1|2", "x\ngame state y"),
+         "game state statePaymentOptions 1|77|1|||||||||||||"},
+        {&CASHIER_ARGUMENT,
+         CashierFlashPanel::argumentText("stateDepositPending", std::string("8\ngame state x")),
+         "game state stateDepositPending "},
+        {&CASHIER_COUPONS, CashierFlashPanel::couponsText("a\rsystem state x"), "system state stateCoupons "},
+        {&CASHIER_WORDS, CashierFlashPanel::instantWithdrawalText(std::string("12 9"), std::string("1 500")),
+         "game state stateInstantWithdrawalMax  "},
         // A hand whose identifier would part its callback is left out of the menu.
         {&HISTORY_MENU, handMenu("T|T", "1,2|x"), handMenuOf("T", "T", "T", "")},
     };
