@@ -26,6 +26,8 @@ std::string_view separatorsOf(MovieField::Place place) {
             return ",|#%~";
         case MovieField::Place::WORD:
             return " ,%~";
+        case MovieField::Place::WRAPPED:
+            return "%";
     }
     return ",|#%~";
 }

@@ -72,10 +72,38 @@ inline constexpr MovieTextShape CASHIER_ENTRIES{"cashier", "game state ", "|", '
 // "stateInstantWithdrawalMax" option " " amount: the amount keeps its thousands separators.
 inline constexpr MovieTextShape CASHIER_WORDS{"cashier", "game state ", " ", ' '};
 
+// --- The login movie.
+
+// Its start: the mode, "|", and whether creating a player is off (a property's word).
+inline constexpr MovieTextShape LOGIN_START{"login", "game state stateInit ", "|", '|'};
+// A page of the movie: its name, a blank, and its address, which runs to the end.
+inline constexpr MovieTextShape LOGIN_URL{"login", "game state url ", " ", ' '};
+// The saved profile: "1", the name and the password each between "%", and two flags. The movie
+// gives the name and password back as it shows them, so they cannot take the full-width "%".
+inline constexpr MovieTextShape LOGIN_PROFILES{"login", "game state stateUserProfiles ", ",%"};
+// Its texts of one argument: the current profile's name, the minutes to maintenance.
+inline constexpr MovieTextShape LOGIN_ARGUMENT{"login", "game state ", ""};
+// A download's state: the sizes and the file's name, one from the next by "|".
+inline constexpr MovieTextShape LOGIN_STATUS{"login", "game state updateStatus ", "|", '|'};
+// The nicknames the site offers for one already taken, one from the next by "|".
+inline constexpr MovieTextShape LOGIN_NICKNAMES{"login", "system error nickname ", "|", '|'};
+// A refused login's words, the text's one argument.
+inline constexpr MovieTextShape LOGIN_ERROR{"login", "system error invalidMessage ", ""};
+
 // --- The lobby, and the news of every movie.
 
 // The lobby's start: four flags, the nickname, the two tabs and a flag, one from the next by ",".
 inline constexpr MovieTextShape LOBBY_START{"lobby", "game state stateInit ", ","};
+// The lobby's texts of one argument: an address to open or the suspended player's page, the
+// server's time, the players online, the lists' flags and a game's download.
+inline constexpr MovieTextShape LOBBY_ARGUMENT{"lobby", "game state ", ""};
+// The stakes and numbers of hands of the side games: the games parted by blanks, each one's
+// name "#" its levels, "|" between levels and "," between a level's least and most bet.
+inline constexpr MovieTextShape LOBBY_SIDE_GAMES{"lobby", "game state ", " #|,", ' '};
+// The texts of every movie that the client makes from its own numbers and flags: volume, mute,
+// moving servers ("game state ..." and "system state ...").
+inline constexpr MovieTextShape MOVIE_STATE{"every movie", "game state ", ""};
+inline constexpr MovieTextShape MOVIE_SYSTEM_STATE{"every movie", "system state ", ""};
 // The lobby's announcements: "~" between them, "|" between the five parts of each.
 inline constexpr MovieTextShape LOBBY_ANNOUNCEMENTS{"lobby", "game state lobbyAnnouncement ", "~|"};
 // The news ticker of every movie: "~" between items, "|" between the seven fields of an item.

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "gaming/client/authentication/AuthenticationProcessor.h"
+#include "gaming/client/authentication/LoginFlashPanel.h"
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/cashier/CashierWallet.h"
@@ -28,6 +30,7 @@
 #include "gaming/client/game/poker/PokerTournamentMessages.h"
 #include "gaming/client/handhistory/HandHistoryFlashPanel.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
+#include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
 #include "gaming/client/lobby/news/NewsProcessor.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
@@ -270,6 +273,28 @@ std::vector<Row> legitimate() {
          "system state stateCoupons Welcome, 50% & more | #2 d'\xC3\xA9t\xC3\xA9"},
         {&CASHIER_WORDS, CashierFlashPanel::instantWithdrawalText(std::string("12"), std::string("1,500.00")),
          "game state stateInstantWithdrawalMax 12 1,500.00"},
+        {&LOGIN_START, LoginFlashPanel::startText("login", std::string("true")),
+         "game state stateInit login|true"},
+        {&LOGIN_URL,
+         LoginFlashPanel::urlText("LiveSupport",
+                                  std::string("https://help.example/chat?q=O'Brien,%231&a=50%25")),
+         "game state url LiveSupport https://help.example/chat?q=O'Brien,%231&a=50%25"},
+        // The saved name and password keep their ",", "#", "&" and "'": only "%" would end them.
+        {&LOGIN_PROFILES,
+         LoginFlashPanel::profilesText(std::string("J\xC3\xBCrgen, O'Brien #1"), std::string("p,w#d&'x"),
+                                       true, false),
+         "game state stateUserProfiles 1,%J\xC3\xBCrgen, O'Brien #1%,%p,w#d&'x%,1,0"},
+        {&LOGIN_ARGUMENT, LoginFlashPanel::currentProfileText(std::string("J\xC3\xBCrgen, O'Brien #1 50%")),
+         "game state stateCurrentProfile J\xC3\xBCrgen, O'Brien #1 50%"},
+        {&LOGIN_STATUS,
+         LobbyWindow::updateStatusText(100, 50, std::string("movies/caf\xC3\xA9, #2 & 50%.dat"), 10, 5),
+         "game state updateStatus 100|50|movies/caf\xC3\xA9, #2 & 50%.dat|10|5"},
+        {&LOGIN_NICKNAMES,
+         AuthenticationProcessor::nicknamesText(
+             {std::string("J\xC3\xBCrgen#1"), std::string("O'Brien, 50% & co")}),
+         "system error nickname J\xC3\xBCrgen#1|O'Brien, 50% & co"},
+        {&LOBBY_ARGUMENT, LobbyWindow::openURLText("https://site.example/promo?name=O'Brien,%231&x=50%25|2"),
+         "game state openURL https://site.example/promo?name=O'Brien,%231&x=50%25|2"},
         {&HISTORY_DETAILS,
          HandHistoryFlashPanel::detailsText("<game id=\"8\">\n<player name=\"O&apos;Brien, #1\"/>"),
          "game state details <game id=\"8\">\n<player name=\"O&apos;Brien, #1\"/>"},
@@ -332,6 +357,20 @@ std::vector<Row> hostile() {
         {&CASHIER_COUPONS, CashierFlashPanel::couponsText("a\rsystem state x"), "system state stateCoupons "},
         {&CASHIER_WORDS, CashierFlashPanel::instantWithdrawalText(std::string("12 9"), std::string("1 500")),
          "game state stateInstantWithdrawalMax  "},
+        {&LOGIN_START, LoginFlashPanel::startText("login", std::string("true|create")),
+         "game state stateInit login|false"},
+        {&LOGIN_URL, LoginFlashPanel::urlText("LiveSupport", std::string("https://a\ngame state x")),
+         "game state url LiveSupport "},
+        {&LOGIN_PROFILES,
+         LoginFlashPanel::profilesText(std::string("Eve%,%x"), std::string("pw%,1,1"), false, true),
+         "game state stateUserProfiles 1,%%,%%,0,1"},
+        {&LOGIN_ARGUMENT, LoginFlashPanel::currentProfileText(std::string("Eve\ngame state x")),
+         "game state stateCurrentProfile "},
+        {&LOGIN_STATUS, LobbyWindow::updateStatusText(100, 50, std::string("a|9|9"), 10, 5),
+         "game state updateStatus 100|50|null|10|5"},
+        {&LOGIN_NICKNAMES, AuthenticationProcessor::nicknamesText({std::string("Eve|x"), std::string("Ann")}),
+         "system error nickname |Ann"},
+        {&LOBBY_ARGUMENT, LobbyWindow::openURLText("https://a\rgame state x"), "game state openURL "},
         // A hand whose identifier would part its callback is left out of the menu.
         {&HISTORY_MENU, handMenu("T|T", "1,2|x"), handMenuOf("T", "T", "T", "")},
     };
@@ -367,8 +406,17 @@ TEST(MovieTextTable, EveryTextOfTheTableHasARealAndAHostileRow) {
         // A stored hand is the viewer's own text, each value escaped as it was written
         // (HandHistoryTest holds hostile names through the files).
         &MovieTexts::HISTORY_DETAILS};
+    // Texts that carry only what the client makes itself: numbers, flags, its own amounts, a login
+    // error's words from the language file.
+    const std::vector<const MovieTextShape*> own = {&MovieTexts::LOBBY_SIDE_GAMES, &MovieTexts::MOVIE_STATE,
+                                                    &MovieTexts::MOVIE_SYSTEM_STATE,
+                                                    &MovieTexts::LOGIN_ERROR};
     const std::vector<Row> real = legitimate(), bad = hostile();
     for (const MovieTextShape& text : MovieTexts::ALL) {
+        if (std::any_of(own.begin(), own.end(), [&](const MovieTextShape* t) {
+                return t->head == text.head && t->movie == text.movie && t->separators == text.separators;
+            }))
+            continue;
         if (std::any_of(elsewhere.begin(), elsewhere.end(), [&](const MovieTextShape* t) {
                 return t->head == text.head && t->movie == text.movie && t->separators == text.separators;
             }))
