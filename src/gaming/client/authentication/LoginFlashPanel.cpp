@@ -191,7 +191,8 @@ void LoginFlashPanel::requestLogin(const std::string& text) {
             AuthenticationMessageUtils::formatLoginResponse(std::nullopt).value_or("");
         hub->showError(message);
         if (auto panel = hub->findLoginPanel())
-            panel->addMessageToList("system error invalidMessage " + message);
+            panel->addMessageToList(
+                MovieText(MovieTexts::LOGIN_ERROR).own(message));  // the language file's words
         return;
     }
     // "user,password,flag": the user name ends at the first comma and the
