@@ -19,7 +19,7 @@ struct MovieTextShape {
 
 // The texts whose separators the builders look up here, by the movie that reads them. Each row
 // says what its movie splits the text at; the builders put each value at its place in that text.
-// A text not listed is held to every separator of the movie protocol (MovieText(std::string_view)).
+// Every text the client builds has its row: MovieText and MovieField take no text without one.
 namespace MovieTexts {
 
 // --- The poker table.
