@@ -8,6 +8,7 @@
 #include "gaming/client/authentication/LocalAddress.h"
 #include "gaming/client/authentication/LoginFlashPanel.h"
 #include "gaming/client/authentication/User.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/StartTrace.h"
 #include "gaming/client/lang/LanguageMgr.h"
@@ -410,16 +411,10 @@ void AuthenticationProcessor::handleRefusal(const Message& m, FunctionNameEnum f
             break;
         case Fn::CREATE_USER:
             if (code == Code::NICKNAME_ALREADY_EXISTS) {
-                std::string list;
-                bool first = true;
-                for (const Argument& a : m.getFunction()->getArgument()) {
-                    if (a.getName() != Name::NICK_NAME) continue;
-                    if (!first) list += "|";
-                    list += a.getValue1().value_or("");
-                    first = false;
-                }
-                if (auto panel = parent->findLoginPanel())
-                    panel->addMessageToList("system error nickname " + list);
+                std::vector<std::optional<std::string>> offered;
+                for (const Argument& a : m.getFunction()->getArgument())
+                    if (a.getName() == Name::NICK_NAME) offered.push_back(a.getValue1());
+                if (auto panel = parent->findLoginPanel()) panel->addMessageToList(nicknamesText(offered));
             } else {
                 if (auto text = AuthenticationMessageUtils::formatCreateUserResponse(code))
                     parent->showError(*text);
@@ -482,7 +477,9 @@ void AuthenticationProcessor::loginRefused(const Message& m) {
         AuthenticationMessageUtils::formatLoginResponse(reason ? reason->getCode1() : std::nullopt)
             .value_or("");
     parent->showError(text);
-    if (panel) panel->addMessageToList("system error invalidMessage " + text);
+    if (panel)
+        // The words are the client's own, from its language file.
+        panel->addMessageToList(MovieText(MovieTexts::LOGIN_ERROR).own(text));
     if (auto user = parent->getUser()) parent->setUserLoginProperties(*user, false, false);
 }
 
@@ -541,6 +538,13 @@ void AuthenticationProcessor::setUserFromMessage(const Message& m) {
     if (const Argument* a = getArgument(m, Name::CLASS_ID))
         user->setClassId(NumberUtils::tryParseInt(a->getValue1().value_or("")).value_or(0));
     if (const Argument* a = getArgument(m, Name::SSN_REQUIRED)) user->setSsnRequired(code1Is(a, Code::TRUE));
+}
+
+std::string AuthenticationProcessor::nicknamesText(const std::vector<std::optional<std::string>>& offered) {
+    // Only "|" parts the list: a nickname keeps its "," "#" and "'"; one holding a "|" is left empty.
+    MovieText text(MovieTexts::LOGIN_NICKNAMES);
+    for (const auto& nickname : offered) text.value(nickname, "", MovieField::Place::ENTRY);
+    return std::move(text).str();
 }
 
 }  // namespace gaming::client

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/ArgumentNameEnum.h"
@@ -30,6 +31,10 @@ class AuthenticationProcessor {
 public:
     static constexpr const char* CLIENT_VERSION = "4.2.0";
     static constexpr const char* UNKNOWN = "unknown";
+
+    // "system error nickname " + the nicknames the site offers for one already taken, "|" between
+    // them (MovieTexts::LOGIN_NICKNAMES).
+    static std::string nicknamesText(const std::vector<std::optional<std::string>>& offered);
 
     explicit AuthenticationProcessor(AuthenticationHub* parent);
     virtual ~AuthenticationProcessor() = default;

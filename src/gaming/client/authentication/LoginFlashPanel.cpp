@@ -9,7 +9,9 @@
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/flash/FlashHub.h"
 #include "gaming/client/flash/FlashPanelRunnable.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/flashplayer/FlashPlayer.h"
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
@@ -64,7 +66,7 @@ void LoginFlashPanel::init() {
     // Without a password (the desktop's secret store could not be reached)
     // the movie asks for it; the stored auto-login choice stays.
     if (user && user->isAutoLogin() && !user->getPassword().value_or("").empty()) {
-        addMessageToList("game state loggingIn");
+        addMessageToList(MovieText(MovieTexts::LOGIN_ARGUMENT, "loggingIn", ""));
         if (AuthenticationProcessor* auth = hub->getAuthProcessor()) auth->login(*user);
     } else {
         sendStateInit(false);
@@ -79,22 +81,20 @@ bool LoginFlashPanel::userIsNewWithoutName() const {
 
 void LoginFlashPanel::sendStateInit(bool checking) {
     const char* mode = checking ? MODE_CHECKING : userIsNewWithoutName() ? MODE_CREATE : MODE_LOGIN;
-    addMessageToList(std::string("game state stateInit ") + mode + "|" +
-                     parent->getClientProperty("login.disableCreateUser").value_or("false"));
+    addMessageToList(startText(mode, parent->getClientProperty("login.disableCreateUser")));
     const std::pair<const char*, const char*> urls[] = {
         {"url.login.forgotPassword", "ForgotPassword"},
         {"url.login.termsAndConditions", "TermsAndConditions"},
         {"url.login.liveSupport", "LiveSupport"},
     };
     for (const auto& [property, name] : urls) {
-        if (auto address = parent->getClientProperty(property))
-            addMessageToList(std::string("game state url ") + name + " " + *address);
+        if (auto address = parent->getClientProperty(property)) addMessageToList(urlText(name, address));
     }
     if (!checking) stateInitSent = true;
 }
 
 void LoginFlashPanel::onTop(bool top) {
-    addMessageToList(top ? "game state mute -1" : "game state mute");
+    mute(!top);
 }
 
 void LoginFlashPanel::dispose() {
@@ -108,11 +108,45 @@ void LoginFlashPanel::onSocketCommand(const std::string& command, const std::str
 
 std::string LoginFlashPanel::profileText() const {
     std::shared_ptr<User> user = hub->getUser();
-    std::string name = user ? user->getUsername().value_or("") : "";
-    std::string password = user ? user->getPassword().value_or("") : "";
-    const bool autoLogin = user && user->isAutoLogin();
-    return "game state stateUserProfiles 1,%" + name + "%,%" + password + "%," + (autoLogin ? "1" : "0") +
-           "," + (hub->isNewUser() ? "1" : "0");
+    return profilesText(user ? user->getUsername() : std::nullopt, user ? user->getPassword() : std::nullopt,
+                        user && user->isAutoLogin(), hub->isNewUser());
+}
+
+std::string LoginFlashPanel::startText(std::string_view mode,
+                                       const std::optional<std::string>& disableCreate) {
+    return MovieText(MovieTexts::LOGIN_START)
+        .own(mode)
+        .value(disableCreate.value_or("false"), "false", MovieField::Place::ENTRY);
+}
+
+std::string LoginFlashPanel::urlText(std::string_view name, const std::optional<std::string>& address) {
+    return MovieText(MovieTexts::LOGIN_URL).own(name).value(address, "", MovieField::Place::REST);
+}
+
+std::string LoginFlashPanel::currentProfileText(const std::optional<std::string>& name) {
+    return MovieText(MovieTexts::LOGIN_ARGUMENT, "stateCurrentProfile")
+        .value(name, "", MovieField::Place::REST);
+}
+
+std::string LoginFlashPanel::profilesText(const std::optional<std::string>& name,
+                                          const std::optional<std::string>& password, bool autoLogin,
+                                          bool newUser) {
+    // Checked without the field rule's log line, which would write the password out; a refused
+    // one leaves the movie to ask for it.
+    const auto saved = [](const std::optional<std::string>& value, const char* what) {
+        const std::string text = value.value_or("");
+        if (MovieField::fits(text, MovieField::Place::WRAPPED, MovieTexts::LOGIN_PROFILES.separators))
+            return "%" + text + "%";
+        LogMgr::writeToLog(std::string("Refused a saved ") + what +
+                           " that the login movie could not give back as written");
+        return std::string("%%");
+    };
+    return MovieText(MovieTexts::LOGIN_PROFILES)
+        .own("1")
+        .own(saved(name, "name"))
+        .own(saved(password, "password"))
+        .flag(autoLogin, "1", "0")
+        .flag(newUser, "1", "0");
 }
 
 void LoginFlashPanel::handleSocketCommand(const std::string& command, const std::string& text) {
@@ -124,8 +158,7 @@ void LoginFlashPanel::handleSocketCommand(const std::string& command, const std:
             if (!userIsNewWithoutName()) addMessageToList(profileText());
         } else if (text.starts_with("system state stateUserProfiles Complete")) {
             std::shared_ptr<User> user = hub->getUser();
-            addMessageToList("game state stateCurrentProfile " +
-                             (user ? user->getUsername().value_or("") : std::string()));
+            addMessageToList(currentProfileText(user ? user->getUsername() : std::nullopt));
         } else if (complete) {
             // Only an acknowledgement.
         } else if (text.starts_with("system action requestQuit")) {
@@ -158,7 +191,8 @@ void LoginFlashPanel::requestLogin(const std::string& text) {
             AuthenticationMessageUtils::formatLoginResponse(std::nullopt).value_or("");
         hub->showError(message);
         if (auto panel = hub->findLoginPanel())
-            panel->addMessageToList("system error invalidMessage " + message);
+            panel->addMessageToList(
+                MovieText(MovieTexts::LOGIN_ERROR).own(message));  // the language file's words
         return;
     }
     // "user,password,flag": the user name ends at the first comma and the

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "gaming/client/flash/FlashPanel.h"
 
@@ -60,6 +61,19 @@ public:
 
     // One movie text, on the panel's worker.
     void handleSocketCommand(const std::string& command, const std::string& text);
+
+    // The login movie's texts, each from its row of the table of movie texts.
+    // "game state stateInit " mode "|" the property that turns creating a player off
+    // (MovieTexts::LOGIN_START); a property holding "|" is taken as "false".
+    static std::string startText(std::string_view mode, const std::optional<std::string>& disableCreate);
+    // "game state url " name " " address, the address running to the end (MovieTexts::LOGIN_URL).
+    static std::string urlText(std::string_view name, const std::optional<std::string>& address);
+    // "game state stateCurrentProfile " + the saved name (MovieTexts::LOGIN_ARGUMENT).
+    static std::string currentProfileText(const std::optional<std::string>& name);
+    // "game state stateUserProfiles 1,%name%,%password%,auto,new" (MovieTexts::LOGIN_PROFILES): a
+    // name or password holding "%" or a control character is refused and goes empty, unlogged.
+    static std::string profilesText(const std::optional<std::string>& name,
+                                    const std::optional<std::string>& password, bool autoLogin, bool newUser);
 
 private:
     std::string profileText() const;

@@ -56,10 +56,6 @@ std::optional<std::string> valueOf(const Message& m, N name) {
     return a ? a->getValue1() : std::nullopt;
 }
 
-std::string orNull(const std::optional<std::string>& v) {
-    return v ? *v : "null";
-}
-
 // The link words of the movie's "open" command and the client property of
 // each page; most are "url.cashier." and the word with a capital first letter.
 struct Link {
@@ -216,7 +212,7 @@ void CashierFlashPanel::loadMovieAndTable(QWidget* shell) {
 void CashierFlashPanel::init() {
     addMessageToList("game state stateInit");
     std::shared_ptr<User> user = hub ? hub->getUser() : nullptr;
-    addMessageToList("game state nickname " + (user ? user->getNickName().value_or("") : std::string()));
+    addMessageToList(argumentText("nickname", user ? user->getNickName() : std::nullopt));
     std::map<std::string, std::optional<std::string>> pages;
     for (const Link& link : LINKS) {
         auto property = pagePropertyOf(link.word);
@@ -411,6 +407,22 @@ void CashierFlashPanel::openLink(const std::string& arg) {
 }
 
 // --- Personal details.
+
+std::string CashierFlashPanel::argumentText(std::string_view command,
+                                            const std::optional<std::string>& value) {
+    return MovieText(MovieTexts::CASHIER_ARGUMENT, command).value(value, "", MovieField::Place::REST);
+}
+
+std::string CashierFlashPanel::couponsText(const std::string& status) {
+    return MovieText(MovieTexts::CASHIER_COUPONS).value(status, "", MovieField::Place::REST);
+}
+
+std::string CashierFlashPanel::instantWithdrawalText(const std::optional<std::string>& option,
+                                                     const std::optional<std::string>& amount) {
+    return MovieText(MovieTexts::CASHIER_WORDS, "stateInstantWithdrawalMax")
+        .value(option, "", MovieField::Place::WORD)
+        .value(amount, "", MovieField::Place::WORD);
+}
 
 std::string CashierFlashPanel::userDetailsText(const User& u) {
     const std::optional<std::string> fields[] = {
@@ -789,7 +801,8 @@ void CashierFlashPanel::updateCompPoints(const Message& m) {
     auto whole = [](const Argument* a) {
         return CurrencyUtils::create(a->getValue1().value_or("")).integerPart().toString();
     };
-    addMessageToList("game state stateUpdateCompPoints " + whole(earned) + "|" + whole(left));
+    addMessageToList(
+        MovieText(MovieTexts::CASHIER_ENTRIES, "stateUpdateCompPoints").own(whole(earned)).own(whole(left)));
 }
 
 void CashierFlashPanel::requestHistoryResponse(const Message& m) {
@@ -833,7 +846,7 @@ void CashierFlashPanel::requestUserPaymentOptionsResponse(const Message& m) {
 
 void CashierFlashPanel::createPaymentOptionResponse(const Message& m) {
     if (const Argument* id = argumentOf(m, N::OPTION_ID)) {
-        addMessageToList("game state stateNewPaymentOption " + id->getValue1().value_or(""));
+        addMessageToList(argumentText("stateNewPaymentOption", id->getValue1()));
     } else {
         errorBox(CashierFailureTable::ERROR_TITLE, LanguageMgr::text("00357"), std::nullopt);
     }
@@ -865,7 +878,7 @@ void CashierFlashPanel::depositResponse(const Message& m) {
         return;
     }
     const std::string id = transactionId.value_or("");
-    addMessageToList("game state stateDepositPending " + id);
+    addMessageToList(argumentText("stateDepositPending", transactionId));
     const auto type = typeId ? NumberUtils::tryParseInt(*typeId) : std::nullopt;
     for (const EWallet& w : eWallets()) {
         if (!type || *type != w.type->getKey()) continue;
@@ -965,21 +978,19 @@ void CashierFlashPanel::requestTransactionsPendingResponse(const Message& m) {
         return;
     }
     const Argument* id = argumentOf(m, N::TRANSACTION_ID);
-    addMessageToList("game state " + state + " " + (id ? id->getValue1().value_or("") : std::string("-1")));
+    addMessageToList(argumentText(state, id ? id->getValue1() : std::string("-1")));
 }
 
 void CashierFlashPanel::requestGetInstantWithdrawResponse(const Message& m) {
     const Argument* option = argumentOf(m, N::OPTION_ID);
     const Argument* amount = argumentOf(m, N::AMOUNT);
     if (!option || !amount) return;
-    addMessageToList("game state stateInstantWithdrawalMax " + option->getValue1().value_or("") + " " +
-                     amount->getValue1().value_or(""));
+    addMessageToList(instantWithdrawalText(option->getValue1(), amount->getValue1()));
 }
 
 void CashierFlashPanel::requestCouponsResponse(const Message& m) {
     auto status = valueOf(m, N::STATUS);
-    addMessageToList("system state stateCoupons " +
-                     (status && !status->empty() ? *status : LanguageMgr::text("00726")));
+    addMessageToList(couponsText(status && !status->empty() ? *status : LanguageMgr::text("00726")));
 }
 
 // --- Option lists.
@@ -988,20 +999,22 @@ std::string CashierFlashPanel::paymentOptionsText(ArgumentCodeEnum kind,
                                                   const std::vector<CasinoPaymentOption>& options) {
     // Only a deposit option tells the wire transfer's description.
     const bool deposit = kind == C::DEPOSIT;
-    std::string items;
-    for (size_t i = 0; i < options.size(); ++i) {
-        const auto& o = options[i];
-        if (i > 0) items += "|";
-        items += orNull(o.getPaymentTypeId()) + "|" + orNull(o.getMinTransaction()) + "|" +
-                 orNull(o.getMaxTransaction());
-        if (deposit) items += "|" + o.getWireTransferDesc().value_or("");
+    MovieText text(MovieTexts::CASHIER_SYSTEM_ENTRIES,
+                   deposit ? "stateDepositOptions" : "stateWithdrawOptions");
+    text.number(static_cast<int64_t>(options.size()));
+    if (options.empty()) text.own("");  // the bar after the count stays
+    for (const auto& o : options) {
+        text.value(o.getPaymentTypeId(), "null", MovieField::Place::ENTRY)
+            .value(o.getMinTransaction(), "null", MovieField::Place::ENTRY)
+            .value(o.getMaxTransaction(), "null", MovieField::Place::ENTRY);
+        if (deposit) text.value(o.getWireTransferDesc(), "", MovieField::Place::ENTRY);
     }
-    return std::string(deposit ? "system state stateDepositOptions " : "system state stateWithdrawOptions ") +
-           std::to_string(options.size()) + "|" + items;
+    return std::move(text).str();
 }
 
 std::string CashierFlashPanel::userPaymentOptionsText(const std::vector<UserPaymentOption>& options) {
-    std::string text = "game state statePaymentOptions " + std::to_string(options.size());
+    MovieText text(MovieTexts::CASHIER_ENTRIES, "statePaymentOptions");
+    text.number(static_cast<int64_t>(options.size()));
     for (const auto& o : options) {
         const std::optional<std::string> fields[] = {o.getAccountId(),
                                                      o.getBankAccountId(),
@@ -1017,11 +1030,11 @@ std::string CashierFlashPanel::userPaymentOptionsText(const std::vector<UserPaym
                                                      o.getUsername(),
                                                      o.getEwalletxpressUsername()};
         // An option of a type the client does not know goes with an empty type.
-        text += "|" + orNull(o.getPaymentOptionId()) + "|" +
-                (o.getPaymentType() ? std::to_string(o.getPaymentType()->getKey()) : std::string());
-        for (const auto& f : fields) text += "|" + f.value_or("");
+        text.value(o.getPaymentOptionId(), "null", MovieField::Place::ENTRY)
+            .own(o.getPaymentType() ? std::to_string(o.getPaymentType()->getKey()) : std::string());
+        for (const auto& f : fields) text.value(f, "", MovieField::Place::ENTRY);
     }
-    return text;
+    return std::move(text).str();
 }
 
 void CashierFlashPanel::sendPaymentOptions(ArgumentCodeEnum kind) {
@@ -1041,7 +1054,9 @@ void CashierFlashPanel::sendTransferOptions() {
         min = transferOption->getMinTransfer();
         max = transferOption->getMaxTransfer();
     }
-    addMessageToList("system state stateTransferOptions " + min.value_or("") + "|" + max.value_or(""));
+    addMessageToList(MovieText(MovieTexts::CASHIER_SYSTEM_ENTRIES, "stateTransferOptions")
+                         .value(min, "", MovieField::Place::ENTRY)
+                         .value(max, "", MovieField::Place::ENTRY));
 }
 
 void CashierFlashPanel::sendUserPaymentOptions() {

@@ -82,6 +82,15 @@ public:
     void disableUserDetails();
     void updateUser(const std::string& text);
     static std::string userDetailsText(const User& user);
+    // "game state " + the command + its one argument, a server value that keeps what it holds but a
+    // control character (MovieTexts::CASHIER_ARGUMENT): the nickname, a new option's or a pending
+    // transaction's id.
+    static std::string argumentText(std::string_view command, const std::optional<std::string>& value);
+    // "system state stateCoupons " + the coupons' text as the server words it.
+    static std::string couponsText(const std::string& status);
+    // "game state stateInstantWithdrawalMax " option " " amount; a value holding a blank is refused.
+    static std::string instantWithdrawalText(const std::optional<std::string>& option,
+                                             const std::optional<std::string>& amount);
 
     // --- Wallet (any thread): the panel's wallet, which tells the balances to this movie.
     CashierWallet& getWallet() { return wallet; }

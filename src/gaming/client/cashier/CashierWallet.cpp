@@ -29,7 +29,7 @@ void CashierWallet::updateBalance(const std::optional<std::string>& balance, boo
         (real ? realBalance : playBalance) = *amount;
         listeners = real ? realListeners : playListeners;
     }
-    tellMovie("game state stateWalletBalance " + text + (real ? "|R" : "|P"));
+    tellMovie(MovieText(MovieTexts::CASHIER_ENTRIES, "stateWalletBalance").own(text).own(real ? "R" : "P"));
     for (const auto& weak : listeners) {
         auto listener = weak.lock();
         if (!listener) continue;

@@ -4,6 +4,7 @@
 
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashHub.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
@@ -27,13 +28,13 @@ ExtensionBarFlashPanel::ExtensionBarFlashPanel(FlashHub* hub, Window& w)
 
 void ExtensionBarFlashPanel::init(bool lobby) {
     if (lobby) {
-        addMessageToList("game state newExtension -1,0,1,0,Lobby");
-        addMessageToList("game state currentExtension -1");
+        addMessageToList(newExtensionText(-1, 0, true, false, "Lobby"));
+        addMessageToList(ExtensionBarMgr::numberText("currentExtension", "-1"));
         auto bar = ExtensionBarMgr::getInstance();
-        addMessageToList("game state nickname " + (bar ? bar->getNickName() : std::nullopt).value_or(""));
+        addMessageToList(ExtensionBarMgr::nicknameText(bar ? bar->getNickName() : std::nullopt));
     } else {
-        addMessageToList("game state newExtension -1,0,1,1,Lobby");
-        addMessageToList("game state newExtension -2,0,1,1,Cashier");
+        addMessageToList(newExtensionText(-1, 0, true, true, "Lobby"));
+        addMessageToList(newExtensionText(-2, 0, true, true, "Cashier"));
     }
 }
 
@@ -54,13 +55,24 @@ void ExtensionBarFlashPanel::onSocketCommand(const std::string& command, const s
 
 std::vector<std::string> ExtensionBarFlashPanel::registrationTexts(Extension& extension, bool current,
                                                                    bool inThisWindow) {
-    const std::string id = std::to_string(extension.getId());
-    std::vector<std::string> texts{
-        "game state newExtension " + id + "," + std::to_string(extension.getGameTypeId()) + "," +
-        (extension.isRealMoney() ? "1" : "0") + "," + (inThisWindow ? "0" : "1") + "," + extension.getName()};
-    if (current) texts.push_back("game state currentExtension " + id);
-    if (auto tip = extension.getToolTip()) texts.push_back("game state setToolTip " + id + "," + *tip);
+    std::vector<std::string> texts{newExtensionText(extension.getId(), extension.getGameTypeId(),
+                                                    extension.isRealMoney(), !inThisWindow,
+                                                    extension.getName())};
+    if (current)
+        texts.push_back(ExtensionBarMgr::numberText("currentExtension", std::to_string(extension.getId())));
+    if (auto tip = extension.getToolTip())
+        texts.push_back(ExtensionBarMgr::toolTipText(extension.getId(), tip));
     return texts;
+}
+
+std::string ExtensionBarFlashPanel::newExtensionText(int64_t id, int32_t gameTypeId, bool realMoney,
+                                                     bool elsewhere, const std::string& name) {
+    return MovieText(MovieTexts::BAR_FIELDS, "newExtension")
+        .number(id)
+        .number(gameTypeId)
+        .flag(realMoney, "1", "0")
+        .flag(elsewhere, "1", "0")
+        .value(name, "", MovieField::Place::REST);
 }
 
 Window* ExtensionBarFlashPanel::ownWindow() const {

@@ -31,6 +31,10 @@ public:
     // The texts that put a panel's entry on a window's bar: marked as shown elsewhere unless the
     // window holds the panel, and made current when asked.
     static std::vector<std::string> registrationTexts(Extension& extension, bool current, bool inThisWindow);
+    // "newExtension": the entry's id, game type, money, whether it lies in another window, and its
+    // name, the last field, which keeps its "," (MovieTexts::BAR_FIELDS).
+    static std::string newExtensionText(int64_t id, int32_t gameTypeId, bool realMoney, bool elsewhere,
+                                        const std::string& name);
 
     int64_t getId() const override { return id; }
     std::string getName() const override { return "ExtensionBar"; }

@@ -8,6 +8,7 @@
 #include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
 #include "gaming/client/extensionbar/ExtensionBarListener.h"
 #include "gaming/client/flash/FlashPanel.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/game/window/GameWindow.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/window/WindowMgr.h"
@@ -51,8 +52,8 @@ void ExtensionBarMgr::addListener(const std::shared_ptr<ExtensionBarListener>& l
         play = playBalance;
     }
     for (const auto& panel : existing) listener->registerExtension(*panel, false);
-    if (real) listener->addExtensionBarMessageToList("game state realBalance " + *real);
-    if (play) listener->addExtensionBarMessageToList("game state playBalance " + *play);
+    if (real) listener->addExtensionBarMessageToList(balanceText(real, true));
+    if (play) listener->addExtensionBarMessageToList(balanceText(play, false));
 }
 
 void ExtensionBarMgr::removeListener(ExtensionBarListener* listener) {
@@ -107,7 +108,7 @@ void ExtensionBarMgr::deregisterExtension(int64_t id) {
             std::find_if(extensions.begin(), extensions.end(), [id](const Entry& e) { return e.id == id; });
         if (it != extensions.end()) extensions.erase(it);
     }
-    sendToAll("game state closeExtension " + std::to_string(id));
+    sendToAll(numberText("closeExtension", std::to_string(id)));
 }
 
 std::vector<int64_t> ExtensionBarMgr::getExtensionIds() const {
@@ -138,14 +139,14 @@ void ExtensionBarMgr::activateExtension(const Extension& extension) {
 
 void ExtensionBarMgr::attentionExtension(int64_t id, bool on) {
     if (!on) {
-        sendToAll("game state attention " + std::to_string(id) + " 0");
+        sendToAll(numberText("attention", std::to_string(id) + " 0"));
         return;
     }
     auto windows = WindowMgr::getInstance();
     auto holder = windows ? windows->findFlashPanelWindow(id) : nullptr;
     auto active = windows ? windows->getCurrentActivatedWindow() : nullptr;
     if (!(holder && holder == active && holder->isCurrentlyDisplayedPanel(id)))
-        sendToAll("game state attention " + std::to_string(id) + " 1");
+        sendToAll(numberText("attention", std::to_string(id) + " 1"));
     if (!holder || !bringToFront()) return;
     if (holder != windows->getLobbyWindow()) holder->setActiveFlashPanel(id);
     if (holder != active) holder->signalActive();
@@ -156,11 +157,28 @@ void ExtensionBarMgr::attentionExtension(const Extension& extension, bool on) {
 }
 
 void ExtensionBarMgr::setCurrentExtension(int64_t id) {
-    sendToAll("game state currentExtension " + std::to_string(id));
+    sendToAll(numberText("currentExtension", std::to_string(id)));
 }
 
 void ExtensionBarMgr::setExtensionTooltip(int64_t id, const std::optional<std::string>& toolTip) {
-    if (toolTip) sendToAll("game state setToolTip " + std::to_string(id) + "," + *toolTip);
+    if (toolTip) sendToAll(toolTipText(id, toolTip));
+}
+
+std::string ExtensionBarMgr::toolTipText(int64_t id, const std::optional<std::string>& tip) {
+    return MovieText(MovieTexts::BAR_FIELDS, "setToolTip").number(id).value(tip, "", MovieField::Place::REST);
+}
+
+std::string ExtensionBarMgr::nicknameText(const std::optional<std::string>& nickname) {
+    return MovieText(MovieTexts::BAR_ARGUMENT, "nickname").value(nickname, "", MovieField::Place::REST);
+}
+
+std::string ExtensionBarMgr::balanceText(const std::optional<std::string>& amount, bool realMoney) {
+    return MovieText(MovieTexts::BAR_ARGUMENT, realMoney ? "realBalance" : "playBalance")
+        .value(amount, "", MovieField::Place::REST);
+}
+
+std::string ExtensionBarMgr::numberText(std::string_view command, std::string_view numbers) {
+    return MovieText(MovieTexts::BAR_ARGUMENT, command).own(numbers);
 }
 
 void ExtensionBarMgr::updateBalance(const std::string& amount, bool realMoney) {
@@ -168,7 +186,7 @@ void ExtensionBarMgr::updateBalance(const std::string& amount, bool realMoney) {
         std::lock_guard g(lock);
         (realMoney ? realBalance : playBalance) = amount;
     }
-    sendToAll(std::string(realMoney ? "game state realBalance " : "game state playBalance ") + amount);
+    sendToAll(balanceText(amount, realMoney));
 }
 
 int32_t ExtensionBarMgr::getSignalPercentage() {
@@ -196,7 +214,7 @@ bool ExtensionBarMgr::bringToFront() const {
 }
 
 void ExtensionBarMgr::signal() {
-    const std::string text = "game state signal " + std::to_string(getSignalPercentage());
+    const std::string text = numberText("signal", std::to_string(getSignalPercentage()));
     for (const auto& l : listenersCopy()) l->addExtensionBarMessageToList(text);
 }
 
@@ -204,11 +222,12 @@ void ExtensionBarMgr::signal(ExtensionBarListener* window) {
     if (!window) return;
     for (const auto& l : listenersCopy())
         if (l.get() == window)
-            l->addExtensionBarMessageToList("game state signal " + std::to_string(getSignalPercentage()));
+            l->addExtensionBarMessageToList(numberText("signal", std::to_string(getSignalPercentage())));
 }
 
 void ExtensionBarMgr::signalBreak() {
-    for (const auto& l : listenersCopy()) l->addExtensionBarMessageToList("game state break");
+    for (const auto& l : listenersCopy())
+        l->addExtensionBarMessageToList(MovieText(MovieTexts::BAR_ARGUMENT, "break", ""));
 }
 
 }  // namespace gaming::client

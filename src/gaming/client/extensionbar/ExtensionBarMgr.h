@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gaming::client {
@@ -72,6 +73,15 @@ public:
     void requestUserDetails();
     std::optional<std::string> getNickName() const;
     bool bringToFront() const;
+
+    // The texts of the bar movie, each from its row of the table of movie texts (MovieTexts::BAR_*).
+    // A tip, a nickname or a balance is the last thing of its text and keeps what it holds; only
+    // a control character refuses it.
+    static std::string toolTipText(int64_t id, const std::optional<std::string>& tip);
+    static std::string nicknameText(const std::optional<std::string>& nickname);
+    static std::string balanceText(const std::optional<std::string>& amount, bool realMoney);
+    // "currentExtension", "closeExtension", "signal" and the like: the command and its number(s).
+    static std::string numberText(std::string_view command, std::string_view numbers);
 
     // "game state signal <percentage>" to every window, or to one.
     void signal();

@@ -16,6 +16,7 @@
 #include "gaming/client/flash/FlashPanelRunnable.h"
 #include "gaming/client/flash/FlashProcessor.h"
 #include "gaming/client/flash/FlashWindow.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/flashplayer/FlashPlayer.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/Redactor.h"
@@ -411,23 +412,25 @@ FlashData FlashPanel::decodeMessage(const std::string& text) {
 }
 
 void FlashPanel::addMovedServersMessage() {
-    addMessageToList("game state movedServers");
+    addMessageToList(MovieText(MovieTexts::MOVIE_STATE, "movedServers", ""));
 }
 void FlashPanel::addMovingServersMessage() {
-    addMessageToList("game state movingServers");
+    addMessageToList(MovieText(MovieTexts::MOVIE_STATE, "movingServers", ""));
 }
 
 void FlashPanel::adjustVolume(const std::optional<std::string>& volume) {
-    if (volume) addMessageToList("game state adjustVolume " + *volume);
+    if (volume) addMessageToList(MovieText(MovieTexts::MOVIE_STATE, "adjustVolume").own(*volume));
 }
 
 void FlashPanel::displayNews(bool gameNews) {
     std::optional<std::string> news = parent->getNewsList(gameNews);
-    if (news) addMessageToList("game state news " + *news);
+    // The list was built item by item by the news ticker's rule (NewsData).
+    if (news) addMessageToList(MovieText(MovieTexts::NEWS).own(*news));
 }
 
 void FlashPanel::mute(bool on) {
-    addMessageToList(on ? "game state mute" : "game state mute -1");
+    addMessageToList(on ? MovieText(MovieTexts::MOVIE_STATE, "mute", "")
+                        : MovieText(MovieTexts::MOVIE_STATE, "mute").own("-1"));
 }
 
 void FlashPanel::onActive(bool active) {
@@ -629,7 +632,8 @@ void FlashPanel::handleEvent(const ClientEvent& event) {
         std::optional<FlashSoundOptions> options = parent->soundOptionsOf(event);
         const int64_t id = getId();
         if (!options || (id <= FlashConstants::LOBBY_ID && id >= FlashConstants::EXTENSION_BAR_ID)) return;
-        addMessageToList("system state adjustVolume " + std::to_string(options->gameVolume));
+        addMessageToList(
+            MovieText(MovieTexts::MOVIE_SYSTEM_STATE, "adjustVolume").number(options->gameVolume));
         if (options->gameSoundMuted) {
             mute(true);
         } else if (FlashWindow* active = parent->getActiveWindow();

@@ -26,6 +26,8 @@ std::string_view separatorsOf(MovieField::Place place) {
             return ",|#%~";
         case MovieField::Place::WORD:
             return " ,%~";
+        case MovieField::Place::WRAPPED:
+            return "%";
     }
     return ",|#%~";
 }
@@ -115,7 +117,7 @@ std::string MovieField::printable(std::string_view value) {
 }
 
 void MovieText::separate() {
-    if (!first) text.push_back(',');
+    if (!first) text.push_back(between);
     first = false;
 }
 

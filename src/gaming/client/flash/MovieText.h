@@ -44,23 +44,27 @@ public:
         // One of the arguments that a few texts separate by blanks ("stateUpdateBalance 95.00 3"):
         // refuses the blank besides ",", "%" and control characters.
         WORD,
+        // Free text between two "%" that the movie gives back as it was written (a saved name or
+        // password), so that it cannot take the full-width form: refuses only "%" and control
+        // characters.
+        WRAPPED,
     };
 
-    // Every separator of the movie protocol: the rule for a text that MovieTexts does not list.
-    static constexpr std::string_view EVERY_SEPARATOR = ",|#% ";
+    // Every function takes the separators of the value's own text, a row of MovieTexts: a value is
+    // held to no rule but its text's.
 
     // Whether the value may stand at the place of a text that uses `separators` as it is.
-    static bool fits(std::string_view value, Place place, std::string_view separators = EVERY_SEPARATOR);
+    static bool fits(std::string_view value, Place place, std::string_view separators);
     // The value when it fits its place; none for no value, and none, logged, for a value that
     // does not fit.
-    static std::optional<std::string> fit(const std::optional<std::string>& value, Place place = Place::FIELD,
-                                          std::string_view separators = EVERY_SEPARATOR);
+    static std::optional<std::string> fit(const std::optional<std::string>& value, Place place,
+                                          std::string_view separators);
     // As fit, for a value the caller keeps: a view of it when it fits, none otherwise.
     static std::optional<std::string_view> fitView(std::optional<std::string_view> value, Place place,
-                                                   std::string_view separators = EVERY_SEPARATOR);
+                                                   std::string_view separators);
     // The value when it fits, else `empty`: the place's form for no value.
-    static std::string field(const std::optional<std::string>& value, std::string_view empty = "null",
-                             Place place = Place::FIELD, std::string_view separators = EVERY_SEPARATOR);
+    static std::string field(const std::optional<std::string>& value, std::string_view empty, Place place,
+                             std::string_view separators);
     // Free text that the movie reads between two "%": each "%" becomes its full-width form and
     // control characters go; everything else stays as written.
     static std::string freeText(std::string_view text);
@@ -78,19 +82,23 @@ public:
 };
 
 // A movie text built field by field: the head ("game state deal ") and then each field, one from
-// the next by ",". Server and player values go in through `value` (the field rule above); only
-// what the client makes itself (numbers, amounts, flags, lists of its own) goes in through `own`.
+// the next by its row's separator ("," unless the row says otherwise). Server and player values go in through
+// `value` (the field rule above); only what the client makes itself (numbers, amounts, flags, lists of its
+// own) goes in through `own`.
 class MovieText {
 public:
     using Place = MovieField::Place;
 
     // A text of the table: its head, and its values held to the separators it really uses.
-    explicit MovieText(const MovieTextShape& shape) : text(shape.head), separators(shape.separators) {}
+    explicit MovieText(const MovieTextShape& shape)
+        : text(shape.head), separators(shape.separators), between(shape.between) {}
     // A command of a row that stands for a form many commands share ("game state " and the
     // separators of a movie's "," texts): the row's head, the command, and the blank after it,
     // unless the command ends with no argument blank of its own.
     MovieText(const MovieTextShape& form, std::string_view command, std::string_view blank = " ")
-        : text(std::string(form.head).append(command).append(blank)), separators(form.separators) {}
+        : text(std::string(form.head).append(command).append(blank)),
+          separators(form.separators),
+          between(form.between) {}
 
     // A value from outside: its text when it fits its place, else `empty`.
     MovieText& value(const std::optional<std::string>& v, std::string_view empty = "null",
@@ -112,6 +120,7 @@ private:
 
     std::string text;
     std::string_view separators;
+    char between;
     bool first = true;
 };
 

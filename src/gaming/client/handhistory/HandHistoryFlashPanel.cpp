@@ -8,6 +8,7 @@
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/flash/FlashHub.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/handhistory/HistoryText.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
@@ -93,12 +94,35 @@ std::string HandHistoryFlashPanel::nickname() const {
 }
 
 void HandHistoryFlashPanel::init() {
-    addMessageToList("game state nickname " + nickname());
-    addMessageToList("game state handHistory " + getDateListMessage());
+    addMessageToList(nicknameText(nickname()));
+    addMessageToList(menuText(getDateListMessage()));
+}
+
+std::string HandHistoryFlashPanel::nicknameText(const std::string& nickname) {
+    return MovieText(MovieTexts::HISTORY_NICKNAME).value(nickname, "", MovieField::Place::REST);
+}
+
+std::string HandHistoryFlashPanel::menuText(const std::string& menu) {
+    // The menu is the viewer's own: each value in it was escaped or held to its place as it went in.
+    return MovieText(MovieTexts::HISTORY_MENU).own(menu);
 }
 
 void HandHistoryFlashPanel::sendGameDetailsMessage(const std::string& text) {
-    addMessageToList("game state details " + text);
+    addMessageToList(detailsText(text));
+}
+
+std::string HandHistoryFlashPanel::detailsText(const std::string& hand) {
+    // The hand as the viewer wrote it to its file, each value escaped there (HistoryText).
+    return MovieText(MovieTexts::HISTORY_DETAILS).own(hand);
+}
+
+std::optional<std::string> HandHistoryFlashPanel::callbackData(const std::string& data, bool mayHoldComma) {
+    // A day or a hand is read between two ","; a table's file name runs to the last "," and may hold
+    // one. Neither may hold the "|" that parts it from its label.
+    const auto place = mayHoldComma ? MovieField::Place::LIST : MovieField::Place::ENTRY;
+    if (auto fitted = MovieField::fitView(data, place, MovieTexts::HISTORY_MENU.separators))
+        return std::string(*fitted);
+    return std::nullopt;
 }
 
 std::string HandHistoryFlashPanel::attribute(const std::string& value) {
@@ -130,6 +154,7 @@ std::string HandHistoryFlashPanel::getDateListMessage() const {
     std::string out = element("hand-history", {{"label", nick + "'s Hand History"}, {"data", nick}}) + CRLF;
     if (history) {
         for (const auto& session : history->retrievePlayerSessions()) {
+            if (!callbackData(session, false)) continue;
             const std::string label = dateLabel(session);
             out += element("date", {{"label", label},
                                     {"data", session},
@@ -154,6 +179,7 @@ std::optional<std::string> HandHistoryFlashPanel::getTableListMessage(
         CRLF;
     if (history) {
         for (const GameSession& game : history->retrieveSessionGames(data)) {
+            if (!callbackData(game.getFilename(), true)) continue;
             out += element("table", {{"label", game.getLabel()},
                                      {"data", game.getFilename()},
                                      {"callback", "system action tableHandHistory " + callbackLabel(label) +
@@ -186,6 +212,7 @@ std::string HandHistoryFlashPanel::getGameListMessage(const std::string& date, c
                                               dayData + "," + callbackLabel(tableLabel) + "|" + tableData}}) +
            CRLF;
     auto game = [&](const std::string& id) {
+        if (!callbackData(id, false)) return;
         out += element("game",
                        {{"label", id}, {"data", id}, {"callback", prefix + callbackLabel(id) + "|" + id}},
                        true) +
@@ -229,18 +256,17 @@ void HandHistoryFlashPanel::handleSocketCommand(const std::string& command, cons
             return;
         }
         if (StringUtils::startsWithIgnoreCase(text, "game action handHistory")) {
-            addMessageToList("game state handHistory " + getDateListMessage());
+            addMessageToList(menuText(getDateListMessage()));
         } else if (StringUtils::startsWithIgnoreCase(text, "system action dateHandHistory")) {
             if (auto list = getTableListMessage(decodeMessage(text).getParam()))
-                addMessageToList("game state handHistory " + *list);
+                addMessageToList(menuText(*list));
         } else if (StringUtils::startsWithIgnoreCase(text, "system action tableHandHistory")) {
             // The day holds no comma ("yyyy/MM/dd|yyyyMMdd"): the table is all that follows it.
             const auto param = decodeMessage(text).getParam();
             const size_t comma = param ? param->find(',') : std::string::npos;
             if (comma == std::string::npos) return;
-            addMessageToList("game state handHistory " + getGameListMessage(param->substr(0, comma),
-                                                                            param->substr(comma + 1),
-                                                                            std::nullopt));
+            addMessageToList(menuText(
+                getGameListMessage(param->substr(0, comma), param->substr(comma + 1), std::nullopt)));
         } else if (StringUtils::startsWithIgnoreCase(text, "system action gameHandHistory")) {
             // Day first, the hand last: a comma inside the table's file name stays with the table.
             const auto param = afterThirdWord(text);

@@ -76,6 +76,13 @@ public:
 
     // A value for a menu attribute: the XML specials as entities, control characters dropped.
     static std::string attribute(const std::string& value);
+    // The texts of the viewer's movie (MovieTexts::HISTORY_*): the player's nickname, the menu, a hand.
+    static std::string nicknameText(const std::string& nickname);
+    static std::string menuText(const std::string& menu);
+    static std::string detailsText(const std::string& hand);
+    // A day's, a table's (`mayHoldComma`) or a hand's data as its place in a menu callback holds it;
+    // none, logged, when it holds a separator of that place (such an entry is left out of the menu).
+    static std::optional<std::string> callbackData(const std::string& data, bool mayHoldComma);
     // A session folder's name as the menu's label ("yyyy/MM/dd"), "null" when it is no date.
     static std::string dateLabel(const std::string& session);
 

@@ -14,6 +14,7 @@
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/InterruptedException.h"
 #include "gaming/client/framework/LogMgr.h"
@@ -314,16 +315,21 @@ void PlayerHistoryMgr::processHistory(const std::shared_ptr<GameHistory>& record
         if (viewer && !viewer->isDisposed() && session && record->getHandIdentifier()) {
             const GameType* type = record->getGameType();
             const bool tournament = type && type->isTournament();
-            std::string label = record->getGameName().value_or("null");
-            if (tournament) label += " (" + id + ")";
+            // The table is label "|" file name: a name, game or stakes holding "|" would part the
+            // label, so it is refused there; its "," and "#" stay, as the menu's callbacks blank them.
+            const auto inLabel = [](const std::optional<std::string>& value) {
+                return MovieField::field(value, "null", MovieField::Place::LIST,
+                                         MovieTexts::HISTORY_MENU.separators);
+            };
+            std::string label = inLabel(record->getGameName());
+            if (tournament) label += " (" + inLabel(id) + ")";
             std::string file = tableFileName(record->getGameName(), tournament, record->getGameIdentifier());
             file.resize(file.size() - 4);
             const std::string table = label + " - " + (type ? type->getGameTypeName() : std::string("null")) +
-                                      " " + record->getGameStakes().value_or("null") + "|" + file;
-            viewer->addMessageToList(
-                "game state handHistory " +
+                                      " " + inLabel(record->getGameStakes()) + "|" + file;
+            viewer->addMessageToList(HandHistoryFlashPanel::menuText(
                 viewer->getGameListMessage(HandHistoryFlashPanel::dateLabel(*session) + "|" + *session, table,
-                                           record->getHandIdentifier()));
+                                           record->getHandIdentifier())));
         }
     } catch (const std::exception& e) {
         LogMgr::writeToLog("Unable to write hand history to file", e);

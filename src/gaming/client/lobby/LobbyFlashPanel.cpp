@@ -138,7 +138,7 @@ void LobbyFlashPanel::init() {
     std::shared_ptr<ClientOptionsData> opts = options();
     std::shared_ptr<LobbyOptionsData> lobbyOptions = opts ? opts->getLobbyOptions() : nullptr;
     displayNews(lobbyOptions ? lobbyOptions->showGameNews() : true);
-    addMessageToList("game state initdone");
+    addMessageToList(MovieText(MovieTexts::LOBBY_ARGUMENT, "initdone", ""));
     initDone_.store(true);
 }
 
@@ -188,11 +188,13 @@ std::string LobbyFlashPanel::stateInitText(const ClientOptionsData* options, con
 }
 
 void LobbyFlashPanel::setTime() {
-    addMessageToList("game state setTime " + GameClient::getServerTimeText().value_or("null"), false);
+    addMessageToList(MovieText(MovieTexts::LOBBY_ARGUMENT, "setTime")
+                         .own(GameClient::getServerTimeText().value_or("null")),
+                     false);
 }
 
 void LobbyFlashPanel::setOnlineUserCount(int32_t count) {
-    addMessageToList("game state usersOnline " + std::to_string(count));
+    addMessageToList(MovieText(MovieTexts::LOBBY_ARGUMENT, "usersOnline").number(count));
 }
 
 void LobbyFlashPanel::onTop(bool top) {
@@ -235,10 +237,12 @@ void LobbyFlashPanel::handleEvent(const ClientEvent& event) {
             break;
         case ClientEventType::SET_GAMELIST_OPTIONS:
             if (auto* data = event.dataAs<GameListOptionsEventData>()) {
-                addMessageToList(std::string("game state showPlayMoney ") + flag(data->showPlayMoney));
-                addMessageToList(std::string("game state hideFullTables ") + flag(!data->showFullGames));
-                addMessageToList(std::string("game state hideFinished ") +
-                                 flag(!data->showFinishedTournaments));
+                addMessageToList(
+                    MovieText(MovieTexts::LOBBY_ARGUMENT, "showPlayMoney").own(flag(data->showPlayMoney)));
+                addMessageToList(
+                    MovieText(MovieTexts::LOBBY_ARGUMENT, "hideFullTables").own(flag(!data->showFullGames)));
+                addMessageToList(MovieText(MovieTexts::LOBBY_ARGUMENT, "hideFinished")
+                                     .own(flag(!data->showFinishedTournaments)));
             }
             break;
         case ClientEventType::CHANGE_TAG_OPTIONS:
@@ -256,7 +260,8 @@ void LobbyFlashPanel::saveOptions(const std::shared_ptr<ClientOptionsData>& newO
     if (!newOptions) return;
     std::shared_ptr<LobbyOptionsData> lobbyOptions = newOptions->getLobbyOptions();
     if (!lobbyOptions) return;
-    addMessageToList(std::string("system state animateLobby ") + (newOptions->isSupportSlowPC() ? "0" : "1"));
+    addMessageToList(MovieText(MovieTexts::MOVIE_SYSTEM_STATE, "animateLobby")
+                         .flag(!newOptions->isSupportSlowPC(), "1", "0"));
     if (auto current = options(); current && current != newOptions) current->setLobbyOptions(lobbyOptions);
     if (hub) {
         if (auto* auth = hub->getAuthProcessor())

@@ -23,7 +23,7 @@ constexpr std::chrono::milliseconds ANNOUNCEMENT_LOOK{50};
 }  // namespace
 
 void LobbyFlashPanel::showGameNews(bool show) {
-    addMessageToList(std::string("game state gameTickerNews ") + (show ? "true" : "false"));
+    addMessageToList(MovieText(MovieTexts::LOBBY_ARGUMENT, "gameTickerNews").flag(show));
 }
 
 std::string LobbyFlashPanel::announcementText() const {
@@ -62,7 +62,9 @@ void LobbyFlashPanel::sendAnnouncements() {
                 ANNOUNCEMENT_WAITS * ANNOUNCEMENT_WAIT, ANNOUNCEMENT_LOOK);
             if (panelGone) return;
             if (auto self = std::static_pointer_cast<LobbyFlashPanel>(weak.lock()))
-                self->addMessageToList("game state lobbyAnnouncement " + self->announcementText());
+                // Each announcement went in by the rule of its text (announcementText).
+                self->addMessageToList(
+                    MovieText(MovieTexts::LOBBY_ANNOUNCEMENTS).own(self->announcementText()));
         } catch (const InterruptedException&) {
             // The client is closing.
         } catch (const std::exception& e) {

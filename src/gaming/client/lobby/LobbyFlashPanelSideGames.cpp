@@ -3,6 +3,7 @@
 // games' resources.
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/Casino.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameProcessor.h"
@@ -35,10 +36,12 @@ void LobbyFlashPanel::sendSideGameStakes() {
     if (!stakes->isSideGameStakesLoaded()) stakes->populateSideGameStakesFromGameList();
     if (!stakes->isSideGameStakesLoaded()) return;
     const bool realMoney = Casino::isRealMoney();
-    addMessageToList("game state gameStakes " +
-                     getLobbyStakesForGameTypeId("blackjack", GameType::BLACKJACK, 0, realMoney) + " " +
-                     getLobbyStakesForGameTypeId("caribbean", GameType::CARIBBEAN_STUD, 0, realMoney) + " " +
-                     getLobbyStakesForGameTypeId("roulette", GameType::ROULETTE, 0, realMoney));
+    // The levels are the client's own amounts (Decimal), written without thousands separators.
+    addMessageToList(
+        MovieText(MovieTexts::LOBBY_SIDE_GAMES, "gameStakes")
+            .own(getLobbyStakesForGameTypeId("blackjack", GameType::BLACKJACK, 0, realMoney))
+            .own(getLobbyStakesForGameTypeId("caribbean", GameType::CARIBBEAN_STUD, 0, realMoney))
+            .own(getLobbyStakesForGameTypeId("roulette", GameType::ROULETTE, 0, realMoney)));
 }
 
 void LobbyFlashPanel::sendSideGameNumberOfHands() {
@@ -47,10 +50,11 @@ void LobbyFlashPanel::sendSideGameNumberOfHands() {
     if (!stakes->isSideGameNumberOfHandsLoaded()) stakes->populateSideGameNumberOfHandsFromGameList();
     if (!stakes->isSideGameNumberOfHandsLoaded()) return;
     const bool realMoney = Casino::isRealMoney();
-    addMessageToList("game state videoPokerNumHands " +
-                     getLobbyNumberOfHandsForGameTypeId("joker", GameType::JOKER_POKER, realMoney) + " " +
-                     getLobbyNumberOfHandsForGameTypeId("jacks", GameType::JACKS_OR_BETTER, realMoney) + " " +
-                     getLobbyNumberOfHandsForGameTypeId("deuces", GameType::DEUCES_WILD, realMoney));
+    addMessageToList(
+        MovieText(MovieTexts::LOBBY_SIDE_GAMES, "videoPokerNumHands")
+            .own(getLobbyNumberOfHandsForGameTypeId("joker", GameType::JOKER_POKER, realMoney))
+            .own(getLobbyNumberOfHandsForGameTypeId("jacks", GameType::JACKS_OR_BETTER, realMoney))
+            .own(getLobbyNumberOfHandsForGameTypeId("deuces", GameType::DEUCES_WILD, realMoney)));
 }
 
 std::string LobbyFlashPanel::getLobbyStakesForGameTypeId(const std::string& name, const GameType& type,
@@ -93,12 +97,12 @@ std::string LobbyFlashPanel::downloadWord(const GameType& type) {
 
 void LobbyFlashPanel::sendStartDownloadingResourceToMovie(const GameType& gameType) {
     const std::string word = downloadWord(gameType);
-    if (!word.empty()) addMessageToList("game state " + word + "Downloading 1");
+    if (!word.empty()) addMessageToList(MovieText(MovieTexts::LOBBY_ARGUMENT, word + "Downloading").own("1"));
 }
 
 void LobbyFlashPanel::sendFinishedDownloadingResourceToMovie(const GameType& gameType) {
     const std::string word = downloadWord(gameType);
-    if (!word.empty()) addMessageToList("game state " + word + "Downloading 0");
+    if (!word.empty()) addMessageToList(MovieText(MovieTexts::LOBBY_ARGUMENT, word + "Downloading").own("0"));
 }
 
 void LobbyFlashPanel::setBackgammonDownloading(bool downloading) {

@@ -3,6 +3,7 @@
 // indication and the registration state the movie shows.
 #include "gaming/client/GameClient.h"
 #include "gaming/client/authentication/Casino.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/lang/LanguageConstants.h"
@@ -171,10 +172,10 @@ void LobbyFlashPanel::showRegistering() {
 }
 
 void LobbyFlashPanel::setRegisteredForTournament(bool registered) {
-    addMessageToList(std::string("game state setTournamentRegistered ") + (registered ? "true" : "false"));
+    addMessageToList(MovieText(MovieTexts::LOBBY_ARGUMENT, "setTournamentRegistered").flag(registered));
     refreshTournamentDetails();
-    addMessageToList("game state disableGameList");
-    addMessageToList("game state enableGameList " + std::to_string(getGameListRefresh()));
+    addMessageToList(MovieText(MovieTexts::LOBBY_ARGUMENT, "disableGameList", ""));
+    addMessageToList(MovieText(MovieTexts::LOBBY_ARGUMENT, "enableGameList").number(getGameListRefresh()));
 }
 
 void LobbyFlashPanel::setTournamentRegisterable() {

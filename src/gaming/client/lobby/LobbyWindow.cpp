@@ -22,6 +22,7 @@
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/flash/FlashpanelActivateData.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/flashplayer/FlashPlayer.h"
 #include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/LogMgr.h"
@@ -301,11 +302,11 @@ void LobbyWindow::showLobby() {
         std::shared_ptr<ClientOptionsData> options = hub ? hub->getOptionsData() : nullptr;
         std::shared_ptr<LobbyOptionsData> lobbyOptions = options ? options->getLobbyOptions() : nullptr;
         if (lobbyOptions) {
-            panel->addMessageToList(std::string("system state animateLobby ") +
-                                    (options->isSupportSlowPC() ? "0" : "1"));
+            panel->addMessageToList(MovieText(MovieTexts::MOVIE_SYSTEM_STATE, "animateLobby")
+                                        .flag(!options->isSupportSlowPC(), "1", "0"));
             panel->mute(lobbyOptions->getLobbyMute());
-            panel->addMessageToList("system state adjustVolume " +
-                                    std::to_string(lobbyOptions->getLobbyVolume()));
+            panel->addMessageToList(MovieText(MovieTexts::MOVIE_SYSTEM_STATE, "adjustVolume")
+                                        .number(lobbyOptions->getLobbyVolume()));
         }
     }
     if (refreshThread && !refreshThread->isStarted()) refreshThread->start();
@@ -356,7 +357,13 @@ void LobbyWindow::signalDownloadingUpdates() {
 }
 
 void LobbyWindow::signalRestartRequired() {
-    if (auto panel = getLoginFlashPanel()) panel->addMessageToList("game state restartRequired");
+    if (auto panel = getLoginFlashPanel())
+        panel->addMessageToList(MovieText(MovieTexts::LOGIN_ARGUMENT, "restartRequired", ""));
+}
+
+std::string LobbyWindow::openURLText(const std::string& address) {
+    // The address is the text's one argument: it keeps its "," "|" and "%" escapes.
+    return MovieText(MovieTexts::LOBBY_ARGUMENT, "openURL").value(address, "", MovieField::Place::REST);
 }
 
 std::string LobbyWindow::updateStatusText(int32_t totalSize, int32_t totalReceived,
@@ -376,8 +383,13 @@ std::string LobbyWindow::updateStatusText(int32_t totalSize, int32_t totalReceiv
     } else {
         shown = "null";
     }
-    return "game state updateStatus " + std::to_string(totalSize) + "|" + std::to_string(totalReceived) +
-           "|" + shown + "|" + std::to_string(size) + "|" + std::to_string(received);
+    // The file's name is the one place a "|" could part: a name holding one is refused.
+    return MovieText(MovieTexts::LOGIN_STATUS)
+        .number(totalSize)
+        .number(totalReceived)
+        .value(shown, "null", MovieField::Place::ENTRY)
+        .number(size)
+        .number(received);
 }
 
 void LobbyWindow::updateStatus(int32_t totalSize, int32_t totalReceived, const std::string& name,
@@ -388,7 +400,7 @@ void LobbyWindow::updateStatus(int32_t totalSize, int32_t totalReceived, const s
 
 void LobbyWindow::startMaintenanceMode(int minutes) {
     if (auto panel = getLoginFlashPanel())
-        panel->addMessageToList("game state maintenance " + std::to_string(minutes), false);
+        panel->addMessageToList(MovieText(MovieTexts::LOGIN_ARGUMENT, "maintenance").number(minutes), false);
 }
 
 void LobbyWindow::setOnlineUserCount(int32_t count) {
@@ -470,7 +482,8 @@ void LobbyWindow::buttonPressed(NotificationResponseListenerData& data) {
             // The page address comes from the client's properties; it passes the same check as
             // every address the movie opens.
             if (auto address = urlForMovie(panel->getSuspendedURL().value_or("")))
-                sendToLobbyMovie("game state suspended " + *address);
+                sendToLobbyMovie(MovieText(MovieTexts::LOBBY_ARGUMENT, "suspended")
+                                     .value(address, "", MovieField::Place::REST));
         }
     } else if (callBack->rfind(C::CALLBACK_SHOW_GAME, 0) == 0) {
         showGame(*callBack);
@@ -802,7 +815,7 @@ void LobbyWindow::openURL(const std::optional<std::string>& url) {
     ClientThread::startNew("LobbyWindow.openURL", hub, [self, address = *url] {
         auto w = std::static_pointer_cast<LobbyWindow>(self.lock());
         if (!w || !w->getLobbyFlashPanel()) return;
-        if (auto text = w->urlForMovie(address)) w->sendToLobbyMovie("game state openURL " + *text);
+        if (auto text = w->urlForMovie(address)) w->sendToLobbyMovie(openURLText(*text));
     });
 }
 
@@ -905,7 +918,7 @@ void LobbyWindow::answerNotification(NotificationResponseListenerData& data) {
     // The address and the values joined to it come from the server: what the movie is asked to open
     // passes the same check as every other address.
     const auto open = [this](const std::string& page) {
-        if (auto checked = checkedAddress(page)) sendToLobbyMovie("game state openURL " + *checked);
+        if (auto checked = checkedAddress(page)) sendToLobbyMovie(openURLText(*checked));
     };
     switch (*data.getEventType()) {
         case ArgumentCodeEnum::OPERATOR_CHAT:

@@ -90,6 +90,8 @@ public:
     void signalRestartRequired();
     void updateStatus(int32_t totalSize, int32_t totalReceived, const std::string& name, int32_t size,
                       int32_t received);
+    // "game state openURL " + an address already checked (MovieTexts::LOBBY_ARGUMENT).
+    static std::string openURLText(const std::string& address);
     // The login movie's progress text; "./" and ".\" are left out of the name.
     static std::string updateStatusText(int32_t totalSize, int32_t totalReceived,
                                         const std::optional<std::string>& name, int32_t size,

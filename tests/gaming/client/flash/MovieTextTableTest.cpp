@@ -10,9 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "gaming/client/authentication/AuthenticationProcessor.h"
+#include "gaming/client/authentication/LoginFlashPanel.h"
 #include "gaming/client/authentication/User.h"
 #include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/cashier/CashierWallet.h"
+#include "gaming/client/cashier/CasinoPaymentOption.h"
+#include "gaming/client/cashier/PaymentType.h"
+#include "gaming/client/cashier/UserPaymentOption.h"
+#include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
+#include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/MovieTexts.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/blackjack/BlackjackRound.h"
@@ -21,12 +28,15 @@
 #include "gaming/client/game/poker/PokerTableMessages.h"
 #include "gaming/client/game/poker/PokerTableState.h"
 #include "gaming/client/game/poker/PokerTournamentMessages.h"
+#include "gaming/client/handhistory/HandHistoryFlashPanel.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
+#include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/contact/TagOptionsData.h"
 #include "gaming/client/lobby/news/NewsProcessor.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
+#include "support/QuietFlashHub.h"
 
 namespace gaming::client {
 namespace {
@@ -114,6 +124,47 @@ std::string blackjackActions(const std::string& actions) {
     return "no actions text";
 }
 
+// The hand-history menu of one hand at one table, as the viewer sends it.
+std::string handMenu(const std::string& table, const std::string& hand) {
+    QuietFlashHub hub;
+    auto viewer = std::make_shared<HandHistoryFlashPanel>(&hub, nullptr, nullptr, nullptr, 0, 0);
+    std::string text =
+        HandHistoryFlashPanel::menuText(viewer->getGameListMessage("2026/03/01|20260301", table, hand));
+    viewer->shutdown();
+    return text;
+}
+
+// The menu's frame around one table's list, with the table's label as its callback carries it.
+std::string handMenuOf(const std::string& label, const std::string& shownLabel, const std::string& file,
+                       const std::string& games) {
+    const std::string day = "2026/03/01|20260301";
+    return "game state handHistory <hand-history label=\"'s Hand History\" data=\"\"><date "
+           "label=\"2026/03/01\" "
+           "data=\"20260301\" callback=\"system action dateHandHistory " +
+           day + "\">\r\n<table label=\"" + shownLabel + "\" data=\"" + file +
+           "\" callback=\"system action tableHandHistory " + day + "," + label + "|" + file + "\">\r\n" +
+           games + "</table>\r\n</date>\r\n</hand-history>";
+}
+
+std::string depositOptions(std::optional<std::string> type, std::optional<std::string> description) {
+    const int32_t deposit = CasinoPaymentOption::DEPOSIT_OPTION;
+    return CashierFlashPanel::paymentOptionsText(
+        ArgumentCodeEnum::DEPOSIT, {CasinoPaymentOption(std::string("3"), deposit, std::string("20.00"),
+                                                        std::string("1,000.00"), std::nullopt),
+                                    CasinoPaymentOption(std::move(type), deposit, std::string("100.00"),
+                                                        std::string("5,000.00"), std::move(description))});
+}
+
+// The player's wire transfer, by the name and description the server gives.
+std::string wireTransfer(const std::string& name, const std::string& description) {
+    Argument option(ArgumentNameEnum::PAYMENT_OPTION);
+    option.setValue1(std::string("77"));
+    option.setValue2(std::to_string(PaymentType::WIRE_TRANSFER.getKey()));
+    option.setValue3(name);
+    option.setValue4(description);
+    return CashierFlashPanel::userPaymentOptionsText({UserPaymentOption::fromArgument(option)});
+}
+
 struct Row {
     const MovieTextShape* text;
     std::string built;
@@ -175,6 +226,78 @@ std::vector<Row> legitimate() {
         {&BLACKJACK_ACTIONS, blackjackActions("HIT,STAND,DOUBLE_DOWN"),
          "game state currentPlayerActions 1,HIT,STAND,DOUBLE_DOWN"},
         {&BLACKJACK_ACTIONS, blackjackActions("HIT|STAND"), "game state currentPlayerActions 1,HIT|STAND"},
+        {&HISTORY_NICKNAME, HandHistoryFlashPanel::nicknameText("J\xC3\xBCrgen#1, 50%'s & co"),
+         "game state nickname J\xC3\xBCrgen#1, 50%'s & co"},
+        // A table's label keeps what it holds (its callback blanks the "," it would be parted at),
+        // and its file name keeps its ",": the viewer reads the table up to the last ",".
+        {&HISTORY_MENU,
+         handMenu("Sunday $1,000, Week 3 #2 50% & 'Caf\xC3\xA9' - Hold'em 1,000/2,000|Sunday $1,000, Week 3 "
+                  "#2 50% & 'Caf\xC3\xA9'",
+                  "4711-2"),
+         handMenuOf(
+             "Sunday $1 000  Week 3 #2 50% &amp; 'Caf\xC3\xA9' - Hold'em 1 000/2 000",
+             "Sunday $1,000, Week 3 #2 50% &amp; 'Caf\xC3\xA9' - Hold'em 1,000/2,000",
+             "Sunday $1,000, Week 3 #2 50% &amp; 'Caf\xC3\xA9'",
+             "<game label=\"4711-2\" data=\"4711-2\" callback=\"system action gameHandHistory "
+             "2026/03/01|20260301,Sunday $1 000  Week 3 #2 50% &amp; 'Caf\xC3\xA9' - Hold'em 1 000/2 000|"
+             "Sunday $1,000, Week 3 #2 50% &amp; 'Caf\xC3\xA9',4711-2|4711-2\"/>\r\n")},
+        // The name and the tip are the last field of their text and keep their ",".
+        {&BAR_FIELDS,
+         ExtensionBarFlashPanel::newExtensionText(7, 3, true, false,
+                                                  "Sunday $1,000 Guaranteed, Week 3 #2 50% & 'Caf\xC3\xA9'"),
+         "game state newExtension 7,3,1,0,Sunday $1,000 Guaranteed, Week 3 #2 50% & 'Caf\xC3\xA9'"},
+        {&BAR_FIELDS,
+         ExtensionBarMgr::toolTipText(7, std::string("Table #3, 50% Rebuy & d'\xC3\xA9t\xC3\xA9")),
+         "game state setToolTip 7,Table #3, 50% Rebuy & d'\xC3\xA9t\xC3\xA9"},
+        {&BAR_ARGUMENT, ExtensionBarMgr::balanceText(std::string("1,500.00"), true),
+         "game state realBalance 1,500.00"},
+        {&BAR_ARGUMENT, ExtensionBarMgr::nicknameText(std::string("J\xC3\xBCrgen#1, 50%'s & co")),
+         "game state nickname J\xC3\xBCrgen#1, 50%'s & co"},
+        // Only "|" parts the cashier's lists: a bank's description and a holder's name keep their ","
+        // and "#", an amount its thousands separators.
+        {&CASHIER_SYSTEM_ENTRIES,
+         depositOptions(std::string("1"), std::string("Bank of Ireland, Dublin #2 & 'S\xC3\xA3o'")),
+         "system state stateDepositOptions 2|3|20.00|1,000.00||1|100.00|5,000.00|Bank of Ireland, Dublin #2 "
+         "& "
+         "'S\xC3\xA3o'"},
+        {&CASHIER_ENTRIES,
+         wireTransfer("O'Brien, Ana-Mar\xC3\xAD"
+                      "a #2",
+                      "50% & more"),
+         "game state statePaymentOptions 1|77|1|||O'Brien, Ana-Mar\xC3\xAD"
+         "a #2|50% & more|||||||||"},
+        {&CASHIER_ARGUMENT,
+         CashierFlashPanel::argumentText("nickname", std::string("J\xC3\xBCrgen#1, 50%'s & co")),
+         "game state nickname J\xC3\xBCrgen#1, 50%'s & co"},
+        {&CASHIER_COUPONS, CashierFlashPanel::couponsText("Welcome, 50% & more | #2 d'\xC3\xA9t\xC3\xA9"),
+         "system state stateCoupons Welcome, 50% & more | #2 d'\xC3\xA9t\xC3\xA9"},
+        {&CASHIER_WORDS, CashierFlashPanel::instantWithdrawalText(std::string("12"), std::string("1,500.00")),
+         "game state stateInstantWithdrawalMax 12 1,500.00"},
+        {&LOGIN_START, LoginFlashPanel::startText("login", std::string("true")),
+         "game state stateInit login|true"},
+        {&LOGIN_URL,
+         LoginFlashPanel::urlText("LiveSupport",
+                                  std::string("https://help.example/chat?q=O'Brien,%231&a=50%25")),
+         "game state url LiveSupport https://help.example/chat?q=O'Brien,%231&a=50%25"},
+        // The saved name and password keep their ",", "#", "&" and "'": only "%" would end them.
+        {&LOGIN_PROFILES,
+         LoginFlashPanel::profilesText(std::string("J\xC3\xBCrgen, O'Brien #1"), std::string("p,w#d&'x"),
+                                       true, false),
+         "game state stateUserProfiles 1,%J\xC3\xBCrgen, O'Brien #1%,%p,w#d&'x%,1,0"},
+        {&LOGIN_ARGUMENT, LoginFlashPanel::currentProfileText(std::string("J\xC3\xBCrgen, O'Brien #1 50%")),
+         "game state stateCurrentProfile J\xC3\xBCrgen, O'Brien #1 50%"},
+        {&LOGIN_STATUS,
+         LobbyWindow::updateStatusText(100, 50, std::string("movies/caf\xC3\xA9, #2 & 50%.dat"), 10, 5),
+         "game state updateStatus 100|50|movies/caf\xC3\xA9, #2 & 50%.dat|10|5"},
+        {&LOGIN_NICKNAMES,
+         AuthenticationProcessor::nicknamesText(
+             {std::string("J\xC3\xBCrgen#1"), std::string("O'Brien, 50% & co")}),
+         "system error nickname J\xC3\xBCrgen#1|O'Brien, 50% & co"},
+        {&LOBBY_ARGUMENT, LobbyWindow::openURLText("https://site.example/promo?name=O'Brien,%231&x=50%25|2"),
+         "game state openURL https://site.example/promo?name=O'Brien,%231&x=50%25|2"},
+        {&HISTORY_DETAILS,
+         HandHistoryFlashPanel::detailsText("<game id=\"8\">\n<player name=\"O&apos;Brien, #1\"/>"),
+         "game state details <game id=\"8\">\n<player name=\"O&apos;Brien, #1\"/>"},
     };
 }
 
@@ -216,6 +339,40 @@ std::vector<Row> hostile() {
         {&NEWS, newsList({news(1, "N~9|x", "a\x01~b")}),
          std::string("game state news 1|null|a") + WIDE_TILDE + "b|T||0|R"},
         {&BLACKJACK_ACTIONS, blackjackActions("HIT\ngame state x"), "game state currentPlayerActions 1,"},
+        {&HISTORY_NICKNAME, HandHistoryFlashPanel::nicknameText("Eve\ngame state details x"),
+         "game state nickname "},
+        {&BAR_FIELDS, ExtensionBarFlashPanel::newExtensionText(7, 3, false, true, "T\ngame state break"),
+         "game state newExtension 7,3,0,1,"},
+        {&BAR_FIELDS, ExtensionBarMgr::toolTipText(7, std::string("T\rgame state break")),
+         "game state setToolTip 7,"},
+        {&BAR_ARGUMENT, ExtensionBarMgr::balanceText(std::string("5.00\ngame state break"), false),
+         "game state playBalance "},
+        {&CASHIER_SYSTEM_ENTRIES, depositOptions(std::string("1|9"), std::string("ABC|1|2|3\n")),
+         "system state stateDepositOptions 2|3|20.00|1,000.00||null|100.00|5,000.00|"},
+        {&CASHIER_ENTRIES, wireTransfer("Eve|1|2", "x\ngame state y"),
+         "game state statePaymentOptions 1|77|1|||||||||||||"},
+        {&CASHIER_ARGUMENT,
+         CashierFlashPanel::argumentText("stateDepositPending", std::string("8\ngame state x")),
+         "game state stateDepositPending "},
+        {&CASHIER_COUPONS, CashierFlashPanel::couponsText("a\rsystem state x"), "system state stateCoupons "},
+        {&CASHIER_WORDS, CashierFlashPanel::instantWithdrawalText(std::string("12 9"), std::string("1 500")),
+         "game state stateInstantWithdrawalMax  "},
+        {&LOGIN_START, LoginFlashPanel::startText("login", std::string("true|create")),
+         "game state stateInit login|false"},
+        {&LOGIN_URL, LoginFlashPanel::urlText("LiveSupport", std::string("https://a\ngame state x")),
+         "game state url LiveSupport "},
+        {&LOGIN_PROFILES,
+         LoginFlashPanel::profilesText(std::string("Eve%,%x"), std::string("pw%,1,1"), false, true),
+         "game state stateUserProfiles 1,%%,%%,0,1"},
+        {&LOGIN_ARGUMENT, LoginFlashPanel::currentProfileText(std::string("Eve\ngame state x")),
+         "game state stateCurrentProfile "},
+        {&LOGIN_STATUS, LobbyWindow::updateStatusText(100, 50, std::string("a|9|9"), 10, 5),
+         "game state updateStatus 100|50|null|10|5"},
+        {&LOGIN_NICKNAMES, AuthenticationProcessor::nicknamesText({std::string("Eve|x"), std::string("Ann")}),
+         "system error nickname |Ann"},
+        {&LOBBY_ARGUMENT, LobbyWindow::openURLText("https://a\rgame state x"), "game state openURL "},
+        // A hand whose identifier would part its callback is left out of the menu.
+        {&HISTORY_MENU, handMenu("T|T", "1,2|x"), handMenuOf("T", "T", "T", "")},
     };
 }
 
@@ -226,21 +383,40 @@ TEST(MovieTextTable, WhatARealSiteSendsArrivesAsSent) {
 TEST(MovieTextTable, AHostileValueAddsNothingThatPartsItsText) {
     for (const Row& row : hostile()) {
         EXPECT_EQ(row.built, row.expected) << row.text->head;
-        EXPECT_TRUE(std::none_of(row.built.begin(), row.built.end(), [](char c) {
+        // The hand-history menu ends its lines with the "\r\n" of its own layout; nothing else
+        // may bring a control character.
+        std::string values = row.built;
+        if (row.text == &MovieTexts::HISTORY_MENU) {
+            std::erase(values, '\r');
+            std::erase(values, '\n');
+        }
+        EXPECT_TRUE(std::none_of(values.begin(), values.end(), [](char c) {
             return static_cast<unsigned char>(c) < 0x20;
         })) << row.built;
     }
 }
 
 TEST(MovieTextTable, EveryTextOfTheTableHasARealAndAHostileRow) {
-    // The casino games' texts and the lobby's announcements are built by their panels, whose own
-    // tests hold their rows (CasinoGamesTest and BlackjackFlashPanelTest check every text sent
-    // against its shape with the probe values, BackgammonNotationTest the board, NewsTest).
+    // The casino games' texts, the lobby's announcements and a stored hand are built by their panels, whose
+    // own tests hold their rows (CasinoGamesTest and BlackjackFlashPanelTest check every text sent against
+    // its shape with the probe values, BackgammonNotationTest the board, NewsTest).
     const std::vector<const MovieTextShape*> elsewhere = {
         &MovieTexts::CASINO_FIELDS, &MovieTexts::CASINO_ACTIONS, &MovieTexts::BLACKJACK_FIELDS,
-        &MovieTexts::BACKGAMMON_FIELDS, &MovieTexts::LOBBY_ANNOUNCEMENTS};
+        &MovieTexts::BACKGAMMON_FIELDS, &MovieTexts::LOBBY_ANNOUNCEMENTS,
+        // A stored hand is the viewer's own text, each value escaped as it was written
+        // (HandHistoryTest holds hostile names through the files).
+        &MovieTexts::HISTORY_DETAILS};
+    // Texts that carry only what the client makes itself: numbers, flags, its own amounts, a login
+    // error's words from the language file.
+    const std::vector<const MovieTextShape*> own = {&MovieTexts::LOBBY_SIDE_GAMES, &MovieTexts::MOVIE_STATE,
+                                                    &MovieTexts::MOVIE_SYSTEM_STATE,
+                                                    &MovieTexts::LOGIN_ERROR};
     const std::vector<Row> real = legitimate(), bad = hostile();
     for (const MovieTextShape& text : MovieTexts::ALL) {
+        if (std::any_of(own.begin(), own.end(), [&](const MovieTextShape* t) {
+                return t->head == text.head && t->movie == text.movie && t->separators == text.separators;
+            }))
+            continue;
         if (std::any_of(elsewhere.begin(), elsewhere.end(), [&](const MovieTextShape* t) {
                 return t->head == text.head && t->movie == text.movie && t->separators == text.separators;
             }))

@@ -12,46 +12,51 @@ namespace {
 
 using Place = MovieField::Place;
 
+// A text parted by every separator of the movie protocol.
+constexpr std::string_view EVERY_SEPARATOR = ",|#% ";
+
 TEST(MovieField, EachPlaceRefusesTheSeparatorsThatWouldGiveAValueAPlaceOfItsOwn) {
     struct Case {
         std::string value;
-        bool rest, field, list, entry, word;
+        bool rest, field, list, entry, word, wrapped;
     };
     const Case cases[] = {
-        {"G1", true, true, true, true, true},
-        {"", true, true, true, true, true},
-        {"G1,EXTRA", true, false, true, false, false},
-        {"RED|BLACK", true, true, false, false, true},
-        {"AH#QS", true, true, false, false, true},
-        {"100%", true, false, false, false, false},
-        {"A\nB", false, false, false, false, false},
-        {std::string("A\0B", 3), false, false, false, false, false},
-        {"A\x7f", false, false, false, false, false},
-        {"Hold'em <1/2> & Co \xC3\xA9", true, true, true, true, false},
-        {"95.00 3", true, true, true, true, false},
+        {"G1", true, true, true, true, true, true},
+        {"", true, true, true, true, true, true},
+        {"G1,EXTRA", true, false, true, false, false, true},
+        {"RED|BLACK", true, true, false, false, true, true},
+        {"AH#QS", true, true, false, false, true, true},
+        {"100%", true, false, false, false, false, false},
+        {"A\nB", false, false, false, false, false, false},
+        {std::string("A\0B", 3), false, false, false, false, false, false},
+        {"A\x7f", false, false, false, false, false, false},
+        {"Hold'em <1/2> & Co \xC3\xA9", true, true, true, true, false, true},
+        {"95.00 3", true, true, true, true, false, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(MovieField::fits(c.value, Place::REST), c.rest) << c.value;
-        EXPECT_EQ(MovieField::fits(c.value, Place::FIELD), c.field) << c.value;
-        EXPECT_EQ(MovieField::fits(c.value, Place::LIST), c.list) << c.value;
-        EXPECT_EQ(MovieField::fits(c.value, Place::ENTRY), c.entry) << c.value;
-        EXPECT_EQ(MovieField::fits(c.value, Place::WORD), c.word) << c.value;
+        EXPECT_EQ(MovieField::fits(c.value, Place::REST, EVERY_SEPARATOR), c.rest) << c.value;
+        EXPECT_EQ(MovieField::fits(c.value, Place::FIELD, EVERY_SEPARATOR), c.field) << c.value;
+        EXPECT_EQ(MovieField::fits(c.value, Place::LIST, EVERY_SEPARATOR), c.list) << c.value;
+        EXPECT_EQ(MovieField::fits(c.value, Place::ENTRY, EVERY_SEPARATOR), c.entry) << c.value;
+        EXPECT_EQ(MovieField::fits(c.value, Place::WORD, EVERY_SEPARATOR), c.word) << c.value;
+        EXPECT_EQ(MovieField::fits(c.value, Place::WRAPPED, EVERY_SEPARATOR), c.wrapped) << c.value;
     }
 }
 
 TEST(MovieField, ARefusedOrMissingValueTakesItsPlacesEmptyForm) {
-    EXPECT_EQ(MovieField::field(std::string("G1")), "G1");
-    EXPECT_EQ(MovieField::field(std::nullopt), "null");
-    EXPECT_EQ(MovieField::field(std::string("G1,EXTRA")), "null");
-    EXPECT_EQ(MovieField::field(std::string("G1,EXTRA"), "-1"), "-1");
-    EXPECT_EQ(MovieField::field(std::string("RED|BLACK,5.00"), "", Place::LIST), "");
-    EXPECT_EQ(MovieField::fit(std::string("a%"), Place::FIELD), std::nullopt);
-    EXPECT_EQ(MovieField::fit(std::string("a%"), Place::REST), "a%");
+    constexpr std::string_view ALL = EVERY_SEPARATOR;
+    EXPECT_EQ(MovieField::field(std::string("G1"), "null", Place::FIELD, ALL), "G1");
+    EXPECT_EQ(MovieField::field(std::nullopt, "null", Place::FIELD, ALL), "null");
+    EXPECT_EQ(MovieField::field(std::string("G1,EXTRA"), "null", Place::FIELD, ALL), "null");
+    EXPECT_EQ(MovieField::field(std::string("G1,EXTRA"), "-1", Place::FIELD, ALL), "-1");
+    EXPECT_EQ(MovieField::field(std::string("RED|BLACK,5.00"), "", Place::LIST, ALL), "");
+    EXPECT_EQ(MovieField::fit(std::string("a%"), Place::FIELD, ALL), std::nullopt);
+    EXPECT_EQ(MovieField::fit(std::string("a%"), Place::REST, ALL), "a%");
     // A view of the value, for a caller that keeps the value itself.
     const std::string kept = "3 4";
-    EXPECT_EQ(MovieField::fitView(kept, Place::FIELD)->data(), kept.data());
-    EXPECT_EQ(MovieField::fitView(kept, Place::WORD), std::nullopt);
-    EXPECT_EQ(MovieField::fitView(std::nullopt, Place::WORD), std::nullopt);
+    EXPECT_EQ(MovieField::fitView(kept, Place::FIELD, ALL)->data(), kept.data());
+    EXPECT_EQ(MovieField::fitView(kept, Place::WORD, ALL), std::nullopt);
+    EXPECT_EQ(MovieField::fitView(std::nullopt, Place::WORD, ALL), std::nullopt);
 }
 
 TEST(MovieField, FreeTextKeepsItsWordsButNeitherMarksNorControlCharacters) {

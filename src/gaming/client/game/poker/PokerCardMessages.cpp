@@ -143,7 +143,7 @@ std::string PokerCardMessages::getGameDealMsg(const PokerTableState& state, Text
 
 std::string PokerCardMessages::getDealOpponentCardsMsg(Text cards) {
     // Pairs of seat and cards ("3|As,Kd|5|Qh,Qs"), the text's whole argument.
-    return F::gameState("stateDealOpponentCards", {F::restOrEmpty(cards)});
+    return F::gameState("stateDealOpponentCards", {F::restOrEmpty(FIELDS, cards)});
 }
 
 std::string PokerCardMessages::getNumDrawingRoundsMsg(Text rounds) {

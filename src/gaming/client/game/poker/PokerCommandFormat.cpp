@@ -34,8 +34,8 @@ PokerCommandFormat::Text PokerCommandFormat::asSentList(const MovieTextShape& in
     return MovieField::fitView(list, Place::LIST, in.separators);
 }
 
-std::string_view PokerCommandFormat::restOrEmpty(Text value) {
-    const Text fitted = MovieField::fitView(value, Place::REST);
+std::string_view PokerCommandFormat::restOrEmpty(const MovieTextShape& in, Text value) {
+    const Text fitted = MovieField::fitView(value, Place::REST, in.separators);
     return fitted ? *fitted : std::string_view();
 }
 

@@ -62,7 +62,7 @@ public:
     static Text asSentList(const MovieTextShape& in, Text list);
     // The whole argument of a text, which may hold "," and "|" as the server
     // wrote them: only control characters do not fit.
-    static std::string_view restOrEmpty(Text value);
+    static std::string_view restOrEmpty(const MovieTextShape& in, Text value);
     // Free text between two "%": a "%" of the text becomes its full-width
     // form and control characters go.
     static std::string wrapped(std::string_view text);

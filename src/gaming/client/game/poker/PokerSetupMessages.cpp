@@ -228,7 +228,7 @@ std::string PokerSetupMessages::getSetPlayerNotesMsg(Text nickname, Text notes) 
         .append("setPlayerNotes ")
         .append(F::wordOrNull(WORDS, nickname))
         .append(" ")
-        .append(F::restOrEmpty(notes));
+        .append(F::restOrEmpty(WORDS, notes));
 }
 
 std::string PokerSetupMessages::getSetPlayerIgnoredMsg(Text nickname, bool ignored) {

@@ -66,7 +66,7 @@ constexpr Qt::WindowFlags FRAMED = Qt::Window | Qt::WindowTitleHint | Qt::Window
 void setCurrentExtension(int64_t id) {
     auto mgr = WindowMgr::getInstance();
     if (!mgr) return;
-    const std::string text = "game state currentExtension " + std::to_string(id);
+    const std::string text = ExtensionBarMgr::numberText("currentExtension", std::to_string(id));
     for (const auto& window : mgr->getWindows())
         if (auto* bar = dynamic_cast<ExtensionBarListener*>(window.get()))
             bar->addExtensionBarMessageToList(text);

@@ -23,6 +23,7 @@
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/image/ImageMgr.h"
@@ -209,7 +210,8 @@ QWidget* LobbyOptionsWindow::buildGeneralTab() {
     lobbyVolume->setCursor(Qt::PointingHandCursor);
     QObject::connect(lobbyVolume, &QSlider::sliderReleased, shell.data(), [this] {
         lobbyVolumePosition = lobbyVolume->value();
-        sendToLobbyMovie("system state adjustVolume " + std::to_string(lobbyVolumePosition));
+        sendToLobbyMovie(
+            MovieText(MovieTexts::MOVIE_SYSTEM_STATE, "adjustVolume").number(lobbyVolumePosition));
     });
     lobbyMute = named(new QToolButton(sound), "lobbyMute");
     lobbyMute->setCheckable(true);
@@ -534,7 +536,8 @@ bool LobbyOptionsWindow::isDisposed() const {
 }
 
 void LobbyOptionsWindow::cancel() {
-    sendToLobbyMovie("system state adjustVolume " + std::to_string(savedLobbyOptions->getLobbyVolume()));
+    sendToLobbyMovie(MovieText(MovieTexts::MOVIE_SYSTEM_STATE, "adjustVolume")
+                         .number(savedLobbyOptions->getLobbyVolume()));
     dispose();
 }
 

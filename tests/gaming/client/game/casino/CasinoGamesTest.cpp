@@ -51,7 +51,8 @@ TEST(CasinoTextsTest, AResultsWordingIsOneFieldOfAMovieText) {
     };
     for (const auto& [wording, field] : cases) {
         EXPECT_EQ(CasinoGameTexts::asOneField(wording), field) << wording;
-        EXPECT_TRUE(MovieField::fits(CasinoGameTexts::asOneField(wording), MovieField::Place::ENTRY))
+        EXPECT_TRUE(MovieField::fits(CasinoGameTexts::asOneField(wording), MovieField::Place::ENTRY,
+                                     MovieTexts::CASINO_FIELDS.separators))
             << wording;
     }
     // Each result's wording the client ships ("<I>00651<I>Four of a kind, %card1%<M>") stays one
@@ -72,7 +73,8 @@ TEST(CasinoTextsTest, AResultsWordingIsOneFieldOfAMovieText) {
             StringUtils::replaceAll(line.substr(11, line.find("<M>") - 11), std::string_view("%card1%"),
                                     std::string_view("Sevens")),
             std::string_view("%card2%"), std::string_view("Kings"));
-        EXPECT_TRUE(MovieField::fits(CasinoGameTexts::asOneField(wording), MovieField::Place::ENTRY))
+        EXPECT_TRUE(MovieField::fits(CasinoGameTexts::asOneField(wording), MovieField::Place::ENTRY,
+                                     MovieTexts::CASINO_FIELDS.separators))
             << wording;
         wordings += wording.find(',') != std::string::npos;
     }
@@ -83,7 +85,9 @@ TEST(CasinoTextsTest, AResultsWordingIsOneFieldOfAMovieText) {
             CasinoGameTexts::describeResult(std::to_string(result->getKey()) + ",SEVEN,KING");
         ASSERT_TRUE(described) << result->getKey();
         EXPECT_FALSE(described->empty()) << result->getKey();
-        EXPECT_TRUE(MovieField::fits(*described, MovieField::Place::ENTRY)) << *described;
+        EXPECT_TRUE(
+            MovieField::fits(*described, MovieField::Place::ENTRY, MovieTexts::CASINO_FIELDS.separators))
+            << *described;
     }
 }
 
