@@ -608,7 +608,9 @@ TEST_F(EngineRuntimeTest, ANestedSpriteMovieIsRefusedAndAnEndedRendererStartsThe
                       "file://" + write("loader.dat", enginetest::linkedMovie("loader", 400, 300, 8, load)));
     EXPECT_TRUE(waitFor([&] { return warned("its sprites nest more than 32 deep"); }, 60000))
         << testing::PrintToString(warnings);
-    EXPECT_TRUE(loaderRecorder->saw("movie|loader ready complete"));
+    // Its ready report and its request for the nested movie reach the client by roads of their
+    // own, in either order.
+    EXPECT_TRUE(waitFor([&] { return loaderRecorder->saw("movie|loader ready complete"); }, 30000));
     link.send("_quality");
     EXPECT_EQ(link.next(), "HIGH") << "the movie beside stopped";
     EXPECT_FALSE(warned("renderer ended"));
