@@ -7,6 +7,7 @@
 #include <QImage>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <map>
 
 #include "SandboxTables.h"
@@ -321,6 +322,85 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
         while (alive(p) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(50ms);
         EXPECT_FALSE(alive(p)) << commandLine(p) << " outlived the client";
     }
+}
+
+// The lobby's movies come at once after a quick login (a remembered player's second start), before
+// the engine has their pages ready, and wait for them. Meanwhile each area shows its movie's own
+// colour, never the movie's file name ("lobby.rcs" and "extensionbar.dat" showed there for
+// seconds). The screen is looked at from the login until the lobby has drawn; in every look, an
+// area in the movies' colour holds no mark (a letter of a name) of another colour.
+TEST_F(MovieEngineTest, LobbyMoviesOnTheirWayShowTheirColourNotTheirNames) {
+    const swf::Rgb movieColour{0x10, 0x10, 0x10};  // every test movie's own background
+    const swf::Rgb barFill{0x60, 0x20, 0x80};
+    putLoginMovie("sandbox", {}, 0);
+    putMovie(FlashConstants::LOBBY_MOVIE, bytesOf(enginetest::siteMovie("lobby", LOBBY_FILL, {})));
+    putMovie(FlashConstants::EXTENSION_BAR_MOVIE,
+             bytesOf(enginetest::siteMovie("extensionbar", barFill, {}, {}, 800, 30)));
+    const std::filesystem::path trace = dir_ / "start.trace";
+    startEngineClient({"GC_START_TRACE=" + trace.string()});
+
+    // A pixel far from the movies' colour with that colour 14 pixels above and below it and 100
+    // to either side: a letter in the middle of a movie's area. The areas' edges, the window's
+    // other parts and the drawn movies (plain boxes) have none.
+    auto markIn = [&](const Screenshot& shot) -> std::optional<std::pair<int, int>> {
+        auto isColour = [&](int x, int y) {
+            auto p = shot.at(x, y);
+            return p && near(*p, movieColour);
+        };
+        for (int y = 14; y + 14 < shot.height; y += 2)
+            for (int x = 100; x + 100 < shot.width; ++x) {
+                auto p = shot.at(x, y);
+                if (std::abs(p->r - movieColour.r) + std::abs(p->g - movieColour.g) +
+                        std::abs(p->b - movieColour.b) <=
+                    60)
+                    continue;
+                if (isColour(x, y - 14) && isColour(x, y + 14) && isColour(x - 100, y) &&
+                    isColour(x + 100, y))
+                    return std::make_pair(x, y);
+            }
+        return std::nullopt;
+    };
+    // How many points of a 10-pixel grid show the colour.
+    auto gridPoints = [](const Screenshot& shot, swf::Rgb colour) {
+        int n = 0;
+        for (int y = 0; y < shot.height; y += 10)
+            for (int x = 0; x < shot.width; x += 10)
+                if (auto p = shot.at(x, y); p && near(*p, colour)) ++n;
+        return n;
+    };
+    // The lobby movie's 800x600 has 4800 points; a quarter of it is plainly the movie.
+    constexpr int AREA_POINTS = 1200;
+    int looksWhileComing = 0;
+    bool drawn = false;
+    const auto end = std::chrono::steady_clock::now() + 120s;
+    while (!drawn && std::chrono::steady_clock::now() < end) {
+        watch();
+        auto shot = grab(screen_->display());
+        if (!shot) continue;
+        if (gridPoints(*shot, LOBBY_FILL) >= AREA_POINTS) {
+            drawn = true;
+            break;
+        }
+        if (gridPoints(*shot, movieColour) >= AREA_POINTS) ++looksWhileComing;
+        if (auto mark = markIn(*shot)) {
+            QImage picture(shot->data.data(), shot->width, shot->height, QImage::Format_RGB32);
+            const QString file = QString::fromStdString((dir_ / "name-shown.png").string());
+            picture.save(file);
+            ADD_FAILURE() << "a movie's area shows something beside its colour at " << mark->first << ","
+                          << mark->second << " (" << file.toStdString() << ")";
+            break;
+        }
+    }
+    std::ifstream in(trace);
+    const std::string steps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(drawn) << "the lobby movie never drew\n" << clientOutput();
+    // Whether the lobby's movies waited for their pages this time, and how long they were seen
+    // coming, is the machine's matter: said, not judged.
+    std::cout << "looks at the lobby's movies on their way: " << looksWhileComing << "; they "
+              << (steps.find("movie waits for the spare page lobby.rcs") != std::string::npos
+                      ? "waited"
+                      : "did not wait")
+              << " for their pages\n";
 }
 
 // Login movies of the versions and compressions a site's movies come in: each takes its link-up

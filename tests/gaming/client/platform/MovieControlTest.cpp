@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -38,6 +39,8 @@ struct RecordingListener : FlashPlayerListener {
 
 struct RecordingRuntime : MovieRuntime {
     std::vector<std::string> seen;
+    bool reportsItsLoad = false;  // as the engine does: it draws the movie over the control's area
+    bool reportsLoad() const override { return reportsItsLoad; }
     void movieLoaded(const std::string& path) override { seen.push_back("loaded " + path); }
     void variableSet(const std::string& n, const std::string& v) override {
         seen.push_back("var " + n + "=" + v);
@@ -148,6 +151,51 @@ TEST_F(MovieControlTest, PlaceholderShowsTheMovieName) {
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(waitFor([&] { return view->getMovieName() == "lobby.rcs"; }));
     EXPECT_TRUE(ClientDisplay::isMovieHost(view));
+}
+
+// The area shows the movie's name only where it stands in for the movie for good: no runtime, or
+// one that draws nothing. While the engine's view is still on its way (its page not ready yet at
+// a quick login), a name there is a file name on the lobby for seconds: the colour alone shows,
+// until the engine gives the movie up.
+TEST_F(MovieControlTest, TheNameShowsOnlyWhereNothingWillDrawTheMovie) {
+    struct Case {
+        const char* what;
+        bool hasRuntime;
+        bool runtimeDraws;
+        bool showsName;
+    } cases[] = {
+        {"no runtime", false, false, true},
+        {"a runtime that draws nothing", true, false, true},
+        {"the engine, its view on its way", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto runtime = std::make_shared<RecordingRuntime>();
+        runtime->reportsItsLoad = c.runtimeDraws;
+        MovieControl::setRuntimeFactory([&](std::weak_ptr<MovieControl>, const std::string&) {
+            return c.hasRuntime ? std::shared_ptr<MovieRuntime>(runtime) : nullptr;
+        });
+        FlashPlayer player(&parent, 0, listener);
+        player.setGeometry(0, 0, 200, 100);
+        player.setBackgroundColor(0x203040);
+        player.loadMovie(0, "file://" + moviePath);
+        auto* view = player.findChild<movie::MoviePlaceholder*>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(waitFor([&] { return view->getMovieName() == "lobby.rcs"; }));
+        EXPECT_EQ(view->showsName(), c.showsName);
+        // What a person sees: the colour, and the name's letters in it or not.
+        const QImage shown = view->grab().toImage();
+        bool uniform = true;
+        for (int x = 0; x < shown.width() && uniform; ++x)
+            uniform = shown.pixel(x, shown.height() / 2) == shown.pixel(0, shown.height() / 2);
+        EXPECT_EQ(uniform, !c.showsName);
+        EXPECT_EQ(view->getBackground(), QColor(0x40, 0x30, 0x20));
+        if (!c.runtimeDraws) continue;
+        // The engine could not play it after all: the area stands in for it, with its name.
+        controlOf(player)->playWithoutRuntime();
+        EXPECT_TRUE(waitFor([&] { return view->showsName(); }));
+        EXPECT_TRUE(waitFor([&] { return player.getReadyState() == 4; }));
+    }
 }
 
 QByteArray swfBytes(const swf::Movie& movie) {

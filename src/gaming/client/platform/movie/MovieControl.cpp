@@ -181,9 +181,14 @@ QWidget* MovieControl::createView(QWidget* site) {
             self->view_ = nullptr;
         }
     });
+    // Before any movie: an area the engine will play in shows no "(no movie)" meanwhile. Set
+    // here, before the view's first paint.
+    const bool engine = playsWithEngine();
     {
         std::lock_guard<std::mutex> g(lock_);
         view_ = view;
+        if (moviePath_.empty()) engineHoldsArea_ = engine;
+        view->setShowsName(!engineHoldsArea_);
     }
     updateView();
     return view;
@@ -447,7 +452,10 @@ HResult MovieControl::loadMovie(const std::string& url) {
     std::shared_ptr<MovieRuntime> runtime = makeRuntime(path);
     {
         std::lock_guard<std::mutex> g(lock_);
-        if (generation == loadGeneration_) runtime_ = runtime;
+        if (generation == loadGeneration_) {
+            runtime_ = runtime;
+            engineHoldsArea_ = runtime && runtime->reportsLoad();
+        }
     }
     updateView();
     if (runtime && runtime->reportsLoad()) {
@@ -500,7 +508,10 @@ void MovieControl::playWithoutRuntime() {
     {
         std::lock_guard<std::mutex> g(lock_);
         generation = loadGeneration_;
+        // The engine gave the movie up: the area stands in for it for good, with its name.
+        engineHoldsArea_ = false;
     }
+    updateView();
     startSteppingReadyState(generation);
 }
 
@@ -632,11 +643,13 @@ void MovieControl::updateView() {
     // A loaded movie's area looks like the movie until the movie draws (or for good when it
     // cannot play): its own colour before the one its host asked for.
     QColor colour = colourOf(movieBackground_ >= 0 ? movieBackground_ : values_[ID_BACKGROUNDCOLOR].getInt());
+    const bool showsName = !engineHoldsArea_;
     MoviePlaceholder* view = view_;
     QMetaObject::invokeMethod(
         view,
-        [view, name, colour] {
+        [view, name, colour, showsName] {
             view->setMovieName(name);
+            view->setShowsName(showsName);
             view->setBackground(colour);
         },
         Qt::QueuedConnection);

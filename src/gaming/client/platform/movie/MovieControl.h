@@ -21,7 +21,8 @@ class MoviePlaceholder;
 // The movie-player control registered under the player's ProgID. It keeps
 // the control's properties, answers its automation calls (a missing movie
 // file fails the load), stores movie variables, raises its events to the
-// site, and shows a placeholder with the movie's name. The load's progress,
+// site, and shows a placeholder: the movie's name where nothing draws the
+// movie, its colour alone while the engine's view is on its way. The load's progress,
 // ready state and frame count are what the runtime reported; calls that the
 // engine has nothing for (frame navigation, zoom, reading a movie's variables
 // or clips) fail while a movie plays in it. What plays a loaded movie is a
@@ -185,6 +186,9 @@ private:
     std::map<std::string, std::string> variables_;
     std::string moviePath_;
     int32_t movieBackground_ = -1;  // the loaded movie's own colour, 0x00BBGGRR; -1: none
+    // The engine plays (or is to play) the movie in the area: its view comes over the control's
+    // once it has a page, and until then the area shows the colour, not the movie's name.
+    bool engineHoldsArea_ = false;
     bool loaded_ = false;
     int32_t percentLoaded_ = 0;  // the last progress raised
     std::weak_ptr<ole::OleControlEvents> sink_;

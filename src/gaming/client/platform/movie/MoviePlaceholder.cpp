@@ -17,6 +17,11 @@ void MoviePlaceholder::setMovieName(const QString& name) {
     update();
 }
 
+void MoviePlaceholder::setShowsName(bool shows) {
+    showsName_ = shows;
+    update();
+}
+
 void MoviePlaceholder::setBackground(const QColor& colour) {
     background_ = colour;
     update();
@@ -25,6 +30,7 @@ void MoviePlaceholder::setBackground(const QColor& colour) {
 void MoviePlaceholder::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), background_);
+    if (!showsName_) return;
     p.setPen(background_.lightness() > 128 ? Qt::black : Qt::white);
     p.drawText(rect(), Qt::AlignCenter, movieName_.isEmpty() ? QStringLiteral("(no movie)") : movieName_);
 }

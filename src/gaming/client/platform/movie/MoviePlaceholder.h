@@ -7,8 +7,9 @@
 
 namespace gaming::client::movie {
 
-// The stand-in control's view: a plain surface in the movie's background
-// colour with the movie's name in the middle.
+// The control's view: a plain surface in the movie's background colour. Where it stands in for
+// the movie for good (no runtime draws it) the movie's name is in the middle; where the engine's
+// view is coming over it, the colour alone, so that no file name shows while the movie starts.
 class MoviePlaceholder : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +22,9 @@ public:
 
     void setMovieName(const QString& name);
     QString getMovieName() const { return movieName_; }
+    // Whether the name is drawn (the control says: not while the engine holds the area).
+    void setShowsName(bool shows);
+    bool showsName() const { return showsName_; }
     void setBackground(const QColor& colour);
     QColor getBackground() const { return background_; }
 
@@ -30,6 +34,7 @@ protected:
 private:
     QString movieName_;
     QColor background_;
+    bool showsName_ = true;
     std::function<void()> onDestroy_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -24,6 +25,7 @@
 #include "gaming/client/platform/movie/MovieControl.h"
 #include "gaming/client/platform/movie/MovieEngine.h"
 #include "gaming/client/platform/movie/MovieLinkPort.h"
+#include "gaming/client/platform/movie/MoviePlaceholder.h"
 #include "gaming/client/platform/movie/MovieSocketBridge.h"
 #include "gaming/client/platform/movie/MovieVisibility.h"
 #include "gaming/client/platform/ole/OleControlSite.h"
@@ -606,7 +608,9 @@ TEST_F(EngineRuntimeTest, ANestedSpriteMovieIsRefusedAndAnEndedRendererStartsThe
                       "file://" + write("loader.dat", enginetest::linkedMovie("loader", 400, 300, 8, load)));
     EXPECT_TRUE(waitFor([&] { return warned("its sprites nest more than 32 deep"); }, 60000))
         << testing::PrintToString(warnings);
-    EXPECT_TRUE(loaderRecorder->saw("movie|loader ready complete"));
+    // Its ready report and its request for the nested movie reach the client by roads of their
+    // own, in either order.
+    EXPECT_TRUE(waitFor([&] { return loaderRecorder->saw("movie|loader ready complete"); }, 30000));
     link.send("_quality");
     EXPECT_EQ(link.next(), "HIGH") << "the movie beside stopped";
     EXPECT_FALSE(warned("renderer ended"));
@@ -641,18 +645,23 @@ TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLin
     auto valid = enginetest::linkedMovie("lobby").bytes();
     QByteArray damaged(reinterpret_cast<const char*>(valid.data()), 20);
     damaged += QByteArray(4000, '\xff');
+    // The area shows the movie's name only once it is plain that the engine will not play the
+    // movie: at once for a file it refuses at the load, not while a movie it took is on its way.
     struct Case {
         const char* what;
         std::string file;
         std::string engineDir;
         std::string logged;
+        bool engineTakesIt;
     } cases[] = {
         {"not a SWF file", write("lobby.rcs", QByteArray("placeholder movie lobby.rcs\n")), ENGINE_DIR,
-         "not a SWF movie"},
+         "not a SWF movie", false},
         {"engine files missing", write("cashier.dat", enginetest::linkedMovie("cashier")),
-         dir.filePath("no-engine").toStdString(), "engine files are missing"},
-        {"never ready", write("pokergame.dat", damaged), ENGINE_DIR, "did not report ready"},
+         dir.filePath("no-engine").toStdString(), "engine files are missing", false},
+        {"never ready", write("pokergame.dat", damaged), ENGINE_DIR, "did not report ready", true},
     };
+    auto* area = player->findChild<movie::MoviePlaceholder*>();
+    ASSERT_NE(area, nullptr);
     ::setenv("GC_MOVIE_ENGINE_READYTIMEOUTMS", "8000", 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -660,10 +669,15 @@ TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLin
         recorder->lastReadyState = 0;
         ::setenv("GC_MOVIE_ENGINE", c.engineDir.c_str(), 1);
         player->loadMovie(0, "file://" + c.file);
+        // The area's update from the load alone, before anything of the engine has run.
+        QCoreApplication::sendPostedEvents(area, QEvent::MetaCall);
+        EXPECT_EQ(area->getMovieName(), QFileInfo(QString::fromStdString(c.file)).fileName());
+        EXPECT_EQ(area->showsName(), !c.engineTakesIt);
         EXPECT_TRUE(waitFor(
             [&] { return recorder->lastReadyState == MovieControl::READYSTATE_COMPLETE && !webView(); },
             30000));
         EXPECT_TRUE(warned(c.logged)) << (warnings.empty() ? "no log line" : warnings.back());
+        EXPECT_TRUE(waitFor([&] { return area->showsName(); }, 10000)) << "a movie given up shows no name";
     }
 }
 
