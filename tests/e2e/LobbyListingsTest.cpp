@@ -140,79 +140,107 @@ TEST_F(LobbyListingsTest, SeatAndWaitingCountsAndThePlayerListAreTheTables) {
 }
 
 // The player joins a full table's waiting list from the lobby; a bot stands up there, the seat is
-// offered under the table's own name, and taking it joins the table at that seat, where the
-// player buys in: the lobby's counts follow each step.
-TEST_F(LobbyListingsTest, AFullTablesWaitingListSeatsThePlayerWhereABotStoodUp) {
-    sandbox::SandboxPokerTables::Settings settings;
-    settings.seatPause = 200ms;
-    openSite(settings);
-    registerLobbyWindow();
-    WaitingListMgr::init(hub.get());
-    SeatReservationMgr::init(hub.get());
-    // The table opens with its movie, from the working folder as installed.
-    std::filesystem::create_directories(movies.path / "extension");
-    std::ofstream(movies.path / "extension" / "pokergame.dat") << "movie";
-    folder.emplace(movies.path);
+// offered under the table's own name, and taking it seats the player there with his buy-in: at a
+// table he does not have open, taking the seat joins it at that seat and the table asks for the
+// buy-in; at a table he watches, the table asks for it at once. The lobby's counts follow.
+class FullTableTest : public LobbyListingsTest {
+protected:
+    void takeTheSeatABotLeaves(bool watching) {
+        sandbox::SandboxPokerTables::Settings settings;
+        settings.seatPause = 200ms;
+        settings.botPause = 20ms;
+        settings.handPause = 100ms;
+        openSite(settings);
+        registerLobbyWindow();
+        WaitingListMgr::init(hub.get());
+        SeatReservationMgr::init(hub.get());
+        // The table opens with its movie, from the working folder as installed.
+        std::filesystem::create_directories(movies.path / "extension");
+        std::ofstream(movies.path / "extension" / "pokergame.dat") << "movie";
+        folder.emplace(movies.path);
 
-    auto grid = holdemGrid();
-    ASSERT_TRUE(grid);
-    ASSERT_EQ(rowOf(grid, "Copper Kettle")[4], "9/9");
-    select(grid, "Copper Kettle");
-    joiningtest::pressWhenShown("JoinWaitingListWindow", "ok");
-    panel->joinWaitingList();
-    ASSERT_TRUE(awaitReceived(FunctionNameEnum::ADD_TO_WAITLIST, 1));
-    EXPECT_EQ(received(FunctionNameEnum::ADD_TO_WAITLIST)[0]->getInstanceId(), KETTLE);
+        auto grid = holdemGrid();
+        ASSERT_TRUE(grid);
+        ASSERT_EQ(rowOf(grid, "Copper Kettle")[4], "9/9");
+        std::shared_ptr<FlashPanel> game;
+        auto opened = [&] { return (game = flashHub->findFlashPanel(KETTLE)) && game->initDone(); };
+        size_t joins = 0;
+        if (watching) {
+            processor->joinGame(KETTLE, 1, GameType::fromID(1), -1, -1);
+            ASSERT_TRUE(await(opened, 30s));
+            joins = 1;
+        }
+        select(grid, "Copper Kettle");
+        joiningtest::pressWhenShown("JoinWaitingListWindow", "ok");
+        panel->joinWaitingList();
+        ASSERT_TRUE(awaitReceived(FunctionNameEnum::ADD_TO_WAITLIST, 1));
+        EXPECT_EQ(received(FunctionNameEnum::ADD_TO_WAITLIST)[0]->getInstanceId(), KETTLE);
 
-    // The seat is put before him while the lobby goes on: the seat a bot left is held for him,
-    // and he still waits.
-    std::string offeredName, offeredCallBack;
-    bool listedWhileOffered = false;
-    SeatReservedWindow::setPrompt([&](QWidget*, const std::string& callBack, const std::string& name,
-                                      const GameType*, const std::string&, const std::optional<Decimal>&,
-                                      bool) {
-        offeredName = name;
-        offeredCallBack = callBack;
-        listedWhileOffered = listedSo(grid, "Copper Kettle", "8/9", "1");
-        NotificationResponseListenerData answer;
-        answer.setCallBack(callBack);
-        answer.setButton(NotificationConstants::BUTTON_TAKE_SEAT());
-        answer.setAdditionalInfo("false,false,1,P,1.00");
-        return answer;
-    });
-    ASSERT_TRUE(awaitReceived(FunctionNameEnum::JOIN_GAME, 1)) << offeredCallBack;
-    EXPECT_EQ(offeredName, "Copper Kettle");
-    // "waitlistNotify <table>,<server>,<game type>,<view>,<seat>": the last bot's seat.
-    EXPECT_EQ(offeredCallBack.rfind("waitlistNotify 1002,1,1,", 0), 0u) << offeredCallBack;
-    EXPECT_EQ(offeredCallBack.substr(offeredCallBack.rfind(',') + 1), "9") << offeredCallBack;
-    EXPECT_TRUE(listedWhileOffered) << rowOf(grid, "Copper Kettle")[4] << " "
-                                    << rowOf(grid, "Copper Kettle")[5];
+        // The seat is put before him while the lobby goes on: the seat a bot left is held for him,
+        // and he still waits.
+        std::string offeredName, offeredCallBack;
+        bool listedWhileOffered = false;
+        SeatReservedWindow::setPrompt([&](QWidget*, const std::string& callBack, const std::string& name,
+                                          const GameType*, const std::string&, const std::optional<Decimal>&,
+                                          bool) {
+            offeredName = name;
+            offeredCallBack = callBack;
+            listedWhileOffered = listedSo(grid, "Copper Kettle", "8/9", "1");
+            NotificationResponseListenerData answer;
+            answer.setCallBack(callBack);
+            answer.setButton(NotificationConstants::BUTTON_TAKE_SEAT());
+            answer.setAdditionalInfo("false,false,1,P,1.00");
+            return answer;
+        });
+        ASSERT_TRUE(await([&] { return !offeredCallBack.empty(); }, 30s));
+        EXPECT_EQ(offeredName, "Copper Kettle");
+        // "waitlistNotify <table>,<server>,<game type>,<view>,<seat>": the last bot's seat.
+        EXPECT_EQ(offeredCallBack.rfind("waitlistNotify 1002,1,1,", 0), 0u) << offeredCallBack;
+        EXPECT_EQ(offeredCallBack.substr(offeredCallBack.rfind(',') + 1), "9") << offeredCallBack;
+        EXPECT_TRUE(listedWhileOffered)
+            << rowOf(grid, "Copper Kettle")[4] << " " << rowOf(grid, "Copper Kettle")[5];
 
-    // Taking the seat joins the table there, without a buy-in yet: the table asks for it.
-    const auto take = received(FunctionNameEnum::JOIN_GAME)[0];
-    EXPECT_EQ(take->getInstanceId(), KETTLE);
-    EXPECT_EQ(value(*take, ArgumentNameEnum::SEAT), std::optional<std::string>("9"));
-    EXPECT_FALSE(value(*take, ArgumentNameEnum::BUY_IN));
-    std::shared_ptr<FlashPanel> game;
-    ASSERT_TRUE(await([&] { return (game = flashHub->findFlashPanel(KETTLE)) && game->initDone(); }, 30s));
-    auto table = std::dynamic_pointer_cast<PokerFlashPanel>(game);
-    ASSERT_TRUE(table);
-    EXPECT_TRUE(await([&] {
-        testsupport::runOnWorker<FlashPanel>(*game);
-        for (const auto& text : game->getPendingMessages())
-            if (text == "game state displayBuyIn 9") return true;
-        return false;
-    }));
+        if (!watching) {
+            // Taking the seat joins the table there, without a buy-in yet.
+            ASSERT_TRUE(awaitReceived(FunctionNameEnum::JOIN_GAME, 1));
+            const auto take = received(FunctionNameEnum::JOIN_GAME)[0];
+            EXPECT_EQ(take->getInstanceId(), KETTLE);
+            EXPECT_EQ(value(*take, ArgumentNameEnum::SEAT), std::optional<std::string>("9"));
+            EXPECT_FALSE(value(*take, ArgumentNameEnum::BUY_IN));
+            ASSERT_TRUE(await(opened, 30s));
+            joins = 1;
+        }
+        // The table asks for his buy-in at the seat held for him; a watcher saw the bot go.
+        const auto told = [&](const std::string& line) {
+            testsupport::runOnWorker<FlashPanel>(*game);
+            const auto texts = game->getPendingMessages();
+            return std::find(texts.begin(), texts.end(), line) != texts.end();
+        };
+        EXPECT_TRUE(await([&] { return told("game state displayBuyIn 9"); }));
+        if (watching) EXPECT_TRUE(told("game state stateGamePlayerQuits 9,0,0"));
 
-    // His buy-in seats him: the table is full again and nobody waits.
-    table->onSocketCommand("action", "system action requestJoin 9,40.00");
-    ASSERT_TRUE(awaitReceived(FunctionNameEnum::JOIN_GAME, 2));
-    EXPECT_EQ(value(*received(FunctionNameEnum::JOIN_GAME)[1], ArgumentNameEnum::BUY_IN),
-              std::optional<std::string>("40.00"));
-    EXPECT_TRUE(listedSo(grid, "Copper Kettle", "9/9", "0")) << rowOf(grid, "Copper Kettle")[4];
-    const auto players = sandbox::SandboxPokerTables::playersAt(KETTLE);
-    ASSERT_TRUE(players);
-    EXPECT_TRUE(
-        std::any_of(players->begin(), players->end(), [](const auto& p) { return p.name == PLAYER; }));
+        // His buy-in seats him: the table is full again and nobody waits.
+        auto table = std::dynamic_pointer_cast<PokerFlashPanel>(game);
+        ASSERT_TRUE(table);
+        table->onSocketCommand("action", "system action requestJoin 9,40.00");
+        ASSERT_TRUE(awaitReceived(FunctionNameEnum::JOIN_GAME, joins + 1));
+        const auto sit = received(FunctionNameEnum::JOIN_GAME)[joins];
+        EXPECT_EQ(value(*sit, ArgumentNameEnum::SEAT), std::optional<std::string>("9"));
+        EXPECT_EQ(value(*sit, ArgumentNameEnum::BUY_IN), std::optional<std::string>("40.00"));
+        EXPECT_TRUE(listedSo(grid, "Copper Kettle", "9/9", "0")) << rowOf(grid, "Copper Kettle")[4];
+        const auto players = sandbox::SandboxPokerTables::playersAt(KETTLE);
+        ASSERT_TRUE(players);
+        EXPECT_TRUE(
+            std::any_of(players->begin(), players->end(), [](const auto& p) { return p.name == PLAYER; }));
+    }
+};
+
+TEST_F(FullTableTest, TheSeatABotLeavesIsTakenAtATableNotOpen) {
+    takeTheSeatABotLeaves(false);
+}
+
+TEST_F(FullTableTest, TheSeatABotLeavesIsTakenAtAWatchedTable) {
+    takeTheSeatABotLeaves(true);
 }
 
 }  // namespace
