@@ -145,7 +145,7 @@ TEST_F(LobbyListingsTest, SeatAndWaitingCountsAndThePlayerListAreTheTables) {
 // buy-in; at a table he watches, the table asks for it at once. The lobby's counts follow.
 class FullTableTest : public LobbyListingsTest {
 protected:
-    void takeTheSeatABotLeaves(bool watching) {
+    void seatABotLeaves(bool watching, bool take = true) {
         sandbox::SandboxPokerTables::Settings settings;
         settings.seatPause = 200ms;
         settings.botPause = 20ms;
@@ -188,7 +188,8 @@ protected:
             listedWhileOffered = listedSo(grid, "Copper Kettle", "8/9", "1");
             NotificationResponseListenerData answer;
             answer.setCallBack(callBack);
-            answer.setButton(NotificationConstants::BUTTON_TAKE_SEAT());
+            answer.setButton(take ? NotificationConstants::BUTTON_TAKE_SEAT()
+                                  : NotificationConstants::BUTTON_NO_THANKS());
             answer.setAdditionalInfo("false,false,1,P,1.00");
             return answer;
         });
@@ -200,6 +201,13 @@ protected:
         EXPECT_TRUE(listedWhileOffered)
             << rowOf(grid, "Copper Kettle")[4] << " " << rowOf(grid, "Copper Kettle")[5];
 
+        if (!take) {
+            // The seat given back goes to a bot again: the table is full and nobody waits.
+            ASSERT_TRUE(awaitReceived(FunctionNameEnum::UNRESERVE, 1));
+            EXPECT_EQ(received(FunctionNameEnum::UNRESERVE)[0]->getInstanceId(), KETTLE);
+            EXPECT_TRUE(listedSo(grid, "Copper Kettle", "9/9", "0")) << rowOf(grid, "Copper Kettle")[4];
+            return;
+        }
         if (!watching) {
             // Taking the seat joins the table there, without a buy-in yet.
             ASSERT_TRUE(awaitReceived(FunctionNameEnum::JOIN_GAME, 1));
@@ -236,11 +244,15 @@ protected:
 };
 
 TEST_F(FullTableTest, TheSeatABotLeavesIsTakenAtATableNotOpen) {
-    takeTheSeatABotLeaves(false);
+    seatABotLeaves(false);
 }
 
 TEST_F(FullTableTest, TheSeatABotLeavesIsTakenAtAWatchedTable) {
-    takeTheSeatABotLeaves(true);
+    seatABotLeaves(true);
+}
+
+TEST_F(FullTableTest, ASeatGivenBackFillsTheTableAgain) {
+    seatABotLeaves(false, false);
 }
 
 }  // namespace
