@@ -1,19 +1,85 @@
 // The sandbox's lobby lists its ring tables as they are, through the real hub, lobby and router
 // connection: the grid's seat count is that of the bots the table seats, its waiting count grows
 // when the player joins the table's waiting list, and the player list under the grid names the
-// bots with their chips.
+// bots with their chips. A full table's waiting list works as a site's: a bot stands up, the seat
+// is offered to the player under the table's name, and he takes it with his buy-in.
+#include <filesystem>
+#include <fstream>
+
 #include "InProcessLobby.h"
 #include "SandboxPokerTables.h"
 #include "SandboxWaitlist.h"
+#include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/lobby/GamePlayerTablePanel.h"
 #include "gaming/client/lobby/LobbyTablePanel.h"
+#include "gaming/client/lobby/joining/DialogDriver.h"
+#include "gaming/client/lobby/reservation/SeatReservationMgr.h"
+#include "gaming/client/lobby/reservation/SeatReservedWindow.h"
+#include "gaming/client/lobby/waitinglist/WaitingListMgr.h"
+#include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/table/TableConstants.h"
+#include "gaming/client/window/WindowMgr.h"
+#include "support/PanelWorker.h"
 
 namespace e2e {
 namespace {
 
+constexpr int64_t KETTLE = 1002;  // "Copper Kettle", listed with all nine seats taken
+
 class LobbyListingsTest : public InProcessLobby {
 protected:
+    void TearDown() override {
+        joiningtest::stopPressing();
+        SeatReservedWindow::setPrompt(nullptr);
+        if (auto game = flashHub ? flashHub->findFlashPanel(KETTLE) : nullptr) game->dispose();
+        if (auto windows = WindowMgr::getInstance()) windows->closeContainer(KETTLE);
+        QApplication::processEvents();
+        folder.reset();
+        InProcessLobby::TearDown();
+        SeatReservationMgr::resetForTests();
+        WaitingListMgr::resetForTests();
+        WindowMgr::init(nullptr, 768, 1024, 1, 0);
+        sandbox::SandboxPokerTables::configure({});
+    }
+
+    // The sandbox's tables and waiting lists on the router, playing as the settings say.
+    void openSite(sandbox::SandboxPokerTables::Settings settings) {
+        sandbox::SandboxPokerTables::configure(std::move(settings));
+        tables.emplace(&router);
+        // The lobby's tables reserve their seats themselves.
+        auto waitlist = std::make_shared<sandbox::SandboxWaitlist>(
+            &router, std::chrono::minutes(10), &sandbox::SandboxPokerTables::reservesItsSeats);
+        router.addResponder(tables->waitingLists());
+        router.addResponder(sandbox::SandboxWaitlist::responder(waitlist));
+        router.addResponder(tables->responder());
+    }
+
+    std::shared_ptr<LobbyTablePanel> holdemGrid() {
+        panel->showHideGrid(std::nullopt, "system action showgrid gamelist,texas,nolimit");
+        auto grid = panel->getTable(TableConstants::LOBBY_POKERTABLES_HOLDEM_NL_ID);
+        if (grid) await([&] { return !rowOf(grid, "Copper Kettle").empty() && !grid->hasLoadingRow(); });
+        return grid;
+    }
+    // Whether the grid, asked again, shows the table's row with these seats and waiting players.
+    bool listedSo(const std::shared_ptr<LobbyTablePanel>& grid, const std::string& name,
+                  const std::string& seats, const std::string& waiting) {
+        return await([&] {
+            grid->setLastUpdated(0);
+            panel->refreshTable(grid);
+            return await(
+                [&] {
+                    const auto row = rowOf(grid, name);
+                    return row.size() > 5 && row[4] == seats && row[5] == waiting;
+                },
+                2s);
+        });
+    }
+    static void select(const std::shared_ptr<TablePanel>& grid, const std::string& name) {
+        GridView* view = grid->getTable();
+        for (int r = 0; r < view->rowCount(); ++r)
+            if (view->text(r, 0).toStdString() == name) view->selectRow(r);
+    }
+
     // The cells of the grid's row that names the table, as the grid shows them now.
     static std::vector<std::string> rowOf(const std::shared_ptr<TablePanel>& grid, const std::string& name) {
         GridView* table = grid->getTable();
@@ -25,20 +91,21 @@ protected:
         }
         return {};
     }
+
+    std::optional<sandbox::SandboxPokerTables> tables;
+    hubtest::TempDir movies{"lobby_listings"};
+    std::optional<hubtest::CurrentDirectory> folder;
 };
 
 TEST_F(LobbyListingsTest, SeatAndWaitingCountsAndThePlayerListAreTheTables) {
-    sandbox::SandboxPokerTables tables(&router);
-    // The site's waiting lists offer no seat within the test.
-    auto waitlist = std::make_shared<sandbox::SandboxWaitlist>(&router, std::chrono::minutes(10));
-    router.addResponder(tables.waitingLists());
-    router.addResponder(sandbox::SandboxWaitlist::responder(waitlist));
-    router.addResponder(tables.responder());
+    // No seat comes free within the test.
+    sandbox::SandboxPokerTables::Settings settings;
+    settings.seatPause = std::chrono::minutes(10);
+    openSite(settings);
 
-    panel->showHideGrid(std::nullopt, "system action showgrid gamelist,texas,nolimit");
-    auto grid = panel->getTable(TableConstants::LOBBY_POKERTABLES_HOLDEM_NL_ID);
+    auto grid = holdemGrid();
     ASSERT_TRUE(grid);
-    ASSERT_TRUE(await([&] { return !rowOf(grid, "Harbour Lights").empty() && !grid->hasLoadingRow(); }));
+    ASSERT_FALSE(rowOf(grid, "Harbour Lights").empty());
     // Listed with seven of nine seats taken, the table seats four bots, which the grid counts;
     // nobody waits.
     const auto players = sandbox::SandboxPokerTables::playersAt(1001);
@@ -46,36 +113,146 @@ TEST_F(LobbyListingsTest, SeatAndWaitingCountsAndThePlayerListAreTheTables) {
     ASSERT_EQ(players->size(), 4u);
     EXPECT_EQ(rowOf(grid, "Harbour Lights")[4], "4/9");
     EXPECT_EQ(rowOf(grid, "Harbour Lights")[5], "0");
+    // A full table has a bot in every seat.
+    EXPECT_EQ(rowOf(grid, "Copper Kettle")[4], "9/9");
 
     // The player list of the selected table: its bots and their chips.
-    GridView* view = grid->getTable();
-    for (int r = 0; r < view->rowCount(); ++r)
-        if (view->text(r, 0).toStdString() == "Copper Kettle") view->selectRow(r);
+    select(grid, "Copper Kettle");
     auto list = panel->getPlayerList();
     ASSERT_TRUE(list);
     ASSERT_TRUE(await([&] {
         list->setLastUpdated(0);
         panel->refreshGamePlayerList();
-        return await([&] { return list->getTable()->rowCount() == 4; }, 2s);
+        return await([&] { return list->getTable()->rowCount() == 9; }, 2s);
     }));
     std::vector<std::string> names = column(list->getTable(), 0);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Alice", "Bob", "Gull", "Heron"}));
-    EXPECT_EQ(column(list->getTable(), 1), (std::vector<std::string>(4, "$200.00")));
+    EXPECT_EQ(names, (std::vector<std::string>{"Alice", "Bob", "Dove", "Finch", "Gull", "Heron", "Kestrel",
+                                               "Robin", "Wren"}));
+    EXPECT_EQ(column(list->getTable(), 1), (std::vector<std::string>(9, "$200.00")));
     ASSERT_FALSE(listRequests("D").empty());
     EXPECT_EQ(listRequests("D").back()[4], "1002");
 
     // The player joins the table's waiting list: the grid counts him waiting there.
-    processor->addToWaitlist(1002, 1, 1, std::nullopt);
+    processor->addToWaitlist(KETTLE, 1, 1, std::nullopt);
     ASSERT_TRUE(awaitReceived(FunctionNameEnum::ADD_TO_WAITLIST, 1));
-    EXPECT_TRUE(await([&] {
-        grid->setLastUpdated(0);
-        panel->refreshTable(grid);
-        return await(
-            [&] { return rowOf(grid, "Copper Kettle").size() > 5 && rowOf(grid, "Copper Kettle")[5] == "1"; },
-            2s);
-    })) << rowOf(grid, "Copper Kettle")[5];
-    EXPECT_EQ(rowOf(grid, "Copper Kettle")[4], "4/9");
+    EXPECT_TRUE(listedSo(grid, "Copper Kettle", "9/9", "1")) << rowOf(grid, "Copper Kettle")[5];
+}
+
+// The player joins a full table's waiting list from the lobby; a bot stands up there, the seat is
+// offered under the table's own name, and taking it seats the player there with his buy-in: at a
+// table he does not have open, taking the seat joins it at that seat and the table asks for the
+// buy-in; at a table he watches, the table asks for it at once. The lobby's counts follow.
+class FullTableTest : public LobbyListingsTest {
+protected:
+    void seatABotLeaves(bool watching, bool take = true) {
+        sandbox::SandboxPokerTables::Settings settings;
+        settings.seatPause = 200ms;
+        settings.botPause = 20ms;
+        settings.handPause = 100ms;
+        openSite(settings);
+        registerLobbyWindow();
+        WaitingListMgr::init(hub.get());
+        SeatReservationMgr::init(hub.get());
+        // The table opens with its movie, from the working folder as installed.
+        std::filesystem::create_directories(movies.path / "extension");
+        std::ofstream(movies.path / "extension" / "pokergame.dat") << "movie";
+        folder.emplace(movies.path);
+
+        auto grid = holdemGrid();
+        ASSERT_TRUE(grid);
+        ASSERT_EQ(rowOf(grid, "Copper Kettle")[4], "9/9");
+        std::shared_ptr<FlashPanel> game;
+        auto opened = [&] { return (game = flashHub->findFlashPanel(KETTLE)) && game->initDone(); };
+        size_t joins = 0;
+        if (watching) {
+            processor->joinGame(KETTLE, 1, GameType::fromID(1), -1, -1);
+            ASSERT_TRUE(await(opened, 30s));
+            joins = 1;
+        }
+        select(grid, "Copper Kettle");
+        joiningtest::pressWhenShown("JoinWaitingListWindow", "ok");
+        panel->joinWaitingList();
+        ASSERT_TRUE(awaitReceived(FunctionNameEnum::ADD_TO_WAITLIST, 1));
+        EXPECT_EQ(received(FunctionNameEnum::ADD_TO_WAITLIST)[0]->getInstanceId(), KETTLE);
+
+        // The seat is put before him while the lobby goes on: the seat a bot left is held for him,
+        // and he still waits.
+        std::string offeredName, offeredCallBack;
+        bool listedWhileOffered = false;
+        SeatReservedWindow::setPrompt([&](QWidget*, const std::string& callBack, const std::string& name,
+                                          const GameType*, const std::string&, const std::optional<Decimal>&,
+                                          bool) {
+            offeredName = name;
+            offeredCallBack = callBack;
+            listedWhileOffered = listedSo(grid, "Copper Kettle", "8/9", "1");
+            NotificationResponseListenerData answer;
+            answer.setCallBack(callBack);
+            answer.setButton(take ? NotificationConstants::BUTTON_TAKE_SEAT()
+                                  : NotificationConstants::BUTTON_NO_THANKS());
+            answer.setAdditionalInfo("false,false,1,P,1.00");
+            return answer;
+        });
+        ASSERT_TRUE(await([&] { return !offeredCallBack.empty(); }, 30s));
+        EXPECT_EQ(offeredName, "Copper Kettle");
+        // "waitlistNotify <table>,<server>,<game type>,<view>,<seat>": the last bot's seat.
+        EXPECT_EQ(offeredCallBack.rfind("waitlistNotify 1002,1,1,", 0), 0u) << offeredCallBack;
+        EXPECT_EQ(offeredCallBack.substr(offeredCallBack.rfind(',') + 1), "9") << offeredCallBack;
+        EXPECT_TRUE(listedWhileOffered)
+            << rowOf(grid, "Copper Kettle")[4] << " " << rowOf(grid, "Copper Kettle")[5];
+
+        if (!take) {
+            // The seat given back goes to a bot again: the table is full and nobody waits.
+            ASSERT_TRUE(awaitReceived(FunctionNameEnum::UNRESERVE, 1));
+            EXPECT_EQ(received(FunctionNameEnum::UNRESERVE)[0]->getInstanceId(), KETTLE);
+            EXPECT_TRUE(listedSo(grid, "Copper Kettle", "9/9", "0")) << rowOf(grid, "Copper Kettle")[4];
+            return;
+        }
+        if (!watching) {
+            // Taking the seat joins the table there, without a buy-in yet.
+            ASSERT_TRUE(awaitReceived(FunctionNameEnum::JOIN_GAME, 1));
+            const auto take = received(FunctionNameEnum::JOIN_GAME)[0];
+            EXPECT_EQ(take->getInstanceId(), KETTLE);
+            EXPECT_EQ(value(*take, ArgumentNameEnum::SEAT), std::optional<std::string>("9"));
+            EXPECT_FALSE(value(*take, ArgumentNameEnum::BUY_IN));
+            ASSERT_TRUE(await(opened, 30s));
+            joins = 1;
+        }
+        // The table asks for his buy-in at the seat held for him; a watcher saw the bot go.
+        const auto told = [&](const std::string& line) {
+            testsupport::runOnWorker<FlashPanel>(*game);
+            const auto texts = game->getPendingMessages();
+            return std::find(texts.begin(), texts.end(), line) != texts.end();
+        };
+        EXPECT_TRUE(await([&] { return told("game state displayBuyIn 9"); }));
+        if (watching) EXPECT_TRUE(told("game state stateGamePlayerQuits 9,0,0"));
+
+        // His buy-in seats him: the table is full again and nobody waits.
+        auto table = std::dynamic_pointer_cast<PokerFlashPanel>(game);
+        ASSERT_TRUE(table);
+        table->onSocketCommand("action", "system action requestJoin 9,40.00");
+        ASSERT_TRUE(awaitReceived(FunctionNameEnum::JOIN_GAME, joins + 1));
+        const auto sit = received(FunctionNameEnum::JOIN_GAME)[joins];
+        EXPECT_EQ(value(*sit, ArgumentNameEnum::SEAT), std::optional<std::string>("9"));
+        EXPECT_EQ(value(*sit, ArgumentNameEnum::BUY_IN), std::optional<std::string>("40.00"));
+        EXPECT_TRUE(listedSo(grid, "Copper Kettle", "9/9", "0")) << rowOf(grid, "Copper Kettle")[4];
+        const auto players = sandbox::SandboxPokerTables::playersAt(KETTLE);
+        ASSERT_TRUE(players);
+        EXPECT_TRUE(
+            std::any_of(players->begin(), players->end(), [](const auto& p) { return p.name == PLAYER; }));
+    }
+};
+
+TEST_F(FullTableTest, TheSeatABotLeavesIsTakenAtATableNotOpen) {
+    seatABotLeaves(false);
+}
+
+TEST_F(FullTableTest, TheSeatABotLeavesIsTakenAtAWatchedTable) {
+    seatABotLeaves(true);
+}
+
+TEST_F(FullTableTest, ASeatGivenBackFillsTheTableAgain) {
+    seatABotLeaves(false, false);
 }
 
 }  // namespace

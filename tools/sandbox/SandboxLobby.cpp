@@ -108,7 +108,8 @@ std::string SandboxLobby::ringGames(const std::string& category) {
     if (category == "Texas Holdem No Limit") return ringGames();
     if (category == "Texas Holdem Pot Limit")
         return join({ring(1101, "Salt Marsh", "O", "R", "0.25", "0.50", 5, 9, "P", 2),
-                     ring(1102, "Gull Rock", "O", "P", "1.00", "2.00", 9, 9, "P", 1)});
+                     // The quick start's table: a seat there stays free for the player.
+                     ring(1102, "Gull Rock", "O", "P", "1.00", "2.00", 5, 9, "P", 1)});
     if (category == "Texas Holdem Fixed Limit")
         return join({ring(1201, "Tide Mill", "O", "R", "2.00", "4.00", 6, 10, "F", 2, "8.00"),
                      ring(1202, "Ferry Steps", "P", "R", "5.00", "10.00", 3, 10, "F", 2, "20.00")});

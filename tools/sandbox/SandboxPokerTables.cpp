@@ -11,6 +11,7 @@
 #include "SandboxCashier.h"
 #include "SandboxLobby.h"
 #include "SandboxMessages.h"
+#include "SandboxWaitlist.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/ArgumentCodeEnum.h"
@@ -131,6 +132,7 @@ const std::vector<SandboxPokerTables::Listed>& SandboxPokerTables::listedTables(
                 t.limit = fields[i + 15];
                 t.gameType = std::stoi(fields[i + 16]);
                 t.maxBet = parseMoney(fields[i + 17]).value_or(t.bigBlind);
+                t.full = t.seated >= t.seats;
                 out.push_back(t);
             }
         }
@@ -222,6 +224,10 @@ struct SandboxPokerTables::State {
         int connection = 0;
         Next next = Next::None;
         Clock::time_point due;
+        // The seat held for the player from the waiting list, and when one is to come free for
+        // him.
+        std::optional<int> heldSeat;
+        std::optional<Clock::time_point> seatDue;
         std::optional<Tournament> tournament;
         Table(Listed l, uint32_t seed)
             : info(std::move(l)),
@@ -282,17 +288,86 @@ struct SandboxPokerTables::State {
         auto at = tables.find(l.id);
         if (at != tables.end()) return at->second;
         Table& t = tables.emplace(l.id, Table(l, seed())).first->second;
-        // Bots in the seats but the third, which the quick start holds for the player.
-        const int bots = std::clamp(std::min(l.seated, settings.bots), 2, l.seats - 1);
+        // A full table has a bot in every seat; another one in the seats but the third, which the
+        // quick start holds for the player.
+        const int bots = l.full ? l.seats : std::clamp(std::min(l.seated, settings.bots), 2, l.seats - 1);
         int seat = 1;
         for (int i = 0; i < bots; ++i, ++seat) {
-            if (seat == 3) ++seat;
-            const Cents stack =
-                (i < static_cast<int>(settings.botStacks.size()) ? settings.botStacks[i] : 100) * l.bigBlind;
-            t.dealer.sit(seat, {BOT_NAMES[i % std::size(BOT_NAMES)], stack, true});
+            if (seat == 3 && !l.full) ++seat;
+            t.dealer.sit(seat, {BOT_NAMES[i % std::size(BOT_NAMES)], botStack(l, i), true});
         }
         stackFirstCards(t);
         return t;
+    }
+
+    // The chips of the table's bot seated so many before this one.
+    Cents botStack(const Listed& l, int index) const {
+        return (index < static_cast<int>(settings.botStacks.size()) ? settings.botStacks[index] : 100) *
+               l.bigBlind;
+    }
+
+    // ---- Waiting lists
+
+    // A seat comes free for the player on the table's waiting list: a free one, or at a full
+    // table the last bot's, who stands up. The seat is held for him and he is told; those who
+    // watch the table see the seat change. Between hands only.
+    std::vector<std::string> freeSeatForWaiting(Table& t) {
+        t.seatDue.reset();
+        if (!waitingAt.count(t.info.id) || t.playerSeat || t.heldSeat) return {};
+        const auto& seated = t.dealer.players();
+        std::optional<int> seat;
+        for (int s = 1; s <= t.info.seats && !seat; ++s)
+            if (!seated.count(s)) seat = s;
+        const bool standsUp = !seat;
+        if (standsUp) {
+            for (const auto& [s, p] : seated)
+                if (p.bot) seat = s;
+            if (!seat) return {};
+            t.dealer.leave(*seat);
+        }
+        t.heldSeat = seat;
+        std::vector<std::string> out;
+        if (t.watched) {
+            auto change = message(t, MessageTypeEnum::NOTIFY, F::GAME_STATUS);
+            if (standsUp) change.add(values(N::EVENT, {{2, std::to_string(*seat)}}, {{1, C::LEAVE_GAME}}));
+            change.add(values(N::SEAT_RESERVED, {{1, std::to_string(*seat)}, {2, PlayerName::get()}}));
+            out.push_back(change.text());
+        }
+        out.push_back(SandboxWaitlist::seatReserved(t.info.id, t.info.server, *seat));
+        return out;
+    }
+
+    // The seat held for the player goes back to the table: he gave it back or left the list.
+    std::vector<std::string> releaseHeldSeat(Table& t) {
+        if (!t.heldSeat) return {};
+        const int seat = *t.heldSeat;
+        t.heldSeat.reset();
+        if (!t.watched) return {};
+        auto change = message(t, MessageTypeEnum::NOTIFY, F::GAME_STATUS);
+        change.add(values(N::EVENT, {{2, std::to_string(seat)}}, {{1, C::UNRESERVE}}));
+        return {change.text()};
+    }
+
+    // A full table fills its free seats with bots again, but for the one held for the player;
+    // those who watch it see them sit. Between hands only.
+    std::vector<std::string> refill(Table& t) {
+        std::vector<std::string> out;
+        if (!t.info.full || t.tournament || t.dealer.inHand()) return out;
+        for (int seat = 1; seat <= t.info.seats; ++seat) {
+            if (t.dealer.players().count(seat) || seat == t.heldSeat) continue;
+            std::string name;
+            for (const char* bot : BOT_NAMES)
+                if (name.empty() && !t.dealer.seatOf(bot)) name = bot;
+            if (name.empty()) name = "Bot " + std::to_string(seat);
+            const Cents stack = botStack(t.info, seat - 1);
+            t.dealer.sit(seat, {name, stack, true});
+            if (!t.watched) continue;
+            auto sits = message(t, MessageTypeEnum::NOTIFY, F::GAME_STATUS);
+            sits.add(values(N::EVENT, {{2, std::to_string(seat)}, {3, name}, {4, money(stack)}},
+                            {{1, C::JOIN_GAME}}));
+            out.push_back(sits.text());
+        }
+        return out;
     }
 
     // The table of a sit-and-go the player registered for: him in the first seat, bots in the
@@ -830,6 +905,8 @@ struct SandboxPokerTables::State {
     // player's time runs out.
     std::vector<std::string> step(Table& t) {
         std::vector<Event> events;
+        // Bots who sit down before the hand.
+        std::vector<std::string> seated;
         const Next what = t.next;
         t.next = Next::None;
         if (what == Next::OpenTournament) return {tournamentStart(t)};
@@ -846,6 +923,7 @@ struct SandboxPokerTables::State {
                 for (const auto& [seat, p] : t.dealer.players())
                     if (p.bot && p.stack < t.info.bigBlind) t.dealer.addChips(seat, 100 * t.info.bigBlind);
             }
+            seated = refill(t);
             events = t.dealer.startHand();
         } else if (what == Next::Bot || what == Next::PlayerTime) {
             if (auto seat = t.dealer.toAct()) {
@@ -858,6 +936,7 @@ struct SandboxPokerTables::State {
             }
         }
         std::vector<std::string> texts = tellAll(t, events, nullptr);
+        texts.insert(texts.begin(), seated.begin(), seated.end());
         schedule(t);
         return texts;
     }
@@ -876,13 +955,23 @@ struct SandboxPokerTables::State {
         std::unique_lock g(lock);
         while (!stop) {
             auto until = Clock::now() + std::chrono::seconds(10);
-            for (auto& [id, t] : tables)
+            for (auto& [id, t] : tables) {
                 if (t.next != Next::None) until = std::min(until, t.due);
+                // A seat comes free only between hands: the end of the hand wakes the loop.
+                if (t.seatDue && !t.dealer.inHand()) until = std::min(until, *t.seatDue);
+            }
             wake.wait_until(g, until);
             if (stop) break;
             const auto now = Clock::now();
             const int connection = router ? router->connectionCount() : 0;
             for (auto& [id, t] : tables) {
+                if (t.seatDue && *t.seatDue <= now && !t.dealer.inHand()) {
+                    // The client whose player waits is gone: nobody is told of a seat.
+                    std::vector<std::string> texts;
+                    if (t.connection == connection) texts = freeSeatForWaiting(t);
+                    t.seatDue.reset();
+                    if (!texts.empty() && router) router->sendTexts(texts);
+                }
                 if (t.next == Next::None || t.due > now) continue;
                 if (t.connection != connection) {
                     // The client that watched it is gone: the table waits for the next look.
@@ -1074,7 +1163,8 @@ struct SandboxPokerTables::State {
                 auto hold = message(t, MessageTypeEnum::RESPONSE, F::JOIN_GAME, m.getId());
                 hold.success().add(values(N::EVENT, {{2, "-1"}}, {{1, C::JOIN_GAME}}));
                 tableArguments(t, hold);
-                hold.add(values(N::SEAT_RESERVED, {{1, std::to_string(s)}}))
+                // Held for him by name: the table offers him its buy-in.
+                hold.add(values(N::SEAT_RESERVED, {{1, std::to_string(s)}, {2, PlayerName::get()}}))
                     .add(flag(N::CURRENT_STATE,
                               t.dealer.inHand() ? streetCode(t.dealer.street()) : C::WAITING_FOR_PLAYERS));
                 out.push_back(hold.text());
@@ -1096,8 +1186,10 @@ struct SandboxPokerTables::State {
             t.nick = PlayerName::get();
             t.playerSeat = s;
             t.dealer.sit(s, {t.nick, *amount, false});
-            // Seated, he waits no more.
+            // Seated, he waits no more, and any seat held for him here is his or free again.
             waitingAt.erase(t.info.id);
+            t.seatDue.reset();
+            t.heldSeat.reset();
             auto join = message(t, MessageTypeEnum::RESPONSE, F::JOIN_GAME, m.getId());
             join.success().add(values(N::EVENT, {{2, std::to_string(s)}, {3, t.nick}, {4, money(*amount)}},
                                       {{1, C::JOIN_GAME}}));
@@ -1148,6 +1240,8 @@ struct SandboxPokerTables::State {
                 out = tell(t, events, nullptr);
             }
             t.watched = false;
+            // Between hands a full table takes a bot in his place at once.
+            refill(t);
             auto leave = message(t, MessageTypeEnum::RESPONSE, F::LEAVE_GAME, m.getId());
             leave.success();
             out.push_back(leave.text());
@@ -1205,17 +1299,39 @@ testsupport::TestRouter::Responder SandboxPokerTables::waitingLists() {
     std::shared_ptr<State> state = state_;
     return [state](const Message& m) -> std::optional<std::vector<std::string>> {
         const auto f = m.getFunctionName();
-        if (f != F::ADD_TO_WAITLIST && f != F::REMOVE_FROM_WAITLIST) return std::nullopt;
+        if (f != F::ADD_TO_WAITLIST && f != F::REMOVE_FROM_WAITLIST && f != F::UNRESERVE) return std::nullopt;
+        const Listed* listed = State::listed(m.getInstanceId());
+        if (!listed) return std::nullopt;
+        const int connection = state->router ? state->router->connectionCount() : 0;
         std::lock_guard l(state->lock);
-        const int64_t id = m.getInstanceId();
-        const auto at = state->tables.find(id);
-        const bool seated = at != state->tables.end() && at->second.playerSeat;
-        if (*f == F::REMOVE_FROM_WAITLIST)
-            state->waitingAt.erase(id);
-        else if (State::listed(id) && !seated)
-            state->waitingAt.insert(id);
+        State::Table& t = state->table(*listed);
+        std::vector<std::string> texts;
+        if (*f == F::ADD_TO_WAITLIST) {
+            if (!t.playerSeat && state->waitingAt.insert(listed->id).second) {
+                t.connection = connection;
+                t.seatDue = Clock::now() + state->settings.seatPause;
+                state->wake.notify_all();
+            }
+        } else if (*f == F::REMOVE_FROM_WAITLIST) {
+            // A seat already held for him stays his until he answers for it.
+            state->waitingAt.erase(listed->id);
+            t.seatDue.reset();
+        } else {
+            // He gave the seat back: he waits there no more, and a full table fills it again.
+            state->waitingAt.erase(listed->id);
+            t.seatDue.reset();
+            texts = state->releaseHeldSeat(t);
+            const std::vector<std::string> seated = state->refill(t);
+            texts.insert(texts.end(), seated.begin(), seated.end());
+        }
+        // Queued under the lock, so that the table's numbers go out in order.
+        if (!texts.empty() && state->router) state->router->sendTexts(texts);
         return std::nullopt;
     };
+}
+
+bool SandboxPokerTables::reservesItsSeats(int64_t id) {
+    return State::listed(id) != nullptr;
 }
 
 std::optional<SandboxPokerTables::SitAndGoTable> SandboxPokerTables::tableInPlay(int64_t sitAndGoId) {

@@ -45,6 +45,9 @@ public:
         std::string limit;
         int gameType = 0;
         holdem::Cents maxBet = 0;
+        // Listed with every seat taken: a bot sits in each, and one stands up only when the
+        // player waits for a seat there.
+        bool full = false;
     };
     // Every ring game of the sandbox's lobby.
     static const std::vector<Listed>& listedTables();
@@ -129,8 +132,12 @@ public:
         std::chrono::milliseconds handPause{2500};
         // How long the player has to act before his hand is checked or folded for him.
         std::chrono::milliseconds playerTime{60000};
-        // At most this many bots at a table (at least two, for a hand to be dealt).
+        // At most this many bots at a table that is not full (at least two, for a hand to be
+        // dealt).
         int bots = 4;
+        // How long after the player joins a table's waiting list a seat there is reserved for
+        // him: at a full table a bot stands up then, once the hand in play is over.
+        std::chrono::milliseconds seatPause{6000};
         // The bots' stacks in big blinds, in seat order (a bot beyond the list has 100).
         std::vector<int> botStacks;
         // The first cards of each table's first hand, in dealing order ("As", "Kd", ...).
@@ -155,8 +162,13 @@ public:
     // The router's responder for the tables' messages.
     testsupport::TestRouter::Responder responder();
     // The router's part that keeps the tables' waiting lists: it notes the player's joining and
-    // leaving one and leaves the answer to the parts after it (the site's waiting lists).
+    // leaving one, and his giving back a seat reserved for him, and leaves the answer to the parts
+    // after it (the site's waiting lists). A seat comes free for him at the table a while after he
+    // joins its list, and the table reserves it for him (a SEAT_RESERVED notice).
     testsupport::TestRouter::Responder waitingLists();
+    // Whether the table with this id is one of the lobby's ring tables, which reserve their seats
+    // for the players waiting for them.
+    static bool reservesItsSeats(int64_t id);
 
 private:
     struct State;

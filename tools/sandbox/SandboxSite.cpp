@@ -165,7 +165,9 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     // balances; they keep who waits for them, which the waiting lists answer.
     SandboxPokerTables tables(router_.get(), cashier_);
     router_->addResponder(tables.waitingLists());
-    router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));
+    // The lobby's tables reserve their seats themselves, when one comes free.
+    router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(
+        router_.get(), std::chrono::milliseconds(1500), &SandboxPokerTables::reservesItsSeats)));
     router_->addResponder(&SandboxMyGames::answerRouter);
     // Last: the tables deal what the parts above leave to them.
     router_->addResponder(tables.responder());
