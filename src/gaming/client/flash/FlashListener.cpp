@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <iostream>
 #include <system_error>
 
@@ -91,7 +92,14 @@ void FlashListener::boundWaitingForId() {
                            " connections waiting for their id; closing the oldest as more come");
     }
     while (waitingForId.size() >= limits.maxWaitingForId) {
-        if (auto oldest = waitingForId.front().lock()) oldest->closeSocket();
+        if (auto oldest = waitingForId.front().lock()) {
+            oldest->closeSocket();
+            // Its read ends as soon as its socket is shut. Waiting for its thread to end keeps the
+            // crowd's threads to the bound however busy the machine is, where accepting on would let
+            // the ending threads pile up.
+            if (!oldest->join(std::chrono::seconds(5)))
+                LogMgr::writeToLog("FlashListener: a closed connection's thread has not ended in 5 s");
+        }
         waitingForId.pop_front();
     }
 }

@@ -330,8 +330,9 @@ TEST_F(FlashLinkTest, IdleConnectionsHoldFewThreadsAndAMovieStillLinks) {
     // Until the listener has taken every connection.
     waitFor([] { return false; }, 1s);
     most = std::max<long>(most, threads() - before);
-    // (A connection closed to make room takes a moment to end its thread.)
-    EXPECT_LE(most, 2 * static_cast<long>(bound) + 16) << "threads for " << count << " idle connections";
+    // A connection closed to make room has ended its thread before the next is taken: one thread for
+    // each connection waiting, and a few of the workers' own besides.
+    EXPECT_LE(most, static_cast<long>(bound) + 8) << "threads for " << count << " idle connections";
 
     auto panel = std::make_shared<TestPanel>(&hub, 50, &window);
     hub.add(panel);
