@@ -127,7 +127,7 @@ protected:
             if (count > 2000 && right - left + 1 > MOVIE_WIDTH / 2 && bottom - top > 100)
                 return Place{left, top, (right - left + 1) / static_cast<double>(MOVIE_WIDTH),
                              (bottom - top + 1) / static_cast<double>(MOVIE_HEIGHT)};
-            std::this_thread::sleep_for(1s);
+            std::this_thread::sleep_for(250ms);
         }
         return std::nullopt;
     }
