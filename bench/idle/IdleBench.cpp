@@ -401,7 +401,6 @@ public:
                 std::this_thread::sleep_for(200ms);
             }
             if (!drawn) {
-                screen_->run(
                 std::printf("table %d did not draw; the end of the client's output:\n%s\n", tables_,
                             clientOutputTail().c_str());
                 return false;
