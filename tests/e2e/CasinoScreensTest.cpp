@@ -504,18 +504,9 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
                 },
                 60s))
                 << clientOutput();
-            // The row is drawn once its first cell holds text: the grid's white (an empty row's,
-            // or a selected row's letters) beside another colour (letters, or the selection).
-            const int rowX = 208 + 40, rowY = 182 + 35 + 30 * (game.gridRow - 1);
-            const QRect cell(rowX - 36, rowY - 5, 78, 10);
-            ASSERT_TRUE(waitUntil(
-                [&] {
-                    const int white = pixelsOf(shot("backgammon-grid"), *lobby, cell, Qt::white);
-                    return white > 20 && cell.width() * cell.height() - white > 20;
-                },
-                60s, 200ms))
-                << "the grid's row " << game.gridRow << " is not drawn";
-            ASSERT_TRUE(click(*lobby, rowX, rowY, 2));
+            const auto row = waitForGridRow(*lobby, game.gridRow, "backgammon-grid");
+            ASSERT_TRUE(row) << "the grid's row " << game.gridRow << " is not drawn";
+            ASSERT_TRUE(click(*lobby, row->x(), row->y(), 2));
         }
         auto at = waitForMovie(game.colour, std::string(game.name) + "-drawn");
         ASSERT_TRUE(at) << clientOutput();
