@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -81,28 +82,34 @@ protected:
 void BM_LzmaDecode20MB(benchmark::State& state) {
     const fs::path& file = lzmaFile();
     for (auto _ : state) {
+        // This process's processor time, beside xz's own below: the wall clock of a shared
+        // machine counts the wait for a core.
+        const std::clock_t before = std::clock();
         std::ifstream in(file, std::ios::binary);
         NullBuffer nb;
         std::ostream out(&nb);
         CompressionUtils::uncompressLzmaStream(in, out);
+        state.SetIterationTime(static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC);
     }
     state.SetBytesProcessed(state.iterations() * (20 << 20));
 }
-BENCHMARK(BM_LzmaDecode20MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LzmaDecode20MB)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_XzDecode20MB(benchmark::State& state) {
     const fs::path& file = lzmaFile();
-    // xz writes to a pipe that the runner drains; the same work as ours plus a process start.
+    // xz writes to a pipe that the runner drains: the same work as ours.
     fs::path script = workspace().dir / "xz.sh";
     std::ofstream(script) << "#!/bin/sh\nexec /usr/bin/xz -d --format=lzma -c \"$1\" > /dev/null\n";
     fs::permissions(script, fs::perms::owner_all);
     for (auto _ : state) {
         auto r = testsupport::runProcess({script.string(), file.string()}, "", 300);
         if (r.exitCode != 0) state.SkipWithError("xz failed");
+        // xz's own processor time: the shell it starts from is replaced by it (exec).
+        state.SetIterationTime(testsupport::cpuSeconds(r.usage));
     }
     state.SetBytesProcessed(state.iterations() * (20 << 20));
 }
-BENCHMARK(BM_XzDecode20MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_XzDecode20MB)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 const std::string DES_KEY = "abcdefghijklmnopqrstuvwx";
 

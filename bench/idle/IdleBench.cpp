@@ -36,6 +36,7 @@
 
 #include "ChildProcess.h"
 #include "SandboxMessages.h"
+#include "SandboxPokerTables.h"
 #include "SandboxSite.h"
 #include "SandboxTables.h"
 #include "VirtualScreen.h"
@@ -68,8 +69,10 @@ bool hasColour(const uint8_t* pixel, uint32_t colour) {
            colour;
 }
 
-// Where the movie whose band has this colour lies, when it is on the screen now.
-std::optional<Place> findMovie(const std::string& display, uint32_t band) {
+// Where the movie whose band has this colour lies, when it is on the screen now; with `strip`, the
+// pixels of its band's first rows as well, where a table's movie writes the table's name.
+std::optional<Place> findMovie(const std::string& display, uint32_t band,
+                               std::vector<uint8_t>* strip = nullptr) {
     int w = 0, h = 0;
     const std::vector<uint8_t> data = e2e::grabScreen(display, &w, &h);
     if (data.size() < static_cast<size_t>(w) * h * 4) return std::nullopt;
@@ -85,8 +88,15 @@ std::optional<Place> findMovie(const std::string& display, uint32_t band) {
             ++count;
         }
     if (count < 2000 || bottom - top < 100) return std::nullopt;
-    return Place{left, top, (right - left + 1) / static_cast<double>(MOVIE_WIDTH),
-                 (bottom - top + 1) / static_cast<double>(MOVIE_HEIGHT)};
+    const Place at{left, top, (right - left + 1) / static_cast<double>(MOVIE_WIDTH),
+                   (bottom - top + 1) / static_cast<double>(MOVIE_HEIGHT)};
+    if (strip) {
+        strip->clear();
+        for (int y = top; y < std::min(h, at.sy(20)); ++y)
+            strip->insert(strip->end(), &data[(static_cast<size_t>(y) * w + left) * 4],
+                          &data[(static_cast<size_t>(y) * w + right + 1) * 4]);
+    }
+    return at;
 }
 
 // Whether the band's colour shows on the screen, from every 16th row: a sixteenth of a whole
@@ -346,22 +356,55 @@ public:
         return std::chrono::duration<double>(shown - startedAt_).count();
     }
 
-    // Opens tables until `count` are open: the sandbox's dealing table first, then tables that
-    // seat the player and wait.
+    // Opens tables until `count` are open, each seated by the site as a tournament's start seats
+    // a player: the sandbox's first table, then the play-money hold'em tables its lobby lists,
+    // each of which deals. A table opens as the window's current panel and its movie writes the
+    // table's name into its band: each must show a band other than the table before it. A table
+    // the site does not answer, or one that never draws, ends the opening with false.
     bool openTables(int count) {
         using gaming::client::GameType;
         const int32_t holdem = GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId();
+        std::vector<sandbox::SandboxPokerTables::Listed> listed;
+        for (const auto& t : sandbox::SandboxPokerTables::listedTables())
+            if (!t.realMoney && t.gameType == holdem && t.id != sandbox::SandboxTables::TABLE_ID)
+                listed.push_back(t);
         while (tables_ < count) {
+            if (tables_ > static_cast<int>(listed.size())) {
+                std::printf("the sandbox lists %zu play-money hold'em tables, not %d\n", listed.size(),
+                            count - 1);
+                return false;
+            }
+            std::vector<uint8_t> before, now;
+            findMovie(screen_->display(), TABLE_BAND, &before);
             if (tables_ == 0) {
                 site_->router().sendTexts({sandbox::SandboxTables::seatNotice(holdem)});
             } else {
-                site_->router().sendTexts({sandbox::seatNotice(
-                    sandbox::SandboxTables::TABLE_ID + 100 + tables_, sandbox::SandboxTables::SERVER_ID,
-                    holdem, "Idle table " + std::to_string(tables_))});
+                const auto& t = listed[tables_ - 1];
+                site_->router().sendTexts({sandbox::seatNotice(t.id, t.server, t.gameType, t.name)});
             }
             ++tables_;
-            if (!waitForMovie(screen_->display(), TABLE_BAND, 120s)) return false;
-            std::this_thread::sleep_for(2s);
+            const auto end = Clock::now() + 120s;
+            bool drawn = false;
+            auto lastClick = Clock::now() - 1h;
+            while (!drawn && Clock::now() < end) {
+                const auto at = findMovie(screen_->display(), TABLE_BAND, &now);
+                drawn = at && now != before;
+                if (drawn) break;
+                // A table after the first opens behind the one shown, as an entry of the window's
+                // bar above the movies (Lobby, Cashier, then the tables, 148 apart); a person clicks its
+                // button.
+                if (at && Clock::now() - lastClick > 3s) {
+                    screen_->click(at->sx(13 + 148 * (tables_ + 1)),
+                                   at->y - static_cast<int>(14 * at->scaleY));
+                    lastClick = Clock::now();
+                }
+                std::this_thread::sleep_for(200ms);
+            }
+            if (!drawn) {
+                std::printf("table %d did not draw; the end of the client's output:\n%s\n", tables_,
+                            clientOutputTail().c_str());
+                return false;
+            }
         }
         return true;
     }

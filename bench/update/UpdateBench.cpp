@@ -1,13 +1,17 @@
 // Patch application against Debian's bspatch on the same change, and the MD5
-// of an installation tree against md5sum.
+// of an installation tree against md5sum. Each side is timed by the processor time it used
+// (ours: this process's; the tool's: its own child's, from wait4), not by the wall clock,
+// which on a shared machine counts the wait for a core and the tool's process start.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -103,10 +107,9 @@ const PatchSet& patchSet(int64_t megabytes) {
     return sets.emplace(megabytes, s).first->second;
 }
 
-double maxRssMB(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return static_cast<double>(u.ru_maxrss) / 1024.0;
+// Processor seconds this process has used so far.
+double ownCpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 void BM_PatchApply(benchmark::State& state) {
@@ -115,7 +118,9 @@ void BM_PatchApply(benchmark::State& state) {
     limits.expectedNewSize = s.newSize;
     const fs::path out = s.old.parent_path() / "ours";
     for (auto _ : state) {
+        const double before = ownCpuSeconds();
         if (!PatchApplier::applyPatch(s.old, out, s.patch, limits)) state.SkipWithError("patch failed");
+        state.SetIterationTime(ownCpuSeconds() - before);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * s.newSize);
     // Peak memory of one application on its own, in a child process that
@@ -132,13 +137,17 @@ void BM_PatchApply(benchmark::State& state) {
 void BM_Bspatch(benchmark::State& state) {
     const PatchSet& s = patchSet(state.range(0));
     const fs::path out = s.old.parent_path() / "theirs";
+    long peakKb = 0;
     for (auto _ : state) {
         auto r = testsupport::runProcess({"/usr/bin/bspatch", s.old.string(), out.string(), s.twin.string()},
                                          "", 600);
         if (r.exitCode != 0) state.SkipWithError("bspatch failed");
+        state.SetIterationTime(testsupport::cpuSeconds(r.usage));
+        // bspatch's own peak, not that of any other child (the patch's writer).
+        peakKb = std::max(peakKb, r.usage.ru_maxrss);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * s.newSize);
-    state.counters["child_peak_rss_MB"] = maxRssMB(RUSAGE_CHILDREN);
+    state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
 }
 
 // 100 MB in 50 files.
@@ -164,8 +173,11 @@ const std::vector<fs::path>& tree() {
 
 void BM_Md5Tree(benchmark::State& state) {
     const auto& files = tree();
-    for (auto _ : state)
+    for (auto _ : state) {
+        const double before = ownCpuSeconds();
         for (const auto& f : files) benchmark::DoNotOptimize(UpdateUtils::getMD5ForFile(f));
+        state.SetIterationTime(ownCpuSeconds() - before);
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (100ll << 20));
 }
 
@@ -176,13 +188,14 @@ void BM_Md5sumTree(benchmark::State& state) {
     for (auto _ : state) {
         auto r = testsupport::runProcess(argv, "", 600);
         if (r.exitCode != 0) state.SkipWithError("md5sum failed");
+        state.SetIterationTime(testsupport::cpuSeconds(r.usage));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (100ll << 20));
 }
 
 }  // namespace
 
-BENCHMARK(BM_Bspatch)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PatchApply)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Md5sumTree)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Md5Tree)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Bspatch)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PatchApply)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Md5sumTree)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Md5Tree)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -490,16 +490,23 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
         if (game.lobbyX > 0) {
             ASSERT_TRUE(click(*lobby, game.lobbyX, 571));
         } else {
-            // The backgammon grid's first row, double-clicked; the grid lies over the movie from
-            // 208,182.
-            const int listed = countOf(clientOutput(), "Lobby grid ");
+            // A row of the backgammon grid, double-clicked; the grid lies over the movie from
+            // 208,182. Shown again, the grid keeps the rows it was listed when first shown until
+            // its next refresh: only its first showing waits for a listing.
+            const std::string showGrid = "showgrid othergames,backgammon";
+            const int shownBefore = countOf(clientOutput(), showGrid);
             ASSERT_TRUE(click(*lobby, 480, 57));
-            const auto end = std::chrono::steady_clock::now() + 60s;
-            while (countOf(clientOutput(), "Lobby grid ") <= listed && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(200ms);
-            std::this_thread::sleep_for(700ms);
-            shot("backgammon-grid");
-            ASSERT_TRUE(click(*lobby, 208 + 40, 182 + 35 + 30 * (game.gridRow - 1), 2));
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    const std::string output = clientOutput();
+                    return countOf(output, showGrid) > shownBefore &&
+                           output.find("Lobby grid ", output.find(showGrid)) != std::string::npos;
+                },
+                60s))
+                << clientOutput();
+            const auto row = waitForGridRow(*lobby, game.gridRow, "backgammon-grid");
+            ASSERT_TRUE(row) << "the grid's row " << game.gridRow << " is not drawn";
+            ASSERT_TRUE(click(*lobby, row->x(), row->y(), 2));
         }
         auto at = waitForMovie(game.colour, std::string(game.name) + "-drawn");
         ASSERT_TRUE(at) << clientOutput();
@@ -521,7 +528,6 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
             << clientOutput();
         lobby = waitForMovie(LOBBY_BAND, "lobby-after-" + std::string(game.name));
         ASSERT_TRUE(lobby) << clientOutput();
-        std::this_thread::sleep_for(1s);
     }
 }
 

@@ -298,6 +298,17 @@ inline std::string notifyText(gaming::client::ArgumentCodeEnum kind, const std::
     return XMLParser::marshal(*m);
 }
 
+// Waits (bounded) until `done` holds, looking every `every`; true as soon as it does.
+template <typename Pred>
+bool waitUntil(Pred done, std::chrono::seconds timeout, std::chrono::milliseconds every = 100ms) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(every);
+    }
+    return true;
+}
+
 inline int countOf(const std::string& haystack, const std::string& needle) {
     int n = 0;
     for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;

@@ -58,16 +58,6 @@ protected:
     fs::path userFile() const { return site_->clientDir() / std::string(GameClientConstants::USER_PROPS); }
 };
 
-template <typename Pred>
-bool waitUntil(Pred done, std::chrono::seconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
-
 TEST_F(StartAndCloseTest, ACrashFileIsDroppedAfterAFailedUpload) {
     testsupport::LoopbackHttpServer refusing([](const testsupport::HttpRequest&) {
         return testsupport::HttpAnswer{500, "not today"};

@@ -4,6 +4,8 @@
 // the screen is taken at every step and kept when a step fails.
 #include <QColor>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -127,7 +129,7 @@ protected:
             if (count > 2000 && right - left + 1 > MOVIE_WIDTH / 2 && bottom - top > 100)
                 return Place{left, top, (right - left + 1) / static_cast<double>(MOVIE_WIDTH),
                              (bottom - top + 1) / static_cast<double>(MOVIE_HEIGHT)};
-            std::this_thread::sleep_for(1s);
+            std::this_thread::sleep_for(250ms);
         }
         return std::nullopt;
     }
@@ -144,6 +146,22 @@ protected:
                     ++n;
             }
         return n;
+    }
+
+    // Waits until a row of the lobby's grid (the client's own, laid over the lobby movie from
+    // 208,182, rows 30 apart from 35 below its top) is drawn: its first cell holds text, the grid's
+    // white (an empty row's, or a selected row's letters) beside another colour (letters, or the
+    // selection). Where a row is clicked.
+    std::optional<QPoint> waitForGridRow(const Place& lobby, int row, const std::string& step) {
+        const QPoint at(208 + 40, 182 + 35 + 30 * (row - 1));
+        const QRect cell(at.x() - 36, at.y() - 5, 78, 10);
+        const bool drawn = waitUntil(
+            [&] {
+                const int white = pixelsOf(shot(step), lobby, cell, Qt::white);
+                return white > 20 && cell.width() * cell.height() - white > 20;
+            },
+            60s, 200ms);
+        return drawn ? std::optional<QPoint>(at) : std::nullopt;
     }
 
     bool click(const Place& at, int movieX, int movieY, int count = 1) {

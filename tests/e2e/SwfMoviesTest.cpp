@@ -97,8 +97,9 @@ TEST_F(SwfMoviesTest, APersonLogsInSitsWithATypedBuyInCallsSeesTheWinnerAndLeave
     lobby = waitForMovie(LOBBY_BAND, "lobby-again");
     ASSERT_TRUE(lobby) << clientOutput();
     const auto before = site_->router().received().size();
-    ASSERT_TRUE(click(*lobby, 208 + 40, 182 + 35));
-    std::this_thread::sleep_for(700ms);
+    const auto row = waitForGridRow(*lobby, 1, "lobby-grid");
+    ASSERT_TRUE(row) << "the grid's first row is not drawn\n" << clientOutput();
+    ASSERT_TRUE(click(*lobby, row->x(), row->y()));
     shot("lobby-row-picked");
     ASSERT_TRUE(click(*lobby, 85, 133));
     EXPECT_TRUE(waitForOutput("arg=system action openTable", 30s)) << "the movie did not ask to open";

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +26,14 @@ struct ProcessResult {
     int signal = 0;       // signal that ended it, if any
     std::string out;
     std::string err;
+    rusage usage{};  // the child's own resources (its processor time, its peak memory)
 };
+
+// User and system processor seconds of a finished child.
+inline double cpuSeconds(const rusage& u) {
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 inline ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workDir,
                                 int timeoutSeconds, const std::vector<std::string>& extraEnv = {}) {
@@ -75,7 +83,7 @@ inline ProcessResult runProcess(const std::vector<std::string>& argv, const std:
     close(errPipe[0]);
     int status = 0;
     while (true) {
-        pid_t w = waitpid(pid, &status, killed ? 0 : WNOHANG);
+        pid_t w = wait4(pid, &status, killed ? 0 : WNOHANG, &r.usage);
         if (w == pid) break;
         if (w < 0) return r;
         if (std::chrono::steady_clock::now() > deadline) {

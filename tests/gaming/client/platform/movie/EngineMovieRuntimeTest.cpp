@@ -796,6 +796,10 @@ struct EarlyStart {
     const char* holdMs;
     bool holdEndsWithTheCode;
 };
+// By name: the listing of the cases names each the same way at every run.
+void PrintTo(const EarlyStart& c, std::ostream* out) {
+    *out << c.name;
+}
 class EngineEarlyStartTest : public EngineRuntimeTest, public testing::WithParamInterface<EarlyStart> {};
 
 TEST_P(EngineEarlyStartTest, TheEngineStartedEarlyGivesTheFirstMovieItsPage) {
