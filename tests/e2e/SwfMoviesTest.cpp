@@ -235,12 +235,13 @@ TEST_F(SwfMoviesTest, TheLobbyFillsItsWindowAndFollowsItsSize) {
     EXPECT_NEAR(lobby->sy(MOVIE_HEIGHT), normal->y + normal->height, 2)
         << "a strip is left below the lobby movie";
 
-    const auto id = screen_->run({"xdotool", "search", "--all", "--pid", std::to_string(client_->pid()),
-                                  "--name", title});
+    const auto id = screen_->run(
+        {"xdotool", "search", "--all", "--pid", std::to_string(client_->pid()), "--name", title});
     ASSERT_TRUE(id && !id->empty());
     // At the screen's corner, so that the larger window stays wholly on the screen.
     const std::string window = id->substr(0, id->find('\n'));
-    ASSERT_TRUE(screen_->run({"xdotool", "windowmove", window, "0", "0", "windowsize", window, "1200", "900"}));
+    ASSERT_TRUE(
+        screen_->run({"xdotool", "windowmove", window, "0", "0", "windowsize", window, "1200", "900"}));
     std::optional<Place> large;
     for (int i = 0; i < 30 && !(large && large->scaleX > 1.4); ++i) {
         large = waitForMovie(LOBBY_BAND, "lobby-larger", 10s);

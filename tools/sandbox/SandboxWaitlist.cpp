@@ -1,5 +1,6 @@
 #include "SandboxWaitlist.h"
 
+#include "SandboxPokerTables.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/xml/XMLParser.h"
@@ -31,10 +32,27 @@ Argument code(N name, C c) {
     return a;
 }
 
-void addStakes(Message& m) {
-    add(m, Argument::data(N::GAME_TYPE_ID, SandboxWaitlist::GAME_TYPE_ID));
-    add(m, Argument::data(N::GAME_LIMIT_TYPE, SandboxWaitlist::LIMIT));
-    add(m, Argument::data(N::MIN_STAKE, SandboxWaitlist::MIN_STAKE));
+// The name and stakes of the table waited for: the lobby's own when it lists the table.
+struct Waited {
+    std::string name = SandboxWaitlist::TABLE_NAME;
+    std::string gameType = SandboxWaitlist::GAME_TYPE_ID;
+    std::string limit = SandboxWaitlist::LIMIT;
+    std::string minStake = SandboxWaitlist::MIN_STAKE;
+};
+
+Waited waitedAt(int64_t instanceId) {
+    Waited w;
+    for (const auto& t : SandboxPokerTables::listedTables()) {
+        if (t.id != instanceId) continue;
+        w = {t.name, std::to_string(t.gameType), t.limit, holdem::money(t.smallBlind)};
+    }
+    return w;
+}
+
+void addStakes(Message& m, const Waited& w) {
+    add(m, Argument::data(N::GAME_TYPE_ID, w.gameType));
+    add(m, Argument::data(N::GAME_LIMIT_TYPE, w.limit));
+    add(m, Argument::data(N::MIN_STAKE, w.minStake));
 }
 
 }  // namespace
@@ -57,16 +75,17 @@ testsupport::TestRouter::Responder SandboxWaitlist::responder(std::shared_ptr<Sa
 
 std::string SandboxWaitlist::seatReserved(int64_t instanceId, int32_t serverId) {
     auto m = toClient(MessageTypeEnum::NOTIFY, F::SEAT_RESERVED, instanceId, serverId);
+    const Waited waited = waitedAt(instanceId);
     Argument seat(N::SEAT);
     seat.setCode1(C::DATA);
     seat.setValue1(std::to_string(SEAT));
     // A value travels only beside a code.
     seat.setCode2(C::DATA);
-    seat.setValue2(TABLE_NAME);
+    seat.setValue2(waited.name);
     seat.setCode4(C::DATA);
-    seat.setValue4(GAME_TYPE_ID);
+    seat.setValue4(waited.gameType);
     add(*m, std::move(seat));
-    addStakes(*m);
+    addStakes(*m, waited);
     add(*m, code(N::REAL_MONEY, C::TRUE));
     return XMLParser::marshal(*m);
 }
@@ -79,8 +98,9 @@ std::optional<std::vector<std::string>> SandboxWaitlist::answer(const Message& r
     r->setId(request.getId());
     add(*r, code(N::RESULT, C::SUCCESS));
     if (*f == F::ADD_TO_WAITLIST) {
-        addStakes(*r);
-        add(*r, Argument::data(N::GAME_NAME, TABLE_NAME));
+        const Waited waited = waitedAt(request.getInstanceId());
+        addStakes(*r, waited);
+        add(*r, Argument::data(N::GAME_NAME, waited.name));
         {
             std::lock_guard g(lock_);
             due_.push_back({request.getInstanceId(), request.getServerId(),

@@ -1,8 +1,8 @@
 #pragma once
 // The sandbox site's waiting lists, answered on the router: a join or a leave is accepted at
 // once, and a short while after a join the site reserves a seat at that table for the player
-// (a SEAT_RESERVED notice). The player's answer, taking the seat or giving it back, is
-// accepted too.
+// (a SEAT_RESERVED notice), under the table's own name and stakes as the lobby lists them. The
+// player's answer, taking the seat or giving it back, is accepted too.
 
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +20,7 @@ namespace sandbox {
 
 class SandboxWaitlist {
 public:
+    // The name and stakes of a table the lobby does not list.
     static constexpr const char* TABLE_NAME = "Sandbox Waiting Table";
     static constexpr const char* GAME_TYPE_ID = "2";
     static constexpr const char* LIMIT = "N";

@@ -76,7 +76,8 @@ public:
 private:
     void fit(QWidget* page) {
         if (!page) return;
-        if (auto w = std::static_pointer_cast<LobbyWindow>(window.lock()); w && !w->isDisposed()) w->fitPage(page);
+        if (auto w = std::static_pointer_cast<LobbyWindow>(window.lock()); w && !w->isDisposed())
+            w->fitPage(page);
     }
     std::weak_ptr<Window> window;
 };
@@ -571,9 +572,14 @@ void LobbyWindow::showGame(const std::string& callBack) {
     if (!mgr) return;
     auto panel = mgr->findFlashPanel(*id);
     if (!panel || !panel->initDone()) return;
-    // Brings the table's window forward with the table on top.
-    if (auto window = mgr->findFlashPanelWindow(*id)) {
-        window->activateExtension(*id);
+    bringForward(*id);
+}
+
+void LobbyWindow::bringForward(int64_t id) {
+    // The table's window comes forward with the table on top.
+    auto mgr = WindowMgr::getInstance();
+    if (auto window = mgr ? mgr->findFlashPanelWindow(id) : nullptr) {
+        window->activateExtension(id);
         window->signalActive();
     }
 }
@@ -926,6 +932,9 @@ LobbyWindow::SeatChoices LobbyWindow::carryOutSeatAnswer(const std::string& call
             // The player already watches the table: its movie asks for the buy-in at the seat held.
             if (auto table = std::dynamic_pointer_cast<PokerFlashPanel>(open)) {
                 table->displayBuyInBox(*seat);
+                // The buy-in is asked at the table: the player sees it there, whatever window
+                // or table was in front.
+                bringForward(*instanceId);
             } else {
                 LogMgr::writeToLog("Seat reserved at open game " + std::to_string(*instanceId) +
                                    ", which is no poker table");

@@ -197,6 +197,8 @@ private:
     // size or gets its movie: the movies follow the window.
     QObject* pageFitter = nullptr;
     void watchPage(QWidget* page);
+    // Brings the window that shows the game forward, with the game on top (UI thread).
+    void bringForward(int64_t id);
     // Places the shell at its normal bounds on a screen of that size.
     void placeNormally(int screenWidth, int screenHeight);
     QPointer<QWidget> cashierContainer;
