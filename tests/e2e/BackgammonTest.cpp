@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "SandboxBackgammon.h"
+#include "SandboxCashier.h"
 #include "SiteFixture.h"
 #include "gaming/client/xml/XMLParser.h"
 
@@ -46,6 +47,9 @@ protected:
 };
 
 TEST_F(BackgammonTest, OpponentJoinsMovesDoubleAndResignationTravelBothWays) {
+    // The cashier movie only takes in what it is told: the balances change with the game alone.
+    std::ofstream(site_->clientDir() / "movie-scripts" / "cashier.script", std::ios::trunc)
+        << "# Every text is acknowledged.\n";
     auto client = startClient();
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::GET_NOTIFICATIONS, 120s)) << clientOutput();
     ASSERT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << clientOutput();
@@ -152,6 +156,18 @@ TEST_F(BackgammonTest, OpponentJoinsMovesDoubleAndResignationTravelBothWays) {
         EXPECT_GT(at, last) << text;
         if (at > last) last = at;
     }
+    // The stake left the play-money balance of 150.00 when the game started and again when the
+    // cube was taken, the cashier's line for the game following it; the resignation lost it, and
+    // the line went with the game.
+    const std::string game = "\\|" + std::to_string(SandboxBackgammon::GAME_ID) + "\\|";
+    for (const std::string& pattern : std::vector<std::string>{
+             "^game state stateGameBalance \\+1\\|[^|]+" + game + "1\\.00\\|P$",
+             "^game state stateWalletBalance 149\\.00\\|P$",
+             "^game state stateGameBalance \\+1\\|[^|]+" + game + "2\\.00\\|P$",
+             "^game state stateWalletBalance 148\\.00\\|P$", "^game state stateGameBalance -1\\|" + game})
+        EXPECT_TRUE(waitForTranscriptMatch("cashier", pattern, 30s)) << pattern;
+    EXPECT_EQ(site_->cashier().playBalance(), "148.00");
+
     // The rules went to the movie once.
     EXPECT_EQ(
         std::count_if(movie.begin(), movie.end(),

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "SandboxBlackjack.h"
+#include "SandboxCashier.h"
 #include "SiteFixture.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/blackjack/BlackjackAutoPlay.h"
@@ -214,6 +215,11 @@ TEST_F(BlackjackTest, OpensFromTheLobbyPlaysARoundWithASplitThenThreeAutoplayRou
             lastCashier = l;
     ASSERT_FALSE(lastShown.empty());
     EXPECT_EQ(lastCashier.substr(lastCashier.find(table) + table.size()), lastShown + "|P");
+    // The buy-in and the deposit left the play-money balance in the site's cashier, and what the
+    // table held when the player left came back to it: the client's wallet tells the same.
+    const std::string play = site_->cashier().playBalance();
+    EXPECT_NE(play, "150.00");
+    EXPECT_TRUE(waitForTranscript("cashier", "game state stateWalletBalance " + play + "|P", 30s)) << play;
 
     // The game's own files came with its first opening.
     EXPECT_TRUE(fs::exists(site_->clientDir() / "games" / "blackjack" / "rules.dat"));

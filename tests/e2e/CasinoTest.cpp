@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "SandboxCashier.h"
 #include "SandboxCasino.h"
 #include "SiteFixture.h"
 #include "gaming/client/game/GameType.h"
@@ -27,6 +28,9 @@ protected:
             << "send system action openRoulette play,1.00,100.00,1.00\n"
             << "expect ^game state rouletteDownloading 0\nack\nwait 500\n"
             << "send system action openCaribbean play,1.00,50.00,1.00\n";
+        // The cashier movie only takes in what it is told: the balances change with the games alone.
+        std::ofstream(site_->clientDir() / "movie-scripts" / "cashier.script", std::ios::trunc)
+            << "# Every text is acknowledged.\n";
     }
 
     std::vector<std::shared_ptr<Message>> requests(int64_t instanceId) const {
@@ -195,14 +199,22 @@ TEST_F(CasinoTest, EachCasinoGameOpensFromTheLobbyPlaysARoundAndLeaves) {
     // A balance reaches the cashier movie through its own link, after the table has gone: the
     // transcript is waited for.
     auto cashierTold = [&](const std::string& pattern) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!transcriptHas("cashier", pattern) && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return transcriptHas("cashier", pattern);
+        return waitForTranscriptMatch("cashier", pattern, std::chrono::seconds(30));
     };
     EXPECT_TRUE(cashierTold(balance(SandboxCasino::VIDEO_POKER_ID, "135\\.00")));
     EXPECT_TRUE(cashierTold(balance(SandboxCasino::ROULETTE_ID, "405\\.00")));
     EXPECT_TRUE(cashierTold(balance(SandboxCasino::CARIBBEAN_ID, "31\\.50")));
+    // Each game's line goes when it is left.
+    for (const int64_t id :
+         {SandboxCasino::VIDEO_POKER_ID, SandboxCasino::ROULETTE_ID, SandboxCasino::CARIBBEAN_ID})
+        EXPECT_TRUE(cashierTold("^game state stateGameBalance -1\\|\\|" + std::to_string(id) + "\\|"));
+    // The buy-ins left the play-money balance of 150.00 and what each game held came back to it:
+    // video poker took 20.00 (130.00), cashed 5.00 out (135.00) and gave 130.00 back; roulette
+    // took 50.00 and gave 405.00 back; Caribbean stud took 30.00 and gave 31.50 back.
+    EXPECT_TRUE(cashierTold("^game state stateWalletBalance 130\\.00\\|P$")) << dump("cashier");
+    EXPECT_TRUE(cashierTold("^game state stateWalletBalance 135\\.00\\|P$")) << dump("cashier");
+    EXPECT_TRUE(cashierTold("^game state stateWalletBalance 621\\.50\\|P$")) << dump("cashier");
+    EXPECT_EQ(site_->cashier().playBalance(), "621.50");
 
     // Every text the real client sent the games' movies and the cashier kept its fields.
     const std::pair<const char*, movieshape::Game> movies[] = {

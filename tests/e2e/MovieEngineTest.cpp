@@ -471,7 +471,8 @@ TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientG
 
 // A movie's script reaches nothing of its page: an address of "javascript:" and an external-
 // interface call to a function of the page's run nothing (either would set a variable the movie
-// sends with its login), and the client logs the refusal.
+// sends with its login), and the client logs the refusal. So are its "file:" and "ftp:"
+// addresses and a page it opens in a new window, each logged with what it was.
 TEST_F(MovieEngineTest, AMoviesScriptRunsNothingInItsPage) {
     using enginetest::Rule;
     swf::Actions setup;
@@ -482,6 +483,20 @@ TEST_F(MovieEngineTest, AMoviesScriptRunsNothingInItsPage) {
     // r = flash.external.ExternalInterface.call("String", "ran")
     setup.push("r").push("ran").push("String").push(2).var("flash").push("external").getMember();
     setup.push("ExternalInterface").getMember().push("call").callMethod().setVariable();
+    // Addresses the page fetches nothing from, and (a frame later: the engine follows one address
+    // a frame) a page in a new window.
+    int depth = 20;
+    for (const auto& [clip, url] :
+         {std::pair{"local", "file:///etc/passwd"}, {"ftp", "ftp://203.0.113.9/a.swf"}}) {
+        setup.push(depth++).push(clip).push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
+        setup.push(url).push(1).var(clip).push("loadMovie").callMethod().pop();
+    }
+    swf::Actions open;
+    open.var("opened").ifTrue("done");
+    open.push("opened").pushBool(true).setVariable();
+    open.getUrl("http://203.0.113.9/page.html", "_blank");
+    open.label("done");
+    setup.var("_root").push("onEnterFrame").defineFunction("", {}, open).setMember();
     const std::optional<std::string> seen = loginOfMovie("js-{r}-{jsran}", setup, 30);
     ASSERT_TRUE(seen) << clientOutput();
     const std::string& login = *seen;
@@ -489,6 +504,13 @@ TEST_F(MovieEngineTest, AMoviesScriptRunsNothingInItsPage) {
     EXPECT_EQ(login.find("-yes"), std::string::npos) << login;
     EXPECT_TRUE(waitForOutput("Movie login.dat tried to run script in its page; refused", 10s))
         << clientOutput();
+    for (const char* line : {"Refused to run the JavaScript URL", "an external-interface call: ",
+                             "Movie login.dat asked for file:///etc/passwd; refused",
+                             "Movie login.dat asked for ftp://203.0.113.9/a.swf; refused",
+                             "Movie login.dat asked to open http://203.0.113.9/page.html; refused"})
+        EXPECT_TRUE(waitForOutput(line, 10s)) << line << "\n" << clientOutput();
+    // The engine's own background worker, which the page refuses too, is not the movie's.
+    EXPECT_EQ(clientOutput().find("create a worker"), std::string::npos) << clientOutput();
 }
 
 // The person moves the options dialog's quality to its low end while a table is open: the

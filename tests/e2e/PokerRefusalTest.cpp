@@ -1,7 +1,8 @@
 // Poker tables whose requests the sandbox site refuses, played through the real client: a buy-in
 // the player cannot afford is offered again after the box saying why, a table that is gone before
-// the player could watch it is closed instead of being left half open and counted, and a started
-// table whose seat is refused for good is closed, window and all, with one leave.
+// the player could watch it is closed instead of being left half open and counted, a join answered
+// late still opens its table, and a started table whose seat is refused for good is closed, window
+// and all, with one leave.
 #include <algorithm>
 
 #include "SandboxRefusals.h"
@@ -120,17 +121,33 @@ TEST_F(PokerRefusalTest, AJoinToATableThatIsGoneClosesTheHalfOpenedTable) {
     closeClient(*client);
 }
 
-TEST_F(PokerRefusalTest, AJoinThatGetsNoAnswerTellsThePlayerAndClosesTheHalfOpenedTable) {
-    // No part of the site answers for this table.
-    constexpr int64_t SILENT_TABLE_ID = 5399;
-    auto client = openTable(SILENT_TABLE_ID);
-    ASSERT_TRUE(waitForRequest(SILENT_TABLE_ID, FunctionNameEnum::JOIN_GAME, 120s)) << trace();
-    ASSERT_TRUE(waitForOutput("No answer to the join of table 5399", 60s)) << trace();
-    EXPECT_TRUE(waitForOutput("Poker table 5399 disposed; open games: 0", 30s)) << trace();
-    EXPECT_TRUE(waitForOutput(
-        "Notification window opened: Error: You could not join the table. Please try again.", 30s))
-        << trace();
-    EXPECT_EQ(requests(SILENT_TABLE_ID, FunctionNameEnum::JOIN_GAME).size(), 1u);
+// The joining notice goes by itself after five seconds; the join has no deadline. A site that
+// answers later seats the player all the same, so the table waits and opens: given up, it would
+// leave him seated at a table he cannot see.
+TEST_F(PokerRefusalTest, AJoinAnsweredAfterTheJoiningNoticeHasGoneOpensTheTable) {
+    // No part of the site answers for this table: the test answers in its place, late.
+    constexpr int64_t SLOW_TABLE_ID = 5399;
+    auto client = openTable(SLOW_TABLE_ID);
+    ASSERT_TRUE(waitForRequest(SLOW_TABLE_ID, FunctionNameEnum::JOIN_GAME, 120s)) << trace();
+    ASSERT_TRUE(waitForOutput("Joining window closed", 60s)) << trace();
+    // The answer comes 6.5 s or more after the join: well after the notice has gone.
+    std::this_thread::sleep_for(1500ms);
+    const auto join = requests(SLOW_TABLE_ID, FunctionNameEnum::JOIN_GAME).front();
+    site_->router().sendTexts({SandboxRefusals::watchAnswer(*join, 1)});
+
+    ASSERT_TRUE(waitForOutput("Poker table 5399 opened in window", 60s)) << trace();
+    EXPECT_TRUE(waitForTranscriptCount("pokergame", "game state stateInit ", 1, 60s)) << trace();
+    const std::string out = clientOutput();
+    EXPECT_EQ(out.find("No Window Object for message from Instance Id 5399"), std::string::npos) << trace();
+    EXPECT_EQ(out.find("You could not join the table"), std::string::npos) << trace();
+    EXPECT_EQ(out.find("Poker table 5399 disposed"), std::string::npos) << trace();
+    // One watch (the movie may then ask for a seat), and no leave: the player is at the table he sees.
+    const auto joins = requests(SLOW_TABLE_ID, FunctionNameEnum::JOIN_GAME);
+    EXPECT_EQ(
+        std::count_if(joins.begin(), joins.end(),
+                      [](const auto& j) { return !XMLParser::getArgument(*j, ArgumentNameEnum::SEAT); }),
+        1);
+    EXPECT_TRUE(requests(SLOW_TABLE_ID, FunctionNameEnum::LEAVE_GAME).empty()) << trace();
     closeClient(*client);
 }
 

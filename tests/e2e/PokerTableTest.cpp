@@ -5,10 +5,12 @@
 #include <regex>
 #include <sstream>
 
+#include "SandboxContacts.h"
 #include "SandboxTables.h"
 #include "SiteFixture.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/game/GameType.h"
+#include "gaming/client/game/poker/PokerSetupMessages.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
 
 namespace e2e {
@@ -229,6 +231,51 @@ TEST_F(PokerTableTest, APlayerNameHoldingSeparatorsAddsNoFieldToTheTablesTexts) 
     EXPECT_NE(clientOutput().find("Refused a server value that would add to a movie text: Eve,9%x"),
               std::string::npos)
         << clientOutput();
+    closeClient(*client);
+}
+
+// A tag the player named "Reg #2" in the options is shown on the contact he gave it: the table
+// movie's tag list carries the name as the player wrote it, and the contact's seat record the tag.
+TEST_F(PokerTableTest, ATagNamedWithAHashIsShownOnTheTaggedPlayer) {
+    // The options of an earlier run: the third tag (Ann's, by the site's contacts list) renamed.
+    EncryptedProperties userData("DESede", "DESede", GameClientConstants::USER_PROPS_KEY());
+    userData.setProperty("lobby.option.tag2.icon", "0");
+    userData.setProperty("lobby.option.tag2.text", "Reg #2");
+    userData.store(site_->clientDir() / std::string(GameClientConstants::USER_PROPS));
+    SandboxTables::setFirstPlayerName(std::string(sandbox::SandboxContacts::SEATED_CONTACT));
+
+    auto client = startClient();
+    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::GET_NOTIFICATIONS, 120s)) << clientOutput();
+    ASSERT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << clientOutput();
+    // The contacts list names Ann's tag before the table opens.
+    ASSERT_TRUE(waitForGameListCodes(*site_, {"T"}, 60s)) << clientOutput();
+    site_->router().sendTexts({SandboxTables::seatNotice(GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
+    ASSERT_TRUE(waitForTableRequest(FunctionNameEnum::LEAVE_GAME, 120s)) << clientOutput();
+    ASSERT_TRUE(waitForOutput("Table 5001 left; open games: 0", 60s)) << clientOutput();
+
+    // The tag list of the options text: icon|name pairs, the name's blanks as "_".
+    std::vector<std::string> tagLists;
+    for (const auto& line : transcript("pokergame")) {
+        if (line.rfind("game state updateConfig ", 0) != 0) continue;
+        std::stringstream fields(line.substr(std::string("game state updateConfig ").size()));
+        std::string field;
+        for (size_t i = 0; std::getline(fields, field, ','); ++i)
+            if (i == PokerSetupMessages::TAG_OPTIONS) tagLists.push_back(field);
+    }
+    ASSERT_FALSE(tagLists.empty()) << clientOutput();
+    for (const auto& list : tagLists) {
+        std::vector<std::string> entries;
+        std::stringstream rest(list);
+        for (std::string entry; std::getline(rest, entry, '|');) entries.push_back(entry);
+        ASSERT_GE(entries.size(), 6u) << list;
+        EXPECT_EQ(entries[4], "0") << list;
+        EXPECT_EQ(entries[5], "Reg_#2") << list;
+    }
+    // Ann's seat record carries her tag, the third.
+    const std::regex tagged("Ann,1,99\\.00,[^,%]*,[^,%]*,tag3,false,");
+    EXPECT_TRUE(std::ranges::any_of(transcript("pokergame"), [&](const std::string& line) {
+        return line.rfind("game state stateUpdatePlayerDetails ", 0) == 0 && std::regex_search(line, tagged);
+    })) << clientOutput();
     closeClient(*client);
 }
 

@@ -129,5 +129,42 @@ TEST_F(PokerTournamentTableTest, TheMovieFollowsTheTournamentFromItsTableToTheFi
     ASSERT_TRUE(client->wait(90s)) << "the client did not end\n" << trace();
 }
 
+// What a real site sends reaches the movies as sent: a tournament named with a "$", "," and "#"
+// of its own shows that name at its table and in the cashier's line; the antes the dealer posts
+// reach the table as the server lists them; a news text holding the ticker's "~" stays one item.
+TEST_F(PokerTournamentTableTest, ASitesOwnNamesAntesAndNewsReachTheMoviesAsSent) {
+    const std::string name = "Sunday $1,000 Guaranteed, Week 3";
+    const std::string antes = "1,1484.50,0.50|3,1769.50,0.50|4,899.50,0.50|6,2250.00,0.50";
+    Tables::setTournament(name, antes);
+    struct Restore {
+        ~Restore() { Tables::setTournament(std::nullopt, std::nullopt); }
+    } restore;
+    auto client = startClient();
+    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::GET_NOTIFICATIONS, 120s)) << trace();
+    ASSERT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << trace();
+    site_->router().sendTexts({Tables::seatNotice(GameType::TEXAS_HOLDEM_MTT.getPlayMoneyGameTypeId())});
+
+    EXPECT_TRUE(waitForTranscript("pokergame", "game state stateGameAnte " + antes, 120s)) << trace();
+    EXPECT_TRUE(waitForTranscript("pokergame", "system state tournamentName " + name, 30s)) << trace();
+    EXPECT_TRUE(waitForTranscript(
+        "cashier",
+        "game state stateGameBalance +1|" + name + " - " + Tables::PLAYER_TABLE_NAME + "|9102|11.00|P", 30s))
+        << trace();
+
+    // The ticker's two items: the second one's "~" reads as its full-width form.
+    const std::string news =
+        "game state news 1|ticker|Welcome to the sandbox site|0||5000|1~"
+        "2|ticker|Sunday Million \xEF\xBD\x9E $1,000,000 guaranteed|0||5000|1";
+    EXPECT_TRUE(waitForTranscript("lobby", news, 60s)) << [&] {
+        std::string told = "the lobby's news:\n";
+        for (const auto& l : transcript("lobby"))
+            if (l.rfind("game state news", 0) == 0) told += "  " + l + "\n";
+        return told;
+    }();
+
+    client->signal(SIGTERM);
+    ASSERT_TRUE(client->wait(90s)) << "the client did not end\n" << trace();
+}
+
 }  // namespace
 }  // namespace e2e

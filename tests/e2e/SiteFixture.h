@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -193,6 +194,19 @@ protected:
         do {
             for (const auto& line : transcript(movie))
                 if (line == text) return true;
+            std::this_thread::sleep_for(100ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
+    // Waits (bounded) until the movie has been told a text that matches the regular expression.
+    bool waitForTranscriptMatch(const std::string& movie, const std::string& pattern,
+                                std::chrono::seconds timeout) const {
+        const std::regex re(pattern);
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        do {
+            for (const auto& line : transcript(movie))
+                if (std::regex_search(line, re)) return true;
             std::this_thread::sleep_for(100ms);
         } while (std::chrono::steady_clock::now() < end);
         return false;

@@ -15,7 +15,7 @@ using gaming::client::GameType;
 using sandbox::SandboxTables;
 
 TEST_F(SwfMoviesTest, APersonLogsInSitsWithATypedBuyInCallsSeesTheWinnerAndLeaves) {
-    start();
+    start({"GC_MOVIE_ENGINE_TRACE=1"});
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
 
@@ -66,6 +66,14 @@ TEST_F(SwfMoviesTest, APersonLogsInSitsWithATypedBuyInCallsSeesTheWinnerAndLeave
         winnerPixels = pixelsOf(shot("table-winner"), *table, {20, 290, 760, 24}, QColor(0x80, 0xed, 0x99));
     }
     EXPECT_GE(winnerPixels, 20) << "no winner's text on the table";
+
+    // A chat line with the movie protocol's separators comes back whole, under the name typed at
+    // login.
+    ASSERT_TRUE(typeInto(*table, 300, 491, "nice hand, all | test #1"));
+    ASSERT_TRUE(click(*table, 660, 491));
+    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::CHAT, 60s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("pokergame shows chat: «alice: nice hand, all | test #1»", 30s))
+        << clientOutput();
 
     ASSERT_TRUE(click(*table, 745, 455));
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::LEAVE_GAME, 60s)) << clientOutput();
@@ -157,6 +165,24 @@ TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {
                   pixelsOf(after, *cashier, {10, 50, 780, 26}, QColor(0xff, 0xff, 0x99)) > 20;
     }
     EXPECT_TRUE(redrawn) << "the cashier's balance line did not change";
+
+    // One message tells the player of the deposit: the client's box with its transaction. The
+    // site's approval, which brought the new balance above, adds no box of its own.
+    auto boxes = [&](const std::string& title) {
+        const auto ids = screen_->run({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                       std::to_string(client_->pid()), "--name", title});
+        const std::string text = ids.value_or("");
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    EXPECT_EQ(boxes("^Deposit$"), 1);
+    EXPECT_EQ(boxes("^Notification$"), 0);
+    dismissNotice("^Deposit$", "deposit-box");
+
+    // The history lists the deposit.
+    ASSERT_TRUE(click(*cashier, 480, 128));
+    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::GET_TRANSACTION_HISTORY, 60s)) << clientOutput();
+    std::this_thread::sleep_for(2s);
+    shot("cashier-history");
 }
 
 TEST_F(SwfMoviesTest, TheLobbyMoviesCashierButtonOpensTheCashierMovie) {
@@ -280,9 +306,18 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
     EXPECT_TRUE(waitForOutput("extensionbar shows realBalance: «Real 250.00»", 60s)) << clientOutput();
     EXPECT_TRUE(waitForOutput("extensionbar shows playBalance: «Play 150.00»", 60s)) << clientOutput();
 
+    // The name typed at login is the player's in the window's title and in the cashier.
+    EXPECT_TRUE(screen_
+                    ->run({"xdotool", "search", "--pid", std::to_string(client_->pid()), "--name",
+                           "^Sandbox - dora \\("})
+                    .value_or("")
+                    .find_first_of("0123456789") != std::string::npos)
+        << "no window titled with the player's name";
+
     ASSERT_TRUE(click(*lobby, 245, 133));
     auto cashier = waitForMovie(CASHIER_BAND, "cashier-drawn");
     ASSERT_TRUE(cashier) << clientOutput();
+    EXPECT_TRUE(waitForOutput("cashier shows nickname: «dora»", 30s)) << clientOutput();
     // The payment option is there when the cashier first opens, and again when asked for.
     EXPECT_TRUE(waitForOutput("cashier shows payOptions: «Visa ending 1111", 30s)) << clientOutput();
     ASSERT_TRUE(click(*cashier, 290, 128));

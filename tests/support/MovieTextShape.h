@@ -72,7 +72,7 @@ inline int fieldsOf(Game game, std::string_view command, const Expected& e) {
         int fields;
     };
     static const Row shared[] = {
-        {"currentPlayerBalance", 1}, {"gameId", 1},        {"currentState", 1}, {"currentPlayerActions", 1},
+        {"currentPlayerBalance", 1}, {"gameId", 1},        {"currentState", 1},
         {"stateWalletBalance", 1},   {"movingServers", 0}, {"movedServers", 0},
     };
     static const Row videoPoker[] = {
@@ -89,10 +89,10 @@ inline int fieldsOf(Game game, std::string_view command, const Expected& e) {
         {"currentState", 1},          {"replay", 0},
         {"checkForBlackjack", 0},     {"dealerHand", 4},
         {"handDescription", 7},       {"splitHand", 1},
-        {"currentPlayerActions", 2},  {"currentPlayerWinnings", 2},
-        {"insuranceWinnings", 1},     {"currentInsurance", 2},
-        {"currentJackpotBalance", 1}, {"stateWalletBalance", 1},
-        {"movingServers", 0},         {"movedServers", 0},
+        {"currentPlayerWinnings", 2}, {"insuranceWinnings", 1},
+        {"currentInsurance", 2},      {"currentJackpotBalance", 1},
+        {"stateWalletBalance", 1},    {"movingServers", 0},
+        {"movedServers", 0},
     };
     auto find = [command](const auto& rows) -> std::optional<int> {
         for (const auto& row : rows)
@@ -115,7 +115,6 @@ inline int fieldsOf(Game game, std::string_view command, const Expected& e) {
             if (auto f = find(blackjack)) return *f;
             return -1;
         case Game::CASHIER:
-            if (command == "stateGameBalance") return 1;
             return -1;
     }
     if (auto f = find(shared)) return *f;
@@ -136,8 +135,18 @@ inline std::string fault(Game game, std::string_view text, const Expected& e = {
                               command == "loadStrategy" || command == "loadAutoPlayOptions" ||
                               command == "winningResultTypes" || command == "mute";
     if (ownStructure) return {};
-    const int expected = fieldsOf(game, command, e);
     const auto fields = parsed->fields ? split(*parsed->fields, ',') : std::vector<std::string_view>{};
+    // A game's line in the cashier is parted by "|" alone: a "," or "%" of a name parts nothing.
+    if (game == Game::CASHIER && command == "stateGameBalance")
+        return split(parsed->fields.value_or(""), '|').size() == 5 ? std::string()
+                                                                   : "game line entries in: " + shown;
+    // The server's actions list runs to the end of its text in the form the server gives it; at
+    // blackjack the hand's number comes first, which no value may split.
+    if (command == "currentPlayerActions") {
+        if (game != Game::BLACKJACK || !parsed->fields || fields.size() >= 2) return {};
+        return "no hand before the actions in: " + shown;
+    }
+    const int expected = fieldsOf(game, command, e);
     const bool restFollows =
         game == Game::BLACKJACK && ((command == "currentConstraints" && e.blackjackRules) ||
                                     (command == "currentJackpot" && e.blackjackJackpotRules));
@@ -171,8 +180,6 @@ inline std::string fault(Game game, std::string_view text, const Expected& e = {
         if (!fits(fields[2], e.winningBets)) return "winning bets in: " + shown;
         if (!fits(fields[3], e.losingBets)) return "losing bets in: " + shown;
     }
-    if (game == Game::CASHIER && command == "stateGameBalance" && split(fields[0], '|').size() != 5)
-        return "game line entries in: " + shown;
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "SandboxCashier.h"
 #include "SandboxMessages.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/messaging/Argument.h"
@@ -12,6 +13,7 @@
 #include "gaming/client/messaging/ArgumentNameEnum.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/FunctionNameEnum.h"
+#include "gaming/client/utils/CurrencyUtils.h"
 #include "gaming/client/xml/XMLParser.h"
 
 namespace sandbox {
@@ -23,6 +25,22 @@ using F = FunctionNameEnum;
 
 struct SandboxBackgammon::State {
     std::mutex lock;
+    std::shared_ptr<SandboxCashier> cashier;
+    // The stake the player's game holds, out of his play-money balance.
+    Decimal held = CurrencyUtils::ZERO;
+    // The stake of one game at the cube's first value.
+    static Decimal stake() { return CurrencyUtils::create("1.00"); }
+    // Another stake into the game; false when the balance does not cover it.
+    bool pay() {
+        if (cashier && !cashier->take(false, stake())) return false;
+        held = CurrencyUtils::add(held, stake());
+        return true;
+    }
+    // The game is over or left: what it holds goes back to the balance, or is lost.
+    void settle(bool refund) {
+        if (refund && cashier && held.signum() > 0) cashier->give(false, held);
+        held = CurrencyUtils::ZERO;
+    }
     // The moves the player has made in the current turn, as the die and "from/to", the last last.
     std::vector<std::pair<std::string, std::string>> movesMade;
     bool doubled = false;
@@ -142,7 +160,10 @@ bool isBackgammonType(const Message& m) {
 
 }  // namespace
 
-SandboxBackgammon::SandboxBackgammon() : state_(std::make_shared<State>()) {}
+SandboxBackgammon::SandboxBackgammon(std::shared_ptr<SandboxCashier> cashier)
+    : state_(std::make_shared<State>()) {
+    state_->cashier = std::move(cashier);
+}
 
 testsupport::TestRouter::Responder SandboxBackgammon::responder(std::shared_ptr<SandboxBackgammon> game) {
     return [game](const Message& m) { return game->answer(m); };
@@ -214,8 +235,13 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
     switch (*f) {
         case F::JOIN_GAME:
         case F::UPDATE_PLAYER: {
-            // The player sits in seat 1 of an empty game; the opponent arrives and the game starts.
+            // The player sits in seat 1 of an empty game; the opponent arrives and the game starts,
+            // its stake paid out of his balance (once: a look again replays the same game).
             Builder join(MessageTypeEnum::RESPONSE, *f, m.getId());
+            if (state_->held.signum() == 0 && !state_->pay()) {
+                join.code(N::RESULT, C::FAILED).code(N::REASON, C::INSUFFICIENT_FUNDS);
+                return std::vector<std::string>{join.text()};
+            }
             join.success()
                 .add(codes(N::REAL_MONEY, {{1, C::FALSE}}))
                 .add(values(N::MIN_STAKE, {{1, "1.00"}}))
@@ -225,7 +251,7 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
                 .add(codes(N::BEAVER_ALLOWED, {{1, C::FALSE}}))
                 .add(values(N::PLAYER_ID, {{1, "1"}}))
                 .add(values(N::NUMBER_PLAYERS, {{1, "0"}}))
-                .add(player("1", PLAYER, "1500"))
+                .add(player("1", PlayerName::get(), "1500"))
                 .add(board());
             out.push_back(join.text());
             Builder arrives(MessageTypeEnum::NOTIFY, F::JOIN_GAME);
@@ -236,7 +262,7 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
                 .add(codes(N::DOUBLING_ALLOWED, {{1, C::TRUE}}))
                 .add(currentPlayer("1", false))
                 .add(values(N::DIE_VALUES, {{1, "1"}, {2, "3|1"}, {3, "0"}}))
-                .add(values(N::PLAYER_BALANCE, {{1, "99.00"}}))
+                .add(values(N::PLAYER_BALANCE, {{1, state_->held.toString()}}))
                 .add(board())
                 .add(values(N::ACTIONS, {{1, rollMoves(1)}}, {{2, C::FALSE}}));
             out.push_back(start.text());
@@ -336,8 +362,10 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
                 .add(currentPlayer("1", false))
                 .add(values(N::DOUBLE_ACCEPT_REQUIRED, {{3, "2"}}, {{2, C::FALSE}}));
             out.push_back(offer.text());
+            // The stake doubles with the cube.
+            state_->pay();
             Builder take(MessageTypeEnum::NOTIFY, F::ACCEPT_DOUBLE);
-            take.add(values(N::PLAYER_BALANCE, {{1, "98.00"}}))
+            take.add(values(N::PLAYER_BALANCE, {{1, state_->held.toString()}}))
                 .add(values(N::DOUBLE_STAKES, {{1, "2"}, {2, "2.00"}, {3, "2"}}))
                 .add(currentPlayer("1", false));
             out.push_back(take.text());
@@ -365,17 +393,21 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
                 .add(values(N::PLAYER_RANK, {{1, "1"}, {2, "1492"}}))
                 .add(values(N::PLAYER_RANK, {{1, "2"}, {2, "1620"}}));
             out.push_back(accepted.text());
+            // The opponent wins the stake.
+            state_->settle(false);
             return out;
         }
         case F::CHAT: {
             const Argument* line = XMLParser::getArgument(m, N::CHAT_TEXT);
             Builder b(MessageTypeEnum::NOTIFY, F::CHAT);
-            b.add(values(N::NICK_NAME, {{1, PLAYER}}))
+            b.add(values(N::NICK_NAME, {{1, PlayerName::get()}}))
                 .add(values(N::CHAT_TEXT, {{1, line && line->getValue1() ? *line->getValue1() : ""}}));
             out.push_back(b.text());
             return out;
         }
         case F::LEAVE_GAME: {
+            // A game left before its end gives its stake back.
+            state_->settle(true);
             Builder b(MessageTypeEnum::RESPONSE, F::LEAVE_GAME, m.getId());
             b.success();
             out.push_back(b.text());

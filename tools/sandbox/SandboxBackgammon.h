@@ -11,6 +11,10 @@
 // watcher, who sees the board and a move and plays nothing. The lobby's game in progress,
 // GAME_IN_PROGRESS, is watched too: a race in which black bears off and white hits, takes the hit back,
 // plays another move and bears off.
+//
+// The player's play-money balance in the cashier pays the stake: 1.00 when the game starts and as
+// much again when the cube is taken; the game's balance is the stake it holds, lost with a
+// resignation and given back when the player leaves a game before its end.
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +27,8 @@
 
 namespace sandbox {
 
+class SandboxCashier;
+
 class SandboxBackgammon {
 public:
     static constexpr int64_t GAME_ID = 8001;
@@ -33,13 +39,12 @@ public:
     static constexpr int64_t LISTED_GAMES[] = {4001, 4002};
     static constexpr int64_t GAME_IN_PROGRESS = 4001;
     static constexpr const char* OPPONENT = "Gammoner";
-    static constexpr const char* PLAYER = "sandbox";
     // The starting position in the server's notation: each point as colour and count.
     static constexpr const char* START_BOARD = "w2|||||b5||b3||||w5|b5||||w3||w5|||||b2";
     // The race of the game in progress, points 24 to 1 as white sees them.
     static constexpr const char* RACE_BOARD = "w1|b1|b1||b2|b3|||||||||||||w4|w3||w2||";
 
-    SandboxBackgammon();
+    explicit SandboxBackgammon(std::shared_ptr<SandboxCashier> cashier = nullptr);
 
     static testsupport::TestRouter::Responder responder(std::shared_ptr<SandboxBackgammon> game);
     std::optional<std::vector<std::string>> answer(const gaming::client::Message& request);

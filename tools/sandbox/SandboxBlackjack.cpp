@@ -5,6 +5,7 @@
 #include <mutex>
 #include <random>
 
+#include "SandboxCashier.h"
 #include "SandboxMessages.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/messaging/Argument.h"
@@ -99,6 +100,7 @@ struct SandboxBlackjack::State {
     };
 
     std::mutex lock;
+    std::shared_ptr<SandboxCashier> cashier;
     bool created = false;
     bool joined = false;
     Decimal balance = CurrencyUtils::ZERO;
@@ -276,7 +278,10 @@ std::string SandboxBlackjack::strategyCell(const std::string& table, const std::
     return std::string(*cells[column]);
 }
 
-SandboxBlackjack::SandboxBlackjack() : state_(std::make_shared<State>()) {}
+SandboxBlackjack::SandboxBlackjack(std::shared_ptr<SandboxCashier> cashier)
+    : state_(std::make_shared<State>()) {
+    state_->cashier = std::move(cashier);
+}
 
 testsupport::TestRouter::Responder SandboxBlackjack::responder() {
     std::shared_ptr<State> state = state_;
@@ -412,7 +417,9 @@ testsupport::TestRouter::Responder SandboxBlackjack::responder() {
                 auto r = status(F::JOIN_GAME);
                 table(r);
                 if (buyIn) {
-                    if (buyIn->signum() <= 0) return refuse(C::INSUFFICIENT_FUNDS);
+                    // The table plays for play money.
+                    if (buyIn->signum() <= 0 || (s.cashier && !s.cashier->take(false, *buyIn)))
+                        return refuse(C::INSUFFICIENT_FUNDS);
                     s.joined = true;
                     s.balance = CurrencyUtils::add(s.balance, *buyIn);
                 }
@@ -438,6 +445,9 @@ testsupport::TestRouter::Responder SandboxBlackjack::responder() {
                 if (!value || value->signum() <= 0) return refuse(C::AMOUNT_TOO_LOW);
                 if (*f == F::WITHDRAW_FUNDS && (*value > s.balance || s.inRound))
                     return refuse(C::INSUFFICIENT_FUNDS);
+                if (*f == F::DEPOSIT && s.cashier && !s.cashier->take(false, *value))
+                    return refuse(C::INSUFFICIENT_FUNDS);
+                if (*f == F::WITHDRAW_FUNDS && s.cashier) s.cashier->give(false, *value);
                 s.balance = *f == F::DEPOSIT ? CurrencyUtils::add(s.balance, *value) : s.balance - *value;
                 s.joined = true;
                 auto r = status(*f);
@@ -518,6 +528,10 @@ testsupport::TestRouter::Responder SandboxBlackjack::responder() {
                 return text(r);
             }
             case F::LEAVE_GAME: {
+                // What the table holds goes back to the player's balance; a round in play is given
+                // up with its bets.
+                if (s.cashier && s.balance.signum() > 0) s.cashier->give(false, s.balance);
+                s.balance = CurrencyUtils::ZERO;
                 s.joined = false;
                 s.inRound = false;
                 return text(status(F::LEAVE_GAME));

@@ -16,13 +16,17 @@
 
 namespace sandbox {
 
+class SandboxCashier;
+
 class SandboxBlackjack {
 public:
     static constexpr int64_t TABLE_ID = 6201;
     static constexpr int32_t SERVER_ID = 13;
     static constexpr const char* PAYTABLE = "BJ3:2,INS2:1";
 
-    SandboxBlackjack();
+    // The buy-in and deposits leave the player's play-money balance in the cashier, a withdrawal
+    // and what the table holds when he leaves go back to it (none: nothing is taken or given).
+    explicit SandboxBlackjack(std::shared_ptr<SandboxCashier> cashier = nullptr);
 
     testsupport::TestRouter::Responder responder();
 

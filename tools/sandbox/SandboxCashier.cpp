@@ -1,5 +1,8 @@
 #include "SandboxCashier.h"
 
+#include <ctime>
+
+#include "SandboxMessages.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/WireEnum.h"
@@ -55,6 +58,18 @@ std::optional<std::string> value(const Message& m, N name) {
     return a ? a->getValue1() : std::nullopt;
 }
 
+// A row of the history listing: id, time, kind, status, description, payment type, amount.
+std::string historyRow(const std::string& id, const std::string& kind, const std::string& description,
+                       const std::string& paymentType, const Decimal& amount) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char at[16];
+    std::strftime(at, sizeof at, "%Y%m%d%H%M%S", &local);
+    return id + "," + at + "," + kind + ",approved," + description + "," + paymentType + "," +
+           amount.toString();
+}
+
 // The reason whose wire name follows the refusal prefix.
 std::optional<C> reasonNamed(const std::string& name) {
     return findValue<C>(name);
@@ -100,7 +115,7 @@ std::optional<std::vector<std::string>> SandboxCashier::answer(const Message& m)
     switch (*f) {
         case F::GET_USER: {
             auto r = answerTo(m, ServiceEnum::AUTHENTICATION, true);
-            add(*r, Argument::data(N::NICK_NAME, NICK_NAME));
+            add(*r, Argument::data(N::NICK_NAME, PlayerName::get()));
             add(*r, Argument::data(N::PLAYER_REAL_BALANCE, real_.toString()));
             add(*r, Argument::data(N::PLAYER_PLAY_BALANCE, play_.toString()));
             for (auto [name, text] :
@@ -155,11 +170,12 @@ std::optional<std::vector<std::string>> SandboxCashier::answer(const Message& m)
         }
         case F::GET_TRANSACTION_HISTORY: {
             auto r = answerTo(m, ServiceEnum::CREDIT, true);
-            std::string listing =
-                std::string(PENDING_ID) + ",20261214093000,withdraw," + (pending_ ? "pending" : "cancelled") +
-                ",,3," + PENDING_AMOUNT +
-                "|8790,20261210120000,deposit,approved,,3,100.00"
-                "|8801,20261212181500,transfer,approved,for transfer to player RiverRat,,15.00|";
+            std::string listing;
+            for (const std::string& row : made_) listing += row + "|";
+            listing += std::string(PENDING_ID) + ",20261214093000,withdraw," +
+                       (pending_ ? "pending" : "cancelled") + ",,3," + PENDING_AMOUNT +
+                       "|8790,20261210120000,deposit,approved,,3,100.00"
+                       "|8801,20261212181500,transfer,approved,for transfer to player RiverRat,,15.00|";
             add(*r, Argument::data(N::HISTORY, listing));
             return std::vector<std::string>{XMLParser::marshal(*r)};
         }
@@ -180,18 +196,19 @@ std::optional<std::vector<std::string>> SandboxCashier::answer(const Message& m)
             if (amount < CurrencyUtils::create("20.00"))
                 return std::vector<std::string>{refused(m, C::AMOUNT_TOO_LOW)};
             real_ = CurrencyUtils::add(real_, amount);
+            const std::string id = std::to_string(nextDeposit_++);
+            made_.insert(made_.begin(), historyRow(id, "deposit", "", "3", amount));
             auto r = answerTo(m, ServiceEnum::CREDIT, true);
-            add(*r, Argument::data(N::TRANSACTION_ID, DEPOSIT_ID));
+            add(*r, Argument::data(N::TRANSACTION_ID, id));
             add(*r, Argument::data(N::PAYMENT_TYPE_ID, "3"));
-            // The approval follows as the service's notification.
+            // The approval follows as the service's notification, which the answer's box has
+            // already told the player of: it carries no text, and the client only refreshes.
             auto notify = Message::create(MessageTypeEnum::NOTIFY, ServiceEnum::CLIENT, F::NOTIFY);
             notify->setSessionId(testsupport::TestRouter::SESSION_ID);
             Argument event(N::EVENT);
             event.setCode1(C::TRANSACTION_APPROVED);
             event.setCode2(C::DATA);
-            event.setValue2("9102");
-            event.setCode3(C::DATA);
-            event.setValue3("Your deposit of " + amount.toString() + " has been approved");
+            event.setValue2(std::to_string(nextNotice_++));
             add(*notify, event);
             return std::vector<std::string>{XMLParser::marshal(*r), XMLParser::marshal(*notify)};
         }
@@ -204,6 +221,7 @@ std::optional<std::vector<std::string>> SandboxCashier::answer(const Message& m)
             }
             if (amount > real_) return std::vector<std::string>{refused(m, C::INSUFFICIENT_FUNDS)};
             real_ = real_ - amount;
+            made_.insert(made_.begin(), historyRow("9201", "withdraw", "", "3", amount));
             auto r = answerTo(m, ServiceEnum::CREDIT, true);
             add(*r, Argument::data(N::TRANSACTION_ID, "9201"));
             add(*r, Argument::data(N::BALANCE, real_.toString()));
@@ -220,6 +238,9 @@ std::optional<std::vector<std::string>> SandboxCashier::answer(const Message& m)
             }
             if (amount > real_) return std::vector<std::string>{refused(m, C::INSUFFICIENT_FUNDS)};
             real_ = real_ - amount;
+            made_.insert(made_.begin(),
+                         historyRow("9301", "transfer",
+                                    "for transfer to player " + std::string(TRANSFER_PARTNER), "", amount));
             auto r = answerTo(m, ServiceEnum::CREDIT, true);
             add(*r, Argument::data(N::TRANSACTION_ID, "9301"));
             add(*r, Argument::data(N::BALANCE, real_.toString()));

@@ -2,8 +2,10 @@
 // The sandbox site's credit service, answered on the router: the player's details with his
 // balances, deposit and withdrawal methods with their limits, a stored card, a transfer to
 // another player, a pending withdrawal to cancel, the transaction history, comp points, coupons
-// and a play-money top-up. A deposit is approved at once (its approval is pushed as a
-// notification); a deposit whose coupon code is "REFUSE:" and a reason's name is refused with
+// and a play-money top-up. A deposit is approved at once: the answer names its transaction, which
+// the history then lists, and the approval is pushed as a notification without a text of its own
+// (the client refreshes the balances and tells the player once, with the answer's box); a deposit
+// whose coupon code is "REFUSE:" and a reason's name is refused with
 // that reason, and amounts outside the card's limits are refused as too high or too low.
 
 #include <memory>
@@ -20,7 +22,6 @@ namespace sandbox {
 
 class SandboxCashier {
 public:
-    static constexpr const char* NICK_NAME = "sandbox";
     static constexpr const char* START_REAL_BALANCE = "250.00";
     static constexpr const char* START_PLAY_BALANCE = "150.00";
     static constexpr const char* PENDING_ID = "8812";
@@ -31,6 +32,7 @@ public:
     static constexpr const char* STORED_CARD = "Visa ending 1111";
     static constexpr const char* REFUSE_PREFIX = "REFUSE:";
     static constexpr const char* TRANSFER_PARTNER = "RiverRat";
+    // The first deposit's transaction; each later one the next number.
     static constexpr const char* DEPOSIT_ID = "9101";
 
     SandboxCashier();
@@ -55,6 +57,11 @@ private:
     gaming::client::Decimal real_;
     gaming::client::Decimal play_;
     bool pending_ = true;
+    // The rows of the history the player's own transactions added, the newest first.
+    std::vector<std::string> made_;
+    // The next deposit's transaction, and the next notification's id.
+    int64_t nextDeposit_ = std::stoll(DEPOSIT_ID);
+    int64_t nextNotice_ = nextDeposit_ + 1;
 };
 
 }  // namespace sandbox

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SandboxCashier.h"
 #include "SandboxMessages.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/messaging/Argument.h"
@@ -90,6 +91,7 @@ public:
 
 struct SandboxCasino::State {
     std::mutex lock;
+    std::shared_ptr<SandboxCashier> cashier;
     struct Game {
         bool realMoney = false;
         bool boughtIn = false;
@@ -113,7 +115,9 @@ struct SandboxCasino::State {
     std::map<int64_t, Game> games;
 };
 
-SandboxCasino::SandboxCasino() : state_(std::make_shared<State>()) {}
+SandboxCasino::SandboxCasino(std::shared_ptr<SandboxCashier> cashier) : state_(std::make_shared<State>()) {
+    state_->cashier = std::move(cashier);
+}
 
 testsupport::TestRouter::Responder SandboxCasino::responder() {
     std::shared_ptr<State> state = state_;
@@ -147,6 +151,9 @@ testsupport::TestRouter::Responder SandboxCasino::responder() {
         std::vector<std::string> out;
 
         if (*f == F::LEAVE_GAME) {
+            // What the game holds goes back to the player's balance.
+            if (state->cashier && game.balance.signum() > 0)
+                state->cashier->give(game.realMoney, game.balance);
             Answer a(MessageTypeEnum::RESPONSE, *f, m);
             out.push_back(a.success().text());
             state->games.erase(m.getInstanceId());
@@ -176,18 +183,31 @@ testsupport::TestRouter::Responder SandboxCasino::responder() {
             return out;
         }
 
+        // Money into the game comes out of the player's balance, money out of it goes back.
+        const bool buyIn = *f == F::JOIN_GAME && find(m, N::BUY_IN);
+        const Decimal moved = amount(m, buyIn ? N::BUY_IN : N::AMOUNT);
+        const bool paysIn = buyIn || *f == F::DEPOSIT;
+        if ((paysIn && state->cashier && !state->cashier->take(game.realMoney, moved)) ||
+            (*f == F::WITHDRAW && moved > game.balance)) {
+            Answer refused(MessageTypeEnum::RESPONSE, *f, m);
+            refused.code(N::RESULT, C::FAILED).code(N::REASON, C::INSUFFICIENT_FUNDS);
+            out.push_back(refused.text());
+            return out;
+        }
+        if (*f == F::WITHDRAW && state->cashier) state->cashier->give(game.realMoney, moved);
+
         Answer a(MessageTypeEnum::RESPONSE, *f, m);
         a.success().code(N::REAL_MONEY, game.realMoney ? C::TRUE : C::FALSE);
         const std::string bet = game.coinValue.toString();
 
-        if (*f == F::JOIN_GAME && find(m, N::BUY_IN)) {
+        if (buyIn) {
             game.boughtIn = true;
-            game.balance = amount(m, N::BUY_IN);
+            game.balance = game.balance + moved;
             game.state = C::WAITING_FOR_DEAL;
         } else if (*f == F::DEPOSIT) {
-            game.balance = game.balance + amount(m, N::AMOUNT);
+            game.balance = game.balance + moved;
         } else if (*f == F::WITHDRAW) {
-            game.balance = game.balance - amount(m, N::AMOUNT);
+            game.balance = game.balance - moved;
         }
 
         if (*kind == Kind::VideoPoker) {

@@ -9,6 +9,9 @@
 // a higher card doubles it, a lower one loses it;
 // roulette's ball always lands on 17 (black, odd, low, second dozen, second column); Caribbean
 // stud gives the player a pair of kings against a dealer who does not qualify.
+//
+// The buy-in and every deposit into a game leave the player's balance in the cashier, a cash-out
+// and what the game holds when he leaves go back to it.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +20,8 @@
 
 namespace sandbox {
 
+class SandboxCashier;
+
 class SandboxCasino {
 public:
     static constexpr int32_t SERVER_ID = 11;
@@ -24,7 +29,8 @@ public:
     static constexpr int64_t ROULETTE_ID = 6102;
     static constexpr int64_t CARIBBEAN_ID = 6103;
 
-    SandboxCasino();
+    // The games' money moves through the cashier's balances (none: nothing is taken or given).
+    explicit SandboxCasino(std::shared_ptr<SandboxCashier> cashier = nullptr);
     testsupport::TestRouter::Responder responder();
 
 private:

@@ -208,7 +208,11 @@ testsupport::GameListServer::Reply SandboxLobby::answer(const testsupport::GameL
     if (code == "Z") return withData(backgammonGames());
     if (code == "D") return withData(players());
     if (code == "Y") return withData(std::to_string(ONLINE_PLAYERS));
-    if (code == "O") return withData("1|1|ticker|Welcome to the sandbox site|0||5000|1");
+    // The news: a site's words may hold the ticker's own "~" (one item all the same).
+    if (code == "O")
+        return withData(
+            "2|1|ticker|Welcome to the sandbox site|0||5000|1|"
+            "2|ticker|Sunday Million ~ $1,000,000 guaranteed|0||5000|1");
     // The player's games: one tournament he is registered for, not yet at a table.
     if (code == "C") return withData("1|0|4|1|Sunday Sandbox|Registering|77001|2001");
     if (code == "AC" || code == "AD") return withData("0");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,38 @@
 #include "support/TestRouter.h"
 
 namespace sandbox {
+
+// The name the player logged in with, which the site's answers give him everywhere: the site takes
+// any user name with its password, so the name typed at login is the player's. "sandbox" until a
+// login (a test that drives a part of the site without one). One site at a time per process.
+class PlayerName {
+public:
+    static constexpr const char* BEFORE_LOGIN = "sandbox";
+    static std::string get() {
+        std::lock_guard g(lock());
+        return name();
+    }
+    // A login's user name; an empty one changes nothing.
+    static void set(const std::string& typed) {
+        if (typed.empty()) return;
+        std::lock_guard g(lock());
+        name() = typed;
+    }
+    static void reset() {
+        std::lock_guard g(lock());
+        name() = BEFORE_LOGIN;
+    }
+
+private:
+    static std::mutex& lock() {
+        static std::mutex m;
+        return m;
+    }
+    static std::string& name() {
+        static std::string n = BEFORE_LOGIN;
+        return n;
+    }
+};
 
 // A message of a game server as the client reads it: the game servers number a table's messages
 // in the header's request time, which the client's own writer never sends.

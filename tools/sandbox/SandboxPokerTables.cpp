@@ -858,17 +858,6 @@ struct SandboxPokerTables::State {
         }
     }
 
-    std::string loginName() const {
-        std::string name = "sandbox";
-        if (!router) return name;
-        for (const auto& r : router->received())
-            if (r.message && r.message->getFunctionName() == F::LOGIN_USER)
-                if (const Argument* user = XMLParser::getArgument(*r.message, N::USER_NAME);
-                    user && user->getValue1() && !user->getValue1()->empty())
-                    name = *user->getValue1();
-        return name;
-    }
-
     GameServerMessage refusal(Table& t, const Message& m, C reason, const std::string& why) {
         auto b = message(t, MessageTypeEnum::RESPONSE, *m.getFunctionName(), m.getId());
         b.add(flag(N::RESULT, C::FAILED)).add(flag(N::REASON, reason, why));
@@ -931,7 +920,7 @@ struct SandboxPokerTables::State {
             if (!g.registering) return refuse(C::TOURNAMENT_STARTED, "already started");
             if (cashier && entry > 0 && !cashier->take(g.realMoney, decimal(entry)))
                 return refuse(C::INSUFFICIENT_FUNDS, "balance too low");
-            Table& t = tournamentTable(g, loginName());
+            Table& t = tournamentTable(g, PlayerName::get());
             t.connection = router ? router->connectionCount() : 0;
             // The other seats fill while the player reads that he is registered.
             t.next = Next::OpenTournament;
@@ -1064,7 +1053,7 @@ struct SandboxPokerTables::State {
                 out.push_back(refusal(t, m, C::INSUFFICIENT_FUNDS, "balance too low").text());
                 return out;
             }
-            t.nick = loginName();
+            t.nick = PlayerName::get();
             t.playerSeat = s;
             t.dealer.sit(s, {t.nick, *amount, false});
             auto join = message(t, MessageTypeEnum::RESPONSE, F::JOIN_GAME, m.getId());

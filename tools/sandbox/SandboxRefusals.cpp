@@ -102,31 +102,34 @@ testsupport::TestRouter::Responder SandboxRefusals::responder() {
                               .text());
             return out;
         }
-        if (*f == F::JOIN_GAME || *f == F::UPDATE_PLAYER) {
-            Argument event(N::EVENT);
-            event.setCode1(*f == F::JOIN_GAME ? C::JOIN_GAME : C::UPDATE_PLAYER);
-            event.setCode(2, C::DATA);
-            event.setValue(2, "-1");
-            Argument watching(N::NUMBER_PLAYERS);
-            watching.setCode1(C::WATCHING);
-            watching.setValue1("1");
-            out.push_back(answer(m, next())
-                              .add(flag(N::RESULT, C::SUCCESS))
-                              .add(event)
-                              .add(Argument::data(N::GAME_NAME, nameOf(table)))
-                              .add(Argument::data(N::GAME_LIMIT_TYPE, "N"))
-                              .add(Argument::data(N::MAX_PLAYERS, "6"))
-                              .add(Argument::data(N::SMALL_BLIND, "0.50"))
-                              .add(Argument::data(N::MINBET, "1.00"))
-                              .add(Argument::data(N::MIN_BUY_IN, "20.00"))
-                              .add(Argument::data(N::MAX_BUY_IN, "100.00"))
-                              .add(flag(N::REAL_MONEY, C::FALSE))
-                              .add(watching)
-                              .add(flag(N::CURRENT_STATE, C::WAITING_FOR_PLAYERS))
-                              .text());
-        }
+        if (*f == F::JOIN_GAME || *f == F::UPDATE_PLAYER) out.push_back(watchAnswer(m, next()));
         return out;
     };
+}
+
+std::string SandboxRefusals::watchAnswer(const Message& request, int64_t sequence) {
+    const auto f = request.getFunctionName();
+    Argument event(N::EVENT);
+    event.setCode1(f == F::JOIN_GAME ? C::JOIN_GAME : C::UPDATE_PLAYER);
+    event.setCode(2, C::DATA);
+    event.setValue(2, "-1");
+    Argument watching(N::NUMBER_PLAYERS);
+    watching.setCode1(C::WATCHING);
+    watching.setValue1("1");
+    return answer(request, sequence)
+        .add(flag(N::RESULT, C::SUCCESS))
+        .add(event)
+        .add(Argument::data(N::GAME_NAME, nameOf(request.getInstanceId())))
+        .add(Argument::data(N::GAME_LIMIT_TYPE, "N"))
+        .add(Argument::data(N::MAX_PLAYERS, "6"))
+        .add(Argument::data(N::SMALL_BLIND, "0.50"))
+        .add(Argument::data(N::MINBET, "1.00"))
+        .add(Argument::data(N::MIN_BUY_IN, "20.00"))
+        .add(Argument::data(N::MAX_BUY_IN, "100.00"))
+        .add(flag(N::REAL_MONEY, C::FALSE))
+        .add(watching)
+        .add(flag(N::CURRENT_STATE, C::WAITING_FOR_PLAYERS))
+        .text();
 }
 
 }  // namespace sandbox

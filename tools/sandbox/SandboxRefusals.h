@@ -33,6 +33,8 @@ public:
 
     // A TOURNAMENT_START notice that opens the table through the game processor's join.
     static std::string seatNotice(int64_t tableId, int32_t gameTypeId);
+    // The answer that lets the player watch the table of `request` (a join or a snapshot).
+    static std::string watchAnswer(const gaming::client::Message& request, int64_t sequence);
 
 private:
     struct State;

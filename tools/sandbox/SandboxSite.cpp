@@ -14,6 +14,7 @@
 #include "SandboxContacts.h"
 #include "SandboxCreate.h"
 #include "SandboxLobby.h"
+#include "SandboxMessages.h"
 #include "SandboxMyGames.h"
 #include "SandboxPokerTables.h"
 #include "SandboxQuickStart.h"
@@ -70,14 +71,17 @@ std::string success(gaming::client::FunctionNameEnum function) {
     return XMLParser::marshal(*r);
 }
 
-// The site's answer to a login with its password: the session, the player's nickname and the
-// server's time, which name the player's hand-history folder and the session's day.
+// The site's answer to a login with its password: the session, the player's nickname (the user
+// name he typed) and the server's time, which name the player's hand-history folder and the session's day.
 std::optional<std::vector<std::string>> loginAnswer(const gaming::client::Message& m,
                                                     const std::string& password) {
     using namespace gaming::client;
     if (m.getFunctionName() != FunctionNameEnum::LOGIN_USER) return std::nullopt;
     const Argument* pw = XMLParser::getArgument(m, ArgumentNameEnum::PASSWORD);
     if (!pw || pw->getValue1() != password) return std::nullopt;
+    if (const Argument* user = XMLParser::getArgument(m, ArgumentNameEnum::USER_NAME);
+        user && user->getValue1())
+        PlayerName::set(*user->getValue1());
     auto r = Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, FunctionNameEnum::LOGIN_USER);
     r->setId(m.getId());
     r->setSessionId(testsupport::TestRouter::SESSION_ID);
@@ -92,7 +96,7 @@ std::optional<std::vector<std::string>> loginAnswer(const gaming::client::Messag
     args.push_back(result);
     args.push_back(
         Argument::data(ArgumentNameEnum::SESSION_ID, std::to_string(testsupport::TestRouter::SESSION_ID)));
-    args.push_back(Argument::data(ArgumentNameEnum::NICK_NAME, SandboxSite::NICKNAME));
+    args.push_back(Argument::data(ArgumentNameEnum::NICK_NAME, PlayerName::get()));
     args.push_back(Argument::data(ArgumentNameEnum::SERVER_TIME, serverTime));
     args.push_back(Argument::data(ArgumentNameEnum::LAST_EVENT_ID, "0"));
     return std::vector<std::string>{XMLParser::marshal(*r)};
@@ -130,6 +134,8 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     if (!fs::exists(options_.installDir / "client.exe"))
         throw std::runtime_error("No client.exe in " + options_.installDir.string());
     fs::create_directories(options_.siteDir);
+    // A new site: nobody has logged in yet.
+    PlayerName::reset();
 
     router_ = std::make_unique<testsupport::TestRouter>();
     router_->setPassword(options_.password);
@@ -146,12 +152,13 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->addResponder(SandboxTables().responder());
     router_->addResponder(SandboxRefusals().responder());
     router_->addResponder(SandboxTournamentTable().responder());
-    router_->addResponder(SandboxCasino().responder());
-    router_->addResponder(SandboxBackgammon::responder(std::make_shared<SandboxBackgammon>()));
-    router_->addResponder(SandboxBlackjack().responder());
+    // The player's balances, which the casino's games, backgammon and the tables below change.
+    cashier_ = std::make_shared<SandboxCashier>();
+    router_->addResponder(SandboxCasino(cashier_).responder());
+    router_->addResponder(SandboxBackgammon::responder(std::make_shared<SandboxBackgammon>(cashier_)));
+    router_->addResponder(SandboxBlackjack(cashier_).responder());
     router_->addResponder(&SandboxContacts::answer);
     router_->addResponder(&SandboxTournaments::answer);
-    cashier_ = std::make_shared<SandboxCashier>();
     router_->addResponder(SandboxCashier::responder(cashier_));
     router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(router_.get())));
     router_->addResponder(&SandboxMyGames::answerRouter);

@@ -25,7 +25,8 @@ class SandboxCashier;
 
 class SandboxSite {
 public:
-    // The player's nickname in the site's login answer.
+    // The user name the site's own login movie types, which the login answer gives back as the
+    // player's nickname (any name typed at login is the player's).
     static constexpr const char* NICKNAME = "sandbox";
 
     struct Options {

@@ -24,7 +24,6 @@ struct SandboxTables::State {
     std::mutex lock;
     int64_t sequence = 0;
     int hand = 1000;
-    std::string nickname = "sandbox";
     std::string balance = "50.00";
     bool seated = false;
 };
@@ -122,7 +121,7 @@ testsupport::TestRouter::Responder SandboxTables::responder() {
             for (const Argument& a : m.getFunction()->getArgument())
                 if (a.getName() == N::CHAT_TEXT && a.getValue1()) text = *a.getValue1();
             Builder chat(MessageTypeEnum::NOTIFY, F::CHAT, next());
-            chat.add(Argument::data(N::NICK_NAME, state->nickname)).add(Argument::data(N::CHAT_TEXT, text));
+            chat.add(Argument::data(N::NICK_NAME, PlayerName::get())).add(Argument::data(N::CHAT_TEXT, text));
             out.push_back(chat.text());
             return out;
         }
@@ -132,7 +131,7 @@ testsupport::TestRouter::Responder SandboxTables::responder() {
             b.success().add(values(N::EVENT, {{2, state->seated ? "3" : "-1"}},
                                    {{1, *f == F::JOIN_GAME ? C::JOIN_GAME : C::UPDATE_PLAYER}}));
             tableArguments(b);
-            seatedPlayers(b, state->nickname, state->balance, state->seated);
+            seatedPlayers(b, PlayerName::get(), state->balance, state->seated);
             b.add(values(N::NUMBER_PLAYERS, {{1, "1"}}, {{1, C::WATCHING}}))
                 .add(flag(N::CURRENT_STATE, C::WAITING_FOR_PLAYERS));
             out.push_back(b.text());
@@ -143,10 +142,10 @@ testsupport::TestRouter::Responder SandboxTables::responder() {
             for (const Argument& a : m.getFunction()->getArgument())
                 if (a.getName() == N::BUY_IN && a.getValue1()) state->balance = *a.getValue1();
             Builder join(MessageTypeEnum::RESPONSE, F::JOIN_GAME, next(), m.getId());
-            join.success().add(
-                values(N::EVENT, {{2, "3"}, {3, state->nickname}, {4, state->balance}}, {{1, C::JOIN_GAME}}));
+            join.success().add(values(N::EVENT, {{2, "3"}, {3, PlayerName::get()}, {4, state->balance}},
+                                      {{1, C::JOIN_GAME}}));
             tableArguments(join);
-            seatedPlayers(join, state->nickname, state->balance, true);
+            seatedPlayers(join, PlayerName::get(), state->balance, true);
             out.push_back(join.text());
 
             // The hand: the button on seat 1, blinds from seats 5 and 1, cards, the player to act.
@@ -154,7 +153,7 @@ testsupport::TestRouter::Responder SandboxTables::responder() {
             Builder start(MessageTypeEnum::NOTIFY, F::START_GAME, next());
             start.add(Argument::data(N::GAME_ID, hand))
                 .add(Argument::data(N::PLAYER_BALANCE, "1^" + firstPlayerName() + "^99.00|3^" +
-                                                           state->nickname + "^" + state->balance +
+                                                           PlayerName::get() + "^" + state->balance +
                                                            "|5^Bob \"the <fish>\"^80.00"))
                 .add(flag(N::CURRENT_STATE, C::SMALL_BLIND))
                 .add(Argument::data(N::DEALER, "1"));

@@ -24,10 +24,28 @@ using T = SandboxTournamentTable;
 struct SandboxTournamentTable::State {
     std::mutex lock;
     std::map<int64_t, int64_t> sequence;
-    std::string nickname = "sandbox";
 };
 
 namespace {
+
+std::mutex tournamentLock;
+std::optional<std::string> tournamentNameSet;
+std::optional<std::string> antesSet;
+
+std::optional<std::string> antes() {
+    std::lock_guard g(tournamentLock);
+    return antesSet;
+}
+
+// The blinds of the hand, and the antes when the dealer posts them.
+Argument blinds() {
+    Argument all = values(N::ALL_BLINDS, {{1, "1,1485.00,15.00,false,0"}, {2, "3,1770.00,30.00,false,0"}});
+    if (const std::optional<std::string> posted = antes()) {
+        all.setCode(3, C::DATA);
+        all.setValue(3, *posted);
+    }
+    return all;
+}
 
 Argument event(C kind, std::initializer_list<std::pair<int, std::string>> items,
                std::initializer_list<std::pair<int, C>> codes = {}) {
@@ -49,7 +67,7 @@ Argument level(const std::string& number, const std::string& blinds) {
 // The tournament and table settings an answer to a join carries.
 void tableArguments(GameServerMessage& b, const char* tableName) {
     b.data(N::GAME_NAME, tableName)
-        .data(N::TOURNAMENT_NAME, T::TOURNAMENT_NAME)
+        .data(N::TOURNAMENT_NAME, T::tournamentName())
         .data(N::TOURNAMENT_ID, std::to_string(SandboxTournaments::PLAYING_ID))
         .data(N::TOURNAMENT_GAME_NUMBER, std::to_string(SandboxTournaments::PLAYING_NUMBER))
         .data(N::GAME_LIMIT_TYPE, "P")
@@ -66,9 +84,21 @@ void tableArguments(GameServerMessage& b, const char* tableName) {
 
 SandboxTournamentTable::SandboxTournamentTable() : state_(std::make_shared<State>()) {}
 
+void SandboxTournamentTable::setTournament(std::optional<std::string> name,
+                                           std::optional<std::string> antes) {
+    std::lock_guard g(tournamentLock);
+    tournamentNameSet = std::move(name);
+    antesSet = std::move(antes);
+}
+
+std::string SandboxTournamentTable::tournamentName() {
+    std::lock_guard g(tournamentLock);
+    return tournamentNameSet.value_or(TOURNAMENT_NAME);
+}
+
 std::string SandboxTournamentTable::seatNotice(int32_t gameTypeId) {
     return sandbox::seatNotice(PLAYER_TABLE_ID, SERVER_ID, gameTypeId,
-                               std::string(TOURNAMENT_NAME) + " - " + PLAYER_TABLE_NAME);
+                               tournamentName() + " - " + PLAYER_TABLE_NAME);
 }
 
 testsupport::TestRouter::Responder SandboxTournamentTable::responder() {
@@ -81,7 +111,7 @@ testsupport::TestRouter::Responder SandboxTournamentTable::responder() {
         std::vector<std::string> out;
         if (!f) return out;
         std::lock_guard g(state->lock);
-        const std::string& nick = state->nickname;
+        const std::string nick = PlayerName::get();
         auto message = [&](MessageTypeEnum type, F function, int32_t id = 0) {
             GameServerMessage b(type, function, table, SERVER_ID, id);
             b.numbered(++state->sequence[table]);
@@ -148,7 +178,7 @@ testsupport::TestRouter::Responder SandboxTournamentTable::responder() {
             out.push_back(start.text());
             auto deal = notice(F::GAME_STATUS);
             deal.add(level("2", "15/30"))
-                .add(values(N::ALL_BLINDS, {{1, "1,1485.00,15.00,false,0"}, {2, "3,1770.00,30.00,false,0"}}))
+                .add(blinds())
                 .add(flag(N::CURRENT_STATE, C::PREFLOP))
                 .add(values(N::PLAYER_CARDS, {{1, "1|3|4|" + std::string(PLAYER_SEAT)}, {2, "Ah,Kh"}}))
                 .add(values(N::CURRENT_PLAYER, {{1, PLAYER_SEAT}, {2, "15"}}))

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "support/TestRouter.h"
@@ -33,6 +34,12 @@ public:
 
     // A TOURNAMENT_START notice that opens the player's table through the game processor's join.
     static std::string seatNotice(int32_t gameTypeId);
+
+    // The tournament's name (TOURNAMENT_NAME unless set: a site names its tournaments as it
+    // likes, "Sunday $1,000 Guaranteed, Week 3") and the antes its dealer posts with the blinds
+    // (none unless set: "seat,balance,ante" entries joined by "|"). None restores each.
+    static void setTournament(std::optional<std::string> name, std::optional<std::string> antes);
+    static std::string tournamentName();
 
 private:
     struct State;

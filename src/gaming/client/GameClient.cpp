@@ -184,9 +184,14 @@ void GameClient::construct(bool useLocal) {
         return;
     }
 
+    // Told once the console settings are known (below).
+    std::optional<std::string> redirectRefused;
     if (auto file = getClientProperty("gameclient.redirectoutput")) {
-        if (OutputRedirector::redirect(*file, dataDirectory))
+        if (OutputRedirector::redirect(*file, dataDirectory)) {
             LogMgr::writeToLog("*** New log session started *** ");
+        } else {
+            redirectRefused = file;
+        }
     }
 
     loadUserProperties();
@@ -199,6 +204,9 @@ void GameClient::construct(bool useLocal) {
     if (getClientProperty("gameclient.showmessages") == "true") LogMgr::setShowMessages(true);
     if (getClientProperty("gameclient.writeDebug") == "true") ExceptionFile::setWriteDebug(true);
     if (getClientProperty("gameclient.showeventmessages") == "true") LogMgr::setShowEventMessages(true);
+    if (redirectRefused)
+        LogMgr::writeToLog("The console output stays where it was: \"" + *redirectRefused +
+                           "\" is not a new file or one the client made for it");
 
     readSettings();
 

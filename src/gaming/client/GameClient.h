@@ -46,6 +46,10 @@ class RemoteEncryptedProperties;
 class SingleInstanceLock;
 class UpdateMgrHost;
 class Window;
+namespace movie {
+struct SiteFile;
+struct SitePost;
+}  // namespace movie
 
 // The client hub.
 //
@@ -163,6 +167,12 @@ public:
     int64_t getGameListRefreshInterval() const { return gamelistRefreshInterval; }
     int64_t getAnimationDisableDelay() const { return animationDisableDelay; }
     std::string getFileServerURL() const { return fileServerURL; }
+    // A file of the site's file server `fileServer` for a movie, at most maxBytes: with GET, or
+    // with POST and the body. The address, and every address a redirect leads to, must lie on
+    // that server (EngineMovieRuntime::siteFileRefusal); otherwise the file is refused with the
+    // reason. Blocks (GameClientMovieFiles.cpp).
+    static movie::SiteFile fetchSiteFile(const std::string& fileServer, const std::string& url,
+                                         const movie::SitePost* post, int64_t maxBytes);
     int getMaxOpenGames() const { return maxOpenGames; }
     // Hub settings beside the options record, not kept in the user data:
     // their start values come from the client properties.

@@ -1,7 +1,7 @@
 // The movies' road to the site's own file server: a movie the engine plays asks for a file there,
 // and the client fetches it with the update's HTTP code (its certificate checks, the authorities
-// of the setting UpdateUtils::CA_FILE_SETTING, redirects never from https down to http), bounded
-// as a movie is. A movie's form goes as a POST with its body.
+// of the setting UpdateUtils::CA_FILE_SETTING), following a redirect only to another file of the
+// same server, bounded as a movie is. A movie's form goes as a POST with its body.
 #include <span>
 
 #include "gaming/client/GameClient.h"
@@ -11,13 +11,20 @@
 
 namespace gaming::client {
 
-namespace {
-
-movie::SiteFile fetchForMovie(const std::string& url, const movie::SitePost* post, int64_t maxBytes) {
+movie::SiteFile GameClient::fetchSiteFile(const std::string& fileServer, const std::string& url,
+                                          const movie::SitePost* post, int64_t maxBytes) {
     movie::SiteFile file;
+    const bool plainHttp = UpdateUtils::plainHttpAllowed();
+    // The same test for the first address and for every hop a redirect makes: a redirect
+    // elsewhere would hand the movie another server's answer, or another server its form.
+    file.refused = movie::EngineMovieRuntime::siteFileRefusal(url, fileServer, plainHttp);
+    if (!file.refused.empty()) return file;
     ResourceHttpClient::Options options;
     // A movie waits for its file: a server that stops sending is given up sooner than an update.
     options.lowSpeedTimeSec = 15;
+    options.redirectRefusal = [fileServer, plainHttp](const std::string& next) {
+        return movie::EngineMovieRuntime::siteFileRefusal(next, fileServer, plainHttp);
+    };
     const ResourceHttpClient http(options);
     std::string bytes;
     // The answer no larger than a movie may be, also when the server named no length.
@@ -44,8 +51,6 @@ movie::SiteFile fetchForMovie(const std::string& url, const movie::SitePost* pos
     return file;
 }
 
-}  // namespace
-
 void GameClient::openMovieFileRoad() {
     movie::EngineMovieRuntime::SiteFileRoad road;
     // Read at each request: the address comes with the client properties, after the start.
@@ -54,7 +59,10 @@ void GameClient::openMovieFileRoad() {
         return hub ? hub->getFileServerURL() : std::string();
     };
     road.allowPlainHttp = [] { return UpdateUtils::plainHttpAllowed(); };
-    road.fetch = &fetchForMovie;
+    road.fetch = [](const std::string& url, const movie::SitePost* post, int64_t maxBytes) {
+        GameClient* hub = getInstance();
+        return fetchSiteFile(hub ? hub->getFileServerURL() : std::string(), url, post, maxBytes);
+    };
     movie::EngineMovieRuntime::setSiteFileRoad(std::move(road));
 }
 

@@ -55,7 +55,8 @@
 //   pop LIST VAR                        VAR = LIST's first ";"-separated piece; LIST keeps the rest
 // A TEMPLATE is text with these replaced: {*} the command's arguments, {N} its N-th
 // comma-separated field, {wN} its N-th blank-separated word, {bN} its N-th "|"-separated field,
-// {VAR} the value of a variable; a "%" before the "}" drops the "%" that wrap free text. Then, in
+// {VAR} the value of a variable; a "%" before the "}" drops the "%" that wrap free text (a field
+// {N%} that opens with "%" is the free text up to its closing "%", commas and all). Then, in
 // order: "~A~B~" puts B for every A, "@S@N@" takes the N-th piece of the value split at S,
 // "=A=B=" puts B for a value that is A as a whole (a loss of "0.00", a flag), "!A!B!" puts B for
 // a value that is not A; "?TEXT" last shows TEXT before the value, and nothing at all when the
@@ -221,7 +222,23 @@ public:
                 if (ref == "*") {
                     a_.var("cmdArgs");
                 } else if (!ref.empty() && ref.find_first_not_of("0123456789") == std::string::npos) {
-                    a_.var("cmdFields").push(number(at, ref) - 1).getMember();
+                    const int n = number(at, ref) - 1;
+                    if (unquote) {
+                        // Free text may hold the commas that part the fields: a field that opens
+                        // with "%" runs to the "%" that closes it. rest = cmdFields.slice(n).join(",")
+                        const std::string plain = fresh(), done = fresh();
+                        a_.push(n).push(1).var("cmdFields").push("slice").callMethod().storeRegister(1);
+                        a_.push(",").push(1).pushRegister(1).push("join").callMethod().storeRegister(1);
+                        // rest.charAt(0) == "%" ? rest.split("%")[1] : cmdFields[n]
+                        a_.push(0).push(1).pushRegister(1).push("charAt").callMethod();
+                        a_.push("%").equals().not_().ifTrue(plain);
+                        a_.push("%").push(1).pushRegister(1).push("split").callMethod().push(1).getMember();
+                        a_.jump(done);
+                        a_.label(plain).var("cmdFields").push(n).getMember();
+                        a_.label(done);
+                    } else {
+                        a_.var("cmdFields").push(n).getMember();
+                    }
                 } else if (indexed('w')) {
                     a_.var("cmdWords").push(number(at, ref.substr(1)) - 1).getMember();
                 } else if (indexed('b')) {

@@ -19,6 +19,7 @@
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/flash/FlashHub.h"
 #include "gaming/client/flash/FlashWindow.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/flashplayer/FlashPlayer.h"
 #include "gaming/client/framework/ClientRunnable.h"
 #include "gaming/client/framework/LogMgr.h"
@@ -416,8 +417,12 @@ std::string CashierFlashPanel::userDetailsText(const User& u) {
         u.getGender(),      u.getTitle(),        u.getFirstName(),    u.getLastName(), u.getAddress(),
         u.getCity(),        u.getStateCode(),    u.getStateDesc(),    u.getCountry(),  u.getPostCode(),
         u.getPhoneNumber(), u.getPhoneNumber2(), u.getEmailAddress(), u.getDob()};
-    std::string text = "game state stateUserDetails ";
-    for (const auto& f : fields) text += f.value_or("") + "|";
+    // Only "|" parts the details: an address keeps its "," and "#"; a value that would add a
+    // detail is refused and left empty, so that every later detail keeps its place.
+    const MovieTextShape& shape = MovieTexts::CASHIER_USER_DETAILS;
+    std::string text(shape.head);
+    for (const auto& f : fields)
+        text += MovieField::field(f, "", MovieField::Place::ENTRY, shape.separators) + "|";
     text += u.isDepositAllowed() ? "1" : "0";
     text += "|";
     text += u.isSsnRequired() ? "1" : "0";

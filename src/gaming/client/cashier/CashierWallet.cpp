@@ -80,11 +80,12 @@ void CashierWallet::updateGameBalance(const std::optional<std::string>& change,
                                       const std::optional<std::string>& name,
                                       const std::optional<std::string>& id,
                                       const std::optional<std::string>& balance, bool real) {
-    // One field of "|" entries: a value (a table's name is any player's choice) that would add an
-    // entry, a field or a command is refused and written null.
-    std::string line = "game state stateGameBalance ";
+    // Only "|" parts the line: a name such as "Sunday $1,000 Guaranteed, Week 3" or "Table #3"
+    // goes in as the site named it; one that would add an entry is refused and written null.
+    const MovieTextShape& shape = MovieTexts::CASHIER_GAME_BALANCE;
+    std::string line(shape.head);
     for (const auto* value : {&change, &name, &id, &balance})
-        line += MovieField::field(*value, "null", MovieField::Place::ENTRY) + "|";
+        line += MovieField::field(*value, "null", MovieField::Place::ENTRY, shape.separators) + "|";
     tellMovie(line + (real ? "R" : "P"));
 }
 

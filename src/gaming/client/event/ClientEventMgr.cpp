@@ -35,6 +35,16 @@ ClientEventMgr* ClientEventMgr::getInstance() {
     return instance.load();
 }
 
+void ClientEventMgr::resetForTests() {
+    std::shared_ptr<ClientEventMgr> bus;
+    {
+        std::lock_guard lock(initMutex());
+        bus.swap(single());
+        instance.store(nullptr);
+    }
+    if (bus) bus->shutdown();
+}
+
 void ClientEventMgr::createNewEvent(ClientEvent event) {
     ClientEventMgr* bus = instance.load();
     if (!bus) {

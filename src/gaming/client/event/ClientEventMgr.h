@@ -33,6 +33,9 @@ public:
     // Creates and starts the single bus on the first call; later calls do nothing.
     static void init(GameClient* parent);
     static ClientEventMgr* getInstance();
+    // Stops the single bus and waits for its thread, so that a test which started it ends it; the
+    // next init starts a new one. Only once nothing posts to it or listens any more.
+    static void resetForTests();
 
     // Post to the single bus. Without a bus (before init) the event is dropped.
     static void createNewEvent(int32_t type) { createNewEvent(ClientEvent(type)); }

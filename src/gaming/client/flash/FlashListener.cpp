@@ -74,6 +74,28 @@ void FlashListener::closeSocket() {
     }
 }
 
+void FlashListener::boundWaitingForId() {
+    std::erase_if(waitingForId, [](const std::weak_ptr<FlashProcessor>& w) {
+        auto p = w.lock();
+        return !p || !p->waitsForId();
+    });
+    if (waitingForId.size() < limits.maxWaitingForId) {
+        crowdLogged = false;
+        return;
+    }
+    // Many connections that say nothing: not the client's movies, which send their id at once. One
+    // line for the crowd, not one for each.
+    if (!crowdLogged) {
+        crowdLogged = true;
+        LogMgr::writeToLog("FlashListener has " + std::to_string(waitingForId.size()) +
+                           " connections waiting for their id; closing the oldest as more come");
+    }
+    while (waitingForId.size() >= limits.maxWaitingForId) {
+        if (auto oldest = waitingForId.front().lock()) oldest->closeSocket();
+        waitingForId.pop_front();
+    }
+}
+
 void FlashListener::run() {
     if (LogMgr::getShowMessages()) std::cout << "FlashListener started" << std::endl;
     int fd;
@@ -111,7 +133,9 @@ void FlashListener::run() {
             continue;
         }
         try {
+            boundWaitingForId();
             auto processor = std::make_shared<FlashProcessor>(hub, socket, limits);
+            waitingForId.push_back(processor);
             processor->start();
         } catch (const std::exception& e) {
             if (!connected) break;

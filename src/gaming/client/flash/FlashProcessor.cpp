@@ -57,7 +57,14 @@ void FlashProcessor::closeSocket() {
 void FlashProcessor::run() {
     auto self = std::static_pointer_cast<FlashProcessor>(shared_from_this());
     try {
-        auto r = std::make_shared<FlashReader>(hub, self, socket, limits);
+        std::shared_ptr<FlashReader> r;
+        try {
+            r = std::make_shared<FlashReader>(hub, self, socket, limits);
+        } catch (...) {
+            waitingForId = false;
+            throw;
+        }
+        waitingForId = false;
         {
             std::lock_guard<std::mutex> g(partsLock);
             reader = r;
@@ -82,7 +89,9 @@ void FlashProcessor::run() {
         while (true) ThreadInterrupt::sleep(std::chrono::milliseconds(10000000));
     } catch (const InterruptedException&) {
     } catch (const std::exception& e) {
-        LogMgr::writeToLog("FlashProcessor caught exception", e);
+        // A link closed from this side (its panel stopped it, or the listener made room for newer
+        // connections) has already been told for.
+        if (connected) LogMgr::writeToLog("FlashProcessor caught exception", e);
     }
     closeSocket();
     if (LogMgr::getShowMessages()) std::cout << "FlashProcessor " << panelId << " exited" << std::endl;

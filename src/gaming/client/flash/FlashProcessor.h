@@ -32,6 +32,8 @@ public:
     void shutdown();
     // The panel id the movie sent; 0 until read.
     int64_t getPanelId() const { return panelId.load(); }
+    // Connected and its id not read yet.
+    bool waitsForId() const { return waitingForId.load() && connected.load(); }
 
 protected:
     void run() override;
@@ -45,6 +47,7 @@ private:
     std::shared_ptr<FlashReader> reader;
     std::shared_ptr<FlashWriter> writer;
     std::atomic<int64_t> panelId{0};
+    std::atomic<bool> waitingForId{true};
 };
 
 }  // namespace gaming::client

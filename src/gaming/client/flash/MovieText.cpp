@@ -13,49 +13,63 @@ bool isControl(char c) {
     return u < 0x20 || u == 0x7f;
 }
 
+// The separators that would end a value at its place, when its text uses them.
 std::string_view separatorsOf(MovieField::Place place) {
     switch (place) {
         case MovieField::Place::REST:
             return "";
         case MovieField::Place::FIELD:
-            return ",%";
+            return ",%~";
         case MovieField::Place::LIST:
-            return "|#%";
+            return "|#%~";
         case MovieField::Place::ENTRY:
-            return ",|#%";
+            return ",|#%~";
         case MovieField::Place::WORD:
-            return " ,%";
+            return " ,%~";
     }
-    return ",|#%";
+    return ",|#%~";
+}
+
+bool refuses(std::string_view separators, MovieField::Place place, char c) {
+    return separators.find(c) != std::string_view::npos &&
+           separatorsOf(place).find(c) != std::string_view::npos;
+}
+
+// The full-width form of a printable ASCII character (U+FF01 to U+FF5E), in UTF-8.
+std::string fullWidth(char c) {
+    const unsigned code = 0xFF00u + static_cast<unsigned char>(c) - 0x20u;
+    return {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (code & 0x3F))};
 }
 
 }  // namespace
 
-bool MovieField::fits(std::string_view value, Place place) {
-    const std::string_view refused = separatorsOf(place);
-    return std::none_of(value.begin(), value.end(), [refused](char c) {
-        return isControl(c) || refused.find(c) != std::string_view::npos;
-    });
+bool MovieField::fits(std::string_view value, Place place, std::string_view separators) {
+    return std::none_of(value.begin(), value.end(),
+                        [&](char c) { return isControl(c) || refuses(separators, place, c); });
 }
 
-std::optional<std::string> MovieField::fit(const std::optional<std::string>& value, Place place) {
+std::optional<std::string> MovieField::fit(const std::optional<std::string>& value, Place place,
+                                           std::string_view separators) {
     if (!value) return std::nullopt;
-    if (!fitView(*value, place)) return std::nullopt;
+    if (!fitView(*value, place, separators)) return std::nullopt;
     return value;
 }
 
-std::optional<std::string_view> MovieField::fitView(std::optional<std::string_view> value, Place place) {
+std::optional<std::string_view> MovieField::fitView(std::optional<std::string_view> value, Place place,
+                                                    std::string_view separators) {
     if (!value) return std::nullopt;
-    if (!fits(*value, place)) {
+    if (!fits(*value, place, separators)) {
         LogMgr::writeToLog("Refused a server value that would add to a movie text: " + printable(*value));
         return std::nullopt;
     }
     return value;
 }
 
-std::string MovieField::field(const std::optional<std::string>& value, std::string_view empty, Place place) {
-    auto fitted = fit(value, place);
-    return fitted ? std::move(*fitted) : std::string(empty);
+std::string MovieField::field(const std::optional<std::string>& value, std::string_view empty, Place place,
+                              std::string_view separators) {
+    if (!value || !fitView(*value, place, separators)) return std::string(empty);
+    return *value;
 }
 
 std::string MovieField::freeText(std::string_view text) {
@@ -65,6 +79,19 @@ std::string MovieField::freeText(std::string_view text) {
         if (isControl(c)) continue;
         if (c == '%')
             out += "\xEF\xBC\x85";  // U+FF05, the full-width percent sign
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+std::string MovieField::freeText(std::string_view text, std::string_view separators) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (isControl(c)) continue;
+        if (separators.find(c) != std::string_view::npos && c != ' ')
+            out += fullWidth(c);
         else
             out.push_back(c);
     }
@@ -94,7 +121,7 @@ void MovieText::separate() {
 
 MovieText& MovieText::value(const std::optional<std::string>& v, std::string_view empty, Place place) {
     separate();
-    text += MovieField::field(v, empty, place);
+    text += MovieField::field(v, empty, place, separators);
     return *this;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "gaming/client/flash/MovieTexts.h"
+
 namespace gaming::client {
 
 // The one rule by which a value from the server or from a player goes into a text for a movie.
@@ -12,9 +14,12 @@ namespace gaming::client {
 // A movie splits its texts positionally: "," between the fields of a command, "|" and "#" between
 // the entries of the lists inside a field, "%" around free text, and the link ends a text at a
 // control character. A value carrying one of those would add a field, an entry or a command of
-// its own. So every value is put at a place, and a value that holds a separator of its place is
-// refused: logged, and written as the empty form of that place ("null", nothing, or what the
-// text's own rule gives), so that the text keeps its shape whatever the value held.
+// its own. So every value is put at a place of its text, and a value that holds a character that
+// both separates something in that text (MovieTexts) and would end its place is refused: logged,
+// and written as the empty form of that place ("null", nothing, or what the text's own rule
+// gives), so that the text keeps its shape whatever the value held. A character that separates
+// nothing in the value's own text is part of the value: a game's name keeps its "," in a text of
+// "|" entries, and its "#" and "%" wherever they part nothing.
 //
 // Stateless; callable from any thread.
 class MovieField {
@@ -41,20 +46,31 @@ public:
         WORD,
     };
 
-    // Whether the value may stand at the place as it is.
-    static bool fits(std::string_view value, Place place);
+    // Every separator of the movie protocol: the rule for a text that MovieTexts does not list.
+    static constexpr std::string_view EVERY_SEPARATOR = ",|#% ";
+
+    // Whether the value may stand at the place of a text that uses `separators` as it is.
+    static bool fits(std::string_view value, Place place, std::string_view separators = EVERY_SEPARATOR);
     // The value when it fits its place; none for no value, and none, logged, for a value that
     // does not fit.
-    static std::optional<std::string> fit(const std::optional<std::string>& value,
-                                          Place place = Place::FIELD);
+    static std::optional<std::string> fit(const std::optional<std::string>& value, Place place = Place::FIELD,
+                                          std::string_view separators = EVERY_SEPARATOR);
     // As fit, for a value the caller keeps: a view of it when it fits, none otherwise.
-    static std::optional<std::string_view> fitView(std::optional<std::string_view> value, Place place);
+    static std::optional<std::string_view> fitView(std::optional<std::string_view> value, Place place,
+                                                   std::string_view separators = EVERY_SEPARATOR);
     // The value when it fits, else `empty`: the place's form for no value.
     static std::string field(const std::optional<std::string>& value, std::string_view empty = "null",
-                             Place place = Place::FIELD);
+                             Place place = Place::FIELD, std::string_view separators = EVERY_SEPARATOR);
     // Free text that the movie reads between two "%": each "%" becomes its full-width form and
     // control characters go; everything else stays as written.
     static std::string freeText(std::string_view text);
+    // Free text that stands in a text of the given shape without marks around it (a news item):
+    // each separator of that text becomes its full-width form, which reads the same, and control
+    // characters go.
+    static std::string freeText(std::string_view text, const MovieTextShape& in) {
+        return freeText(text, in.separators);
+    }
+    static std::string freeText(std::string_view text, std::string_view separators);
     // The text without its control characters: the last guard of a whole text on the link.
     static std::string withoutControls(std::string_view text);
     // The value as a log line shows it: control characters as "?", at most 200 characters.
@@ -68,7 +84,13 @@ class MovieText {
 public:
     using Place = MovieField::Place;
 
-    explicit MovieText(std::string_view head) : text(head) {}
+    // A text of the table: its head, and its values held to the separators it really uses.
+    explicit MovieText(const MovieTextShape& shape) : text(shape.head), separators(shape.separators) {}
+    // A command of a row that stands for a form many commands share ("game state " and the
+    // separators of a movie's "," texts): the row's head, the command, and the blank after it,
+    // unless the command ends with no argument blank of its own.
+    MovieText(const MovieTextShape& form, std::string_view command, std::string_view blank = " ")
+        : text(std::string(form.head).append(command).append(blank)), separators(form.separators) {}
 
     // A value from outside: its text when it fits its place, else `empty`.
     MovieText& value(const std::optional<std::string>& v, std::string_view empty = "null",
@@ -89,6 +111,7 @@ private:
     void separate();
 
     std::string text;
+    std::string_view separators;
     bool first = true;
 };
 

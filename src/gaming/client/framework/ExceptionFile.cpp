@@ -206,14 +206,17 @@ bool ExceptionFile::writeText(const std::string& fileName, const std::string& te
     // The sender renames the crash file away under the same locks; a file
     // opened just before that rename is noticed and opened again.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        // A link planted under the file's name is never followed (its target would be cut, written
+        // and narrowed), and only a plain file takes a report.
+        int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd < 0) return false;
         auto closer = std::unique_ptr<int, void (*)(int*)>(&fd, [](int* f) { ::close(*f); });
-        if (::flock(fd, LOCK_EX) != 0) return false;
         struct stat opened {
         }, named{};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return false;
+        if (::flock(fd, LOCK_EX) != 0) return false;
         if (::fstat(fd, &opened) != 0) return false;
-        if (::stat(fileName.c_str(), &named) != 0 || named.st_ino != opened.st_ino ||
+        if (::lstat(fileName.c_str(), &named) != 0 || named.st_ino != opened.st_ino ||
             named.st_dev != opened.st_dev)
             continue;
         // The mode given to open only holds for a new file: one an earlier version left readable to

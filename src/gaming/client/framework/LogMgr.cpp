@@ -62,9 +62,32 @@ std::string LogMgr::describeWithType(std::exception_ptr e) {
     }
 }
 
+std::string LogMgr::oneLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7F) {
+            out += ch;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            static constexpr char HEX[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 0xF];
+        }
+    }
+    return out;
+}
+
 void LogMgr::printLine(bool toError, std::string_view text) {
     try {
-        std::string line = Redactor::redact(text);
+        std::string line = oneLine(Redactor::redact(text));
         line += '\n';
         // One write of the whole line with its end: threads that print without the lock (and
         // the programs the client starts, which share the output) cannot cut into it.

@@ -121,12 +121,18 @@ public:
     static inline std::atomic<int> foundExceptions{0};
 
     // One redacted line, whatever the message settings, to standard error or
-    // standard output, written whole under the client's one console lock: every
-    // writer of the client's console lines goes through here, so that lines of
-    // threads printing together never cut into each other.
+    // standard output (its control characters escaped, oneLine), written whole under the client's one console
+    // lock: every writer of the client's console lines goes through here, so that lines of threads printing
+    // together never cut into each other.
     static void printLine(bool toError, std::string_view text);
 
 private:
+    // A console line as one line: every control character (a line break, a tab, a
+    // carriage return, and the rest below 0x20 and 0x7F) written as an escape ("\n",
+    // "\t", "\r", "\xHH"), so that a value from the server (a
+    // message's, a notice's) can neither end its line nor start a line of its own in whatever file the
+    // console goes to.
+    static std::string oneLine(std::string_view text);
     static void report(const char* text, std::exception_ptr e, const std::string& description,
                        bool useWarningFile);
     static void toWarningFile(std::exception_ptr e);

@@ -1,5 +1,6 @@
 #include "gaming/client/framework/OutputRedirector.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,28 +25,49 @@ bool OutputRedirector::isPlainFileName(const std::string& name) {
 namespace {
 // Every file the client keeps beside itself ends so: the user data, notes, account and start-up
 // files, the language file and the helper programs (".dat"), the crash and warning files (".jex"),
-// the client, the updater and the detector (".exe").
-constexpr std::array<std::string_view, 3> kClientFileEndings = {".dat", ".jex", ".exe"};
+// the client, the updater and the detector (".exe"), the movie engine's module (".so"), the
+// settings (".settings"), and the patches an update applies (".patch").
+constexpr std::array<std::string_view, 6> kClientFileEndings = {".dat", ".jex",   ".exe",
+                                                                ".so",  ".patch", ".settings"};
 // The update writes its new files under this prefix before it moves them in place.
 constexpr std::string_view kUpdateTempPrefix = "_tmp_";
+
+// Opens the file for appending when it is new (it then gets the header) or was made by the
+// redirect; -1 otherwise.
+int openOwnLog(const std::string& path) {
+    const std::string_view header = OutputRedirector::HEADER;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        if (::write(fd, header.data(), header.size()) == static_cast<ssize_t>(header.size())) return fd;
+        ::close(fd);
+        return -1;
+    }
+    if (errno != EEXIST) return -1;
+    fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    std::string first(header.size(), '\0');
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::pread(fd, first.data(), first.size(), 0) != static_cast<ssize_t>(first.size()) || first != header) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 }  // namespace
 
 bool OutputRedirector::isClientFileName(const std::string& name) {
     for (auto ending : kClientFileEndings)
         if (StringUtils::endsWithIgnoreCase(name, ending)) return true;
+    // A versioned library ("libx.so.6").
+    if (StringUtils::containsIgnoreCase(name, ".so.")) return true;
     return StringUtils::startsWithIgnoreCase(name, kUpdateTempPrefix);
 }
 
 bool OutputRedirector::redirect(const std::string& fileName, const std::filesystem::path& directory) {
     if (!isPlainFileName(fileName) || isClientFileName(fileName)) return false;
-    std::string path = (directory / fileName).string();
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = openOwnLog((directory / fileName).string());
     if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     std::cout.flush();
     std::cerr.flush();
     std::fflush(stdout);

@@ -123,6 +123,9 @@ void GameProcessor::routeGameMessage(const std::shared_ptr<Message>& message) {
         std::shared_ptr<Message> own = message;
         if (auto windows = WindowMgr::getInstance()) {
             if (auto panel = windows->findFlashPanel(message->getInstanceId())) {
+                // The quick start's seat was answered at a table the player watches: the table
+                // shows the answer, and the quick start is over either way.
+                if (isQuickStartAnswer(*message)) endQuickStart();
                 panel->processMessage(message);
                 if (!seatReserved) return;
                 // The manager marks the seat it hands back: the panel's copy is left as it came.

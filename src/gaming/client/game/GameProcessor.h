@@ -31,6 +31,7 @@ class FlashPanel;
 class GameClient;
 class GameType;
 class LobbyGameActions;
+class ScheduledTask;
 class Window;
 
 // The client's one object for game instances on the servers. Every game
@@ -83,6 +84,10 @@ public:
     void buttonPressed(NotificationResponseListenerData& data) override;
 
     // ---- Quick start (set by the lobby, read and cleared by the worker) ----
+    // How long a quick start waits for the answer to a seat it asked for: an answer lost on a
+    // reconnection would otherwise keep it running, and every later press dropped, for the session.
+    static constexpr int64_t QUICK_START_ANSWER_WAIT_MS = 30000;
+    void setQuickStartAnswerWaitForTesting(int64_t ms) { quickStartAnswerWaitMs.store(ms); }
     void setQuickStartActive(bool active) { quickStartActive.store(active); }
     bool isQuickStartActive() const { return quickStartActive.load(); }
     void setRandomGamesList(std::optional<std::vector<RandomGameData>> list);
@@ -256,6 +261,12 @@ private:
     // Takes the balance line of a table that was left out of the cashier movie.
     void removeCashierGameBalance(int64_t instanceId, bool realMoney) const;
     void endQuickStart();
+    // The answer is about the seat the quick start asked for last.
+    bool isQuickStartAnswer(const Message& message) const;
+    // The seat asked for gets its bounded wait; a later request replaces it.
+    void awaitQuickStartAnswer(int64_t instanceId, int32_t serverId);
+    // The wait for that seat's answer ran out (worker).
+    void onQuickStartUnanswered(uint64_t generation);
     void joinTask(int64_t instanceId, int32_t serverId, const GameType* gameType,
                   const std::optional<std::string>& viewType, const std::optional<std::string>& password,
                   bool transfer, int32_t seat, bool reserved, bool highlight, int32_t windowMode,
@@ -278,6 +289,10 @@ private:
     mutable std::mutex quickStartLock;
     std::optional<std::vector<RandomGameData>> randomGamesList;
     std::atomic<bool> quickStartActive{false};
+    std::atomic<int64_t> quickStartAnswerWaitMs{QUICK_START_ANSWER_WAIT_MS};
+    // The wait for the answer, and which request it is for (both under quickStartLock).
+    std::shared_ptr<ScheduledTask> quickStartTimer;
+    uint64_t quickStartGeneration = 0;
 
     mutable std::mutex lobbyLock;
     std::shared_ptr<LobbyGameActions> lobbyOverride;

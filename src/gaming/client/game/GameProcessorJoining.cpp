@@ -94,13 +94,10 @@ void GameProcessor::joinTask(int64_t instanceId, int32_t serverId, const GameTyp
     if (hub) hub->showJoining();
     const bool send =
         initGameWindow(instanceId, serverId, gameType, viewType, password, highlight, windowMode, layoutMode);
+    // The join has no deadline: the joining notice goes by itself, but the table waits for its
+    // answer, since the server may seat the player however late it answers. A table given up here
+    // would leave him seated (and, at a tournament, blinded out) at a table he cannot see.
     if (send || transfer || reserved) sendJoinGame(instanceId, serverId, password, transfer, seat, reserved);
-    // A table that gets no answer is not left half open: it tells the player and closes.
-    if (send)
-        if (auto windows = WindowMgr::getInstance())
-            if (auto poker = std::dynamic_pointer_cast<PokerFlashPanel>(windows->findFlashPanel(instanceId));
-                poker && !poker->initDone())
-                poker->expectJoinAnswer();
 }
 
 bool GameProcessor::initGameWindow(int64_t instanceId, int32_t serverId, const GameType* gameType,

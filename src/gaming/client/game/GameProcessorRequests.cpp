@@ -92,6 +92,7 @@ void GameProcessor::reserveSeat(int64_t instanceId, int32_t serverId, int32_t se
     if (seat >= 0) args.push_back(Argument::data(N::SEAT, std::to_string(seat)));
     if (isPassword(password)) args.push_back(Argument::data(N::PASSWORD, *password));
     sendRequest(FunctionNameEnum::RESERVE, instanceId, serverId, std::move(args));
+    awaitQuickStartAnswer(instanceId, serverId);
 }
 
 void GameProcessor::unreserveSeat(int64_t instanceId, int32_t serverId) {

@@ -3,6 +3,7 @@
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/framework/Timer.h"
 #include "gaming/client/game/GameMessageUtils.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/game/GameType.h"
@@ -57,14 +58,7 @@ void GameProcessor::handleReserve(const std::shared_ptr<Message>& message) {
     const Argument* reason = message->findArgument(N::REASON);
     const bool success = result->getCode1() == C::SUCCESS;
 
-    bool quickStart = false;
-    if (quickStartActive.load()) {
-        std::lock_guard lock(quickStartLock);
-        quickStart = randomGamesList && !randomGamesList->empty() &&
-                     randomGamesList->front().id == message->getInstanceId() &&
-                     randomGamesList->front().serverId == message->getServerId();
-    }
-    if (!quickStart) {
+    if (!isQuickStartAnswer(*message)) {
         if (!success) return;
         // An ordinary reservation: the player decides through the reservation manager.
         message->getFunction()->setName(FunctionNameEnum::SEAT_RESERVED);
@@ -124,6 +118,54 @@ void GameProcessor::endQuickStart() {
     std::lock_guard lock(quickStartLock);
     randomGamesList.reset();
     quickStartActive.store(false);
+    ++quickStartGeneration;
+    if (quickStartTimer) quickStartTimer->cancel();
+    quickStartTimer.reset();
+}
+
+bool GameProcessor::isQuickStartAnswer(const Message& message) const {
+    if (!quickStartActive.load() || message.getFunctionName() != FunctionNameEnum::RESERVE) return false;
+    std::lock_guard lock(quickStartLock);
+    return randomGamesList && !randomGamesList->empty() &&
+           randomGamesList->front().id == message.getInstanceId() &&
+           randomGamesList->front().serverId == message.getServerId();
+}
+
+void GameProcessor::awaitQuickStartAnswer(int64_t instanceId, int32_t serverId) {
+    if (!quickStartActive.load()) return;
+    std::lock_guard lock(quickStartLock);
+    if (!randomGamesList || randomGamesList->empty() || randomGamesList->front().id != instanceId ||
+        randomGamesList->front().serverId != serverId)
+        return;
+    const uint64_t generation = ++quickStartGeneration;
+    if (quickStartTimer) quickStartTimer->cancel();
+    std::weak_ptr<GameProcessor> weak = weak_from_this();
+    try {
+        quickStartTimer = Timer::getInstance().scheduleTimer(
+            quickStartAnswerWaitMs.load(),
+            ClientRunnable::make("GameProcessor quickStartWait", [weak, generation] {
+                if (auto self = weak.lock())
+                    self->execute(
+                        ClientRunnable::make("GameProcessor quickStartUnanswered", [weak, generation] {
+                            if (auto processor = weak.lock()) processor->onQuickStartUnanswered(generation);
+                        }));
+            }));
+    } catch (const std::exception& e) {
+        // The shared timer is gone once the lobby has been disposed: the client is closing.
+        LogMgr::writeToLog(e);
+    }
+}
+
+void GameProcessor::onQuickStartUnanswered(uint64_t generation) {
+    {
+        std::lock_guard lock(quickStartLock);
+        // Answered, ended or moved on to another seat since this wait was set.
+        if (generation != quickStartGeneration || !quickStartActive.load()) return;
+    }
+    LogMgr::writeToLog("Quick start: no answer to the seat asked for; the quick start ends");
+    endQuickStart();
+    // A late answer that holds a seat is then offered as any reserved seat is.
+    LogMgr::displayMessage(nullptr, nullptr, text("00290"), text("00292"));
 }
 
 void GameProcessor::setRandomGamesList(std::optional<std::vector<RandomGameData>> list) {

@@ -416,11 +416,12 @@ void GameStakesMgr::setTournamentDetailsFromStakes(const std::optional<std::stri
 
 // ---- Side games ----
 
-std::shared_ptr<const User> GameStakesMgr::loggedInUser() const {
+// The manager's tests link it without the hub's code, whose type information then does not exist;
+// the undefined-behaviour sanitizer's check of the hub's dynamic type would need it.
+__attribute__((no_sanitize("vptr"))) std::shared_ptr<const User> GameStakesMgr::loggedInUser() const {
     if (sources.user) return sources.user();
     if (!hub) return nullptr;
-    const GameClient& client = *hub;
-    return client.getUser();
+    return hub->getUser();
 }
 
 std::shared_ptr<GameListMgr> GameStakesMgr::gameList() const {

@@ -13,6 +13,7 @@
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/flash/FlashHub.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/flashplayer/FlashPlayer.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/Timer.h"
@@ -159,11 +160,16 @@ int64_t LobbyFlashPanel::getGameListRefresh() const {
 std::string LobbyFlashPanel::stateInitText() const {
     std::shared_ptr<ClientOptionsData> options = hub ? hub->getOptionsData() : nullptr;
     std::shared_ptr<const User> user = hub ? hub->getUser() : nullptr;
+    return stateInitText(options.get(), user.get());
+}
+
+std::string LobbyFlashPanel::stateInitText(const ClientOptionsData* options, const User* user) {
     const bool slowPC = options && options->isSupportSlowPC();
     const bool playMoney = options && options->showPlayMoney();
     const bool fullTables = options && options->showFullTables();
     const bool endedTournaments = options && options->isShowEndedStatus();
-    std::string text = "game state stateInit ";
+    const MovieTextShape& shape = MovieTexts::LOBBY_START;
+    std::string text(shape.head);
     text += flag(!slowPC);
     text += ",";
     text += flag(playMoney);
@@ -171,7 +177,9 @@ std::string LobbyFlashPanel::stateInitText() const {
     text += flag(!fullTables);
     text += ",";
     text += flag(!endedTournaments);
-    text += "," + (user ? user->getNickName().value_or("") : std::string());
+    // A positional field: a nickname with a "," cannot be carried and is left out, logged.
+    text += "," + MovieField::field(user ? user->getNickName() : std::nullopt, "", MovieField::Place::FIELD,
+                                    shape.separators);
     text += "," + (options ? options->getActiveLobbyPokerTab() : std::string());
     text += "," + (options ? options->getActiveLobbyTournamentTab() : std::string());
     text += ",";

@@ -30,6 +30,7 @@ class GameClient;
 class GamePlayerTablePanel;
 class GameStatusType;
 class GameType;
+class User;
 class JoiningWindow;
 class QuickStartPanel;
 class RegisteringWindow;
@@ -92,6 +93,7 @@ public:
 
     // The start-up's first text: the lobby settings the movie opens with.
     std::string stateInitText() const;
+    static std::string stateInitText(const ClientOptionsData* options, const User* user);
 
     // Any thread.
     void setTime();

@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "gaming/client/GameClient.h"
+#include "gaming/client/flash/MovieText.h"
 #include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/InterruptedException.h"
 #include "gaming/client/framework/LogMgr.h"
@@ -35,7 +36,9 @@ std::string LobbyFlashPanel::announcementText() const {
         if (found == all.end()) return;
         for (const std::string& item : found->second) {
             if (!text.empty()) text += "~";
-            text += item;
+            // The listing parts an announcement's five parts by "|"; a "~" in the site's words
+            // shows as its full-width form rather than start another announcement.
+            text += MovieField::freeText(item, "~");
         }
     };
     append(std::to_string(hub ? hub->getClassId() : 0));

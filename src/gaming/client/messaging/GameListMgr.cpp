@@ -171,7 +171,7 @@ GameListMgr::AnswerPtr GameListMgr::processGameListRequest(const ProcessorPtr& p
     auto answer =
         processor->sendMessageToGameListServer(id, code, parent ? parent->getSessionID() : 0, params, items);
     if (!answer) {
-        if (LogMgr::getShowMessages()) LogMgr::writeToLog("Server->Client - NO RESPONSE FROM GAMELIST\n");
+        if (LogMgr::getShowMessages()) LogMgr::writeToLog("Server->Client - NO RESPONSE FROM GAMELIST");
         return nullptr;
     }
     if (LogMgr::getShowMessages()) {
@@ -188,9 +188,9 @@ GameListMgr::AnswerPtr GameListMgr::processGameListRequest(const ProcessorPtr& p
                 if (i) text += '|';
                 text += fields[i];
             }
-            LogMgr::writeToLog("Server->Client - RESPONSE FROM GAMELIST : " + text + "|Compressed Data\n");
+            LogMgr::writeToLog("Server->Client - RESPONSE FROM GAMELIST : " + text + "|Compressed Data");
         } else {
-            LogMgr::writeToLog("Server->Client - RESPONSE FROM GAMELIST : " + bytesText(*answer) + "\n");
+            LogMgr::writeToLog("Server->Client - RESPONSE FROM GAMELIST : " + bytesText(*answer));
         }
     }
     return processGameListString(answer, singleText);

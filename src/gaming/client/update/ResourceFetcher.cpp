@@ -1,5 +1,6 @@
 #include "gaming/client/update/ResourceFetcher.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "gaming/client/utils/LzmaStreamDecoder.h"
@@ -21,7 +22,10 @@ void ResourceFetcher::fetch(const ResourceHttpClient& http, const std::string& u
         if (!out) throw std::runtime_error("Unable to write the downloaded file");
     };
     std::optional<LzmaStreamDecoder> decoder;
-    if (compressed) decoder.emplace(write, limits.lzmaMemoryLimit);
+    // The window no larger than the file the manifest declares can be.
+    if (compressed)
+        decoder.emplace(write, limits.lzmaMemoryLimit,
+                        static_cast<uint64_t>(std::max<int64_t>(limits.outputBytes, 0)));
     http.get(
         url,
         [&](std::span<const uint8_t> bytes) {

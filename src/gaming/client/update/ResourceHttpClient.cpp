@@ -10,6 +10,7 @@
 #include "gaming/client/framework/InterruptedException.h"
 #include "gaming/client/update/DownloadIoException.h"
 #include "gaming/client/update/UpdateUtils.h"
+#include "gaming/client/utils/StringUtils.h"
 
 namespace gaming::client {
 
@@ -46,6 +47,18 @@ bool acceptable(long code, bool exactly200) {
     return exactly200 ? code == 200 : (code >= 200 && code < 300);
 }
 
+bool isRedirect(long code) {
+    return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+}
+
+bool isHttps(const std::string& url) {
+    return url.size() >= 6 && StringUtils::startsWithIgnoreCase(url, "https:");
+}
+
+bool isHttp(const std::string& url) {
+    return isHttps(url) || (url.size() >= 5 && StringUtils::startsWithIgnoreCase(url, "http:"));
+}
+
 size_t onData(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
@@ -53,6 +66,8 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
     // first byte of its body goes anywhere.
     long code = 0;
     curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &code);
+    // A redirect's own page goes nowhere; where it leads is judged once it has been read.
+    if (isRedirect(code)) return n;
     if (!acceptable(code, t->exactly200)) {
         t->refusedCode = code;
         return 0;
@@ -111,13 +126,11 @@ void ResourceHttpClient::transfer(const std::string& url, const Post* post, cons
     t.stop = stop;
     t.headerCheck = &headerCheck;
 
-    const bool secure = url.rfind("https:", 0) == 0 || url.rfind("HTTPS:", 0) == 0;
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    // Redirects are followed here, hop by hop, so that each address is judged before anything
+    // goes to it.
+    const bool secure = isHttps(url);
     curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, options_.maxRedirects);
-    // Once secure, always secure.
-    curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
     curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, options_.lowSpeedBytes);
     curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, options_.lowSpeedTimeSec);
@@ -147,20 +160,51 @@ void ResourceHttpClient::transfer(const std::string& url, const Post* post, cons
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
-    CURLcode rc = curl_easy_perform(curl.get());
-    if (t.sinkError) std::rethrow_exception(t.sinkError);
-    if (t.stopped) throw InterruptedException();
-    long code = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &code);
-    if (t.refusedCode != 0 || (rc == CURLE_OK && !acceptable(code, exactly200))) {
-        long c = t.refusedCode != 0 ? t.refusedCode : code;
-        throw DownloadIoException("Error returned loading properties: " + std::to_string(c), c,
-                                  retryableCode(c));
-    }
-    if (rc != CURLE_OK) {
-        throw DownloadIoException(
-            std::string("Transfer of ") + url + " failed: " + curl_easy_strerror(rc), 0,
-            rc != CURLE_UNSUPPORTED_PROTOCOL && rc != CURLE_TOO_MANY_REDIRECTS && rc != CURLE_URL_MALFORMAT);
+    std::string address = url;
+    for (long hops = 0;; ++hops) {
+        curl_easy_setopt(curl.get(), CURLOPT_URL, address.c_str());
+        CURLcode rc = curl_easy_perform(curl.get());
+        if (t.sinkError) std::rethrow_exception(t.sinkError);
+        if (t.stopped) throw InterruptedException();
+        long code = 0;
+        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &code);
+        char* location = nullptr;
+        if (rc == CURLE_OK && isRedirect(code) &&
+            curl_easy_getinfo(curl.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+            const std::string next = location;
+            auto refuse = [&](const std::string& why) {
+                throw DownloadIoException("Redirect of " + address + " to " + next + " refused: " + why, code,
+                                          false);
+            };
+            if (hops >= options_.maxRedirects) refuse("more than " + std::to_string(hops) + " redirects");
+            if (!isHttp(next)) refuse("not an http or https address");
+            // Once secure, always secure.
+            if (secure && !isHttps(next)) refuse("it leads from https down to http");
+            if (options_.redirectRefusal) {
+                const std::string why = options_.redirectRefusal(next);
+                if (!why.empty()) refuse(why);
+            }
+            // A form answered with 301, 302 or 303 goes on as a plain GET, as a browser's would;
+            // 307 and 308 ask for the same request again.
+            if (post && code != 307 && code != 308) {
+                curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L);
+                curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, nullptr);
+                post = nullptr;
+            }
+            address = next;
+            continue;
+        }
+        if (t.refusedCode != 0 || (rc == CURLE_OK && !acceptable(code, exactly200))) {
+            long c = t.refusedCode != 0 ? t.refusedCode : code;
+            throw DownloadIoException("Error returned loading properties: " + std::to_string(c), c,
+                                      retryableCode(c));
+        }
+        if (rc != CURLE_OK) {
+            throw DownloadIoException(
+                std::string("Transfer of ") + address + " failed: " + curl_easy_strerror(rc), 0,
+                rc != CURLE_UNSUPPORTED_PROTOCOL && rc != CURLE_URL_MALFORMAT);
+        }
+        break;
     }
     // An empty body still has its headers looked at.
     if (!checkHeaders(&t)) std::rethrow_exception(t.sinkError);

@@ -351,7 +351,7 @@ void UpdateMgr::fetchToFile(const std::string& url, const std::string& progressN
     limits.wireBytes = ResourceFetcher::bound(size, options_.maxUndeclaredSize);
     limits.outputBytes = compressed ? outputLimit : limits.wireBytes;
     limits.lzmaMemoryLimit = options_.lzmaMemoryLimit;
-    for (int attempt = 1;; ++attempt) {
+    for (int64_t attempt = 1;; ++attempt) {
         status.startDownload(progressName, size);
         try {
             // Each attempt writes the file from its start; a failed one
@@ -369,7 +369,7 @@ void UpdateMgr::fetchToFile(const std::string& url, const std::string& progressN
             return;
         } catch (const DownloadIoException& e) {
             status.downloadFailed();
-            if (!e.isRetryable() || attempt >= options_.maxAttempts) throw;
+            if (!e.isRetryable() || (options_.maxAttempts && attempt >= *options_.maxAttempts)) throw;
             LogMgr::writeToLog(failureLog, e);
             ThreadInterrupt::sleep(options_.retryInterval);
         } catch (...) {

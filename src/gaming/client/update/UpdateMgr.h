@@ -57,10 +57,11 @@ public:
         // The installation root; the working directory when empty.
         std::filesystem::path installRoot;
         ResourceHttpClient::Options http;
-        // Network failures are tried again after this pause, at most
-        // maxAttempts times in all for one file.
+        // Network failures are tried again after this pause until the network returns (the
+        // player can still close the client meanwhile); with maxAttempts, at most that many
+        // times in all for one file.
         std::chrono::milliseconds retryInterval{5000};
-        int maxAttempts = 12;
+        std::optional<int> maxAttempts;
         uint64_t lzmaMemoryLimit = uint64_t{256} << 20;
         int64_t maxPatchedSize = PatchApplier::DEFAULT_MAX_NEW_SIZE;
         // The most bytes of a file whose manifest entry declares no size.

@@ -169,14 +169,10 @@ LzmaStreamDecoder::Sink writerTo(std::ostream& out) {
 }
 
 constexpr uint64_t UNKNOWN_SIZE = std::numeric_limits<uint64_t>::max();
-// The smallest window the decoder uses, whatever the header asks for.
-constexpr uint64_t MIN_WINDOW = 4096;
 
-// Judges a complete header against the output bound before the decoder sees
-// it, and narrows its window to what the bounded output can reach: no match of
-// a stream can look further back than the bytes it has produced, so the
-// decoded bytes stay the same while the memory follows the output.
-void boundHeader(std::span<uint8_t, LzmaStreamDecoder::HEADER_SIZE> header, uint64_t maxOutput) {
+// Judges a complete header's declared size against the output bound before the decoder sees it
+// (the decoder narrows its window to the bound itself).
+void boundHeader(std::span<const uint8_t, LzmaStreamDecoder::HEADER_SIZE> header, uint64_t maxOutput) {
     uint32_t dictionary = 0;
     for (int i = 0; i < 4; ++i) dictionary |= static_cast<uint32_t>(header[1 + i]) << (8 * i);
     uint64_t size = 0;
@@ -185,9 +181,6 @@ void boundHeader(std::span<uint8_t, LzmaStreamDecoder::HEADER_SIZE> header, uint
     if (header[0] >= 9 * 5 * 5 || dictionary >= 0x80000000u) return;
     if (size != UNKNOWN_SIZE && size > maxOutput)
         throw CompressionException("Decoded data exceeds its limit");
-    const uint64_t reach = std::max(size == UNKNOWN_SIZE ? maxOutput : size, MIN_WINDOW);
-    if (dictionary <= reach) return;
-    for (int i = 0; i < 4; ++i) header[1 + i] = static_cast<uint8_t>(reach >> (8 * i));
 }
 
 }  // namespace
@@ -203,7 +196,7 @@ void CompressionUtils::uncompressLzmaStream(std::istream& in, std::ostream& out,
             produced += n;
             write(data, n);
         },
-        LzmaStreamDecoder::NO_MEMORY_LIMIT);
+        LzmaStreamDecoder::NO_MEMORY_LIMIT, maxOutput);
     // The header is gathered here first, so that its claims are judged before
     // the decoder sets up its window for them.
     std::array<uint8_t, LzmaStreamDecoder::HEADER_SIZE> header{};

@@ -6,13 +6,26 @@
 
 namespace gaming::client {
 
-LzmaStreamDecoder::LzmaStreamDecoder(Sink sink, uint64_t memoryLimit) : sink_(std::move(sink)) {
+LzmaStreamDecoder::LzmaStreamDecoder(Sink sink, uint64_t memoryLimit, uint64_t maxOutput)
+    : sink_(std::move(sink)), maxOutput_(maxOutput) {
     if (lzma_alone_decoder(&strm_, memoryLimit) != LZMA_OK)
         throw CompressionException("Error in data stream");
 }
 
 LzmaStreamDecoder::~LzmaStreamDecoder() {
     lzma_end(&strm_);
+}
+
+void LzmaStreamDecoder::narrowWindow(std::span<uint8_t, HEADER_SIZE> header, uint64_t maxOutput) {
+    uint32_t dictionary = 0;
+    for (int i = 0; i < 4; ++i) dictionary |= static_cast<uint32_t>(header[1 + i]) << (8 * i);
+    uint64_t size = 0;
+    for (int i = 0; i < 8; ++i) size |= static_cast<uint64_t>(header[5 + i]) << (8 * i);
+    if (header[0] >= 9 * 5 * 5 || dictionary >= 0x80000000u) return;
+    const uint64_t unknown = std::numeric_limits<uint64_t>::max();
+    const uint64_t reach = std::max(size == unknown ? maxOutput : std::min(size, maxOutput), MIN_WINDOW);
+    if (dictionary <= reach) return;
+    for (int i = 0; i < 4; ++i) header[1 + i] = static_cast<uint8_t>(reach >> (8 * i));
 }
 
 lzma_ret LzmaStreamDecoder::pump(lzma_stream& strm, lzma_action action, const Sink& sink) {
@@ -72,6 +85,7 @@ void LzmaStreamDecoder::feed(std::span<const uint8_t> data) {
             }
         }
         if (headerReceived_ < HEADER_SIZE) return;
+        narrowWindow(header_, maxOutput_);
         code(header_, LZMA_RUN);
     }
     if (!finished_ && !data.empty()) code(data, LZMA_RUN);

@@ -30,7 +30,14 @@ public:
     static constexpr size_t HEADER_SIZE = 13;
     using Sink = std::function<void(const uint8_t*, size_t)>;
 
-    explicit LzmaStreamDecoder(Sink sink, uint64_t memoryLimit = DEFAULT_MEMORY_LIMIT);
+    static constexpr uint64_t NO_OUTPUT_BOUND = std::numeric_limits<uint64_t>::max();
+    // The smallest window the decoder uses, whatever the header asks for.
+    static constexpr uint64_t MIN_WINDOW = 4096;
+
+    // maxOutput: the most bytes the caller lets the stream decode to (it enforces that itself);
+    // the decoder's window follows it and the stream's declared size (narrowWindow).
+    explicit LzmaStreamDecoder(Sink sink, uint64_t memoryLimit = DEFAULT_MEMORY_LIMIT,
+                               uint64_t maxOutput = NO_OUTPUT_BOUND);
     ~LzmaStreamDecoder();
     LzmaStreamDecoder(const LzmaStreamDecoder&) = delete;
     LzmaStreamDecoder& operator=(const LzmaStreamDecoder&) = delete;
@@ -39,6 +46,15 @@ public:
     // The input has ended: the stream must be complete.
     void finish();
     bool isFinished() const { return finished_; }
+
+    // The memory the decoder holds now (its window above all), in bytes.
+    uint64_t memoryUsage() const { return lzma_memusage(&strm_); }
+
+    // Narrows the window a complete header asks for to what the stream can reach: no match can
+    // look further back than the bytes produced, which are at most the declared size, or
+    // maxOutput when the size is not declared. The decoded bytes stay the same; a tiny stream
+    // claiming a huge window costs no memory. Properties the decoder refuses are left as they are.
+    static void narrowWindow(std::span<uint8_t, HEADER_SIZE> header, uint64_t maxOutput);
 
     // Runs a set-up liblzma coder (this decoder's or the encoder tool's) over
     // the input it was given, handing everything that comes out to sink. With
@@ -51,6 +67,7 @@ private:
     void code(std::span<const uint8_t> input, lzma_action action);
 
     Sink sink_;
+    uint64_t maxOutput_;
     lzma_stream strm_ = LZMA_STREAM_INIT;
     // The header is held back until it is complete so that its fields are
     // judged in order, whatever pieces the input comes in.

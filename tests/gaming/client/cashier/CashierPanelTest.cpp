@@ -128,12 +128,20 @@ TEST_F(CashierPanel, AGameLineKeepsItsEntriesWhateverTheNamesHold) {
         const Strings told = texts();
         ASSERT_EQ(told.size(), 1u) << movieshape::printableProbe(name);
         EXPECT_EQ(movieshape::fault(movieshape::Game::CASHIER, told[0]), "");
-        EXPECT_EQ(told[0], "game state stateGameBalance +1|null|77|null|R");
+        // Only "|" and control characters part anything in the line: the others are the name's.
+        const bool parts = name.find('|') != std::string::npos || movieshape::hasControl(name);
+        const std::string shown = parts ? "null" : name;
+        EXPECT_EQ(told[0], "game state stateGameBalance +1|" + shown + "|77|" + shown + "|R")
+            << movieshape::printableProbe(name);
     }
-    texts();
-    panel->updateGameBalanceMsg(std::string("+1"), std::string("Cup - T1 <1/2> & Co"), std::string("5"),
-                                std::string("11.00"), false);
-    EXPECT_EQ(texts(), Strings{"game state stateGameBalance +1|Cup - T1 <1/2> & Co|5|11.00|P"});
+    // The names a site really gives its games.
+    for (const std::string name : {"Cup - T1 <1/2> & Co", "Sunday $1,000 Guaranteed, Week 3",
+                                   "50% Rebuy Turbo", "Table #3", "Joe's H\xC3\xB4tel"}) {
+        texts();
+        panel->updateGameBalanceMsg(std::string("+1"), name, std::string("5"), std::string("1,011.00"),
+                                    false);
+        EXPECT_EQ(texts(), Strings{"game state stateGameBalance +1|" + name + "|5|1,011.00|P"});
+    }
 }
 
 TEST_F(CashierPanel, RealMoneyIsAvailableOnlyForAnAmountAboveZero) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <future>
 #include <regex>
@@ -174,6 +175,32 @@ TEST_F(ReportFiles, AReportLeavesItsFileReadableByItsOwnerOnly) {
                   fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_NE(ExceptionFile::read(file).value_or("").find("a report"), std::string::npos);
     }
+}
+
+// A link planted under the crash or warning file's name is not followed: its target keeps its
+// bytes and its mode, appended to or replaced; a file of another kind takes no report either.
+TEST_F(ReportFiles, ALinkOrOtherFileUnderTheReportsNameIsLeftAlone) {
+    namespace fs = std::filesystem;
+    const std::string target = dir.file("target.txt");
+    const std::string kept = "thirty-three bytes of someone's data";  // not a multiple of a block
+    const fs::perms readable =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    for (bool append : {true, false}) {
+        SCOPED_TRACE(append ? "appended" : "replaced");
+        crashtest::spit(target, kept);
+        fs::permissions(target, readable);
+        const std::string link = dir.file(append ? "poker.jex" : "warn.jex");
+        fs::create_symlink(target, link);
+        ExceptionFile::writeReport(failure("a report"), link, append);
+        EXPECT_EQ(crashtest::slurp(target), kept);
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, readable);
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
+    const std::string pipe = dir.file("fifo.jex");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Returns at once: nothing waits for a reader that never comes.
+    ExceptionFile::writeReport(failure("a report"), pipe, true);
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 TEST_F(ReportFiles, MissingFileReadsAsNone) {

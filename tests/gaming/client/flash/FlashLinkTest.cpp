@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <QWidget>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <random>
 #include <thread>
@@ -283,6 +285,60 @@ TEST_F(FlashLinkTest, ConnectionWithoutAUsableIdIsClosedWithoutAnswer) {
         EXPECT_TRUE(link.received().empty());
     }
     EXPECT_EQ(panel->getFlashProcessor(), nullptr);
+    panel->shutdown();
+}
+
+// A local process of the same user opens thousands of connections and says nothing: the
+// connections waiting for their id stay few (each holds a thread), and a movie that then connects
+// and sends its id links as usual.
+TEST_F(FlashLinkTest, IdleConnectionsHoldFewThreadsAndAMovieStillLinks) {
+    startListener();
+    const size_t bound = FlashLinkLimits{}.maxWaitingForId;
+    // Both ends of every connection are in this process.
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    files.rlim_cur = std::min<rlim_t>(files.rlim_max, 8192);
+    ::setrlimit(RLIMIT_NOFILE, &files);
+    const size_t count = std::min<size_t>(3000, (files.rlim_cur - 200) / 2);
+    ASSERT_GT(count, bound * 10) << "too few descriptors for the test";
+    auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator{});
+    };
+    const auto before = threads();
+    std::vector<int> idle;
+    auto closeAll = [&] {
+        for (int fd : idle) ::close(fd);
+        idle.clear();
+    };
+    struct CloseAll {
+        std::function<void()> f;
+        ~CloseAll() { f(); }
+    } closer{closeAll};
+    long most = 0;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(hub.port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (size_t i = 0; i < count; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        idle.push_back(fd);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0) << "connection " << i;
+        if (i % 50 == 0) most = std::max<long>(most, threads() - before);
+    }
+    // Until the listener has taken every connection.
+    waitFor([] { return false; }, 1s);
+    most = std::max<long>(most, threads() - before);
+    // (A connection closed to make room takes a moment to end its thread.)
+    EXPECT_LE(most, 2 * static_cast<long>(bound) + 16) << "threads for " << count << " idle connections";
+
+    auto panel = std::make_shared<TestPanel>(&hub, 50, &window);
+    hub.add(panel);
+    MovieLink link;
+    ASSERT_TRUE(link.connect(hub.port));
+    link.send("50");
+    EXPECT_TRUE(waitFor([&] { return panel->getFlashProcessor() != nullptr; }, 10s));
     panel->shutdown();
 }
 

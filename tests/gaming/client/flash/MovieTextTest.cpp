@@ -61,9 +61,9 @@ TEST(MovieField, FreeTextKeepsItsWordsButNeitherMarksNorControlCharacters) {
 }
 
 TEST(MovieText, FieldsFollowTheHeadOneFromTheNextByAComma) {
-    EXPECT_EQ(MovieText("game state deal ").value(std::string("AH|KH")).own("").str(),
+    EXPECT_EQ(MovieText(MovieTexts::CASINO_FIELDS, "deal").value(std::string("AH|KH")).own("").str(),
               "game state deal AH|KH,");
-    EXPECT_EQ(MovieText("game state currentConstraints ")
+    EXPECT_EQ(MovieText(MovieTexts::CASINO_FIELDS, "currentConstraints")
                   .number(19)
                   .value(std::string("G1,EXTRA"))
                   .own("1.00")
@@ -71,10 +71,15 @@ TEST(MovieText, FieldsFollowTheHeadOneFromTheNextByAComma) {
                   .str(),
               "game state currentConstraints 19,null,1.00,false");
     // A text whose fields follow its name without a blank.
-    EXPECT_EQ(MovieText("game state currentJackpotBalance").own("").value(std::string("5.00"), "").str(),
+    EXPECT_EQ(MovieText(MovieTexts::BLACKJACK_FIELDS, "currentJackpotBalance", "")
+                  .own("")
+                  .value(std::string("5.00"), "")
+                  .str(),
               "game state currentJackpotBalance,5.00");
-    EXPECT_EQ(std::string(MovieText("game state currentInsurance ").own("0").flag(true, "TRUE", "FALSE")),
-              "game state currentInsurance 0,TRUE");
+    EXPECT_EQ(
+        std::string(
+            MovieText(MovieTexts::CASINO_FIELDS, "currentInsurance").own("0").flag(true, "TRUE", "FALSE")),
+        "game state currentInsurance 0,TRUE");
 }
 
 }  // namespace

@@ -11,11 +11,11 @@ gc_add_test(flash_panel_test
   MODULES ${GC_MOVIE_TEST_MODULES}
   QT_MAIN)
 
-# The movies' field rule alone.
+# The movies' field rule, and every text of the table of movie texts through the builder that
+# makes it (poker table, cashier, lobby, news, blackjack: the whole client library).
 gc_add_test(movie_text_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MovieTextTest.cpp
-          ${PROJECT_SOURCE_DIR}/src/gaming/client/flash/MovieText.cpp
-  MODULES framework display utils)
+          ${CMAKE_CURRENT_LIST_DIR}/MovieTextTableTest.cpp)
 
 add_executable(movie_peer ${CMAKE_CURRENT_LIST_DIR}/MoviePeerMain.cpp)
 set_target_properties(movie_peer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC OFF)

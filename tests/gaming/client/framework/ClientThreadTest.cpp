@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -159,11 +161,13 @@ TEST(ClientThread, WorkerReleasedByItsOwnerRunsToItsEnd) {
 // system thread the first one ran on, and workers that run at the same time never wait for one
 // another.
 TEST(ClientThread, ShortLivedWorkersReuseTheThreadsOfEndedOnes) {
+    // Each pass reports the system thread it ran on (its kernel id), so that only the workers'
+    // own threads are counted: a sanitizer or a library may start threads of its own meanwhile.
     auto runOnce = [](const std::string& name) {
-        std::thread::id ran;
+        pid_t ran = 0;
         std::string current;
         auto t = ClientThread::startNew(name, nullptr, [&] {
-            ran = std::this_thread::get_id();
+            ran = gettid();
             current = ClientThread::currentThread() ? ClientThread::currentThread()->getName() : "";
         });
         EXPECT_TRUE(t->join(10s));
@@ -173,17 +177,21 @@ TEST(ClientThread, ShortLivedWorkersReuseTheThreadsOfEndedOnes) {
     // The system threads of this process; earlier tests' idle spare threads may be among them, so
     // a pass may run on any of those, never on a new one.
     auto systemThreads = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                             std::filesystem::directory_iterator());
+        std::set<pid_t> ids;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+            ids.insert(static_cast<pid_t>(std::stol(task.path().filename().string())));
+        return ids;
     };
     runOnce("GameClient (refreshOnlineUserCount)");
     // The ended worker's thread is idle once its body has returned.
     for (int i = 0; i < 200 && ClientThread::idleSpareThreads() == 0; ++i) std::this_thread::sleep_for(10ms);
     ASSERT_GE(ClientThread::idleSpareThreads(), 1u);
     const auto before = systemThreads();
-    for (int pass = 0; pass < 3; ++pass)
-        EXPECT_NE(runOnce("RefreshTable (pokerHoldemNoLimitTable)"), std::this_thread::get_id());
-    EXPECT_LE(systemThreads(), before);
+    for (int pass = 0; pass < 3; ++pass) {
+        const pid_t ran = runOnce("RefreshTable (pokerHoldemNoLimitTable)");
+        EXPECT_NE(ran, gettid());
+        EXPECT_TRUE(before.contains(ran)) << "pass " << pass << " ran on a new system thread " << ran;
+    }
 
     // Three at once, each waiting for the others: none waits for a free thread.
     std::atomic<int> arrived{0}, sawAll{0};

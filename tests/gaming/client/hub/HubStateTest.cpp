@@ -103,6 +103,10 @@ TEST(HubState, LostConnectionEndsTheLoginAndIsAnnounced) {
     TempDir dir("signals");
     TestHub hub(dir.path);
     ClientEventMgr::init(&hub);
+    // The bus's thread ends with the test, before the hub it was started for.
+    struct EndBus {
+        ~EndBus() { ClientEventMgr::resetForTests(); }
+    } endBus;
     EventRecorder recorder;
     ClientEventMgr::getInstance()->addListener(&recorder);
 

@@ -17,6 +17,7 @@
 #include "gaming/client/update/UpdateMgr.h"
 #include "gaming/client/update/UpdateUtils.h"
 #include "support/NginxServer.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/UpdateTestFiles.h"
 
 using namespace gaming::client;
@@ -432,6 +433,60 @@ TEST_F(UpdateMgrTest, DownloadFailuresShowTheDownloadErrorBox) {
         for (int i = 0; i < 200 && requestsFor(c.path) < c.attempts; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(c.attempts, requestsFor(c.path));
+    }
+}
+
+// A file server that is away (every connection closed unanswered) for longer than a dozen
+// attempts: the download is tried again after each pause until the server is back, and then
+// completes with no error box; the pause is the client's 5 seconds shortened here. While the
+// server stays away the check goes on trying until the client closes.
+TEST_F(UpdateMgrTest, ADownloadWaitsForTheServerToComeBack) {
+    const std::string content = "the file after the outage";
+    const std::string checksum = md5(content);
+    for (bool comesBack : {true, false}) {
+        SCOPED_TRACE(comesBack ? "the server comes back" : "the client closes");
+        host = std::make_shared<RecordingHost>();
+        std::atomic<int> refused{0};
+        const int away = 30;
+        std::string manifestText;
+        ScriptedHttpServer files([&](const ScriptedHttpServer::Request& r) {
+            if (r.target == "/manifest.txt") return ScriptedHttpServer::Answer::respond(200, manifestText);
+            if (!comesBack || refused.load() < away) {
+                ++refused;
+                return ScriptedHttpServer::Answer::close();
+            }
+            return ScriptedHttpServer::Answer::respond(200, content);
+        });
+        Entry e;
+        e.url = files.url("/files/a.dat");
+        e.target = "a.dat";
+        e.checksum = checksum;
+        e.size = static_cast<int>(content.size());
+        manifestText = e.line() + "\n";
+        UpdateMgr::Options o = options();
+        o.maxAttempts.reset();
+        auto mgr =
+            std::make_shared<UpdateMgr>(files.url("/manifest.txt"), std::nullopt, nullptr, false, host, o);
+        mgr->start();
+        if (comesBack) {
+            ASSERT_TRUE(mgr->join(std::chrono::seconds(120)));
+            EXPECT_TRUE(host->called("restartRequired"));
+            EXPECT_EQ(content, updateReadFile(install / "_tmp_a.dat"));
+            EXPECT_EQ(refused.load(), away);
+        } else {
+            // Well past the dozen attempts of old; then the player closes the client.
+            for (int i = 0; i < 2400 && refused.load() < away; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_GE(refused.load(), away);
+            EXPECT_TRUE(mgr->isAlive()) << "the check gave up";
+            mgr->interrupt();
+            ASSERT_TRUE(mgr->join(std::chrono::seconds(60)));
+            EXPECT_FALSE(host->called("restartRequired"));
+        }
+        for (const auto& call : host->calls())
+            EXPECT_EQ(call.rfind("displayError", 0), std::string::npos) << call;
+        std::error_code ec;
+        fs::remove(install / "_tmp_a.dat", ec);
     }
 }
 

@@ -23,6 +23,7 @@ public:
     static constexpr const char* MOVE_SEPERATOR = "/";
     static constexpr const char* MOVE_LIST_SEPERATOR = ",";
     static constexpr const char* DICE_MOVE_KEY_SEPERATOR = "|";
+    static constexpr int MAX_DIE = 6;
 };
 
 }  // namespace gaming::client

@@ -91,7 +91,8 @@ protected:
     bool sendsNextAfterEveryText() const override { return false; }  // acknowledged texts only
     // The balance travels the other way: the panel tells the cashier its game's balance.
     bool usesWallet() const override { return false; }  // follows no wallet
-    std::string walletBalanceCommand() const override { return "game state stateUpdateWallet "; }
+    std::string_view walletBalanceCommand() const override { return "stateUpdateWallet"; }
+    const MovieTextShape& fieldsText() const override { return MovieTexts::BACKGAMMON_FIELDS; }
 
 private:
     // What the shared steps read of the game: its type and money.

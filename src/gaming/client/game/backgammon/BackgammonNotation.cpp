@@ -26,6 +26,11 @@ std::optional<int> number(std::string_view text, int low, int high) {
     return value;
 }
 
+// One die's face, written as the single digit the movie reads.
+bool isDieFace(std::string_view face) {
+    return face.size() == 1 && number(face, 1, C::MAX_DIE);
+}
+
 std::optional<int> serverPoint(std::string_view point) {
     return number(point, 1, C::MAX_POINTS);
 }
@@ -50,7 +55,7 @@ std::optional<std::string> translateMove(std::string_view move, PointFn point) {
 // A point of the board is one entry of the movie's "|" list, and value2 and value3 follow it
 // inside the same field.
 bool fitsInField(std::string_view value) {
-    return MovieField::fits(value, MovieField::Place::ENTRY);
+    return MovieField::fits(value, MovieField::Place::ENTRY, MovieTexts::BACKGAMMON_FIELDS.separators);
 }
 
 void refuse(std::string_view what, std::string_view text) {
@@ -61,7 +66,8 @@ void refuse(std::string_view what, std::string_view text) {
 }  // namespace
 
 std::string BackgammonNotation::field(const std::optional<std::string>& value) {
-    return MovieField::field(value);
+    return MovieField::field(value, "null", MovieField::Place::FIELD,
+                             MovieTexts::BACKGAMMON_FIELDS.separators);
 }
 
 std::string BackgammonNotation::lastField(std::string_view value) {
@@ -189,6 +195,16 @@ std::optional<std::string> BackgammonNotation::getTableStatusMsg(const Argument&
 
 // ---- dice ----
 
+std::optional<std::string> BackgammonNotation::getDice(const std::optional<std::string>& dice) {
+    if (dice) {
+        auto each = StringUtils::splitAllViews(*dice, C::DICE_MOVE_KEY_SEPERATOR[0]);
+        // The movie draws as many dice as the text names: a roll is two, whatever they show.
+        if (each.size() == 2 && isDieFace(each[0]) && isDieFace(each[1])) return dice;
+    }
+    refuse("roll", dice ? std::string_view(*dice) : std::string_view("none"));
+    return std::nullopt;
+}
+
 std::vector<std::string> BackgammonNotation::getOpeningRollMsgs(const Argument& dieValues) {
     std::vector<std::string> out;
     const std::string colour = getColourForPosition(dieValues.getValue1());
@@ -197,18 +213,19 @@ std::vector<std::string> BackgammonNotation::getOpeningRollMsgs(const Argument& 
         for (std::string_view entry : StringUtils::splitAllViews(*doubles, C::MOVE_LIST_SEPERATOR[0])) {
             auto parts = StringUtils::splitAllViews(entry, C::DICE_MOVE_KEY_SEPERATOR[0]);
             const std::string_view die = parts[0];
-            if (die.empty()) {
+            if (!isDieFace(die)) {
                 refuse("automatic double", entry);
                 continue;
             }
-            const std::string d = field(std::string(die));
+            const std::string d(die);
             if (parts.size() == 3)
                 out.push_back("game state double u," + field(std::string(parts[1])) + "," +
                               field(std::string(parts[2])));
             out.push_back("game state firstDieValues " + colour + "," + d + "|" + d + ",1500");
         }
     }
-    out.push_back("game state firstDieValues " + colour + "," + field(dieValues.getValue2()) + ",0");
+    if (auto dice = getDice(dieValues.getValue2()))
+        out.push_back("game state firstDieValues " + colour + "," + *dice + ",0");
     return out;
 }
 

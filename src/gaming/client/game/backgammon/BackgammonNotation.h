@@ -75,10 +75,14 @@ public:
     static std::optional<std::string> getTableStatusMsg(const Argument& tableStatus);
 
     // --- Dice.
+    // The dice of a roll as the movie shows them: two faces of 1 to 6 between "|" ("6|6" for
+    // doubles). None (logged) for any other number of dice or a face that is no die's.
+    static std::optional<std::string> getDice(const std::optional<std::string>& dice);
     // The texts of an opening roll (DIE_VALUES at the start of a game): for
     // each automatic double of value4 ("d|a|b" entries between ","), the cube
     // at its new value, still centred, and the double rolled; then the opening
-    // dice. An automatic double without its die is left out (logged).
+    // dice. An automatic double without a die's face is left out, and so are opening dice that are
+    // no roll (both logged).
     static std::vector<std::string> getOpeningRollMsgs(const Argument& dieValues);
 
     // --- The player's turn.

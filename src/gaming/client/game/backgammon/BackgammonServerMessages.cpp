@@ -74,6 +74,14 @@ std::string currentPlayerMsg(const Argument& cp) {
            orNull(cp.getValue3());
 }
 
+// "dieValues" for a roll whose dice are a roll's; false (logged by the notation) otherwise.
+bool dieValuesMsg(Steps& out, const Argument& dv) {
+    auto dice = BN::getDice(dv.getValue2());
+    if (!dice) return false;
+    text(out, "game state dieValues " + colour(dv.getValue1()) + "," + *dice + "," + orNull(dv.getValue3()));
+    return true;
+}
+
 void tableStatus(Steps& out, const Argument& board) {
     if (auto t = BN::getTableStatusMsg(board)) text(out, *t);
 }
@@ -298,9 +306,8 @@ Steps BackgammonServerMessages::processJoinGame(const Message& m, BackgammonTabl
         if (m.getFunctionName() == F::UPDATE_PLAYER) text(out, "game state gameStart");
         text(out, currentPlayerMsg(*cp));
         if (const Argument* dv = m.findArgument(N::DIE_VALUES)) {
-            text(out, "game state dieValues " + colour(dv->getValue1()) + "," + orNull(dv->getValue2()) +
-                          "," + orNull(dv->getValue3()));
-            if (isTurnOf(state, cp->getValue1())) moveStep(out, m);
+            // Moves for dice the movie was not shown cannot be played: a refused roll offers none.
+            if (dieValuesMsg(out, *dv) && isTurnOf(state, cp->getValue1())) moveStep(out, m);
         } else {
             rollForm(out, state, *cp);
         }
@@ -381,9 +388,7 @@ Steps BackgammonServerMessages::processRoll(const Message& m, const BackgammonTa
         malformed(m, "DIE_VALUES");
         return out;
     }
-    text(out, "game state dieValues " + colour(dv->getValue1()) + "," + orNull(dv->getValue2()) + "," +
-                  orNull(dv->getValue3()));
-    if (isTurnOf(state, dv->getValue1())) moveStep(out, m);
+    if (dieValuesMsg(out, *dv) && isTurnOf(state, dv->getValue1())) moveStep(out, m);
     return out;
 }
 

@@ -71,6 +71,7 @@ protected:
     bool processGameAction(const std::string& title, const std::optional<std::string>& param) override;
     void queueFirstTexts() override;
     void startAfterMovieLoaded(const std::shared_ptr<Message>& first) override;
+    const MovieTextShape& fieldsText() const override { return MovieTexts::BLACKJACK_FIELDS; }
     bool processOtherMovieText(const std::string& text) override;
     bool processOtherServerMessage(const std::shared_ptr<Message>& message) override;
     void processSuccessResponseFromServer(const std::shared_ptr<Message>& message) override;

@@ -33,13 +33,15 @@ std::string codeText(std::optional<C> c) {
 // Cards as the movie reads them: lower case, one card from the next by "|". A value whose own "|"
 // or "#" would add a card or a list is refused and left empty.
 std::string cards(const Text& t) {
-    return StringUtils::replaceEach(StringUtils::toLower(MovieField::field(t, "", MovieField::Place::LIST)),
-                                    ',', '|');
+    return StringUtils::replaceEach(
+        StringUtils::toLower(
+            MovieField::field(t, "", MovieField::Place::LIST, MovieTexts::BLACKJACK_FIELDS.separators)),
+        ',', '|');
 }
 
 // A server value as one field, empty when it has none or would add a field.
 std::string plain(const Text& t) {
-    return MovieField::field(t, "");
+    return MovieField::field(t, "", MovieField::Place::FIELD, MovieTexts::BLACKJACK_FIELDS.separators);
 }
 
 std::optional<int32_t> handNumber(const Argument& hand) {
@@ -53,15 +55,16 @@ std::optional<int32_t> handNumber(const Argument& hand) {
 // Commands
 
 Text BlackjackRound::getCurrentPlayerBalanceMsg() const {
-    const Text balance = MovieField::fit(gameBalance);
+    const Text balance =
+        MovieField::fit(gameBalance, MovieField::Place::FIELD, MovieTexts::BLACKJACK_FIELDS.separators);
     if (empty(balance)) return std::nullopt;
-    return MovieText("game state currentPlayerBalance ").value(balance).str();
+    return MovieText(MovieTexts::BLACKJACK_FIELDS, "currentPlayerBalance").value(balance).str();
 }
 
 Text BlackjackRound::getGameCurrentConstraintsMsg() const {
     if (gameTypeId == -1 && !gameId && !minimumBet && !maximumBet && !minChipValue && !gameTableRules)
         return std::nullopt;
-    MovieText s("game state currentConstraints ");
+    MovieText s(MovieTexts::BLACKJACK_FIELDS, "currentConstraints");
     s.own(gameTypeId != -1 ? std::to_string(gameTypeId) : std::string());
     s.value(gameId, "-1");
     // Each limit has its field only when the server gave it; one that would add a field keeps its
@@ -75,7 +78,7 @@ Text BlackjackRound::getGameCurrentConstraintsMsg() const {
 Text BlackjackRound::getCurrentJackpotMsg() const {
     if (!jackpotCurrentBetAmount && !jackpotRules) return std::nullopt;
     // No blank after the name: each present value follows a ",".
-    MovieText s("game state currentJackpot");
+    MovieText s(MovieTexts::BLACKJACK_FIELDS, "currentJackpot", "");
     s.own("");
     if (jackpotCurrentBetAmount) s.value(jackpotCurrentBetAmount, "");
     // The jackpot's rules, like the table's, are the rest of the text.
@@ -85,7 +88,10 @@ Text BlackjackRound::getCurrentJackpotMsg() const {
 
 Text BlackjackRound::getCurrentJackpotBalanceMsg() const {
     if (!jackpotBalance) return std::nullopt;
-    return MovieText("game state currentJackpotBalance").own("").value(jackpotBalance, "").str();
+    return MovieText(MovieTexts::BLACKJACK_FIELDS, "currentJackpotBalance", "")
+        .own("")
+        .value(jackpotBalance, "")
+        .str();
 }
 
 Text BlackjackRound::getCurrentStateMsg() const {
@@ -94,7 +100,7 @@ Text BlackjackRound::getCurrentStateMsg() const {
 }
 
 std::string BlackjackRound::getGameIdMsg() const {
-    return MovieText("game state gameId ").value(gameId, "");
+    return MovieText(MovieTexts::BLACKJACK_FIELDS, "gameId").value(gameId, "");
 }
 
 Text BlackjackRound::getDealerHandMsg(bool firstCardOnly) const {
@@ -105,18 +111,20 @@ Text BlackjackRound::getDealerHandMsg(bool firstCardOnly) const {
         const std::string first = all.substr(0, all.find(','));
         Text total = dealerHand->getValue2();
         if (list && list->find(',') != std::string::npos) total = list->substr(0, list->find(','));
-        return MovieText("game state dealerHand ")
+        return MovieText(MovieTexts::BLACKJACK_FIELDS, "dealerHand")
             .value(StringUtils::toLower(first), "", MovieField::Place::ENTRY)
             .value(total, "")
             .own("")
             .own("")
             .str();
     }
-    return MovieText("game state dealerHand ")
+    return MovieText(MovieTexts::BLACKJACK_FIELDS, "dealerHand")
         .own(cards(dealerHand->getValue1()))
         .value(dealerHand->getValue2(), "")
         .own(codeText(dealerHand->getCode3()))
-        .own(StringUtils::replaceEach(MovieField::field(list, "", MovieField::Place::LIST), ',', '|'))
+        .own(StringUtils::replaceEach(
+            MovieField::field(list, "", MovieField::Place::LIST, MovieTexts::BLACKJACK_FIELDS.separators),
+            ',', '|'))
         .str();
 }
 
@@ -132,7 +140,7 @@ std::vector<std::string> BlackjackRound::getHandDescriptionMsg() const {
     });
     std::vector<std::string> out;
     for (const Argument* h : ordered) {
-        out.push_back(MovieText("game state handDescription ")
+        out.push_back(MovieText(MovieTexts::BLACKJACK_FIELDS, "handDescription")
                           .own(plain(h->getValue1()))
                           .own(cards(h->getValue2()))
                           .own(plain(h->getValue3()))
@@ -159,32 +167,34 @@ Text BlackjackRound::getCurrentPlayerActionsMsg() {
         }
     }
     if (empty(playerActions) || !currentHand) return std::nullopt;
-    return MovieText("game state currentPlayerActions ")
+    // The server's actions list runs to the end of the text, in the form the server gives it.
+    return MovieText(MovieTexts::BLACKJACK_ACTIONS)
         .value(currentHand, "")
-        .value(playerActions, "")
+        .value(playerActions, "", MovieField::Place::REST)
         .str();
 }
 
 std::vector<std::string> BlackjackRound::getPlayerWinningsMsg() const {
     std::vector<std::string> out;
     for (const Argument& w : winnings)
-        out.push_back(
-            MovieText("game state currentPlayerWinnings ").value(w.getValue1(), "").value(w.getValue2(), ""));
+        out.push_back(MovieText(MovieTexts::BLACKJACK_FIELDS, "currentPlayerWinnings")
+                          .value(w.getValue1(), "")
+                          .value(w.getValue2(), ""));
     return out;
 }
 
 std::string BlackjackRound::getNetWinningsMsg(const std::string& net) {
-    return MovieText("game state currentPlayerWinnings ").own("-1").value(net, "");
+    return MovieText(MovieTexts::BLACKJACK_FIELDS, "currentPlayerWinnings").own("-1").value(net, "");
 }
 
 Text BlackjackRound::getInsuranceWinningsMsg() const {
     if (empty(insuranceWinnings) || currentStateCode != C::END_OF_GAME) return std::nullopt;
-    return MovieText("game state insuranceWinnings ").value(insuranceWinnings, "").str();
+    return MovieText(MovieTexts::BLACKJACK_FIELDS, "insuranceWinnings").value(insuranceWinnings, "").str();
 }
 
 std::string BlackjackRound::getCurrentInsuranceMsg() const {
     const bool blackjack = dealerHand && dealerHand->getCode3() == C::BLACKJACK;
-    return MovieText("game state currentInsurance ")
+    return MovieText(MovieTexts::BLACKJACK_FIELDS, "currentInsurance")
         .value(empty(insurance) ? Text("0") : insurance, "0")
         .flag(blackjack, "TRUE", "FALSE");
 }

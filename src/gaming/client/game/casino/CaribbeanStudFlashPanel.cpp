@@ -23,7 +23,7 @@ std::string amountField(const std::optional<Decimal>& amount) {
 // Cards as the movie reads them, from a server value whose "|" or "#" would add a card or a list:
 // such a value is refused (null in the text).
 std::optional<std::string> movieCards(const std::optional<std::string>& value) {
-    return T::cards(MovieField::fit(value, MovieField::Place::LIST));
+    return T::cards(MovieField::fit(value, MovieField::Place::LIST, MovieTexts::CASINO_FIELDS.separators));
 }
 
 }  // namespace
@@ -103,20 +103,20 @@ void CaribbeanStudFlashPanel::updateGameAttributesFromServerMsg(const Message& m
 
 void CaribbeanStudFlashPanel::queuePaytables() {
     // Each paytable is its text's one argument, with its own rows and groups (and "%" signs).
-    queue(
-        MovieText("game state gamePaytable ").value(data.getGamePaytable(), "null", MovieField::Place::REST));
-    queue(MovieText("game state jackpotPaytable ")
+    queue(MovieText(MovieTexts::CASINO_FIELDS, "gamePaytable")
+              .value(data.getGamePaytable(), "null", MovieField::Place::REST));
+    queue(MovieText(MovieTexts::CASINO_FIELDS, "jackpotPaytable")
               .value(data.getJackpotPaytable(), "null", MovieField::Place::REST));
 }
 
 void CaribbeanStudFlashPanel::queueAnteDetails() {
-    queue(MovieText("game state playerAnteDetails ")
+    queue(MovieText(MovieTexts::CASINO_FIELDS, "playerAnteDetails")
               .own(amountField(data.getAnteAmount()))
               .flag(data.isPlacedJackpotBet()));
 }
 
 void CaribbeanStudFlashPanel::queueDeal() {
-    queue(MovieText("game state deal ")
+    queue(MovieText(MovieTexts::CASINO_FIELDS, "deal")
               .value(movieCards(data.getPlayerHand()))
               .value(data.getPlayerHandDescription())
               .value(movieCards(data.getDealerFaceCard()))
@@ -125,7 +125,7 @@ void CaribbeanStudFlashPanel::queueDeal() {
 
 void CaribbeanStudFlashPanel::queueBet() {
     if (!data.getPlayerWinnings() || !data.getJackpotWinnings()) return;
-    queue(MovieText("game state bet ")
+    queue(MovieText(MovieTexts::CASINO_FIELDS, "bet")
               .value(movieCards(data.getDealerHand()))
               .value(data.getDealerHandDescription())
               .flag(data.isDealerHandQualified())
@@ -135,7 +135,7 @@ void CaribbeanStudFlashPanel::queueBet() {
 
 void CaribbeanStudFlashPanel::queueFold() {
     if (!data.getJackpotWinnings()) return;
-    queue(MovieText("game state fold ")
+    queue(MovieText(MovieTexts::CASINO_FIELDS, "fold")
               .value(movieCards(data.getDealerHand()))
               .value(data.getDealerHandDescription())
               .flag(data.isDealerHandQualified())

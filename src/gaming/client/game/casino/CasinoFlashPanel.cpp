@@ -92,7 +92,7 @@ std::optional<Decimal> CasinoFlashPanel::serverAmount(const Argument& argument) 
 }
 
 std::string CasinoFlashPanel::field(const std::optional<std::string>& text, MovieField::Place place) {
-    return MovieField::field(text, "null", place);
+    return MovieField::field(text, "null", place, MovieTexts::CASINO_FIELDS.separators);
 }
 
 bool CasinoFlashPanel::isAcknowledgement(const std::string& text) {
@@ -213,7 +213,7 @@ void CasinoFlashPanel::queueBalance() {
 }
 
 void CasinoFlashPanel::queueGameId() {
-    if (gameData().getGameId()) queue(MovieText("game state gameId ").value(gameData().getGameId()));
+    if (gameData().getGameId()) queue(MovieText(fieldsText(), "gameId").value(gameData().getGameId()));
 }
 
 void CasinoFlashPanel::queueState() {
@@ -224,7 +224,7 @@ void CasinoFlashPanel::queueState() {
 void CasinoFlashPanel::queueTableConstraints(const CasinoTableGameData& record,
                                              const std::vector<std::optional<Decimal>>& gameLimits) {
     if (!record.getMinBet() || !record.getMaxBet() || !record.getMinChipValue()) return;
-    MovieText text("game state currentConstraints ");
+    MovieText text(fieldsText(), "currentConstraints");
     text.number(getGameTypeId())
         .value(record.getGameId())
         .own(record.getMinBet()->toString())
@@ -238,7 +238,9 @@ void CasinoFlashPanel::queueTableConstraints(const CasinoTableGameData& record,
 }
 
 void CasinoFlashPanel::queueClosingTexts() {
-    queue(MovieText("game state currentPlayerActions ").value(gameData().getPlayerActions()));
+    // The server's actions list is the text's one argument, in the form the server gives it.
+    queue(MovieText(MovieTexts::CASINO_ACTIONS)
+              .value(gameData().getPlayerActions(), "null", MovieField::Place::REST));
     queueState();
 }
 
@@ -299,7 +301,7 @@ bool CasinoFlashPanel::processSharedAction(const std::string& title) {
 void CasinoFlashPanel::walletUpdated(const std::string& balance) {
     if (gameShutdown) return;
     // The cashier's own amount text, one field.
-    queue(MovieText(walletBalanceCommand()).value(balance, ""));
+    queue(MovieText(fieldsText(), walletBalanceCommand()).value(balance, ""));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -475,7 +477,7 @@ void CasinoFlashPanel::queueFirstTexts() {
     if (!property) return;
     // The site's help address is the text's one argument: a "%" of its escapes may stay.
     if (auto help = parent->getClientProperty(std::string(*property)))
-        queue(MovieText("game state url help ").value(help, "", MovieField::Place::REST));
+        queue(MovieText(fieldsText(), "url help").value(help, "", MovieField::Place::REST));
 }
 
 void CasinoFlashPanel::startAfterMovieLoaded(const std::shared_ptr<Message>& first) {

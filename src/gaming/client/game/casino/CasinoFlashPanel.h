@@ -124,10 +124,10 @@ public:
     // An amount from the server's first value: two fraction digits, cut; none without a value
     // or for a value that is no number.
     static std::optional<Decimal> serverAmount(const Argument& argument);
-    // A server value as a field of a movie text, by the movies' one field rule (MovieField): the
-    // word null when it has no value, and also (logged) when it holds a separator of its place, a
-    // "%" or a control character, so that no value from the server can add a field, an entry or a
-    // command of its own.
+    // A server value as a field of a casino game's text (MovieTexts::CASINO_FIELDS), by the movies'
+    // one field rule (MovieField): the word null when it has no value, and also (logged) when it
+    // holds a separator of its place, a "%" or a control character, so that no value from the
+    // server can add a field, an entry or a command of its own.
     static std::string field(const std::optional<std::string>& text,
                              MovieField::Place place = MovieField::Place::FIELD);
     static std::string flag(bool value) { return value ? "true" : "false"; }
@@ -186,7 +186,9 @@ protected:
     virtual bool sendsNextAfterEveryText() const { return true; }
     // Whether the panel follows the cashier's wallet, and the command that tells the movie.
     virtual bool usesWallet() const { return true; }
-    virtual std::string walletBalanceCommand() const { return "game state stateWalletBalance "; }
+    virtual std::string_view walletBalanceCommand() const { return "stateWalletBalance"; }
+    // The row of the table of movie texts that the game's "," commands take their places from.
+    virtual const MovieTextShape& fieldsText() const { return MovieTexts::CASINO_FIELDS; }
     // A successful answer (recordLock held): before the movie runs it starts it; afterwards it
     // notes the buy-in and hands the answer to the game.
     virtual void processSuccessResponseFromServer(const std::shared_ptr<Message>& message);

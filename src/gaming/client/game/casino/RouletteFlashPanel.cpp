@@ -30,8 +30,9 @@ static_assert(std::size(BET_TYPES) == 19);
 std::string betList(const std::vector<std::string>& bets) {
     std::vector<std::string> out;
     for (const auto& bet : bets)
-        out.push_back(
-            StringUtils::replaceEach(MovieField::field(bet, "", MovieField::Place::LIST), ',', '#'));
+        out.push_back(StringUtils::replaceEach(
+            MovieField::field(bet, "", MovieField::Place::LIST, MovieTexts::CASINO_FIELDS.separators), ',',
+            '#'));
     return T::join(out, "|");
 }
 
@@ -128,7 +129,7 @@ void RouletteFlashPanel::updateGameAttributesFromServerMsg(const Message& messag
 
 std::optional<std::string> RouletteFlashPanel::spinResultText(std::string_view command) const {
     if (!data.getPlayerWinnings()) return std::nullopt;
-    return MovieText("game state " + std::string(command) + " ")
+    return MovieText(MovieTexts::CASINO_FIELDS, command)
         .value(data.getSpinResult())
         .own(data.getPlayerWinnings()->toString())
         .own(betList(data.getWinningBets()))
@@ -163,7 +164,7 @@ void RouletteFlashPanel::processGameSuccess(const Message& message) {
             // The last spin goes to the movie under the command name prevSpinResult, with the
             // same fields: only the name changes, never a server value that spells it.
             if (auto text = spinResultText("prevSpinResult")) queue(*text);
-            queue(MovieText("game state spinHistory ")
+            queue(MovieText(MovieTexts::CASINO_FIELDS, "spinHistory")
                       .value(data.getSpinHistory(), "null", MovieField::Place::REST));
             queueGameId();
         }

@@ -63,7 +63,8 @@ void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& mess
                 data.setMaxCoins(intOrFallback(a, data.getMaxCoins()));
                 break;
             case N::HAND:
-                data.setDealtCards(T::cards(MovieField::fit(a.getValue1(), MovieField::Place::LIST)));
+                data.setDealtCards(T::cards(MovieField::fit(a.getValue1(), MovieField::Place::LIST,
+                                                            MovieTexts::CASINO_FIELDS.separators)));
                 break;
             case N::REDEALT_HAND: {
                 if (!redealtCleared) {
@@ -73,12 +74,15 @@ void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& mess
                 const std::string source = a.getValue2().value_or("");
                 // A result the client cannot read keeps the hand with an empty description.
                 const std::string description =
-                    MovieField::fit(T::describeResult(source), MovieField::Place::ENTRY).value_or("");
+                    MovieField::fit(T::describeResult(source), MovieField::Place::ENTRY,
+                                    MovieTexts::CASINO_FIELDS.separators)
+                        .value_or("");
                 const int32_t key = T::resultKey(source).value_or(0);
                 // An entry of the "#" list: a hand that would add an entry is written empty.
-                data.addRedealtHand(
-                    T::cards(MovieField::fit(a.getValue1(), MovieField::Place::LIST)).value_or(""),
-                    description, a.getCode3() == C::WINNING_HAND, key);
+                data.addRedealtHand(T::cards(MovieField::fit(a.getValue1(), MovieField::Place::LIST,
+                                                             MovieTexts::CASINO_FIELDS.separators))
+                                        .value_or(""),
+                                    description, a.getCode3() == C::WINNING_HAND, key);
                 break;
             }
             case N::ACTIONS:
@@ -104,8 +108,8 @@ void VideoPokerFlashPanel::updateGameAttributesFromServerMsg(const Message& mess
                 data.setCurrentBetNumCoins(intOrFallback(a, data.getCurrentBetNumCoins()));
                 break;
             case N::DOUBLE_UP_REDEALT_HAND:
-                data.setDoubleUpRedealtHand(
-                    T::cards(MovieField::fit(a.getValue1(), MovieField::Place::LIST)));
+                data.setDoubleUpRedealtHand(T::cards(MovieField::fit(a.getValue1(), MovieField::Place::LIST,
+                                                                     MovieTexts::CASINO_FIELDS.separators)));
                 break;
             default:
                 break;
@@ -120,7 +124,7 @@ void VideoPokerFlashPanel::queueConstraints() {
     std::vector<std::string> coins;
     for (const Decimal& coin : data.getCoinValues()) coins.push_back(coin.toString());
     const std::string first = data.getCoinValues().empty() ? std::string("0.00") : coins.front();
-    queue(MovieText("game state currentConstraints ")
+    queue(MovieText(MovieTexts::CASINO_FIELDS, "currentConstraints")
               .number(getGameTypeId())
               .value(data.getGameId())
               .own(T::join(coins, "|"))
@@ -132,8 +136,8 @@ void VideoPokerFlashPanel::queueConstraints() {
 }
 
 void VideoPokerFlashPanel::queuePaytable() {
-    queue(
-        MovieText("game state gamePaytable ").value(data.getGamePaytable(), "null", MovieField::Place::REST));
+    queue(MovieText(MovieTexts::CASINO_FIELDS, "gamePaytable")
+              .value(data.getGamePaytable(), "null", MovieField::Place::REST));
 }
 
 // Amounts the server has not given have no form in the movie's texts: the text waits for them.
@@ -146,7 +150,7 @@ void VideoPokerFlashPanel::queueCurrentBet() {
 
 void VideoPokerFlashPanel::queueDeal() {
     // The text always ends with "," and nothing after it.
-    queue(MovieText("game state deal ").value(data.getDealtCards()).own(""));
+    queue(MovieText(MovieTexts::CASINO_FIELDS, "deal").value(data.getDealtCards()).own(""));
 }
 
 void VideoPokerFlashPanel::queueRedeal() {
@@ -163,11 +167,11 @@ void VideoPokerFlashPanel::queueWinningResultTypes() {
 }
 
 void VideoPokerFlashPanel::queueDoubleUpDealerCard() {
-    queue(MovieText("game state doubleUpDealerCard ").value(data.getDoubleUpDealerCard()));
+    queue(MovieText(MovieTexts::CASINO_FIELDS, "doubleUpDealerCard").value(data.getDoubleUpDealerCard()));
 }
 
 void VideoPokerFlashPanel::queueDoubleUpRedealtHand() {
-    queue(MovieText("game state doubleUpRedealtHand ")
+    queue(MovieText(MovieTexts::CASINO_FIELDS, "doubleUpRedealtHand")
               .value(data.getDoubleUpRedealtHand())
               .value(data.getDoubleUpPlayerCard()));
 }

@@ -20,6 +20,10 @@ namespace {
 
 using F = PokerCommandFormat;
 
+// The rows of the table of movie texts that the table's commands take their places from.
+constexpr const MovieTextShape& FIELDS = MovieTexts::TABLE_FIELDS;
+constexpr const MovieTextShape& FREE_TEXT = MovieTexts::TABLE_FREE_TEXT;
+
 F::Text view(const std::optional<std::string>& text) {
     return text ? F::Text(*text) : std::nullopt;
 }
@@ -128,13 +132,13 @@ std::string PokerCardMessages::getCardsDealtMsg(Text roundText, Text boardCards)
     return F::gameState("cardsDealt", {})
         .append(F::wrappedOr(roundText, "null"))
         .append("|")
-        .append(F::asSentList(boardCards).value_or(std::string_view()));
+        .append(F::asSentList(FREE_TEXT, boardCards).value_or(std::string_view()));
 }
 
 std::string PokerCardMessages::getGameDealMsg(const PokerTableState& state, Text seats) {
     const GameType* game = state.currentGameType();
     return F::gameState("stateGameDeal",
-                        {F::orEmpty(seats), F::oneOrEmpty(game && game->isShowCardBacksOnDeal())});
+                        {F::orEmpty(FIELDS, seats), F::oneOrEmpty(game && game->isShowCardBacksOnDeal())});
 }
 
 std::string PokerCardMessages::getDealOpponentCardsMsg(Text cards) {
@@ -143,22 +147,22 @@ std::string PokerCardMessages::getDealOpponentCardsMsg(Text cards) {
 }
 
 std::string PokerCardMessages::getNumDrawingRoundsMsg(Text rounds) {
-    return F::gameState("numDrawingRounds", {F::orDefault(rounds, "0")});
+    return F::gameState("numDrawingRounds", {F::orDefault(FIELDS, rounds, "0")});
 }
 
 std::string PokerCardMessages::getCommunityHandMsg(Text boardCards, Text codedHand, int k) {
     const std::string count = std::to_string(countItems(boardCards, FlashConstants::MSG_FIELD_DELIMITER));
-    const std::optional<std::string> cards = F::cardList(boardCards);
+    const std::optional<std::string> cards = F::cardList(FREE_TEXT, boardCards);
     const std::optional<std::string> hand = buildHandDescription(codedHand);
-    return F::gameState("stateCommunityHand",
-                        {count, F::orEmpty(view(cards)), F::wrappedOr(view(hand), ""), std::to_string(k)});
+    return F::gameState("stateCommunityHand", {count, F::orEmpty(FREE_TEXT, view(cards)),
+                                               F::wrappedOr(view(hand), ""), std::to_string(k)});
 }
 
 std::string PokerCardMessages::getHandDescriptionMsg(Text cards, Text codedHand, bool flag1, bool flag2) {
-    const std::optional<std::string> list = F::cardList(cards);
+    const std::optional<std::string> list = F::cardList(FREE_TEXT, cards);
     const std::optional<std::string> hand = buildHandDescription(codedHand);
-    return F::gameState("stateHandDescription", {F::orEmpty(view(list)), F::oneZero(flag1), F::oneZero(flag2),
-                                                 F::wrappedOr(view(hand), "null")});
+    return F::gameState("stateHandDescription", {F::orEmpty(FREE_TEXT, view(list)), F::oneZero(flag1),
+                                                 F::oneZero(flag2), F::wrappedOr(view(hand), "null")});
 }
 
 std::string PokerCardMessages::getGamePlayerShowCardsMsg(Text seat, Text cards) {
@@ -166,32 +170,35 @@ std::string PokerCardMessages::getGamePlayerShowCardsMsg(Text seat, Text cards) 
 }
 
 std::string PokerCardMessages::getGamePlayerShowCardsMsg(Text seat, Text cards, int n) {
-    const std::optional<std::string> list = F::cardList(cards);
+    const std::optional<std::string> list = F::cardList(FIELDS, cards);
     return F::gameState("stateGamePlayerShowCards",
-                        {F::orNull(seat), F::orEmpty(view(list)), std::to_string(n)});
+                        {F::orNull(FIELDS, seat), F::orEmpty(FIELDS, view(list)), std::to_string(n)});
 }
 
 std::string PokerCardMessages::getPlayerMucksMsg(Text seat) {
-    return F::gameState("statePlayerMucks", {F::orNull(seat)});
+    return F::gameState("statePlayerMucks", {F::orNull(FIELDS, seat)});
 }
 
 std::string PokerCardMessages::getGamePlayerDrawsMsg(Text seat, Text count, Text cards, Text codedHand,
                                                      bool flag1, bool flag2) {
-    const std::optional<std::string> list = F::cardList(cards);
+    const std::optional<std::string> list = F::cardList(FREE_TEXT, cards);
     // Cards that do not fit their field are left out as missing ones are.
-    if (!list) return F::gameState("stateGamePlayerDraws", {F::orNull(seat), F::orNull(count), "", "", ""});
+    if (!list)
+        return F::gameState("stateGamePlayerDraws",
+                            {F::orNull(FREE_TEXT, seat), F::orNull(FREE_TEXT, count), "", "", ""});
     const std::optional<std::string> hand = buildHandDescription(codedHand);
-    return F::gameState("stateGamePlayerDraws", {F::orNull(seat), F::orNull(count), *list, F::oneZero(flag1),
-                                                 F::oneZero(flag2), F::wrappedOr(view(hand), "null")});
+    return F::gameState("stateGamePlayerDraws",
+                        {F::orNull(FREE_TEXT, seat), F::orNull(FREE_TEXT, count), *list, F::oneZero(flag1),
+                         F::oneZero(flag2), F::wrappedOr(view(hand), "null")});
 }
 
 std::string PokerCardMessages::getGamePlayerRabbitMsg(Text seat, Text huntedCards, Text boardCards,
                                                       Text codedHand) {
-    const std::optional<std::string> hunted = F::cardList(huntedCards);
-    const std::optional<std::string> board = F::cardList(boardCards);
+    const std::optional<std::string> hunted = F::cardList(FREE_TEXT, huntedCards);
+    const std::optional<std::string> board = F::cardList(FREE_TEXT, boardCards);
     const std::optional<std::string> hand = buildHandDescription(codedHand);
-    return F::gameState("stateRabbit", {F::orNull(seat), F::orEmpty(view(hunted)), F::orEmpty(view(board)),
-                                        F::wrappedOr(view(hand), "")});
+    return F::gameState("stateRabbit", {F::orNull(FREE_TEXT, seat), F::orEmpty(FREE_TEXT, view(hunted)),
+                                        F::orEmpty(FREE_TEXT, view(board)), F::wrappedOr(view(hand), "")});
 }
 
 std::string PokerCardMessages::getGamePlayersWinMsg(Text value1, Text seats, Text balances, Text value4,
@@ -209,17 +216,18 @@ std::string PokerCardMessages::getGamePlayersWinMsg(Text value1, Text seats, Tex
             hands.append(hand ? std::string_view(*hand) : std::string_view("null"));
             first = false;
         }
-        cardText = F::cardList(cards);
+        cardText = F::cardList(FREE_TEXT, cards);
     }
     const std::string count = std::to_string(countItems(seats, FlashConstants::MSG_LIST_SEPERATOR));
     return F::gameState(
         "stateGamePlayersWin",
-        {F::orNull(value1), count, F::orNull(seats), F::orNull(balances), F::orNull(value4),
-         F::wrapped(hands), F::orEmpty(view(cardText)), F::oneZero(returned), F::orEmpty(potLetter)});
+        {F::orNull(FREE_TEXT, value1), count, F::orNull(FREE_TEXT, seats), F::orNull(FREE_TEXT, balances),
+         F::orNull(FREE_TEXT, value4), F::wrapped(hands), F::orEmpty(FREE_TEXT, view(cardText)),
+         F::oneZero(returned), F::orEmpty(FREE_TEXT, potLetter)});
 }
 
 std::string PokerCardMessages::getGamePlayerShowWinPercentMsg(Text a, Text b) {
-    return F::gameState("stateGamePlayerShowWinPercent", {F::orNull(a), F::orNull(b)});
+    return F::gameState("stateGamePlayerShowWinPercent", {F::orNull(FIELDS, a), F::orNull(FIELDS, b)});
 }
 
 std::string PokerCardMessages::getHighCardMsg(const std::vector<Argument>& cards) {
@@ -227,7 +235,8 @@ std::string PokerCardMessages::getHighCardMsg(const std::vector<Argument>& cards
     bool first = true;
     for (const Argument& card : cards) {
         if (!first) text.append(FlashConstants::MSG_FIELD_DELIMITER);
-        F::appendFields(text, {F::orNull(view(card.getValue1())), F::orNull(view(card.getValue2()))});
+        F::appendFields(
+            text, {F::orNull(FIELDS, view(card.getValue1())), F::orNull(FIELDS, view(card.getValue2()))});
         first = false;
     }
     return text;

@@ -9,35 +9,34 @@ namespace {
 
 using Place = MovieField::Place;
 
-std::string_view fitOr(PokerCommandFormat::Text value, Place place, std::string_view fallback) {
-    const PokerCommandFormat::Text fitted = MovieField::fitView(value, place);
+std::string_view fitOr(const MovieTextShape& in, PokerCommandFormat::Text value, Place place,
+                       std::string_view fallback) {
+    const PokerCommandFormat::Text fitted = MovieField::fitView(value, place, in.separators);
     return fitted ? *fitted : fallback;
 }
 
 }  // namespace
 
-std::string_view PokerCommandFormat::orDefault(Text value, std::string_view fallback) {
-    return fitOr(value, Place::FIELD, fallback);
+std::string_view PokerCommandFormat::orDefault(const MovieTextShape& in, Text value,
+                                               std::string_view fallback) {
+    return fitOr(in, value, Place::FIELD, fallback);
 }
 
-std::string_view PokerCommandFormat::wordOrNull(Text value) {
-    return fitOr(value, Place::WORD, "null");
+std::string_view PokerCommandFormat::wordOrNull(const MovieTextShape& in, Text value) {
+    return fitOr(in, value, Place::WORD, "null");
 }
 
-std::string_view PokerCommandFormat::wordOrEmpty(Text value) {
-    return fitOr(value, Place::WORD, {});
+std::string_view PokerCommandFormat::wordOrEmpty(const MovieTextShape& in, Text value) {
+    return fitOr(in, value, Place::WORD, {});
 }
 
-std::string_view PokerCommandFormat::entryOrEmpty(Text value) {
-    return fitOr(value, Place::ENTRY, {});
-}
-
-PokerCommandFormat::Text PokerCommandFormat::asSentList(Text list) {
-    return MovieField::fitView(list, Place::LIST);
+PokerCommandFormat::Text PokerCommandFormat::asSentList(const MovieTextShape& in, Text list) {
+    return MovieField::fitView(list, Place::LIST, in.separators);
 }
 
 std::string_view PokerCommandFormat::restOrEmpty(Text value) {
-    return fitOr(value, Place::REST, {});
+    const Text fitted = MovieField::fitView(value, Place::REST);
+    return fitted ? *fitted : std::string_view();
 }
 
 std::string PokerCommandFormat::wrapped(std::string_view text) {
@@ -78,14 +77,14 @@ std::string PokerCommandFormat::replaceEvery(std::string_view text, std::string_
     return out;
 }
 
-std::optional<std::string> PokerCommandFormat::cardList(Text cards) {
-    const Text fitted = asSentList(cards);
+std::optional<std::string> PokerCommandFormat::cardList(const MovieTextShape& in, Text cards) {
+    const Text fitted = asSentList(in, cards);
     if (!fitted) return std::nullopt;
     return replaceEvery(*fitted, FlashConstants::MSG_FIELD_DELIMITER, FlashConstants::MSG_LIST_SEPERATOR);
 }
 
-std::string PokerCommandFormat::encodeFileName(Text given) {
-    const Text path = MovieField::fitView(given, Place::FIELD);
+std::string PokerCommandFormat::encodeFileName(const MovieTextShape& in, Text given) {
+    const Text path = MovieField::fitView(given, Place::FIELD, in.separators);
     if (!path) return {};
     std::string out;
     out.reserve(path->size());
@@ -105,14 +104,20 @@ std::string PokerCommandFormat::encodeFileName(Text given) {
     return out;
 }
 
-std::string PokerCommandFormat::freeText(Text given) {
-    const Text text = MovieField::fitView(given, Place::FIELD);
+std::string PokerCommandFormat::freeText(const MovieTextShape& in, Text given) {
+    const Text text = MovieField::fitView(given, Place::FIELD, in.separators);
     return text ? replaceEvery(*text, " ", FlashConstants::MSG_SPACE_DELIMITER) : std::string();
 }
 
-std::string PokerCommandFormat::tagText(Text given) {
-    const Text text = MovieField::fitView(given, Place::ENTRY);
-    return text ? replaceEvery(*text, " ", "_") : std::string();
+std::string PokerCommandFormat::tagText(Text given, const MovieTextShape& text) {
+    if (!given) return {};
+    const std::string tag = replaceEvery(*given, " ", "_");
+    return std::string(in(text, tag, Place::ENTRY));
+}
+
+std::string_view PokerCommandFormat::in(const MovieTextShape& text, Text value, Place place,
+                                        std::string_view fallback) {
+    return fitOr(text, value, place, fallback);
 }
 
 }  // namespace gaming::client

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "gaming/client/flash/MovieText.h"
+
 namespace gaming::client {
 
 // The value rules of the table movie's commands. Every field has one fixed
@@ -35,24 +37,29 @@ public:
     // The fields joined by ",", appended to the text.
     static std::string& appendFields(std::string& text, std::initializer_list<std::string_view> fields);
 
+    // Each value goes in at its place of its own text, a row of the table of movie texts
+    // (MovieTexts): it is refused only for a character that separates something in that text and
+    // would end its place there, and then written as the place's missing value.
+
     // One field between ",": the value, or "null" when it is missing or does
-    // not fit (a "," or "%" or a control character; a "|" list the server
-    // gives whole stays).
-    static std::string_view orNull(Text value) { return orDefault(value, "null"); }
+    // not fit (a "," of its text, or a control character; a "|" list the
+    // server gives whole stays).
+    static std::string_view orNull(const MovieTextShape& in, Text value) {
+        return orDefault(in, value, "null");
+    }
     // As orNull, nothing in place of "null".
-    static std::string_view orEmpty(Text value) { return orDefault(value, {}); }
+    static std::string_view orEmpty(const MovieTextShape& in, Text value) { return orDefault(in, value, {}); }
     // As orNull, the given default in place of "null".
-    static std::string_view orDefault(Text value, std::string_view fallback);
+    static std::string_view orDefault(const MovieTextShape& in, Text value, std::string_view fallback);
     // One argument of a text whose arguments are separated by blanks: as
     // orNull / orEmpty, and a blank does not fit either.
-    static std::string_view wordOrNull(Text value);
-    static std::string_view wordOrEmpty(Text value);
-    // One entry of a "|" list inside a field: also "|" and "#" do not fit.
-    static std::string_view entryOrEmpty(Text value);
+    static std::string_view wordOrNull(const MovieTextShape& in, Text value);
+    static std::string_view wordOrEmpty(const MovieTextShape& in, Text value);
     // A list the server sends with "," between its items, kept as sent as
-    // the last thing of a text: "|", "#", "%" and control characters do not
-    // fit (missing when they are there).
-    static Text asSentList(Text list);
+    // the last thing of a text: the separators of the text's lists ("|",
+    // "#"), its "%" and control characters do not fit (missing when they are
+    // there).
+    static Text asSentList(const MovieTextShape& in, Text list);
     // The whole argument of a text, which may hold "," and "|" as the server
     // wrote them: only control characters do not fit.
     static std::string_view restOrEmpty(Text value);
@@ -74,21 +81,28 @@ public:
 
     // A card list as the server sends it ("As,Kd") with the list separator in
     // place of every comma ("As|Kd"), so that it stays one field. A missing
-    // list stays missing, and so does one that already holds a "|", "#", "%"
-    // or control character (it would add entries).
-    static std::optional<std::string> cardList(Text cards);
+    // list stays missing, and so does one that already holds a separator of
+    // the text's lists or a control character (it would add entries).
+    static std::optional<std::string> cardList(const MovieTextShape& in, Text cards);
 
     // A file path that holds no blank and no separator: "\" and "/" become
-    // "'", a blank becomes "^". A missing path, or one holding a "," "%" or
-    // control character, gives nothing.
-    static std::string encodeFileName(Text path);
+    // "'", a blank becomes "^". A missing path, or one holding a "," of its
+    // text or a control character, gives nothing.
+    static std::string encodeFileName(const MovieTextShape& in, Text path);
 
     // The text of a player, one field: blanks become "#". A text holding a
-    // "," "%" or control character gives nothing.
-    static std::string freeText(Text text);
-    // The text of a tag, also one entry of the tag list: blanks become "_".
-    // A text holding a "," "|" "#" "%" or control character gives nothing.
-    static std::string tagText(Text text);
+    // "," of its text (or its "%") or a control character gives nothing.
+    static std::string freeText(const MovieTextShape& in, Text text);
+    // The text of a tag in the given text: blanks become "_", and a text
+    // holding a character that parts the entries of that text (or a control
+    // character) gives nothing. "Reg #2" stays everywhere; "Fish, loose" stays
+    // where only blanks part the text.
+    static std::string tagText(Text tag, const MovieTextShape& text);
+    // A value at its place of a text of the table (MovieTexts): the value,
+    // or `fallback` when it is missing or holds a separator of that text
+    // which would end its place.
+    static std::string_view in(const MovieTextShape& text, Text value, MovieField::Place place,
+                               std::string_view fallback = {});
 };
 
 }  // namespace gaming::client

@@ -24,7 +24,6 @@
 #include "gaming/client/framework/ClientThread.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/Timer.h"
-#include "gaming/client/game/GameMessageUtils.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/game/GameStatusType.h"
 #include "gaming/client/game/GameType.h"
@@ -43,7 +42,6 @@
 #include "gaming/client/lobby/contact/UpdateIgnoreUserData.h"
 #include "gaming/client/lobby/contact/UpdatePlayerNoteData.h"
 #include "gaming/client/lobby/contact/UpdateSelfAccoladeData.h"
-#include "gaming/client/lobby/joining/JoiningWindow.h"
 #include "gaming/client/lobby/mygames/LobbyGameActions.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
@@ -305,17 +303,20 @@ void PokerFlashPanel::startOnUiThread(const std::shared_ptr<Message>& message, b
         sendGetAccoladesMsg();
         const std::string nick = client ? client->getNickName().value_or("") : std::string();
         // Blanks separate this text's arguments: a name holding one would add an argument.
-        queue("game state nickname " + std::string(PokerCommandFormat::wordOrNull(nick)) + " " +
-              std::string(PokerCommandFormat::wordOrNull(viewType)));
+        queue("game state nickname " +
+              std::string(PokerCommandFormat::wordOrNull(MovieTexts::TABLE_WORDS, nick)) + " " +
+              std::string(PokerCommandFormat::wordOrNull(MovieTexts::TABLE_WORDS, viewType)));
         if (lobbyOptions) {
             mute(lobbyOptions->getGameMute());
             queue("system state adjustVolume " + std::to_string(lobbyOptions->getGameVolume()));
         }
         queue("game state token " + parent->getToken());
         if (auto icons = parent->getClientProperty("url.poker.playerIcons"))
-            queue("game state url PlayerIcons " + std::string(PokerCommandFormat::wordOrEmpty(*icons)));
+            queue("game state url PlayerIcons " +
+                  std::string(PokerCommandFormat::wordOrEmpty(MovieTexts::TABLE_WORDS, *icons)));
         if (auto avatars = parent->getClientProperty("url.poker.avatars"))
-            queue("game state url Avatar " + std::string(PokerCommandFormat::wordOrEmpty(*avatars)));
+            queue("game state url Avatar " +
+                  std::string(PokerCommandFormat::wordOrEmpty(MovieTexts::TABLE_WORDS, *avatars)));
         if (auto bar = ExtensionBarMgr::getInstance()) {
             if (silentStart) {
                 bar->registerBackgroundExtension(*this);
@@ -342,6 +343,13 @@ void PokerFlashPanel::onMovieStarted(const std::shared_ptr<Message>& message) {
     initStarted = true;
     initDone_ = true;
     intake(message);
+    if (!snapshotAskedBeforeStart || gameShutdown) return;
+    // What was dropped before the start is in the snapshot asked for then: the table waits for
+    // it, holding what comes meanwhile, as after a lost message.
+    snapshotAskedBeforeStart = false;
+    waitingForUpdatePlayer = true;
+    heldTimeout = -1;
+    if (auto snapshot = std::move(snapshotBeforeStart)) processMessage(snapshot);
 }
 
 void PokerFlashPanel::sendStateInit(const Message& m, bool repeat) {
@@ -370,11 +378,11 @@ void PokerFlashPanel::sendStateInit(const Message& m, bool repeat) {
     if (auto cashier = client ? client->getCashierFlashPanel() : nullptr) {
         const bool real = realMoney;
         const std::string balance = real ? cashier->getRealWalletBalance() : cashier->getPlayWalletBalance();
-        queue("game state stateUpdateWallet " + std::string(PokerCommandFormat::wordOrNull(balance)));
+        queue("game state stateUpdateWallet " +
+              std::string(PokerCommandFormat::wordOrNull(MovieTexts::TABLE_WORDS, balance)));
         cashier->addWalletUpdateListener(asWalletListener(), real);
     }
-    if (auto tournament = val(arg(m, N::TOURNAMENT_NAME), 1))
-        queue("system state tournamentName " + movieText(*tournament));
+    if (auto tournament = val(arg(m, N::TOURNAMENT_NAME), 1)) queue(TO::getTournamentNameMsg(*tournament));
     bool finalTable = false;
     if (arg(m, N::LAST_TABLE)) {
         lastTable = true;
@@ -440,6 +448,17 @@ void PokerFlashPanel::holdMessage(const std::shared_ptr<Message>& message) {
     heldMessages.push_back(message);
 }
 
+void PokerFlashPanel::holdBeforeStart(const std::shared_ptr<Message>& m) {
+    if (heldMessages.size() < MAX_HELD_MESSAGES) return holdMessage(m);
+    if (snapshotAskedBeforeStart) return;
+    // The table cannot be replayed in full any more: it is asked for at once, rather than once
+    // the movie has started and a gap has been waited out.
+    logHeldMessageInfo("TOO MANY MESSAGES BEFORE THE START, ASKING FOR THE TABLE");
+    parent->sendUpdatePlayer(instanceID, getServerId(), true, std::nullopt);
+    updatePlayerExpectedTime = now() + UPDATE_PLAYER_RESEND_MS;
+    snapshotAskedBeforeStart = true;
+}
+
 void PokerFlashPanel::requestSnapshot(bool tellPlayer) {
     if (tellPlayer) {
         LogMgr::displayMessageWithTimeout(nullptr, nullptr, getGameName().value_or(""), std::nullopt,
@@ -466,34 +485,6 @@ void PokerFlashPanel::armHeldTimer() {
         }));
 }
 
-void PokerFlashPanel::expectJoinAnswer() {
-    std::weak_ptr<FlashPanel> weak = weak_from_this();
-    try {
-        joinTimer = Timer::getInstance().scheduleTimer(
-            JoiningWindow::JOINING_TIMEOUT_MS, ClientRunnable::make("PokerFlashPanel joinAnswer", [weak] {
-                auto self = std::static_pointer_cast<PokerFlashPanel>(weak.lock());
-                if (!self) return;
-                self->execute(std::make_shared<PokerTask>(self, "PokerFlashPanel joinUnanswered",
-                                                          [](PokerFlashPanel& p) { p.onJoinUnanswered(); }));
-            }));
-    } catch (const std::exception& e) {
-        // The shared timer is gone once the lobby has been disposed: the client is closing.
-        LogMgr::writeToLog(e);
-    }
-}
-
-void PokerFlashPanel::onJoinUnanswered() {
-    if (answered || initDone_ || gameShutdown || isDisposed()) return;
-    LogMgr::writeToLog("No answer to the join of table " + std::to_string(instanceID));
-    // Nothing will ever show this table: it is closed rather than left filed and counted among
-    // the open games, and the player is told, as for a refused join.
-    ClientEventMgr::createNewEvent(ClientEventType::FLASHPANEL_DISPOSE,
-                                   std::static_pointer_cast<FlashPanel>(shared_from_this()), 0);
-    parent->displayError(getWindow(), "00141", "", GameMessageUtils::formatJoinGameResponse(std::nullopt),
-                         nullptr);
-    if (client) client->clearJoining();
-}
-
 void PokerFlashPanel::onHeldTimeout(int64_t generation) {
     if (generation != heldGeneration || gameShutdown || heldTimeout < 0 || waitingForUpdatePlayer) return;
     if (heldMessages.empty()) {
@@ -506,7 +497,6 @@ void PokerFlashPanel::onHeldTimeout(int64_t generation) {
 
 void PokerFlashPanel::intake(const std::shared_ptr<Message>& m) {
     if (!m || gameShutdown) return;
-    answered = true;
     const auto f = m->getFunctionName();
     if (f == F::MOVE_GAME_NOTIFY) return handleMoveGameNotify(m);
     if (f == F::MOVE_GAME_SUCCESS) return handleMoveGameSuccess(m);
@@ -514,9 +504,16 @@ void PokerFlashPanel::intake(const std::shared_ptr<Message>& m) {
         return processGameShutdown(*m, getGameName().value_or(getName()), this, isTournament(), true);
 
     if (!initDone_) {
+        if (f == F::UPDATE_PLAYER && snapshotAskedBeforeStart && initStarted) {
+            // The snapshot asked for at a drop, while the movie starts from an earlier message:
+            // it is applied once the movie is linked.
+            snapshotBeforeStart = m;
+            return;
+        }
+        // A table started from the snapshot it asked for has nothing more to wait for.
+        if (f == F::UPDATE_PLAYER) snapshotAskedBeforeStart = false;
         if (f == F::UPDATE_PLAYER || f == F::JOIN_GAME) return apply(m, true);
-        if (heldMessages.size() < MAX_HELD_MESSAGES) holdMessage(m);
-        return;
+        return holdBeforeStart(m);
     }
     const int64_t number = m->getRequestTime();
     if (f == F::UPDATE_PLAYER && playerDisconnected) {
@@ -786,18 +783,10 @@ void PokerFlashPanel::processAdminUpdate(const Message& m) {
 void PokerFlashPanel::processAccolades(const Message& m) {
     const Function* fn = m.getFunction();
     if (!fn) return;
-    std::string text = "game state statePlayerAccolades ";
-    bool found = false;
-    const auto& args = fn->getArgument();
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i].getName() != N::ACCOLADE) continue;
-        found = true;
-        // Entries of a "#" list of "|" pairs: a value that would add a pair or a half is null.
-        text += MovieField::field(args[i].getValue1(), "null", MovieField::Place::ENTRY) + "|" +
-                MovieField::field(args[i].getValue2(), "null", MovieField::Place::ENTRY);
-        if (i + 1 < args.size()) text += "#";
-    }
-    if (found) queue(text);
+    std::vector<std::pair<TM::Text, TM::Text>> accolades;
+    for (const Argument& a : fn->getArgument())
+        if (a.getName() == N::ACCOLADE) accolades.emplace_back(v(a.getValue1()), v(a.getValue2()));
+    if (!accolades.empty()) queue(TM::getPlayerAccoladesMsg(accolades));
 }
 
 void PokerFlashPanel::checkPendingDeposit(const Message& m) {
@@ -834,7 +823,8 @@ void PokerFlashPanel::leaveWallet() {
 
 void PokerFlashPanel::walletUpdated(const std::string& balance) {
     if (gameShutdown) return;
-    queue("game state stateUpdateWallet " + std::string(PokerCommandFormat::wordOrNull(balance)));
+    queue("game state stateUpdateWallet " +
+          std::string(PokerCommandFormat::wordOrNull(MovieTexts::TABLE_WORDS, balance)));
 }
 
 void PokerFlashPanel::updateCashierBalance(const Text& seat, const Text& balance) {
@@ -953,9 +943,10 @@ void PokerFlashPanel::autoPostReminder(const std::string& text) {
 void PokerFlashPanel::updateTagOptions(const std::vector<std::shared_ptr<TagOptionsData>>& list) {
     for (const auto& tag : list) {
         if (!tag) continue;
-        std::string text = tag->getTagText().value_or("null");
-        std::replace(text.begin(), text.end(), ' ', '_');
-        queue(SM::getTagChangedMsg(tag->getTagId(), tag->getTagIndex(), View(movieText(text))));
+        // The text goes in as the player wrote it ("Reg #2", "50% loose"): the builder turns its
+        // blanks into "_" and refuses only what would part the text.
+        const std::string text = tag->getTagText().value_or("null");
+        queue(SM::getTagChangedMsg(tag->getTagId(), tag->getTagIndex(), View(text)));
     }
 }
 
@@ -1542,13 +1533,15 @@ void PokerFlashPanel::handleEvent(const ClientEvent& event) {
         case ClientEventType::REMOVE_TAGGED_PLAYER:
             if (auto* data = event.dataAs<TaggedPlayerEventData>())
                 queue("system state statePlayerTag " +
-                      std::string(PokerCommandFormat::wordOrNull(data->nickname)) + " none");
+                      std::string(PokerCommandFormat::wordOrNull(MovieTexts::TABLE_WORDS, data->nickname)) +
+                      " none");
             return;
         case ClientEventType::CHANGE_TAGGED_PLAYER:
             if (auto* data = event.dataAs<TaggedPlayerEventData>())
                 queue("system state statePlayerTag " +
-                      std::string(PokerCommandFormat::wordOrNull(data->nickname)) + " tag" +
-                      std::string(PokerCommandFormat::wordOrNull(data->tagId)));
+                      std::string(PokerCommandFormat::wordOrNull(MovieTexts::TABLE_WORDS, data->nickname)) +
+                      " tag" +
+                      std::string(PokerCommandFormat::wordOrNull(MovieTexts::TABLE_WORDS, data->tagId)));
             return;
         case ClientEventType::NOTES_UPDATE:
             if (auto* data = event.dataAs<UpdatePlayerNoteData>())

@@ -106,11 +106,6 @@ public:
     void processActionFromMovie(const std::string& text);
     // Fires when a gap has been open for the whole wait with no message after it.
     void onHeldTimeout(int64_t generation);
-    // The join just sent must be answered within the joining notice's time; a table that hears
-    // nothing by then tells the player it could not be joined and closes (any thread).
-    void expectJoinAnswer();
-    // The time for the answer to the join has run out (worker).
-    void onJoinUnanswered();
     void processConnectionCheck();
 
     // --- Wallet and the cashier's line of the table.
@@ -187,6 +182,8 @@ private:
     void processHeldMessages();
     void holdMessage(const std::shared_ptr<Message>& message);
     void requestSnapshot(bool tellPlayer);
+    // Before the start: a message that finds the held list full.
+    void holdBeforeStart(const std::shared_ptr<Message>& message);
     void armHeldTimer();
     void logHeldMessageInfo(const std::string& text) const;
     void processGameResponse(const Message& message);
@@ -315,9 +312,6 @@ private:
     int64_t heldTimeoutMs = HELD_TIMEOUT_MS;
     std::atomic<int64_t> heldGeneration{0};
     std::shared_ptr<ScheduledTask> heldTimer;
-    // A message for the table has arrived since it was opened.
-    std::atomic<bool> answered{false};
-    std::shared_ptr<ScheduledTask> joinTimer;
     std::deque<std::shared_ptr<Message>> heldMessages;
     Text stakesDesc = std::string();
     Text waitingListPosition;
@@ -341,6 +335,10 @@ private:
     std::atomic<bool> testingConnectionCheck{false};
     bool playerJoinedAsReserve = false;
     bool waitingForUpdatePlayer = false;
+    // Messages were dropped before the movie started and the table has been asked for; its answer
+    // if it came while the movie was starting (worker).
+    bool snapshotAskedBeforeStart = false;
+    std::shared_ptr<Message> snapshotBeforeStart;
     bool stateInitSent = false;
     std::atomic<bool> playerDisconnected{false};
     std::atomic<bool> leaveSent{false};

@@ -21,6 +21,11 @@ namespace {
 
 using F = PokerCommandFormat;
 
+// The rows of the table of movie texts that the table's commands take their places from.
+constexpr const MovieTextShape& FIELDS = MovieTexts::TABLE_FIELDS;
+constexpr const MovieTextShape& FREE_TEXT = MovieTexts::TABLE_FREE_TEXT;
+constexpr const MovieTextShape& WORDS = MovieTexts::TABLE_WORDS;
+
 std::string joinFields(std::string text, std::initializer_list<std::string_view> fields) {
     return std::move(F::appendFields(text, fields));
 }
@@ -74,25 +79,25 @@ std::string PokerSetupMessages::getInitMsg(PokerTableState& state, const InitRec
         r.stakesDesc ? GameStakesType::textFromKey(*r.stakesDesc) : std::nullopt;
     const std::string numCards = std::to_string(current.getNumCards());
     return F::gameState("stateInit", {F::wrappedOr(view(r.gameName), "null"),
-                                      F::orNull(view(r.smallBlind)),
-                                      F::orNull(view(r.minBet)),
-                                      F::orNull(view(r.maxBet)),
-                                      F::orNull(view(r.minBuyIn)),
-                                      F::orNull(view(r.maxBuyIn)),
-                                      F::orNull(view(r.limitType)),
+                                      F::orNull(FREE_TEXT, view(r.smallBlind)),
+                                      F::orNull(FREE_TEXT, view(r.minBet)),
+                                      F::orNull(FREE_TEXT, view(r.maxBet)),
+                                      F::orNull(FREE_TEXT, view(r.minBuyIn)),
+                                      F::orNull(FREE_TEXT, view(r.maxBuyIn)),
+                                      F::orNull(FREE_TEXT, view(r.limitType)),
                                       F::wrappedOr(view(stakes), "null"),
-                                      F::orNull(view(r.passwordProtected)),
-                                      F::orNull(view(r.maxPlayers)),
+                                      F::orNull(FREE_TEXT, view(r.passwordProtected)),
+                                      F::orNull(FREE_TEXT, view(r.maxPlayers)),
                                       numCards,
                                       F::oneOrEmpty(r.realMoney),
                                       F::oneOrEmpty(r.tournament),
                                       F::oneOrEmpty(r.tournamentAgain),
-                                      F::orNull(view(r.minChipValue)),
-                                      F::orNull(view(r.previousBalance)),
-                                      F::encodeFileName(view(r.background)),
+                                      F::orNull(FREE_TEXT, view(r.minChipValue)),
+                                      F::orNull(FREE_TEXT, view(r.previousBalance)),
+                                      F::encodeFileName(FREE_TEXT, view(r.background)),
                                       F::oneOrEmpty(r.finalTable),
-                                      F::encodeFileName(view(r.background2)),
-                                      F::encodeFileName(view(r.background3)),
+                                      F::encodeFileName(FREE_TEXT, view(r.background2)),
+                                      F::encodeFileName(FREE_TEXT, view(r.background3)),
                                       F::oneOrEmpty(r.flag),
                                       F::trueFalse(current.canDiscard()),
                                       getStreets(&current),
@@ -110,10 +115,11 @@ std::string PokerSetupMessages::getSetGameTypeMsg(const PokerTableState& state, 
 }
 
 std::string PokerSetupMessages::getUpdateConfigMsg(const std::array<Text, CONFIG_FIELDS>& fields) {
-    std::string text = std::string(F::GAME_STATE).append("updateConfig ");
+    // The tag list (index|text pairs) keeps each tag's "#", "%", "&" and apostrophes.
+    std::string text(MovieTexts::TABLE_OPTIONS.head);
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) text.append(",");
-        text.append(F::orEmpty(fields[i]));
+        text.append(F::orEmpty(MovieTexts::TABLE_OPTIONS, fields[i]));
     }
     return text;
 }
@@ -159,30 +165,33 @@ std::optional<std::string> PokerSetupMessages::getTagOptionsAsString(const Lobby
         if (!tag) continue;
         if (!first) text.append("|");
         const std::optional<std::string> tagText = tag->getTagText();
-        text.append(std::to_string(tag->getTagIndex())).append("|").append(F::tagText(view(tagText)));
+        text.append(std::to_string(tag->getTagIndex()))
+            .append("|")
+            .append(F::tagText(view(tagText), MovieTexts::TABLE_OPTIONS));
         first = false;
     }
     return text;
 }
 
 std::string PokerSetupMessages::getTagChangedMsg(int tagId, int tagIndex, Text tagText) {
-    return std::string(F::GAME_STATE)
-        .append("stateTagChanged tag")
+    return std::string(MovieTexts::TABLE_TAG_CHANGED.head)
+        .append("tag")
         .append(std::to_string(tagId))
         .append(" ")
         .append(std::to_string(tagIndex))
         .append(" ")
-        .append(F::tagText(tagText));
+        .append(F::tagText(tagText, MovieTexts::TABLE_TAG_CHANGED));
 }
 
 std::string PokerSetupMessages::getPlayerSitsMsg(Text nickname, Text chips, Text seat, bool flag1, bool flag2,
                                                  bool flag3, Text accolade, Text freeText, bool flag4,
                                                  const PlayerMarks& marks) {
     const std::optional<std::string> tag = tagOf(marks, nickname);
-    return F::gameState("statePlayerSits",
-                        {F::orNull(nickname), F::orNull(chips), F::orNull(seat), F::oneZero(flag1),
-                         F::oneZero(flag2), F::oneZero(flag3), F::orEmpty(accolade), F::orEmpty(view(tag)),
-                         F::trueFalse(isIgnored(marks, nickname)), F::oneZero(flag4), F::freeText(freeText)});
+    return F::gameState(
+        "statePlayerSits",
+        {F::orNull(FIELDS, nickname), F::orNull(FIELDS, chips), F::orNull(FIELDS, seat), F::oneZero(flag1),
+         F::oneZero(flag2), F::oneZero(flag3), F::orEmpty(FIELDS, accolade), F::orEmpty(FIELDS, view(tag)),
+         F::trueFalse(isIgnored(marks, nickname)), F::oneZero(flag4), F::freeText(FIELDS, freeText)});
 }
 
 std::string PokerSetupMessages::getPlayerDetailsString(const Argument& details, bool returnedAsIn,
@@ -193,12 +202,14 @@ std::string PokerSetupMessages::getPlayerDetailsString(const Argument& details, 
         status =
             returnedAsIn && *code == ArgumentCodeEnum::RETURNED ? std::string_view("IN") : getValue(*code);
     }
-    const std::optional<std::string> cards = F::cardList(view(details.getValue4()));
+    const std::optional<std::string> cards = F::cardList(FREE_TEXT, view(details.getValue4()));
     const std::optional<std::string> tag = tagOf(marks, nickname);
-    return joinFields(std::string(), {F::orNull(nickname), F::orNull(view(details.getValue1())),
-                                      F::orNull(view(details.getValue3())), status, F::orEmpty(view(cards)),
-                                      F::orEmpty(view(tag)), F::trueFalse(isIgnored(marks, nickname)),
-                                      F::freeText(view(details.getValue6()))});
+    return joinFields(
+        std::string(),
+        {F::orNull(FREE_TEXT, nickname), F::orNull(FREE_TEXT, view(details.getValue1())),
+         F::orNull(FREE_TEXT, view(details.getValue3())), status, F::orEmpty(FREE_TEXT, view(cards)),
+         F::orEmpty(FREE_TEXT, view(tag)), F::trueFalse(isIgnored(marks, nickname)),
+         F::freeText(FREE_TEXT, view(details.getValue6()))});
 }
 
 std::string PokerSetupMessages::getUpdatePlayerDetailsMsg(const std::vector<Argument>& details,
@@ -215,7 +226,7 @@ std::string PokerSetupMessages::getUpdatePlayerDetailsMsg(const std::vector<Argu
 std::string PokerSetupMessages::getSetPlayerNotesMsg(Text nickname, Text notes) {
     return std::string(F::GAME_STATE)
         .append("setPlayerNotes ")
-        .append(F::wordOrNull(nickname))
+        .append(F::wordOrNull(WORDS, nickname))
         .append(" ")
         .append(F::restOrEmpty(notes));
 }
@@ -223,18 +234,20 @@ std::string PokerSetupMessages::getSetPlayerNotesMsg(Text nickname, Text notes) 
 std::string PokerSetupMessages::getSetPlayerIgnoredMsg(Text nickname, bool ignored) {
     return std::string(F::SYSTEM_STATE)
         .append("ignoreChat ")
-        .append(F::wordOrNull(nickname))
+        .append(F::wordOrNull(WORDS, nickname))
         .append(" ")
         .append(F::trueFalse(ignored));
 }
 
 std::string PokerSetupMessages::getChangeBackgroundImageMsg(Text path) {
-    return std::string(F::SYSTEM_STATE).append("changeBackgroundImage ").append(F::encodeFileName(path));
+    return std::string(F::SYSTEM_STATE)
+        .append("changeBackgroundImage ")
+        .append(F::encodeFileName(FIELDS, path));
 }
 
 std::string PokerSetupMessages::getLastTableMsg(Text path) {
     std::string text = std::string(F::SYSTEM_STATE).append("lastTable");
-    if (path) text.append(" ").append(F::encodeFileName(path));
+    if (path) text.append(" ").append(F::encodeFileName(FIELDS, path));
     return text;
 }
 

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "gaming/client/GameClient.h"
+#include "gaming/client/flash/FlashHub.h"
+#include "gaming/client/framework/ClientRunnable.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/lang/LanguageConstants.h"
@@ -40,11 +42,18 @@ void PokerFlashPanel::checkSlowComputer(int64_t probeSentAt) {
     const std::string text = StringUtils::replaceAll(LanguageMgr::text(LanguageConstants::MSG_00403),
                                                      std::string_view(LanguageConstants::PARAM_NEW_LINE),
                                                      std::string_view(LanguageConstants::NEWLINE));
-    auto* window = dynamic_cast<Window*>(getWindow());
-    LogMgr::displayNotification(window ? window->weak_from_this().lock() : nullptr,
-                                std::static_pointer_cast<PokerFlashPanel>(shared_from_this()), std::nullopt,
-                                text, client->getClientProperty("url.notification.performance"),
-                                std::string(NotificationConstants::BUTTON_OK_MOREINFO), std::nullopt);
+    const auto url = client->getClientProperty("url.notification.performance");
+    // The box goes over the table's window, which only the UI thread may look at: this runs on the
+    // panel's worker.
+    std::weak_ptr<FlashPanel> weak = weak_from_this();
+    parent->runAsAsync(ClientRunnable::make("PokerFlashPanel slowComputerNotice", [weak, text, url] {
+        auto self = std::static_pointer_cast<PokerFlashPanel>(weak.lock());
+        if (!self) return;
+        auto* window = dynamic_cast<Window*>(self->getWindow());
+        LogMgr::displayNotification(window ? window->weak_from_this().lock() : nullptr, self, std::nullopt,
+                                    text, url, std::string(NotificationConstants::BUTTON_OK_MOREINFO),
+                                    std::nullopt);
+    }));
 }
 
 void PokerFlashPanel::openPerformancePage(NotificationResponseListenerData& data) {

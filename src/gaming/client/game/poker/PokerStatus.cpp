@@ -811,9 +811,10 @@ struct PokerStatus {
         }
         if (counts->getCode4() == C::REGISTERED && counts->getValue4() && counts->getCode3() == C::PLAYING &&
             counts->getValue3() && counts->getValue3() != p.lastNumPlaying) {
-            p.queue(PokerCommandFormat::gameState("tournamentStatus",
-                                                  {PokerCommandFormat::orNull(v(counts->getValue3())),
-                                                   PokerCommandFormat::orNull(v(counts->getValue4()))}));
+            p.queue(PokerCommandFormat::gameState(
+                "tournamentStatus",
+                {PokerCommandFormat::orNull(MovieTexts::TABLE_FIELDS, v(counts->getValue3())),
+                 PokerCommandFormat::orNull(MovieTexts::TABLE_FIELDS, v(counts->getValue4()))}));
             p.lastNumPlaying = counts->getValue3();
         }
     }
@@ -826,8 +827,9 @@ struct PokerStatus {
 
     static void rank(P& p, Table& t) {
         if (const Argument* rank = arg(t.m, N::PLAYER_RANK))
-            p.queue(PokerCommandFormat::gameState("tournamentRank",
-                                                  {PokerCommandFormat::orEmpty(v(rank->getValue1()))}));
+            p.queue(PokerCommandFormat::gameState(
+                "tournamentRank",
+                {PokerCommandFormat::orEmpty(MovieTexts::TABLE_FIELDS, v(rank->getValue1()))}));
     }
 
     static void maxPlayers(P& p, Table& t) {
@@ -1265,7 +1267,7 @@ void PokerFlashPanel::processEliminated(const std::vector<Argument>& list) {
                           .append("tournamentWinner ")
                           .append(std::to_string(place))
                           .append(",")
-                          .append(PokerCommandFormat::orNull(*entry.getValue1()))
+                          .append(PokerCommandFormat::orNull(MovieTexts::TABLE_FIELDS, *entry.getValue1()))
                           .append(",$")
                           .append(prize->toString()));
         }

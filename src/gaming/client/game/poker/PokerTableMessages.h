@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gaming::client {
@@ -95,6 +96,8 @@ public:
     static std::string getChatMsg(Text nickname, Text text, bool admin);
     static std::string getTimeExtensionMsg(Text a, Text b);
     static std::string getDefaultAccoladeMsg(Text a, Text b);
+    // The players' accolades, a "#" list of value1|value2 pairs, one pair an accolade.
+    static std::string getPlayerAccoladesMsg(const std::vector<std::pair<Text, Text>>& accolades);
     // The failed request's function name and the reason code's name.
     static std::string getGameErrorMsg(Text function, Text reason);
 

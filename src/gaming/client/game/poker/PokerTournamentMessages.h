@@ -40,6 +40,8 @@ public:
     static std::string getTournamentStartingMsg(Text seconds);
     static std::string getWaitingForTournamentStartMsg();
     static std::string getEndOfTournamentMsg();
+    // The tournament's name as the site gave it, the text's whole argument.
+    static std::string getTournamentNameMsg(std::string_view name);
     // a N, b and c E.
     static std::string getPlayerOutMsg(Text a, Text b, Text c);
 

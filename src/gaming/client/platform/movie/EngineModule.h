@@ -113,6 +113,10 @@ public:
     // when `post` is given. Blocks: never called on the UI thread.
     virtual SiteFile fetchSiteFile(const std::string& url, const SitePost* post) = 0;
 
+    // Why a file a movie loads may not reach the engine (SwfFile::loadedFileRefusal, with the
+    // client's bound on a movie's length); empty when it may. Any thread.
+    virtual std::string loadedFileRefusal(const QByteArray& file) = 0;
+
 protected:
     ~EngineModuleHost() = default;
 };
@@ -127,8 +131,9 @@ public:
                                                         const std::string& moviePath,
                                                         MoviePreparation prepare) = 0;
     // Starts the engine for the folder of engine files now, with a page that has its code
-    // loaded, so that the first movie finds it ready. UI thread.
-    virtual void warmUp(const std::filesystem::path& engineDir) = 0;
+    // loaded, so that the first movie finds it ready; holds the caller at most holdMs for that.
+    // UI thread.
+    virtual void warmUp(const std::filesystem::path& engineDir, int holdMs) = 0;
 
 protected:
     ~EngineModule() = default;

@@ -46,6 +46,10 @@ public:
     }
     int linkPort() override { return movieLinkPort().load(); }
     QByteArray linkMovie() override { return SwfFile::linkMovie(); }
+    std::string loadedFileRefusal(const QByteArray& file) override {
+        return SwfFile::loadedFileRefusal(
+            file, ClientSettings::getInt(SwfFile::MAX_LENGTH_SETTING, SwfFile::DEFAULT_MAX_LENGTH));
+    }
     std::string siteFileRefusal(const std::string& url) override {
         const EngineMovieRuntime::SiteFileRoad road = siteFileRoad();
         if (!road.address || !road.fetch) return "the client has no file-server address";
@@ -115,7 +119,9 @@ void EngineMovieRuntime::startEarly() {
     // A module that cannot be loaded is reported by the movies that need it.
     EngineModule* engine = module(&why);
     startTrace("engine module loaded");
-    if (engine) engine->warmUp(dir);
+    if (engine)
+        engine->warmUp(
+            dir, static_cast<int>(ClientSettings::getInt(WARM_UP_HOLD_SETTING, DEFAULT_WARM_UP_HOLD_MS)));
 }
 
 EngineModule* EngineMovieRuntime::module(std::string* why) {

@@ -34,6 +34,10 @@ public:
     static constexpr const char* ENGINE_SETTING = "movie.engine";
     static constexpr const char* READY_TIMEOUT_SETTING = "movie.engine.readyTimeoutMs";
     static constexpr int DEFAULT_READY_TIMEOUT_MS = 60000;
+    // How long startEarly holds the client's start for the engine's page to get its code; the
+    // start goes on after it either way.
+    static constexpr const char* WARM_UP_HOLD_SETTING = "movie.engine.warmUpHoldMs";
+    static constexpr int DEFAULT_WARM_UP_HOLD_MS = 2000;
 
     // The engine folder in use; empty when the engine is turned off.
     static std::filesystem::path engineDirectory();

@@ -118,6 +118,21 @@ void EngineHost::drawn() {
 void EngineHost::failed(const QString& why) {
     if (player_) player_->fail("the engine did not load it: " + why);
 }
+void EngineHost::addressRefused(const QString& address) {
+    if (player_)
+        player_->onAddressRefused(
+            QUrl(address),
+            QStringLiteral("the page fetches no %1 address").arg(QUrl(address).scheme() + ':'));
+}
+void EngineHost::openRefused(const QString& address) {
+    if (player_) player_->onOpenRefused(address);
+}
+void EngineHost::scriptRefused(const QString& sample) {
+    if (player_) player_->onRefused("an external-interface call: " + sample);
+}
+void EngineHost::fsCommandRefused(const QString& command, double length) {
+    if (player_) player_->onFsCommandRefused(command, static_cast<qint64>(length));
+}
 void EngineHost::codeArrived() {
     emit MovieEngine::instance({})->codeServed();
 }
@@ -220,9 +235,7 @@ void EnginePlayer::play() {
     const QString colour = colourOption(control->playOptions().backgroundColour);
     if (!colour.isEmpty()) page->setBackgroundColor(QColor(colour));
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus, int code) {
-                fail(QStringLiteral("the engine's renderer ended (%1)").arg(code));
-            });
+            [this](QWebEnginePage::RenderProcessTerminationStatus, int code) { onRendererEnded(code); });
     connect(page, &MoviePage::refused, this, &EnginePlayer::onRefused);
     view->setPage(page);
     if (!area->layout()) {
@@ -261,7 +274,9 @@ QString EnginePlayer::config() {
     options.insert("allowScriptAccess", true);
     options.insert("socketProxy", proxies);
     options.insert("letterbox", "off");
-    options.insert("openUrlMode", "deny");
+    // The engine asks the page (window.confirm) before it opens an address: the page says no and
+    // tells the client, which logs it.
+    options.insert("openUrlMode", "confirm");
     options.insert("showSwfDownload", false);
     options.insert("warnOnUnsupportedContent", false);
     options.insert("upgradeToHttps", false);
@@ -315,6 +330,12 @@ QString EnginePlayer::spareConfig(const QString& id) {
 }
 
 void EnginePlayer::onFsCommand(const QString& command, const QString& args) {
+    // The page drops a longer one before it crosses to the client; this holds for a page that
+    // did not.
+    if (command.size() + args.size() > MAX_FSCOMMAND_CHARS) {
+        onFsCommandRefused(command, command.size() + args.size());
+        return;
+    }
     // The command's name only: its arguments may be what the user typed.
     startTrace("movie command " + command.left(40).toStdString(), name_.toStdString());
     // The movie is running and has set itself up: the bound on its start is met.
@@ -364,6 +385,7 @@ void EnginePlayer::setVariable(const QString& name, const QString& value) {
         parameters_.emplace_back(name, value);
         return;
     }
+    given_.emplace_back(name, value);
     if (state_ != State::Running) {
         pending_.emplace_back(name, value);
         return;
@@ -380,6 +402,42 @@ void EnginePlayer::sendVariable(const QString& name, const QString& value) {
     if (page_)
         page_->runJavaScript("gcSetVariable(" + jsString(name) + "," + jsString(value) + ",300," +
                              jsString(variableCallback_) + ")");
+}
+
+void EnginePlayer::onRendererEnded(int code) {
+    if (state_ != State::Loading && state_ != State::Running) return;
+    // One renderer serves every movie: whatever ended it (a movie it could not take, the system),
+    // all of them lost their pages. The engine starts another with the next page; each movie
+    // starts again on one, given again what it was given, unless it keeps ending the renderer.
+    MovieEngine::instance({})->rendererEnded(code);
+    if (++rendererEnds_ > MAX_RENDERER_ENDS) {
+        fail(QStringLiteral("the engine's renderer ended (%1), %2 times while it played")
+                 .arg(code)
+                 .arg(rendererEnds_));
+        return;
+    }
+    readyTimer_.stop();
+    readyLeftMs_ = -1;
+    if (page_) {
+        page_->setWebChannel(nullptr);
+        page_->deleteLater();
+    }
+    if (view_) view_->deleteLater();
+    channel_ = nullptr;
+    coverWatched_ = false;
+    if (!id_.isEmpty()) {
+        MovieEngine::instance({})->remove(id_);
+        id_.clear();
+    }
+    // The variables it was given, in order, go with its load this time.
+    for (auto& variable : given_) parameters_.push_back(variable);
+    given_.clear();
+    pending_.clear();
+    configTaken_ = false;
+    state_ = State::Created;
+    if (auto control = control_.lock()) control->setReadyState(EngineMovieControl::READYSTATE_LOADING);
+    // Once the old page has gone.
+    QTimer::singleShot(0, this, [this] { play(); });
 }
 
 void EnginePlayer::fail(const QString& why) {
@@ -463,12 +521,34 @@ void EnginePlayer::setQuality(const QString& quality) {
 }
 
 void EnginePlayer::onRefused(const QString& what) {
-    // Once per kind of refusal: a movie that tries on every frame does not fill the log.
-    const QString kind = what.left(60);
-    if (refusedLogged_.contains(kind)) return;
-    refusedLogged_.append(kind);
-    MovieEngine::host()->log(("Movie " + name_ + " tried to run script in its page; refused").toStdString(),
-                             what.toStdString());
+    // Once per kind of refusal.
+    logRefusal("script " + what.left(60), QStringLiteral("tried to run script in its page"), what);
+}
+
+void EnginePlayer::onFsCommandRefused(const QString& command, qint64 length) {
+    logRefusal("fscommand " + command.left(40),
+               QStringLiteral("sent an FSCommand %1 of %2 characters").arg(command.left(40)).arg(length),
+               QStringLiteral("more than the %1 a movie may send; dropped").arg(MAX_FSCOMMAND_CHARS));
+}
+
+void EnginePlayer::logRefusal(const QString& key, const QString& message, const QString& why) {
+    // A movie that tries again every frame, or with a new address each time, does not fill the
+    // log, nor the memo of what was logged.
+    auto cut = [](const QString& s) {
+        return s.size() <= MAX_LOGGED_CHARS ? s : s.left(MAX_LOGGED_CHARS) + QStringLiteral("...");
+    };
+    const QString memo = cut(key);
+    if (refusalsLogged_.contains(memo)) return;
+    if (refusalsLogged_.size() >= MAX_REFUSALS_LOGGED) {
+        if (refusalsUnlogged_++ == 0)
+            MovieEngine::host()->log(
+                ("Movie " + name_ + " was refused more; not logged further").toStdString(),
+                QStringLiteral("%1 refusals logged").arg(MAX_REFUSALS_LOGGED).toStdString());
+        return;
+    }
+    refusalsLogged_.insert(memo);
+    MovieEngine::host()->log(("Movie " + name_ + " " + cut(message) + "; refused").toStdString(),
+                             cut(why).toStdString());
 }
 
 namespace {

@@ -109,6 +109,23 @@ void MovieEngine::prepareSpare() {
     startSpare();
 }
 
+void MovieEngine::rendererEnded(int code) {
+    if (rendererEndLogged_) return;
+    rendererEndLogged_ = true;
+    // Every page the renderer served says so at once: a later end is another renderer's.
+    QTimer::singleShot(0, this, [this] { rendererEndLogged_ = false; });
+    if (host_)
+        host_->log(
+            QStringLiteral("The engine's renderer ended (%1); the movies that were playing start again")
+                .arg(code)
+                .toStdString(),
+            ("it was loading " + (loading_.isEmpty() ? QStringLiteral("nothing") : loading_)).toStdString());
+    for (const Spare& spare : spares_) {
+        if (spare.page) spare.page->deleteLater();
+    }
+    spares_.clear();
+}
+
 void MovieEngine::startSpare() {
     Spare spare;
     spare.id = QString::number(++nextId_);
@@ -117,12 +134,14 @@ void MovieEngine::startSpare() {
     spare.host = new EngineHost(nullptr, spare.page, spare.id);
     channel->registerObject(QStringLiteral("host"), spare.host);
     spare.page->setWebChannel(channel);
+    connect(spare.page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus, int code) { rendererEnded(code); });
     startTrace("spare page load", spare.id.toStdString());
     spare.page->load(QUrl(QStringLiteral("%1://%2/%3/index.html").arg(SCHEME, HOST, spare.id)));
     spares_.append(spare);
 }
 
-void MovieEngine::warmUp() {
+void MovieEngine::warmUp(int holdMs) {
     if (!spares_.isEmpty() || !players_.isEmpty()) return;
     prepareSpare();
     if (spares_.isEmpty()) return;
@@ -133,7 +152,7 @@ void MovieEngine::warmUp() {
     // so far.
     QEventLoop loop;
     connect(this, &MovieEngine::codeServed, &loop, &QEventLoop::quit);
-    QTimer::singleShot(WARM_UP_HOLD_MS, &loop, &QEventLoop::quit);
+    QTimer::singleShot(holdMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     startTrace("engine's code handed over");
 }
@@ -269,8 +288,8 @@ public:
         auto* player = new EnginePlayer(std::move(control), moviePath, std::move(prepare));
         return engineRuntime(player);
     }
-    void warmUp(const std::filesystem::path& engineDir) override {
-        MovieEngine::instance(engineDir)->warmUp();
+    void warmUp(const std::filesystem::path& engineDir, int holdMs) override {
+        MovieEngine::instance(engineDir)->warmUp(holdMs);
     }
 };
 

@@ -85,6 +85,13 @@ public:
     // The movie a spare page plays while it waits: one empty frame.
     static QByteArray blankMovie();
 
+    // What a page of the engine was given last (a movie, a file beside one, a file fetched for
+    // one), for the log line when the renderer ends while it loads.
+    void noteLoading(const QString& what) { loading_ = what; }
+    // The renderer that serves the pages ended: one line for the log, however many pages it
+    // served; the spare pages it held go.
+    void rendererEnded(int code);
+
     // The web engine's compositing for this machine, as switches for its processes
     // (MovieScreen.cpp).
     static QByteArray compositingSwitches();
@@ -93,10 +100,9 @@ public:
 
     // Starts the spare page while no movie plays yet: the client calls it early in its start, so
     // that the engine's processes start and its code compiles beside the client's own start. It
-    // returns once the page has the engine's code (at most WARM_UP_HOLD_MS), running
-    // the event loop meanwhile (no user input: no window is open yet).
-    void warmUp();
-    static constexpr int WARM_UP_HOLD_MS = 2000;
+    // returns once the page has the engine's code (at most holdMs), running the event loop
+    // meanwhile (no user input: no window is open yet).
+    void warmUp(int holdMs);
     // A player about to play while the spare page is still on its way waits for it (at most the
     // bound on a movie's ready report): compiling the engine a second time beside it would take
     // longer, most of all on a busy machine. True when the player waits; it is played once the
@@ -135,6 +141,8 @@ private:
     QMap<QString, QPointer<EnginePlayer>> players_;
     QMap<QString, QString> pageAliases_;  // a spare page's id -> the player that took it
     uint64_t nextId_ = 0;
+    QString loading_;
+    bool rendererEndLogged_ = false;  // for the renderer that just ended
     static EngineModuleHost* host_;
 };
 
@@ -200,6 +208,15 @@ public slots:
     void drawn();
     void failed(const QString& why);
     void variableLost(const QString& name);
+    // The movie's request to an address of a scheme the page fetches nothing from.
+    void addressRefused(const QString& address);
+    // The movie asked to open a page or a window.
+    void openRefused(const QString& address);
+    // The web engine refused to run script the movie gave the page (an external-interface call);
+    // `sample` is its beginning.
+    void scriptRefused(const QString& sample);
+    // The movie sent an FSCommand longer than a movie may send; the page dropped it.
+    void fsCommandRefused(const QString& command, double length);
     // The page has the engine's compiled code (its WebAssembly) whole.
     void codeArrived();
 
@@ -220,6 +237,10 @@ public:
     void setVariable(const QString& name, const QString& value);
     void unload();
     void fail(const QString& why);
+    // The engine's renderer ended under the movie's page: the movie starts again on a new page,
+    // at most MAX_RENDERER_ENDS times.
+    void onRendererEnded(int code);
+    static constexpr int MAX_RENDERER_ENDS = 3;
 
     // The cover in the movie's colour until it has drawn, and the page kept only as awake as the
     // movie can be seen; the bound on its ready report runs only while it can be
@@ -256,6 +277,20 @@ public:
                        std::optional<SitePost> post = std::nullopt);
     // A request of the movie's page that was refused (logged once per address).
     void onAddressRefused(const QUrl& url, const QString& why);
+    // The movie asked to open a page or a window (getURL to an address): refused and logged.
+    void onOpenRefused(const QString& address);
+    // A command the page dropped for its length: logged.
+    void onFsCommandRefused(const QString& command, qint64 length);
+
+    // A movie may log this many of its refusals; later ones are counted, one line saying so. The
+    // memo of what was logged holds texts of at most MAX_LOGGED_CHARS characters.
+    static constexpr int MAX_REFUSALS_LOGGED = 64;
+    static constexpr int MAX_LOGGED_CHARS = 300;
+    // The longest FSCommand (command and arguments, in UTF-16 units) a movie may send, as a text
+    // over the link may be.
+    static constexpr qint64 MAX_FSCOMMAND_CHARS = 1 << 20;
+    // How many refusals went unlogged past the bound.
+    uint64_t refusalsUnlogged() const { return refusalsUnlogged_; }
     // The page (MoviePage.html, a resource of the engine module) with its script policy.
     static QByteArray pageHtml();
     // The page with its script policy: only its own scripts, the engine's files and the engine's
@@ -275,6 +310,8 @@ public:
 private:
     void prepared(PreparedMovie movie);
     void sendVariable(const QString& name, const QString& value);
+    // Logs a refusal of the movie's, the first time its key comes and while the bound allows.
+    void logRefusal(const QString& key, const QString& message, const QString& why);
 
     enum class State { Created, Preparing, Loading, Running, Failed, Unloaded };
     std::weak_ptr<EngineMovieControl> control_;
@@ -299,8 +336,12 @@ private:
     bool configTaken_ = false;
     std::vector<std::pair<QString, QString>> parameters_;
     std::vector<std::pair<QString, QString>> pending_;
-    QStringList refusedLogged_;
-    QSet<QString> addressesLogged_;
+    std::vector<std::pair<QString, QString>> given_;  // set after its load, in order
+    int rendererEnds_ = 0;
+    // What of the movie's refusals was logged (addresses, kinds of script, commands), each once;
+    // at most MAX_REFUSALS_LOGGED of them, each at most MAX_LOGGED_CHARS long.
+    QSet<QString> refusalsLogged_;
+    uint64_t refusalsUnlogged_ = 0;
 };
 
 // The runtime through which a control reaches its player (EnginePlayer.cpp).

@@ -31,7 +31,9 @@ QByteArray EnginePlayer::withScriptPolicy(const QByteArray& page) {
     // engine's WebAssembly. Anything else a movie could make the page run (ExternalInterface.call
     // evaluates its function name as script, getURL("javascript:...") runs its address) is
     // refused by the web engine, which says so on the console (MoviePage::refused).
-    QStringList sources{QStringLiteral("%1:").arg(MovieEngine::SCHEME), QStringLiteral("'wasm-unsafe-eval'")};
+    // ('report-sample': the page's report of a refused script names what it was.)
+    QStringList sources{QStringLiteral("%1:").arg(MovieEngine::SCHEME), QStringLiteral("'wasm-unsafe-eval'"),
+                        QStringLiteral("'report-sample'")};
     for (qsizetype at = page.indexOf("<script>"); at >= 0; at = page.indexOf("<script>", at)) {
         at += 8;
         const qsizetype end = page.indexOf("</script>", at);
@@ -56,7 +58,11 @@ bool MoviePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
 void MoviePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int,
                                          const QString&) {
     if (level == ErrorMessageLevel) lastError_ = message.left(500);
-    if (message.startsWith(QLatin1String("Refused to"))) emit refused(message.left(300));
+    // The engine's own background worker (made from a blob, which the policy refuses: a page that
+    // cannot be seen does not play) is not the movie's doing.
+    if (message.startsWith(QLatin1String("Refused to")) &&
+        !message.contains(QLatin1String("create a worker")))
+        emit refused(message.left(300));
     // GC_MOVIE_ENGINE_TRACE: the pages' console on the client's own, for finding why a movie fails.
     if (qEnvironmentVariableIsSet("GC_MOVIE_ENGINE_TRACE"))
         qInfo("%s movie page: %s", qPrintable(QTime::currentTime().toString("ss.zzz")), qPrintable(message));

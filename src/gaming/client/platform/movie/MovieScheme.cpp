@@ -115,8 +115,10 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         f.open(QIODevice::ReadOnly);
         replyWith("text/javascript", f.readAll());
     } else if (parts.size() == 2 && file == "movie.swf") {
+        if (player) engine_->noteLoading("movie " + player->name());
         replyWith("application/octet-stream", spare ? MovieEngine::blankMovie() : player->served());
     } else if (player) {
+        engine_->noteLoading(parts.mid(1).join('/') + " beside movie " + player->name());
         serveBeside(job, *player, parts.mid(1).join('/'));
     } else {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
@@ -144,6 +146,10 @@ void MovieRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
 
 namespace {
 
+bool isSwfSignature(const QByteArray& head) {
+    return head == "FWS" || head == "CWS" || head == "ZWS";
+}
+
 const char* contentType(const QString& file) {
     const QString suffix = QFileInfo(file).suffix().toLower();
     if (suffix == "swf") return "application/x-shockwave-flash";
@@ -168,7 +174,36 @@ void serveBeside(QWebEngineUrlRequestJob* job, EnginePlayer& player, const QStri
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    job->reply(contentType(file), f);
+    if (!isSwfSignature(f->peek(3))) {
+        job->reply(contentType(file), f);
+        return;
+    }
+    // A movie is looked into first (off this thread: it may need decompressing), as the movie
+    // that loads it was.
+    delete f;
+    QPointer<QWebEngineUrlRequestJob> pending(job);
+    QPointer<EnginePlayer> asking(&player);
+    const QUrl url = job->requestUrl();
+    QThreadPool::globalInstance()->start([pending, asking, url, file] {
+        QFile in(file);
+        QByteArray data = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        const std::string refused = MovieEngine::host()->loadedFileRefusal(data);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [pending, asking, url, file, refused, data = std::move(data)]() mutable {
+                if (!pending) return;
+                if (!refused.empty()) {
+                    if (asking) asking->onAddressRefused(url, QString::fromStdString(refused));
+                    pending->fail(QWebEngineUrlRequestJob::RequestDenied);
+                    return;
+                }
+                auto* buffer = new QBuffer(pending.data());
+                buffer->setData(std::move(data));
+                buffer->open(QIODevice::ReadOnly);
+                pending->reply(contentType(file), buffer);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QString EnginePlayer::besideFile(const QString& relative, QString* why) const {
@@ -205,10 +240,12 @@ void EnginePlayer::fetchForMovie(QWebEngineUrlRequestJob* job, const QString& ad
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
+    MovieEngine::instance({})->noteLoading(address.left(MAX_LOGGED_CHARS) + " for movie " + name_);
     QPointer<QWebEngineUrlRequestJob> pending(job);
     QPointer<EnginePlayer> self(this);
     QThreadPool::globalInstance()->start([pending, self, address, post = std::move(post)] {
         SiteFile file = MovieEngine::host()->fetchSiteFile(address.toStdString(), post ? &*post : nullptr);
+        if (file.refused.empty()) file.refused = MovieEngine::host()->loadedFileRefusal(file.data);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [pending, self, address, file = std::move(file)]() mutable {
@@ -232,12 +269,13 @@ void EnginePlayer::fetchForMovie(QWebEngineUrlRequestJob* job, const QString& ad
 }
 
 void EnginePlayer::onAddressRefused(const QUrl& url, const QString& why) {
-    // Once per address: a movie that asks again every frame does not fill the log.
     const QString address = url.toString(QUrl::RemoveUserInfo);
-    if (addressesLogged_.contains(address)) return;
-    addressesLogged_.insert(address);
-    MovieEngine::host()->log(("Movie " + name_ + " asked for " + address + "; refused").toStdString(),
-                             why.toStdString());
+    logRefusal("address " + address, "asked for " + address, why);
+}
+
+void EnginePlayer::onOpenRefused(const QString& address) {
+    logRefusal("open " + address, "asked to open " + address,
+               QStringLiteral("a movie opens no page or window"));
 }
 
 }  // namespace gaming::client::movie

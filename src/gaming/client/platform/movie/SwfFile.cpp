@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <vector>
+
+#include "gaming/client/utils/LzmaStreamDecoder.h"
 
 namespace gaming::client::movie {
 
@@ -109,6 +113,8 @@ std::optional<QByteArray> lzmaBody(const char* in, qsizetype size, uint32_t expe
     uint8_t head[13];
     std::memcpy(head, in + 4, 5);
     std::memset(head + 5, 0xFF, 8);
+    // The window no larger than the movie can be: a tiny stream asking for a huge one costs nothing.
+    LzmaStreamDecoder::narrowWindow(std::span<uint8_t, LzmaStreamDecoder::HEADER_SIZE>(head), expected);
     lzma_stream s = LZMA_STREAM_INIT;
     // The dictionary of a stream for a bounded movie needs no more than the bound and a little.
     if (lzma_alone_decoder(&s, static_cast<uint64_t>(expected) + (64u << 20)) != LZMA_OK) return std::nullopt;
@@ -228,6 +234,61 @@ bool SwfFile::makesSound(const QByteArray& movie) {
     return holdsSound(holdsSound, first, movie.size(), false);
 }
 
+int SwfFile::spriteNesting(const QByteArray& movie) {
+    if (movie.size() < 9) return 0;
+    const int bits = static_cast<uint8_t>(movie[8]) >> 3;
+    qsizetype at = 8 + (5 + 4 * bits + 7) / 8 + 4;
+    // The ends of the sprites the walk is inside, the innermost last: no recursion, so a crafted
+    // nesting costs no stack here.
+    std::vector<qsizetype> ends{movie.size()};
+    int deepest = 0;
+    while (!ends.empty()) {
+        const qsizetype end = ends.back();
+        if (at + 2 > end) {
+            at = end;
+            ends.pop_back();
+            continue;
+        }
+        const uint32_t head = static_cast<uint8_t>(movie[at]) | static_cast<uint8_t>(movie[at + 1]) << 8;
+        const int code = static_cast<int>(head >> 6);
+        qsizetype length = head & 0x3F;
+        at += 2;
+        if (length == 0x3F) {
+            if (at + 4 > end) break;
+            uint32_t v = 0;
+            for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(movie[at + i]);
+            length = v;
+            at += 4;
+        }
+        const qsizetype next = std::min(end, at + length);
+        if (code == TAG_END) {
+            at = end;
+            ends.pop_back();
+        } else if (code == TAG_DEFINE_SPRITE) {
+            deepest = std::max(deepest, static_cast<int>(ends.size()) - 1);
+            if (deepest > MAX_SPRITE_NESTING) return deepest;
+            at += 4;  // the sprite's id and frame count
+            ends.push_back(next);
+        } else {
+            at = next;
+        }
+    }
+    return deepest;
+}
+
+std::string SwfFile::loadedFileRefusal(const QByteArray& file, qint64 maxLength) {
+    if (!version(file)) return {};
+    std::string why;
+    const std::optional<QByteArray> movie = uncompressed(file, maxLength, &why);
+    if (!movie) return why;
+    return nestingRefusal(*movie);
+}
+
+std::string SwfFile::nestingRefusal(const QByteArray& movie) {
+    if (spriteNesting(movie) <= MAX_SPRITE_NESTING) return {};
+    return "its sprites nest more than " + std::to_string(MAX_SPRITE_NESTING) + " deep";
+}
+
 bool SwfFile::isActionScript3(const QByteArray& movie) {
     if (movie.size() < 9) return false;
     const int bits = static_cast<uint8_t>(movie[8]) >> 3;
@@ -277,6 +338,8 @@ SwfFile::Prepared SwfFile::prepare(const QByteArray& file, qint64 maxLength,
     std::optional<QByteArray> movie = uncompressed(file, maxLength, &p.refused);
     if (!movie) return p;
     p.refused.clear();
+    p.refused = nestingRefusal(*movie);
+    if (!p.refused.empty()) return p;
     p.sound = makesSound(*movie);
     if (p.version < FIRST_VERSION_WITH_LINK_MOVIE) {
         p.movie = std::move(*movie);

@@ -73,6 +73,18 @@ public:
     // that cannot be read is taken to make sound.
     static bool makesSound(const QByteArray& movie);
 
+    // Sprites hold no sprites in a movie as its authoring tools write it; a crafted file can nest
+    // them until the engine's parser runs out of stack, which ends the renderer of every movie.
+    // A movie (or a movie a movie loads) whose sprites nest deeper than this is refused.
+    static constexpr int MAX_SPRITE_NESTING = 32;
+    // How deep the sprites of an uncompressed movie nest (0: none inside another), counted no
+    // further than one past MAX_SPRITE_NESTING.
+    static int spriteNesting(const QByteArray& movie);
+    // Why a file a movie loads (beside itself or from the site's file server) may not reach the
+    // engine: a SWF movie that is too long once decompressed, does not decompress, or whose
+    // sprites nest too deep; empty when it may (also for a file that is no SWF movie).
+    static std::string loadedFileRefusal(const QByteArray& file, qint64 maxLength);
+
     // The movie with the callback action first in its first frame; the data unchanged and the
     // reason in `why` when the movie cannot take it.
     static QByteArray withVariableCallback(const QByteArray& data, std::string* why);
@@ -86,6 +98,7 @@ public:
     static QByteArray linkMovie();
 
 private:
+    static std::string nestingRefusal(const QByteArray& movie);
     // The uncompressed movie with a DoAction of `code` first in its first frame (after the
     // file attributes); empty with the reason when the header is damaged.
     static QByteArray withFirstAction(const QByteArray& movie, const QByteArray& code, std::string* why);

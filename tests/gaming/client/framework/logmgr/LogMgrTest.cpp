@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -158,11 +159,12 @@ struct FakeMessage {
     std::optional<FakeEnum> type;
     std::optional<FakeEnum> function;
     bool broken = false;
+    std::string text = R"(<argument name=PASSWORD code1=DATA value1=zzz />)";
     const std::optional<FakeEnum>& getType() const { return type; }
     std::optional<FakeEnum> getFunctionName() const { return function; }
     std::string toString() const {
         if (broken) throw std::runtime_error("cannot print");
-        return R"(<argument name=PASSWORD code1=DATA value1=zzz />)";
+        return text;
     }
 };
 }  // namespace
@@ -180,6 +182,33 @@ TEST_F(LogMgrTest, IncomingMessageTrace) {
         cap.out().find("Server->Client - UNKNOWN (UNKNOWN) : Error interpreting message (cannot print)"),
         std::string::npos)
         << cap.out();
+}
+
+// A server's value with line breaks and other control characters in it stays on its console
+// line, escaped, in a message's trace as in any other line (a notice's text); the site's ordinary
+// texts ("," "#" "%" "'", non-ASCII names) pass as they are.
+TEST_F(LogMgrTest, EveryConsoleLineIsOneLine) {
+    LogMgr::setShowMessages(true);
+    Captured cap;
+    FakeMessage notice{FakeEnum{"NOTIFY"}, FakeEnum{"NOTIFY"}};
+    notice.text = "<argument value3=\"Welcome\nmovie.runtime=/tmp/planted\r\n\tbye\x1b[2J\x7f\"/>";
+    LogMgr::outputIncomingMsg(notice);
+    FakeMessage ordinary{FakeEnum{"RESPONSE"}, FakeEnum{"GET_TABLES"}};
+    ordinary.text = "<argument value1=\"O'Brien, #1 100% Jos\xc3\xa9 1,250.00\"/>";
+    LogMgr::outputIncomingMsg(ordinary);
+    EXPECT_EQ(cap.out(),
+              "Server->Client - NOTIFY (NOTIFY) : <argument value3=\"Welcome\\nmovie.runtime=/tmp/planted"
+              "\\r\\n\\tbye\\x1B[2J\\x7F\"/>\n"
+              "Server->Client - RESPONSE (GET_TABLES) : <argument value1=\"O'Brien, #1 100% Jos\xc3\xa9 "
+              "1,250.00\"/>\n");
+    Captured plain;
+    LogMgr::writeToLog("Notification window opened: Welcome\nmovie.runtime=/tmp/planted\n");
+    LogMgr::writeToLog("A failure", std::runtime_error("bad answer\r\nX-Injected: 1"));
+    EXPECT_EQ(plain.out(), "Notification window opened: Welcome\\nmovie.runtime=/tmp/planted\\n\n");
+    EXPECT_EQ(plain.err().rfind("A failure\n", 0), 0u) << plain.err();
+    EXPECT_NE(plain.err().find(": bad answer\\r\\nX-Injected: 1\n"), std::string::npos) << plain.err();
+    const std::string err = plain.err();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
 }
 
 TEST(LogMgrWarningFileTest, FirstReportOfTheRunReplacesTheFileAndEachReportIsWhole) {

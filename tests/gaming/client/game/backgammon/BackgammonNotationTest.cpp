@@ -174,20 +174,41 @@ TEST(BackgammonNotation, OpeningRollShowsAutomaticDoublesBeforeTheDice) {
         // Entries that are not three parts show the double rolled without the cube.
         {{"1", "6|1", std::nullopt, "4"},
          {"game state firstDieValues w,4|4,1500", "game state firstDieValues w,6|1,0"}},
-        {{std::nullopt, std::nullopt}, {"game state firstDieValues w,null,0"}},
+        // Opening dice that are no roll are not shown; the doubles before them still are.
+        {{std::nullopt, std::nullopt}, {}},
+        {{"2", "3|4|9|9", std::nullopt, "2|2|1"},
+         {"game state double u,2,1", "game state firstDieValues b,2|2,1500"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(N::getOpeningRollMsgs(arg(ArgumentNameEnum::DIE_VALUES, c.dieValues)), c.texts);
 
-    // An automatic double without its die is left out, and the rest stays.
+    // An automatic double without a die's face is left out, and the rest stays.
     std::vector<std::string> texts;
     const std::string log = logged([&] {
-        texts = N::getOpeningRollMsgs(arg(ArgumentNameEnum::DIE_VALUES, {"1", "2|1", {}, "|2|1,,3|4|2"}));
+        texts = N::getOpeningRollMsgs(
+            arg(ArgumentNameEnum::DIE_VALUES, {"1", "2|1", {}, "|2|1,,9|2|1,33|2|1,3|4|2"}));
     });
     EXPECT_EQ(texts,
               (std::vector<std::string>{"game state double u,4,2", "game state firstDieValues w,3|3,1500",
                                         "game state firstDieValues w,2|1,0"}));
     EXPECT_NE(log.find("Refused a malformed backgammon automatic double"), std::string::npos);
+}
+
+// The movie draws every face the text names: only a roll's two dice reach it.
+TEST(BackgammonNotation, DiceAreTwoFacesOfADie) {
+    for (const char* real : {"3|1", "6|5", "1|6", "4|4", "6|6"}) {
+        SCOPED_TRACE(real);
+        EXPECT_EQ(N::getDice(std::string(real)), std::string(real));
+    }
+    const Text hostile[] = {"3|4|9|9", "9|9",   "0|3",   "6|7",  "6",    "",    "|",         "6|",
+                            "06|1",    "6|4,1", "6|\n4", "6| 4", "-1|2", "a|b", std::nullopt};
+    for (const Text& dice : hostile) {
+        SCOPED_TRACE(dice.value_or("none"));
+        Text got;
+        const std::string log = logged([&] { got = N::getDice(dice); });
+        EXPECT_EQ(got, std::nullopt);
+        EXPECT_NE(log.find("Refused a malformed backgammon roll"), std::string::npos) << log;
+    }
 }
 
 TEST(BackgammonNotation, AvailableActionsAndMovesOfTheTurn) {

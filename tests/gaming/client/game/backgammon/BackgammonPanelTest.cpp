@@ -444,8 +444,6 @@ TEST(BackgammonServerMessages, ServerValuesNeverAddAFieldOrCutAText) {
         {"pip count with a line break",
          notify(F::MOVE).arg(N::MOVE_STONE, {{1, "2"}, {2, "6"}, {3, "24/18"}, {6, "16\n1"}}),
          "game state pipCount b,null"},
-        {"dice with a comma", notify(F::ROLL).arg(N::DIE_VALUES, {{1, "2"}, {2, "6|4,1"}, {3, "0"}}),
-         "game state dieValues b,null,0"},
         {"rank with a comma",
          response(F::COMPLETE)
              .success()
@@ -462,6 +460,45 @@ TEST(BackgammonServerMessages, ServerValuesNeverAddAFieldOrCutAText) {
         EXPECT_NE(std::find(out.begin(), out.end(), c.expected), out.end()) << c.what;
         for (const auto& t : out)
             for (char ch : t) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << c.what << ": " << t;
+    }
+}
+
+// A roll, the answer to the player's own roll or the snapshot of a join, shows its dice and, on
+// the player's turn, the moves they allow; dice that are no roll show nothing and offer no move.
+TEST(BackgammonServerMessages, OnlyARollsTwoDiceReachTheMovie) {
+    struct Case {
+        const char* dice;
+        bool shown;
+    };
+    const Case cases[] = {{"6|4", true},      {"3|1", true},    {"6|6", true},  {"1|1", true},
+                          {"3|4|9|9", false}, {"9|9", false},   {"0|2", false}, {"6", false},
+                          {"6|4,1", false},   {"6|\n4", false}, {"", false}};
+    for (const Case& c : cases) {
+        Msg roll = response(F::ROLL);
+        roll.success()
+            .arg(N::DIE_VALUES, {{1, "1"}, {2, c.dice}, {3, "0"}})
+            .arg(N::ACTIONS, {{1, "24/18,13/9"}}, {{2, C::FALSE}});
+        Msg join = response(F::JOIN_GAME);
+        join.success()
+            .cp("1")
+            .arg(N::DIE_VALUES, {{1, "1"}, {2, c.dice}, {3, "0"}})
+            .arg(N::ACTIONS, {{1, "24/18"}});
+        for (Msg* m : {&roll, &join}) {
+            SCOPED_TRACE(std::string(c.dice) + " in " + toString(*(**m).getFunctionName()));
+            BackgammonTableState state = seated("1");
+            Texts out;
+            const std::string log = logged([&] { out = texts(SM::handle(**m, state, nullptr)); });
+            const bool dice = std::find(out.begin(), out.end(),
+                                        "game state dieValues w," + std::string(c.dice) + ",0") != out.end();
+            const bool moves = std::any_of(out.begin(), out.end(), [](const std::string& t) {
+                return t.rfind("game state availableMoves ", 0) == 0;
+            });
+            EXPECT_EQ(dice, c.shown);
+            EXPECT_EQ(moves, c.shown);
+            if (!c.shown)
+                for (const auto& t : out) EXPECT_NE(t.rfind("game state dieValues ", 0), 0u) << t;
+            EXPECT_EQ(log.find("Refused a malformed backgammon roll") != std::string::npos, !c.shown) << log;
+        }
     }
 }
 

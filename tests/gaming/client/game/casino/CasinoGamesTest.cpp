@@ -307,6 +307,22 @@ TEST_F(VideoPokerTest, ServerValuesWithControlCharactersNeverReachTheMovie) {
         for (char c : text) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << text;
 }
 
+TEST_F(VideoPokerTest, TheServersActionsListReachesTheMovieInTheFormTheServerGivesIt) {
+    make(GameType::JACKS_OR_BETTER);
+    open({codeArg(N::CURRENT_STATE, C::WATCHING), arg(N::ACTIONS, "DEPOSIT")});
+    // The list is the text's one argument: a "," parts nothing there, whatever form the server uses.
+    for (const std::string actions : {"DEAL,CASHOUT", "DEAL|CASHOUT", "HOLD,DEAL|CASHOUT"}) {
+        const auto shown = texts([&] {
+            panel->handleServerMessage(
+                success(F::DEAL, {arg(N::HAND, "AH,KH,7C,7D,2S"), arg(N::ACTIONS, actions),
+                                  codeArg(N::CURRENT_STATE, C::DEALT)}));
+        });
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "game state currentPlayerActions " + actions),
+                  shown.end())
+            << actions;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Server values that hold the movie's separators
 

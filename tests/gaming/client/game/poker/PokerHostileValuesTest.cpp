@@ -1,6 +1,6 @@
 // Server values that carry the movie texts' separators, through every table command builder: a
 // value may be refused, but it never adds a field, an entry, a blank-separated argument or a "%"
-// to the text the movie gets.
+// to the text the movie gets, wherever its text (its row of the table of movie texts) uses them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,12 +43,16 @@ struct Shape {
     size_t controls = 0;
 };
 
-Shape shapeOf(std::string_view text) {
+// The counts of the separators that the text's row of the table of movie texts names; free text
+// between two "%" is skipped only where "%" separates something in that text.
+Shape shapeOf(std::string_view text, const MovieTextShape& row) {
+    auto uses = [&row](char c) { return row.separators.find(c) != std::string_view::npos; };
     Shape s;
     bool inside = false;
     for (char c : text) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7f) ++s.controls;
+        if (!uses(c)) continue;
         if (c == '%') {
             ++s.percents;
             inside = !inside;
@@ -62,14 +66,16 @@ Shape shapeOf(std::string_view text) {
     return s;
 }
 
-// Which counts a builder's places hold fixed: fields and "%" always; blanks where arguments are
-// separated by blanks; entries where every value stands in a list of the client's own making.
-enum Check : unsigned { FIELDS = 0, WORDS = 1, ENTRIES = 2 };
+// Entries are held to no more than a plain value gives where every value stands in a list of the
+// client's own making; lists the server gives whole keep their entries.
+enum Check : unsigned { FIELDS_ONLY = 0, ENTRIES = 1 };
 
 struct Case {
     const char* name;
     std::function<std::string(Text)> build;  // every server value of the text is the given one
-    unsigned checks = FIELDS;
+    // The text's row of the table of movie texts: only its own separators count.
+    const MovieTextShape* text;
+    unsigned checks = FIELDS_ONLY;
 };
 
 Argument details(Text v) {
@@ -87,52 +93,61 @@ const S::PlayerMarks NO_MARKS{};
 
 std::vector<Case> cases() {
     using pokertest::tableOf;
+    constexpr const MovieTextShape& FIELDS_ROW = MovieTexts::TABLE_FIELDS;
+    constexpr const MovieTextShape& FREE_TEXT = MovieTexts::TABLE_FREE_TEXT;
+    constexpr const MovieTextShape& WORDS = MovieTexts::TABLE_WORDS;
     return {
-        {"sitting out", [](Text v) { return T::getGamePlayerSittingOutMsg(v, true); }},
-        {"returns", [](Text v) { return T::getGamePlayerReturnsMsg(v, v); }},
-        {"seat reserved", [](Text v) { return T::getGameSeatReservedMsg(v); }},
-        {"buy-in update", [](Text v) { return T::getBuyInUpdateMsg(v, v); }},
-        {"more players", [](Text v) { return T::getMorePlayersNeededMsg(v); }},
-        {"big blind", [](Text v) { return T::getGameBigBlindMsg(v, v, v, v); }},
-        {"ante", [](Text v) { return T::getGamePlayerAnteMsg(v, v, v, v); }},
-        {"bets", [](Text v) { return T::getGamePlayerBetsMsg(v, v, v, v); }},
-        {"all in", [](Text v) { return T::getGamePlayerAllInMsg(v, v, v, v, true); }},
-        {"folds", [](Text v) { return T::getGamePlayerFoldsMsg(v, v); }},
+        {"sitting out", [](Text v) { return T::getGamePlayerSittingOutMsg(v, true); }, &FIELDS_ROW},
+        {"returns", [](Text v) { return T::getGamePlayerReturnsMsg(v, v); }, &FIELDS_ROW},
+        {"seat reserved", [](Text v) { return T::getGameSeatReservedMsg(v); }, &FIELDS_ROW},
+        {"buy-in update", [](Text v) { return T::getBuyInUpdateMsg(v, v); }, &FIELDS_ROW},
+        {"more players", [](Text v) { return T::getMorePlayersNeededMsg(v); }, &FIELDS_ROW},
+        {"big blind", [](Text v) { return T::getGameBigBlindMsg(v, v, v, v); }, &FIELDS_ROW},
+        {"ante", [](Text v) { return T::getGamePlayerAnteMsg(v, v, v, v); }, &FIELDS_ROW},
+        {"bets", [](Text v) { return T::getGamePlayerBetsMsg(v, v, v, v); }, &FIELDS_ROW},
+        {"all in", [](Text v) { return T::getGamePlayerAllInMsg(v, v, v, v, true); }, &FIELDS_ROW},
+        {"folds", [](Text v) { return T::getGamePlayerFoldsMsg(v, v); }, &FIELDS_ROW},
         {"current player",
-         [](Text v) { return T::getGameCurrentPlayerMsg(v, v, v, v, v, v, v, true, false); }},
-        {"update actions", [](Text v) { return T::getGameUpdateActionsMsg(v, v, v, v, v, true); }},
+         [](Text v) { return T::getGameCurrentPlayerMsg(v, v, v, v, v, v, v, true, false); }, &FIELDS_ROW},
+        {"update actions", [](Text v) { return T::getGameUpdateActionsMsg(v, v, v, v, v, true); },
+         &FIELDS_ROW},
         {"pots",
          [](Text v) {
              const std::optional<std::string> pot = v ? std::optional<std::string>(*v) : std::nullopt;
              return T::getCurrentPotUpdateMsg({pot, pot});
-         }},
-        {"finances", [](Text v) { return T::getCurrentFinancesMsg(v, v, v); }},
-        {"balance", [](Text v) { return T::getUpdateBalanceMsg(v, v); }, WORDS},
-        {"new game", [](Text v) { return T::getNewGameMsg(v, v, v, v); }, WORDS},
-        {"cancelled", [](Text v) { return T::getGameCancelledMsg(v, v); }},
-        {"dealer", [](Text v) { return T::getUpdateDealerMsg(v, true); }, WORDS},
-        {"watchers", [](Text v) { return T::getSetNumWatchersMsg(v); }},
-        {"chat", [](Text v) { return T::getChatMsg(v, v, false); }},
-        {"time extension", [](Text v) { return T::getTimeExtensionMsg(v, v); }},
-        {"game error", [](Text v) { return T::getGameErrorMsg(v, v); }, WORDS},
-        {"waiting list", [](Text v) { return T::getWaitlistAddMsg(v, v); }, WORDS},
+         },
+         &FIELDS_ROW},
+        {"finances", [](Text v) { return T::getCurrentFinancesMsg(v, v, v); }, &FIELDS_ROW},
+        {"balance", [](Text v) { return T::getUpdateBalanceMsg(v, v); }, &WORDS},
+        {"new game", [](Text v) { return T::getNewGameMsg(v, v, v, v); }, &WORDS},
+        {"cancelled", [](Text v) { return T::getGameCancelledMsg(v, v); }, &FIELDS_ROW},
+        {"dealer", [](Text v) { return T::getUpdateDealerMsg(v, true); }, &WORDS},
+        {"watchers", [](Text v) { return T::getSetNumWatchersMsg(v); }, &FIELDS_ROW},
+        {"chat", [](Text v) { return T::getChatMsg(v, v, false); }, &FREE_TEXT},
+        {"time extension", [](Text v) { return T::getTimeExtensionMsg(v, v); }, &FIELDS_ROW},
+        {"game error", [](Text v) { return T::getGameErrorMsg(v, v); }, &WORDS},
+        {"waiting list", [](Text v) { return T::getWaitlistAddMsg(v, v); }, &WORDS},
 
         // The board's cards keep their "," as sent (they end the text): only the round text here.
-        {"cards dealt", [](Text v) { return C::getCardsDealtMsg(v, "As,Kd"); }, ENTRIES},
-        {"deal", [](Text v) { return C::getGameDealMsg(tableOf(GameType::TEXAS_HOLDEM), v); }},
-        {"community hand", [](Text v) { return C::getCommunityHandMsg(v, "3", 0); }},
-        {"hand description", [](Text v) { return C::getHandDescriptionMsg(v, "3", true, false); }},
-        {"shows cards", [](Text v) { return C::getGamePlayerShowCardsMsg(v, v); }},
+        {"cards dealt", [](Text v) { return C::getCardsDealtMsg(v, "As,Kd"); }, &FREE_TEXT, ENTRIES},
+        {"deal", [](Text v) { return C::getGameDealMsg(tableOf(GameType::TEXAS_HOLDEM), v); }, &FIELDS_ROW},
+        {"community hand", [](Text v) { return C::getCommunityHandMsg(v, "3", 0); }, &FREE_TEXT},
+        {"hand description", [](Text v) { return C::getHandDescriptionMsg(v, "3", true, false); },
+         &FREE_TEXT},
+        {"shows cards", [](Text v) { return C::getGamePlayerShowCardsMsg(v, v); }, &FIELDS_ROW},
         // Without new cards a draw has a shorter form of its own: the cards are below.
-        {"draws", [](Text v) { return C::getGamePlayerDrawsMsg(v, v, "As,Kd", "3", true, true); }},
-        {"rabbit", [](Text v) { return C::getGamePlayerRabbitMsg(v, v, v, "3"); }},
-        {"players win", [](Text v) { return C::getGamePlayersWinMsg(v, v, v, v, "3", v, false, v); }},
-        {"win percent", [](Text v) { return C::getGamePlayerShowWinPercentMsg(v, v); }},
+        {"draws", [](Text v) { return C::getGamePlayerDrawsMsg(v, v, "As,Kd", "3", true, true); },
+         &FREE_TEXT},
+        {"rabbit", [](Text v) { return C::getGamePlayerRabbitMsg(v, v, v, "3"); }, &FREE_TEXT},
+        {"players win", [](Text v) { return C::getGamePlayersWinMsg(v, v, v, v, "3", v, false, v); },
+         &FREE_TEXT},
+        {"win percent", [](Text v) { return C::getGamePlayerShowWinPercentMsg(v, v); }, &FIELDS_ROW},
         {"high card",
          [](Text v) {
              const Argument card = details(v);
              return C::getHighCardMsg({card, card});
-         }},
+         },
+         &FIELDS_ROW},
 
         {"init",
          [](Text v) {
@@ -143,34 +158,39 @@ std::vector<Case> cases() {
              r.passwordProtected = r.maxPlayers = r.minChipValue = r.previousBalance = s;
              r.background = r.background2 = r.background3 = s;
              return S::getInitMsg(state, r);
-         }},
+         },
+         &FREE_TEXT},
         {"config",
          [](Text v) {
              std::array<Text, S::CONFIG_FIELDS> fields;
              fields.fill(v);
              return S::getUpdateConfigMsg(fields);
-         }},
-        {"tag changed", [](Text v) { return S::getTagChangedMsg(1, 2, v); }, WORDS},
+         },
+         &MovieTexts::TABLE_OPTIONS},
+        {"tag changed", [](Text v) { return S::getTagChangedMsg(1, 2, v); }, &MovieTexts::TABLE_TAG_CHANGED},
         {"player sits",
-         [](Text v) { return S::getPlayerSitsMsg(v, v, v, true, false, true, v, v, false, NO_MARKS); }},
+         [](Text v) { return S::getPlayerSitsMsg(v, v, v, true, false, true, v, v, false, NO_MARKS); },
+         &FIELDS_ROW},
         {"player details",
          [](Text v) {
              const Argument record = details(v);
              return S::getUpdatePlayerDetailsMsg({record, record}, true, NO_MARKS);
-         }},
-        {"ignored", [](Text v) { return S::getSetPlayerIgnoredMsg(v, true); }, WORDS},
-        {"background", [](Text v) { return S::getChangeBackgroundImageMsg(v); }, WORDS},
-        {"last table", [](Text v) { return S::getLastTableMsg(v); }, WORDS},
+         },
+         &FREE_TEXT},
+        {"ignored", [](Text v) { return S::getSetPlayerIgnoredMsg(v, true); }, &WORDS},
+        {"background", [](Text v) { return S::getChangeBackgroundImageMsg(v); }, &FIELDS_ROW},
+        {"last table", [](Text v) { return S::getLastTableMsg(v); }, &FIELDS_ROW},
 
         {"level",
          [](Text v) { return P::getUpdateLevelMsg(tableOf(GameType::TEXAS_HOLDEM_MTT), v, v, -1, 5, v, v); },
-         ENTRIES},
+         &MovieTexts::TABLE_LEVEL, ENTRIES},
         // The rows' "#" and "^" are the server's own separators of rows and columns: the pool here.
-        {"prize list", [](Text v) { return P::getUpdatePrizeListMsg(v, "1^50.00"); }, ENTRIES},
-        {"rebuy allowed", [](Text v) { return P::getRebuyAllowedMsg(true, v, v, v); }},
-        {"player out", [](Text v) { return P::getPlayerOutMsg(v, v, v); }},
-        {"jackpot won", [](Text v) { return P::getJackpotWonMsg(v, v, v); }},
-        {"comp points", [](Text v) { return P::getSetCompPointsMsg(v, v, v); }},
+        {"prize list", [](Text v) { return P::getUpdatePrizeListMsg(v, "1^50.00"); },
+         &MovieTexts::TABLE_PRIZES, ENTRIES},
+        {"rebuy allowed", [](Text v) { return P::getRebuyAllowedMsg(true, v, v, v); }, &FIELDS_ROW},
+        {"player out", [](Text v) { return P::getPlayerOutMsg(v, v, v); }, &FIELDS_ROW},
+        {"jackpot won", [](Text v) { return P::getJackpotWonMsg(v, v, v); }, &FIELDS_ROW},
+        {"comp points", [](Text v) { return P::getSetCompPointsMsg(v, v, v); }, &FIELDS_ROW},
     };
 }
 
@@ -182,15 +202,15 @@ TEST(PokerHostileValuesTest, NoServerValueAddsAFieldToAnyTableText) {
                                               "7\n8", "7\x01,8", "7\x7f%|#", "%7%,8", ",,,"};
     for (const Case& c : cases()) {
         const std::string plain = c.build("7");
-        const Shape expected = shapeOf(plain);
+        const Shape expected = shapeOf(plain, *c.text);
         for (const std::string& value : hostile) {
             const std::string text = c.build(value);
-            const Shape got = shapeOf(text);
+            const Shape got = shapeOf(text, *c.text);
             const std::string where = std::string(c.name) + " with \"" + value + "\": " + text;
             EXPECT_EQ(got.controls, 0u) << where;
             EXPECT_EQ(got.percents, expected.percents) << where;
             EXPECT_EQ(got.fields, expected.fields) << where;
-            if (c.checks & WORDS) EXPECT_EQ(got.blanks, expected.blanks) << where;
+            EXPECT_EQ(got.blanks, expected.blanks) << where;
             if (c.checks & ENTRIES) EXPECT_LE(got.entries, expected.entries) << where;
         }
     }

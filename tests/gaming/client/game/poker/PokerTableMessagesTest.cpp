@@ -163,12 +163,12 @@ TEST(PokerTableMessagesTest, WaitingList) {
 TEST(PokerCommandFormatTest, TextRewritingReplacesEveryOccurrence) {
     using F = PokerCommandFormat;
     // Touching separators each keep their place, so no field is lost.
-    EXPECT_EQ(F::cardList("As,,Kd,"), "As||Kd|");
-    EXPECT_EQ(F::cardList(std::nullopt), std::nullopt);
-    EXPECT_EQ(F::freeText("two  blanks here"), "two##blanks#here");
-    EXPECT_EQ(F::tagText(" fish "), "_fish_");
-    EXPECT_EQ(F::encodeFileName("C:\\My Files\\bg.jpg"), "C:'My^Files'bg.jpg");
-    EXPECT_EQ(F::encodeFileName("a/b c\\d"), "a'b^c'd");
-    EXPECT_EQ(F::encodeFileName(std::nullopt), "");
+    EXPECT_EQ(F::cardList(MovieTexts::TABLE_FIELDS, "As,,Kd,"), "As||Kd|");
+    EXPECT_EQ(F::cardList(MovieTexts::TABLE_FIELDS, std::nullopt), std::nullopt);
+    EXPECT_EQ(F::freeText(MovieTexts::TABLE_FIELDS, "two  blanks here"), "two##blanks#here");
+    EXPECT_EQ(F::tagText(" fish ", MovieTexts::TABLE_TAG_CHANGED), "_fish_");
+    EXPECT_EQ(F::encodeFileName(MovieTexts::TABLE_FIELDS, "C:\\My Files\\bg.jpg"), "C:'My^Files'bg.jpg");
+    EXPECT_EQ(F::encodeFileName(MovieTexts::TABLE_FIELDS, "a/b c\\d"), "a'b^c'd");
+    EXPECT_EQ(F::encodeFileName(MovieTexts::TABLE_FIELDS, std::nullopt), "");
     EXPECT_EQ(F::replaceEvery("aaa", "aa", "b"), "ba");
 }

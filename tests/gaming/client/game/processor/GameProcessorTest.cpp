@@ -121,7 +121,8 @@ TEST_F(GameProcessorTest, AnOpenTableTakesEveryMessageOfItsInstance) {
     EXPECT_EQ(panel->messages(), sent);
     EXPECT_TRUE(processor->joins().empty());
     EXPECT_TRUE(lobby->calls().empty());
-    EXPECT_TRUE(processor->isQuickStartActive());
+    // The quick start's seat was answered at the table: the quick start is over.
+    EXPECT_FALSE(processor->isQuickStartActive());
     EXPECT_TRUE(takeBoxes().empty());
     panel->dispose();
 }
@@ -757,6 +758,67 @@ TEST_F(GameProcessorTest, QuickStartSuccessJoinsTheReservedSeat) {
     EXPECT_EQ(processor->joins(), std::vector<std::string>{"joinReserved 101 1 9 0 seat 4"});
     EXPECT_FALSE(processor->isQuickStartActive());
     EXPECT_FALSE(processor->getRandomGamesList());
+}
+
+// The quick start's seat answered at a table the player already watches goes to that table, and
+// ends the quick start whatever the answer: a later press starts a new one. An answer about
+// another watched table leaves it running.
+TEST_F(GameProcessorTest, QuickStartEndsWhenItsSeatIsAnsweredAtAWatchedTable) {
+    auto panel = std::make_shared<RecordingPanel>(101);
+    WindowMgr::getInstance()->addUnassignedFlashPanel(101, panel, 0, 0);
+    auto other = std::make_shared<RecordingPanel>(300);
+    WindowMgr::getInstance()->addUnassignedFlashPanel(300, other, 0, 0);
+    const std::shared_ptr<Message> answers[] = {
+        MessageBuilder(F::RESERVE, 101, 1).code(N::RESULT, C::SUCCESS).data(N::SEAT, "4"),
+        MessageBuilder(F::RESERVE, 101, 1).code(N::RESULT, C::FAILED).reason(C::ALREADY_PLAYING),
+        MessageBuilder(F::RESERVE, 101, 1).code(N::RESULT, C::FAILED)};
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer->toString());
+        processor->setRandomGamesList(std::vector<RandomGameData>{{1, 101, 2}, {3, 103, 2}});
+        processor->setQuickStartActive(true);
+        route(MessageBuilder(F::RESERVE, 300, 1).code(N::RESULT, C::SUCCESS).data(N::SEAT, "2"));
+        EXPECT_TRUE(processor->isQuickStartActive());
+        route(answer);
+        EXPECT_EQ(panel->messages().back(), answer);
+        EXPECT_FALSE(processor->isQuickStartActive());
+        EXPECT_FALSE(processor->getRandomGamesList());
+        // The table says what became of the seat: no second join, retry or box from here.
+        EXPECT_TRUE(processor->joins().empty());
+        EXPECT_FALSE(hub->pendingRequest());
+        EXPECT_TRUE(takeBoxes().empty());
+    }
+    panel->dispose();
+    other->dispose();
+}
+
+// A seat asked for that is never answered (the answer lost on a reconnection) does not keep the
+// quick start running for the session: within the wait it still runs, past it it ends and the
+// player is told, and the next press starts again.
+TEST_F(GameProcessorTest, QuickStartWithoutAnAnswerEndsOnceItsWaitIsOver) {
+    // Within the wait: still running, and its retry is awaited anew.
+    processor->setQuickStartAnswerWaitForTesting(3'600'000);
+    processor->setRandomGamesList(std::vector<RandomGameData>{{1, 101, 2}, {3, 103, 2}});
+    processor->setQuickStartActive(true);
+    processor->reserveSeat(101, 1, -1, std::nullopt);
+    ASSERT_TRUE(hub->nextRequest());
+    route(MessageBuilder(F::RESERVE, 101, 1).code(N::RESULT, C::FAILED));
+    ASSERT_TRUE(hub->nextRequest());
+    box_test::processFor(200);
+    EXPECT_TRUE(processor->isQuickStartActive());
+    EXPECT_TRUE(takeBoxes().empty());
+
+    // Past the wait: over, with the box that nothing was found.
+    processor->setQuickStartAnswerWaitForTesting(50);
+    processor->setRandomGamesList(std::vector<RandomGameData>{{1, 101, 2}, {3, 103, 2}});
+    processor->reserveSeat(101, 1, -1, std::nullopt);
+    ASSERT_TRUE(hub->nextRequest());
+    EXPECT_TRUE(processUntil([&] { return !processor->isQuickStartActive(); }));
+    EXPECT_FALSE(processor->getRandomGamesList());
+    EXPECT_FALSE(hub->pendingRequest());
+    auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, text("00290"));
+    EXPECT_EQ(boxes[0].message, text("00292"));
 }
 
 // A reservation that is not the quick start's first candidate goes to the reservation manager,

@@ -147,6 +147,52 @@ TEST_F(PokerTable, TooManyHeldMessagesAskForTheTableInsteadOfGrowing) {
     EXPECT_GE(snapshots(), 1);
 }
 
+// The movie is slow to start while the table's messages pour in: past the limit, the table is
+// asked for at the first drop, once, whether its answer comes before the movie is linked or after.
+TEST_F(PokerTable, MessagesPastTheLimitBeforeTheStartAskForTheTableAtOnce) {
+    for (const bool answerBeforeStart : {true, false}) {
+        SCOPED_TRACE(answerBeforeStart ? "answered before the start" : "answered after the start");
+        if (!answerBeforeStart) {
+            panel->shutdown();
+            panel =
+                std::make_shared<PokerFlashPanel>(&hub, nullptr, nullptr, 5001, 7, &GameType::TEXAS_HOLDEM,
+                                                  std::nullopt, std::string("0"), true, -1, -1);
+            hub.add(panel);
+        }
+        const int before = snapshots();
+        std::shared_ptr<Message> opening = Msg(MessageTypeEnum::RESPONSE, F::JOIN_GAME, 5)
+                                               .success()
+                                               .event(C::JOIN_GAME, {{2, "-1"}})
+                                               .table();
+        send(opening);
+        const int64_t last = 6 + static_cast<int64_t>(PokerFlashPanel::MAX_HELD_MESSAGES) + 20;
+        for (int64_t n = 6; n < last; ++n) panel->processMessage(chat(n, "early"));
+        settle();
+        EXPECT_EQ(snapshots(), before + 1);
+        EXPECT_EQ(panel->getHeldMessageCount(), PokerFlashPanel::MAX_HELD_MESSAGES);
+
+        std::shared_ptr<Message> snapshot = Msg(MessageTypeEnum::RESPONSE, F::UPDATE_PLAYER, last)
+                                                .success()
+                                                .event(C::UPDATE_PLAYER, {{2, "-1"}})
+                                                .table();
+        if (answerBeforeStart) send(snapshot);
+        onWorker([opening](PokerFlashPanel& p) { p.onMovieStarted(opening); });
+        settle();
+        if (!answerBeforeStart) {
+            EXPECT_TRUE(panel->isWaitingForUpdatePlayer());
+            send(snapshot);
+        }
+        // The snapshot stands for everything before it: the table goes on after it, no gap waited out.
+        EXPECT_FALSE(panel->isWaitingForUpdatePlayer());
+        EXPECT_EQ(panel->getHeldMessageCount(), 0u);
+        send(chat(last + 1, "next"));
+        const auto told = chats();
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), "Ann,%next%");
+        EXPECT_EQ(snapshots(), before + 1);
+    }
+}
+
 TEST_F(PokerTable, AMessageThatFailsAfterTheNumberMovedOnAsksForTheTable) {
     start(1);
     // The player's own join answer without the table's seats cannot set the movie up.

@@ -311,7 +311,7 @@ TEST(PokerStatusTable, EachTableStateArgument) {
                      .data(N::CURRENT_BET, "0.00")
                      .arg(N::CURRENT_POT, {{1, "0.50"}, {2, "0.00"}});
              },
-             {"game state stateGameAnte *", "game state stateCurrentPotUpdate 1,1.00",
+             {"game state stateGameAnte 1,19.50,0.50|2,9.50,0.50", "game state stateCurrentPotUpdate 1,1.00",
               "game state stateCurrentFinances 0.00,0.00,1.00", "game state stateGameRoundFinished "}},
             {"antes without pot entries take the table's pot as the last value",
              [](int64_t n) {
@@ -320,8 +320,8 @@ TEST(PokerStatusTable, EachTableStateArgument) {
                      .data(N::CURRENT_BET, "0.00")
                      .arg(N::CURRENT_POT, {{1, "1.00"}, {2, "0.00"}});
              },
-             {"game state stateGameAnte *", "game state stateCurrentFinances 0.00,0.00,1.00",
-              "game state stateGameRoundFinished "}},
+             {"game state stateGameAnte 1,19.50,0.50|2,9.50,0.50",
+              "game state stateCurrentFinances 0.00,0.00,1.00", "game state stateGameRoundFinished "}},
             {"a small blind without a balance is dead",
              [](int64_t n) {
                  return status(n).arg(N::ALL_BLINDS, {{1, "3,,0.50,false,0"}});

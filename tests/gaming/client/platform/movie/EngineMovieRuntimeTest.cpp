@@ -2,6 +2,7 @@
 // the project's writer in the engine; the test plays the movie listener with a TCP server of
 // its own on the port the runtime publishes.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <QApplication>
@@ -481,6 +482,161 @@ TEST_F(EngineRuntimeTest, AStillStageIsNotDrawnAgainUntilItChanges) {
     EXPECT_TRUE(waitFor([&] { return stageFrames("drawn") > drawn; }, 15000)) << "the new text was not drawn";
 }
 
+// What a movie is refused beyond its page's filter is logged, each with what it was: an address
+// of a scheme the page fetches nothing from, a page opened in a new window, an external-interface
+// call (script in the page). A movie that then asks for a new address on every frame fills
+// neither the log nor the memo of what was logged: after a bound, one line says the rest go
+// unlogged. The engine's own background worker, which the page refuses, is not blamed on it.
+TEST_F(EngineRuntimeTest, EveryRefusalIsLoggedAndAFloodOfThemIsBounded) {
+    swf::Actions setup;
+    setup.push("n").push(0).setVariable();
+    auto load = [&](const std::string& clip, int depth, const std::string& url) {
+        setup.push(depth).push(clip).push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
+        setup.push(url).push(1).var(clip).push("loadMovie").callMethod().pop();
+    };
+    load("local", 5, "file:///etc/passwd");
+    load("ftp", 6, "ftp://203.0.113.9/a.swf");
+    setup.getUrl("http://203.0.113.9/page.html", "_blank");
+    // r = flash.external.ExternalInterface.call("String", "ran")
+    setup.push("r").push("ran").push("String").push(2).var("flash").push("external").getMember();
+    setup.push("ExternalInterface").getMember().push("call").callMethod().setVariable();
+    // Every frame: flood.loadMovie("http://203.0.113.9/<n>/<4 KiB>"), n counting up.
+    const std::string pad(4096, 'p');
+    swf::Actions flood;
+    flood.push("n").var("n").push(1).add().setVariable();
+    flood.push(20).push("flood").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
+    flood.push("http://203.0.113.9/").var("n").add().push("/" + pad).add();
+    flood.push(1).var("flood").push("loadMovie").callMethod().pop();
+    player->loadMovie(
+        0, "file://" + write("hostile.dat", enginetest::siteMovie("hostile", enginetest::LINKED_FILL, {},
+                                                                  setup, 400, 300, 8, flood)));
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|hostile ready complete"); }))
+        << (warnings.empty() ? "" : warnings.back());
+    // (The lines' reasons: each line names the movie and what it asked for.)
+    for (const char* why : {"the page fetches no file: address", "the page fetches no ftp: address",
+                            "a movie opens no page or window", "an external-interface call: "}) {
+        SCOPED_TRACE(why);
+        EXPECT_TRUE(waitFor([&] { return warned(why); }, 20000)) << testing::PrintToString(warnings);
+    }
+    EXPECT_TRUE(warned("return (String)")) << "the script refused is not named";
+    ASSERT_TRUE(waitFor([&] { return warned("refusals logged"); }, 60000)) << warnings.size() << " lines";
+    // The flood goes on; it adds no line.
+    const size_t lines = warnings.size();
+    waitFor([] { return false; }, 2000);
+    EXPECT_EQ(warnings.size(), lines);
+    size_t flooded = 0;
+    for (const auto& w : warnings) {
+        EXPECT_LT(w.size(), 2000u) << "a log line holds the whole address";
+        if (w == "the client has no file-server address") ++flooded;
+        EXPECT_EQ(w.find("worker"), std::string::npos) << w;
+    }
+    EXPECT_LE(flooded, static_cast<size_t>(movie::EnginePlayer::MAX_REFUSALS_LOGGED));
+    EXPECT_GT(flooded, 10u);
+}
+
+// A movie sends an FSCommand of 16 MiB on every frame: the page drops each before it crosses to
+// the client, with one log line; the movie's other commands still come, and the client's UI
+// thread goes on with its own work.
+TEST_F(EngineRuntimeTest, AnFSCommandLongerThanALinkTextIsDroppedAndLogged) {
+    swf::Actions setup = enginetest::longText("big", "", "0123456789abcdef", 20);
+    setup.push("n").push(0).setVariable();
+    swf::Actions every;
+    every.push("n").var("n").push(1).add().setVariable();
+    every.push("FSCommand:big").var("big").getUrl2();
+    every.push("FSCommand:tick").push("").var("n").add().getUrl2();
+    player->loadMovie(0, "file://" + write("big.dat", enginetest::siteMovie("big", enginetest::LINKED_FILL,
+                                                                            {}, setup, 400, 300, 8, every)));
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|big ready complete"); }))
+        << (warnings.empty() ? "" : warnings.back());
+    ASSERT_TRUE(waitFor([&] { return warned("more than the 1048576 a movie may send; dropped"); }))
+        << (warnings.empty() ? "" : warnings.back());
+    // Ten frames on, each with its long command: the movie's ticks arrive, the UI thread runs a
+    // task queued to it meanwhile, and the long commands do not arrive.
+    auto lastTick = [&] {
+        std::lock_guard g(recorder->lock);
+        int last = 0;
+        for (const auto& c : recorder->commands)
+            if (c.rfind("tick|", 0) == 0) last = std::max(last, std::atoi(c.c_str() + 5));
+        return last;
+    };
+    const int from = lastTick();
+    EXPECT_TRUE(waitFor([&] { return lastTick() > from + 10; }, 60000)) << lastTick();
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        &window, [&ran] { ran = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(waitFor([&] { return ran; }, 10000));
+    std::lock_guard g(recorder->lock);
+    for (const auto& c : recorder->commands) EXPECT_LT(c.size(), 1u << 20) << c.substr(0, 40);
+    size_t logged = 0;
+    for (const auto& w : warnings) logged += w.find("a movie may send") != std::string::npos;
+    EXPECT_EQ(logged, 1u);
+}
+
+// A movie of 60,000 sprites each inside the one before, which would end the renderer every
+// movie shares, loaded by another movie from its folder: refused, with a log line, and the
+// movie beside goes on over its link. Should the renderer end all the same, the movies start
+// again on a new one, with the variables they were given, and link again.
+TEST_F(EngineRuntimeTest, ANestedSpriteMovieIsRefusedAndAnEndedRendererStartsTheMoviesAgain) {
+    LinkEnd link;
+    ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "lobby"));
+
+    // (Sprite tags written by hand: the innermost last, each closed by its end tag.)
+    constexpr int LEVELS = 60000;
+    std::vector<uint8_t> body;
+    body.reserve(LEVELS * 12);
+    auto u16 = [&body](uint32_t v) { body.insert(body.end(), {uint8_t(v), uint8_t(v >> 8)}); };
+    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+    u16(1), u16(1);  // the outer sprite's id and frame count
+    for (int level = LEVELS - 1; level > 0; --level) {
+        u16(39 << 6 | 0x3F), u32(12 * level - 6);
+        u16(static_cast<uint32_t>(level + 1)), u16(1);
+    }
+    for (int level = 0; level < LEVELS; ++level) u16(0);
+    swf::Movie nested(10, 10, 8, 30);
+    nested.rawTag(39, body);
+    write("nested.swf", nested);
+    swf::Actions load;
+    load.push(5).push("holder").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
+    load.push("nested.swf").push(1).var("holder").push("loadMovie").callMethod().pop();
+    auto loaderRecorder = std::make_shared<Recorder>();
+    auto loader = std::make_unique<FlashPlayer>(&window, 0, loaderRecorder);
+    loader->setGeometry(0, 0, 400, 300);
+    loader->show();
+    loader->loadMovie(0,
+                      "file://" + write("loader.dat", enginetest::linkedMovie("loader", 400, 300, 8, load)));
+    EXPECT_TRUE(waitFor([&] { return warned("its sprites nest more than 32 deep"); }, 60000))
+        << testing::PrintToString(warnings);
+    EXPECT_TRUE(loaderRecorder->saw("movie|loader ready complete"));
+    link.send("_quality");
+    EXPECT_EQ(link.next(), "HIGH") << "the movie beside stopped";
+    EXPECT_FALSE(warned("renderer ended"));
+
+    // The renderer ends.
+    auto* view = player->findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    const qint64 renderer = view->page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    {
+        std::lock_guard g(recorder->lock);
+        recorder->commands.clear();
+    }
+    ::kill(static_cast<pid_t>(renderer), SIGKILL);
+    EXPECT_TRUE(waitFor([&] { return warned("it was loading "); }, 30000))
+        << testing::PrintToString(warnings);
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|lobby ready complete"); }))
+        << testing::PrintToString(warnings);
+    // It had its link-up variable: it links again, as the same panel.
+    ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+    LinkEnd again;
+    again.socket = listener.nextPendingConnection();
+    EXPECT_EQ(again.next(), "-3");
+    again.send("_quality");
+    EXPECT_EQ(again.next(), "HIGH");
+    EXPECT_TRUE(waitFor([&] { return loaderRecorder->saw("movie|loader ready complete"); }));
+    loader->dispose();
+    (void)loader.release();
+}
+
 TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLine) {
     auto valid = enginetest::linkedMovie("lobby").bytes();
     QByteArray damaged(reinterpret_cast<const char*>(valid.data()), 20);
@@ -617,17 +773,30 @@ TEST_F(EngineRuntimeTest, TheCoverGoesOnlyWhenTheViewShowsTheMovie) {
 
 // Started early (as the client does before it fetches its properties), the engine makes a page
 // with its code before any movie needs one, and holds the client's start until that page has
-// been served the engine's code (which then compiles beside the rest of the start); the first
-// movie, loaded while that page is still on its way, waits for it and plays there instead of
-// compiling the engine a second time.
-TEST_F(EngineRuntimeTest, TheEngineStartedEarlyGivesTheFirstMovieItsPage) {
+// been served the engine's code (which then compiles beside the rest of the start), or for a
+// bounded while, after which the start goes on without it. Either way the first movie, loaded
+// while that page is still on its way, waits for it and plays there instead of compiling the
+// engine a second time.
+struct EarlyStart {
+    const char* name;
+    const char* holdMs;
+    bool holdEndsWithTheCode;
+};
+class EngineEarlyStartTest : public EngineRuntimeTest, public testing::WithParamInterface<EarlyStart> {};
+
+TEST_P(EngineEarlyStartTest, TheEngineStartedEarlyGivesTheFirstMovieItsPage) {
+    const EarlyStart& c = GetParam();
     movie::MovieEngine* engine = movie::MovieEngine::instance(ENGINE_DIR);
     if (!engine->spareId().isEmpty() || engine->playerCount() > 0)
         GTEST_SKIP() << "the engine has played in this process already: run the case alone, as ctest does";
     int codeServed = 0;
     QObject::connect(engine, &movie::MovieEngine::codeServed, [&codeServed] { ++codeServed; });
+    ::setenv("GC_MOVIE_ENGINE_WARMUPHOLDMS", c.holdMs, 1);
     EngineMovieRuntime::startEarly();
-    EXPECT_EQ(codeServed, 1) << "the start went on before the page had the engine's code";
+    ::unsetenv("GC_MOVIE_ENGINE_WARMUPHOLDMS");
+    EXPECT_EQ(codeServed, c.holdEndsWithTheCode ? 1 : 0)
+        << (c.holdEndsWithTheCode ? "the start went on before the page had the engine's code"
+                                  : "the start was held past its bound");
     const QString early = engine->spareId();
     ASSERT_FALSE(early.isEmpty()) << "no page was started";
     EXPECT_EQ(engine->playerCount(), 0);
@@ -635,12 +804,23 @@ TEST_F(EngineRuntimeTest, TheEngineStartedEarlyGivesTheFirstMovieItsPage) {
     player->loadMovie(0, "file://" + write("login.dat", enginetest::linkedMovie("login")));
     ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|login ready complete"); }))
         << (warnings.empty() ? "" : warnings.back());
+    EXPECT_EQ(codeServed, 1);
     ASSERT_NE(webView(), nullptr);
     EXPECT_EQ(webView()->page()->url().path(), "/" + early + "/index.html");
     // The page is the movie's now, under the movie's own id.
     EXPECT_EQ(engine->find(early), nullptr);
     EXPECT_NE(engine->findByPage(early), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hold, EngineEarlyStartTest,
+                         testing::Values(
+                             // A bound no start reaches: the hold ends when the page has the engine's code.
+                             EarlyStart{"CodeComesWithinTheHold", "120000", true},
+                             // A bound reached at once: the start goes on before the page has the code.
+                             EarlyStart{"HoldEndsFirst", "0", false}),
+                         [](const testing::TestParamInfo<EarlyStart>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Two movies wait in turn for the page the engine starts early. The first stops waiting (its wait
 // is over at once, and it plays on a page of its own or fails); the page, once ready, goes to the
@@ -761,8 +941,9 @@ TEST_F(EngineRuntimeTest, BridgeJoinsOnlyTheEnginesOwnSockets) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const uint64_t joined = bridge->joinedCount();
-        QWebSocket ws;
+        // Before the socket: its destructor still reports the disconnection.
         bool closed = false;
+        QWebSocket ws;
         QObject::connect(&ws, &QWebSocket::disconnected, [&] { closed = true; });
         ws.open(QUrl(c.url));
         if (c.joined) {

@@ -205,6 +205,21 @@ TEST(SwfFileTest, DeclaredLengthIsBounded) {
     }
 }
 
+// An LZMA movie whose properties ask for a window of 1.1 GB plays: the window follows the
+// movie's declared length, so the request costs nothing and is no reason to refuse it.
+TEST(SwfFileTest, AnLzmaMovieAskingForAHugeWindowPlays) {
+    const swf::Movie m = sample(8);
+    QByteArray file = fromVector(m.bytes(swf::Compression::Lzma));
+    // After the 8 bytes of the header and the 4 of the compressed length: the properties byte,
+    // then the window.
+    const uint32_t asked = 1100u * 1000 * 1000;
+    for (int i = 0; i < 4; ++i) file[13 + i] = static_cast<char>(asked >> (8 * i));
+    std::string why;
+    auto out = SwfFile::uncompressed(file, SwfFile::DEFAULT_MAX_LENGTH, &why);
+    ASSERT_TRUE(out) << why;
+    EXPECT_EQ(out->mid(8), bytesOf(m).mid(8));
+}
+
 }  // namespace
 
 // A movie with no sound of its own starts with its sound asleep: what holds or starts a sound,

@@ -8,6 +8,7 @@
 #include "gaming/client/utils/Base64Utils.h"
 #include "gaming/client/utils/ClientSettings.h"
 #include "gaming/client/utils/CompressionUtils.h"
+#include "gaming/client/utils/LzmaStreamDecoder.h"
 
 using namespace gaming::client;
 using namespace codectest;
@@ -286,6 +287,54 @@ TEST(CompressionUtils, LzmaOutputIsBounded) {
     EXPECT_THROW(CompressionUtils::uncompressLzmaFile(dir / "declared.lzma", dir / "target", 4999),
                  std::runtime_error);
     EXPECT_EQ(readFile(dir / "target"), "old");
+}
+
+// A small stream whose header asks for a window of 1.1 GB gets one no larger than what it can
+// decode to: its declared size, or the caller's bound (64 MiB for a movie) when it declares none.
+TEST(CompressionUtils, TheLzmaWindowFollowsTheDeclaredSizeAndTheCallersBound) {
+    TempDir dir;
+    const std::string data = "a small movie's worth of bytes, a small movie's worth of bytes";
+    writeFile(dir / "plain", data);
+    auto r = run({toolPath("xz"), "--format=lzma", "-c", (dir / "plain").string()});
+    ASSERT_TRUE(r.exited && r.exitCode == 0) << r.err;
+    CompressionUtils::lzmaCompressFile(dir / "plain", dir / "declared.lzma");
+    const uint32_t asked = 1100u * 1000 * 1000;
+    auto widened = [asked](std::string stream) {
+        for (int i = 0; i < 4; ++i) stream[1 + i] = static_cast<char>(asked >> (8 * i));
+        return stream;
+    };
+    const uint64_t movieBound = uint64_t{64} << 20;
+    struct Case {
+        const char* name;
+        std::string stream;
+        uint64_t bound;
+        uint64_t atMost;  // bytes of memory
+    } cases[] = {
+        {"declared size, no bound", widened(readFile(dir / "declared.lzma")),
+         LzmaStreamDecoder::NO_OUTPUT_BOUND, uint64_t{1} << 20},
+        {"declared size, a movie's bound", widened(readFile(dir / "declared.lzma")), movieBound,
+         uint64_t{1} << 20},
+        {"undeclared size, a movie's bound", widened(r.out), movieBound, movieBound + (uint64_t{1} << 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out;
+        LzmaStreamDecoder decoder(
+            [&](const uint8_t* p, size_t n) { out.append(reinterpret_cast<const char*>(p), n); },
+            LzmaStreamDecoder::NO_MEMORY_LIMIT, c.bound);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(c.stream.data());
+        decoder.feed(std::span<const uint8_t>(bytes, LzmaStreamDecoder::HEADER_SIZE));
+        EXPECT_LE(decoder.memoryUsage(), c.atMost);
+        decoder.feed(
+            std::span<const uint8_t>(bytes, c.stream.size()).subspan(LzmaStreamDecoder::HEADER_SIZE));
+        decoder.finish();
+        EXPECT_EQ(out, data);
+    }
+    // The whole-stream call decodes the same stream under a movie's bound.
+    std::istringstream in(widened(r.out));
+    std::ostringstream out;
+    CompressionUtils::uncompressLzmaStream(in, out, movieBound);
+    EXPECT_EQ(out.str(), data);
 }
 
 TEST(CompressionUtils, EncodedFilesDecodeWithXzAndCarryTheSize) {

@@ -1,0 +1,260 @@
+// Every text of the table of movie texts, through the builder that makes it: what a real site sends
+// arrives as sent (or in the full-width form free text takes for a separator of its text), and a
+// hostile value adds nothing that parts the text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gaming/client/authentication/User.h"
+#include "gaming/client/cashier/CashierFlashPanel.h"
+#include "gaming/client/cashier/CashierWallet.h"
+#include "gaming/client/flash/MovieTexts.h"
+#include "gaming/client/game/GameType.h"
+#include "gaming/client/game/blackjack/BlackjackRound.h"
+#include "gaming/client/game/poker/PokerCardMessages.h"
+#include "gaming/client/game/poker/PokerSetupMessages.h"
+#include "gaming/client/game/poker/PokerTableMessages.h"
+#include "gaming/client/game/poker/PokerTableState.h"
+#include "gaming/client/game/poker/PokerTournamentMessages.h"
+#include "gaming/client/lobby/LobbyFlashPanel.h"
+#include "gaming/client/lobby/contact/TagOptionsData.h"
+#include "gaming/client/lobby/news/NewsProcessor.h"
+#include "gaming/client/lobby/options/LobbyOptionsData.h"
+#include "gaming/client/messaging/Function.h"
+#include "gaming/client/messaging/Message.h"
+
+namespace gaming::client {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// U+FF5E, the full-width tilde a news text's "~" reads as.
+constexpr const char* WIDE_TILDE = "\xEF\xBD\x9E";
+
+std::string gameLine(const std::optional<std::string>& name, const std::optional<std::string>& balance) {
+    std::string told;
+    CashierWallet wallet([&told](const std::string& text) { told = text; });
+    wallet.updateGameBalance(std::string("+1"), name, std::string("77"), balance, true);
+    return told;
+}
+
+std::string details(const std::string& first, const std::string& address) {
+    User u;
+    u.setTitle(std::string("Mrs"));
+    u.setFirstName(first);
+    u.setLastName(std::string("O'Brien"));
+    u.setAddress(address);
+    u.setCity(std::string("S\xC3\xA3o Paulo"));
+    u.setDepositAllowed(true);
+    return CashierFlashPanel::userDetailsText(u);
+}
+
+std::string lobbyStart(const std::string& nickname) {
+    User u;
+    u.setNickName(nickname);
+    return LobbyFlashPanel::stateInitText(nullptr, &u);
+}
+
+std::optional<std::string> tagList(std::vector<std::pair<int, std::string>> entries) {
+    auto list = std::make_shared<LobbyOptionsData::TagList>();
+    for (auto& [index, text] : entries) {
+        auto tag = std::make_shared<TagOptionsData>();
+        tag->setTagIndex(index);
+        tag->setTagText(text);
+        list->push_back(tag);
+    }
+    LobbyOptionsData options;
+    options.setTagOptions(list);
+    return PokerSetupMessages::getTagOptionsAsString(&options);
+}
+
+std::string level(std::optional<std::string_view> stakes) {
+    PokerTableState table;
+    table.gameType = &GameType::TEXAS_HOLDEM_MTT;
+    return PokerTournamentMessages::getUpdateLevelMsg(table, std::nullopt, std::nullopt, -1, 600, stakes,
+                                                      std::string_view("25"));
+}
+
+NewsData news(int64_t id, std::string type, std::string text) {
+    NewsData item;
+    item.newsId = id;
+    item.newsType = std::move(type);
+    item.newsText = std::move(text);
+    item.newsDisplayType = "T";
+    item.realPlay = "R";
+    return item;
+}
+
+std::string newsList(std::vector<NewsData> items) {
+    NewsProcessor ticker("news", nullptr);
+    ticker.setNewsItems(std::move(items));
+    return "game state news " + ticker.getNewsList(true);
+}
+
+std::string blackjackActions(const std::string& actions) {
+    auto m = Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, FunctionNameEnum::DEAL);
+    auto& args = m->getFunction()->getArgument();
+    Argument result(ArgumentNameEnum::RESULT);
+    result.setCode1(ArgumentCodeEnum::SUCCESS);
+    args.push_back(result);
+    Argument offered(ArgumentNameEnum::ACTIONS);
+    offered.setCode(1, ArgumentCodeEnum::DATA);
+    offered.setValue(1, "1");
+    offered.setCode(2, ArgumentCodeEnum::DATA);
+    offered.setValue(2, actions);
+    args.push_back(offered);
+    BlackjackRound round;
+    for (const std::string& text : round.applyStatus(*m, false).commands)
+        if (text.starts_with(MovieTexts::BLACKJACK_ACTIONS.head)) return text;
+    return "no actions text";
+}
+
+struct Row {
+    const MovieTextShape* text;
+    std::string built;
+    std::string expected;
+};
+
+// A site's own values: names with ",", "#", "%", "&", "'" and accents, amounts with thousands
+// separators wherever the text's separators leave them whole, and the lists the server gives.
+std::vector<Row> legitimate() {
+    using namespace MovieTexts;
+    using Accolade = std::pair<PokerTableMessages::Text, PokerTableMessages::Text>;
+    return {
+        {&TABLE_FIELDS, PokerCardMessages::getGamePlayerShowCardsMsg("3", "As,Kd", 1),
+         "game state stateGamePlayerShowCards 3,As|Kd,1"},
+        {&TABLE_FREE_TEXT,
+         PokerTableMessages::getChatMsg("O'Brien #1", "gg, 50% & more ~ caf\xC3\xA9", false),
+         "game state stateChat O'Brien #1,%gg, 50\xEF\xBC\x85 & more ~ caf\xC3\xA9%"},
+        {&TABLE_WORDS, PokerTableMessages::getUpdateBalanceMsg("1,500.00", "3"),
+         "game state stateUpdateBalance 1,500.00 3"},
+        {&TABLE_WORDS, PokerSetupMessages::getSetPlayerNotesMsg("O'Brien,#1", "calls, 50% & 'shoves'"),
+         "game state setPlayerNotes O'Brien,#1 calls, 50% & 'shoves'"},
+        {&TABLE_ACCOLADES,
+         PokerTableMessages::getPlayerAccoladesMsg(
+             {Accolade{"3", "Final table, 50% ROI"}, Accolade{"5", "Caf\xC3\xA9 'regular'"}}),
+         "game state statePlayerAccolades 3|Final table, 50% ROI#5|Caf\xC3\xA9 'regular'"},
+        {&TABLE_TOURNAMENT_NAME,
+         PokerTournamentMessages::getTournamentNameMsg("Sunday $1,000 Guaranteed, Week 3 #2 50%"),
+         "system state tournamentName Sunday $1,000 Guaranteed, Week 3 #2 50%"},
+        {&TABLE_ANTES, PokerTableMessages::getGameAnteMsg("1,19.50,0.50|2,9.50,0.50"),
+         "game state stateGameAnte 1,19.50,0.50|2,9.50,0.50"},
+        {&TABLE_TAG_CHANGED, PokerSetupMessages::getTagChangedMsg(4, 2, "Reg #2"),
+         "game state stateTagChanged tag4 2 Reg_#2"},
+        {&TABLE_TAG_CHANGED,
+         PokerSetupMessages::getTagChangedMsg(5, 3, "Fish, loose & 50% d'\xC3\xA9t\xC3\xA9"),
+         "game state stateTagChanged tag5 3 Fish,_loose_&_50%_d'\xC3\xA9t\xC3\xA9"},
+        {&TABLE_OPTIONS, tagList({{1, "Reg #2"}, {2, "50% & 'nit' \xC3\xA9"}}).value_or("none"),
+         "1|Reg_#2|2|50%_&_'nit'_\xC3\xA9"},
+        {&TABLE_LEVEL, level("1,000/2,000"), "game state updateLevel |||600|1,000/2,000"},
+        {&TABLE_PRIZES, PokerTournamentMessages::getUpdatePrizeListMsg("$4,500.00", "1^$1,500.00#2^$900.00"),
+         "game state stateUpdatePrizeList $4,500.00#1|$1,500.00%2|$900.00"},
+        {&CASHIER_GAME_BALANCE, gameLine("Sunday $1,000 Guaranteed, Week 3", "1,500.00"),
+         "game state stateGameBalance +1|Sunday $1,000 Guaranteed, Week 3|77|1,500.00|R"},
+        {&CASHIER_GAME_BALANCE, gameLine("50% Rebuy Turbo & Table #3 'Chez \xC3\x89lise'", "5.00"),
+         "game state stateGameBalance +1|50% Rebuy Turbo & Table #3 'Chez \xC3\x89lise'|77|5.00|R"},
+        {&CASHIER_USER_DETAILS,
+         details("Ana-Mar\xC3\xAD"
+                 "a",
+                 "12 Rue de l'\xC3\x89glise, Apt #3 & 50%"),
+         "game state stateUserDetails |Mrs|Ana-Mar\xC3\xAD"
+         "a|O'Brien|12 Rue de l'\xC3\x89glise, Apt #3 & 50%|"
+         "S\xC3\xA3o Paulo|||||||||1|0"},
+        {&LOBBY_START, lobbyStart("J\xC3\xBCrgen#1 50%'s"),
+         "game state stateInit 1,0,1,1,J\xC3\xBCrgen#1 50%'s,,,0"},
+        {&NEWS,
+         newsList({news(1, "N", "Sunday Million ~ $1,000,000 guaranteed, 50% & more"),
+                   news(2, "G", "Caf\xC3\xA9 #2 | opens")}),
+         std::string("game state news 1|N|Sunday Million ") + WIDE_TILDE +
+             " $1,000,000 guaranteed, 50% & more|T||0|R~2|G|Caf\xC3\xA9 #2 \xEF\xBD\x9C opens|T||0|R"},
+        {&BLACKJACK_ACTIONS, blackjackActions("HIT,STAND,DOUBLE_DOWN"),
+         "game state currentPlayerActions 1,HIT,STAND,DOUBLE_DOWN"},
+        {&BLACKJACK_ACTIONS, blackjackActions("HIT|STAND"), "game state currentPlayerActions 1,HIT|STAND"},
+    };
+}
+
+// Values that would part their text: each is refused (or, in free text, takes its full-width form).
+std::vector<Row> hostile() {
+    using namespace MovieTexts;
+    using Accolade = std::pair<PokerTableMessages::Text, PokerTableMessages::Text>;
+    return {
+        // A "," would part the fields and a "|" add a card: positional fields cannot carry them.
+        {&TABLE_FIELDS, PokerCardMessages::getGamePlayerShowCardsMsg("3,9", "As|Kd", 1),
+         "game state stateGamePlayerShowCards null,,1"},
+        {&TABLE_FREE_TEXT, PokerTableMessages::getChatMsg("Eve,9", "hi%,game state x\n", false),
+         "game state stateChat null,%hi\xEF\xBC\x85,game state x%"},
+        {&TABLE_FREE_TEXT, PokerTableMessages::getChatMsg("Eve%9", "hi", false),
+         "game state stateChat null,%hi%"},
+        {&TABLE_WORDS, PokerTableMessages::getUpdateBalanceMsg("1 500.00", "3\n"),
+         "game state stateUpdateBalance null null"},
+        {&TABLE_ACCOLADES, PokerTableMessages::getPlayerAccoladesMsg({Accolade{"3|x", "a#5|b"}}),
+         "game state statePlayerAccolades null|null"},
+        {&TABLE_TOURNAMENT_NAME,
+         PokerTournamentMessages::getTournamentNameMsg("Cup\ngame state endTournament"),
+         "system state tournamentName Cupgame state endTournament"},
+        {&TABLE_ANTES, PokerTableMessages::getGameAnteMsg("1,19.50,0.50\ngame state endTournament"),
+         "game state stateGameAnte null"},
+        {&TABLE_TAG_CHANGED, PokerSetupMessages::getTagChangedMsg(4, 2, "Reg\r2"),
+         "game state stateTagChanged tag4 2 "},
+        // A "," or "|" would part the options or the tag list: such a tag stays out of the list.
+        {&TABLE_OPTIONS, tagList({{1, "Fish, loose"}, {2, "a|3|b"}, {3, "Reg #2"}}).value_or("none"),
+         "1||2||3|Reg_#2"},
+        {&TABLE_LEVEL, level("1,000|2,000"), "game state updateLevel |||600|"},
+        {&TABLE_PRIZES, PokerTournamentMessages::getUpdatePrizeListMsg("4#5", "1^1|5%0#2^$900.00"),
+         "game state stateUpdatePrizeList #1|%2|$900.00"},
+        {&CASHIER_GAME_BALANCE, gameLine("Cup|9|R\ngame state x", "5.00|P"),
+         "game state stateGameBalance +1|null|77|null|R"},
+        {&CASHIER_USER_DETAILS, details("Ann\n", "1 High St|Apt 2"),
+         "game state stateUserDetails |Mrs||O'Brien||S\xC3\xA3o Paulo|||||||||1|0"},
+        // The nickname is a place of its own between ",": one that holds a "," cannot be carried.
+        {&LOBBY_START, lobbyStart("Eve,1,1"), "game state stateInit 1,0,1,1,,,,0"},
+        {&NEWS, newsList({news(1, "N~9|x", "a\x01~b")}),
+         std::string("game state news 1|null|a") + WIDE_TILDE + "b|T||0|R"},
+        {&BLACKJACK_ACTIONS, blackjackActions("HIT\ngame state x"), "game state currentPlayerActions 1,"},
+    };
+}
+
+TEST(MovieTextTable, WhatARealSiteSendsArrivesAsSent) {
+    for (const Row& row : legitimate()) EXPECT_EQ(row.built, row.expected) << row.text->head;
+}
+
+TEST(MovieTextTable, AHostileValueAddsNothingThatPartsItsText) {
+    for (const Row& row : hostile()) {
+        EXPECT_EQ(row.built, row.expected) << row.text->head;
+        EXPECT_TRUE(std::none_of(row.built.begin(), row.built.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20;
+        })) << row.built;
+    }
+}
+
+TEST(MovieTextTable, EveryTextOfTheTableHasARealAndAHostileRow) {
+    // The casino games' texts and the lobby's announcements are built by their panels, whose own
+    // tests hold their rows (CasinoGamesTest and BlackjackFlashPanelTest check every text sent
+    // against its shape with the probe values, BackgammonNotationTest the board, NewsTest).
+    const std::vector<const MovieTextShape*> elsewhere = {
+        &MovieTexts::CASINO_FIELDS, &MovieTexts::CASINO_ACTIONS, &MovieTexts::BLACKJACK_FIELDS,
+        &MovieTexts::BACKGAMMON_FIELDS, &MovieTexts::LOBBY_ANNOUNCEMENTS};
+    const std::vector<Row> real = legitimate(), bad = hostile();
+    for (const MovieTextShape& text : MovieTexts::ALL) {
+        if (std::any_of(elsewhere.begin(), elsewhere.end(), [&](const MovieTextShape* t) {
+                return t->head == text.head && t->movie == text.movie && t->separators == text.separators;
+            }))
+            continue;
+        auto has = [&](const std::vector<Row>& rows) {
+            return std::any_of(rows.begin(), rows.end(), [&](const Row& r) {
+                return r.text->head == text.head && r.text->movie == text.movie &&
+                       r.text->separators == text.separators;
+            });
+        };
+        EXPECT_TRUE(has(real)) << text.movie << ": " << text.head;
+        EXPECT_TRUE(has(bad)) << text.movie << ": " << text.head;
+    }
+}
+
+}  // namespace
+}  // namespace gaming::client
