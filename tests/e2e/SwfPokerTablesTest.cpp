@@ -534,6 +534,12 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
                               30s))
         << clientOutput();
     EXPECT_TRUE(waitForMovieTexts("game state stateEndOfGame", 1)) << clientOutput();
+    // The table's winner line reads each pot once, the main pot's first.
+    const auto winner = waitForShown("pokergame", "winner", "wins " + money(10 * bb));
+    ASSERT_TRUE(winner) << clientOutput();
+    EXPECT_EQ(countOf(*winner, "Seat 3 wins "), 2) << *winner;
+    EXPECT_EQ(winner->rfind("Seat 3 wins " + money(15 * bb), 0), 0u) << *winner;
+    EXPECT_NE(winner->find("   Seat 3 wins " + money(10 * bb)), std::string::npos) << *winner;
     std::this_thread::sleep_for(1s);
     shot("hand-won");
 
@@ -767,3 +773,4 @@ TEST_F(SwfPokerTablesTest, ATableWindowOpensOnTheScreenAndThePlayersTurnBringsIt
 
 }  // namespace
 }  // namespace e2e
+
