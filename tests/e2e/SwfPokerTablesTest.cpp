@@ -773,4 +773,3 @@ TEST_F(SwfPokerTablesTest, ATableWindowOpensOnTheScreenAndThePlayersTurnBringsIt
 
 }  // namespace
 }  // namespace e2e
-
