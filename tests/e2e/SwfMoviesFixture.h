@@ -8,6 +8,7 @@
 #include <QRect>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "SiteFixture.h"
@@ -173,6 +174,16 @@ protected:
                screen_->run({"xdotool", "type", "--delay", "60", text});
     }
 
+    // The client's windows on show whose title matches `title`, by their ids.
+    std::set<std::string> shownWindows(const std::string& title) const {
+        auto ids = screen_->run(
+            {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(client_->pid()), "--name", title});
+        std::set<std::string> out;
+        std::istringstream lines(ids.value_or(""));
+        for (std::string id; std::getline(lines, id);) out.insert(id);
+        return out;
+    }
+
     // Closes the client's message box titled so with its default button, as the person would;
     // a box that has closed by itself (it times out) is as good.
     void dismissNotice(const std::string& title, const std::string& step) {
@@ -187,8 +198,14 @@ protected:
                 // The box, not the table's own window of the same title.
                 if (at == std::string::npos || std::stoi(shape->substr(at + 6)) >= 600) continue;
                 shot(step);
-                screen_->run({"xdotool", "windowactivate", "--sync", id, "key", "Return"});
-                std::this_thread::sleep_for(500ms);
+                // The keyboard goes to the box itself: activating a window needs a window manager,
+                // which the virtual screen has not, while focusing one does not.
+                screen_->run({"xdotool", "windowfocus", "--sync", id, "key", "Return"});
+                // The box is gone before the next step: a click meant for the window under it
+                // would land on it.
+                for (int i = 0; i < 50 && shownWindows(title).count(id); ++i)
+                    std::this_thread::sleep_for(100ms);
+                EXPECT_FALSE(shownWindows(title).count(id)) << "the box " << title << " stays on show";
                 return;
             }
             std::this_thread::sleep_for(300ms);

@@ -244,6 +244,55 @@ TEST_F(SwfMoviesTest, TheHistoryGridComesOnlyWithTheHistoryAndMakesWayForTheDepo
         << "the history grid stayed over the deposit form";
 }
 
+// The lobby fills its window: at the normal size the bar and the movie take the whole inside,
+// with no strip below; made larger, the movie stretches over the new size and the grid laid over
+// it grows with it.
+TEST_F(SwfMoviesTest, TheLobbyFillsItsWindowAndFollowsItsSize) {
+    start();
+    auto lobby = logIn("frank");
+    ASSERT_TRUE(lobby);
+    ASSERT_TRUE(click(*lobby, 75, 57));  // the hold'em grid
+    ASSERT_TRUE(waitForOutput("Lobby grid 2 listed", 60s)) << clientOutput();
+    const std::string title = "^Sandbox - ";
+    const auto normal = screen_->settledWindowOf(client_->pid(), title);
+    ASSERT_TRUE(normal) << clientOutput();
+    EXPECT_EQ(normal->width, 800);
+    EXPECT_EQ(normal->height, 600);
+    // The movie's foot stripe is the window's last line.
+    EXPECT_NEAR(lobby->sy(MOVIE_HEIGHT), normal->y + normal->height, 2)
+        << "a strip is left below the lobby movie";
+
+    const auto id = screen_->run(
+        {"xdotool", "search", "--all", "--pid", std::to_string(client_->pid()), "--name", title});
+    ASSERT_TRUE(id && !id->empty());
+    // At the screen's corner, so that the larger window stays wholly on the screen.
+    const std::string window = id->substr(0, id->find('\n'));
+    ASSERT_TRUE(
+        screen_->run({"xdotool", "windowmove", window, "0", "0", "windowsize", window, "1200", "900"}));
+    std::optional<Place> large;
+    for (int i = 0; i < 30 && !(large && large->scaleX > 1.4); ++i) {
+        large = waitForMovie(LOBBY_BAND, "lobby-larger", 10s);
+        if (!(large && large->scaleX > 1.4)) std::this_thread::sleep_for(500ms);
+    }
+    ASSERT_TRUE(large && large->scaleX > 1.4) << "the lobby movie kept its size\n" << clientOutput();
+    EXPECT_NEAR(large->scaleX, 1.5, 0.02);
+    EXPECT_NEAR(large->sy(MOVIE_HEIGHT), 900, 2);
+    // The grid's header spans what its design does at this size: from 208 to 796 of 800, at
+    // 182 below the bar (28 high at any size) of 600, all scaled by 1.5.
+    std::optional<VirtualScreen::Rect> now = screen_->settledWindowOf(client_->pid(), title);
+    ASSERT_TRUE(now);
+    const int headerY = now->y + 28 + static_cast<int>(182 * 1.5) + 3;  // above the labels
+    std::optional<VirtualScreen::HeaderRow> header;
+    for (int i = 0; i < 20 && !(header && header->to - header->from > 800); ++i) {
+        shot("grid-larger");
+        header = screen_->headerRow(now->x + 312 + 8, headerY);
+        if (!(header && header->to - header->from > 800)) std::this_thread::sleep_for(500ms);
+    }
+    ASSERT_TRUE(header) << "no grid header at the larger size\n" << clientOutput();
+    EXPECT_NEAR(header->from, now->x + 312, 4);
+    EXPECT_GT(header->to, now->x + 1150) << "the grid kept its normal width";
+}
+
 // What a new player meets before any hand: the lobby lists its first tab's tables at once, the
 // bar shows both balances, the cashier names its balances, has the payment option at once and
 // tells no site code (a pending deposit of "-1" is none), and the viewer says there is no hand

@@ -534,6 +534,12 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
                               30s))
         << clientOutput();
     EXPECT_TRUE(waitForMovieTexts("game state stateEndOfGame", 1)) << clientOutput();
+    // The table's winner line reads each pot once, the main pot's first.
+    const auto winner = waitForShown("pokergame", "winner", "wins " + money(10 * bb));
+    ASSERT_TRUE(winner) << clientOutput();
+    EXPECT_EQ(countOf(*winner, "Seat 3 wins "), 2) << *winner;
+    EXPECT_EQ(winner->rfind("Seat 3 wins " + money(15 * bb), 0), 0u) << *winner;
+    EXPECT_NE(winner->find("   Seat 3 wins " + money(10 * bb)), std::string::npos) << *winner;
     std::this_thread::sleep_for(1s);
     shot("hand-won");
 
@@ -689,6 +695,80 @@ TEST_F(SwfPokerTablesTest, TheSitAndGoInProgressOpensATableThatDealsWhileThePlay
     shot("running-dealt");
     expectTournamentTable(*place, "running-shown");
     expectReadableCards();
+}
+
+// The client's top-level windows from the bottom of the stack to its top, by X window id.
+std::vector<unsigned long> stackingOrder(const VirtualScreen& screen) {
+    std::vector<unsigned long> ids;
+    std::istringstream lines(screen.run({"xwininfo", "-root", "-children"}).value_or(""));
+    for (std::string line; std::getline(lines, line);)
+        if (const auto at = line.find("0x"); at != std::string::npos && line.find('"') != std::string::npos)
+            ids.push_back(std::stoul(line.substr(at), nullptr, 16));
+    return ids;
+}
+
+// A table in a window of its own opens wholly on the screen; when the player's turn comes while
+// another window covers it, the table asks for his attention and comes forward.
+TEST_F(SwfPokerTablesTest, ATableWindowOpensOnTheScreenAndThePlayersTurnBringsItForward) {
+    SandboxPokerTables::Settings s;
+    s.seed = 3;
+    s.botPause = 400ms;
+    s.handPause = 1s;
+    s.bots = 2;
+    s.waitForPlayer = true;
+    start(s, {{"alice_windowMode", "0"}});
+    auto lobby = logIn("alice");
+    ASSERT_TRUE(lobby);
+    const auto first = openFirstRow(*lobby, 75, "first");
+    ASSERT_TRUE(first) << clientOutput();
+    auto place = waitForMovie(TABLE_BAND, "first-drawn");
+    ASSERT_TRUE(place) << clientOutput();
+    dismissNotice("^" + first->name + "$", "first-ready");
+
+    // The lobby: the client's other top-level window as large as a table.
+    const std::string pid = std::to_string(client_->pid());
+    const auto tableId =
+        screen_->run({"xdotool", "search", "--all", "--pid", pid, "--name", first->name + "$"});
+    ASSERT_TRUE(tableId && !tableId->empty()) << clientOutput();
+    const unsigned long tableX = std::stoul(tableId->substr(0, tableId->find('\n')));
+    std::optional<unsigned long> lobbyX;
+    for (unsigned long id : stackingOrder(*screen_)) {
+        if (id == tableX) continue;
+        const auto shape = screen_->run({"xdotool", "getwindowgeometry", "--shell", std::to_string(id)});
+        const auto w = shape ? shape->find("WIDTH=") : std::string::npos;
+        const auto named = screen_->run({"xdotool", "getwindowpid", std::to_string(id)});
+        if (w != std::string::npos && std::stoi(shape->substr(w + 6)) >= 600 && named &&
+            named->find(pid) != std::string::npos)
+            lobbyX = id;
+    }
+    ASSERT_TRUE(lobbyX) << clientOutput();
+
+    // The table's window lies wholly on the screen, at the top left corner of its free area.
+    const auto a = tableWindows(first->name + "$");
+    ASSERT_EQ(a.size(), 1u) << clientOutput();
+    EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(a[0]))
+        << a[0].x() << "," << a[0].y() << " " << a[0].width() << "x" << a[0].height();
+
+    // The player sits; the lobby is then put over the table, and his turn brings the table back
+    // above the lobby.
+    ASSERT_TRUE(typeInto(*place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * first->bigBlind)));
+    ASSERT_TRUE(click(*place, table::SIT_3_X, table::SIT_3_Y));
+    ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", 1)) << clientOutput();
+    screen_->run({"xdotool", "windowraise", std::to_string(*lobbyX)});
+    std::this_thread::sleep_for(300ms);
+    shot("lobby-over-table");
+    ASSERT_TRUE(waitForMovieTexts("game state stateGameCurrentPlayer 3,", 1, 90s)) << clientOutput();
+    bool raised = false;
+    for (int i = 0; i < 50 && !raised; ++i) {
+        const auto order = stackingOrder(*screen_);
+        const auto l = std::find(order.begin(), order.end(), *lobbyX);
+        const auto t = std::find(order.begin(), order.end(), tableX);
+        raised = l != order.end() && t != order.end() && t > l;
+        if (!raised) std::this_thread::sleep_for(200ms);
+    }
+    shot("turn-raised");
+    EXPECT_TRUE(raised) << "the table whose turn it is stays under the lobby\n" << clientOutput();
+    EXPECT_NE(clientOutput().find("system state attention"), std::string::npos) << clientOutput();
 }
 
 }  // namespace

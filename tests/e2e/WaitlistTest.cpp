@@ -1,6 +1,9 @@
 // The real client.exe against the sandbox site's waiting lists: seats the site reserves for the
 // player are put before him one at a time, so a second reservation waits behind the prompt of
 // the first instead of opening a prompt of its own.
+#include <algorithm>
+
+#include "SandboxPokerTables.h"
 #include "SandboxWaitlist.h"
 #include "SiteFixture.h"
 
@@ -23,6 +26,22 @@ TEST_F(SiteFixture, ReservedSeatsArePutBeforeThePlayerOneAtATime) {
     EXPECT_EQ(countOf(output, prompt), 1) << output;
     // Neither seat has been given back: the first waits for the player, the second for its turn.
     EXPECT_FALSE(hasFunction(site_->router().received(), FunctionNameEnum::UNRESERVE)) << output;
+    client->signal(SIGTERM);
+}
+
+// A seat reserved at a table of the lobby is offered under that table's own name, not a made-up
+// one, with its stakes.
+TEST_F(SiteFixture, ASeatReservedAtAListedTableIsOfferedUnderItsName) {
+    auto client = startClient();
+    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::LOGIN_USER, 120s)) << clientOutput();
+    ASSERT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << clientOutput();
+    const auto& tables = sandbox::SandboxPokerTables::listedTables();
+    const auto kettle =
+        std::find_if(tables.begin(), tables.end(), [](const auto& t) { return t.name == "Copper Kettle"; });
+    ASSERT_NE(kettle, tables.end());
+    site_->router().sendTexts({sandbox::SandboxWaitlist::seatReserved(kettle->id, kettle->server)});
+    EXPECT_TRUE(waitForOutput("Seat reserved prompt opened: Copper Kettle", 60s)) << clientOutput();
+    EXPECT_EQ(clientOutput().find(sandbox::SandboxWaitlist::TABLE_NAME), std::string::npos) << clientOutput();
     client->signal(SIGTERM);
 }
 

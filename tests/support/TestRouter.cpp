@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 
 #include "gaming/client/messaging/RouterFrameCodec.h"
@@ -221,10 +222,21 @@ bool TestRouter::waitForDisconnect(std::chrono::milliseconds timeout) const {
     return changed_.wait_for(lock, timeout, [&] { return !connectionOpen_; });
 }
 
-std::string TestRouter::expireSession(const std::string& serverTime) {
+std::string TestRouter::expireSession(const std::optional<std::string>& serverTime) {
+    std::string time;
+    if (serverTime) {
+        time = *serverTime;
+    } else {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char text[16];
+        std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &local);
+        time = text;
+    }
     auto m =
         Message::create(MessageTypeEnum::RESPONSE, ServiceEnum::CLIENT, FunctionNameEnum::EXPIRE_SESSION);
-    m->getFunction()->getArgument().push_back(Argument::data(ArgumentNameEnum::SERVER_TIME, serverTime));
+    m->getFunction()->getArgument().push_back(Argument::data(ArgumentNameEnum::SERVER_TIME, time));
     return XMLParser::marshal(*m);
 }
 

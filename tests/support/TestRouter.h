@@ -115,7 +115,9 @@ public:
     bool waitForDisconnect(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
 
     // Answer texts built like the router's.
-    static std::string expireSession(const std::string& serverTime = "20250101120000");
+    // The server time is the current local time ("yyyyMMddHHmmss") unless one is given: the client
+    // takes every keep-alive answer's time as the server's clock (the hands it records, the purge).
+    static std::string expireSession(const std::optional<std::string>& serverTime = std::nullopt);
 
 private:
     struct Outgoing {

@@ -52,11 +52,50 @@
 
 namespace gaming::client {
 
+namespace {
+
+// Tells the lobby window when one of its areas changed size or got a widget: what runs then lays
+// the area's movie out over it.
+class PageWatcher : public QObject {
+public:
+    PageWatcher(QObject* parent, std::weak_ptr<Window> window) : QObject(parent), window(std::move(window)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* page = qobject_cast<QWidget*>(watched);
+        if (!page) return false;
+        if (event->type() == QEvent::Resize) {
+            fit(page);
+        } else if (event->type() == QEvent::ChildAdded) {
+            // A panel makes its movie's player in the area and sizes it afterwards: the player is
+            // laid out once that is done.
+            QMetaObject::invokeMethod(
+                page, [this, page = QPointer<QWidget>(page)] { fit(page); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void fit(QWidget* page) {
+        if (!page) return;
+        if (auto w = std::static_pointer_cast<LobbyWindow>(window.lock()); w && !w->isDisposed())
+            w->fitPage(page);
+    }
+    std::weak_ptr<Window> window;
+};
+
+}  // namespace
+
 std::shared_ptr<LobbyWindow> LobbyWindow::create(GameClient* hub, FlashHub* flashHub,
                                                  AuthenticationHub* authHub, NotificationHub* notificationHub,
                                                  int width, int height) {
     auto window = std::make_shared<LobbyWindow>(hub, width, height);
     WindowShellAdapter::install(window.get());
+    if (window->shell) {
+        window->pageFitter = new PageWatcher(window->shell, window);
+        for (QWidget* page : {window->extensionBarStrip.data(), window->loginContainer.data(),
+                              window->lobbyContainer.data(), window->cashierContainer.data()})
+            window->watchPage(page);
+    }
     if (auto mgr = WindowMgr::getInstance()) mgr->addWindow(window);
     window->flashHub = flashHub;
     if (flashHub && authHub) window->createLoginPanel(flashHub, authHub);
@@ -96,7 +135,6 @@ LobbyWindow::LobbyWindow(GameClient* hub, int width, int height)
     cashierContainer->setObjectName("cashierContainer");
     stack->addWidget(cashierContainer);
     if (width > 0 && height > 0) {
-        const QRect bounds = normalGeometry(width, height);
         const bool fullScreenOnly = width == 800 && height == 600;
         setShellDecorated(!fullScreenOnly);
         setTileAllowed(!fullScreenOnly);
@@ -105,9 +143,9 @@ LobbyWindow::LobbyWindow(GameClient* hub, int width, int height)
         } else {
             shell->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-            setLastLocation(bounds.topLeft());
+            setLastLocation(normalGeometry(width, height).topLeft());
         }
-        shell->setGeometry(bounds);
+        placeNormally(width, height);
     }
     shell->setWindowTitle(QString::fromStdString(Casino::getRoomName()));
 }
@@ -117,6 +155,35 @@ QRect LobbyWindow::normalGeometry(int screenWidth, int screenHeight) {
     const int w = std::min(screenWidth, 808);
     const int h = std::min(screenHeight, 630);
     return QRect((screenWidth - w) / 2, (screenHeight - h) / 2, w, h);
+}
+
+QSize LobbyWindow::insideSize(const QRect& outer, bool framed) {
+    // The 808 x 630 are the frame's too: its borders and title bar take 8 x 30 of them, which
+    // leaves the 800 x 600 that the bar and the movies are made for.
+    constexpr int FRAME_WIDTH = 8;
+    constexpr int FRAME_HEIGHT = 30;
+    if (!framed) return outer.size();
+    return QSize(std::max(1, outer.width() - FRAME_WIDTH), std::max(1, outer.height() - FRAME_HEIGHT));
+}
+
+void LobbyWindow::placeNormally(int screenWidth, int screenHeight) {
+    if (!shell) return;
+    const QRect outer = normalGeometry(screenWidth, screenHeight);
+    // A top-level widget's position is its frame's; its size is what lies inside the frame.
+    shell->resize(insideSize(outer, isShellDecorated()));
+    shell->move(getLastLocation().value_or(outer.topLeft()));
+}
+
+void LobbyWindow::watchPage(QWidget* page) {
+    if (page && pageFitter) page->installEventFilter(pageFitter);
+}
+
+void LobbyWindow::fitPage(QWidget* page) {
+    if (!page || !shell) return;
+    // A movie's player covers its area (the movie scales to it); the grids laid over the lobby's
+    // movie follow the window's size (shellResized).
+    for (FlashPlayer* player : page->findChildren<FlashPlayer*>(Qt::FindDirectChildrenOnly))
+        if (player->geometry() != page->rect()) player->setGeometry(page->rect());
 }
 
 LobbyWindow::~LobbyWindow() {
@@ -518,9 +585,14 @@ void LobbyWindow::showGame(const std::string& callBack) {
     if (!mgr) return;
     auto panel = mgr->findFlashPanel(*id);
     if (!panel || !panel->initDone()) return;
-    // Brings the table's window forward with the table on top.
-    if (auto window = mgr->findFlashPanelWindow(*id)) {
-        window->activateExtension(*id);
+    bringForward(*id);
+}
+
+void LobbyWindow::bringForward(int64_t id) {
+    // The table's window comes forward with the table on top.
+    auto mgr = WindowMgr::getInstance();
+    if (auto window = mgr ? mgr->findFlashPanelWindow(id) : nullptr) {
+        window->activateExtension(id);
         window->signalActive();
     }
 }
@@ -587,6 +659,7 @@ QWidget* LobbyWindow::getNewGameContainer(int64_t id) {
         page = new QWidget(shell);
         page->setObjectName("gameContainer");
         stack->addWidget(page);
+        watchPage(page);
     }
     return page.data();
 }
@@ -728,27 +801,31 @@ void LobbyWindow::chatWindowClosed() {
 
 void LobbyWindow::shellResized() {
     if (!shell) return;
-    if (isMaximised() && !isFullscreen() && isTileAllowed()) {
+    // Back from maximised (the system restored it): the normal size again. A maximised window may
+    // be told of its size more than once; only the restore goes back.
+    if (isMaximised() && !isFullscreen() && isTileAllowed() && !shell->isMaximized()) {
         tile();
         return;
     }
-    if (!shell->isMaximized()) return;
-    if (isFullscreen() && isShellDecorated()) {
+    if (shell->isMaximized() && isFullscreen() && isShellDecorated()) {
         setShellDecorated(false);
         shell->setWindowFlag(Qt::FramelessWindowHint, true);
         shell->showMaximized();
         return;
     }
-    maximised.store(true);
-    // The large chat is docked beside a window of normal size: a maximised lobby has no room for it.
-    if (auto chat = getChatWindow(); chat && chat->isVisible()) {
-        showLargeChatWindow(false);
-        chatWindowClosed();
+    if (shell->isMaximized() && !isMaximised()) {
+        maximised.store(true);
+        // The large chat is docked beside a window of normal size: a maximised lobby has no room
+        // for it.
+        if (auto chat = getChatWindow(); chat && chat->isVisible()) {
+            showLargeChatWindow(false);
+            chatWindowClosed();
+        }
     }
-    const int width = shell->width();
-    const int height = shell->height();
+    // Whatever the size the window took, its panels' grids follow it (the movies follow their
+    // areas themselves).
     for (const auto& panel : getFlashPanels())
-        if (panel) panel->resize(width, height);
+        if (panel) panel->resize(shell->width(), shell->height());
 }
 
 void LobbyWindow::tile() {
@@ -758,13 +835,12 @@ void LobbyWindow::tile() {
     setShellDecorated(true);
     shell->setWindowFlag(Qt::FramelessWindowHint, false);
     shell->showNormal();
-    QRect bounds(0, 0, 808, 630);
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        bounds = normalGeometry(screen->geometry().width(), screen->geometry().height());
-    if (auto location = getLastLocation()) bounds.moveTopLeft(*location);
-    shell->setGeometry(bounds);
+        placeNormally(screen->geometry().width(), screen->geometry().height());
+    else
+        placeNormally(808, 630);
     for (const auto& panel : getFlashPanels())
-        if (panel) panel->resize(bounds.width(), bounds.height());
+        if (panel) panel->resize(shell->width(), shell->height());
 }
 
 void LobbyWindow::refreshCurrentTable() {
@@ -869,6 +945,9 @@ LobbyWindow::SeatChoices LobbyWindow::carryOutSeatAnswer(const std::string& call
             // The player already watches the table: its movie asks for the buy-in at the seat held.
             if (auto table = std::dynamic_pointer_cast<PokerFlashPanel>(open)) {
                 table->displayBuyInBox(*seat);
+                // The buy-in is asked at the table: the player sees it there, whatever window
+                // or table was in front.
+                bringForward(*instanceId);
             } else {
                 LogMgr::writeToLog("Seat reserved at open game " + std::to_string(*instanceId) +
                                    ", which is no poker table");

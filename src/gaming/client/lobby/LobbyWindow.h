@@ -102,10 +102,15 @@ public:
     // The answers of the hub's connection, leave and restart boxes.
     void buttonPressed(NotificationResponseListenerData& data) override;
 
-    // The window's size on a screen of that size: the whole screen without
-    // decoration on an 800 x 600 screen, else 808 x 630 (or the screen, when
-    // smaller) centred.
+    // The window's outer bounds, its frame included, on a screen of that size: the whole screen
+    // without decoration on an 800 x 600 screen, else 808 x 630 (or the screen, when smaller)
+    // centred.
     static QRect normalGeometry(int screenWidth, int screenHeight);
+    // The inside of a framed window of those outer bounds: the 800 x 600 of the lobby's movies
+    // (its bar and the movie below it) in a window of 808 x 630; the whole of a frameless one.
+    static QSize insideSize(const QRect& outer, bool framed);
+    // Lays the movie of one of the window's areas over the whole area (UI thread).
+    void fitPage(QWidget* page);
 
     // Opens a web page through the lobby movie; only http and https
     // addresses, with the player's login token filled in (any thread).
@@ -190,6 +195,14 @@ private:
     QPointer<QWidget> loginContainer;
     QPointer<QWidget> lobbyContainer;
     std::map<int64_t, QPointer<QWidget>> gameContainers;  // UI thread
+    // Lays each page's movie, and the bar's, over the whole of its area whenever the area changes
+    // size or gets its movie: the movies follow the window.
+    QObject* pageFitter = nullptr;
+    void watchPage(QWidget* page);
+    // Brings the window that shows the game forward, with the game on top (UI thread).
+    void bringForward(int64_t id);
+    // Places the shell at its normal bounds on a screen of that size.
+    void placeNormally(int screenWidth, int screenHeight);
     QPointer<QWidget> cashierContainer;
     PanelPtr currentlyDisplayedPanel;  // under panelLock
     PanelPtr lastDisplayedPanel;       // under panelLock

@@ -64,7 +64,21 @@ NotificationWindow::NotificationWindow(int height, int width, QWidget* parent, T
                         : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                             : QRect(0, 0, width_, height_));
     // Halves cut toward zero, as integer division does.
-    move(area.x() + (area.width() - width_) / 2, area.y() + (area.height() - height_) / 2);
+    QPoint spot(area.x() + (area.width() - width_) / 2, area.y() + (area.height() - height_) / 2);
+    // A box already open at that spot would hide this one, or this one it: each further box goes
+    // a step down and to the right, so that every title shows.
+    constexpr int CASCADE_STEP = 24;
+    for (bool taken = true; taken;) {
+        taken = false;
+        for (QWidget* other : QApplication::topLevelWidgets())
+            if (other != this && other->isVisible() && dynamic_cast<NotificationWindow*>(other) &&
+                other->pos() == spot) {
+                spot += QPoint(CASCADE_STEP, CASCADE_STEP);
+                taken = true;
+                break;
+            }
+    }
+    move(spot);
 
     if (message) {
         text_ = new QTextEdit(this);

@@ -495,31 +495,52 @@ void TablePanel::fitColumns() {
     // Room for the cell's margins, and in the header for the sort mark.
     constexpr int CELL_MARGIN = 12;
     constexpr int HEADER_MARGIN = 22;
-    const QFontMetrics header = table->horizontalHeader()->fontMetrics();
-    const QFontMetrics cells = table->fontMetrics();
     const int rows = loadingShown ? 0 : std::min(table->rowCount(), SAMPLED_ROWS);
     // A cell's image stands before its text.
     const int iconRoom =
         (table->iconSize().isValid() ? table->iconSize().width()
                                      : table->style()->pixelMetric(QStyle::PM_SmallIconSize)) +
         CELL_MARGIN / 2;
-    std::vector<int> needed(columns, 0);
-    int designedSum = 0;
-    for (int c = 0; c < columns; ++c) {
-        // A column designed without width stays hidden.
-        if (designedWidths[c] <= 0) continue;
-        int width = header.horizontalAdvance(table->headerText(c)) + HEADER_MARGIN;
-        for (int r = 0; r < rows; ++r) {
-            const GridModel::Row* row = table->gridModel()->rowAt(r);
-            const int icon = row && row->iconColumn == c && !row->icon.isNull() ? iconRoom : 0;
-            width = std::max(width, cells.horizontalAdvance(table->text(r, c)) + CELL_MARGIN + icon);
-        }
-        needed[c] = width;
-        designedSum += designedWidths[c];
-    }
+    if (!designedCellFont) designedCellFont = table->font();
+    if (!designedHeaderFont) designedHeaderFont = table->horizontalHeader()->font();
     // The grid's inner width (its viewport may not have followed a resize of a hidden grid yet).
     int inner = table->width() - 2 * table->frameWidth();
     if (table->verticalScrollBar()->isVisible()) inner -= table->verticalScrollBar()->width();
+    std::vector<int> needed(columns, 0);
+    int designedSum = 0;
+    // Every column in sight: when the texts need more than the grid's width, its fonts get a point
+    // smaller at a time, down to a size still read with ease, before the grid scrolls sideways.
+    constexpr int SMALLEST_POINTS = 7;
+    for (int smaller = 0;; ++smaller) {
+        QFont cellFont = *designedCellFont;
+        QFont headerFont = *designedHeaderFont;
+        if (smaller > 0) {
+            if (cellFont.pointSize() - smaller < SMALLEST_POINTS || headerFont.pointSize() <= 0) break;
+            cellFont.setPointSize(cellFont.pointSize() - smaller);
+            headerFont.setPointSize(std::max(SMALLEST_POINTS, headerFont.pointSize() - smaller));
+        }
+        if (table->font() != cellFont) table->setFont(cellFont);
+        if (table->horizontalHeader()->font() != headerFont) table->horizontalHeader()->setFont(headerFont);
+        const QFontMetrics header(headerFont);
+        const QFontMetrics cells(cellFont);
+        int neededSum = 0;
+        designedSum = 0;
+        for (int c = 0; c < columns; ++c) {
+            needed[c] = 0;
+            // A column designed without width stays hidden.
+            if (designedWidths[c] <= 0) continue;
+            int width = header.horizontalAdvance(table->headerText(c)) + HEADER_MARGIN;
+            for (int r = 0; r < rows; ++r) {
+                const GridModel::Row* row = table->gridModel()->rowAt(r);
+                const int icon = row && row->iconColumn == c && !row->icon.isNull() ? iconRoom : 0;
+                width = std::max(width, cells.horizontalAdvance(table->text(r, c)) + CELL_MARGIN + icon);
+            }
+            needed[c] = width;
+            neededSum += width;
+            designedSum += designedWidths[c];
+        }
+        if (neededSum <= inner || cellFont.pointSize() <= 0) break;
+    }
     // Each column keeps its designed width when its texts fit in it. A column too narrow is
     // widened, and the width comes off the columns with room to spare, the rightmost first, so
     // that the columns at the left stay where they were designed; when no room is left, the grid

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QMenu>
 #include <QPointer>
 #include <any>
@@ -195,6 +196,10 @@ private:
     void fitColumns();
     // The columns' widths as designed, scaled to the grid's size (UI thread).
     std::vector<int> designedWidths;
+    // The grid's own fonts, for its cells and its header, before any was made smaller to fit the
+    // texts in its width (UI thread).
+    std::optional<QFont> designedCellFont;
+    std::optional<QFont> designedHeaderFont;
     mutable std::mutex queriesLock;
     std::weak_ptr<LobbyPanelQueries> queries;
     bool hasQueries = false;

@@ -249,7 +249,11 @@ WindowMgr::WindowPtr WindowMgr::placeNewPanel(GameClient* gameClient, int64_t id
         newId = ++windowId;  // starts at 1, so the first game window is 2
         listener = newWindowListener;
     }
+    int gameWindows = 0;
+    for (const auto& w : getWindows())
+        if (std::dynamic_pointer_cast<GameWindow>(w)) ++gameWindows;
     auto game = GameWindow::create(newId, gameClient, layout, screenWidth, screenHeight);
+    game->placeOnScreen(gameWindows);
     addWindow(game);
     if (listener) listener(game);
     if (panel && panel->isSilentStart()) {

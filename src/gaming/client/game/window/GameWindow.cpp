@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <mutex>
 #include <stdexcept>
@@ -247,6 +248,26 @@ void GameWindow::leaveAllGamesAndClose() {
 }
 
 // ---- showing and closing ----
+
+void GameWindow::placeOnScreen(int index) {
+    if (!shell) return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (area.isEmpty()) return;
+    // The frame is the window manager's and is known only once the window is shown: the lobby
+    // window's tells how much a framed window adds, else a title bar and borders are allowed for.
+    QSize frame(8, 36);
+    if (auto lobby = WindowMgr::getInstance() ? WindowMgr::getInstance()->getLobbyWindow() : nullptr)
+        if (QWidget* other = lobby->getShell(); other && other->isVisible() && other->isWindow())
+            frame = other->frameGeometry().size() - other->size();
+    const QSize outer = shell->size() + frame;
+    constexpr int STEP = 32;
+    const int room = std::min(area.width() - outer.width(), area.height() - outer.height());
+    const int places = room > 0 ? room / STEP + 1 : 1;
+    const int step = (index < 0 ? 0 : index % places) * STEP;
+    shell->move(area.x() + step, area.y() + step);
+    setLastLocation(shell->pos());
+}
 
 void GameWindow::open() {
     if (auto bars = ExtensionBarMgr::getInstance()) bars->signal(this);

@@ -76,6 +76,10 @@ public:
     // Every table of a game window is on show.
     bool isCurrentlyDisplayedPanel(int64_t) override { return true; }  // every table is on show
     void onActive(bool active) override;
+    // Places the window, the `index`-th game window open, wholly on the screen's free area: each
+    // one down and to the right of the one before, from the top left corner, starting over there
+    // when the next step would leave the screen.
+    void placeOnScreen(int index);
     void open() override;
     // Shows the window directly below the other one without activating it.
     void openBehindWindow(const std::shared_ptr<Window>& other);

@@ -161,6 +161,11 @@ TEST_F(LobbyFixture, TheWindowIsCentredOrFillsAnEightHundredByFiveHundredScreen)
     EXPECT_EQ(LobbyWindow::normalGeometry(1024, 768), QRect(108, 69, 808, 630));
     EXPECT_EQ(LobbyWindow::normalGeometry(800, 600), QRect(0, 0, 800, 600));
     EXPECT_EQ(LobbyWindow::normalGeometry(640, 480), QRect(0, 0, 640, 480));
+    // The frame is part of the 808 x 630: inside it lies the 800 x 600 the movies are made for,
+    // with no strip left below them; a frameless window is all inside.
+    EXPECT_EQ(LobbyWindow::insideSize(QRect(108, 69, 808, 630), true), QSize(800, 600));
+    EXPECT_EQ(LobbyWindow::insideSize(QRect(0, 0, 640, 480), true), QSize(632, 450));
+    EXPECT_EQ(LobbyWindow::insideSize(QRect(0, 0, 800, 600), false), QSize(800, 600));
 }
 
 }  // namespace

@@ -265,6 +265,32 @@ TEST_F(TablePanelTest, AColumnTooNarrowTakesItsRoomFromTheColumnsAtItsRight) {
     EXPECT_NEAR(table->columnWidth(0) + table->columnWidth(1), 25 + 726, 2);
 }
 
+TEST_F(TablePanelTest, TextsANarrowGridCannotHoldAtItsFontFitAtASmallerOneBeforeItScrolls) {
+    auto panel = makePanel(
+        makeGrid(3, {{"Table", TableConstants::COL_STRING, 196}, {"Game", 1, 196}, {"Waiting", 2, 196}}));
+    panel->resize(800, 600, 800, 600);
+    auto* table = panel->getTable();
+    const QFont designed = table->font();
+    ASSERT_GT(designed.pointSize(), 8);
+    const int inner = table->width() - 2 * table->frameWidth();
+    // Each value a little wider than a third of the grid at its own font, but not at two points
+    // less.
+    std::string value;
+    while (QFontMetrics(designed).horizontalAdvance(QString::fromStdString(value)) < inner / 3 + 10)
+        value += 'M';
+    panel->repopulate(rows({row(key("a"), {value, value, value})}));
+    EXPECT_LT(table->font().pointSize(), designed.pointSize());
+    // No wider than designed: the grid does not scroll.
+    EXPECT_LE(table->columnWidth(0) + table->columnWidth(1) + table->columnWidth(2), std::max(inner, 588));
+    for (int c = 0; c < 3; ++c)
+        EXPECT_GT(table->columnWidth(c),
+                  table->fontMetrics().horizontalAdvance(QString::fromStdString(value)));
+
+    // Short values again: the grid's own font comes back.
+    panel->repopulate(rows({row(key("a"), {"x", "y", "z"})}));
+    EXPECT_EQ(table->font().pointSize(), designed.pointSize());
+}
+
 TEST_F(TablePanelTest, SavedFilterOfTheGridIsAppliedAtConstruction) {
     hubtest::TempDir dir("tablepanels_filter");
     hubtest::TestHub hub(dir.path);
