@@ -223,9 +223,11 @@ TEST_F(CasinoTest, EachCasinoGameOpensFromTheLobbyPlaysARoundAndLeaves) {
         {"caribbean", movieshape::Game::CARIBBEAN_STUD}};
     for (const auto& [movie, game] : movies)
         for (const auto& line : transcript(movie)) EXPECT_EQ(movieshape::fault(game, line), "") << movie;
-    for (const auto& line : transcript("cashier"))
-        if (line.rfind("game state stateGameBalance ", 0) == 0)
+    for (const auto& line : transcript("cashier")) {
+        if (line.rfind("game state stateGameBalance ", 0) == 0) {
             EXPECT_EQ(movieshape::fault(movieshape::Game::CASHIER, line), "");
+        }
+    }
 
     client->signal(SIGTERM);
     ASSERT_TRUE(client->wait(90s)) << clientOutput();
