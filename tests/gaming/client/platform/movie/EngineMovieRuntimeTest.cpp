@@ -740,6 +740,9 @@ TEST_F(EngineRuntimeTest, AMovieSleepsWhileItCannotBeSeenAndItsAreaShowsItsColou
     EXPECT_TRUE(
         waitFor([&] { return view->page()->lifecycleState() == QWebEnginePage::LifecycleState::Frozen; },
                 movie::MovieVisibility::FREEZE_AFTER_MS + 5000));
+    // A movie hidden after it was seen answers too (the engine would pause it).
+    link.send("third");
+    EXPECT_EQ(link.next(), QByteArray("echo:third")) << "a movie sent behind left its text unanswered";
     window.showNormal();
     EXPECT_TRUE(waitFor([&] { return view->page()->isVisible(); }, 5000));
     EXPECT_EQ(view->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
