@@ -391,10 +391,10 @@ public:
                 drawn = at && now != before;
                 if (drawn) break;
                 // A table after the first opens behind the one shown, as an entry of the window's
-                // bar above the movies (Lobby, Cashier, then the tables, 148 apart); a person clicks its
+                // bar above the movies (Lobby, Cashier, then the tables, 76 apart); a person clicks its
                 // button.
                 if (at && Clock::now() - lastClick > 3s) {
-                    screen_->click(at->sx(13 + 148 * (tables_ + 1)),
+                    screen_->click(at->sx(11 + 76 * (tables_ + 1)),
                                    at->y - static_cast<int>(14 * at->scaleY));
                     lastClick = Clock::now();
                 }

@@ -134,7 +134,7 @@ TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {
     ASSERT_GE(countOf(clientOutput(), barEntry), 2) << clientOutput();
     std::this_thread::sleep_for(1s);
     shot("bar-drawn");
-    ASSERT_TRUE(screen_->click(lobby->sx(161), lobby->y - 14));
+    ASSERT_TRUE(screen_->click(lobby->sx(2 + 76 + 9), lobby->y - 14));
     auto cashier = waitForMovie(CASHIER_BAND, "cashier-drawn");
     ASSERT_TRUE(cashier) << clientOutput();
     ASSERT_TRUE(click(*cashier, 290, 128));
@@ -236,7 +236,7 @@ TEST_F(SwfMoviesTest, TheHistoryGridComesOnlyWithTheHistoryAndMakesWayForTheDepo
         << "no history grid";
 
     // Back to the lobby through the bar, and the lobby's Cashier button again.
-    ASSERT_TRUE(screen_->click(lobby->sx(20), lobby->y - 14));
+    ASSERT_TRUE(screen_->click(lobby->sx(11), lobby->y - 14));
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(click(*lobby, 245, 133));
     EXPECT_TRUE(waitForOutput("arg=system action requestDepositInfo", 30s)) << clientOutput();
@@ -334,7 +334,7 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
             EXPECT_EQ(line.find(code, at), std::string::npos) << line;
     }
 
-    ASSERT_TRUE(screen_->click(lobby->sx(20), lobby->y - 14));
+    ASSERT_TRUE(screen_->click(lobby->sx(11), lobby->y - 14));
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(click(*lobby, 565, 133));
     EXPECT_TRUE(waitForOutput("history shows entry_label: «No hand played yet", 60s)) << clientOutput();

@@ -11,10 +11,12 @@
 #include <set>
 
 #include "SandboxLobby.h"
+#include "SandboxMessages.h"
 #include "SandboxPokerTables.h"
 #include "SwfMoviesFixture.h"
 #include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
 #include "gaming/client/flash/FlashConstants.h"
+#include "gaming/client/game/GameType.h"
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableDefinitions.h"
 
@@ -769,6 +771,89 @@ TEST_F(SwfPokerTablesTest, ATableWindowOpensOnTheScreenAndThePlayersTurnBringsIt
     shot("turn-raised");
     EXPECT_TRUE(raised) << "the table whose turn it is stays under the lobby\n" << clientOutput();
     EXPECT_NE(clientOutput().find("system state attention"), std::string::npos) << clientOutput();
+}
+
+// Tables opened one after another while another is shown (the site seats the player, as a
+// tournament's start does) open behind it: each one's movie starts there and answers its texts
+// while nobody sees it, so its hands reach it and it is never reported as not started; the bar
+// holds an entry for each, and the last one's entry brings it forward, drawn.
+TEST_F(SwfPokerTablesTest, TablesOpenedBehindTheOneShownStartThereAndComeForwardFromTheBar) {
+    SandboxPokerTables::Settings s;
+    s.seed = 17;
+    s.botPause = 400ms;
+    s.handPause = 1s;
+    start(s);
+    auto lobby = logIn("alice");
+    ASSERT_TRUE(lobby);
+    const auto first = openFirstRow(*lobby, 75, "first");
+    ASSERT_TRUE(first) << clientOutput();
+    auto place = waitForMovie(TABLE_BAND, "first-table");
+    ASSERT_TRUE(place) << clientOutput();
+    dismissNotice("^" + first->name + "$", "first-ready");
+
+    const int32_t holdem = gaming::client::GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId();
+    std::vector<SandboxPokerTables::Listed> behind;
+    for (const auto& t : SandboxPokerTables::listedTables())
+        if (!t.realMoney && t.gameType == holdem && t.id != first->id && behind.size() < 3)
+            behind.push_back(t);
+    ASSERT_EQ(behind.size(), 3u) << "the sandbox lists too few play-money hold'em tables";
+    for (const auto& t : behind)
+        site_->router().sendTexts({sandbox::seatNotice(t.id, t.server, t.gameType, t.name)});
+
+    // A table's movie that answers: the texts of its hands go out to it one after another, each
+    // once the one before was answered (a movie that never started gets none of them sent).
+    auto dealtTo = [&](const std::string& name) {
+        std::istringstream lines(clientOutput());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(name + " (", 0) == 0 &&
+                line.find(") -> Movie Sent : game state stateGameDeal ") != std::string::npos)
+                return true;
+        return false;
+    };
+    for (const auto& t : behind) {
+        SCOPED_TRACE(t.name);
+        EXPECT_TRUE(waitUntil([&] { return dealtTo(t.name); }, 120s, 500ms))
+            << "the table behind the one shown never answered its movie's texts\n"
+            << clientOutput();
+    }
+    shot("behind-dealt");
+    const std::string out = clientOutput();
+    EXPECT_EQ(out.find("Message Queue lagged"), std::string::npos) << out;
+    EXPECT_EQ(out.find("could not be started"), std::string::npos) << out;
+
+    // The bar's entries: Lobby, Cashier, then the tables in their order; the last one's is the
+    // sixth, past the four a bar of four slots held. Its button (18 wide, each slot 76 apart) brings
+    // the table forward in place of the one shown.
+    place = waitForMovie(TABLE_BAND, "before-bar");
+    ASSERT_TRUE(place) << clientOutput();
+    const QRect band(place->sx(0), place->sy(0), place->sx(MOVIE_WIDTH) - place->sx(0),
+                     place->sy(24) - place->sy(0));
+    const QImage before = shot("before-bar").copy(band);
+    // The bar's own request, and the window's answer: the entry made current on the bar.
+    const std::string current = "game state currentExtension " + std::to_string(behind.back().id);
+    const int sent = countOf(clientOutput(), current);
+    ASSERT_TRUE(click(*place, 2 + 76 * 5 + 9, -14));
+    EXPECT_TRUE(waitUntil([&] { return countOf(clientOutput(), current) > sent; }, 30s, 200ms))
+        << "the bar's sixth entry brought no table forward\n"
+        << clientOutput();
+    EXPECT_TRUE(waitUntil([&] { return shot("from-bar").copy(band) != before; }, 60s, 500ms))
+        << "the table brought forward from the bar shows the table before it";
+    EXPECT_TRUE(waitForMovie(TABLE_BAND, "from-bar-drawn")) << clientOutput();
+    EXPECT_NE(clientOutput().find("arg=system action attention " + std::to_string(behind.back().id)),
+              std::string::npos);
+    // The table now behind it (the first) goes on answering its texts as its hands go on.
+    const size_t seen = clientOutput().size();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const std::string later = clientOutput().substr(seen);
+            return later.find(first->name + " (LobbyWindow:0) -> Movie Sent : game state stateNewGame") !=
+                   std::string::npos;
+        },
+        120s, 500ms))
+        << "the table sent behind stopped answering its movie's texts\n"
+        << clientOutput();
+    EXPECT_EQ(clientOutput().find("Message Queue lagged"), std::string::npos) << clientOutput();
+    EXPECT_EQ(clientOutput().find("could not be started"), std::string::npos) << clientOutput();
 }
 
 }  // namespace

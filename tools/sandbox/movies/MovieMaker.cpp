@@ -32,7 +32,7 @@
 //                                       without blanks): the die of a move from point A to B
 //   toggle VAR                          VAR flips between "0" and "1"; VAR_mark shows "[x]"/"[ ]"
 //   slot LIST KEY NAME / unslot LIST KEY / mark LIST KEY
-//                                       a list of four entries LIST_1..LIST_4 (what fields show)
+//                                       a list of eight entries LIST_1..LIST_8 (what fields show)
 //                                       kept by key: add or rename, remove, mark the current one
 //   replay VAR                          VAR = the hand in the arguments (the viewer's XML of one
 //                                       game) as lines of play: players, rounds, actions, cards,
@@ -157,7 +157,7 @@ swf::Rgb colour(const Line& at, const std::string& hex) {
 // Assembles actions and templates; labels are numbered apart.
 class Code {
 public:
-    static constexpr int SLOTS = 4;
+    static constexpr int SLOTS = 8;
     swf::Actions& out() { return a_; }
     std::string fresh() { return "l" + std::to_string(next_++); }
 

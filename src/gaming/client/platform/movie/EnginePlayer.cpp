@@ -267,7 +267,7 @@ QString EnginePlayer::config() {
     if (linkPort > 0) {
         for (const char* host : {"127.0.0.1", "localhost"})
             proxies.append(QJsonObject{
-                {"host", host}, {"port", linkPort}, {"proxyUrl", engine->bridge()->endpointUrl()}});
+                {"host", host}, {"port", linkPort}, {"proxyUrl", engine->bridge()->endpointUrl(id_)}});
     }
     QJsonObject options = engineOptions(id_);
     // fscommand and the page's calls into the movie need script access.
@@ -398,6 +398,8 @@ void EnginePlayer::sendVariable(const QString& name, const QString& value) {
         onVariableLost(name);
         return;
     }
+    // A page asleep because nobody sees it runs no script: it wakes for the variable as for a text.
+    onLinkText();
     // A movie older than SWF 8 has its callback once the link movie loaded, a little later.
     if (page_)
         page_->runJavaScript("gcSetVariable(" + jsString(name) + "," + jsString(value) + ",300," +

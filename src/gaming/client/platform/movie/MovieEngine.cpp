@@ -53,6 +53,9 @@ MovieEngine::MovieEngine(std::filesystem::path dir) : dir_(std::move(dir)) {
     QWebEngineUrlScheme::registerScheme(scheme);
 
     bridge_ = new MovieSocketBridge([] { return host_ ? host_->linkPort() : 0; }, this);
+    connect(bridge_, &MovieSocketBridge::textToMovie, this, [this](const QString& id) {
+        if (EnginePlayer* player = find(id)) player->onLinkText();
+    });
 
     // Off the record: nothing of the movies is written to disk.
     profile_ = new QWebEngineProfile(this);

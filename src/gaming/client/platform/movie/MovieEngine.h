@@ -30,6 +30,7 @@ namespace gaming::client::movie {
 class MovieSocketBridge;
 class EnginePlayer;
 class EngineHost;
+class MovieVisibility;
 class MoviePage;
 
 // What every engine movie shares, on the UI thread: one web profile (so one renderer process
@@ -251,6 +252,8 @@ public:
     // Its page is loading the engine or the movie: it has not reported ready yet.
     bool isStarting() const { return state_ == State::Loading; }
     void onSeenChanged(bool seen);
+    // A text of its link has gone to the movie: a page asleep wakes to answer it.
+    void onLinkText();
 
     // For the page.
     QString config();
@@ -332,6 +335,7 @@ private:
     int readyLeftMs_ = -1;  // what is left of the bound while the movie cannot be seen
     bool waitedForSpare_ = false;
     QPointer<QWidget> cover_;
+    QPointer<MovieVisibility> visibility_;
     bool coverWatched_ = false;
     bool configTaken_ = false;
     std::vector<std::pair<QString, QString>> parameters_;

@@ -91,7 +91,7 @@ void EnginePlayer::attachScreen(const EngineMovieControl::PlayOptions& options) 
     const int32_t colour = options.movieBackground >= 0 ? options.movieBackground : options.backgroundColour;
     // With no colour at all, the placeholder's own.
     cover_ = new MovieCover(view_, colour >= 0 ? fromBgr(colour) : QColor(194, 185, 155));
-    new MovieVisibility(
+    visibility_ = new MovieVisibility(
         view_, page_, [this](bool seen) { onSeenChanged(seen); },
         [this] { return state_ == State::Running; });
 }
@@ -149,6 +149,10 @@ void EnginePlayer::onSeenChanged(bool seen) {
         readyTimer_.start(readyLeftMs_);
         readyLeftMs_ = -1;
     }
+}
+
+void EnginePlayer::onLinkText() {
+    if (visibility_) visibility_->wakeForText();
 }
 
 }  // namespace gaming::client::movie

@@ -30,14 +30,17 @@ uint16_t MovieSocketBridge::port() const {
     return server_->serverPort();
 }
 
-QString MovieSocketBridge::endpointUrl() const {
-    return QStringLiteral("ws://127.0.0.1:%1/%2").arg(server_->serverPort()).arg(secret_);
+QString MovieSocketBridge::endpointUrl(const QString& movieId) const {
+    const QString url = QStringLiteral("ws://127.0.0.1:%1/%2").arg(server_->serverPort()).arg(secret_);
+    return movieId.isEmpty() ? url : url + QLatin1Char('/') + movieId;
 }
 
 void MovieSocketBridge::onNewConnection() {
     while (QWebSocket* ws = server_->nextPendingConnection()) {
         ws->setParent(this);
-        if (ws->requestUrl().path() != QLatin1Char('/') + secret_) {
+        const QString path = ws->requestUrl().path();
+        const QString own = QLatin1Char('/') + secret_;
+        if (path != own && !path.startsWith(own + QLatin1Char('/'))) {
             ++refused_;
             ws->abort();
             ws->deleteLater();
@@ -49,6 +52,7 @@ void MovieSocketBridge::onNewConnection() {
         QPointer<QWebSocket> safeWs(ws);
         // Held by the one connection that reads the listener; goes with it.
         auto fromListener = std::make_shared<QByteArray>();
+        const QString movieId = path.mid(own.size() + 1);
 
         // Closing one side closes the other, once.
         auto closeBoth = [safeWs, tcp] {
@@ -67,12 +71,13 @@ void MovieSocketBridge::onNewConnection() {
         connect(ws, &QWebSocket::disconnected, tcp, closeBoth);
         connect(tcp, &QTcpSocket::disconnected, ws, closeBoth);
         connect(tcp, &QTcpSocket::errorOccurred, ws, closeBoth);
-        connect(tcp, &QTcpSocket::readyRead, ws, [tcp, safeWs, fromListener, closeBoth] {
+        connect(tcp, &QTcpSocket::readyRead, ws, [this, tcp, safeWs, fromListener, closeBoth, movieId] {
             fromListener->append(tcp->readAll());
             qsizetype start = 0;
             for (qsizetype nul; (nul = fromListener->indexOf('\0', start)) >= 0; start = nul + 1) {
                 safeWs->sendBinaryMessage(fromListener->mid(start, nul + 1 - start));
             }
+            if (start > 0 && !movieId.isEmpty()) emit textToMovie(movieId);
             fromListener->remove(0, start);
             if (fromListener->size() > MAX_PENDING_BYTES) closeBoth();
         });

@@ -31,8 +31,9 @@ public:
     ~MovieSocketBridge() override;
 
     bool isListening() const;
-    // The address the engine's pages give as the proxy of the listener's port.
-    QString endpointUrl() const;
+    // The address the engine's pages give as the proxy of the listener's port; with a movie's
+    // id, the texts that go to that movie are told (textToMovie).
+    QString endpointUrl(const QString& movieId = {}) const;
     uint16_t port() const;
     // Links joined so far, and WebSockets refused for a wrong path.
     uint64_t joinedCount() const { return joined_.load(); }
@@ -41,6 +42,10 @@ public:
     // The longest text held back while its NUL has not come (either direction); a longer one
     // closes the pair, as the listener would.
     static constexpr qsizetype MAX_PENDING_BYTES = 64 << 20;
+
+signals:
+    // A text of the listener has gone to the movie of this id (as its page's address named it).
+    void textToMovie(const QString& movieId);
 
 private:
     void onNewConnection();

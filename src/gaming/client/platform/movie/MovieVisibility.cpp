@@ -131,6 +131,13 @@ void MovieVisibility::recheck() {
     if (seen != seen_ || (!seen && page_ && page_->isVisible())) apply(seen);
 }
 
+void MovieVisibility::wakeForText() {
+    if (seen_ || !page_ || !loaded_) return;
+    if (page_->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+        page_->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    freeze_.start();
+}
+
 void MovieVisibility::apply(bool seen) {
     seen_ = seen;
     if (page_ && loaded_) {

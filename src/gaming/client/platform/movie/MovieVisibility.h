@@ -18,8 +18,8 @@ namespace gaming::client::movie {
 // (its window hidden or minimised, its panel not the current one, its window not on the screen or
 // wholly under another window of the client) costs the renderer and the compositor as much as one on screen;
 // so its page is told it is hidden at once, which stops its drawing, and after FREEZE_AFTER_MS still hidden
-// (and once it has loaded its movie) it is frozen, which stops its scripts too. It is woken the moment it can
-// be seen again, before it draws. UI thread.
+// (and once it has loaded its movie) it is frozen, which stops its scripts too, until a text comes for it
+// over its link. It is woken the moment it can be seen again, before it draws. UI thread.
 class MovieVisibility : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +32,10 @@ public:
                     std::function<bool()> mayFreeze);
 
     bool isSeen() const { return seen_; }
+    // A text has come for the movie: a page frozen while it cannot be seen runs (still hidden)
+    // until FREEZE_AFTER_MS have passed without another, so that the movie answers its link as
+    // one shown would (the client sends it nothing more until it has).
+    void wakeForText();
     // Whether a widget can be seen now: shown, of some size, its window shown, not minimised,
     // on the screen and not covered.
     static bool canBeSeen(const QWidget* widget);

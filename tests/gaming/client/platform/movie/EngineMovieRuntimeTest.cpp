@@ -699,18 +699,38 @@ TEST_F(EngineRuntimeTest, AMovieSleepsWhileItCannotBeSeenAndItsAreaShowsItsColou
     EXPECT_EQ(cover->colour(), QColor(0x10, 0x10, 0x10));
     EXPECT_FALSE(view->page()->isVisible());
 
-    // Longer than the bound: a hidden movie is not failed for not playing.
-    waitFor([] { return false; }, 18000);
-    EXPECT_FALSE(recorder->saw("movie|cashier ready complete"));
+    // A movie started where nobody sees it (a table opened behind another) starts all the same,
+    // drawing nothing, and its page then sleeps.
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|cashier ready complete"); }))
+        << (warnings.empty() ? "" : warnings.back());
+    EXPECT_FALSE(view->page()->isVisible());
+    EXPECT_NE(view->findChild<movie::MovieCover*>(), nullptr) << "the cover went while nothing was drawn";
+    EXPECT_TRUE(
+        waitFor([&] { return view->page()->lifecycleState() == QWebEnginePage::LifecycleState::Frozen; },
+                movie::MovieVisibility::FREEZE_AFTER_MS + 5000));
+    // Asleep, it still links and answers each text of its link, as the client waits for it to.
+    const std::string state = "-2 " + std::to_string(listener.serverPort());
+    player->setVariable("m_sInternalState", state);
+    LinkEnd link;
+    ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+    link.socket = listener.nextPendingConnection();
+    EXPECT_EQ(link.next(), QByteArray("-2"));
+    for (const char* text : {"first", "second"}) {
+        EXPECT_TRUE(
+            waitFor([&] { return view->page()->lifecycleState() == QWebEnginePage::LifecycleState::Frozen; },
+                    movie::MovieVisibility::FREEZE_AFTER_MS + 5000));
+        link.send(text);
+        EXPECT_EQ(link.next(), "echo:" + QByteArray(text)) << "a sleeping movie left its text unanswered";
+    }
+    EXPECT_FALSE(view->page()->isVisible());
+    // Longer than the bound on the ready report: nothing fails while it is not seen.
+    waitFor([] { return false; }, 16000);
     EXPECT_NE(player->findChild<QWebEngineView*>(), nullptr) << (warnings.empty() ? "" : warnings.back());
     EXPECT_FALSE(warned("did not report ready"));
-    EXPECT_FALSE(view->page()->isVisible());
 
     player->show();
     EXPECT_TRUE(view->page()->isVisible());
     EXPECT_EQ(view->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
-    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|cashier ready complete"); }))
-        << (warnings.empty() ? "" : warnings.back());
     EXPECT_TRUE(waitFor([&] { return view->findChild<movie::MovieCover*>() == nullptr; }, 30000))
         << "the cover stays after the movie has drawn";
 
@@ -720,6 +740,9 @@ TEST_F(EngineRuntimeTest, AMovieSleepsWhileItCannotBeSeenAndItsAreaShowsItsColou
     EXPECT_TRUE(
         waitFor([&] { return view->page()->lifecycleState() == QWebEnginePage::LifecycleState::Frozen; },
                 movie::MovieVisibility::FREEZE_AFTER_MS + 5000));
+    // A movie hidden after it was seen answers too (the engine would pause it).
+    link.send("third");
+    EXPECT_EQ(link.next(), QByteArray("echo:third")) << "a movie sent behind left its text unanswered";
     window.showNormal();
     EXPECT_TRUE(waitFor([&] { return view->page()->isVisible(); }, 5000));
     EXPECT_EQ(view->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
