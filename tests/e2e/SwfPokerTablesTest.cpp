@@ -316,6 +316,22 @@ protected:
         return std::make_pair(std::atoi(out.c_str() + row), std::atoll(out.c_str() + game + 11));
     }
 
+    // The grids the client listed, in turn, and how many rows each listing had: "Lobby grid <grid>
+    // listed <n> rows".
+    std::vector<std::pair<std::string, int>> listings() const {
+        std::vector<std::pair<std::string, int>> out;
+        const std::string text = clientOutput();
+        const std::string head = "Lobby grid ";
+        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+            const size_t grid = at + head.size();
+            const size_t digits = text.find_first_not_of("0123456789", grid);
+            if (digits == grid || digits == std::string::npos || text.compare(digits, 8, " listed ") != 0)
+                continue;
+            out.emplace_back(text.substr(grid, digits - grid), std::atoi(text.c_str() + digits + 8));
+        }
+        return out;
+    }
+
     // Shows a grid by its tab and double-clicks the row of the table named so, found as a person
     // finds it whatever the grid's order: row by row, each picked with a click, the client telling
     // which game the row it selected holds. Waits for the join of that table; its listing, or none.
@@ -326,29 +342,20 @@ protected:
             std::find_if(tables.begin(), tables.end(), [&](const auto& t) { return t.name == name; });
         EXPECT_NE(wanted, tables.end()) << "the sandbox lists no table " << name;
         if (wanted == tables.end()) return std::nullopt;
-        const std::string listedHead = "Lobby grid ";
-        const int listed = countOf(clientOutput(), listedHead);
+        const size_t listed = listings().size();
         const size_t joinsBefore = received(FunctionNameEnum::JOIN_GAME).size();
         EXPECT_TRUE(click(lobby, tabX, 57));
         const auto end = std::chrono::steady_clock::now() + 60s;
-        while (countOf(clientOutput(), listedHead) <= listed && std::chrono::steady_clock::now() < end)
+        while (listings().size() <= listed && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(200ms);
         std::this_thread::sleep_for(700ms);
         shot(step + "-grid");
-        // The grid listed last, and how many rows it listed.
-        std::string grid;
-        int rows = 0;
-        {
-            const std::string out = clientOutput();
-            const size_t at = out.rfind(listedHead);
-            const size_t tail = at == std::string::npos ? at : out.find(" listed ", at);
-            if (tail == std::string::npos) {
-                ADD_FAILURE() << "the grid was not listed\n" << out;
-                return std::nullopt;
-            }
-            grid = out.substr(at + listedHead.size(), tail - at - listedHead.size());
-            rows = std::atoi(out.c_str() + tail + 8);
+        const auto all = listings();
+        if (all.size() <= listed) {
+            ADD_FAILURE() << "the grid was not listed\n" << clientOutput();
+            return std::nullopt;
         }
+        const auto& [grid, rows] = all.back();
         // The grid is the client's own, laid over the movie at its design place; the first row 35
         // below its top, the others 30 apart.
         const auto rowY = [](int row) { return 182 + 35 + 30 * (row - 1); };
@@ -372,35 +379,32 @@ protected:
                            << clientOutput();
         if (!found) return std::nullopt;
         EXPECT_TRUE(click(lobby, 208 + 40, rowY(found), 2));
-        // A private table asks for its password first; the sandbox's take any.
-        for (int i = 0; i < 10; ++i) {
-            auto ids = screen_->run({"xdotool", "search", "--all", "--pid", std::to_string(client_->pid()),
-                                     "--name", "^Private table$"});
+        // The join of the table picked, and of no other. A private table asks for its password
+        // first (the sandbox's take any), which may take a while on a busy machine.
+        const auto joined = [&]() -> std::optional<int64_t> {
+            const auto joins = received(FunctionNameEnum::JOIN_GAME);
+            if (joins.size() <= joinsBefore) return std::nullopt;
+            return joins[joinsBefore]->getInstanceId();
+        };
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        for (bool asked = false; !joined() && std::chrono::steady_clock::now() < until;) {
+            auto ids = asked ? std::nullopt
+                             : screen_->run({"xdotool", "search", "--all", "--pid",
+                                             std::to_string(client_->pid()), "--name", "^Private table$"});
             std::istringstream lines(ids.value_or(""));
             std::string id;
             if (std::getline(lines, id) && !id.empty()) {
                 shot(step + "-password");
                 screen_->run({"xdotool", "windowactivate", "--sync", id, "type", "--delay", "60", "secret"});
                 screen_->run({"xdotool", "key", "--window", id, "Return"});
-                break;
+                asked = true;
             }
             std::this_thread::sleep_for(300ms);
         }
-        // The join of the table picked, and of no other.
-        std::optional<int64_t> joined;
-        site_->router().waitFor(
-            [&](const auto& all) {
-                size_t joins = 0;
-                for (const auto& r : all)
-                    if (r.message && r.message->getFunctionName() == FunctionNameEnum::JOIN_GAME &&
-                        ++joins > joinsBefore)
-                        joined = r.message->getInstanceId();
-                return joined.has_value();
-            },
-            60s);
         shot(step + "-joined");
-        EXPECT_EQ(joined, wanted->id) << "the double click on " << name << "'s row joined another game";
-        if (joined != wanted->id) return std::nullopt;
+        EXPECT_EQ(joined(), wanted->id)
+            << "the double click on " << name << "'s row joined no game or another";
+        if (joined() != wanted->id) return std::nullopt;
         return *wanted;
     }
 };
