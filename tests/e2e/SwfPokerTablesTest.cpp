@@ -305,49 +305,109 @@ protected:
         return lobby;
     }
 
-    // Shows a grid by its tab, double-clicks its row (the first, unless told) and waits for the
-    // join of a dealing table that was not joined before; the table's listing, or none.
-    std::optional<SandboxPokerTables::Listed> openFirstRow(const Place& lobby, int tabX,
-                                                           const std::string& step, int row = 1) {
-        const int listed = countOf(clientOutput(), "Lobby grid ");
+    // The row the player last selected in grid `grid` and the game it held, as the client logs it:
+    // "Lobby grid <grid> row <n> selected: <game>|...".
+    std::optional<std::pair<int, int64_t>> lastSelected(const std::string& grid) const {
+        const std::string out = clientOutput();
+        const std::string head = "Lobby grid " + grid + " row ";
+        const size_t at = out.rfind(head);
+        if (at == std::string::npos) return std::nullopt;
+        const size_t row = at + head.size();
+        const size_t game = out.find(" selected: ", row);
+        if (game == std::string::npos) return std::nullopt;
+        return std::make_pair(std::atoi(out.c_str() + row), std::atoll(out.c_str() + game + 11));
+    }
+
+    // The grids the client listed, in turn, and how many rows each listing had: "Lobby grid <grid>
+    // listed <n> rows".
+    std::vector<std::pair<std::string, int>> listings() const {
+        std::vector<std::pair<std::string, int>> out;
+        const std::string text = clientOutput();
+        const std::string head = "Lobby grid ";
+        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+            const size_t grid = at + head.size();
+            const size_t digits = text.find_first_not_of("0123456789", grid);
+            if (digits == grid || digits == std::string::npos || text.compare(digits, 8, " listed ") != 0)
+                continue;
+            out.emplace_back(text.substr(grid, digits - grid), std::atoi(text.c_str() + digits + 8));
+        }
+        return out;
+    }
+
+    // Shows a grid by its tab and double-clicks the row of the table named so, found as a person
+    // finds it whatever the grid's order: row by row, each picked with a click, the client telling
+    // which game the row it selected holds. Waits for the join of that table; its listing, or none.
+    std::optional<SandboxPokerTables::Listed> openTable(const Place& lobby, int tabX, const std::string& name,
+                                                        const std::string& step) {
+        const auto& tables = SandboxPokerTables::listedTables();
+        const auto wanted =
+            std::find_if(tables.begin(), tables.end(), [&](const auto& t) { return t.name == name; });
+        EXPECT_NE(wanted, tables.end()) << "the sandbox lists no table " << name;
+        if (wanted == tables.end()) return std::nullopt;
+        const size_t listed = listings().size();
         const size_t joinsBefore = received(FunctionNameEnum::JOIN_GAME).size();
         EXPECT_TRUE(click(lobby, tabX, 57));
         const auto end = std::chrono::steady_clock::now() + 60s;
-        while (countOf(clientOutput(), "Lobby grid ") <= listed && std::chrono::steady_clock::now() < end)
+        while (listings().size() <= listed && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(200ms);
         std::this_thread::sleep_for(700ms);
         shot(step + "-grid");
+        const auto all = listings();
+        if (all.size() <= listed) {
+            ADD_FAILURE() << "the grid was not listed\n" << clientOutput();
+            return std::nullopt;
+        }
+        const auto& [grid, rows] = all.back();
         // The grid is the client's own, laid over the movie at its design place; the first row 35
         // below its top, the others 30 apart.
-        EXPECT_TRUE(click(lobby, 208 + 40, 182 + 35 + 30 * (row - 1), 2));
-        // A private table asks for its password first; the sandbox's take any.
-        for (int i = 0; i < 10; ++i) {
-            auto ids = screen_->run({"xdotool", "search", "--all", "--pid", std::to_string(client_->pid()),
-                                     "--name", "^Private table$"});
+        const auto rowY = [](int row) { return 182 + 35 + 30 * (row - 1); };
+        int found = 0;
+        std::string seen;
+        for (int row = 1; row <= rows && !found; ++row) {
+            EXPECT_TRUE(click(lobby, 208 + 40, rowY(row)));
+            // A row already selected stays so, and its game was told when it was.
+            const auto until = std::chrono::steady_clock::now() + 30s;
+            std::optional<std::pair<int, int64_t>> selected;
+            while (!((selected = lastSelected(grid)) && selected->first == row) &&
+                   std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(100ms);
+            if (!selected || selected->first != row) continue;
+            seen += " " + std::to_string(row) + ":" + std::to_string(selected->second);
+            if (selected->second == wanted->id) found = row;
+        }
+        shot(step + "-picked");
+        EXPECT_TRUE(found) << name << " (" << wanted->id << ") is in no row of grid " << grid
+                           << "; rows and games:" << seen << "\n"
+                           << clientOutput();
+        if (!found) return std::nullopt;
+        EXPECT_TRUE(click(lobby, 208 + 40, rowY(found), 2));
+        // The join of the table picked, and of no other. A private table asks for its password
+        // first (the sandbox's take any), which may take a while on a busy machine.
+        const auto joined = [&]() -> std::optional<int64_t> {
+            const auto joins = received(FunctionNameEnum::JOIN_GAME);
+            if (joins.size() <= joinsBefore) return std::nullopt;
+            return joins[joinsBefore]->getInstanceId();
+        };
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        for (bool asked = false; !joined() && std::chrono::steady_clock::now() < until;) {
+            auto ids = asked ? std::nullopt
+                             : screen_->run({"xdotool", "search", "--all", "--pid",
+                                             std::to_string(client_->pid()), "--name", "^Private table$"});
             std::istringstream lines(ids.value_or(""));
             std::string id;
             if (std::getline(lines, id) && !id.empty()) {
                 shot(step + "-password");
                 screen_->run({"xdotool", "windowactivate", "--sync", id, "type", "--delay", "60", "secret"});
                 screen_->run({"xdotool", "key", "--window", id, "Return"});
-                break;
+                asked = true;
             }
             std::this_thread::sleep_for(300ms);
         }
-        std::optional<SandboxPokerTables::Listed> joined;
-        site_->router().waitFor(
-            [&](const auto& all) {
-                size_t joins = 0;
-                for (const auto& r : all)
-                    if (r.message && r.message->getFunctionName() == FunctionNameEnum::JOIN_GAME &&
-                        ++joins > joinsBefore)
-                        for (const auto& t : SandboxPokerTables::listedTables())
-                            if (t.id == r.message->getInstanceId()) joined = t;
-                return joined.has_value();
-            },
-            60s);
         shot(step + "-joined");
-        return joined;
+        EXPECT_EQ(joined(), wanted->id)
+            << "the double click on " << name << "'s row joined no game or another";
+        if (joined() != wanted->id) return std::nullopt;
+        return *wanted;
     }
 };
 
@@ -364,16 +424,17 @@ TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
     struct Grid {
         const char* name;
         int tabX;
-        int row;
+        const char* table;
     };
     int hands = 0;
-    // The Hold'em grid's fourth row (the private one) is a table of six seats.
+    // The Hold'em grid's Quiet Orchard, a private table, has six seats.
     std::set<int> sizes;
-    for (const Grid grid : {Grid{"nolimit", 75, 1}, Grid{"limit", 210, 1}, Grid{"six-seats", 75, 4}}) {
+    for (const Grid grid : {Grid{"nolimit", 75, "Harbour Lights"}, Grid{"limit", 210, "Tide Mill"},
+                            Grid{"six-seats", 75, "Quiet Orchard"}}) {
         SCOPED_TRACE(grid.name);
         lobby = waitForMovie(LOBBY_BAND, std::string(grid.name) + "-lobby");
         ASSERT_TRUE(lobby) << clientOutput();
-        const auto joined = openFirstRow(*lobby, grid.tabX, grid.name, grid.row);
+        const auto joined = openTable(*lobby, grid.tabX, grid.table, grid.name);
         ASSERT_TRUE(joined) << "no join of a dealing table from the " << grid.name << " grid\n"
                             << clientOutput();
         auto place = waitForMovie(TABLE_BAND, std::string(grid.name) + "-table");
@@ -418,7 +479,7 @@ TEST_F(SwfPokerTablesTest, ATableInAWindowOfItsOwnDrawsItsMovie) {
     start(s, {{"alice_windowMode", "0"}});
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
-    const auto joined = openFirstRow(*lobby, 75, "nolimit");
+    const auto joined = openTable(*lobby, 75, "Harbour Lights", "nolimit");
     ASSERT_TRUE(joined) << clientOutput();
     // Not the lobby window (window 0): one of its own.
     ASSERT_TRUE(waitForOutput("Poker table " + std::to_string(joined->id) + " opened in window ", 60s))
@@ -459,7 +520,7 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
     start(s);
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
-    const auto joined = openFirstRow(*lobby, 75, "nolimit");
+    const auto joined = openTable(*lobby, 75, "Harbour Lights", "nolimit");
     ASSERT_TRUE(joined) << clientOutput();
     const auto bb = joined->bigBlind;
     auto place = waitForMovie(TABLE_BAND, "table-drawn");

@@ -3,6 +3,7 @@
 #include <QItemSelectionModel>
 
 #include "gaming/client/GameClient.h"
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameStatusType.h"
 #include "gaming/client/lobby/LobbyTableActions.h"
 #include "gaming/client/lobby/LobbyTableKeyData.h"
@@ -87,6 +88,9 @@ void LobbyTablePanel::onSelectionChanged() {
     if (rows.size() != 1) return;
     KeyPtr key = getCurrentlySelectedItem();
     if (!key) return;
+    // Which game the player picked where: the rows move as the grid is listed again and sorted.
+    LogMgr::writeToLog("Lobby grid " + std::to_string(getTableId()) + " row " +
+                       std::to_string(rows.first().row() + 1) + " selected: " + key->getKey());
     {
         std::lock_guard guard(selectionLock);
         currentSelection = key;
