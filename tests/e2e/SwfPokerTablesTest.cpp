@@ -782,7 +782,7 @@ TEST_F(SwfPokerTablesTest, ATableWindowOpensOnTheScreenAndThePlayersTurnBringsIt
     start(s, {{"alice_windowMode", "0"}});
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
-    const auto first = openFirstRow(*lobby, 75, "first");
+    const auto first = openTable(*lobby, 75, "Harbour Lights", "first");
     ASSERT_TRUE(first) << clientOutput();
     auto place = waitForMovie(TABLE_BAND, "first-drawn");
     ASSERT_TRUE(place) << clientOutput();
@@ -846,7 +846,7 @@ TEST_F(SwfPokerTablesTest, TablesOpenedBehindTheOneShownStartThereAndComeForward
     start(s);
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
-    const auto first = openFirstRow(*lobby, 75, "first");
+    const auto first = openTable(*lobby, 75, "Harbour Lights", "first");
     ASSERT_TRUE(first) << clientOutput();
     auto place = waitForMovie(TABLE_BAND, "first-table");
     ASSERT_TRUE(place) << clientOutput();
