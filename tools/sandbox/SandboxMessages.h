@@ -3,6 +3,8 @@
 // table's own number in the header when the game numbers its messages), the argument that carries
 // a code, and the tournament-start notice that seats the player at a game.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -50,6 +52,24 @@ private:
     static std::string& name() {
         static std::string n = BEFORE_LOGIN;
         return n;
+    }
+};
+
+// The number of a new hand. A site numbers its hands once over all its tables and all time, and the
+// player's day of hand histories is read by these numbers: a number given again would hide a hand
+// in the viewer. The numbers follow the clock in milliseconds (a hand takes far longer to deal than
+// a millisecond), so a sandbox started again later goes on above every number it gave before.
+class HandIds {
+public:
+    static std::string next() {
+        static std::mutex m;
+        static int64_t last = 0;
+        const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        std::lock_guard g(m);
+        last = std::max(last + 1, now);
+        return std::to_string(last);
     }
 };
 

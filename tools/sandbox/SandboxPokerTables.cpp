@@ -664,7 +664,7 @@ struct SandboxPokerTables::State {
             switch (e.kind) {
                 case Event::Kind::SmallBlind: {
                     auto start = message(t, MessageTypeEnum::NOTIFY, F::START_GAME);
-                    start.data(N::GAME_ID, std::to_string(t.info.id * 1000 + t.dealer.handNumber()))
+                    start.data(N::GAME_ID, HandIds::next())
                         .data(N::PLAYER_BALANCE, playerBalances(t))
                         .add(flag(N::CURRENT_STATE, C::SMALL_BLIND))
                         .data(N::DEALER, std::to_string(t.dealer.button()));

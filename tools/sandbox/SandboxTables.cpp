@@ -23,7 +23,6 @@ using F = FunctionNameEnum;
 struct SandboxTables::State {
     std::mutex lock;
     int64_t sequence = 0;
-    int hand = 1000;
     std::string balance = "50.00";
     bool seated = false;
 };
@@ -149,7 +148,7 @@ testsupport::TestRouter::Responder SandboxTables::responder() {
             out.push_back(join.text());
 
             // The hand: the button on seat 1, blinds from seats 5 and 1, cards, the player to act.
-            const std::string hand = std::to_string(++state->hand);
+            const std::string hand = HandIds::next();
             Builder start(MessageTypeEnum::NOTIFY, F::START_GAME, next());
             start.add(Argument::data(N::GAME_ID, hand))
                 .add(Argument::data(N::PLAYER_BALANCE, "1^" + firstPlayerName() + "^99.00|3^" +

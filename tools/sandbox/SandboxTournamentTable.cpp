@@ -170,7 +170,7 @@ testsupport::TestRouter::Responder SandboxTournamentTable::responder() {
             out.push_back(moved.text());
             // The blinds rise and a hand starts.
             auto start = notice(F::START_GAME);
-            start.data(N::GAME_ID, "501")
+            start.data(N::GAME_ID, HandIds::next())
                 .data(N::PLAYER_BALANCE, "1^Gull^1500.00|3^Heron^1800.00|4^Dove^900.00|" +
                                              std::string(PLAYER_SEAT) + "^" + nick + "^2250.50")
                 .add(flag(N::CURRENT_STATE, C::SMALL_BLIND))

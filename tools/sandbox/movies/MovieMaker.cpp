@@ -35,7 +35,8 @@
 //                                       a list of eight entries LIST_1..LIST_8 (what fields show)
 //                                       kept by key: add or rename, remove, mark the current one
 //   replay VAR                          VAR = the hand in the arguments (the viewer's XML of one
-//                                       game) as lines of play: players, rounds, actions, cards,
+//                                       game) as lines of play: when it was played (in words),
+//                                       players, rounds, actions, cards,
 //                                       winners
 //   menu VAR ENTRY                      VAR = the entries of the XML menu in the arguments, one
 //                                       a line, indented by level, the hands of a table last
@@ -583,6 +584,34 @@ public:
         a_.label(none).push("");
         a_.label(end);
     }
+    // Pushes the hand's start ("yyyyMMddHHmmss" in the client's file) as a player reads a date:
+    // "16 December 2026 at 14:17". Any other text is shown as it came.
+    void pushWhen() {
+        const std::string raw = fresh(), end = fresh();
+        pushAttr("starttime");
+        a_.op(swf::Op::ToString).storeRegister(3);
+        a_.pushRegister(3).push("length").getMember().push(14).equals().not_().ifTrue(raw);
+        const auto part = [this](int from, int count) {
+            a_.push(count).push(from).push(2).pushRegister(3).push("substr").callMethod();
+        };
+        part(6, 2);
+        a_.op(swf::Op::ToNumber).push(" ").stringAdd();
+        a_.push(" ").push(1).push(
+            "January February March April May June July August September October "
+            "November December");
+        a_.push("split").callMethod();
+        part(4, 2);
+        a_.op(swf::Op::ToNumber).push(1).op(swf::Op::Subtract).getMember();
+        a_.stringAdd().push(" ").stringAdd();
+        part(0, 4);
+        a_.stringAdd().push(" at ").stringAdd();
+        part(8, 2);
+        a_.stringAdd().push(":").stringAdd();
+        part(10, 2);
+        a_.stringAdd().jump(end);
+        a_.label(raw).pushRegister(3);
+        a_.label(end);
+    }
     // Runs the emitter when the element has this name.
     void when(const std::string& name, const std::function<void()>& emit) {
         const std::string skip = fresh();
@@ -607,7 +636,9 @@ public:
     }
 
     void visitHand() {
-        when("game", [this] { line({text("Hand "), attr("id"), text(", "), attr("starttime")}); });
+        when("game", [this] {
+            line({text("Hand "), attr("id"), text(", played "), [this] { pushWhen(); }});
+        });
         when("player", [this] {
             a_.var("h_names");
             pushAttr("seat");
