@@ -917,5 +917,89 @@ TEST_F(SwfPokerTablesTest, TablesOpenedBehindTheOneShownStartThereAndComeForward
     EXPECT_EQ(clientOutput().find("could not be started"), std::string::npos) << clientOutput();
 }
 
+// Leave in the middle of a hand in which the player holds a seat asks him first: "Stay" keeps him
+// at the table, and once the hand is over Leave leaves at once. With his "don't prompt on leave"
+// option on, Leave leaves at once even in the middle of a hand.
+class SwfLeavePromptTest : public SwfPokerTablesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SwfLeavePromptTest, LeaveInTheMiddleOfAHandAsksFirstUnlessThePlayerTurnedThePromptOff) {
+    // The question's line in the table movie, in its amber, and its two buttons.
+    const QRect question(10, 566, 500, 18);
+    const QColor amber(0xff, 0xb7, 0x03);
+    constexpr int STAY_X = 725, ANSWER_Y = 574;
+    const bool noPrompt = GetParam();
+    {
+        SandboxPokerTables::Settings s;
+        s.seed = 3;
+        s.botPause = 900ms;
+        s.handPause = 1s;
+        // The player's turn passes by itself: the hand ends without his clicks.
+        s.playerTime = 4s;
+        s.bots = 2;
+        s.waitForPlayer = true;
+        s.hands = 1;
+        std::map<std::string, std::string> userData;
+        if (noPrompt) userData["alice_dontPromptOnLeave"] = "true";
+        start(s, userData);
+        const std::string step = noPrompt ? "off-" : "on-";
+        auto lobby = logIn("alice");
+        ASSERT_TRUE(lobby);
+        const auto joined = openTable(*lobby, 75, "Harbour Lights", step + "nolimit");
+        ASSERT_TRUE(joined) << clientOutput();
+        auto place = waitForMovie(TABLE_BAND, step + "table-drawn");
+        ASSERT_TRUE(place) << clientOutput();
+        ASSERT_TRUE(waitForMovieTexts("game state stateInit %" + joined->name + "%", 1)) << clientOutput();
+        dismissNotice("^" + joined->name + "$", step + "table-ready");
+        // The movie has been told the player's options, the leave prompt's among them.
+        ASSERT_TRUE(waitForMovieTexts("game state updateConfig ", 1)) << clientOutput();
+        // The leaves of this table in the router's record (its waits hand the record over).
+        const auto leavesIn = [&](const auto& all) {
+            size_t n = 0;
+            for (const auto& r : all)
+                n += r.message && r.message->getFunctionName() == FunctionNameEnum::LEAVE_GAME &&
+                     r.message->getInstanceId() == joined->id;
+            return n;
+        };
+        const auto left = [&] { return leavesIn(site_->router().received()); };
+        const auto asked = [&](const std::string& name) {
+            return pixelsOf(shot(step + name), *place, question, amber) > 40;
+        };
+
+        ASSERT_TRUE(typeInto(*place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * joined->bigBlind)));
+        ASSERT_TRUE(click(*place, table::SIT_3_X, table::SIT_3_Y));
+        ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", 1)) << clientOutput();
+        ASSERT_TRUE(waitForMovieTexts("game state stateGameDeal ", 1)) << clientOutput();
+        ASSERT_EQ(movieTexts("game state stateEndOfGame"), 0) << "the hand was over before Leave";
+        ASSERT_TRUE(click(*place, table::LEAVE_X, table::BUTTONS_Y));
+        if (noPrompt) {
+            EXPECT_TRUE(site_->router().waitFor([&](const auto& all) { return leavesIn(all) > 0; }, 60s))
+                << "Leave in the middle of the hand did not leave with the prompt off\n"
+                << clientOutput();
+            EXPECT_FALSE(asked("left-at-once"));
+            return;
+        }
+        EXPECT_TRUE(waitUntil([&] { return asked("leave-asked"); }, 30s, 300ms))
+            << "Leave in the middle of a hand asked nothing";
+        std::this_thread::sleep_for(1s);
+        EXPECT_EQ(left(), 0u) << "Leave left before the player answered";
+        ASSERT_TRUE(click(*place, STAY_X, ANSWER_Y));
+        EXPECT_TRUE(waitUntil([&] { return !asked("stayed"); }, 30s, 300ms))
+            << "the question stays after Stay";
+        EXPECT_EQ(left(), 0u) << "Stay left the table";
+
+        // The hand over, Leave leaves without a question.
+        ASSERT_TRUE(waitForMovieTexts("game state stateEndOfGame", 1, 120s)) << clientOutput();
+        std::this_thread::sleep_for(1s);
+        shot("hand-over");
+        ASSERT_TRUE(click(*place, table::LEAVE_X, table::BUTTONS_Y));
+        EXPECT_TRUE(site_->router().waitFor([&](const auto& all) { return leavesIn(all) > 0; }, 60s))
+            << "Leave after the hand sent no leave\n"
+            << clientOutput();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PromptOnAndOff, SwfLeavePromptTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "PromptOff" : "PromptOn"; });
+
 }  // namespace
 }  // namespace e2e
