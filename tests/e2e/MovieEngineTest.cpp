@@ -5,7 +5,9 @@
 #include <zlib.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -152,8 +154,37 @@ protected:
     void startEngineClient(std::vector<std::string> env = {}) {
         env.push_back(screen_->displayEnv());
         env.push_back("QT_QPA_PLATFORM=xcb");
+        // The steps of its start, for a failure to tell where the client stood: before the
+        // client's properties are read its own log is silent.
+        const bool traced = std::any_of(
+            env.begin(), env.end(), [](const std::string& e) { return e.rfind("GC_START_TRACE=", 0) == 0; });
+        if (!traced) {
+            std::filesystem::remove(dir_ / "start.trace");
+            env.push_back("GC_START_TRACE=" + (dir_ / "start.trace").string());
+        }
         client_ = startClient({}, env);
         watch();
+    }
+
+    // Where the client stands: the last steps of its start that it traced (see
+    // startEngineClient) and the titles of its windows (a box it shows before its log speaks).
+    std::string whereTheClientStands() const {
+        std::ifstream in(dir_ / "start.trace");
+        std::deque<std::string> last;
+        for (std::string line; std::getline(in, line);) {
+            last.push_back(line);
+            if (last.size() > 12) last.pop_front();
+        }
+        std::string out = "the client's start, its last steps:\n";
+        for (const auto& line : last) out += "  " + line + "\n";
+        out += "its windows:\n";
+        if (!client_) return out;
+        const auto ids = screen_->run(
+            {"xdotool", "search", "--all", "--pid", std::to_string(client_->pid()), "--name", "."});
+        std::istringstream lines(ids.value_or(""));
+        for (std::string id; std::getline(lines, id);)
+            if (auto title = screen_->run({"xdotool", "getwindowname", id})) out += "  " + *title;
+        return out;
     }
 
     // Notes the client's process tree, so that all of it is ended also when the test fails.
@@ -526,7 +557,8 @@ TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientG
         if (c.withoutModule) std::filesystem::rename(module, dir_ / "module-aside");
         std::filesystem::remove(dir_ / "client.out");
         startEngineClient(c.env);
-        EXPECT_TRUE(waitForOutput("Movie login.dat shows a placeholder", 120s)) << clientOutput();
+        EXPECT_TRUE(waitForOutput("Movie login.dat shows a placeholder", 120s))
+            << clientOutput() << whereTheClientStands();
         EXPECT_TRUE(waitForOutput(c.logged, 10s)) << clientOutput();
         // Beside the placeholder a box tells the person to check the player.
         bool box = false;
@@ -534,7 +566,8 @@ TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientG
             box = screen_->windowOf(client_->pid(), "Player component missing").has_value();
             if (!box) std::this_thread::sleep_for(300ms);
         }
-        EXPECT_TRUE(box) << "no box for the movie the player cannot play\n" << clientOutput();
+        EXPECT_TRUE(box) << "no box for the movie the player cannot play\n"
+                         << clientOutput() << whereTheClientStands();
         if (c.peakBound) {
             EXPECT_LT(peakKiB(client_->pid()), c.peakBound) << "the movie was inflated after all";
         }

@@ -143,6 +143,9 @@ void GameClient::construct(bool useLocal) {
         setDisposed();
         return;
     } catch (const std::exception& e) {
+        // Whether console messages are on is known only from the client properties: a start that
+        // stops before them says why on standard error, or its output would hold nothing of it.
+        printToStandardError(std::current_exception());
         LogMgr::writeToLog(e);
         showErrorWindow(display, LanguageMgr::text("00099"), LanguageMgr::text("00100"), width, height);
         setDisposed();
@@ -155,6 +158,8 @@ void GameClient::construct(bool useLocal) {
         case SingleInstanceLock::Result::Acquired:
             break;
         case SingleInstanceLock::Result::HeldElsewhere:
+            std::cerr << "Another client holds the instance marker "
+                      << SingleInstanceLock::markerFile(C::UNIQUE_SHELL_ID).string() << std::endl;
             showErrorWindow(display, LanguageMgr::text("00861"), LanguageMgr::text("00862"), width, height);
             setDisposed();
             return;
@@ -178,6 +183,7 @@ void GameClient::construct(bool useLocal) {
         loadClientProperties();
         startTrace("properties fetched");
     } catch (const std::exception& e) {
+        printToStandardError(std::current_exception());
         LogMgr::writeToLog(e);
         showErrorWindow(display, LanguageMgr::text("00097"), LanguageMgr::text("00098"), width, height);
         setDisposed();

@@ -93,6 +93,9 @@ struct WindowCase {
     const char* messageKey;
     // "%url%" in the message becomes this.
     const char* url = nullptr;
+    // What standard error says of it: console messages are not known to be on before the client
+    // properties are read.
+    const char* told = nullptr;
 };
 
 // Sets an environment variable for a scope (the settings read it first).
@@ -126,20 +129,21 @@ constexpr const char* LOCK_FOLDER_VARIABLE = "GC_INSTANCE_LOCKFOLDER";
 // and nothing left running for the loop.
 TEST(HubConstruction, FailuresThePlayerCanActOnShowTheirWindowAndDisposeTheHub) {
     const std::vector<WindowCase> cases = {
-        {"no start-up file", [](const fs::path&) { return std::shared_ptr<void>(); }, "00099", "00100"},
+        {"no start-up file", [](const fs::path&) { return std::shared_ptr<void>(); }, "00099", "00100",
+         nullptr, "Casino Id not found or invalid in startup properties"},
         {"casino id not a number",
          [](const fs::path& d) {
              testsupport::writeStartupFile(
                  d, {{"casino.id", "x"}, {"environment.id", "1"}, {"properties.url", "u"}});
              return std::shared_ptr<void>();
          },
-         "00099", "00100"},
+         "00099", "00100", nullptr, "Casin Id not found or invalid in startup properties"},
         {"no properties address",
          [](const fs::path& d) {
              testsupport::writeStartupFile(d, {{"casino.id", "3"}, {"environment.id", "1"}});
              return std::shared_ptr<void>();
          },
-         "00099", "00100"},
+         "00099", "00100", nullptr, "Properties URL not found in startup properties"},
         {"second instance",
          [](const fs::path& d) {
              auto server = std::make_shared<PropertiesServer>(testsupport::validClientProperties());
@@ -151,7 +155,7 @@ TEST(HubConstruction, FailuresThePlayerCanActOnShowTheirWindowAndDisposeTheHub) 
              return std::shared_ptr<void>(
                  std::make_shared<std::pair<decltype(server), decltype(lock)>>(server, lock));
          },
-         "00861", "00862"},
+         "00861", "00862", nullptr, "Another client holds the instance marker"},
         {"properties server unreachable",
          [](const fs::path& d) {
              testsupport::writeStartupFile(d, {{"casino.id", "3"},
@@ -160,7 +164,7 @@ TEST(HubConstruction, FailuresThePlayerCanActOnShowTheirWindowAndDisposeTheHub) 
                                                {"properties.url.backup", "http://127.0.0.1:1/b"}});
              return std::shared_ptr<void>();
          },
-         "00097", "00098"},
+         "00097", "00098", nullptr, "Unable to load client properties"},
         {"properties address not https",
          [](const fs::path& d) {
              testsupport::writeStartupFile(
@@ -169,7 +173,7 @@ TEST(HubConstruction, FailuresThePlayerCanActOnShowTheirWindowAndDisposeTheHub) 
              return std::shared_ptr<void>(
                  std::make_shared<ScopedVariable>("GC_UPDATE_ALLOWPLAINHTTP", "false"));
          },
-         "00099", "00901", "http://127.0.0.1:1/p"},
+         "00099", "00901", "http://127.0.0.1:1/p", "http://127.0.0.1:1/p"},
         // A marker that cannot be opened is no other client: the start goes on
         // (here to the properties, which cannot be had).
         {"marker folder missing",
@@ -180,7 +184,7 @@ TEST(HubConstruction, FailuresThePlayerCanActOnShowTheirWindowAndDisposeTheHub) 
              return std::shared_ptr<void>(
                  std::make_shared<ScopedVariable>(LOCK_FOLDER_VARIABLE, (d / "no such folder").string()));
          },
-         "00097", "00098"},
+         "00097", "00098", nullptr, "Unable to load primary client properties"},
     };
     ScopedVariable ownFolder(LOCK_FOLDER_VARIABLE, ".");
     for (const auto& c : cases) {
@@ -189,11 +193,14 @@ TEST(HubConstruction, FailuresThePlayerCanActOnShowTheirWindowAndDisposeTheHub) 
         auto keep = c.prepare(install.dir);
         CurrentDirectory cd(install.dir);
         std::unique_ptr<GameClient> hub;
+        testing::internal::CaptureStderr();
         ShownWindow shown = captureWindow([&] {
             hub = std::make_unique<GameClient>(ClientDisplay::getDefault(), std::nullopt, std::nullopt,
                                                std::nullopt, 800, 600, std::nullopt, -1, -1, std::nullopt,
                                                std::nullopt, false, std::vector<std::string>{});
         });
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
         EXPECT_TRUE(hub->isDisposed());
         EXPECT_EQ(shown.title, LanguageMgr::text(c.titleKey));
         std::string message = LanguageMgr::text(c.messageKey);
