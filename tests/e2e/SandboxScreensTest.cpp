@@ -119,7 +119,18 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
     ASSERT_TRUE(waitForMovieText("game state stateGamePlayersWin ")) << clientOutput();
     shot("hand-played");
     ASSERT_TRUE(click(*table, 745, 455));
-    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::LEAVE_GAME, 60s)) << clientOutput();
+    // Leave asks first while the player holds a seat in a hand: the click may come before the
+    // hand's end reaches the movie, or after the next hand has begun. The player then answers
+    // "Leave the table".
+    const QRect question(10, 566, 500, 18);
+    const QColor amber(0xff, 0xb7, 0x03);
+    const auto leaveDeadline = std::chrono::steady_clock::now() + 60s;
+    bool left = false;
+    while (!(left = waitForFunction(*site_, FunctionNameEnum::LEAVE_GAME, 1s)) &&
+           std::chrono::steady_clock::now() < leaveDeadline) {
+        if (pixelsOf(shot("leave-asked"), *table, question, amber) > 40) click(*table, 585, 574);
+    }
+    ASSERT_TRUE(left) << clientOutput();
 
     // The lobby's "Hand history" opens the viewer on its menu; "Open" goes down day, table and
     // hand, the newest of each.
