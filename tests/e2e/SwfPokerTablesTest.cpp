@@ -7,6 +7,7 @@
 // were told, and the movies' own account of their fields what the person reads. A picture of the
 // screen is taken at every step and kept when a step fails.
 #include <QRect>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -882,16 +883,25 @@ TEST_F(SwfPokerTablesTest, TablesOpenedBehindTheOneShownStartThereAndComeForward
     EXPECT_EQ(out.find("Message Queue lagged"), std::string::npos) << out;
     EXPECT_EQ(out.find("could not be started"), std::string::npos) << out;
 
-    // The bar's entries: Lobby, Cashier, then the tables in their order; the last one's is the
-    // sixth, past the four a bar of four slots held. Its button (18 wide, each slot 76 apart) brings
-    // the table forward in place of the one shown.
+    // The bar's entries: Lobby, Cashier, then the tables in the order they opened (their joins are
+    // answered in any order); the last one's is the sixth, past the four a bar of four slots held.
+    // Its button (18 wide, each slot 76 apart) brings the table forward in place of the one shown.
+    const std::string added = "ExtensionBar (LobbyWindow:0) -> Movie Sent : game state newExtension ";
+    const std::string log = clientOutput();
+    const size_t lastAdded = log.rfind(added);
+    ASSERT_NE(lastAdded, std::string::npos) << log;
+    const std::string sixth =
+        log.substr(lastAdded + added.size(), log.find(',', lastAdded) - lastAdded - added.size());
+    ASSERT_TRUE(std::any_of(behind.begin(), behind.end(),
+                            [&](const auto& t) { return std::to_string(t.id) == sixth; }))
+        << "the bar's last entry " << sixth << " is none of the tables opened behind";
     place = waitForMovie(TABLE_BAND, "before-bar");
     ASSERT_TRUE(place) << clientOutput();
     const QRect band(place->sx(0), place->sy(0), place->sx(MOVIE_WIDTH) - place->sx(0),
                      place->sy(24) - place->sy(0));
     const QImage before = shot("before-bar").copy(band);
     // The bar's own request, and the window's answer: the entry made current on the bar.
-    const std::string current = "game state currentExtension " + std::to_string(behind.back().id);
+    const std::string current = "game state currentExtension " + sixth;
     const int sent = countOf(clientOutput(), current);
     ASSERT_TRUE(click(*place, 2 + 76 * 5 + 9, -14));
     EXPECT_TRUE(waitUntil([&] { return countOf(clientOutput(), current) > sent; }, 30s, 200ms))
@@ -900,8 +910,7 @@ TEST_F(SwfPokerTablesTest, TablesOpenedBehindTheOneShownStartThereAndComeForward
     EXPECT_TRUE(waitUntil([&] { return shot("from-bar").copy(band) != before; }, 60s, 500ms))
         << "the table brought forward from the bar shows the table before it";
     EXPECT_TRUE(waitForMovie(TABLE_BAND, "from-bar-drawn")) << clientOutput();
-    EXPECT_NE(clientOutput().find("arg=system action attention " + std::to_string(behind.back().id)),
-              std::string::npos);
+    EXPECT_NE(clientOutput().find("arg=system action attention " + sixth), std::string::npos);
     // The table now behind it (the first) goes on answering its texts as its hands go on.
     const size_t seen = clientOutput().size();
     EXPECT_TRUE(waitUntil(
