@@ -17,6 +17,9 @@
 #include "gaming/client/lobby/tournament/TournamentLevelsWindow.h"
 #include "gaming/client/table/DialogTablePanel.h"
 #include "gaming/client/table/TableConstants.h"
+#include "gaming/client/window/WindowConstants.h"
+#include "gaming/client/window/WindowFakes.h"
+#include "gaming/client/window/WindowMgr.h"
 
 namespace e2e {
 namespace {
@@ -323,6 +326,49 @@ TEST_F(TournamentTest, ASitAndGoInPlayListsItsPlayersAndRemainingAndOffersThePla
               std::to_string(table) + "|" + std::to_string(dash->server) + "|" +
                   GameType::TEXAS_HOLDEM_MTT.getGameTypeName());
     sandbox::SandboxPokerTables::configure({});
+}
+
+// The sit-and-go's details go behind a table shown inside the lobby window, and the player
+// registers from the lobby meanwhile. When he leaves that table the details come back with what
+// the site says now, not with what they showed when the table took the window.
+TEST_F(TournamentTest, DetailsBehindATableInTheLobbyWindowComeBackAsTheSiteHasThemNow) {
+    sandbox::SandboxPokerTables::Settings slow;
+    slow.fillPause = std::chrono::minutes(10);
+    sandbox::SandboxPokerTables::configure(slow);
+    sandbox::SandboxPokerTables tables(&router);
+    router.addResponder(tables.responder());
+    const auto* dash = sandbox::SandboxPokerTables::sitAndGo(3001);
+    ASSERT_TRUE(dash);
+    // Tables open in the lobby window.
+    WindowMgr::init(hub.get(), 768, 1024, WindowConstants::LOBBY_WINDOW_MODE, WindowConstants::LAYOUT_SINGLE);
+    WindowMgr::getInstance()->addWindow(window);
+    WindowMgr::getInstance()->setActiveWindow(window);
+    constexpr int64_t TABLE = 9301;
+    struct Restore {
+        ~Restore() {
+            if (auto windows = WindowMgr::getInstance()) windows->closeContainer(TABLE);
+            sandbox::SandboxPokerTables::configure({});
+            WindowMgr::init(nullptr, 768, 1024, 1, 0);
+        }
+    } restore;
+
+    panel->displayTournamentDetails(dash->id, dash->server, dash->number);
+    ASSERT_TRUE(await([&] { return button("register")->isEnabled() && value("numRegistered") == "1"; }))
+        << value("numRegistered");
+
+    auto table = std::make_shared<windowtest::FakePanel>(TABLE);
+    WindowMgr::getInstance()->getNewWindow(hub.get(), TABLE, table);
+    window->setActiveFlashPanel(TABLE);
+    ASSERT_TRUE(await([&] { return !details()->isDisplayed() && details()->getShell()->isHidden(); }));
+    panel->registerForTournament(dash->id, dash->server, dash->number, std::nullopt, false);
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::REGISTER, 1));
+    ASSERT_TRUE(await([&] { return panel->isTournamentRegistered(dash->id, dash->number); }));
+
+    WindowMgr::getInstance()->closeContainer(TABLE);
+    ASSERT_TRUE(await([&] { return details()->isDisplayed() && !details()->getShell()->isHidden(); }));
+    EXPECT_TRUE(await([&] { return value("numRegistered") == "2"; }, 10s)) << value("numRegistered");
+    EXPECT_TRUE(
+        await([&] { return button("deregister")->isEnabled() && !button("register")->isEnabled(); }, 10s));
 }
 
 TEST_F(TournamentTest, TheLevelsWindowClosesAtOnceWithASilentGameListServer) {

@@ -354,8 +354,11 @@ void LobbyFlashPanel::handleTablesOnActive(bool active) {
         showPlayersAndContacts();
         // The details the player had open when a table or the cashier took the window come back.
         if (tournamentDetailsDisplayed.exchange(false) && tournamentDetails &&
-            !tournamentDetails->isDisplayed())
+            !tournamentDetails->isDisplayed()) {
             tournamentDetails->show(true);
+            // Hidden, they were not refreshed: the tournament may have filled or started since.
+            tournamentDetails->refreshTournamentDetails();
+        }
     } else {
         if (grid) grid->show(false);
         hidePlayersAndContacts();

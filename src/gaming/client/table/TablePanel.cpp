@@ -492,9 +492,9 @@ void TablePanel::fitColumns() {
     const int columns = std::min(table->columnCount(), static_cast<int>(designedWidths.size()));
     // Enough rows to see the values' widths; a long listing repeats its kinds of value.
     constexpr int SAMPLED_ROWS = 100;
-    // Room for the cell's margins, and in the header for the sort mark.
+    // Room for the cell's margins; a header has the same (the grids draw no sort mark).
     constexpr int CELL_MARGIN = 12;
-    constexpr int HEADER_MARGIN = 22;
+    constexpr int HEADER_MARGIN = CELL_MARGIN;
     const int rows = loadingShown ? 0 : std::min(table->rowCount(), SAMPLED_ROWS);
     // A cell's image stands before its text.
     const int iconRoom =
@@ -552,7 +552,10 @@ void TablePanel::fitColumns() {
         widths[c] = std::max(designedWidths[c], needed[c]);
         missing += widths[c] - designedWidths[c];
     }
-    missing -= std::max(0, inner - designedSum);  // a grid wider than designed has room already
+    // A grid wider than designed has room already. One narrower (its frame and its scroll bar
+    // take from the designed width) takes the difference off the columns with room to spare,
+    // else even a grid whose texts all fit would scroll sideways by a few pixels.
+    missing -= inner - designedSum;
     for (int c = columns - 1; c >= 0 && missing > 0; --c) {
         const int room = widths[c] - needed[c];
         if (designedWidths[c] <= 0 || room <= 0) continue;

@@ -291,6 +291,22 @@ TEST_F(TablePanelTest, TextsANarrowGridCannotHoldAtItsFontFitAtASmallerOneBefore
     EXPECT_EQ(table->font().pointSize(), designed.pointSize());
 }
 
+// Columns designed to fill the grid, with texts that fit them: the grid's frame takes a little of
+// that width, and the columns give it up rather than make the grid scroll sideways.
+TEST_F(TablePanelTest, ColumnsDesignedToFillTheGridLeaveRoomForItsFrame) {
+    auto panel = makePanel(
+        makeGrid(3, {{"Table", TableConstants::COL_STRING, 196}, {"Game", 1, 196}, {"Waiting", 2, 196}}));
+    panel->resize(800, 600, 800, 600);
+    panel->repopulate(rows({row(key("a"), {"Copper Kettle", "PL Texas Hold'em", "0"})}));
+    auto* table = panel->getTable();
+    ASSERT_GT(table->frameWidth(), 0);
+    const int inner = table->width() - 2 * table->frameWidth();
+    EXPECT_LE(table->columnWidth(0) + table->columnWidth(1) + table->columnWidth(2), inner);
+    // The leftmost columns keep their designed width; the room comes off the rightmost.
+    EXPECT_EQ(table->columnWidth(0), 196);
+    EXPECT_LT(table->columnWidth(2), 196);
+}
+
 TEST_F(TablePanelTest, SavedFilterOfTheGridIsAppliedAtConstruction) {
     hubtest::TempDir dir("tablepanels_filter");
     hubtest::TestHub hub(dir.path);
