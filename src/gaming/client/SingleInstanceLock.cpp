@@ -1,13 +1,15 @@
 #include "gaming/client/SingleInstanceLock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "gaming/client/utils/ClientSettings.h"
 
@@ -31,6 +33,20 @@ std::filesystem::path SingleInstanceLock::markerFile(std::string_view identifier
     return folder / std::string(identifier);
 }
 
+namespace {
+
+// The markers this process holds, by device and inode.
+std::mutex& heldLock() {
+    static std::mutex m;
+    return m;
+}
+std::set<std::pair<unsigned long, unsigned long>>& heldFiles() {
+    static std::set<std::pair<unsigned long, unsigned long>> files;
+    return files;
+}
+
+}  // namespace
+
 SingleInstanceLock::Result SingleInstanceLock::tryAcquire(const std::filesystem::path& markerFile,
                                                           std::string* error) {
     if (fd >= 0) return Result::Acquired;
@@ -42,24 +58,47 @@ SingleInstanceLock::Result SingleInstanceLock::tryAcquire(const std::filesystem:
         errno = ENOENT;
         return fail("No folder for the instance marker");
     }
+    std::lock_guard guard(heldLock());
+    // Opening a marker this process holds, and closing it again, would drop its lock.
+    struct stat seen {};
+    if (::lstat(markerFile.c_str(), &seen) == 0 &&
+        heldFiles().count({static_cast<unsigned long>(seen.st_dev), static_cast<unsigned long>(seen.st_ino)}))
+        return Result::HeldElsewhere;
     int f = ::open(markerFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (f < 0) return fail("Cannot open the instance marker");
-    if (::flock(f, LOCK_EX | LOCK_NB) != 0) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(f, F_SETLK, &whole) != 0) {
         const int cause = errno;
         ::close(f);
         errno = cause;
-        if (cause == EWOULDBLOCK) return Result::HeldElsewhere;
+        if (cause == EAGAIN || cause == EACCES) return Result::HeldElsewhere;
         return fail("Cannot lock the instance marker");
     }
+    struct stat opened {};
+    if (::fstat(f, &opened) != 0) {
+        const int cause = errno;
+        ::close(f);
+        errno = cause;
+        return fail("Cannot read the instance marker");
+    }
+    heldFile = {static_cast<unsigned long>(opened.st_dev), static_cast<unsigned long>(opened.st_ino)};
+    heldFiles().insert(heldFile);
     fd = f;
     return Result::Acquired;
 }
 
 void SingleInstanceLock::release() {
     if (fd < 0) return;
-    ::flock(fd, LOCK_UN);
+    std::lock_guard guard(heldLock());
+    struct flock whole {};
+    whole.l_type = F_UNLCK;
+    whole.l_whence = SEEK_SET;
+    ::fcntl(fd, F_SETLK, &whole);
     ::close(fd);
     fd = -1;
+    heldFiles().erase(heldFile);
 }
 
 }  // namespace gaming::client

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -243,6 +245,61 @@ TEST(HubConstruction, OneRunningClientPerUserWhicheverInstallation) {
               SingleInstanceLock::Result::Unavailable);
     EXPECT_NE(error.find("elsewhere"), std::string::npos) << error;
     EXPECT_FALSE(one.isHeld());
+}
+
+// A client that forked a child which has not started its program yet (the engine's helpers are
+// forked so, also as the client ends) leaves the marker free when it ends: the child has the
+// client's descriptors but not its lock, and the next start is not taken for a second client.
+TEST(HubConstruction, AChildTheClientForkedDoesNotKeepTheMarkerOnceTheClientEnds) {
+    Installation installation("marker_fork");
+    const fs::path marker = installation.dir / std::string(GameClientConstants::UNIQUE_SHELL_ID);
+    int ready[2], hold[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t client = ::fork();
+    ASSERT_GE(client, 0);
+    if (client == 0) {
+        ::close(ready[0]);
+        ::close(hold[1]);
+        SingleInstanceLock lock;
+        if (lock.tryAcquire(marker) != SingleInstanceLock::Result::Acquired) ::_exit(2);
+        if (::fork() == 0) {
+            // The forked child: it says where it is and waits, holding what it inherited.
+            const pid_t self = ::getpid();
+            if (::write(ready[1], &self, sizeof self) != sizeof self) ::_exit(3);
+            char c;
+            while (::read(hold[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(hold[0]);
+    pid_t child = -1;
+    const bool childUp = ::read(ready[0], &child, sizeof child) == sizeof child;
+    ::close(ready[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(client, &status, 0), client);
+    // The child ends as the test closes its pipe, also when an expectation fails.
+    struct EndChild {
+        int fd;
+        pid_t pid;
+        ~EndChild() {
+            ::close(fd);
+            if (pid > 0) ::kill(pid, SIGKILL);
+        }
+    } endChild{hold[1], childUp ? child : -1};
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(childUp);
+    ASSERT_EQ(::kill(child, 0), 0) << "the forked child is still there";
+
+    SingleInstanceLock next;
+    EXPECT_EQ(next.tryAcquire(marker), SingleInstanceLock::Result::Acquired);
+    // Within one process a marker held is still held.
+    SingleInstanceLock again;
+    EXPECT_EQ(again.tryAcquire(marker), SingleInstanceLock::Result::HeldElsewhere);
+    EXPECT_TRUE(next.isHeld());
 }
 
 struct SettingCase {
