@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
+#include <QWindow>
 #include <algorithm>
 #include <stdexcept>
 
@@ -140,8 +141,20 @@ void NotificationWindow::playSound() {
     QApplication::beep();
 }
 
+void NotificationWindow::keepModalAboveEveryWindow() {
+    if (windowModality() != Qt::ApplicationModal) return;
+    // A box that holds every window of the client stays centred on its parent but belongs to no
+    // single window: tied to its parent, a window manager lifts that parent with it whenever the
+    // box is lifted (as when a table asking for the player is activated and the box takes the
+    // activation), and the table sinks under the lobby while the box still holds it. Without a
+    // window of its own the box stands above all of the client's windows.
+    create();
+    if (QWindow* handle = windowHandle()) handle->setTransientParent(nullptr);
+}
+
 void NotificationWindow::open() {
     playSound();
+    keepModalAboveEveryWindow();
     show();
     raise();
     activateWindow();
@@ -150,6 +163,7 @@ void NotificationWindow::open() {
 NotificationResponseListenerData NotificationWindow::runModal() {
     playSound();
     setWindowModality(Qt::ApplicationModal);
+    keepModalAboveEveryWindow();
     if (!answered_) exec();
     return answer_.value_or(NotificationResponseListenerData());
 }

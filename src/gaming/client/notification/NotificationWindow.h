@@ -90,6 +90,8 @@ protected:
     void reject() override;
 
 private:
+    void keepModalAboveEveryWindow();
+
     struct TimeoutState {
         std::mutex lock;  // orders starting and cancelling
         std::shared_ptr<ScheduledTask> handle;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -190,6 +191,39 @@ TEST_F(NotificationWindowTest, GeometryFollowsTheMinimumAndTheParent) {
     EXPECT_EQ(single->buttonWidget(0)->geometry(), QRect((320 - 80) / 2, 240 - 65, 80, 20));
     EXPECT_TRUE(single->isModal());
     delete single;
+}
+
+// A modal box holds every window of the client: it stays centred on its parent, but belongs to
+// no single window, so that a window manager keeps it above all of them and lifting it does not
+// lift its parent over a table. A box that holds nothing stays its parent's.
+TEST_F(NotificationWindowTest, AModalBoxBelongsToNoSingleWindow) {
+    QWidget parent;
+    parent.setGeometry(100, 50, 1000, 800);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    const QRect frame = parent.frameGeometry();
+    const QPoint centred(frame.x() + (frame.width() - 320) / 2, frame.y() + (frame.height() - 240) / 2);
+    for (bool modal : {true, false}) {
+        SCOPED_TRACE(modal ? "modal" : "not modal");
+        auto* w = new NotificationWindow(240, 320, &parent, "Registered", "Good luck!", NC::BUTTONS_OK(),
+                                         {"x"}, nullptr, std::nullopt, 0, modal, 0);
+        w->open();
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_EQ(w->windowHandle()->transientParent(), modal ? nullptr : parent.windowHandle());
+        EXPECT_EQ(w->pos(), centred);
+        delete w;
+    }
+    // A box run modally is the same.
+    auto* asked = new NotificationWindow(240, 320, &parent, "Leave", "Sure?", NC::BUTTONS_OK_CANCEL(),
+                                         {"leaveGame"}, nullptr, std::nullopt, 1, true, 0);
+    QWindow* heldBy = parent.windowHandle();
+    QTimer::singleShot(0, asked, [asked, &heldBy] {
+        heldBy = asked->windowHandle() ? asked->windowHandle()->transientParent() : heldBy;
+        QTest::mouseClick(asked->buttonWidget(0), Qt::LeftButton);
+    });
+    asked->runModal();
+    EXPECT_EQ(heldBy, nullptr);
+    delete asked;
 }
 
 TEST_F(NotificationWindowTest, MissingButtonsOrCallbacksFail) {
