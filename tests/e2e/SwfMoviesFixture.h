@@ -274,6 +274,26 @@ protected:
         if (!login) return std::nullopt;
         // The form answers once the movie has been told the login state.
         EXPECT_TRUE(waitForMovieText("game state stateInit ")) << clientOutput();
+        // The movie writes the stored profile's name into the user field each time it is told
+        // the profiles, which the client tells it as it acknowledges a login state: a name typed
+        // before the last of them is handled is written over, its first letters lost. Every
+        // state and every profile told is acknowledged, and still so at the next look (the
+        // client tells the profiles just after it writes the acknowledgement).
+        const auto count = [](const std::string& in, const std::string& what) {
+            size_t n = 0;
+            for (size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + 1)) ++n;
+            return n;
+        };
+        const auto settled = [&] {
+            const std::string out = clientOutput();
+            const size_t inits = count(out, "-> Movie Sent : game state stateInit ");
+            return inits > 0 && count(out, "arg=system state stateInit Complete") == inits &&
+                   count(out, "arg=system state stateUserProfiles") ==
+                       count(out, "-> Movie Added To List : game state stateUserProfiles");
+        };
+        EXPECT_TRUE(
+            waitUntil([&] { return settled() && (std::this_thread::sleep_for(100ms), settled()); }, 60s))
+            << clientOutput();
         EXPECT_TRUE(typeInto(*login, 480, 172, user));
         EXPECT_TRUE(typeInto(*login, 480, 217, "sandbox"));
         shot("login-typed");
