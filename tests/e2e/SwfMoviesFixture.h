@@ -275,7 +275,8 @@ protected:
         // The form answers once the movie has been told the login state.
         EXPECT_TRUE(waitForMovieText("game state stateInit ")) << clientOutput();
         // The movie writes the stored profile's name into the user field each time it is told
-        // the profiles, which the client tells it as it acknowledges a login state: a name typed
+        // the profiles, which the client tells it as it acknowledges a login state (the login
+        // panel's own texts: the lobby and cashier have states of their own): a name typed
         // before the last of them is handled is written over, its first letters lost. Every
         // state and every profile told is acknowledged, and still so at the next look (the
         // client tells the profiles just after it writes the acknowledgement).
@@ -286,10 +287,15 @@ protected:
         };
         const auto settled = [&] {
             const std::string out = clientOutput();
-            const size_t inits = count(out, "-> Movie Sent : game state stateInit ");
-            return inits > 0 && count(out, "arg=system state stateInit Complete") == inits &&
-                   count(out, "arg=system state stateUserProfiles") ==
-                       count(out, "-> Movie Added To List : game state stateUserProfiles");
+            const size_t inits = count(out, "Login (LobbyWindow:0) -> Movie Sent : game state stateInit ");
+            return inits > 0 &&
+                   count(out,
+                         "-> Login (LobbyWindow:0) : command=update, arg=system state stateInit Complete") ==
+                       inits &&
+                   count(out,
+                         "-> Login (LobbyWindow:0) : command=update, arg=system state stateUserProfiles") ==
+                       count(out,
+                             "Login (LobbyWindow:0) -> Movie Added To List : game state stateUserProfiles");
         };
         EXPECT_TRUE(
             waitUntil([&] { return settled() && (std::this_thread::sleep_for(100ms), settled()); }, 60s))
