@@ -28,6 +28,20 @@ using Tournaments = sandbox::SandboxTournaments;
 
 class TournamentTest : public InProcessLobby {
 protected:
+    void TearDown() override {
+        InProcessLobby::TearDown();
+        tables_.reset();
+        sandbox::SandboxPokerTables::configure({});
+    }
+
+    // The sandbox's tables answer at the router with these settings until the test ends; the
+    // heads-up sit-and-go they seat.
+    const auto* headsUpSitAndGo(const sandbox::SandboxPokerTables::Settings& settings) {
+        sandbox::SandboxPokerTables::configure(settings);
+        tables_.emplace(&router);
+        router.addResponder(tables_->responder());
+        return sandbox::SandboxPokerTables::sitAndGo(3001);
+    }
     std::shared_ptr<TournamentDetailsWindow> details() const { return panel->getTournamentDetails(); }
     std::string value(const std::string& name) const {
         QLabel* label = details()->valueLabel(name);
@@ -59,6 +73,8 @@ protected:
             return false;
         });
     }
+
+    std::optional<sandbox::SandboxPokerTables> tables_;
 };
 
 TEST_F(TournamentTest, DetailsFromTheGridThenRegisterAndDeregisterThroughTheRouter) {
@@ -235,10 +251,7 @@ TEST_F(TournamentTest, ATournamentInPlayShowsItsTablesPlayersAndLevels) {
 TEST_F(TournamentTest, ASitAndGoRowCountsThePlayerFromRegisteringToDeregistering) {
     sandbox::SandboxPokerTables::Settings slow;
     slow.fillPause = std::chrono::minutes(10);
-    sandbox::SandboxPokerTables::configure(slow);
-    sandbox::SandboxPokerTables tables(&router);
-    router.addResponder(tables.responder());
-    const auto* dash = sandbox::SandboxPokerTables::sitAndGo(3001);
+    const auto* dash = headsUpSitAndGo(slow);
     ASSERT_TRUE(dash);
 
     panel->showHideGrid(std::nullopt, "system action showgrid tournament,sitngo,all");
@@ -284,7 +297,6 @@ TEST_F(TournamentTest, ASitAndGoRowCountsThePlayerFromRegisteringToDeregistering
     ASSERT_TRUE(await([&] { return button("register")->isEnabled(); }));
     relist();
     EXPECT_TRUE(await([&] { return count() == "1/2"; })) << count();
-    sandbox::SandboxPokerTables::configure({});
 }
 
 // Registered for the heads-up sit-and-go, the player is seated at its table once the other seat
@@ -295,10 +307,7 @@ TEST_F(TournamentTest, ASitAndGoInPlayListsItsPlayersAndRemainingAndOffersThePla
     s.fillPause = std::chrono::milliseconds(200);
     // No hand within the test: the stacks stay as dealt.
     s.handPause = std::chrono::minutes(10);
-    sandbox::SandboxPokerTables::configure(s);
-    sandbox::SandboxPokerTables tables(&router);
-    router.addResponder(tables.responder());
-    const auto* dash = sandbox::SandboxPokerTables::sitAndGo(3001);
+    const auto* dash = headsUpSitAndGo(s);
     ASSERT_TRUE(dash);
 
     panel->displayTournamentDetails(dash->id, dash->server, dash->number);
@@ -325,7 +334,6 @@ TEST_F(TournamentTest, ASitAndGoInPlayListsItsPlayersAndRemainingAndOffersThePla
     EXPECT_EQ(details()->getTournamentsPlaying().at(std::to_string(dash->id)),
               std::to_string(table) + "|" + std::to_string(dash->server) + "|" +
                   GameType::TEXAS_HOLDEM_MTT.getGameTypeName());
-    sandbox::SandboxPokerTables::configure({});
 }
 
 // The sit-and-go's details go behind a table shown inside the lobby window, and the player
@@ -334,10 +342,7 @@ TEST_F(TournamentTest, ASitAndGoInPlayListsItsPlayersAndRemainingAndOffersThePla
 TEST_F(TournamentTest, DetailsBehindATableInTheLobbyWindowComeBackAsTheSiteHasThemNow) {
     sandbox::SandboxPokerTables::Settings slow;
     slow.fillPause = std::chrono::minutes(10);
-    sandbox::SandboxPokerTables::configure(slow);
-    sandbox::SandboxPokerTables tables(&router);
-    router.addResponder(tables.responder());
-    const auto* dash = sandbox::SandboxPokerTables::sitAndGo(3001);
+    const auto* dash = headsUpSitAndGo(slow);
     ASSERT_TRUE(dash);
     // Tables open in the lobby window.
     WindowMgr::init(hub.get(), 768, 1024, WindowConstants::LOBBY_WINDOW_MODE, WindowConstants::LAYOUT_SINGLE);
@@ -347,7 +352,6 @@ TEST_F(TournamentTest, DetailsBehindATableInTheLobbyWindowComeBackAsTheSiteHasTh
     struct Restore {
         ~Restore() {
             if (auto windows = WindowMgr::getInstance()) windows->closeContainer(TABLE);
-            sandbox::SandboxPokerTables::configure({});
             WindowMgr::init(nullptr, 768, 1024, 1, 0);
         }
     } restore;

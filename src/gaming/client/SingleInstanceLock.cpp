@@ -40,8 +40,8 @@ std::mutex& heldLock() {
     static std::mutex m;
     return m;
 }
-std::set<std::pair<unsigned long, unsigned long>>& heldFiles() {
-    static std::set<std::pair<unsigned long, unsigned long>> files;
+std::set<std::pair<dev_t, ino_t>>& heldFiles() {
+    static std::set<std::pair<dev_t, ino_t>> files;
     return files;
 }
 
@@ -61,8 +61,7 @@ SingleInstanceLock::Result SingleInstanceLock::tryAcquire(const std::filesystem:
     std::lock_guard guard(heldLock());
     // Opening a marker this process holds, and closing it again, would drop its lock.
     struct stat seen {};
-    if (::lstat(markerFile.c_str(), &seen) == 0 &&
-        heldFiles().count({static_cast<unsigned long>(seen.st_dev), static_cast<unsigned long>(seen.st_ino)}))
+    if (::lstat(markerFile.c_str(), &seen) == 0 && heldFiles().count({seen.st_dev, seen.st_ino}))
         return Result::HeldElsewhere;
     int f = ::open(markerFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (f < 0) return fail("Cannot open the instance marker");
@@ -83,7 +82,7 @@ SingleInstanceLock::Result SingleInstanceLock::tryAcquire(const std::filesystem:
         errno = cause;
         return fail("Cannot read the instance marker");
     }
-    heldFile = {static_cast<unsigned long>(opened.st_dev), static_cast<unsigned long>(opened.st_ino)};
+    heldFile = {opened.st_dev, opened.st_ino};
     heldFiles().insert(heldFile);
     fd = f;
     return Result::Acquired;

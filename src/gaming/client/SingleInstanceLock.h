@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -53,7 +55,7 @@ public:
 private:
     int fd = -1;
     // The held marker's file, as listed for this process.
-    std::pair<unsigned long, unsigned long> heldFile{0, 0};
+    std::pair<dev_t, ino_t> heldFile{0, 0};
 };
 
 }  // namespace gaming::client
