@@ -4,8 +4,6 @@
 #include <netdb.h>
 #include <unistd.h>
 
-#include <iostream>
-
 #include "gaming/client/framework/LogMgr.h"
 
 namespace gaming::client::game_client_detail {
@@ -23,7 +21,7 @@ std::optional<int64_t> parseDecimal(const std::optional<std::string>& text) {
 }
 
 void printToStandardError(std::exception_ptr e) {
-    std::cerr << LogMgr::describe(e) << std::endl;
+    LogMgr::printLine(true, LogMgr::describe(e));
 }
 
 }  // namespace gaming::client::game_client_detail

@@ -2,7 +2,7 @@
 // affiliate session and the player's blackjack choices.
 
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/GameClientConstants.h"
@@ -15,6 +15,7 @@
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/utils/AtomicFileWriter.h"
 #include "gaming/client/utils/EncryptedProperties.h"
+#include "gaming/client/utils/FileIO.h"
 #include "gaming/client/utils/StringUtils.h"
 #include "gaming/client/utils/SystemUtils.h"
 
@@ -45,14 +46,15 @@ void GameClient::storeUserProperties() {
 
 std::optional<std::map<std::string, std::string>> GameClient::getCreateUserProperties() {
     fs::path file = dataFile(GameClientConstants::CREATE_USER_PROPS);
-    {
-        std::ifstream probe(file, std::ios::binary);
-        if (!probe) return std::nullopt;
-    }
+    // Only a plain file is an account record; anything else under the name is
+    // left alone like a missing file.
+    auto bytes = FileIO::readAll(file.string());
+    if (!bytes) return std::nullopt;
     std::optional<std::map<std::string, std::string>> result;
     try {
         EncryptedProperties created("AES/ECB/NoPadding", "AES", GameClientConstants::CREATE_USER_KEY());
-        created.load(file);
+        std::istringstream in(std::move(*bytes), std::ios::binary);
+        created.load(in);
         result = created.snapshot();
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);

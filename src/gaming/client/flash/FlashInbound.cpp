@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <iostream>
 #include <system_error>
 
 #include "gaming/client/flash/FlashPanel.h"
@@ -115,7 +114,7 @@ void FlashInbound::watch(bool on) {
 bool FlashInbound::deliver(FlashPanel* target) {
     ffffMatch = 0;
     if (text.empty()) {
-        if (LogMgr::getShowMessages()) std::cout << "Empty message read from " << id << std::endl;
+        LogMgr::writeToLog("Empty message read from " + std::to_string(id));
     } else if (target) {
         target->onSocketCommand(command, text);
     } else {

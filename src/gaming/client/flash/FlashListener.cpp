@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <iostream>
 #include <system_error>
 
 #include "gaming/client/flash/FlashProcessor.h"
@@ -105,7 +104,7 @@ void FlashListener::boundWaitingForId() {
 }
 
 void FlashListener::run() {
-    if (LogMgr::getShowMessages()) std::cout << "FlashListener started" << std::endl;
+    LogMgr::writeToLog("FlashListener started");
     int fd;
     {
         std::lock_guard<std::mutex> g(socketLock);
@@ -154,7 +153,7 @@ void FlashListener::run() {
         closeSocket();
     } catch (...) {
     }
-    if (LogMgr::getShowMessages()) std::cout << "FlashListener exiting!" << std::endl;
+    LogMgr::writeToLog("FlashListener exiting!");
 }
 
 }  // namespace gaming::client

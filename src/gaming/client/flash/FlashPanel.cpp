@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventMgr.h"
@@ -19,7 +18,6 @@
 #include "gaming/client/flash/MovieText.h"
 #include "gaming/client/flashplayer/FlashPlayer.h"
 #include "gaming/client/framework/LogMgr.h"
-#include "gaming/client/framework/Redactor.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/messaging/Function.h"
 #include "gaming/client/messaging/Message.h"
@@ -86,9 +84,7 @@ void FlashPanel::addMessageToList(const std::optional<std::string>& rawText, boo
     std::string text = withoutNul(*rawText);
     std::lock_guard<std::recursive_mutex> g(flashMessagesLock);
     if (flashMessages.size() >= MAX_PENDING_MESSAGES) {
-        if (LogMgr::getShowMessages()) {
-            std::cout << "Message Queue lagged, clearing queue and sending update player." << std::endl;
-        }
+        LogMgr::writeToLog("Message Queue lagged, clearing queue and sending update player.");
         flashMessages.clear();
         lastMessageAcknowledged = true;
         restartGame();
@@ -229,7 +225,7 @@ std::string FlashPanel::windowDescription() const {
 
 void FlashPanel::trace(const std::string& line) const {
     if (!logMovieMessages || !LogMgr::getShowMessages()) return;
-    std::cout << Redactor::redact(line) << std::endl;
+    LogMgr::printLine(false, line);
 }
 
 // --- Life.
@@ -272,8 +268,7 @@ void FlashPanel::fsCommandTask(const std::string& command, const std::string& ar
     logFSCommand(command, arg);
     if (gameShutdown) return;
     if (!StringUtils::toLower(arg).ends_with(" ready complete")) {
-        if (LogMgr::getShowMessages())
-            std::cout << "ERROR onFSCommand called for " << Redactor::redact(arg) << std::endl;
+        if (LogMgr::getShowMessages()) LogMgr::writeToLog("ERROR onFSCommand called for " + arg);
         onSocketCommand(command, arg);
         return;
     }

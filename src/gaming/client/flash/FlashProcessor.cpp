@@ -1,7 +1,5 @@
 #include "gaming/client/flash/FlashProcessor.h"
 
-#include <iostream>
-
 #include "gaming/client/flash/FlashPanel.h"
 #include "gaming/client/flash/FlashReader.h"
 #include "gaming/client/flash/FlashSocket.h"
@@ -85,7 +83,7 @@ void FlashProcessor::run() {
             if (!connected) w->shutdown();
             w->start();
         }
-        if (LogMgr::getShowMessages()) std::cout << "FlashProcessor " << panelId << " started" << std::endl;
+        LogMgr::writeToLog("FlashProcessor " + std::to_string(panelId) + " started");
         while (true) ThreadInterrupt::sleep(std::chrono::milliseconds(10000000));
     } catch (const InterruptedException&) {
     } catch (const std::exception& e) {
@@ -94,7 +92,7 @@ void FlashProcessor::run() {
         if (connected) LogMgr::writeToLog("FlashProcessor caught exception", e);
     }
     closeSocket();
-    if (LogMgr::getShowMessages()) std::cout << "FlashProcessor " << panelId << " exited" << std::endl;
+    LogMgr::writeToLog("FlashProcessor " + std::to_string(panelId) + " exited");
 }
 
 }  // namespace gaming::client

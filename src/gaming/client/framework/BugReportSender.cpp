@@ -28,11 +28,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Holds the advisory lock of an existing file while it is read or renamed,
-// so that a writer in another process cannot add half a report meanwhile.
+// Holds the advisory lock of an existing plain file while it is read or
+// renamed, so that a writer in another process cannot add half a report
+// meanwhile. Anything else under the name is not held.
 class FileLock {
 public:
-    explicit FileLock(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    explicit FileLock(const std::string& path) : fd_(FileIO::openPlain(path, O_RDONLY)) {
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
     ~FileLock() {
@@ -44,14 +45,22 @@ private:
     int fd_;
 };
 
+// Whether anything at all carries the name, a link that leads nowhere included.
+bool present(const std::string& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
 // Moves the crash file aside (behind an earlier pending file, if an
-// interrupted run left one) and returns the pending file's bytes.
+// interrupted run left one) and returns the pending file's bytes. Only a
+// plain file is a crash file: a link planted under its name would hand over
+// another file's text, and a FIFO would hold the lock until someone writes to
+// it; either is left where it is, and reads as no crash file.
 std::optional<std::string> takeCrashFile(const std::string& crash, const std::string& pending) {
     std::lock_guard g(ExceptionFile::lockFor(crash));
-    std::error_code ec;
-    if (fs::exists(crash, ec)) {
-        FileLock lock(crash);
-        if (fs::exists(pending, ec)) {
+    FileLock lock(crash);
+    if (lock.held()) {
+        if (present(pending)) {
             auto older = FileIO::readAll(pending);
             auto newer = FileIO::readAll(crash);
             if (!older || !newer) return std::nullopt;
@@ -64,15 +73,14 @@ std::optional<std::string> takeCrashFile(const std::string& crash, const std::st
             return std::nullopt;
         }
     }
-    if (!fs::exists(pending, ec)) return std::nullopt;
+    if (!present(pending)) return std::nullopt;
     return FileIO::readAll(pending);
 }
 
 // Puts the pending reports back in front of any written meanwhile.
 void restoreCrashFile(const std::string& crash, const std::string& pending) {
     std::lock_guard g(ExceptionFile::lockFor(crash));
-    std::error_code ec;
-    if (!fs::exists(crash, ec)) {
+    if (!present(crash)) {
         ::rename(pending.c_str(), crash.c_str());
         return;
     }

@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 #include <thread>
+
+#include "gaming/client/framework/LogMgr.h"
 
 namespace gaming::client::UiThread {
 
@@ -17,9 +19,8 @@ bool isCurrent() {
 void fail(const char* where) {
     std::ostringstream thread;
     thread << std::this_thread::get_id();
-    std::fprintf(stderr, "%s belongs to the UI thread and was called from thread %s\n", where,
-                 thread.str().c_str());
-    std::fflush(stderr);
+    LogMgr::printLine(
+        true, std::string(where) + " belongs to the UI thread and was called from thread " + thread.str());
     std::abort();
 }
 

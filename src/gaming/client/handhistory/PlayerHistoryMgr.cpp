@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <system_error>
 
@@ -107,7 +106,7 @@ size_t wholeLength(const std::string& content) {
 }
 
 void trace(const std::string& line) {
-    if (LogMgr::getShowMessages()) std::cout << line << std::endl;
+    LogMgr::writeToLog(line);
 }
 
 }  // namespace

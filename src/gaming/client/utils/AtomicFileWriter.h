@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -19,8 +20,9 @@ public:
     // Without a mode the file keeps the target's present mode, or a new one
     // gets the usual 0666 less the umask; with one it always gets that mode.
     // The temporary file is "." + tempStem + ".XXXXXX" beside the target
-    // (tempStem defaults to the target's name), so that a clean-up that
-    // knows the stem can find what a crash left behind.
+    // (tempStem defaults to the target's name). The writer holds a lock on it
+    // for its life; the first writer of a stem in a folder in each process
+    // removes the ones a killed writer left behind (removeStale).
     explicit AtomicFileWriter(std::filesystem::path target, std::optional<unsigned> mode = std::nullopt,
                               std::string tempStem = {});
     ~AtomicFileWriter();
@@ -38,10 +40,20 @@ public:
     static void writeFile(const std::filesystem::path& target, std::string_view data,
                           std::optional<unsigned> mode = std::nullopt);
 
+    // A temporary file of a writer that died before it committed: older than
+    // this, and no writer holds its lock.
+    static constexpr std::chrono::seconds STALE_AFTER{600};
+    // Removes the temporary files of `tempStem` in `dir` that are stale: plain
+    // files only, named exactly as this writer names them, unlocked and older
+    // than STALE_AFTER (a live writer holds its lock; a file this new may be
+    // one that was just made and is not locked yet). Returns how many went.
+    static size_t removeStale(const std::filesystem::path& dir, std::string_view tempStem);
+
 private:
     std::filesystem::path target_;
     std::filesystem::path temp_;
     std::ofstream out_;
+    int lockFd_ = -1;  // holds the temporary file's lock until it is renamed or removed
     bool committed_ = false;
 };
 

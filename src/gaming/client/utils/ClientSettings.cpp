@@ -5,9 +5,11 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
+
+#include "gaming/client/utils/FileIO.h"
 
 namespace gaming::client {
 
@@ -45,8 +47,12 @@ void loadLocked(SettingsState& s) {
     if (s.loaded) return;
     s.loaded = true;
     s.values.clear();
-    std::ifstream in(currentFile(s), std::ios::binary);
-    if (!in) return;
+    // Only a plain file is read. A link under the name could hand the keys of
+    // another file to the client, and a FIFO would hold the start forever;
+    // either reads like a missing file, whose defaults the callers give.
+    auto bytes = FileIO::readAll(currentFile(s).string());
+    if (!bytes) return;
+    std::istringstream in(std::move(*bytes), std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
         std::string t = trim(line);

@@ -20,7 +20,8 @@ namespace gaming::client {
 //     program, or the file that the environment variable GC_SETTINGS_FILE
 //     names. One "key=value" a line; blanks around key and value are dropped;
 //     empty lines and lines starting with "#" or "!" are comments. The file is
-//     optional and read once, on first use.
+//     optional and read once, on first use; only a plain file is read (a
+//     symbolic link or a FIFO under the name counts as no file).
 //  3. The default value given by the caller.
 //
 // Values are returned, never logged: several of them are secrets.

@@ -5,9 +5,11 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 
 #include "gaming/client/utils/AtomicFileWriter.h"
+#include "gaming/client/utils/FileIO.h"
 #include "gaming/client/utils/PropertyText.h"
 
 namespace gaming::client {
@@ -69,8 +71,11 @@ void EncryptedProperties::load(std::istream& in) {
 }
 
 void EncryptedProperties::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("Unable to read from " + file.string());
+    // Only a plain file is read: a link in the client's folder could make it
+    // take another file's bytes for its own, and a FIFO would hold the start.
+    auto bytes = FileIO::readAll(file.string());
+    if (!bytes) throw std::runtime_error("Unable to read from " + file.string());
+    std::istringstream in(std::move(*bytes), std::ios::binary);
     load(in);
 }
 

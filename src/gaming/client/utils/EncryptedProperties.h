@@ -32,7 +32,8 @@ public:
     // by itself: the bytes the cipher held at the end are dropped. A malformed
     // \u escape throws after the entries before it were added.
     void load(std::istream& in);
-    // load from a file; throws std::runtime_error when it cannot be opened.
+    // load from a plain file; throws std::runtime_error when it cannot be
+    // opened or is anything else (a symbolic link, a FIFO): it is not read.
     void load(const std::filesystem::path& file);
 
     // Writes the whole table, enciphered, with the comment "Client properties

@@ -1,14 +1,36 @@
 #include "gaming/client/utils/FileIO.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace gaming::client {
 
+int FileIO::openPlain(const std::string& path, int flags, unsigned mode) {
+    // Without O_NONBLOCK, opening a FIFO waits for its other end, which may never come.
+    const int fd =
+        ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
 std::optional<std::string> FileIO::readAll(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openPlain(path, O_RDONLY);
     if (fd < 0) return std::nullopt;
     std::string bytes;
     char buf[8192];
@@ -38,7 +60,7 @@ bool FileIO::writeAll(int fd, std::string_view data) {
 }
 
 bool FileIO::writeSynced(const std::string& path, std::string_view data, unsigned mode) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+    const int fd = openPlain(path, O_WRONLY | O_CREAT | O_TRUNC, mode);
     if (fd < 0) return false;
     const bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;

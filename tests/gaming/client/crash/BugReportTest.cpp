@@ -9,6 +9,7 @@
 #include "gaming/client/framework/BugReportSender.h"
 #include "gaming/client/framework/ExceptionFile.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PlantedFifo.h"
 
 using namespace gaming::client;
 using crashtest::TempDir;
@@ -181,6 +182,34 @@ TEST_F(BugReports, NothingIsSentWithoutReports) {
     EXPECT_EQ(BugReportSender::submit(request(server.url())), BugReportSender::Result::NothingToSend);
     crashtest::spit(crashFile, "");
     EXPECT_EQ(BugReportSender::submit(request(server.url())), BugReportSender::Result::NothingToSend);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+// A link planted under the crash file's name, or under the name it has while it is sent, hands
+// over nothing of the file it leads to, even one that reads as a crash file; a FIFO there is left
+// alone without waiting for a writer. Either is no report: nothing is sent, and it stays.
+TEST_F(BugReports, ALinkOrFifoUnderTheCrashFilesNameSendsNothing) {
+    namespace fs = std::filesystem;
+    const std::string secret = dir.file("private.jex");
+    ASSERT_TRUE(ExceptionFile::writeText(secret, "Exception: someone's private text\r\n", false));
+    const std::string secretBytes = crashtest::slurp(secret);
+    LoopbackHttpServer server([](const HttpRequest&) { return HttpAnswer{200, ""}; });
+    for (bool pendingName : {false, true}) {
+        SCOPED_TRACE(pendingName ? "link as the pending file" : "link as the crash file");
+        const std::string link = pendingName ? BugReportSender::pendingFileName(crashFile) : crashFile;
+        fs::create_symlink(secret, link);
+        EXPECT_EQ(BugReportSender::submit(request(server.url())), BugReportSender::Result::NothingToSend);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(crashtest::slurp(secret), secretBytes);
+        fs::remove(link);
+    }
+    {
+        testsupport::PlantedFifo fifo(crashFile);
+        ASSERT_TRUE(fifo.made());
+        EXPECT_EQ(BugReportSender::submit(request(server.url())), BugReportSender::Result::NothingToSend);
+        EXPECT_TRUE(fifo.inPlace());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(BugReportSender::pendingFileName(crashFile))));
+    }
     EXPECT_TRUE(server.requests().empty());
 }
 

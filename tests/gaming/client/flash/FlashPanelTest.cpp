@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -224,6 +225,39 @@ TEST_F(FlashPanelTest, TracesHideCredentialsInMovieTexts) {
     EXPECT_NE(captured.str().find("Movie Added To List"), std::string::npos) << captured.str();
     EXPECT_NE(captured.str().find("command=movie"), std::string::npos) << captured.str();
     EXPECT_EQ(captured.str().find("s3cr3t"), std::string::npos) << captured.str();
+}
+
+// Every console line a movie panel writes stays one line: a name with a line break, from the
+// movie or the server, cannot start a line of its own that reads as the client's.
+TEST_F(FlashPanelTest, EveryConsoleLineKeepsALineBreakInItsNameOnItsOwnLine) {
+    struct ConsolePanel : TestPanel {
+        using FlashPanel::fsCommandTask;
+        using TestPanel::TestPanel;
+    };
+    auto p = std::make_shared<ConsolePanel>(&hub, 43, &window);
+    const std::string name = "Ann\nServer->Client - forged";
+    struct Writer {
+        const char* line;
+        std::function<void()> write;
+    } writers[] = {
+        {"Movie Added To List", [&] { p->addMessageToList("game state playerJoined " + name); }},
+        {"command=movie", [&] { p->logFSCommand("movie", "system request chat " + name); }},
+        {"ERROR onFSCommand called for", [&] { p->fsCommandTask("movie", "system request chat " + name); }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.line);
+        std::ostringstream captured;
+        std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+        LogMgr::setShowMessages(true);
+        w.write();
+        LogMgr::setShowMessages(false);
+        std::cout.rdbuf(old);
+        const std::string out = captured.str();
+        EXPECT_NE(out.find(w.line), std::string::npos) << out;
+        EXPECT_NE(out.find("Ann\\nServer->Client - forged"), std::string::npos) << out;
+        EXPECT_EQ(out.find("\nServer->Client"), std::string::npos) << out;
+    }
+    p->shutdown();
 }
 
 TEST_F(FlashPanelTest, ChatRequestCollapsesWhiteSpace) {

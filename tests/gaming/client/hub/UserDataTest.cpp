@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "HubTestClient.h"
 #include "gaming/client/GameClientConstants.h"
@@ -11,6 +13,7 @@
 #include "gaming/client/lobby/filter/FilterItemOptionData.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/utils/EncryptedProperties.h"
+#include "support/PlantedFifo.h"
 
 namespace fs = std::filesystem;
 using namespace gaming::client;
@@ -197,6 +200,71 @@ TEST(UserData, CreatedAccountReadOnceAndDeleted) {
     // Bytes that are not the record decipher to noise: never to an account.
     EXPECT_TRUE(!damaged || (!damaged->count("username") && !damaged->count("password")));
     EXPECT_FALSE(fs::exists(dir.path / "cu.dat"));
+}
+
+// A link planted in place of "user.dat", "notes.dat" or "cu.dat" gives the client nothing of the
+// file it leads to, and a FIFO there does not hold the start: each reads as a file that cannot be
+// read. No user.dat means a new user with every default; the record of a created account that
+// cannot be read stays where it is. The next save of user.dat puts the player's own file in place.
+TEST(UserData, ALinkOrFifoInPlaceOfAUserFileIsNotRead) {
+    struct Planted {
+        const char* kind;
+        std::function<void(const fs::path& at, const fs::path& target)> make;
+    };
+    std::vector<std::unique_ptr<testsupport::PlantedFifo>> fifos;
+    const Planted kinds[] = {
+        {"link", [](const fs::path& at, const fs::path& target) { fs::create_symlink(target, at); }},
+        {"fifo",
+         [&](const fs::path& at, const fs::path&) {
+             fifos.push_back(std::make_unique<testsupport::PlantedFifo>(at));
+             ASSERT_TRUE(fifos.back()->made());
+         }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.kind);
+        TempDir dir(std::string("planted_") + kind.kind);
+        TempDir elsewhere(std::string("private_") + kind.kind);
+        // Another account's files, which the planted names lead to.
+        {
+            TestHub other(elsewhere.path);
+            User u;
+            u.setUsername("victim");
+            u.setPassword("s3cret");
+            other.setUserLoginProperties(u, false, false);
+            other.getUser()->setNickName("me");
+            other.savePlayerNotes("rival", "undefined", "private note", std::nullopt);
+        }
+        writeCreatedAccount(elsewhere.path, "victim");
+        kind.make(dir.path / "user.dat", elsewhere.path / "user.dat");
+        kind.make(dir.path / "notes.dat", elsewhere.path / "notes.dat");
+        kind.make(dir.path / "cu.dat", elsewhere.path / "cu.dat");
+
+        TestHub hub(dir.path);
+        hub.loadUserProperties();
+        EXPECT_TRUE(hub.isNewUser());
+        EXPECT_EQ(hub.getUserProperties().size(), 0u);
+        User u;
+        hub.setUserFromProperties(u);
+        EXPECT_FALSE(u.getUsername().has_value());
+        hub.getUser()->setNickName("me");
+        hub.loadNotes();
+        EXPECT_FALSE(hub.loadPlayerNotes("rival").has_value());
+        EXPECT_FALSE(hub.getCreateUserProperties().has_value());
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir.path / "cu.dat")));
+        EXPECT_TRUE(fs::exists(elsewhere.path / "cu.dat"));
+
+        User me;
+        me.setUsername("pat");
+        hub.setUserLoginProperties(me, false, false);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path / "user.dat")));
+        TestHub next(dir.path);
+        next.loadUserProperties();
+        EXPECT_FALSE(next.isNewUser());
+        EXPECT_EQ(next.getUserProperties().getProperty("username"), "pat");
+        TestHub victim(elsewhere.path);
+        victim.loadUserProperties();
+        EXPECT_EQ(victim.getUserProperties().getProperty("username"), "victim");
+    }
 }
 
 // The last nickname is user data: owner-only, also where an older client

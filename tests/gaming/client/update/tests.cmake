@@ -1,6 +1,6 @@
 gc_add_test(update_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/PatchApplierTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ManifestTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/AtomicFileWriterModeTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/AtomicFileWriterModeTest.cpp ${CMAKE_CURRENT_LIST_DIR}/LocalFilesTest.cpp
   MODULES update framework display utils
   TIMEOUT 300)
 

@@ -1,7 +1,5 @@
 #include "gaming/client/game/backgammon/BackgammonFlashPanel.h"
 
-#include <iostream>
-
 #include "gaming/client/GameClient.h"
 #include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/event/ClientEvent.h"
@@ -205,7 +203,7 @@ void BackgammonFlashPanel::applySteps(const BackgammonServerMessages::Steps& ste
                     break;
                 case K::UNHANDLED:
                     if (LogMgr::getShowMessages())
-                        std::cout << "Unhandled message received : " << s.text << std::endl;
+                        LogMgr::writeToLog("Unhandled message received : " + s.text);
                     break;
             }
         } catch (const std::exception& e) {

@@ -2,11 +2,9 @@
 
 #include <QWidget>
 #include <algorithm>
-#include <iostream>
 
 #include "gaming/client/flash/FlashHub.h"
 #include "gaming/client/framework/LogMgr.h"
-#include "gaming/client/framework/Redactor.h"
 #include "gaming/client/game/GameMessageUtils.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/casino/CasinoGameData.h"
@@ -26,7 +24,7 @@ using C = ArgumentCodeEnum;
 using F = FunctionNameEnum;
 
 void console(const std::string& line) {
-    if (LogMgr::getShowMessages()) std::cout << Redactor::redact(line) << std::endl;
+    LogMgr::writeToLog(line);
 }
 
 }  // namespace

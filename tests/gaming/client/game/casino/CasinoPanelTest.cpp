@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventType.h"
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameMessageUtils.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/casino/CasinoFlashPanel.h"
@@ -194,6 +198,25 @@ TEST_F(CasinoPanelTest, MovieTextsAcknowledgeActOrAreIgnored) {
     panel->handleSocketCommand("update", "game state received complete");
     // Each acknowledgement released the next text at once.
     EXPECT_EQ(panel->getPendingMessages().size(), waiting - 2);
+}
+
+// The casino panels' console lines stay one line each, whatever the movie puts in its texts.
+TEST_F(CasinoPanelTest, ConsoleLinesKeepALineBreakFromTheMovieOnTheirOwnLine) {
+    open();
+    const char* texts[] = {"system error Ann\nServer->Client - forged",
+                           "system action Ann\nServer->Client - forged"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::ostringstream captured;
+        std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+        LogMgr::setShowMessages(true);
+        panel->handleSocketCommand("update", text);
+        LogMgr::setShowMessages(false);
+        std::cout.rdbuf(old);
+        const std::string out = captured.str();
+        EXPECT_NE(out.find("Ann\\nServer->Client"), std::string::npos) << out;
+        EXPECT_EQ(out.find("\nServer->Client"), std::string::npos) << out;
+    }
 }
 
 TEST_F(CasinoPanelTest, RepeatLastSendPutsTheLastTextSentBackInFront) {
