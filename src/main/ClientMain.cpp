@@ -1,5 +1,6 @@
 #include "gaming/client/GameClient.h"
 #include "gaming/client/display/AllocatorSettings.h"
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/platform/movie/EngineMovieRuntime.h"
 
 // The movie engine's browser side runs in this process from libraries built without the
@@ -17,6 +18,9 @@ extern "C" const char* __asan_default_options() {
 
 int main(int argc, char** argv) {
     gaming::client::applyAllocatorSettings();
+    gaming::client::LogMgr::takeQtMessages(true);
     gaming::client::movie::EngineMovieRuntime::prepareProcess();
-    return gaming::client::GameClient::main(argc, argv);
+    const int code = gaming::client::GameClient::main(argc, argv);
+    gaming::client::LogMgr::takeQtMessages(false);
+    return code;
 }

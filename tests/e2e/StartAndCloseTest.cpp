@@ -1,20 +1,24 @@
 // The real client.exe at the two ends of a session: a crash file left by an earlier run is sent
-// and dropped even when the bug-report server refuses it; a remembered player whose password the
-// desktop's secret store cannot give is asked for it, his stored choices kept; and a client told
+// and dropped even when the bug-report server refuses it; FIFOs in place of its settings and user
+// data hold no start; a remembered player whose password the desktop's secret store cannot give
+// is asked for it, his stored choices kept; and a client told
 // to close while server notices wait for a window opens none of them and asks the cashier for
 // nothing more.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 
 #include "SiteFixture.h"
 #include "gaming/client/SingleInstanceLock.h"
 #include "gaming/client/framework/ExceptionFile.h"
+#include "gaming/client/utils/ClientSettings.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace {
 
 using namespace e2e;
+using gaming::client::ClientSettings;
 using gaming::client::EncryptedProperties;
 using gaming::client::ExceptionFile;
 using testsupport::TestRouter;
@@ -280,6 +284,50 @@ TEST_F(StartAndCloseTest, AClosingClientOpensNoWaitingNoticeAndRefreshesNoCashie
     EXPECT_EQ(opened, 0) << clientOutput().substr(outputAtClose);
     EXPECT_TRUE(waitForOutput("Notifications not shown, the client is closing: ", 1s)) << clientOutput();
     EXPECT_EQ(cashierRequests(receivedAtClose), 0);
+}
+
+// FIFOs planted in place of the settings file and the user data: the client reads neither (nothing
+// waits on a writer that never comes), takes its settings from the environment, starts as for a
+// new player and logs in; the player's own user data then takes the FIFO's place.
+TEST_F(StartAndCloseTest, FifosInPlaceOfTheSettingsAndTheUserDataDoNotHoldTheStart) {
+    makeSite();
+    const fs::path settings = site_->clientDir() / std::string(ClientSettings::SETTINGS_FILE_NAME);
+    // The site's settings go to the client through its environment, which comes first.
+    std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen"};
+    {
+        auto trim = [](std::string t) {
+            t.erase(t.find_last_not_of(" \t\r") + 1);
+            return t.erase(0, t.find_first_not_of(" \t"));
+        };
+        std::ifstream in(settings);
+        for (std::string line; std::getline(in, line);) {
+            const size_t eq = line.find('=');
+            if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+            environment.push_back(ClientSettings::environmentName(trim(line.substr(0, eq))) + "=" +
+                                  trim(line.substr(eq + 1)));
+        }
+    }
+    // The user data's key, read while the site's settings are still a file.
+    const std::string userKey = GameClientConstants::USER_PROPS_KEY();
+    fs::remove(settings);
+    fs::remove(userFile());
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(userFile().c_str(), 0600), 0);
+
+    // A client that waited on either FIFO would never log in, nor end at SIGTERM (the fixture then
+    // kills it and fails).
+    auto client = startClient({}, environment);
+    waitUntilInLobby();
+    client->signal(SIGTERM);
+    expectCleanExit(*client);
+
+    struct stat st {};
+    EXPECT_TRUE(::lstat(settings.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    // The login was recorded in the player's own file.
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(userFile())));
+    EncryptedProperties stored("DESede", "DESede", userKey);
+    stored.load(userFile());
+    EXPECT_TRUE(stored.getProperty("username").has_value());
 }
 
 }  // namespace

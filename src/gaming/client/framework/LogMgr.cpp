@@ -1,5 +1,7 @@
 #include "gaming/client/framework/LogMgr.h"
 
+#include <QString>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -98,6 +100,16 @@ void LogMgr::printLine(bool toError, std::string_view text) {
     } catch (...) {
         // Logging never throws to its caller.
     }
+}
+
+namespace {
+void qtMessageToConsole(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    LogMgr::printLine(true, qFormatLogMessage(type, context, message).toStdString());
+}
+}  // namespace
+
+void LogMgr::takeQtMessages(bool on) {
+    qInstallMessageHandler(on ? qtMessageToConsole : nullptr);
 }
 
 void LogMgr::writeToLog(std::string_view text) {

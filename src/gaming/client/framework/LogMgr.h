@@ -126,6 +126,11 @@ public:
     // together never cut into each other.
     static void printLine(bool toError, std::string_view text);
 
+    // Qt's own messages, and the movie pages' console that the movie engine passes through them,
+    // become console lines like the client's: printLine to standard error, in Qt's message pattern.
+    // Off again puts Qt's default writer back (before the process's statics go).
+    static void takeQtMessages(bool on);
+
 private:
     // A console line as one line: every control character (a line break, a tab, a
     // carriage return, and the rest below 0x20 and 0x7F) written as an escape ("\n",

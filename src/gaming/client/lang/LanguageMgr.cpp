@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/utils/FileIO.h"
 
 namespace gaming::client {
 
@@ -51,11 +51,10 @@ LanguageMgr::LanguageMgr(const std::string& fileName) {
 
 void LanguageMgr::loadMessages(const std::string& fileName) {
     try {
-        std::ifstream in(fileName, std::ios::binary);
-        if (!in) throw std::runtime_error(fileName + ": " + std::strerror(errno));
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) throw std::runtime_error(fileName + ": read failed");
-        parseMessages(decodeUtf8(bytes));
+        // Only a plain file: a FIFO under the name would hold the start for a writer.
+        auto bytes = FileIO::readAll(fileName);
+        if (!bytes) throw std::runtime_error(fileName + ": " + std::strerror(errno));
+        parseMessages(decodeUtf8(*bytes));
     } catch (...) {
         LogMgr::writeToLog("Error reading language file", std::current_exception());
     }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "support/PlantedFifo.h"
 
 using namespace gaming::client;
 namespace fs = std::filesystem;
@@ -84,22 +86,32 @@ TEST(LanguageMgrTest, ReadsWellAndBadlyFormedFiles) {
     }
 }
 
+// A missing file, and a link or a FIFO in its place (neither is read, and the FIFO does not hold
+// the start for a writer), is logged once and every text falls back to its key.
 TEST(LanguageMgrTest, MissingFileIsLoggedOnceAndEveryTextFallsBackToItsKey) {
-    TempDir dir;
-    LogMgr::setShowMessages(true);
-    std::ostringstream err;
-    auto* old = std::cerr.rdbuf(err.rdbuf());
-    LanguageMgr mgr(dir.path() + "/language.dat");
-    std::cerr.rdbuf(old);
-    LogMgr::setShowMessages(false);
+    for (const char* kind : {"missing", "link", "fifo"}) {
+        SCOPED_TRACE(kind);
+        TempDir dir;
+        const std::string file = dir.path() + "/language.dat";
+        std::unique_ptr<testsupport::PlantedFifo> fifo;
+        if (std::string(kind) == "link")
+            std::filesystem::create_symlink(dir.write("elsewhere.dat", "<I>00141<I>Planted<M>"), file);
+        if (std::string(kind) == "fifo") fifo = std::make_unique<testsupport::PlantedFifo>(file);
+        LogMgr::setShowMessages(true);
+        std::ostringstream err;
+        auto* old = std::cerr.rdbuf(err.rdbuf());
+        LanguageMgr mgr(file);
+        std::cerr.rdbuf(old);
+        LogMgr::setShowMessages(false);
 
-    EXPECT_FALSE(mgr.isLoaded());
-    EXPECT_EQ(mgr.getMessage(LanguageConstants::MSG_00141), std::nullopt);
-    EXPECT_EQ(mgr.getText(LanguageConstants::MSG_00141), "00141");
-    std::string log = err.str();
-    size_t first = log.find("Error reading language file");
-    ASSERT_NE(first, std::string::npos) << log;
-    EXPECT_EQ(log.find("Error reading language file", first + 1), std::string::npos);
+        EXPECT_FALSE(mgr.isLoaded());
+        EXPECT_EQ(mgr.getMessage(LanguageConstants::MSG_00141), std::nullopt);
+        EXPECT_EQ(mgr.getText(LanguageConstants::MSG_00141), "00141");
+        std::string log = err.str();
+        size_t first = log.find("Error reading language file");
+        ASSERT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find("Error reading language file", first + 1), std::string::npos);
+    }
 }
 
 TEST(LanguageMgrTest, Utf8DecodingReplacesEachBadSequence) {

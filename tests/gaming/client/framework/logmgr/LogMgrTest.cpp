@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QtGlobal>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +210,19 @@ TEST_F(LogMgrTest, EveryConsoleLineIsOneLine) {
     EXPECT_NE(plain.err().find(": bad answer\\r\\nX-Injected: 1\n"), std::string::npos) << plain.err();
     const std::string err = plain.err();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+}
+
+// Qt's messages, which carry the movie pages' console (a movie's own texts), are console lines of
+// the client once it takes them: one escaped line each, on standard error.
+TEST_F(LogMgrTest, QtMessagesAreConsoleLinesOfTheirOwn) {
+    LogMgr::takeQtMessages(true);
+    Captured cap;
+    qInfo("%s", "12.345 movie page: Ann\nServer->Client - forged");
+    qWarning("%s", "O'Brien, #1 100% Jos\xc3\xa9 1,250.00");
+    LogMgr::takeQtMessages(false);
+    EXPECT_EQ(cap.err(),
+              "12.345 movie page: Ann\\nServer->Client - forged\n"
+              "O'Brien, #1 100% Jos\xc3\xa9 1,250.00\n");
 }
 
 TEST(LogMgrWarningFileTest, FirstReportOfTheRunReplacesTheFileAndEachReportIsWhole) {
