@@ -321,6 +321,8 @@ TEST_F(StartAndCloseTest, FifosInPlaceOfTheSettingsAndTheUserDataDoNotHoldTheSta
     client->signal(SIGTERM);
     expectCleanExit(*client);
 
+    // The user data that could not be read made a new player: the login movie was told so.
+    EXPECT_TRUE(waitForTranscriptMatch("login", "^game state stateInit 3\\|", 1s)) << clientOutput();
     struct stat st {};
     EXPECT_TRUE(::lstat(settings.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
     // The login was recorded in the player's own file.
