@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QWidget>
-#include <iostream>
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/cashier/CashierFlashPanel.h"
@@ -398,7 +397,7 @@ void PokerFlashPanel::tellLobbyPlaying(const Message& m) {
     } else if (actions) {
         actions->playGame(instanceID, getGameName(), getServerId(), state.gameType, &GameStatusType::PLAYING);
     }
-    if (LogMgr::getShowMessages()) std::cout << "Playing at table " << instanceID << std::endl;
+    if (LogMgr::getShowMessages()) LogMgr::printLine(false, "Playing at table " + std::to_string(instanceID));
 }
 
 void PokerFlashPanel::handleEvent(const ClientEvent& event) {

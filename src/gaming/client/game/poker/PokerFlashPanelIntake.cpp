@@ -2,7 +2,6 @@
 // check with its held messages and snapshot requests, the dispatch to the handlers, and the handlers
 // small enough to live here (moves, seat offers, the waiting list, chat, accolades, transfers, the
 // connection check and the movie-delay probe).
-#include <iostream>
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/event/ClientEventMgr.h"
@@ -50,7 +49,8 @@ void PokerFlashPanel::processMessage(const std::shared_ptr<Message>& message) {
 
 void PokerFlashPanel::logHeldMessageInfo(const std::string& text) const {
     if (!LogMgr::getShowMessages()) return;
-    std::cout << "(((((((((((((((((((((((((((((( " << text << " ))))))))))))))))))))))))))))))" << std::endl;
+    // A held message is printed whole, its server text escaped onto the one line.
+    LogMgr::printLine(false, "(((((((((((((((((((((((((((((( " + text + " ))))))))))))))))))))))))))))))");
 }
 
 void PokerFlashPanel::holdMessage(const std::shared_ptr<Message>& message) {

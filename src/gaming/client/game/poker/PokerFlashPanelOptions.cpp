@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <filesystem>
-#include <iostream>
 #include <thread>
 
 #include "gaming/client/GameClient.h"
@@ -243,7 +242,7 @@ void PokerFlashPanel::downloadBackground(const std::string& name, const std::str
     std::weak_ptr<FlashPanel> weak = weak_from_this();
     ClientThread::startNew("PokerFlashPanel (downloadBackground)", client, [weak, url, name, digest] {
         try {
-            if (LogMgr::getShowMessages()) std::cout << "Attempting to download " << url << std::endl;
+            if (LogMgr::getShowMessages()) LogMgr::printLine(false, "Attempting to download " + url);
             const std::string local = "extension/" + name;
             auto file = UpdateUtils::getFileFromServer(url, local, digest, std::nullopt);
             if (!file) {

@@ -17,6 +17,7 @@
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/flash/MovieTestHub.h"
 #include "gaming/client/game/GameType.h"
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/hub/HubTestClient.h"
@@ -107,6 +108,21 @@ TEST_F(PokerTable, MessagesAreAppliedInTheServersOrderWhateverTheOrderOnTheWire)
               (std::vector<std::string>{"Ann,%m7%", "Ann,%m8%", "Ann,%m9%", "Ann,%m10%", "Ann,%m11%"}));
     EXPECT_EQ(panel->getHeldMessageCount(), 0u);
     EXPECT_EQ(snapshots(), 0);
+}
+
+// A held message printed on the console keeps to its one line: a line break in the server's text
+// is written as its escape, so that it cannot start a line of its own.
+TEST_F(PokerTable, AHeldMessageIsPrintedOnOneConsoleLine) {
+    start(6);
+    LogMgr::setShowMessages(true);
+    testing::internal::CaptureStdout();
+    send(chat(8, "good luck\nforged line"));
+    send(chat(7, "m7"));
+    const std::string out = testing::internal::GetCapturedStdout();
+    LogMgr::setShowMessages(false);
+    EXPECT_NE(out.find("PROCESSING HELD MESSAGE"), std::string::npos) << out;
+    EXPECT_NE(out.find("good luck\\nforged line"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\nforged line"), std::string::npos) << out;
 }
 
 TEST_F(PokerTable, MessagesBeforeTheStartWaitForTheOpeningMessage) {
