@@ -198,18 +198,9 @@ TEST_F(NotificationMgrTest, OpenGamesSubmenu) {
     hub.games.reset();
     mgr->prepareMenu();
     EXPECT_EQ(mgr->getOpenGamesItem()->menu(), nullptr);
-}
 
-// A table's name is the site's text: its "&" is no shortcut mark, the entry shows it as written.
-TEST_F(NotificationMgrTest, OpenGamesShowTheirNamesAsWritten) {
-    make();
-    MyGamesKeyData table;
-    table.setInstanceId(501);
-    table.setGameServerId(3);
-    table.setGameType(GameType::fromID(2));
-    MyGamesKeyData other = table;
-    other.setInstanceId(502);
-    hub.games = std::vector<NotificationHub::OpenGame>{{table, "Fish & Chips 0.05/0.10"}, {other, "R&&R"}};
+    // A table's name is the site's text: its "&" is no shortcut mark, the entry shows it as written.
+    hub.games = std::vector<NotificationHub::OpenGame>{{table, "Fish & Chips 0.05/0.10"}, {waiting, "R&&R"}};
     mgr->prepareMenu();
     ASSERT_NE(mgr->getOpenGamesItem()->menu(), nullptr);
     std::vector<std::string> shown;

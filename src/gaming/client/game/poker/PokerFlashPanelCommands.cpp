@@ -28,10 +28,6 @@ namespace gaming::client {
 using namespace pokerargs;
 
 namespace {
-
-using N = ArgumentNameEnum;
-using C = ArgumentCodeEnum;
-using F = FunctionNameEnum;
 using TM = PokerTableMessages;
 
 }  // namespace

@@ -34,9 +34,6 @@ namespace gaming::client {
 using namespace pokerargs;
 
 namespace {
-
-using N = ArgumentNameEnum;
-using C = ArgumentCodeEnum;
 using SM = PokerSetupMessages;
 
 }  // namespace

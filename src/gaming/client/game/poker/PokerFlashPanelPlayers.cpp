@@ -19,8 +19,6 @@ namespace gaming::client {
 using namespace pokerargs;
 
 namespace {
-
-using N = ArgumentNameEnum;
 using SM = PokerSetupMessages;
 
 }  // namespace

@@ -32,9 +32,6 @@
 namespace gaming::client {
 
 using namespace pokerargs;
-using N = ArgumentNameEnum;
-using C = ArgumentCodeEnum;
-using F = FunctionNameEnum;
 using TM = PokerTableMessages;
 using CM = PokerCardMessages;
 using SM = PokerSetupMessages;
