@@ -16,7 +16,6 @@
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/game/GameStatusType.h"
 #include "gaming/client/game/GameType.h"
-#include "gaming/client/game/poker/PokerCardMessages.h"
 #include "gaming/client/game/poker/PokerCommandFormat.h"
 #include "gaming/client/game/poker/PokerGameResponses.h"
 #include "gaming/client/game/poker/PokerPanelArgs.h"

@@ -40,6 +40,13 @@ struct PokerWaitlistTable;
 //
 // Server messages and movie texts are handled on the panel's single worker;
 // the movie is started and the window found on the UI thread.
+//
+// Its members are defined by concern: PokerFlashPanel.cpp (construction, start-up, client events,
+// closing), PokerFlashPanelIntake.cpp (the server's messages in order and their small handlers),
+// PokerStatus.cpp (the status handler), PokerFlashPanelCommands.cpp (the movie's texts and the
+// requests they become), PokerFlashPanelPlayers.cpp (the seated players and what the movie is told
+// and tells about them: seats, tags, notes, ignores), PokerFlashPanelOptions.cpp (options,
+// backgrounds, wallet and cashier lines) and PokerSlowComputer.cpp.
 class PokerFlashPanel : public FlashPanel, public NotificationResponseListener, public WalletListener {
 public:
     static constexpr const char* MOVIE_FILE = "extension/pokergame.dat";
