@@ -328,6 +328,23 @@ TEST_F(ContactsTest, TheContactsTablesWindowClosesAtOnceWithASilentGameListServe
     EXPECT_TRUE(await([&] { return fetches() == 0; }, 30s));
 }
 
+// The player's tag texts are his own words: an "&" in one is no shortcut mark.
+TEST(AddContactWindow, TagEntriesShowTheTagTextsAsWritten) {
+    ensureApplication();
+    hubtest::TempDir dir("add_contact_tags");
+    hubtest::TestHub hub(dir.path);
+    auto tags = hub.getLobbyOptions()->getTagOptions();
+    ASSERT_TRUE(tags && tags->size() >= 2);
+    (*tags)[0]->setTagText("Fish_&_Chips_0.05/0.10");
+    (*tags)[1]->setTagText("R&&R");
+    AddContactWindow window(nullptr, &hub);
+    const auto entries = window.getTagButton()->menu()->actions();
+    ASSERT_GE(entries.size(), 2);
+    // What the menu draws: the entry's text with the toolkit's shortcut marks taken out.
+    EXPECT_EQ(entries[0]->iconText().toStdString(), "Fish & Chips 0.05/0.10");
+    EXPECT_EQ(entries[1]->iconText().toStdString(), "R&&R");
+}
+
 TEST(AddContactWindow, OkGivesTheTrimmedNicknameAndTheChosenTag) {
     ensureApplication();
     hubtest::TempDir dir("add_contact");

@@ -234,6 +234,79 @@ TEST_F(PokerTableTest, APlayerNameHoldingSeparatorsAddsNoFieldToTheTablesTexts) 
     closeClient(*client);
 }
 
+// A player named "50%Club": what the table movie sets about him (his tag, his notes, that his chat
+// is ignored) is stored under his name as the server wrote it, and the next table tells its movie
+// all of it under that same name. No text of either table carries another form of the name.
+TEST_F(PokerTableTest, NotesIgnoreAndTagOfAPlayerNamedWithAPercentFollowHimToTheNextTable) {
+    const std::string name = "50%Club";
+    SandboxTables::setFirstPlayerName(name);
+    writeScript("pokergame",
+                "expect ^game state stateInit \n"
+                "ack\n"
+                "send system action updatePlayerNotes " +
+                    name +
+                    " tag2 true calls light bluffs river\n"
+                    "wait 300\n"
+                    "send system action requestQuit\n");
+    auto client = openTable();
+    ASSERT_TRUE(site_->router().waitFor(
+        [&](const auto& received) {
+            for (const auto& r : received)
+                if (r.message && r.message->getFunctionName() == FunctionNameEnum::ADD_TAG) {
+                    const Argument* nick = argument(*r.message, ArgumentNameEnum::NICK_NAME);
+                    return nick && nick->getValue1() == name;
+                }
+            return false;
+        },
+        120s))
+        << clientOutput();
+    ASSERT_TRUE(waitForOutput("Table 5001 left; open games: 0", 60s)) << clientOutput();
+
+    // The next table: its movie only waits for what the client tells it about the player.
+    writeScript("pokergame",
+                "expect ^game state setPlayerNotes \n"
+                "ack\n"
+                "wait 300\n"
+                "send system action requestQuit\n");
+    site_->router().sendTexts({SandboxTables::seatNotice(GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
+    // The first table was told of the notes as the movie set them; the next is told as it opens.
+    ASSERT_TRUE(waitForTold("pokergame", "game state stateInit ", 2, 120s)) << clientOutput();
+    ASSERT_TRUE(waitForTold("pokergame", "game state setPlayerNotes " + name + " ", 2, 120s))
+        << clientOutput();
+
+    const auto lines = transcript("pokergame");
+    const auto second = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& l) {
+                            return l.rfind("game state stateInit ", 0) == 0;
+                        }).base();
+    ASSERT_NE(second, lines.begin()) << clientOutput();
+    const std::vector<std::string> next(second, lines.end());
+    EXPECT_EQ(std::count(next.begin(), next.end(),
+                         "game state setPlayerNotes " + name + " calls light bluffs river"),
+              1);
+    // His seat record (seat 1) carries the tag and the ignore mark found under his name: the name
+    // itself cannot stand in a record that ends at "%", and is refused there as any value would be.
+    bool seatRecord = false;
+    for (const auto& line : next) {
+        const std::string head = "game state stateUpdatePlayerDetails ";
+        if (line.rfind(head, 0) != 0) continue;
+        std::stringstream rest(line.substr(line.find(' ', head.size()) + 1));
+        for (std::string record; std::getline(rest, record, '%');) {
+            std::vector<std::string> fields;
+            std::stringstream parts(record);
+            for (std::string field; std::getline(parts, field, ',');) fields.push_back(field);
+            if (fields.size() < 7 || fields[1] != "1") continue;
+            seatRecord = true;
+            EXPECT_EQ(fields[5], "tag2") << line;
+            EXPECT_EQ(fields[6], "true") << line;
+        }
+    }
+    EXPECT_TRUE(seatRecord) << clientOutput();
+    // The ignore the first movie set was told back to it under the same name.
+    EXPECT_EQ(told("pokergame", "system state ignoreChat " + name + " true"), 1);
+    for (const auto& line : lines) EXPECT_EQ(line.find("50\xEF\xBC\x85"), std::string::npos) << line;
+    closeClient(*client);
+}
+
 // A tag the player named "Reg #2" in the options is shown on the contact he gave it: the table
 // movie's tag list carries the name as the player wrote it, and the contact's seat record the tag.
 TEST_F(PokerTableTest, ATagNamedWithAHashIsShownOnTheTaggedPlayer) {

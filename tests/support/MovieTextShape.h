@@ -140,6 +140,8 @@ inline std::string fault(Game game, std::string_view text, const Expected& e = {
     if (game == Game::CASHIER && command == "stateGameBalance")
         return split(parsed->fields.value_or(""), '|').size() == 5 ? std::string()
                                                                    : "game line entries in: " + shown;
+    // Blackjack's balance is its text's one argument, as the server wrote it ("1,234.50").
+    if (game == Game::BLACKJACK && command == "currentPlayerBalance") return {};
     // The server's actions list runs to the end of its text in the form the server gives it; at
     // blackjack the hand's number comes first, which no value may split.
     if (command == "currentPlayerActions") {

@@ -42,8 +42,9 @@ public:
     void removeListener(const std::shared_ptr<WalletListener>& listener, bool real);
 
     // A game's balance for the movie: `change` "+1" while the game holds money, "-1" once it
-    // gave it back; a missing value is written null, and so is one that holds a separator of the
-    // movie's text ("|", ",", "#", "%") or a control character.
+    // gave it back; a missing value is written null, and so is one that holds the line's only
+    // separator, "|", or a control character. A "," "#" or "%" parts nothing in the line and
+    // stays: "Sunday $1,000 Guaranteed", "Table #3", a balance of "1,234.50".
     void updateGameBalance(const std::optional<std::string>& change, const std::optional<std::string>& name,
                            const std::optional<std::string>& id, const std::optional<std::string>& balance,
                            bool real);

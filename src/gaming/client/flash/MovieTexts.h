@@ -116,6 +116,8 @@ inline constexpr MovieTextShape NEWS{"every movie", "game state news ", "~|"};
 inline constexpr MovieTextShape CASINO_FIELDS{"casino game", "game state ", ",|#%"};
 // Blackjack's commands, of the same form: hands, winnings, insurance, the dealer's cards.
 inline constexpr MovieTextShape BLACKJACK_FIELDS{"blackjack", "game state ", ",|#%"};
+// Blackjack's balance, the text's one argument, as the server writes it ("1,234.50").
+inline constexpr MovieTextShape BLACKJACK_PLAYER_BALANCE{"blackjack", "game state currentPlayerBalance ", ""};
 // Backgammon's commands: "," between fields, the board's points a "|" list.
 inline constexpr MovieTextShape BACKGAMMON_FIELDS{"backgammon", "game state ", ",|#%"};
 
@@ -166,6 +168,7 @@ inline constexpr std::array ALL{
     CASINO_ACTIONS,
     BLACKJACK_FIELDS,
     BLACKJACK_ACTIONS,
+    BLACKJACK_PLAYER_BALANCE,
     BACKGAMMON_FIELDS,
     HISTORY_NICKNAME,
     HISTORY_MENU,

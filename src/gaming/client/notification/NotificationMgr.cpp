@@ -14,6 +14,7 @@
 #include "gaming/client/messaging/ArgumentCodeEnum.h"
 #include "gaming/client/notification/NotificationHub.h"
 #include "gaming/client/utils/StringUtils.h"
+#include "gaming/client/window/MenuText.h"
 #include "gaming/client/window/Window.h"
 #include "gaming/client/window/WindowMgr.h"
 
@@ -200,7 +201,7 @@ void NotificationMgr::rebuildOpenGames() {
     for (const auto& [key, label] : *games) {
         const bool waiting = key.isWaitingLook();
         QAction* a = openGamesMenu->addAction(
-            iconOf(waiting ? ImageMgr::WAITING_ICON : ImageMgr::PLAYING_ICON), QString::fromStdString(label));
+            iconOf(waiting ? ImageMgr::WAITING_ICON : ImageMgr::PLAYING_ICON), MenuText::label(label));
         a->setData(waiting);
         MyGamesKeyData k = key;
         QObject::connect(a, &QAction::triggered, openGamesMenu, [this, k] { goToTable(k); });

@@ -402,7 +402,8 @@ TEST(MovieTextTable, EveryTextOfTheTableHasARealAndAHostileRow) {
     // its shape with the probe values, BackgammonNotationTest the board, NewsTest).
     const std::vector<const MovieTextShape*> elsewhere = {
         &MovieTexts::CASINO_FIELDS, &MovieTexts::CASINO_ACTIONS, &MovieTexts::BLACKJACK_FIELDS,
-        &MovieTexts::BACKGAMMON_FIELDS, &MovieTexts::LOBBY_ANNOUNCEMENTS,
+        &MovieTexts::BLACKJACK_PLAYER_BALANCE, &MovieTexts::BACKGAMMON_FIELDS,
+        &MovieTexts::LOBBY_ANNOUNCEMENTS,
         // A stored hand is the viewer's own text, each value escaped as it was written
         // (HandHistoryTest holds hostile names through the files).
         &MovieTexts::HISTORY_DETAILS};

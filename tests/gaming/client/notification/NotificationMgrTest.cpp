@@ -198,6 +198,16 @@ TEST_F(NotificationMgrTest, OpenGamesSubmenu) {
     hub.games.reset();
     mgr->prepareMenu();
     EXPECT_EQ(mgr->getOpenGamesItem()->menu(), nullptr);
+
+    // A table's name is the site's text: its "&" is no shortcut mark, the entry shows it as written.
+    hub.games = std::vector<NotificationHub::OpenGame>{{table, "Fish & Chips 0.05/0.10"}, {waiting, "R&&R"}};
+    mgr->prepareMenu();
+    ASSERT_NE(mgr->getOpenGamesItem()->menu(), nullptr);
+    std::vector<std::string> shown;
+    // The entry's text with the toolkit's shortcut marks taken out: what the menu draws.
+    for (QAction* a : mgr->getOpenGamesItem()->menu()->actions())
+        shown.push_back(a->iconText().toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Fish & Chips 0.05/0.10", "R&&R"}));
 }
 
 TEST_F(NotificationMgrTest, BalloonsReplaceEachOtherAndAClickOpensTheirPage) {

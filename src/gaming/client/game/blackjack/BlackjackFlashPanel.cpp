@@ -95,6 +95,7 @@ void BlackjackFlashPanel::updateGameAttributesFromServerMsg(const Message& m) {
                 break;
             case N::PLAYER_BALANCE:
                 record.setPlayerBalance(serverAmount(a));
+                balanceAsSent = a.getValue1();
                 break;
             case N::NET_WINNINGS:
                 record.setPlayerWinnings(serverAmount(a));

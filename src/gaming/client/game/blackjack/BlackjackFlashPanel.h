@@ -72,6 +72,8 @@ protected:
     void queueFirstTexts() override;
     void startAfterMovieLoaded(const std::shared_ptr<Message>& first) override;
     const MovieTextShape& fieldsText() const override { return MovieTexts::BLACKJACK_FIELDS; }
+    // The balance as the server wrote it ("1,234.50"): the cashier shows it as sent.
+    std::optional<std::string> gameBalanceText() const override { return balanceAsSent; }
     bool processOtherMovieText(const std::string& text) override;
     bool processOtherServerMessage(const std::shared_ptr<Message>& message) override;
     void processSuccessResponseFromServer(const std::shared_ptr<Message>& message) override;
@@ -79,6 +81,8 @@ protected:
 
 private:
     using Text = std::optional<std::string>;
+    // The last PLAYER_BALANCE as the server sent it (recordLock held).
+    Text balanceAsSent;
 
     // A refusal told to the player and the movie (a NOTIFY or a RESPONSE).
     void processGameResponse(const Message& message);

@@ -55,10 +55,11 @@ std::optional<int32_t> handNumber(const Argument& hand) {
 // Commands
 
 Text BlackjackRound::getCurrentPlayerBalanceMsg() const {
-    const Text balance =
-        MovieField::fit(gameBalance, MovieField::Place::FIELD, MovieTexts::BLACKJACK_FIELDS.separators);
+    // The balance is the text's one argument: its thousands separator parts nothing.
+    const MovieTextShape& text = MovieTexts::BLACKJACK_PLAYER_BALANCE;
+    const Text balance = MovieField::fit(gameBalance, MovieField::Place::REST, text.separators);
     if (empty(balance)) return std::nullopt;
-    return MovieText(MovieTexts::BLACKJACK_FIELDS, "currentPlayerBalance").value(balance).str();
+    return MovieText(text).value(balance, "null", MovieField::Place::REST).str();
 }
 
 Text BlackjackRound::getGameCurrentConstraintsMsg() const {

@@ -89,6 +89,11 @@ std::optional<Decimal> CasinoFlashPanel::serverAmount(const Argument& argument) 
     return movieAmount(argument.getValue1());
 }
 
+std::optional<std::string> CasinoFlashPanel::gameBalanceText() const {
+    const auto& balance = gameData().getPlayerBalance();
+    return balance ? std::optional<std::string>(balance->toString()) : std::nullopt;
+}
+
 std::string CasinoFlashPanel::field(const std::optional<std::string>& text, MovieField::Place place) {
     return MovieField::field(text, "null", place, MovieTexts::CASINO_FIELDS.separators);
 }
@@ -314,8 +319,8 @@ void CasinoFlashPanel::handleServerMessage(const std::shared_ptr<Message>& messa
     std::lock_guard<std::recursive_mutex> g(recordLock);
     updateGameAttributesFromServerMsg(*message);
     realMoney = gameData().isRealMoney();
-    if (const auto& balance = gameData().getPlayerBalance(); balance && !name.empty())
-        casino->updateGameBalance(name, instanceId, balance->toString(), isRealMoney());
+    if (const auto balance = gameBalanceText(); balance && !name.empty())
+        casino->updateGameBalance(name, instanceId, *balance, isRealMoney());
 
     const auto function = message->getFunctionName();
     const auto type = message->getType();

@@ -189,6 +189,8 @@ protected:
     virtual std::string_view walletBalanceCommand() const { return "stateWalletBalance"; }
     // The row of the table of movie texts that the game's "," commands take their places from.
     virtual const MovieTextShape& fieldsText() const { return MovieTexts::CASINO_FIELDS; }
+    // The game's balance for its cashier line (recordLock held): the record's amount by default.
+    virtual std::optional<std::string> gameBalanceText() const;
     // A successful answer (recordLock held): before the movie runs it starts it; afterwards it
     // notes the buy-in and hands the answer to the game.
     virtual void processSuccessResponseFromServer(const std::shared_ptr<Message>& message);

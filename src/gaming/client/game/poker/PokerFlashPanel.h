@@ -40,6 +40,13 @@ struct PokerWaitlistTable;
 //
 // Server messages and movie texts are handled on the panel's single worker;
 // the movie is started and the window found on the UI thread.
+//
+// Its members are defined by concern: PokerFlashPanel.cpp (construction, start-up, client events,
+// closing), PokerFlashPanelIntake.cpp (the server's messages in order and their small handlers),
+// PokerStatus.cpp (the status handler), PokerFlashPanelCommands.cpp (the movie's texts and the
+// requests they become), PokerFlashPanelPlayers.cpp (the seated players and what the movie is told
+// and tells about them: seats, tags, notes, ignores), PokerFlashPanelOptions.cpp (options,
+// backgrounds, wallet and cashier lines) and PokerSlowComputer.cpp.
 class PokerFlashPanel : public FlashPanel, public NotificationResponseListener, public WalletListener {
 public:
     static constexpr const char* MOVIE_FILE = "extension/pokergame.dat";
@@ -146,8 +153,9 @@ public:
     // player's turn).
     void sendMovieDelayCheckMsg();
 
-    // A text of a player or of the server for a field the movie reads between "%" marks: the
-    // mark itself becomes its full-width form, NUL goes.
+    // Free text of a player or of the server for a field the movie reads between "%" marks (a
+    // chat line, the table's name): the mark itself becomes its full-width form, control
+    // characters go. Never a player's name: a name comes back from the movie as a key.
     static std::string movieText(const std::string& text);
     static std::optional<std::string> movieText(const std::optional<std::string>& text);
     static bool isGameInProgress(std::optional<ArgumentCodeEnum> code);
@@ -197,6 +205,18 @@ private:
     void updateTagOptions(const std::vector<std::shared_ptr<TagOptionsData>>& list);
     void autoPostReminder(const std::string& text);
     void updatePlayerNotes(const Text& param);
+    // --- What the table tells its movie about a player (PokerFlashPanelPlayers.cpp). Every text
+    // carries the player's name as the server wrote it ("50%Club"), so that what the movie sends
+    // back about him is stored and found under that name; a text whose own separators would part
+    // the name refuses it there, as it refuses any value.
+    // Notes as the movie shows them on one line: a line break becomes a blank.
+    static std::string notesText(const std::string& notes);
+    // The notes the client holds about the player, when it holds any.
+    void queuePlayerNotes(const Text& nickname);
+    void queuePlayerNotes(const std::string& nickname, const Text& notes);
+    void queuePlayerIgnored(const std::string& nickname, bool ignored);
+    // The player's tag ("tag" + its id), or "none" without one.
+    void queuePlayerTag(const std::string& nickname, const Text& tagId);
     // Fetches a background picture on a thread of its own; with `show`, the movie is told of it.
     // One fetch per picture at a time: start-up records repeat while the first fetch runs.
     void downloadBackground(const std::string& name, const std::string& digest, bool show, bool finalTable);

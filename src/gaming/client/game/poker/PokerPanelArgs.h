@@ -11,6 +11,7 @@
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/ArgumentCodeEnum.h"
 #include "gaming/client/messaging/ArgumentNameEnum.h"
+#include "gaming/client/messaging/FunctionNameEnum.h"
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/utils/NumberUtils.h"
 #include "gaming/client/utils/StringUtils.h"
@@ -19,6 +20,9 @@ namespace gaming::client::pokerargs {
 
 using Text = std::optional<std::string>;
 using View = std::optional<std::string_view>;
+using N = ArgumentNameEnum;
+using C = ArgumentCodeEnum;
+using F = FunctionNameEnum;
 
 inline View v(const Text& t) {
     return t ? View(*t) : std::nullopt;

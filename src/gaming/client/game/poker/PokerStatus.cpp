@@ -32,9 +32,6 @@
 namespace gaming::client {
 
 using namespace pokerargs;
-using N = ArgumentNameEnum;
-using C = ArgumentCodeEnum;
-using F = FunctionNameEnum;
 using TM = PokerTableMessages;
 using CM = PokerCardMessages;
 using SM = PokerSetupMessages;
@@ -107,7 +104,7 @@ struct PokerStatus {
             if (c.response && p.isTournament() && p.tournamentBuyIn)
                 p.setCashierBalanceForTournament(p.tournamentBuyIn);
             const bool reserve = e.getCode7() == C::RESERVE;
-            const Text nick = P::movieText(e.getValue3());
+            const Text nick = e.getValue3();
             p.queue(SM::getPlayerSitsMsg(v(nick), v(e.getValue4()), v(c.seat), false, c.response, false,
                                          v(c.accolade), v(P::movieText(e.getValue6())), reserve,
                                          p.playerMarks()));
@@ -122,9 +119,8 @@ struct PokerStatus {
                 refreshUser(p);
                 p.tellLobbyPlaying(c.m);
                 p.refreshMyGames();
-            } else if (p.client && e.getValue3()) {
-                if (auto notes = p.client->loadPlayerNotes(*e.getValue3()))
-                    p.queue(SM::getSetPlayerNotesMsg(v(nick), v(P::movieText(notes))));
+            } else {
+                p.queuePlayerNotes(nick);
             }
             p.sendGetAccoladesMsg();
         }
@@ -141,14 +137,11 @@ struct PokerStatus {
         // The player's own arrival is told by the new table's snapshot.
         const auto nick = p.client ? p.client->getNickName() : std::nullopt;
         if (nick && e.getValue3() == nick) return;
-        p.queue(SM::getPlayerSitsMsg(v(P::movieText(e.getValue3())), v(e.getValue4()), v(c.seat), false,
-                                     false, true, v(c.accolade), v(P::movieText(e.getValue6())), false,
-                                     p.playerMarks()));
+        p.queue(SM::getPlayerSitsMsg(v(e.getValue3()), v(e.getValue4()), v(c.seat), false, false, true,
+                                     v(c.accolade), v(P::movieText(e.getValue6())), false, p.playerMarks()));
         p.setPlayer(c.seat, e.getValue3(), e.getValue4());
         c.flags.morePlayers = waitingForPlayers(c.m);
-        if (p.client && e.getValue3())
-            if (auto notes = p.client->loadPlayerNotes(*e.getValue3()))
-                p.queue(SM::getSetPlayerNotesMsg(v(P::movieText(e.getValue3())), v(P::movieText(notes))));
+        p.queuePlayerNotes(e.getValue3());
     }
 
     static void transferOut(P& p, Event& c) {
@@ -264,9 +257,8 @@ struct PokerStatus {
                 c.record->setPlayers(p.players);
             }
             if (nick && balance) {
-                p.queue(SM::getPlayerSitsMsg(v(P::movieText(nick)), v(balance), v(c.seat), true, true, false,
-                                             v(c.accolade), v(P::movieText(c.e.getValue6())), false,
-                                             p.playerMarks()));
+                p.queue(SM::getPlayerSitsMsg(v(nick), v(balance), v(c.seat), true, true, false, v(c.accolade),
+                                             v(P::movieText(c.e.getValue6())), false, p.playerMarks()));
                 p.setPlayer(c.seat, nick, balance);
                 p.updateCashierBalance(c.seat, balance);
             } else {
@@ -1245,7 +1237,8 @@ void PokerFlashPanel::processEliminated(const std::vector<Argument>& list) {
         } catch (const std::exception&) {
             continue;
         }
-        const std::string nick = movieText(*entry.getValue1());
+        // The line is free text: the whole of it takes the full-width "%" below.
+        const std::string nick = *entry.getValue1();
         if (prize && *prize > CurrencyUtils::ZERO) {
             const int place = parseIntOr(entry.getValue2(), 0);
             std::string suffix = "th";

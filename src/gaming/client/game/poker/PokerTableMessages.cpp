@@ -257,7 +257,8 @@ std::string PokerTableMessages::getDefaultAccoladeMsg(Text a, Text b) {
     return state("defaultAccolade", {F::orNull(FIELDS, a), F::orNull(FIELDS, b)});
 }
 
-std::string PokerTableMessages::getPlayerAccoladesMsg(const std::vector<std::pair<Text, Text>>& accolades) {
+std::string PokerTableMessages::getPlayerAccoladesMsg(const std::vector<std::pair<Text, Text>>& accolades,
+                                                      bool followed) {
     // A value that would add a pair or a half is null; an accolade's "," or "%" parts nothing here.
     const MovieTextShape& text = MovieTexts::TABLE_ACCOLADES;
     std::string out(text.head);
@@ -267,6 +268,8 @@ std::string PokerTableMessages::getPlayerAccoladesMsg(const std::vector<std::pai
             .append("|")
             .append(F::in(text, accolades[i].second, MovieField::Place::ENTRY, "null"));
     }
+    // The movie reads a "#" after the last pair as the sign that the answer carried more.
+    if (followed && !accolades.empty()) out.append("#");
     return out;
 }
 

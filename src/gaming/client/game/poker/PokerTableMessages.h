@@ -96,8 +96,10 @@ public:
     static std::string getChatMsg(Text nickname, Text text, bool admin);
     static std::string getTimeExtensionMsg(Text a, Text b);
     static std::string getDefaultAccoladeMsg(Text a, Text b);
-    // The players' accolades, a "#" list of value1|value2 pairs, one pair an accolade.
-    static std::string getPlayerAccoladesMsg(const std::vector<std::pair<Text, Text>>& accolades);
+    // The players' accolades, a "#" list of value1|value2 pairs, one pair an accolade; `followed`
+    // (another argument of the answer came after the last accolade) ends the list with "#".
+    static std::string getPlayerAccoladesMsg(const std::vector<std::pair<Text, Text>>& accolades,
+                                             bool followed = false);
     // The failed request's function name and the reason code's name.
     static std::string getGameErrorMsg(Text function, Text reason);
 

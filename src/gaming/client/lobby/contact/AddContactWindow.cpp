@@ -15,6 +15,7 @@
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/window/DialogFrame.h"
+#include "gaming/client/window/MenuText.h"
 
 namespace gaming::client {
 
@@ -65,7 +66,7 @@ AddContactWindow::AddContactWindow(QWidget* parentShell, GameClient* client)
         for (const auto& tag : *tags) {
             if (!tag) continue;
             QString name = QString::fromStdString(tag->getTagText().value_or("")).replace('_', ' ');
-            QAction* item = menu->addAction(tagIcon(*tag, false), name);
+            QAction* item = menu->addAction(tagIcon(*tag, false), MenuText::label(name));
             const int32_t id = tag->getTagId();
             QObject::connect(item, &QAction::triggered, shell.data(), [this, id] { chooseTag(id); });
         }

@@ -12,6 +12,7 @@
 #include "gaming/client/lobby/contact/TaggedPlayerTablePanel.h"
 #include "gaming/client/lobby/options/LobbyOptionsData.h"
 #include "gaming/client/table/TablePanel.h"
+#include "gaming/client/window/MenuText.h"
 
 namespace gaming::client {
 
@@ -71,7 +72,7 @@ void TaggedPlayerTableControl::prepareMenu(QMenu* menu, GameClient* client, Tabl
     for (const auto& tag : *tags) {
         if (!tag) continue;
         QString name = QString::fromStdString(tag->getTagText().value_or("")).replace('_', ' ');
-        QAction* item = menu->addAction(smallTagIcon(*tag), name);
+        QAction* item = menu->addAction(smallTagIcon(*tag), MenuText::label(name));
         item->setData(tag->getTagId());
         TagOptionsData kind = *tag;
         QObject::connect(item, &QAction::triggered, menu, [client, panel, kind] {

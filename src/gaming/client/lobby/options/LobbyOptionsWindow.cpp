@@ -39,6 +39,7 @@
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/utils/StringUtils.h"
 #include "gaming/client/window/DialogFrame.h"
+#include "gaming/client/window/MenuText.h"
 #include "gaming/client/window/WindowMgr.h"
 
 namespace gaming::client {
@@ -330,7 +331,7 @@ QMenu* LobbyOptionsWindow::getTagSelectionMenu(QToolButton* item) {
     for (int index = 0; images && index < static_cast<int>(ImageMgr::TAG_IMAGES.size()); ++index) {
         const TagData* data = images->getTagData(index);
         if (!data) continue;
-        QAction* action = menu->addAction(QString::fromStdString(data->getTagDescription().value_or("")));
+        QAction* action = menu->addAction(MenuText::label(data->getTagDescription().value_or("")));
         if (data->getLargeIcon() && !data->getLargeIcon()->isNull())
             action->setIcon(QIcon(*data->getLargeIcon()));
         action->setData(index);

@@ -154,6 +154,32 @@ TEST_F(BlackjackPanelTest, TheMovieStartsWithTheStrategyTablesThenTheTable) {
     EXPECT_EQ(sent(), std::vector<std::string>{"DEPOSIT AMOUNT DATA=20.00"});
 }
 
+// The balance is the one argument of its text: the site's thousands separator parts nothing there
+// and the balance goes to the movie and to the cashier's line as sent; a line break would end the
+// text, so that balance reaches no movie.
+TEST_F(BlackjackPanelTest, ABalanceWithAThousandsSeparatorReachesTheMovieAndTheCashierAsSent) {
+    struct Row {
+        std::string balance;
+        size_t movieTexts;
+    };
+    for (const Row& row : {Row{"1,234.50", 1}, Row{"1,234.50\ngame state currentState DEALT", 0}}) {
+        casino->clear();
+        open({codeArg(N::CURRENT_STATE, C::WATCHING), arg(N::GAME_TYPE_ID, "30"),
+              arg(N::PLAYER_BALANCE, row.balance)});
+        const auto told = panel->getPendingMessages();
+        EXPECT_EQ(static_cast<size_t>(
+                      std::count(told.begin(), told.end(), "game state currentPlayerBalance " + row.balance)),
+                  row.movieTexts);
+        EXPECT_EQ(std::count_if(
+                      told.begin(), told.end(),
+                      [](const std::string& t) { return t.starts_with("game state currentPlayerBalance"); }),
+                  static_cast<long>(row.movieTexts));
+        EXPECT_GE(casino->count("gameBalance " + panel->getName() + " 5 " + row.balance), 1u);
+        panel->dispose();
+        panel = newPanel();
+    }
+}
+
 TEST_F(BlackjackPanelTest, AReopenedTableShowingItsLastRoundReplaysItOnce) {
     open({codeArg(N::CURRENT_STATE, C::WAITING_FOR_DEAL), arg(N::GAME_ID, "9"),
           values(N::DEALER, {{1, "KD,7S"}, {2, "17"}, {4, "10,17"}})});

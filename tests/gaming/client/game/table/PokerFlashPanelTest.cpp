@@ -16,12 +16,14 @@
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/flash/MovieTestHub.h"
+#include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
 #include "gaming/client/hub/HubTestClient.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/contact/TaggedPlayerEventData.h"
+#include "gaming/client/lobby/contact/UpdateIgnoreUserData.h"
 #include "gaming/client/lobby/contact/UpdatePlayerNoteData.h"
 #include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/messaging/Argument.h"
@@ -106,6 +108,21 @@ TEST_F(PokerTable, MessagesAreAppliedInTheServersOrderWhateverTheOrderOnTheWire)
               (std::vector<std::string>{"Ann,%m7%", "Ann,%m8%", "Ann,%m9%", "Ann,%m10%", "Ann,%m11%"}));
     EXPECT_EQ(panel->getHeldMessageCount(), 0u);
     EXPECT_EQ(snapshots(), 0);
+}
+
+// A held message printed on the console keeps to its one line: a line break in the server's text
+// is written as its escape, so that it cannot start a line of its own.
+TEST_F(PokerTable, AHeldMessageIsPrintedOnOneConsoleLine) {
+    start(6);
+    LogMgr::setShowMessages(true);
+    testing::internal::CaptureStdout();
+    send(chat(8, "good luck\nforged line"));
+    send(chat(7, "m7"));
+    const std::string out = testing::internal::GetCapturedStdout();
+    LogMgr::setShowMessages(false);
+    EXPECT_NE(out.find("PROCESSING HELD MESSAGE"), std::string::npos) << out;
+    EXPECT_NE(out.find("good luck\\nforged line"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\nforged line"), std::string::npos) << out;
 }
 
 TEST_F(PokerTable, MessagesBeforeTheStartWaitForTheOpeningMessage) {
@@ -444,18 +461,24 @@ TEST(PokerTableBackground, ACopyCanBeWrittenOnlyIntoAnExistingWritableFolder) {
 
 TEST_F(PokerTable, AccoladesAdministratorsAndPendingDepositsReachTheMovie) {
     start(1);
-    std::shared_ptr<Message> accolades = Msg(MessageTypeEnum::RESPONSE, F::GET_ACCOLADES, 2);
-    for (auto [a, b] : {std::pair{"Ann", "gold"}, std::pair{"Bob", "silver"}}) {
-        Argument accolade(N::ACCOLADE);
-        accolade.setCode1(C::DATA);
-        accolade.setValue1(std::string(a));
-        accolade.setCode2(C::DATA);
-        accolade.setValue2(std::string(b));
-        accolades->getFunction()->getArgument().push_back(accolade);
+    // The second answer carries its RESULT after the accolades: the list then ends with "#".
+    for (const bool resultAfter : {false, true}) {
+        std::shared_ptr<Message> accolades =
+            Msg(MessageTypeEnum::RESPONSE, F::GET_ACCOLADES, resultAfter ? 3 : 2);
+        for (auto [a, b] : {std::pair{"Ann", "gold"}, std::pair{"Bob", "silver"}}) {
+            Argument accolade(N::ACCOLADE);
+            accolade.setCode1(C::DATA);
+            accolade.setValue1(std::string(a));
+            accolade.setCode2(C::DATA);
+            accolade.setValue2(std::string(b));
+            accolades->getFunction()->getArgument().push_back(accolade);
+        }
+        if (resultAfter) accolades->getFunction()->getArgument().push_back(Argument(N::RESULT));
+        accolades->getFunction()->getArgument().back().setCode1(resultAfter ? C::SUCCESS : C::DATA);
+        send(accolades);
     }
-    send(accolades);
-    send(Msg(MessageTypeEnum::NOTIFY, F::ADMIN_UPDATE, 3).code(N::ADMIN_WATCHING, C::TRUE));
-    send(Msg(MessageTypeEnum::NOTIFY, F::DEPOSIT, 4).success().code(N::PENDING_DEPOSIT, C::TRUE));
+    send(Msg(MessageTypeEnum::NOTIFY, F::ADMIN_UPDATE, 4).code(N::ADMIN_WATCHING, C::TRUE));
+    send(Msg(MessageTypeEnum::NOTIFY, F::DEPOSIT, 5).success().code(N::PENDING_DEPOSIT, C::TRUE));
     std::vector<std::string> texts;
     for (const auto& t : panel->getPendingMessages())
         if (t.find("Accolades") != std::string::npos || t.find("AdminWatching") != std::string::npos ||
@@ -463,6 +486,7 @@ TEST_F(PokerTable, AccoladesAdministratorsAndPendingDepositsReachTheMovie) {
             texts.push_back(t);
     EXPECT_EQ(texts,
               (std::vector<std::string>{"game state statePlayerAccolades Ann|gold#Bob|silver",
+                                        "game state statePlayerAccolades Ann|gold#Bob|silver#",
                                         "game state setAdminWatching 1", "game state pendingRebuy false"}));
 }
 
@@ -473,12 +497,21 @@ TEST_F(PokerTable, ContactTagsAndNotesReachTheSeatRecordsOfTheMovie) {
         ClientEvent(ClientEventType::NOTES_UPDATE, UpdatePlayerNoteData("Ann", std::string("calls 100%"))));
     // Data of another kind changes nothing.
     panel->handleEvent(ClientEvent(ClientEventType::CHANGE_TAGGED_PLAYER, std::string("Ann")));
-    const auto texts = panel->getPendingMessages();
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[0], "system state statePlayerTag Ann tag3");
-    EXPECT_EQ(texts[1], "system state statePlayerTag Bob none");
-    EXPECT_NE(texts[2].find("Ann"), std::string::npos);
-    EXPECT_EQ(texts[2].find('%'), std::string::npos) << texts[2];
+    // A name holding "%" is written as the server wrote it in each of these texts, whose words
+    // it parts nothing in; notes written over two lines are shown on one, the break a blank.
+    panel->handleEvent(
+        ClientEvent(ClientEventType::CHANGE_TAGGED_PLAYER, TaggedPlayerEventData("50%Club", "2")));
+    panel->handleEvent(
+        ClientEvent(ClientEventType::NOTES_UPDATE,
+                    UpdatePlayerNoteData("50%Club", std::string("calls light\r\nbluffs river\nall in"))));
+    panel->handleEvent(
+        ClientEvent(ClientEventType::IGNORE_USER_UPDATE, UpdateIgnoreUserData("50%Club", true)));
+    EXPECT_EQ(panel->getPendingMessages(),
+              (std::vector<std::string>{
+                  "system state statePlayerTag Ann tag3", "system state statePlayerTag Bob none",
+                  "game state setPlayerNotes Ann calls 100%", "system state statePlayerTag 50%Club tag2",
+                  "game state setPlayerNotes 50%Club calls light bluffs river all in",
+                  "system state ignoreChat 50%Club true"}));
 }
 
 }  // namespace

@@ -138,7 +138,9 @@ TEST_F(PokerTableOfAClient, APlayerTransferredInBringsHisNotesAndTheOwnArrivalNo
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[0].rfind("game state statePlayerSits", 0), 0u);
     EXPECT_NE(told[1].find("Ann"), std::string::npos) << told[1];
-    EXPECT_NE(told[1].find("raises 100\xEF\xBC\x85"), std::string::npos) << told[1];
+    // The notes' "%" parts nothing in this text of blank-parted words: the movie gives back what
+    // it was told.
+    EXPECT_EQ(told[1], "game state setPlayerNotes Ann raises 100%");
     table.send(Msg(MessageTypeEnum::NOTIFY, F::GAME_STATUS, 3)
                    .event(C::TRANSFER_IN, {{2, "5"}, {3, "me"}, {4, "1500"}}));
     EXPECT_TRUE(table.take({"game state statePlayerSits", "game state setPlayerNotes"}).empty());
