@@ -20,7 +20,6 @@
 #include "gaming/client/messaging/SSLReader.h"
 #include "gaming/client/messaging/SSLWriter.h"
 #include "gaming/client/utils/ClientSettings.h"
-#include "gaming/client/utils/DateUtils.h"
 
 namespace gaming::client {
 
@@ -142,6 +141,12 @@ void GameRouterProcessor::resetForTests() {
     instance.reset();
 }
 
+int64_t GameRouterProcessor::steadyMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 std::shared_ptr<Message> GameRouterProcessor::getKeepAliveMessage() {
     auto m = std::make_shared<Message>();
     m->setType(MessageTypeEnum::REQUEST);
@@ -173,10 +178,7 @@ void GameRouterProcessor::stopReconnecting() {
 bool GameRouterProcessor::isPeerSilent() const {
     // Only while keep-alives go out: the echo of each is what keeps a quiet connection alive.
     if (!keepAlive.load() || !clientSocket) return false;
-    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
-    return now - clientSocket->lastReceivedMillis() > 3 * settings.keepAliveMs;
+    return steadyMillis() - clientSocket->lastReceivedMillis() > 3 * settings.keepAliveMs;
 }
 
 void GameRouterProcessor::waitBeforeRetry() {
@@ -196,12 +198,14 @@ void GameRouterProcessor::run() {
         ClientThread::shutdown.store(false);
         reconnectAttempts = 0;
     }
-    int64_t lastKeepAlive = 0;
+    // Kept across reconnections: a new connection does not bring the next keep-alive forward.
+    std::optional<int64_t> lastKeepAlive;
     while (!ClientThread::shutdown.load()) {
         try {
             if (connected.load()) {
-                if (keepAlive.load() && DateUtils::nowMillis() > lastKeepAlive + settings.keepAliveMs) {
-                    lastKeepAlive = DateUtils::nowMillis();
+                const int64_t now = settings.keepAliveClock();
+                if (keepAlive.load() && (!lastKeepAlive || now - *lastKeepAlive >= settings.keepAliveMs)) {
+                    lastKeepAlive = now;
                     try {
                         hub.sendSessionCheck(getKeepAliveMessage());
                     } catch (const InterruptedException&) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,8 @@ public:
     static constexpr const char* SSL_CONTEXT = "TLS";
     static constexpr const char* TRUST_STORE = "poker.dat";
 
+    static int64_t steadyMillis();
+
     // Deployment values of the connection, read from the client settings:
     //   router.truststore          the trust store: PEM certificates, each trusted as it is
     //                              (default "resources/poker.dat")
@@ -57,6 +60,9 @@ public:
         int64_t pollMs = POLL_MS;
         int32_t retryMax = RETRY_MAX;
         int64_t retryMs = RETRY_MS;
+        // The clock of the keep-alive interval, in milliseconds: a steady one, so that setting the
+        // computer's date never holds keep-alives back. Tests drive it by hand.
+        std::function<int64_t()> keepAliveClock = steadyMillis;
 
         static Settings fromClientSettings();
         // Eight hex digits; fails with std::invalid_argument otherwise.

@@ -32,6 +32,7 @@ TEST(Timer, DelayIsNeverShorterThanAskedAndNonPositiveMeansOneMillisecond) {
         auto h = timer.scheduleTimer(c.delay, "TimerTest delay",
                                      [&] { ranAt = Clock::now().time_since_epoch().count(); });
         ASSERT_TRUE(h->waitDone(30s)) << c.delay;
+        // Taken around the whole wait, so a late thread only lengthens it.
         auto elapsed = Clock::time_point(Clock::duration(ranAt.load())) - start;
         EXPECT_GE(elapsed, c.atLeast) << c.delay;
         EXPECT_FALSE(h->isCancelled());
@@ -69,18 +70,42 @@ TEST(Timer, SixDueTogetherStartFiveAtOnceAndTheSixthWhenAThreadIsFree) {
     EXPECT_EQ(maxRunning, 5);
 }
 
+// Both threads are kept busy until the cancelled task is due, so the cancel always comes first.
 TEST(Timer, CancelledTaskNeverRuns) {
     Timer timer(2);
+    std::mutex m;
+    std::condition_variable cv;
+    int busy = 0;
+    bool release = false;
+    std::vector<std::shared_ptr<ScheduledTask>> blockers;
+    for (int i = 0; i < 2; ++i) {
+        blockers.push_back(timer.scheduleTimer(1, "TimerTest busy", [&] {
+            std::unique_lock l(m);
+            ++busy;
+            cv.notify_all();
+            cv.wait(l, [&] { return release; });
+        }));
+    }
+    {
+        std::unique_lock l(m);
+        ASSERT_TRUE(cv.wait_for(l, 60s, [&] { return busy == 2; }));
+    }
     std::atomic<int> ran{0};
-    auto cancelled = timer.scheduleTimer(200, "TimerTest cancelled", [&] { ran += 100; });
-    auto kept = timer.scheduleTimer(250, "TimerTest kept", [&] { ++ran; });
+    auto cancelled = timer.scheduleTimer(1, "TimerTest cancelled", [&] { ran += 100; });
+    auto kept = timer.scheduleTimer(2, "TimerTest kept", [&] { ++ran; });
     EXPECT_TRUE(cancelled->cancel());
     EXPECT_TRUE(cancelled->isCancelled());
     EXPECT_TRUE(cancelled->isDone());
     EXPECT_FALSE(cancelled->cancel());  // only once
-    ASSERT_TRUE(kept->waitDone(30s));
+    {
+        std::lock_guard l(m);
+        release = true;
+    }
+    cv.notify_all();
+    ASSERT_TRUE(kept->waitDone(60s));
     EXPECT_EQ(ran.load(), 1);
     EXPECT_FALSE(kept->cancel());  // too late: it ran
+    for (auto& b : blockers) EXPECT_TRUE(b->waitDone(60s));
 }
 
 TEST(Timer, ShutdownNowReturnsUnrunTasksInterruptsRunningAndRefusesNew) {
