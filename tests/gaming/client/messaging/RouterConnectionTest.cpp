@@ -280,17 +280,22 @@ TEST_F(RouterConnection, MalformedFramesDropTheConnectionAndItComesBack) {
 
 TEST_F(RouterConnection, KeepAliveIsNotRepeatedAtOnceAfterReconnection) {
     TestRouter router;
-    start(router);  // keep-alive interval one minute
+    HandClock clock;
+    auto s = settings();
+    s.keepAliveClock = clock.function();
+    const int64_t interval = s.keepAliveMs;
+    start(router.port(), s);
     ASSERT_TRUE(router.waitFor([](auto& r) { return r.size() == 1; }));
     router.cutConnection();
     ASSERT_TRUE(hub.waitForCount("signalReconnected", 1));
-    hub.requests.put(login("secret"));  // a marker sent after the reconnection
-    ASSERT_TRUE(router.waitFor([](auto& r) { return hasFunction(r, FunctionNameEnum::LOGIN_USER); }));
-    std::this_thread::sleep_for(300ms);
-    int keepAlives = 0;
-    for (const auto& r : router.received()) keepAlives += r.text == kKeepAliveText;
-    EXPECT_EQ(keepAlives, 1);
+    // The new connection's turns send nothing until the interval since the last one has passed.
+    ASSERT_TRUE(clock.turnTo(HandClock::START + interval - 1));
     EXPECT_EQ(hub.count("sendSessionCheck"), 1);
+    ASSERT_TRUE(clock.turnTo(HandClock::START + interval));
+    EXPECT_EQ(hub.count("sendSessionCheck"), 2);
+    ASSERT_TRUE(router.waitFor([](auto& r) {
+        return std::count_if(r.begin(), r.end(), [](const auto& x) { return x.text == kKeepAliveText; }) == 2;
+    }));
 }
 
 TEST_F(RouterConnection, LostRouterEndsAfterThreeAttempts) {
