@@ -175,10 +175,17 @@ void GameRouterProcessor::stopReconnecting() {
     retryWake.notify_all();
 }
 
-bool GameRouterProcessor::isPeerSilent() const {
+bool GameRouterProcessor::isPeerSilent(int64_t now) {
+    if (!clientSocket) return false;
+    // The silence is timed on the keep-alive clock from the turn that first saw the socket's latest
+    // receipt: a turn later than the byte at most, which three intervals leave no room to notice.
+    const int64_t stamp = clientSocket->lastReceivedMillis();
+    if (stamp != heardStamp) {
+        heardStamp = stamp;
+        heardAt = now;
+    }
     // Only while keep-alives go out: the echo of each is what keeps a quiet connection alive.
-    if (!keepAlive.load() || !clientSocket) return false;
-    return steadyMillis() - clientSocket->lastReceivedMillis() > 3 * settings.keepAliveMs;
+    return keepAlive.load() && now - heardAt > 3 * settings.keepAliveMs;
 }
 
 void GameRouterProcessor::waitBeforeRetry() {
@@ -214,7 +221,7 @@ void GameRouterProcessor::run() {
                         LogMgr::writeToLog(std::current_exception());
                     }
                 }
-                if (isPeerSilent()) {
+                if (isPeerSilent(now)) {
                     // A router that stops answering is noticed as a lost connection; the next
                     // turn reconnects.
                     LogMgr::writeToLog("No data from the router for " +
@@ -290,6 +297,7 @@ void GameRouterProcessor::connectSocket() {
         auto socket = std::make_shared<RouterSocket>(sslContext, hostname, port, settings.connectTimeout,
                                                      settings.handshakeTimeout);
         clientSocket = socket;
+        heardStamp.reset();
         {
             std::lock_guard g(localAddressLock);
             localAddress = socket->getLocalAddress();

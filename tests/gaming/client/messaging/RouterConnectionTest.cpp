@@ -298,6 +298,27 @@ TEST_F(RouterConnection, KeepAliveIsNotRepeatedAtOnceAfterReconnection) {
     }));
 }
 
+// Nothing from the router for three keep-alive intervals, on the connection thread's own clock,
+// is a lost connection, and a new one is made; exactly three is not yet.
+TEST_F(RouterConnection, ARouterSilentForThreeIntervalsIsLost) {
+    TestRouter router;
+    HandClock clock;
+    auto s = settings();
+    s.keepAliveClock = clock.function();
+    const int64_t interval = s.keepAliveMs;
+    start(router.port(), s);
+    ASSERT_TRUE(nextResponse());  // the first keep-alive's echo, heard at the start
+    ASSERT_TRUE(clock.turnTo(HandClock::START));
+    router.freezeConnection();
+    ASSERT_TRUE(clock.turnTo(HandClock::START + 3 * interval));
+    EXPECT_TRUE(processor->isConnected());
+    EXPECT_EQ(hub.count("signalDisconnected"), 0);
+    ASSERT_TRUE(clock.turnTo(HandClock::START + 3 * interval + 1));
+    ASSERT_TRUE(hub.waitForCount("signalReconnected", 1));
+    EXPECT_EQ(hub.count("signalDisconnected"), 1);
+    EXPECT_TRUE(router.waitForConnections(2));
+}
+
 TEST_F(RouterConnection, LostRouterEndsAfterThreeAttempts) {
     auto router = std::make_unique<TestRouter>();
     start(*router);
