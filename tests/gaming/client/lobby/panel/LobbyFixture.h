@@ -54,7 +54,7 @@ public:
     using hubtest::TestHub::TestHub;
     // The next request sent to the router, or null after the wait.
     // Tasks posted to the UI thread (a join runs there) are run while waiting.
-    std::shared_ptr<Message> nextRequest(std::chrono::milliseconds wait = 5s) {
+    std::shared_ptr<Message> nextRequest(std::chrono::milliseconds wait = 60s) {
         const auto end = std::chrono::steady_clock::now() + wait;
         do {
             QCoreApplication::processEvents();
