@@ -41,43 +41,6 @@ bool hasFunction(const std::vector<TestRouter::Received>& r, FunctionNameEnum f)
                        [&](const auto& x) { return x.message && x.message->getFunctionName() == f; });
 }
 
-class RouterConnection : public ::testing::Test {
-protected:
-    void SetUp() override { GameRouterProcessor::resetForTests(); }
-    void TearDown() override {
-        if (processor) {
-            processor->shutdown();
-            EXPECT_TRUE(processor->join(20s));
-        }
-        GameRouterProcessor::resetForTests();
-    }
-
-    GameRouterProcessor::Settings settings() const {
-        GameRouterProcessor::Settings s;
-        s.trustStore = TestRouter::trustStore();
-        s.retryMs = 300;
-        s.connectTimeout = 5s;
-        s.handshakeTimeout = 5s;
-        return s;
-    }
-
-    void start(int port, GameRouterProcessor::Settings s) {
-        processor =
-            GameRouterProcessor::init(std::make_shared<GameRouterProcessor>(hub, "127.0.0.1", port, s));
-        processor->start();
-    }
-    void start(TestRouter& router) { start(router.port(), settings()); }
-
-    // The next response the reader put on the queue.
-    std::shared_ptr<Message> nextResponse() {
-        auto m = hub.responses.poll(20s);
-        return m ? *m : nullptr;
-    }
-
-    RecordingHub hub;
-    std::shared_ptr<GameRouterProcessor> processor;
-};
-
 // The keep-alive interval runs on the connection thread's own clock, which these tests turn by
 // hand: what they see of it does not hang on how the threads are scheduled.
 class HandClock {
@@ -107,6 +70,50 @@ private:
     std::atomic<int> reads{0};
 };
 
+class RouterConnection : public ::testing::Test {
+protected:
+    void SetUp() override { GameRouterProcessor::resetForTests(); }
+    void TearDown() override {
+        if (processor) {
+            processor->shutdown();
+            EXPECT_TRUE(processor->join(20s));
+        }
+        GameRouterProcessor::resetForTests();
+    }
+
+    GameRouterProcessor::Settings settings() const {
+        GameRouterProcessor::Settings s;
+        s.trustStore = TestRouter::trustStore();
+        s.retryMs = 300;
+        s.connectTimeout = 5s;
+        s.handshakeTimeout = 5s;
+        return s;
+    }
+
+    void start(int port, GameRouterProcessor::Settings s) {
+        processor =
+            GameRouterProcessor::init(std::make_shared<GameRouterProcessor>(hub, "127.0.0.1", port, s));
+        processor->start();
+    }
+    void start(TestRouter& router) { start(router.port(), settings()); }
+    // Starts with the keep-alive clock turned by hand; the keep-alive interval.
+    int64_t startOnHandClock(TestRouter& router, HandClock& clock) {
+        auto s = settings();
+        s.keepAliveClock = clock.function();
+        start(router.port(), s);
+        return s.keepAliveMs;
+    }
+
+    // The next response the reader put on the queue.
+    std::shared_ptr<Message> nextResponse() {
+        auto m = hub.responses.poll(20s);
+        return m ? *m : nullptr;
+    }
+
+    RecordingHub hub;
+    std::shared_ptr<GameRouterProcessor> processor;
+};
+
 TEST_F(RouterConnection, ConnectsWithPreambleAndKeepsAlive) {
     for (bool compress : {true, false}) {
         SCOPED_TRACE(compress);
@@ -115,10 +122,7 @@ TEST_F(RouterConnection, ConnectsWithPreambleAndKeepsAlive) {
         hub.compress = compress;
         TestRouter router({.compress = compress});
         HandClock clock;
-        auto s = settings();
-        s.keepAliveClock = clock.function();
-        const int64_t interval = s.keepAliveMs;
-        start(router.port(), s);
+        const int64_t interval = startOnHandClock(router, clock);
 
         // The first keep-alive goes out at once; the next one once the interval has passed.
         ASSERT_TRUE(hub.waitForCount("sendSessionCheck", 1));
@@ -130,7 +134,7 @@ TEST_F(RouterConnection, ConnectsWithPreambleAndKeepsAlive) {
         EXPECT_EQ(hub.count("sendSessionCheck"), 2);
         ASSERT_TRUE(router.waitFor([](auto& r) { return r.size() >= 2; }));
         EXPECT_EQ(router.preambles().size(), 1u);
-        EXPECT_EQ(router.preambles()[0], s.preamble);
+        EXPECT_EQ(router.preambles()[0], settings().preamble);
         for (const auto& r : router.received()) EXPECT_EQ(r.text, kKeepAliveText);
         auto echo = nextResponse();
         ASSERT_TRUE(echo);
@@ -281,10 +285,7 @@ TEST_F(RouterConnection, MalformedFramesDropTheConnectionAndItComesBack) {
 TEST_F(RouterConnection, KeepAliveIsNotRepeatedAtOnceAfterReconnection) {
     TestRouter router;
     HandClock clock;
-    auto s = settings();
-    s.keepAliveClock = clock.function();
-    const int64_t interval = s.keepAliveMs;
-    start(router.port(), s);
+    const int64_t interval = startOnHandClock(router, clock);
     ASSERT_TRUE(router.waitFor([](auto& r) { return r.size() == 1; }));
     router.cutConnection();
     ASSERT_TRUE(hub.waitForCount("signalReconnected", 1));
@@ -303,10 +304,7 @@ TEST_F(RouterConnection, KeepAliveIsNotRepeatedAtOnceAfterReconnection) {
 TEST_F(RouterConnection, ARouterSilentForThreeIntervalsIsLost) {
     TestRouter router;
     HandClock clock;
-    auto s = settings();
-    s.keepAliveClock = clock.function();
-    const int64_t interval = s.keepAliveMs;
-    start(router.port(), s);
+    const int64_t interval = startOnHandClock(router, clock);
     ASSERT_TRUE(nextResponse());  // the first keep-alive's echo, heard at the start
     ASSERT_TRUE(clock.turnTo(HandClock::START));
     router.freezeConnection();
