@@ -84,10 +84,13 @@ TEST_F(LeaveTableTest, LeavingThroughMyGamesBringsTheLobbyForwardAndEveryLeaveCl
     // Left the ordinary way: the window still holds two tables and stays in front.
     processor->leaveGame(plain, LEFT_PLAINLY, false);
     ASSERT_TRUE(await([&] { return disposed(*plain); }));
+    EXPECT_TRUE(await([&] { return game->getGameContainerInUseCount() == 2; }));
+    EXPECT_TRUE(await([&] {
+        return cashierTold("game state stateGameBalance -1||" + std::to_string(LEFT_PLAINLY) + "||P");
+    }));
+    // Nothing posted brings another window forward.
     settle();
     EXPECT_EQ(QApplication::activeWindow(), game->getShell());
-    EXPECT_EQ(game->getGameContainerInUseCount(), 2);
-    EXPECT_TRUE(cashierTold("game state stateGameBalance -1||" + std::to_string(LEFT_PLAINLY) + "||P"));
 
     // The other table is in the player's games; he leaves it from the lobby's menu.
     panel->playGame(LEFT_FROM_MY_GAMES, std::string("Lantern Row"), 3, &GameType::TEXAS_HOLDEM,

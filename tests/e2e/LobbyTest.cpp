@@ -127,7 +127,12 @@ void scriptLobby(sandbox::SandboxSite& site, const std::string& lobby) {
 }  // namespace
 
 TEST_F(SiteFixture, TheLobbyMoviesTabsBringTheirGameListsIntoTheGrids) {
-    const auto started = std::chrono::steady_clock::now();
+    // The site's refresh interval outlasts the test, however slow the machine: coming back to a
+    // tab within it asks for nothing again.
+    site_.reset();
+    auto site = scriptedSite();
+    site.extraProperties["gamelist.refreshInterval"] = "3600000";
+    site_ = std::make_unique<sandbox::SandboxSite>(site);
     auto client = startClient();
     ASSERT_TRUE(waitForTranscript("lobby", "game state initdone", 120s)) << clientOutput();
 
@@ -143,16 +148,14 @@ TEST_F(SiteFixture, TheLobbyMoviesTabsBringTheirGameListsIntoTheGrids) {
     EXPECT_TRUE(waitForOutput("Lobby grid 46 listed 2 rows", 60s)) << clientOutput();
     EXPECT_GE(requestsNaming(*site_, "Z", "Backgammon"), 1);
 
-    // Back on hold'em within the site's refresh interval ("gamelist.refreshInterval", 15 s): the
-    // list is not asked for again. A machine so slow that the interval has passed since the client
-    // started may rightly have refreshed it.
+    // Back on hold'em within the site's refresh interval: the list is not asked for again.
+    EXPECT_TRUE(waitUntil(
+        [&] { return countOf(clientOutput(), "arg=system action showgrid gamelist,texas,nolimit") >= 2; },
+        60s))
+        << clientOutput();
     std::this_thread::sleep_for(2s);
-    if (std::chrono::steady_clock::now() - started < 15s) {
-        EXPECT_EQ(requestsNaming(*site_, "P", "Texas Holdem No Limit"), 1);
-        EXPECT_EQ(countOf(clientOutput(), "Lobby grid 2 listed"), 1);
-    } else {
-        std::cout << "the refresh interval passed before the tabs were listed: no repeat check\n";
-    }
+    EXPECT_EQ(requestsNaming(*site_, "P", "Texas Holdem No Limit"), 1);
+    EXPECT_EQ(countOf(clientOutput(), "Lobby grid 2 listed"), 1);
 
     client->signal(SIGTERM);
     auto status = client->wait(90s);

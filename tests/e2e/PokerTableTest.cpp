@@ -521,6 +521,14 @@ TEST_F(PokerTableTest, AMissingCustomBackgroundIsFetchedFromTheFileServerAndShow
         gaming::client::UpdateUtils::getMD5ForFile(dir_ / "update" / "files" / picture);
     SandboxTables::setCustomBackground(std::make_pair(picture, digest));
     ASSERT_FALSE(fs::exists(site_->clientDir() / "extension" / picture));
+    // The player sits only once the picture is shown: the table he then plays and leaves cannot
+    // close before the download has ended, however slow the machine.
+    std::ofstream(site_->clientDir() / "movie-scripts" / "pokergame.script", std::ios::trunc)
+        << "expect ^game state stateInit \nack\n"
+        << "expect ^system state changeBackgroundImage \nack\n"
+        << "send system action requestJoin 3,50\n"
+        << "expect ^game state stateGameCurrentPlayer 3,\nack\nsend system action requestCall\n"
+        << "expect ^game state stateEndOfGame\nack\nwait 300\nsend system action requestQuit\n";
     auto client = openTable();
     ASSERT_TRUE(waitForTold("pokergame", "system state changeBackgroundImage ", 1, 60s)) << clientOutput();
     // The path reaches the movie with "'" for each separator.

@@ -95,7 +95,7 @@ TEST_F(RobustnessTest, AGameListServerThatNeverAnswersDoesNotHoldUpTheLoginAfter
                 if (login.connection > before) return true;
             return false;
         },
-        30s))
+        60s))
         << clientOutput();
 
     client->signal(SIGTERM);
@@ -144,14 +144,14 @@ TEST_F(RobustnessTest, ClosingStopsTheReconnectionsOfARouterThatDropsEachLogin) 
         << clientOutput();
 
     client->signal(SIGTERM);
-    const auto closedAt = std::chrono::steady_clock::now();
     expectCleanExit(*client);
 
-    // A login already on its way when the close began may still arrive; none starts after it.
-    int late = 0;
-    for (const auto& login : logins(site_->router().received()))
-        if (login.at > closedAt + 1s) ++late;
-    EXPECT_EQ(late, 0) << clientOutput();
+    // In the client's own order of events: once the close has begun, no connection opens but the
+    // one already under way (whose login may still go out).
+    const std::string out = clientOutput();
+    const size_t closing = out.find("Thread started: GameClient (closeClient)");
+    ASSERT_NE(closing, std::string::npos) << out;
+    EXPECT_LE(countOf(out.substr(closing), "Thread started: SSLReader"), 1) << out.substr(closing);
 }
 
 TEST_F(RobustnessTest, TerminatingOverTheConnectionFailedBoxDoesNotRetry) {

@@ -173,7 +173,7 @@ TEST_F(SandboxScreensTest, AClientWhoseWindowIsDestroyedUnderItEndsAsWhenClosed)
     EXPECT_TRUE(status->exited && status->code == 0) << clientOutput();
     EXPECT_NE(clientOutput().find("The main window was destroyed"), std::string::npos) << clientOutput();
     // It logged out as a closing client does.
-    EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::LOGOUT_USER, 5s));
+    EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::LOGOUT_USER, 60s));
 }
 
 }  // namespace

@@ -144,10 +144,14 @@ protected:
         // children rather than init's, so that the check above finds them.
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         ASSERT_TRUE(makeDir("/tmp/gc-sandbox-XXXXXX"));
+        site_ = std::make_unique<sandbox::SandboxSite>(scriptedSite());
+    }
+    // The site of SetUp: in the test's folder, its movies the scripted ones.
+    sandbox::SandboxSite::Options scriptedSite() const {
         sandbox::SandboxSite::Options o = siteIn(dir_);
         o.movieRuntime = std::string(GC_TEST_BIN_DIR) + "/scripted_movie";
         o.movieScripts = std::string(GC_SOURCE_DIR) + "/tools/sandbox/movies";
-        site_ = std::make_unique<sandbox::SandboxSite>(o);
+        return o;
     }
     void TearDown() override {
         site_.reset();

@@ -212,6 +212,59 @@ protected:
         }
     }
 
+    // Logs in through the login movie's form and waits for the lobby movie.
+    std::optional<Place> logIn(const std::string& user) {
+        auto login = waitForMovie(LOGIN_BAND, "login-drawn");
+        EXPECT_TRUE(login) << "the login movie is not drawn\n" << clientOutput();
+        if (!login) return std::nullopt;
+        // The form answers once the movie has been told the login state.
+        EXPECT_TRUE(waitForOutput("-> Movie Sent : game state stateInit ", 60s)) << clientOutput();
+        // The movie writes the stored profile's name into the user field each time it is told
+        // the profiles, which the client tells it as it acknowledges a login state (the login
+        // panel's own texts: the lobby and cashier have states of their own): a name typed
+        // before the last of them is handled is written over, its first letters lost. Every
+        // state and every profile told is acknowledged, and still so at the next look (the
+        // client tells the profiles just after it writes the acknowledgement).
+        const auto count = [](const std::string& in, const std::string& what) {
+            size_t n = 0;
+            for (size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + 1)) ++n;
+            return n;
+        };
+        const auto settled = [&] {
+            const std::string out = clientOutput();
+            const size_t inits = count(out, "Login (LobbyWindow:0) -> Movie Sent : game state stateInit ");
+            return inits > 0 &&
+                   count(out,
+                         "-> Login (LobbyWindow:0) : command=update, arg=system state stateInit Complete") ==
+                       inits &&
+                   count(out,
+                         "-> Login (LobbyWindow:0) : command=update, arg=system state stateUserProfiles") ==
+                       count(out,
+                             "Login (LobbyWindow:0) -> Movie Added To List : game state stateUserProfiles");
+        };
+        EXPECT_TRUE(
+            waitUntil([&] { return settled() && (std::this_thread::sleep_for(100ms), settled()); }, 60s))
+            << clientOutput();
+        EXPECT_TRUE(typeInto(*login, 480, 172, user));
+        EXPECT_TRUE(typeInto(*login, 480, 217, "sandbox"));
+        shot("login-typed");
+        EXPECT_TRUE(click(*login, 480, 307));
+        EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::LOGIN_USER, 60s)) << clientOutput();
+        // The name as typed, whole: a login under another name has none of the player's options.
+        for (const auto& r : site_->router().received())
+            if (r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER) {
+                const auto* name =
+                    gaming::client::XMLParser::getArgument(*r.message, ArgumentNameEnum::USER_NAME);
+                EXPECT_TRUE(name && name->getValue1() == user) << r.text;
+                break;
+            }
+        auto lobby = waitForMovie(LOBBY_BAND, "lobby-drawn");
+        EXPECT_TRUE(lobby) << "the lobby movie is not drawn\n" << clientOutput();
+        // Its buttons answer once it is linked and told the start-up is done.
+        EXPECT_TRUE(waitForOutput("-> Movie Sent : game state initdone", 60s)) << clientOutput();
+        return lobby;
+    }
+
     std::unique_ptr<VirtualScreen> screen_;
     std::unique_ptr<sandbox::ChildProcess> client_;
     int shots_ = 0;
@@ -265,58 +318,6 @@ protected:
         for (const auto& r : site_->router().received())
             if (r.message && r.message->getFunctionName() == f) out.push_back(r);
         return out;
-    }
-
-    // Logs in through the login movie's form and waits for the lobby movie.
-    std::optional<Place> logIn(const std::string& user) {
-        auto login = waitForMovie(LOGIN_BAND, "login-drawn");
-        EXPECT_TRUE(login) << "the login movie is not drawn\n" << clientOutput();
-        if (!login) return std::nullopt;
-        // The form answers once the movie has been told the login state.
-        EXPECT_TRUE(waitForMovieText("game state stateInit ")) << clientOutput();
-        // The movie writes the stored profile's name into the user field each time it is told
-        // the profiles, which the client tells it as it acknowledges a login state (the login
-        // panel's own texts: the lobby and cashier have states of their own): a name typed
-        // before the last of them is handled is written over, its first letters lost. Every
-        // state and every profile told is acknowledged, and still so at the next look (the
-        // client tells the profiles just after it writes the acknowledgement).
-        const auto count = [](const std::string& in, const std::string& what) {
-            size_t n = 0;
-            for (size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + 1)) ++n;
-            return n;
-        };
-        const auto settled = [&] {
-            const std::string out = clientOutput();
-            const size_t inits = count(out, "Login (LobbyWindow:0) -> Movie Sent : game state stateInit ");
-            return inits > 0 &&
-                   count(out,
-                         "-> Login (LobbyWindow:0) : command=update, arg=system state stateInit Complete") ==
-                       inits &&
-                   count(out,
-                         "-> Login (LobbyWindow:0) : command=update, arg=system state stateUserProfiles") ==
-                       count(out,
-                             "Login (LobbyWindow:0) -> Movie Added To List : game state stateUserProfiles");
-        };
-        EXPECT_TRUE(
-            waitUntil([&] { return settled() && (std::this_thread::sleep_for(100ms), settled()); }, 60s))
-            << clientOutput();
-        EXPECT_TRUE(typeInto(*login, 480, 172, user));
-        EXPECT_TRUE(typeInto(*login, 480, 217, "sandbox"));
-        shot("login-typed");
-        EXPECT_TRUE(click(*login, 480, 307));
-        EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::LOGIN_USER, 60s)) << clientOutput();
-        const auto logins = received(FunctionNameEnum::LOGIN_USER);
-        EXPECT_FALSE(logins.empty());
-        if (!logins.empty()) {
-            const auto* name =
-                gaming::client::XMLParser::getArgument(*logins.front().message, ArgumentNameEnum::USER_NAME);
-            EXPECT_TRUE(name && name->getValue1() == user) << logins.front().text;
-        }
-        auto lobby = waitForMovie(LOBBY_BAND, "lobby-drawn");
-        EXPECT_TRUE(lobby) << "the lobby movie is not drawn\n" << clientOutput();
-        // Its buttons answer once it is linked and told the start-up is done.
-        EXPECT_TRUE(waitForMovieText("game state initdone")) << clientOutput();
-        return lobby;
     }
 
     sandbox::SandboxSite::Options siteOptions_;

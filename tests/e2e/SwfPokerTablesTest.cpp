@@ -290,22 +290,6 @@ protected:
         return listing.substr(from, listing.find('|', from) - from);
     }
 
-    std::optional<Place> logIn(const std::string& user) {
-        auto login = waitForMovie(LOGIN_BAND, "login-drawn");
-        EXPECT_TRUE(login) << "the login movie is not drawn\n" << clientOutput();
-        if (!login) return std::nullopt;
-        EXPECT_TRUE(waitForMovieTexts("game state stateInit ", 1)) << clientOutput();
-        EXPECT_TRUE(typeInto(*login, 480, 172, user));
-        EXPECT_TRUE(typeInto(*login, 480, 217, "sandbox"));
-        shot("login-typed");
-        EXPECT_TRUE(click(*login, 480, 307));
-        EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::LOGIN_USER, 60s)) << clientOutput();
-        auto lobby = waitForMovie(LOBBY_BAND, "lobby-drawn");
-        EXPECT_TRUE(lobby) << "the lobby movie is not drawn\n" << clientOutput();
-        EXPECT_TRUE(waitForMovieTexts("game state initdone", 1)) << clientOutput();
-        return lobby;
-    }
-
     // The row the player last selected in grid `grid` and the game it held, as the client logs it:
     // "Lobby grid <grid> row <n> selected: <game>|...".
     std::optional<std::pair<int, int64_t>> lastSelected(const std::string& grid) const {

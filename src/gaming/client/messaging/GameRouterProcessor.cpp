@@ -20,7 +20,6 @@
 #include "gaming/client/messaging/SSLReader.h"
 #include "gaming/client/messaging/SSLWriter.h"
 #include "gaming/client/utils/ClientSettings.h"
-#include "gaming/client/utils/DateUtils.h"
 
 namespace gaming::client {
 
@@ -142,6 +141,12 @@ void GameRouterProcessor::resetForTests() {
     instance.reset();
 }
 
+int64_t GameRouterProcessor::steadyMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 std::shared_ptr<Message> GameRouterProcessor::getKeepAliveMessage() {
     auto m = std::make_shared<Message>();
     m->setType(MessageTypeEnum::REQUEST);
@@ -170,13 +175,17 @@ void GameRouterProcessor::stopReconnecting() {
     retryWake.notify_all();
 }
 
-bool GameRouterProcessor::isPeerSilent() const {
+bool GameRouterProcessor::isPeerSilent(int64_t now) {
+    if (!clientSocket) return false;
+    // The silence is timed on the keep-alive clock from the turn that first saw the socket's latest
+    // receipt: a turn later than the byte at most, which three intervals leave no room to notice.
+    const int64_t stamp = clientSocket->lastReceivedMillis();
+    if (stamp != heardStamp) {
+        heardStamp = stamp;
+        heardAt = now;
+    }
     // Only while keep-alives go out: the echo of each is what keeps a quiet connection alive.
-    if (!keepAlive.load() || !clientSocket) return false;
-    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
-    return now - clientSocket->lastReceivedMillis() > 3 * settings.keepAliveMs;
+    return keepAlive.load() && now - heardAt > 3 * settings.keepAliveMs;
 }
 
 void GameRouterProcessor::waitBeforeRetry() {
@@ -196,12 +205,14 @@ void GameRouterProcessor::run() {
         ClientThread::shutdown.store(false);
         reconnectAttempts = 0;
     }
-    int64_t lastKeepAlive = 0;
+    // Kept across reconnections: a new connection does not bring the next keep-alive forward.
+    std::optional<int64_t> lastKeepAlive;
     while (!ClientThread::shutdown.load()) {
         try {
             if (connected.load()) {
-                if (keepAlive.load() && DateUtils::nowMillis() > lastKeepAlive + settings.keepAliveMs) {
-                    lastKeepAlive = DateUtils::nowMillis();
+                const int64_t now = settings.keepAliveClock();
+                if (keepAlive.load() && (!lastKeepAlive || now - *lastKeepAlive >= settings.keepAliveMs)) {
+                    lastKeepAlive = now;
                     try {
                         hub.sendSessionCheck(getKeepAliveMessage());
                     } catch (const InterruptedException&) {
@@ -210,7 +221,7 @@ void GameRouterProcessor::run() {
                         LogMgr::writeToLog(std::current_exception());
                     }
                 }
-                if (isPeerSilent()) {
+                if (isPeerSilent(now)) {
                     // A router that stops answering is noticed as a lost connection; the next
                     // turn reconnects.
                     LogMgr::writeToLog("No data from the router for " +
@@ -286,6 +297,7 @@ void GameRouterProcessor::connectSocket() {
         auto socket = std::make_shared<RouterSocket>(sslContext, hostname, port, settings.connectTimeout,
                                                      settings.handshakeTimeout);
         clientSocket = socket;
+        heardStamp.reset();
         {
             std::lock_guard g(localAddressLock);
             localAddress = socket->getLocalAddress();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,8 @@ public:
     static constexpr const char* SSL_CONTEXT = "TLS";
     static constexpr const char* TRUST_STORE = "poker.dat";
 
+    static int64_t steadyMillis();
+
     // Deployment values of the connection, read from the client settings:
     //   router.truststore          the trust store: PEM certificates, each trusted as it is
     //                              (default "resources/poker.dat")
@@ -57,6 +60,10 @@ public:
         int64_t pollMs = POLL_MS;
         int32_t retryMax = RETRY_MAX;
         int64_t retryMs = RETRY_MS;
+        // The clock of the keep-alive interval and of the silence that counts as a lost connection,
+        // in milliseconds: a steady one, so that setting the computer's date neither holds
+        // keep-alives back nor drops a connection. Tests drive it by hand.
+        std::function<int64_t()> keepAliveClock = steadyMillis;
 
         static Settings fromClientSettings();
         // Eight hex digits; fails with std::invalid_argument otherwise.
@@ -109,8 +116,9 @@ protected:
 private:
     void connectSocket();
     void cleanupSocket();
-    // True when nothing has arrived on the connection for three keep-alive intervals.
-    bool isPeerSilent() const;
+    // True when nothing has arrived on the connection for three keep-alive intervals up to `now`
+    // (the keep-alive clock).
+    bool isPeerSilent(int64_t now);
     // Waits between two attempts; returns early once reconnecting is stopped.
     void waitBeforeRetry();
 
@@ -130,6 +138,10 @@ private:
     const Settings settings;
     SSL_CTX* sslContext = nullptr;
     std::shared_ptr<RouterSocket> clientSocket;
+    // The socket's stamp of its last receipt as the liveness rule last saw it, and when it was
+    // first seen so on the keep-alive clock (connection thread only; none for a new connection).
+    std::optional<int64_t> heardStamp;
+    int64_t heardAt = 0;
     mutable std::mutex localAddressLock;
     std::optional<std::string> localAddress;
     std::shared_ptr<SSLReader> reader;

@@ -81,6 +81,12 @@ TEST(ClientThread, CreationPrintsLineOnceAndUnstartedWorkerIsNotListed) {
     auto quiet = std::make_shared<QueueWorker>("GameClient (refreshOnlineUserCount)");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     LogMgr::setShowMessages(true);
+    const auto wallMillis = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const auto before = wallMillis();
     testing::internal::CaptureStdout();
     auto t = std::make_shared<QueueWorker>("AnnouncementsMgr (init)");
     std::string out = testing::internal::GetCapturedStdout();
@@ -91,11 +97,9 @@ TEST(ClientThread, CreationPrintsLineOnceAndUnstartedWorkerIsNotListed) {
     EXPECT_FALSE(listed(t));
     EXPECT_TRUE(t->join(0ms));  // joining a worker never started returns at once
     EXPECT_EQ(t->getGameClient(), nullptr);
-    auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-                   .count();
-    EXPECT_LE(t->getStartTime(), now);
-    EXPECT_GT(t->getStartTime(), now - 60'000);
+    // Stamped when made: between the two readings around it.
+    EXPECT_GE(t->getStartTime(), before);
+    EXPECT_LE(t->getStartTime(), wallMillis());
 }
 
 TEST(ClientThread, LiveWorkerIsListedUntilItsRunReturns) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -32,6 +33,7 @@ TEST(Timer, DelayIsNeverShorterThanAskedAndNonPositiveMeansOneMillisecond) {
         auto h = timer.scheduleTimer(c.delay, "TimerTest delay",
                                      [&] { ranAt = Clock::now().time_since_epoch().count(); });
         ASSERT_TRUE(h->waitDone(30s)) << c.delay;
+        // Taken around the whole wait, so a late thread only lengthens it.
         auto elapsed = Clock::time_point(Clock::duration(ranAt.load())) - start;
         EXPECT_GE(elapsed, c.atLeast) << c.delay;
         EXPECT_FALSE(h->isCancelled());
@@ -39,48 +41,72 @@ TEST(Timer, DelayIsNeverShorterThanAskedAndNonPositiveMeansOneMillisecond) {
     }
 }
 
-TEST(Timer, SixDueTogetherStartFiveAtOnceAndTheSixthWhenAThreadIsFree) {
-    Timer timer(5);
+// Tasks that keep their timer thread until let go.
+struct HeldTasks {
     std::mutex m;
     std::condition_variable cv;
-    int started = 0, maxRunning = 0, running = 0;
-    bool release = false;
-    std::vector<std::shared_ptr<ScheduledTask>> handles;
-    for (int i = 0; i < 6; ++i) {
-        handles.push_back(timer.scheduleTimer(5, "TimerTest busy", [&] {
+    int started = 0, running = 0, maxRunning = 0;
+    bool released = false;
+    std::function<void()> task() {
+        return [this] {
             std::unique_lock l(m);
             ++started;
             maxRunning = std::max(maxRunning, ++running);
             cv.notify_all();
-            cv.wait(l, [&] { return release; });
+            cv.wait(l, [&] { return released; });
             --running;
-        }));
+        };
     }
-    {
+    std::vector<std::shared_ptr<ScheduledTask>> schedule(Timer& timer, int count, int64_t delay) {
+        std::vector<std::shared_ptr<ScheduledTask>> handles;
+        for (int i = 0; i < count; ++i)
+            handles.push_back(timer.scheduleTimer(delay, "TimerTest busy", task()));
+        return handles;
+    }
+    bool waitStarted(int n, std::chrono::milliseconds limit) {
         std::unique_lock l(m);
-        ASSERT_TRUE(cv.wait_for(l, 30s, [&] { return started == 5; }));
-        // The sixth must wait for a free thread, however long we give it.
-        EXPECT_FALSE(cv.wait_for(l, 150ms, [&] { return started == 6; }));
-        release = true;
-        cv.notify_all();
-        ASSERT_TRUE(cv.wait_for(l, 30s, [&] { return started == 6; }));
+        return cv.wait_for(l, limit, [&] { return started == n; });
     }
-    for (auto& h : handles) EXPECT_TRUE(h->waitDone(30s));
-    EXPECT_EQ(maxRunning, 5);
+    void letGo() {
+        {
+            std::lock_guard l(m);
+            released = true;
+        }
+        cv.notify_all();
+    }
+};
+
+TEST(Timer, SixDueTogetherStartFiveAtOnceAndTheSixthWhenAThreadIsFree) {
+    Timer timer(5);
+    HeldTasks held;
+    const auto handles = held.schedule(timer, 6, 5);
+    ASSERT_TRUE(held.waitStarted(5, 30s));
+    // The sixth must wait for a free thread, however long we give it.
+    EXPECT_FALSE(held.waitStarted(6, 150ms));
+    held.letGo();
+    ASSERT_TRUE(held.waitStarted(6, 30s));
+    for (const auto& h : handles) EXPECT_TRUE(h->waitDone(30s));
+    EXPECT_EQ(held.maxRunning, 5);
 }
 
+// Both threads are kept busy until the cancelled task is due, so the cancel always comes first.
 TEST(Timer, CancelledTaskNeverRuns) {
     Timer timer(2);
+    HeldTasks held;
+    const auto blockers = held.schedule(timer, 2, 1);
+    ASSERT_TRUE(held.waitStarted(2, 60s));
     std::atomic<int> ran{0};
-    auto cancelled = timer.scheduleTimer(200, "TimerTest cancelled", [&] { ran += 100; });
-    auto kept = timer.scheduleTimer(250, "TimerTest kept", [&] { ++ran; });
+    auto cancelled = timer.scheduleTimer(1, "TimerTest cancelled", [&] { ran += 100; });
+    auto kept = timer.scheduleTimer(2, "TimerTest kept", [&] { ++ran; });
     EXPECT_TRUE(cancelled->cancel());
     EXPECT_TRUE(cancelled->isCancelled());
     EXPECT_TRUE(cancelled->isDone());
     EXPECT_FALSE(cancelled->cancel());  // only once
-    ASSERT_TRUE(kept->waitDone(30s));
+    held.letGo();
+    ASSERT_TRUE(kept->waitDone(60s));
     EXPECT_EQ(ran.load(), 1);
     EXPECT_FALSE(kept->cancel());  // too late: it ran
+    for (const auto& b : blockers) EXPECT_TRUE(b->waitDone(60s));
 }
 
 TEST(Timer, ShutdownNowReturnsUnrunTasksInterruptsRunningAndRefusesNew) {

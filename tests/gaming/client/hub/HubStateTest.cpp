@@ -380,23 +380,28 @@ TEST(HubClosing, LogoutIsSentAndItsWaitIsBounded) {
         GameRouterProcessor::init(router);
         hub.setSessionID(42);
         hub.setLoggedIn();
-        hub.setCloseWaitStep(100ms);
+        // Answered, the closing must end long before its bound: only a closing that waits
+        // out the bound (three minutes) misses the minute given to it.
+        const auto step = answered ? 20s : 100ms;
+        hub.setCloseWaitStep(step);
 
         auto start = std::chrono::steady_clock::now();
         hub.closeClient();
-        auto logout = hub.getRouterHub().getRequestQueue().poll(30s);
+        auto logout = hub.getRouterHub().getRequestQueue().poll(60s);
         ASSERT_TRUE(logout && *logout);
         EXPECT_EQ((*logout)->getFunctionName(), FunctionNameEnum::LOGOUT_USER);
-        if (answered) hub.setLoggedOut();
+        if (answered) {
+            hub.setLoggedOut();
+            const auto end = std::chrono::steady_clock::now() + 60s;
+            while (!hub.isDisposed() && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(5ms);
+            EXPECT_TRUE(hub.isDisposed());
+        }
         hub.joinClosing();
-        auto took = std::chrono::steady_clock::now() - start;
         EXPECT_TRUE(hub.isDisposed());
         EXPECT_TRUE(router->keepAliveStopped.load());
-        if (answered) {
-            EXPECT_LT(took, 800ms);
-        } else {
-            EXPECT_GE(took, 900ms);
-        }
+        // The wait runs within the test's own span, so a late thread only lengthens it.
+        if (!answered) EXPECT_GE(std::chrono::steady_clock::now() - start, 9 * step);
         GameRouterProcessor::init(std::shared_ptr<GameRouterProcessor>());
     }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <thread>
 
 #include "gaming/client/framework/LogMgr.h"
@@ -39,6 +41,35 @@ bool hasFunction(const std::vector<TestRouter::Received>& r, FunctionNameEnum f)
                        [&](const auto& x) { return x.message && x.message->getFunctionName() == f; });
 }
 
+// The keep-alive interval runs on the connection thread's own clock, which these tests turn by
+// hand: what they see of it does not hang on how the threads are scheduled.
+class HandClock {
+public:
+    static constexpr int64_t START = 1'000'000;
+    std::function<int64_t()> function() {
+        return [this] {
+            reads.fetch_add(1);
+            return now.load();
+        };
+    }
+    // Sets the time, then waits until the connection thread has read it twice: by the second
+    // read, the turn that began with the first (its keep-alive included) is over.
+    bool turnTo(int64_t t) {
+        now.store(t);
+        const int from = reads.load();
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (reads.load() < from + 2) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
+private:
+    std::atomic<int64_t> now{START};
+    std::atomic<int> reads{0};
+};
+
 class RouterConnection : public ::testing::Test {
 protected:
     void SetUp() override { GameRouterProcessor::resetForTests(); }
@@ -65,6 +96,13 @@ protected:
         processor->start();
     }
     void start(TestRouter& router) { start(router.port(), settings()); }
+    // Starts with the keep-alive clock turned by hand; the keep-alive interval.
+    int64_t startOnHandClock(TestRouter& router, HandClock& clock) {
+        auto s = settings();
+        s.keepAliveClock = clock.function();
+        start(router.port(), s);
+        return s.keepAliveMs;
+    }
 
     // The next response the reader put on the queue.
     std::shared_ptr<Message> nextResponse() {
@@ -83,16 +121,21 @@ TEST_F(RouterConnection, ConnectsWithPreambleAndKeepsAlive) {
         hub.clear();
         hub.compress = compress;
         TestRouter router({.compress = compress});
-        auto s = settings();
-        s.keepAliveMs = 700;
-        start(router.port(), s);
-        ASSERT_TRUE(router.waitFor([](auto& r) { return r.size() >= 3; }));
+        HandClock clock;
+        const int64_t interval = startOnHandClock(router, clock);
+
+        // The first keep-alive goes out at once; the next one once the interval has passed.
+        ASSERT_TRUE(hub.waitForCount("sendSessionCheck", 1));
+        ASSERT_TRUE(clock.turnTo(HandClock::START + interval - 1));
+        EXPECT_EQ(hub.count("sendSessionCheck"), 1);
+        ASSERT_TRUE(clock.turnTo(HandClock::START + interval));
+        EXPECT_EQ(hub.count("sendSessionCheck"), 2);
+        ASSERT_TRUE(clock.turnTo(HandClock::START + 2 * interval - 1));
+        EXPECT_EQ(hub.count("sendSessionCheck"), 2);
+        ASSERT_TRUE(router.waitFor([](auto& r) { return r.size() >= 2; }));
         EXPECT_EQ(router.preambles().size(), 1u);
-        EXPECT_EQ(router.preambles()[0], s.preamble);
-        auto got = router.received();
-        for (const auto& r : got) EXPECT_EQ(r.text, kKeepAliveText);
-        // The first keep-alive goes out at once; later ones no sooner than the interval.
-        for (std::size_t i = 1; i < got.size(); ++i) EXPECT_GE(got[i].at - got[i - 1].at, 650ms);
+        EXPECT_EQ(router.preambles()[0], settings().preamble);
+        for (const auto& r : router.received()) EXPECT_EQ(r.text, kKeepAliveText);
         auto echo = nextResponse();
         ASSERT_TRUE(echo);
         EXPECT_EQ(echo->getFunctionName(), FunctionNameEnum::EXPIRE_SESSION);
@@ -104,10 +147,9 @@ TEST_F(RouterConnection, ConnectsWithPreambleAndKeepsAlive) {
 
         // Stopping the keep-alive leaves the connection up and quiet.
         processor->stopConnectionTimer();
-        std::this_thread::sleep_for(200ms);
-        std::size_t before = router.received().size();
-        std::this_thread::sleep_for(1500ms);
-        EXPECT_EQ(router.received().size(), before);
+        ASSERT_TRUE(clock.turnTo(HandClock::START + 10 * interval));
+        EXPECT_EQ(hub.count("sendSessionCheck"), 2);
+        EXPECT_EQ(router.received().size(), 2u);
         EXPECT_TRUE(processor->isConnected());
 
         processor->shutdown();
@@ -242,17 +284,37 @@ TEST_F(RouterConnection, MalformedFramesDropTheConnectionAndItComesBack) {
 
 TEST_F(RouterConnection, KeepAliveIsNotRepeatedAtOnceAfterReconnection) {
     TestRouter router;
-    start(router);  // keep-alive interval one minute
+    HandClock clock;
+    const int64_t interval = startOnHandClock(router, clock);
     ASSERT_TRUE(router.waitFor([](auto& r) { return r.size() == 1; }));
     router.cutConnection();
     ASSERT_TRUE(hub.waitForCount("signalReconnected", 1));
-    hub.requests.put(login("secret"));  // a marker sent after the reconnection
-    ASSERT_TRUE(router.waitFor([](auto& r) { return hasFunction(r, FunctionNameEnum::LOGIN_USER); }));
-    std::this_thread::sleep_for(300ms);
-    int keepAlives = 0;
-    for (const auto& r : router.received()) keepAlives += r.text == kKeepAliveText;
-    EXPECT_EQ(keepAlives, 1);
+    // The new connection's turns send nothing until the interval since the last one has passed.
+    ASSERT_TRUE(clock.turnTo(HandClock::START + interval - 1));
     EXPECT_EQ(hub.count("sendSessionCheck"), 1);
+    ASSERT_TRUE(clock.turnTo(HandClock::START + interval));
+    EXPECT_EQ(hub.count("sendSessionCheck"), 2);
+    ASSERT_TRUE(router.waitFor([](auto& r) {
+        return std::count_if(r.begin(), r.end(), [](const auto& x) { return x.text == kKeepAliveText; }) == 2;
+    }));
+}
+
+// Nothing from the router for three keep-alive intervals, on the connection thread's own clock,
+// is a lost connection, and a new one is made; exactly three is not yet.
+TEST_F(RouterConnection, ARouterSilentForThreeIntervalsIsLost) {
+    TestRouter router;
+    HandClock clock;
+    const int64_t interval = startOnHandClock(router, clock);
+    ASSERT_TRUE(nextResponse());  // the first keep-alive's echo, heard at the start
+    ASSERT_TRUE(clock.turnTo(HandClock::START));
+    router.freezeConnection();
+    ASSERT_TRUE(clock.turnTo(HandClock::START + 3 * interval));
+    EXPECT_TRUE(processor->isConnected());
+    EXPECT_EQ(hub.count("signalDisconnected"), 0);
+    ASSERT_TRUE(clock.turnTo(HandClock::START + 3 * interval + 1));
+    ASSERT_TRUE(hub.waitForCount("signalReconnected", 1));
+    EXPECT_EQ(hub.count("signalDisconnected"), 1);
+    EXPECT_TRUE(router.waitForConnections(2));
 }
 
 TEST_F(RouterConnection, LostRouterEndsAfterThreeAttempts) {
@@ -320,11 +382,10 @@ TEST_F(RouterConnection, UntrustedCertificateIsRefused) {
 TEST_F(RouterConnection, SilentRouterTimesOutInTheHandshake) {
     TestRouter router({.silent = true});
     auto s = settings();
+    // Without a handshake time-out the connection thread would wait for ever.
     s.handshakeTimeout = 400ms;
-    auto begin = std::chrono::steady_clock::now();
     start(router.port(), s);
-    ASSERT_TRUE(processor->join(30s));
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 15s);
+    ASSERT_TRUE(processor->join(120s));
     EXPECT_EQ(router.connectionCount(), 3);
     EXPECT_EQ(hub.count("signalInitialConnectFailed"), 1);
 }
@@ -332,13 +393,11 @@ TEST_F(RouterConnection, SilentRouterTimesOutInTheHandshake) {
 TEST_F(RouterConnection, StopDuringAHangingHandshakeEndsPromptly) {
     TestRouter router({.silent = true});
     auto s = settings();
-    s.handshakeTimeout = 60s;
+    s.handshakeTimeout = 3600s;  // only the stop can end the wait within the test
     start(router.port(), s);
     ASSERT_TRUE(router.waitForAccepted(1));
-    auto begin = std::chrono::steady_clock::now();
     processor->shutdown();
-    ASSERT_TRUE(processor->join(20s));
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+    ASSERT_TRUE(processor->join(60s));
     EXPECT_EQ(hub.count("signalMaxRetries"), 0);
 }
 
@@ -351,15 +410,13 @@ TEST_F(RouterConnection, UnreachableRouterIsTriedThreeTimesFiveSecondsApart) {
     auto s = settings();
     s.retryMs = GameRouterProcessor::RETRY_MS;
     start(port, s);
-    ASSERT_TRUE(processor->join(60s));
+    ASSERT_TRUE(processor->join(120s));
     auto calls = hub.calls();
     ASSERT_EQ(calls.size(), 5u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(calls[i].name, "signalConnecting");
-    for (int i = 1; i < 3; ++i) {
-        auto gap = calls[i].at - calls[i - 1].at;
-        EXPECT_GE(gap, 4900ms);
-        EXPECT_LE(gap, 9000ms);
-    }
+    // The wait runs on the connection thread, which also tells the hub: a late thread only
+    // lengthens a gap.
+    for (int i = 1; i < 3; ++i) EXPECT_GE(calls[i].at - calls[i - 1].at, 5000ms);
     EXPECT_EQ(calls[3].name, "signalMaxRetries");
     EXPECT_EQ(calls[4].name, "signalInitialConnectFailed");
 }

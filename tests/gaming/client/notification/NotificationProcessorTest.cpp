@@ -62,7 +62,7 @@ public:
 };
 
 // Runs the UI thread's events until `done` holds, at most a while.
-void runUiUntil(const std::function<bool()>& done, int limitMs = 3000) {
+void runUiUntil(const std::function<bool()>& done, int limitMs = 60000) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -361,6 +361,7 @@ TEST_F(NotificationProcessorTest, CashierRefreshesOnceShownAndOncePerBurst) {
 
     for (auto& open : processor.held) open();
     processor.held.clear();
+    runUiUntil([&] { return refreshes() >= 1; });
     runUiTasks();
     EXPECT_EQ(refreshes(), 1);
 
@@ -368,6 +369,7 @@ TEST_F(NotificationProcessorTest, CashierRefreshesOnceShownAndOncePerBurst) {
     processor.holdWindows = false;
     Argument later = event(K::TRANSFER_DENIED, "300", "Transfer");
     processor.processNotification(&later);
+    runUiUntil([&] { return refreshes() >= 2; });
     runUiTasks();
     EXPECT_EQ(refreshes(), 2);
 }
@@ -384,6 +386,7 @@ TEST_F(NotificationProcessorTest, NoLobbyPanelOrCashier) {
     processor.processNotification(&tag);
     Argument cash = event(K::TRANSACTION_APPROVED, "2", "ok");
     processor.processNotification(&cash);
+    runUiUntil([&] { return hub.calls().size() >= 2; });
     runUiTasks();
     EXPECT_EQ(hub.calls(), (std::vector<std::string>{"getUser", "getUser"}));
     EXPECT_EQ(processor.shown.size(), 2u);

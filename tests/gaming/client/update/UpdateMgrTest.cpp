@@ -721,7 +721,8 @@ protected:
         return e;
     }
     static bool ended(const std::shared_ptr<UpdateMgr>& mgr) {
-        return eventually([&] { return mgr->getActiveDownload("BLACKJACK_RESOURCES") == nullptr; });
+        return eventually([&] { return mgr->getActiveDownload("BLACKJACK_RESOURCES") == nullptr; },
+                          std::chrono::seconds(60));
     }
 };
 
@@ -803,8 +804,10 @@ TEST_F(OnDemandTest, AnIdentifierTheManifestDoesNotListIsToldToThePlayer) {
 }
 
 TEST_F(OnDemandTest, ASecondOpenDuringTheDownloadIsDroppedAndACancelLeavesNoFile) {
-    updateWriteFile(served / "files/big.swf", std::string(200, 'b'));
-    Entry slow = game("games\\big.swf", std::string(200, 'b'), "unused-big.swf");
+    // At the server's 16 bytes a second this takes ten minutes: only the cancel ends it in time.
+    const std::string big(16 * 600, 'b');
+    updateWriteFile(served / "files/big.swf", big);
+    Entry slow = game("games\\big.swf", big, "unused-big.swf");
     slow.url = server->url("/slow/big.swf");
     auto o = options();
     o.http.lowSpeedBytes = 1;
@@ -825,11 +828,9 @@ TEST_F(OnDemandTest, ASecondOpenDuringTheDownloadIsDroppedAndACancelLeavesNoFile
 
     // Some bytes are on their way when the player cancels.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const auto cancelled = std::chrono::steady_clock::now();
     mgr->cancelActiveDownload("BLACKJACK_RESOURCES");
     ASSERT_TRUE(ended(mgr));
-    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(5));
-    ASSERT_TRUE(downloader->join(std::chrono::seconds(10)));
+    ASSERT_TRUE(downloader->join(std::chrono::seconds(60)));
     EXPECT_EQ(0, first.count() + second.count() + joined.count());
     EXPECT_FALSE(fs::exists(install / "games/big.swf"));
     EXPECT_EQ(std::vector<std::string>{}, leftovers(install.path()));

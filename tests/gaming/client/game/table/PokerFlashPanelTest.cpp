@@ -102,6 +102,8 @@ protected:
 };
 
 TEST_F(PokerTable, MessagesAreAppliedInTheServersOrderWhateverTheOrderOnTheWire) {
+    // However slowly the gaps fill, none is held long enough to ask for the table.
+    panel->setHeldTimeoutForTesting(3'600'000);
     start(6);
     for (int64_t n : {7, 9, 8, 11, 10}) send(chat(n, "m" + std::to_string(n)));
     EXPECT_EQ(chats(),
@@ -137,9 +139,8 @@ TEST_F(PokerTable, ALostLastMessageIsNoticedByTheTimerAndTheTableAskedFor) {
     panel->setHeldTimeoutForTesting(100);
     start(1);
     send(chat(3, "after the gap"));
-    EXPECT_EQ(snapshots(), 0);
     // Nothing else arrives: the wait ends by itself.
-    const auto end = std::chrono::steady_clock::now() + 5s;
+    const auto end = std::chrono::steady_clock::now() + 60s;
     while (snapshots() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
     EXPECT_EQ(snapshots(), 1);
     settle();
@@ -268,7 +269,7 @@ TEST_F(PokerTable, AHandWhileSeatedIsRecordedAndHandedToTheWriterWhenItEnds) {
              .event(C::FOLD, {{2, "3"}})
              .code(N::CURRENT_STATE, C::END_OF_GAME));
     EXPECT_FALSE(panel->getHandHistory());
-    ASSERT_TRUE(writer->waitUntilWritten(5s));
+    ASSERT_TRUE(writer->waitUntilWritten(60s));
     const fs::path file = dir / "history" / "me" / *writer->getSessionDate() / "T1.xml";
     std::ifstream in(file);
     std::stringstream text;

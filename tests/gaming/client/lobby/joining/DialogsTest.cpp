@@ -212,16 +212,22 @@ TEST(JoiningWindowTest, TheJoiningNoticeGoesByItselfAfterFiveSecondsUnlessClosed
     EXPECT_EQ(joining.getShell()->findChild<QLabel*>()->text().toStdString(),
               LanguageMgr::text("00438") + "...");
     // Closed early: the cancelled time-out does not touch the notice when it is opened again.
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(2s);
     joining.close();
     EXPECT_FALSE(joining.isShown());
     EXPECT_FALSE(joining.hasTimer());
-    // Taken before the open: its time-out counts from inside open(), and showing the notice
-    // can take longer than the wake-up of the close after the time-out.
+    // Taken before the open: the time-out counts from inside open(). Until five seconds after
+    // it, only the cancelled time-out, due two seconds earlier, could close the notice.
     const auto opened = std::chrono::steady_clock::now();
     joining.open(nullptr);
-    EXPECT_FALSE(waitUntil([&] { return !joining.isShown(); }, 4s)) << "closed by the earlier time-out";
-    EXPECT_TRUE(waitUntil([&] { return !joining.isShown(); }, 4s));
+    std::optional<std::chrono::steady_clock::time_point> seenClosed;
+    while (!seenClosed && std::chrono::steady_clock::now() < opened + 5s) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!joining.isShown()) seenClosed = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(10ms);
+    }
+    if (seenClosed) EXPECT_GE(*seenClosed - opened, 5s) << "closed by the earlier time-out";
+    EXPECT_TRUE(waitUntil([&] { return !joining.isShown(); }, 60s));
     EXPECT_GE(std::chrono::steady_clock::now() - opened, 5s);
     EXPECT_FALSE(joining.hasTimer());
 

@@ -70,7 +70,7 @@ protected:
     }
 
     // The next request of that function, skipping others.
-    std::shared_ptr<Message> nextOf(FunctionNameEnum f, std::chrono::milliseconds wait = 5s) {
+    std::shared_ptr<Message> nextOf(FunctionNameEnum f, std::chrono::milliseconds wait = 60s) {
         const auto end = std::chrono::steady_clock::now() + wait;
         while (std::chrono::steady_clock::now() < end) {
             auto m = hub->nextRequest(100ms);

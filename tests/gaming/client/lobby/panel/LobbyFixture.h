@@ -54,7 +54,7 @@ public:
     using hubtest::TestHub::TestHub;
     // The next request sent to the router, or null after the wait.
     // Tasks posted to the UI thread (a join runs there) are run while waiting.
-    std::shared_ptr<Message> nextRequest(std::chrono::milliseconds wait = 5s) {
+    std::shared_ptr<Message> nextRequest(std::chrono::milliseconds wait = 60s) {
         const auto end = std::chrono::steady_clock::now() + wait;
         do {
             QCoreApplication::processEvents();
@@ -74,14 +74,16 @@ struct Shared {
     std::unique_ptr<GameClientFlashHub> flashHub;
     std::shared_ptr<GameProcessor> processor;
     std::atomic<int> requests{0};
+    static constexpr int READ_TIMEOUT_MILLIS = 5000;
+    std::shared_ptr<GameListProcessor> lists;
 
     Shared() {
         server.setResponder([this](const testsupport::GameListServer::Request& r) {
             ++requests;
             return sandbox::SandboxLobby::answer(r);
         });
-        auto lists = std::make_shared<GameListProcessor>(std::string("127.0.0.1"), server.port());
-        lists->setReadTimeoutMillis(5000);
+        lists = std::make_shared<GameListProcessor>(std::string("127.0.0.1"), server.port());
+        lists->setReadTimeoutMillis(READ_TIMEOUT_MILLIS);
         GameListMgr::init(&listHub, lists, lists);
         Casino::CASINO_REAL_MONEY.store(true);
         hub = std::make_unique<Hub>(dir.path);

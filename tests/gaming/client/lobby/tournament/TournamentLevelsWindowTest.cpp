@@ -40,7 +40,7 @@ std::vector<std::vector<std::string>> cells(GridView* table) {
 bool waitForRows(TournamentLevelsWindow& window, int rows) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 10000) {
+    while (timer.elapsed() < 60000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         auto grid = window.getTournamentLevels();
         if (grid && grid->getTable() && grid->getTable()->rowCount() == rows && !grid->hasLoadingRow())

@@ -7,25 +7,35 @@
 #include <thread>
 #include <vector>
 
-// What a manager sent, in order, with a wait for the next line.
+// What a manager sent, in order and when (on the sending thread's clock), with a wait for the
+// next line.
 class Recorder {
 public:
+    using Clock = std::chrono::steady_clock;
     void record(std::string line) {
         {
             std::lock_guard g(lock);
             lines.push_back(std::move(line));
+            times.push_back(Clock::now());
         }
         changed.notify_all();
     }
     void clear() {
         std::lock_guard g(lock);
         lines.clear();
+        times.clear();
     }
-    // Waits until there are at least n lines (at most two seconds) and returns them all.
+    // Waits until there are at least n lines (a minute at most: only a hang takes that long) and
+    // returns them all.
     std::vector<std::string> waitFor(size_t n) {
         std::unique_lock g(lock);
-        changed.wait_for(g, std::chrono::seconds(2), [&] { return lines.size() >= n; });
+        changed.wait_for(g, std::chrono::seconds(60), [&] { return lines.size() >= n; });
         return lines;
+    }
+    // When each line was recorded.
+    std::vector<Clock::time_point> recordedAt() {
+        std::lock_guard g(lock);
+        return times;
     }
     // The lines after a short pause: for checking that nothing more was sent.
     std::vector<std::string> settled() {
@@ -38,4 +48,5 @@ private:
     std::mutex lock;
     std::condition_variable changed;
     std::vector<std::string> lines;
+    std::vector<Clock::time_point> times;
 };

@@ -57,7 +57,7 @@ protected:
     }
     void TearDown() override {
         mgr->shutdown();
-        EXPECT_TRUE(mgr->join(2000ms)) << "the worker did not stop";
+        EXPECT_TRUE(mgr->join(60s)) << "the worker did not stop";
     }
 
     Recorder sent;
@@ -89,7 +89,8 @@ TEST_F(SeatReservationMgrTest, WithTheMostGamesOpenTheSeatIsGivenBackAndAPending
     maxGamesOpen = true;
     mgr->queueSeatReservedMsg(reservation(5, "0.50", true));
     mgr->queueSeatReservedMsg(reservation(6));
-    EXPECT_EQ(sent.settled(), (Lines{"add answered 5", "unreserve 5 7", "unreserve 6 7"}));
+    EXPECT_EQ(sent.waitFor(3), (Lines{"add answered 5", "unreserve 5 7", "unreserve 6 7"}));
+    EXPECT_EQ(sent.settled().size(), 3u);
     EXPECT_EQ(mgr->queuedReservations(), 0u);
 }
 

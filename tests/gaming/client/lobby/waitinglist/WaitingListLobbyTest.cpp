@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <condition_variable>
+#include <mutex>
 
 #include "../panel/LobbyFixture.h"
 #include "gaming/client/game/GameType.h"
@@ -210,19 +212,44 @@ TEST(WaitingListAtStakes, OnlyTablesOfTheSameSizeAreTaken) {
 }
 
 // The game-list servers are asked on a worker: a server that keeps the player waiting does not
-// hold the lobby's thread (its read would take five seconds here).
+// hold the lobby's thread. The server here keeps its answer until the test lets it go (a minute
+// at most), and the client would wait an hour for it: the call must be back while it is held.
 TEST_F(WaitingListLobbyTest, JoiningAtTheseStakesDoesNotWaitForTheServers) {
-    Shared::get().server.setBehaviour(testsupport::GameListServer::Behaviour::Hang);
-    const auto before = Shared::get().server.requests().size();
-    const auto start = std::chrono::steady_clock::now();
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool holding = true, asked = false, letGo = false, over = false;
+    };
+    auto hold = std::make_shared<Hold>();
+    auto& server = Shared::get().server;
+    server.addResponder([hold](const testsupport::GameListServer::Request&)
+                            -> std::optional<testsupport::GameListServer::Reply> {
+        std::unique_lock l(hold->mutex);
+        if (!hold->holding) return std::nullopt;
+        hold->holding = false;
+        hold->asked = true;
+        hold->changed.notify_all();
+        hold->changed.wait_for(l, 60s, [&] { return hold->letGo; });
+        hold->over = true;
+        return std::nullopt;
+    });
+    // Let go, the question ends without an answer, as a server that gives up would end it.
+    server.setBehaviour(testsupport::GameListServer::Behaviour::CloseWithoutAnswer);
+    Shared::get().lists->setReadTimeoutMillis(3'600'000);
+
     WaitingListMgr::getInstance()->addToWaitlistsAtThisStakes(
         TABLE, &GameType::TEXAS_HOLDEM, "N", Decimal::parse("1.00"), true, 1, 9, std::nullopt);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
-    // The question still goes out.
-    EXPECT_TRUE(await([&] { return Shared::get().server.requests().size() > before; }));
-    Shared::get().server.setBehaviour(testsupport::GameListServer::Behaviour::Answer);
-    // The worker gives up on the silent server after its read time-out; it is let finish.
-    await([] { return false; }, 6s);
+    {
+        std::unique_lock l(hold->mutex);
+        EXPECT_FALSE(hold->over);
+        // The question still goes out.
+        EXPECT_TRUE(hold->changed.wait_for(l, 60s, [&] { return hold->asked; }));
+        hold->holding = false;
+        hold->letGo = true;
+        hold->changed.notify_all();
+    }
+    Shared::get().lists->setReadTimeoutMillis(Shared::READ_TIMEOUT_MILLIS);
+    server.setBehaviour(testsupport::GameListServer::Behaviour::Answer);
 }
 
 // The managers' workers end before the process does.

@@ -16,7 +16,8 @@ namespace {
 
 class WaitingListMgrTest : public ::testing::Test {
 protected:
-    void start(std::chrono::milliseconds timeout = 5000ms) {
+    // The wait for an answer is long enough by default that no test sees it run out.
+    void start(std::chrono::milliseconds timeout = 3600s) {
         WaitingListMgr::Sender sender;
         sender.add = [this](int64_t id, int32_t server, int32_t minPlayers,
                             const std::optional<std::string>& password) {
@@ -43,7 +44,7 @@ protected:
     void TearDown() override {
         if (!mgr) return;
         mgr->shutdown();
-        EXPECT_TRUE(mgr->join(2000ms)) << "the worker did not stop";
+        EXPECT_TRUE(mgr->join(60s)) << "the worker did not stop";
     }
 
     void noteWaitlisted(int64_t id, int32_t serverId, int32_t gameTypeId, std::string limit, int64_t cents) {
@@ -91,14 +92,19 @@ TEST_F(WaitingListMgrTest, OneRequestAtATimeAndOnlyItsOwnAnswerLetsTheNextGo) {
 }
 
 TEST_F(WaitingListMgrTest, AnUnansweredRequestHoldsTheNextOnlyUntilTheWaitRunsOut) {
-    start(150ms);
+    start(300ms);
     mgr->addToWaitlist(10, 1, 1, std::nullopt);
     mgr->addToWaitlist(11, 1, 1, std::nullopt);
     EXPECT_EQ(sent.waitFor(2), (Lines{"add 10 1 1", "add 11 1 1"}));
     // The late answer to the first matches nothing and does not skip the wait for the second.
     mgr->notifyAddToWaitlistResponseReceived(10);
     mgr->addToWaitlist(12, 1, 1, std::nullopt);
-    EXPECT_EQ(sent.settled().size(), 2u);
+    EXPECT_EQ(sent.waitFor(3), (Lines{"add 10 1 1", "add 11 1 1", "add 12 1 1"}));
+    // The sends are stamped on the manager's own thread, around its waits.
+    const auto at = sent.recordedAt();
+    ASSERT_EQ(at.size(), 3u);
+    EXPECT_GE(at[1] - at[0], 300ms);
+    EXPECT_GE(at[2] - at[1], 300ms);
 }
 
 TEST_F(WaitingListMgrTest, LeavingManyListsBecomesOneRemovePerListOfThePlayer) {

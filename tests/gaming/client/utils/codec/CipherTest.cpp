@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <future>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -401,7 +404,8 @@ TEST(RemoteEncryptedProperties, FetchesFromPrimaryThenBackup) {
             backupUrl = backup->url("/backup");
         }
         RemoteEncryptedProperties props(NOPAD, "AES", AES_KEY);
-        auto started = std::chrono::steady_clock::now();
+        // A server that never answers ends in the time-out's error; without a time-out the
+        // load would never return.
         try {
             props.load(12, 3, primaryUrl, backupUrl);
             EXPECT_EQ(c.error, "") << c.name;
@@ -410,7 +414,6 @@ TEST(RemoteEncryptedProperties, FetchesFromPrimaryThenBackup) {
             // The cause travels nested inside.
             EXPECT_THROW(std::rethrow_if_nested(e), std::exception) << c.name;
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << c.name;
         EXPECT_EQ(props.snapshot(), c.expected) << c.name;
         if (primary && !primary->requests().empty()) {
             auto r = primary->requests().front();
@@ -427,22 +430,30 @@ TEST(RemoteEncryptedProperties, FetchesFromPrimaryThenBackup) {
 }
 
 TEST(RemoteEncryptedProperties, ReadersDoNotWaitForTheNetwork) {
-    ::setenv("GC_PROPERTIES_TIMEOUTMS", "4000", 1);
-    ScriptedHttpServer hanging({ScriptedHttpServer::Answer::hang()});
+    // The load can only end when the server lets its connection go.
+    ::setenv("GC_PROPERTIES_TIMEOUTMS", "3600000", 1);
+    std::optional<ScriptedHttpServer> hanging(
+        std::in_place, std::vector<ScriptedHttpServer::Answer>{ScriptedHttpServer::Answer::hang()});
     RemoteEncryptedProperties props(NOPAD, "AES", AES_KEY);
     props.setProperty("already", "there");
+    std::atomic<bool> loaded{false};
     std::thread fetch([&] {
         try {
-            props.load(1, 1, hanging.url(), std::nullopt);
+            props.load(1, 1, hanging->url(), std::nullopt);
         } catch (const std::exception&) {
         }
+        loaded = true;
     });
-    // Wait until the request has reached the server, then read.
-    for (int i = 0; i < 400 && hanging.requests().empty(); ++i)
+    // Once the request has reached the server, a read answers while the load still waits.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (hanging->requests().empty() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    auto before = std::chrono::steady_clock::now();
-    EXPECT_EQ(props.getProperty("already"), "there");
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    EXPECT_FALSE(hanging->requests().empty());
+    auto read = std::async(std::launch::async, [&] { return props.getProperty("already"); });
+    EXPECT_EQ(read.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_FALSE(loaded.load());
+    hanging.reset();
     fetch.join();
+    EXPECT_EQ(read.get(), "there");
     ::unsetenv("GC_PROPERTIES_TIMEOUTMS");
 }
