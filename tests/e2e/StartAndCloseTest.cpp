@@ -8,8 +8,8 @@
 #include <sys/ioctl.h>
 
 #include "SiteFixture.h"
-#include "gaming/client/SingleInstanceLock.h"
 #include "gaming/client/framework/ExceptionFile.h"
+#include "gaming/client/utils/SingleInstanceLock.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace {

@@ -24,13 +24,13 @@
 #include "SandboxTournaments.h"
 #include "SandboxWaitlist.h"
 #include "gaming/client/GameClientConstants.h"
-#include "gaming/client/SingleInstanceLock.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/platform/movie/MovieControl.h"
 #include "gaming/client/update/UpdateUtils.h"
 #include "gaming/client/utils/ClientSettings.h"
 #include "gaming/client/utils/EncryptedProperties.h"
+#include "gaming/client/utils/SingleInstanceLock.h"
 #include "gaming/client/xml/XMLParser.h"
 
 namespace sandbox {
