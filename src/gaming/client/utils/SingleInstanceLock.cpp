@@ -56,15 +56,6 @@ void closeKeepingCause(int f) {
     errno = cause;
 }
 
-// Whether the path still names the opened file: a marker removed or replaced
-// between the open and the lock would be locked where no one looks.
-bool stillNamed(int f, const std::filesystem::path& file) {
-    struct stat opened {
-    }, named{};
-    return ::fstat(f, &opened) == 0 && ::lstat(file.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-           opened.st_ino == named.st_ino;
-}
-
 }  // namespace
 
 SingleInstanceLock::Result SingleInstanceLock::tryAcquire(const std::filesystem::path& markerFile,
@@ -78,24 +69,13 @@ SingleInstanceLock::Result SingleInstanceLock::tryAcquire(const std::filesystem:
         errno = ENOENT;
         return fail("No folder for the instance marker");
     }
-    int f = -1;
-    // A second try only for a marker that another start removed or replaced meanwhile.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        f = ::open(markerFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (f < 0) return fail("Cannot open the instance marker");
-        struct flock whole = wholeFile(F_WRLCK);
-        if (::fcntl(f, F_OFD_SETLK, &whole) != 0) {
-            closeKeepingCause(f);
-            if (errno == EAGAIN || errno == EACCES) return Result::HeldElsewhere;
-            return fail("Cannot lock the instance marker");
-        }
-        if (stillNamed(f, markerFile)) break;
-        ::close(f);
-        f = -1;
-    }
-    if (f < 0) {
-        errno = EAGAIN;
-        return fail("The instance marker keeps being replaced at");
+    const int f = ::open(markerFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (f < 0) return fail("Cannot open the instance marker");
+    struct flock whole = wholeFile(F_WRLCK);
+    if (::fcntl(f, F_OFD_SETLK, &whole) != 0) {
+        closeKeepingCause(f);
+        if (errno == EAGAIN || errno == EACCES) return Result::HeldElsewhere;
+        return fail("Cannot lock the instance marker");
     }
     // The desktop's runtime folder may clear files that are neither used nor sticky; the
     // marker of a long session must stay where the next start looks.
