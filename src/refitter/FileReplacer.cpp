@@ -77,8 +77,14 @@ bool FileReplacer::isWorkName(std::string_view name) {
            name.substr(name.size() - WORK_SUFFIX.size()) == WORK_SUFFIX;
 }
 
-bool FileReplacer::replace(const std::filesystem::path& source, const std::filesystem::path& target,
-                           std::string* error) {
+std::filesystem::path FileReplacer::workPath(const std::filesystem::path& target) {
+    std::filesystem::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    return dir / workName(target.filename().string());
+}
+
+bool FileReplacer::stage(const std::filesystem::path& source, const std::filesystem::path& target,
+                         std::string* error) {
     Fd in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0) return fail(error, "open " + source.string());
     struct stat sourceStat {};
@@ -101,9 +107,7 @@ bool FileReplacer::replace(const std::filesystem::path& source, const std::files
         return fail(error, "stat " + target.string());
     }
 
-    std::filesystem::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    const std::filesystem::path work = dir / workName(target.filename().string());
+    const std::filesystem::path work = workPath(target);
     Fd out(::open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.get() < 0) return fail(error, "create " + work.string());
     bool ok = copyAll(in.get(), out.get()) && ::fchmod(out.get(), mode) == 0 && ::fsync(out.get()) == 0;
@@ -114,16 +118,18 @@ bool FileReplacer::replace(const std::filesystem::path& source, const std::files
         errno = saved;
         return fail(error, "write " + work.string());
     }
-    if (::rename(work.c_str(), target.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(work.c_str());
-        errno = saved;
-        return fail(error, "rename over " + target.string());
-    }
-    // The rename itself must survive a power cut before the waiting file goes.
-    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() >= 0) ::fsync(dirFd.get());
     return true;
+}
+
+bool FileReplacer::commit(const std::filesystem::path& target, std::string* error) {
+    const std::filesystem::path work = workPath(target);
+    if (::rename(work.c_str(), target.c_str()) != 0) return fail(error, "rename over " + target.string());
+    return true;
+}
+
+void FileReplacer::syncDirectory(const std::filesystem::path& dir) {
+    Fd dirFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() >= 0) ::fsync(dirFd.get());
 }
 
 }  // namespace refitter

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "refitter/FileReplacer.h"
 #include "refitter/RefitterExit.h"
+#include "refitter/ReplacementJournal.h"
 #include "refitter/WaitingFileName.h"
 
 extern char** environ;
@@ -103,12 +105,23 @@ bool Refitter::isClientRunning() const {
     return false;
 }
 
-void Refitter::replaceTempFiles(const std::filesystem::path& dir) const {
+namespace {
+
+// What one run replaces, gathered from the whole tree before anything is touched.
+struct Plan {
+    std::vector<ReplacementJournal::Entry> entries;  // relative to the root, in walk order
+    std::vector<std::filesystem::path> staleWork;    // work copies an earlier run left
+};
+
+// One directory of the walk: its files before its subdirectories, as listed.
+void collect(const std::filesystem::path& root, const std::filesystem::path& rel, const std::string& ownName,
+             Plan& plan) {
+    const std::filesystem::path dir = rel.empty() ? root : root / rel;
     std::vector<std::string> files;
     std::vector<std::string> dirs;
     {
         DirPtr listing(::opendir(dir.c_str()));
-        if (!listing) throw RefitterExit(EXIT_LIST_FAILED, "cannot list " + dir.string());
+        if (!listing) throw RefitterExit(Refitter::EXIT_LIST_FAILED, "cannot list " + dir.string());
         while (dirent* entry = ::readdir(listing.get())) {
             std::string name = entry->d_name;
             if (name == "." || name == "..") continue;
@@ -116,30 +129,96 @@ void Refitter::replaceTempFiles(const std::filesystem::path& dir) const {
             if (::fstatat(::dirfd(listing.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
             if (S_ISDIR(st.st_mode)) {
                 if (!WaitingFileName::isSkipped(name)) dirs.push_back(std::move(name));
-            } else {
+            } else if (FileReplacer::isWorkName(name)) {
+                plan.staleWork.push_back(rel / name);
+            } else if (WaitingFileName::isWaiting(name) &&
+                       !WaitingFileName::isOwnWaitingCopy(name, ownName) && S_ISREG(st.st_mode)) {
+                // Only plain files are put in place; a link could point anywhere.
                 files.push_back(std::move(name));
             }
         }
     }
+    for (const std::string& name : files)
+        plan.entries.push_back({rel / name, rel / std::string(WaitingFileName::targetOf(name))});
+    for (const std::string& name : dirs) collect(root, rel / name, ownName, plan);
+}
 
-    for (const std::string& name : files) {
-        if (!WaitingFileName::isWaiting(name) ||
-            WaitingFileName::isOwnWaitingCopy(name, options_.ownFileName))
-            continue;
-        const std::filesystem::path waiting = dir / name;
+// Flushes every directory that holds one of the targets.
+void syncTargetDirectories(const std::filesystem::path& root,
+                           const std::vector<ReplacementJournal::Entry>& entries) {
+    std::vector<std::filesystem::path> done;
+    for (const auto& e : entries) {
+        const std::filesystem::path dir = (root / e.target).parent_path();
+        if (std::find(done.begin(), done.end(), dir) != done.end()) continue;
+        FileReplacer::syncDirectory(dir);
+        done.push_back(dir);
+    }
+}
+
+}  // namespace
+
+void Refitter::finishInterruptedRun(const std::filesystem::path& root) const {
+    const auto entries = ReplacementJournal::read(root);
+    if (!entries) return;
+    // Every file was staged before the journal was written: a work copy still there is a
+    // replacement not yet made, a missing one a replacement made.
+    std::string failure;
+    for (const auto& e : *entries) {
+        const std::filesystem::path target = root / e.target;
         struct stat st {};
-        // Only plain files are put in place; a link could point anywhere.
-        if (::lstat(waiting.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::lstat(FileReplacer::workPath(target).c_str(), &st) != 0) continue;
         std::string error;
-        if (!FileReplacer::replace(waiting, dir / std::string(WaitingFileName::targetOf(name)), &error))
+        if (!FileReplacer::commit(target, &error) && failure.empty()) failure = error;
+    }
+    syncTargetDirectories(root, *entries);
+    // Dropped also when a replacement fails: the next start then goes on with what is there
+    // rather than handing over to an updater that would fail again.
+    ReplacementJournal::remove(root);
+    if (!failure.empty()) throw RefitterExit(EXIT_COPY_FAILED, failure);
+    // What is in place needs no waiting file any more (one left is put in place again below).
+    for (const auto& e : *entries) ::unlink((root / e.waiting).c_str());
+}
+
+void Refitter::replaceTempFiles(const std::filesystem::path& dir) const {
+    finishInterruptedRun(dir);
+    Plan plan;
+    collect(dir, {}, options_.ownFileName, plan);
+
+    // First every new file beside its target, then the journal, then the renames: a run cut
+    // short before the journal leaves every target old, one cut short after it is finished by
+    // the next start (the client hands over to the updater when it finds the journal).
+    auto discardStaged = [&](size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            ::unlink(FileReplacer::workPath(dir / plan.entries[i].target).c_str());
+    };
+    for (size_t i = 0; i < plan.entries.size(); ++i) {
+        std::string error;
+        if (!FileReplacer::stage(dir / plan.entries[i].waiting, dir / plan.entries[i].target, &error)) {
+            discardStaged(i);
             throw RefitterExit(EXIT_COPY_FAILED, error);
-        if (::unlink(waiting.c_str()) != 0) throw RefitterExit(EXIT_DELETE_FAILED, "cannot delete " + name);
+        }
+    }
+    if (!plan.entries.empty()) {
+        std::string error;
+        if (!ReplacementJournal::write(dir, plan.entries, &error)) {
+            discardStaged(plan.entries.size());
+            throw RefitterExit(EXIT_COPY_FAILED, error);
+        }
+        for (const auto& e : plan.entries) {
+            if (FileReplacer::commit(dir / e.target, &error)) continue;
+            // What cannot be renamed now will not be later either: no journal stays to hand the
+            // next start over to an updater that fails again.
+            ReplacementJournal::remove(dir);
+            throw RefitterExit(EXIT_COPY_FAILED, error);
+        }
+        syncTargetDirectories(dir, plan.entries);
+        ReplacementJournal::remove(dir);
     }
     // Work copies left by an interrupted earlier run are stale now.
-    for (const std::string& name : files)
-        if (FileReplacer::isWorkName(name)) ::unlink((dir / name).c_str());
-
-    for (const std::string& name : dirs) replaceTempFiles(dir / name);
+    for (const auto& stale : plan.staleWork) ::unlink((dir / stale).c_str());
+    for (const auto& e : plan.entries)
+        if (::unlink((dir / e.waiting).c_str()) != 0)
+            throw RefitterExit(EXIT_DELETE_FAILED, "cannot delete " + e.waiting.string());
 }
 
 pid_t Refitter::startClient(const std::vector<std::string>& clientArgs) const {

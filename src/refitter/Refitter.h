@@ -48,9 +48,15 @@ public:
     // Throws RefitterExit (10, 11) when the process list cannot be read.
     bool isClientRunning() const;
 
-    // Replaces the waiting files of one directory, then walks its
-    // subdirectories. Throws RefitterExit (1, 2, 3).
+    // Replaces the waiting files of the tree under dir (each directory's
+    // files before its subdirectories), after finishing a run that was cut
+    // short there. Throws RefitterExit (1, 2, 3).
     void replaceTempFiles(const std::filesystem::path& dir) const;
+
+    // Renames in place what the journal of a run cut short in the tree under
+    // root still names, and drops the journal. Throws RefitterExit (2) when a
+    // rename fails.
+    void finishInterruptedRun(const std::filesystem::path& root) const;
 
     // Starts the client by absolute path with the arguments as they are.
     // Throws RefitterExit (4).

@@ -19,6 +19,10 @@ public:
     static constexpr std::string_view HISTORY_DIRECTORY = "history";
     static constexpr std::string_view UPDATER_NAME = "refitter.exe";
     static constexpr std::string_view CLIENT_NAME = "client.exe";
+    // In the installation root while the updater puts its files in place:
+    // a client that finds it hands over to the updater, which finishes the
+    // replacement (refitter/ReplacementJournal.h).
+    static constexpr std::string_view JOURNAL = ".refitter-journal";
 
     static constexpr char lower(char c) {
         return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;

@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 
 #include "SiteFixture.h"
-#include "gaming/client/SingleInstanceLock.h"
 #include "gaming/client/framework/ExceptionFile.h"
 #include "gaming/client/utils/ClientSettings.h"
+#include "gaming/client/utils/SingleInstanceLock.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace {

@@ -1,10 +1,13 @@
 // The real client.exe updating itself from the sandbox site: the login movie follows the
-// download and is told when a restart is due; a manifest the client refuses says so.
+// download and is told when a restart is due; a manifest the client refuses says so; an updater
+// killed while it puts the new files in place leaves the next start on one whole version.
 #include <signal.h>
 
 #include <algorithm>
+#include <map>
 
 #include "SiteFixture.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -51,6 +54,117 @@ TEST_F(SiteFixture, AManifestThatReachesOutsideTheInstallationIsRefusedAndNothin
     EXPECT_FALSE(fs::exists(site_->clientDir().parent_path() / "evil.dat"));
     client->signal(SIGTERM);
     EXPECT_TRUE(client->wait(90s)) << clientOutput();
+}
+
+// The site's next release of two of the copy's files, waiting beside them as the client's
+// download leaves them, and the copy's updater killed at a chosen step of putting them in place.
+class KilledUpdaterTest : public SiteFixture {
+protected:
+    const std::vector<std::string> files{"extension/lobby.rcs", "extension/cashier.dat"};
+
+    void SetUp() override {
+        SiteFixture::SetUp();
+        for (const auto& f : files) {
+            old_[f] = readFile(site_->clientDir() / f);
+            site_->publishNewerFile(f, next(f));
+            const fs::path target = site_->clientDir() / f;
+            std::ofstream(target.parent_path() / ("_tmp_" + target.filename().string()), std::ios::binary)
+                << next(f);
+        }
+    }
+
+    static std::string next(const std::string& f) { return f + ", next release\n"; }
+
+    static std::string readFile(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    void killUpdaterAt(const std::string& calls, int when) {
+        auto killed =
+            testsupport::runProcess({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                                     "inject=" + calls + ":signal=KILL:when=" + std::to_string(when),
+                                     site_->updaterProgram().string(), "-a=sandbox7"},
+                                    site_->clientDir().string(), 120, {"ASAN_OPTIONS=detect_leaks=0"});
+        ASSERT_EQ(killed.signal, SIGKILL) << killed.err;
+    }
+
+    // "old" or "new" when every file is of that release, else "mixed".
+    std::string versionOnDisk() const {
+        int olds = 0, news = 0;
+        for (const auto& f : files) {
+            const std::string now = readFile(site_->clientDir() / f);
+            olds += now == old_.at(f);
+            news += now == next(f);
+        }
+        return olds == static_cast<int>(files.size())   ? "old"
+               : news == static_cast<int>(files.size()) ? "new"
+                                                        : "mixed";
+    }
+
+    int logins() const {
+        int n = 0;
+        for (const auto& r : site_->router().received())
+            if (r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER) ++n;
+        return n;
+    }
+
+    // Closes every client of the copy (one the updater started again included) and waits until
+    // neither a client nor the updater runs.
+    void closeEveryClient() {
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                for (pid_t p : site_->runningClients()) ::kill(p, SIGTERM);
+                return site_->runningClients(true).empty();
+            },
+            120s, 500ms))
+            << clientOutput();
+    }
+
+    std::map<std::string, std::string> old_;
+};
+
+// Killed while the new files were being staged: nothing was replaced, the client starts on the
+// old release, drops the waiting files and asks for the update again.
+TEST_F(KilledUpdaterTest, KilledWhileStagingTheClientStartsOnTheOldRelease) {
+    killUpdaterAt("copy_file_range,write", 2);
+    EXPECT_EQ(versionOnDisk(), "old");
+    auto client = startClient();
+    ASSERT_TRUE(waitForTranscript("login", "game state restartRequired", 120s)) << clientOutput();
+    EXPECT_EQ(versionOnDisk(), "old");
+    EXPECT_EQ(clientOutput().find("An update was cut short"), std::string::npos);
+    client->signal(SIGTERM);
+    EXPECT_TRUE(client->wait(90s)) << clientOutput();
+    closeEveryClient();
+}
+
+// Killed between two renames: the client started next finds the journal and hands over to the
+// updater, which finishes the replacement and starts it again on the new release.
+TEST_F(KilledUpdaterTest, KilledWhileRenamingTheNextStartFinishesAndRunsTheNewRelease) {
+    // The first rename puts the journal in place, the second the first file; the kill comes as
+    // the third begins.
+    killUpdaterAt("rename", 3);
+    EXPECT_EQ(versionOnDisk(), "mixed");
+    auto client = startClient({"-a=sandbox7"});
+    ASSERT_TRUE(waitUntil([&] { return logins() > 0; }, 120s)) << clientOutput();
+    EXPECT_EQ(versionOnDisk(), "new");
+    const std::string output = clientOutput();
+    EXPECT_NE(output.find("An update was cut short: the updater finishes it"), std::string::npos) << output;
+    // The client that logged in is the one the updater started again, with the arguments given.
+    auto status = client->wait(30s);
+    ASSERT_TRUE(status) << output;
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+    const auto running = site_->runningClients();
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_NE(commandLine(running.front()).find("client.exe -a=sandbox7"), std::string::npos);
+    EXPECT_FALSE(fs::exists(site_->clientDir() / ".refitter-journal"));
+    for (const auto& f : files) {
+        const fs::path target = site_->clientDir() / f;
+        EXPECT_FALSE(fs::exists(target.parent_path() / ("_tmp_" + target.filename().string())));
+        EXPECT_FALSE(fs::exists(target.parent_path() / ("." + target.filename().string() + ".refitting")));
+    }
+    closeEveryClient();
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ TEST(RefitterRun, FailuresEndTheRunWithTheirCodeAndStartNoClient) {
          Refitter::EXIT_COPY_FAILED},
         {"waiting file cannot be deleted",
          [](Installation& i) { writeFile(i / "_tmp_a.dat", "x"); },
-         {"-e", "inject=unlink,unlinkat:error=EPERM:when=1"},
+         {"-P", "_tmp_a.dat", "-e", "inject=unlink,unlinkat:error=EPERM:when=1"},
          Refitter::EXIT_DELETE_FAILED},
         {"no client program",
          [](Installation& i) { fs::remove(i / "client.exe"); },
@@ -231,15 +231,18 @@ TEST(RefitterRun, FailuresEndTheRunWithTheirCodeAndStartNoClient) {
         SCOPED_TRACE(c.name);
         Installation inst;
         c.prepare(inst);
-        // The first waiting file of the listing fails; a second one must
-        // stay untouched, so use a subfolder visited only afterwards.
+        // The first waiting file of the listing fails; one in a subfolder
+        // visited only afterwards stays waiting.
         writeFile(inst / "zsub/_tmp_z.dat", "z");
         testsupport::ProcessResult r;
         if (c.strace.empty()) {
             r = inst.runUpdater();
         } else {
             std::vector<std::string> argv{"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null"};
-            argv.insert(argv.end(), c.strace.begin(), c.strace.end());
+            for (const std::string& option : c.strace)
+                argv.push_back(option.find('/') == std::string::npos && option.rfind('_', 0) == 0
+                                   ? (inst / option).string()
+                                   : option);
             argv.push_back(REFITTER);
             // Leak checking cannot run under a tracer (sanitizer builds).
             r = testsupport::runProcess(argv, inst.root().string(), 120, {"ASAN_OPTIONS=detect_leaks=0"});
@@ -249,6 +252,8 @@ TEST(RefitterRun, FailuresEndTheRunWithTheirCodeAndStartNoClient) {
         if (c.exitCode != Refitter::EXIT_START_FAILED) {
             EXPECT_TRUE(fs::exists(inst / "zsub/_tmp_z.dat"));
         }
+        // A copy that fails replaces nothing at all.
+        if (c.exitCode == Refitter::EXIT_COPY_FAILED) EXPECT_FALSE(fs::exists(inst / "zsub/z.dat"));
         EXPECT_FALSE(fs::exists(inst / "client-args.txt"));
     }
 }
@@ -300,9 +305,12 @@ TEST(RefitterRun, NoClientRunningMeansNoWait) {
     EXPECT_TRUE(sleeps.empty());
 }
 
-// Killing the updater at any write, flush, rename or delete leaves every
-// target either old or new, and a second run finishes the job.
-TEST(RefitterRun, KilledMidwayLeavesEachTargetOldOrNewAndASecondRunFinishes) {
+// Killing the updater at any write, flush, rename or delete leaves the
+// installation on one version: every target old, every target new, or, once
+// the journal is written, every target new or staged beside it, which the
+// next run (or the client, handing over) finishes first. A second run
+// finishes the job.
+TEST(RefitterRun, KilledMidwayLeavesOneVersionAndASecondRunFinishes) {
     const std::vector<std::string> files = {"big1.dat", "sub/big2.dat", "sub/deeper/big3.dat"};
     auto content = [](const std::string& name, char fill) {
         std::string s(300000, fill);
@@ -312,20 +320,26 @@ TEST(RefitterRun, KilledMidwayLeavesEachTargetOldOrNewAndASecondRunFinishes) {
     struct KillPoint {
         std::string calls;
         int when;
+        const char* version;  // what the kill leaves: "old", "new" or "finishable"
     };
+    // Three files staged (three opens of a waiting file, three work copies), the journal
+    // written (a fourth fsync, the first rename), three renames, the journal gone, the waiting
+    // files deleted.
     const std::vector<KillPoint> points = {
-        {"openat", 3},
-        {"copy_file_range,write", 1},
-        {"copy_file_range,write", 2},
-        {"fchmod", 1},
-        {"fsync", 1},
-        {"fsync", 2},
-        {"rename", 1},
-        {"rename", 2},
-        {"rename", 3},
-        {"unlink", 1},
-        {"unlink", 2},
-        {"unlink", 3},
+        {"openat", 3, "old"},
+        {"copy_file_range,write", 1, "old"},
+        {"copy_file_range,write", 2, "old"},
+        {"fchmod", 1, "old"},
+        {"fchmod", 3, "old"},
+        {"fsync", 1, "old"},
+        {"fsync", 3, "old"},
+        {"rename", 1, "old"},
+        {"rename", 2, "finishable"},
+        {"rename", 3, "finishable"},
+        {"rename", 4, "finishable"},
+        {"unlink", 1, "finishable"},
+        {"unlink", 2, "new"},
+        {"unlink", 3, "new"},
     };
     for (const KillPoint& k : points) {
         SCOPED_TRACE(k.calls + " #" + std::to_string(k.when));
@@ -347,14 +361,29 @@ TEST(RefitterRun, KilledMidwayLeavesEachTargetOldOrNewAndASecondRunFinishes) {
             testsupport::runProcess(argv, inst.root().string(), 120, {"ASAN_OPTIONS=detect_leaks=0"});
         // The kill point was reached: strace passes the tracee's death on.
         ASSERT_EQ(SIGKILL, killed.signal) << killed.err;
+        int olds = 0, news = 0, staged = 0;
         for (const auto& f : files) {
-            std::string now = readFile(inst / f);
-            EXPECT_TRUE(now == content(f, 'o') || now == content(f, 'n')) << f << " is torn";
+            const std::string now = readFile(inst / f);
+            const fs::path work =
+                (inst / f).parent_path() / ("." + fs::path(f).filename().string() + ".refitting");
+            if (now == content(f, 'n')) {
+                ++news;
+            } else if (now == content(f, 'o')) {
+                ++olds;
+                if (fs::exists(work) && readFile(work) == content(f, 'n')) ++staged;
+            } else {
+                ADD_FAILURE() << f << " is torn";
+            }
         }
+        const bool journal = fs::exists(inst / ".refitter-journal");
+        std::string version = olds == 3 && !journal ? "old" : news == 3 && !journal ? "new" : "mixed";
+        if (journal && news + staged == 3) version = "finishable";
+        EXPECT_EQ(k.version, version) << olds << " old, " << news << " new, " << staged << " staged";
 
         auto r = inst.runUpdater();
         ASSERT_TRUE(r.exited);
         EXPECT_EQ(0, r.exitCode) << r.err;
+        EXPECT_FALSE(fs::exists(inst / ".refitter-journal"));
         for (const auto& f : files) {
             EXPECT_EQ(content(f, 'n'), readFile(inst / f)) << f;
             fs::path dir = (inst / f).parent_path();
@@ -362,7 +391,49 @@ TEST(RefitterRun, KilledMidwayLeavesEachTargetOldOrNewAndASecondRunFinishes) {
                 std::string name = e.path().filename().string();
                 EXPECT_NE(0u, name.rfind("_tmp_", 0)) << name << " left waiting";
                 EXPECT_EQ(std::string::npos, name.find(".refitting")) << name << " left behind";
+                EXPECT_EQ(std::string::npos, name.find(".refitter-journal")) << name << " left behind";
             }
         }
     }
+}
+
+// A run cut short after its journal, when the waiting files are gone too (the client deletes
+// them at its start): the work copies alone finish the replacement, and a journal that names
+// nothing sensible is dropped without touching anything.
+TEST(RefitterRun, AJournalLeftBehindIsFinishedFromItsWorkCopies) {
+    Installation inst;
+    writeFile(inst / "a.dat", "new a");  // already renamed in place
+    writeFile(inst / "sub/b.dat", "old b");
+    writeFile(inst / "sub/.b.dat.refitting", "new b");
+    writeFile(inst / "sub/.c.dat.refitting", "stale, named by no journal");
+    // Each path ended by a zero byte.
+    auto journalOf = [](const std::vector<std::string>& paths) {
+        std::string text;
+        for (const auto& p : paths) text += p + std::string(1, '\0');
+        return text;
+    };
+    writeFile(inst / ".refitter-journal", journalOf({"_tmp_a.dat", "a.dat", "sub/_tmp_b.dat", "sub/b.dat"}));
+    auto r = inst.runUpdater({"-a=1"});
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    EXPECT_EQ("new a", readFile(inst / "a.dat"));
+    EXPECT_EQ("new b", readFile(inst / "sub/b.dat"));
+    EXPECT_FALSE(fs::exists(inst / "sub/.b.dat.refitting"));
+    EXPECT_FALSE(fs::exists(inst / "sub/.c.dat.refitting"));
+    EXPECT_FALSE(fs::exists(inst / ".refitter-journal"));
+    EXPECT_EQ((std::vector<std::string>{"previous-ended=0", "-a=1"}), inst.clientArgs());
+
+    // A journal naming a file outside the installation moves nothing there.
+    Installation hostile;
+    const fs::path outside = hostile.root().string() + "-outside.dat";
+    writeFile(outside, "kept");
+    writeFile(hostile.root().parent_path() / ("." + outside.filename().string() + ".refitting"), "not moved");
+    writeFile(hostile / ".refitter-journal", journalOf({"x", "../" + outside.filename().string()}));
+    r = hostile.runUpdater();
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    EXPECT_EQ("kept", readFile(outside));
+    EXPECT_FALSE(fs::exists(hostile / ".refitter-journal"));
+    fs::remove(outside);
+    fs::remove(hostile.root().parent_path() / ("." + outside.filename().string() + ".refitting"));
 }

@@ -24,13 +24,13 @@
 #include "SandboxTournaments.h"
 #include "SandboxWaitlist.h"
 #include "gaming/client/GameClientConstants.h"
-#include "gaming/client/SingleInstanceLock.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/messaging/Message.h"
 #include "gaming/client/platform/movie/MovieControl.h"
 #include "gaming/client/update/UpdateUtils.h"
 #include "gaming/client/utils/ClientSettings.h"
 #include "gaming/client/utils/EncryptedProperties.h"
+#include "gaming/client/utils/SingleInstanceLock.h"
 #include "gaming/client/xml/XMLParser.h"
 
 namespace sandbox {
@@ -133,6 +133,12 @@ std::string SandboxSite::encipher(const std::map<std::string, std::string>& prop
 SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     if (!fs::exists(options_.installDir / "client.exe"))
         throw std::runtime_error("No client.exe in " + options_.installDir.string());
+    // The copy a client still runs from (or its updater works in) is that client's: copying over
+    // its program, its engine and its tools would pull them from under it.
+    if (const auto running = runningClients(true); !running.empty())
+        throw std::runtime_error("a client of the site in " + options_.siteDir.string() +
+                                 " is still running (process " + std::to_string(running.front()) +
+                                 "): close it first");
     fs::create_directories(options_.siteDir);
     // A new site: nobody has logged in yet, nor registered for anything.
     PlayerName::reset();
@@ -359,7 +365,9 @@ void SandboxSite::writeManifest() {
             rel.filename() == "user.dat" || rel.filename() == "notes.dat" ||
             // What the client of an earlier run left: the player's hands, a download not yet
             // put in place.
-            first == "history" || rel.filename().string().rfind("_tmp_", 0) == 0)
+            first == "history" || rel.filename().string().rfind("_tmp_", 0) == 0 ||
+            // The mark of a client that ran here, not a file of the installation.
+            rel.filename() == std::string(GameClientConstants::UNIQUE_SHELL_ID))
             continue;
         serveCopyOf(rel, entry.path());
     }

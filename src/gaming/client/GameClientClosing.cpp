@@ -1,7 +1,6 @@
 // The hub's closing: the closing thread's steps and the shut-down after the UI loop.
 
 #include "gaming/client/GameClient.h"
-#include "gaming/client/SingleInstanceLock.h"
 #include "gaming/client/authentication/AuthenticationProcessor.h"
 #include "gaming/client/event/ClientEventMgr.h"
 #include "gaming/client/event/ClientEventType.h"
@@ -19,6 +18,7 @@
 #include "gaming/client/messaging/MessageResponseProcessor.h"
 #include "gaming/client/notification/NotificationGate.h"
 #include "gaming/client/notification/NotificationMgr.h"
+#include "gaming/client/utils/SingleInstanceLock.h"
 #include "gaming/client/window/WindowMgr.h"
 
 namespace gaming::client {

@@ -37,6 +37,7 @@
 #include "gaming/client/utils/AffiliateIdUtils.h"
 #include "gaming/client/utils/EncryptedProperties.h"
 #include "gaming/client/utils/StringUtils.h"
+#include "refitter/WaitingFileName.h"
 
 extern char** environ;
 
@@ -74,6 +75,25 @@ void logAndWrite(std::exception_ptr e) {
     std::cerr.flush();
     std::fflush(nullptr);
     std::_Exit(0);
+}
+
+// An update cut short while the updater put its files in place leaves its journal: some files
+// new, the others staged beside them. The client must not run on such a mix; the updater
+// finishes the replacement and starts the client again. False when the updater cannot be
+// started: the client then runs on what is there, and its update check fetches what differs.
+bool handOverAnInterruptedUpdate(const std::vector<std::string>& args) {
+    std::error_code ec;
+    if (!fs::exists(std::string(refitter::WaitingFileName::JOURNAL), ec)) return false;
+    // As in update mode, what happens goes to the console.
+    LogMgr::setShowMessages(true);
+    LogMgr::writeToLog("An update was cut short: the updater finishes it");
+    try {
+        GameClient::update(args);
+        return true;
+    } catch (const std::exception& e) {
+        LogMgr::writeToLog("The updater cannot finish the update", e);
+        return false;
+    }
 }
 
 }  // namespace
@@ -165,6 +185,8 @@ int GameClient::main(int argc, char** argv) {
     static char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("client.exe"), nullptr};
     static std::unique_ptr<ClientApplication> application;
     ClientDisplay* display = nullptr;
+    // Ends as update mode does.
+    bool handedOver = false;
     try {
         getClientThreadGroup();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -182,6 +204,8 @@ int GameClient::main(int argc, char** argv) {
         if (a.updateMode) {
             LogMgr::setShowMessages(true);
             update(args);
+        } else if (handOverAnInterruptedUpdate(args)) {
+            handedOver = true;
         } else {
             ClientDebugMgr::init();
         }
@@ -190,7 +214,7 @@ int GameClient::main(int argc, char** argv) {
         endProcess();
     }
 
-    if (!a.updateMode) {
+    if (!a.updateMode && !handedOver) {
         ClientApplication::setExceptionFileWriter(&GameClient::writeExceptionFile);
         // A signal to end that comes while the engine starts (its start runs the event loop a
         // while, before the hub exists) ends the client before the hub is made.

@@ -1,13 +1,12 @@
 #include "gaming/client/utils/SWTUtils.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
-#include <cerrno>
+#include <string>
+
+#include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/utils/SingleInstanceLock.h"
 
 namespace gaming::client {
 
@@ -131,18 +130,11 @@ void SWTUtils::restoreShellDecoration(QWindow* shell) {
 }
 
 bool SWTUtils::isClientAlreadyRunning(const std::filesystem::path& markerFile) {
-    const int fd = ::open(markerFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;  // no marker: no client has ever held it here
-    }
-    bool held = false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        held = errno == EWOULDBLOCK;
-    } else {
-        ::flock(fd, LOCK_UN);
-    }
-    ::close(fd);
-    return held;
+    std::string error;
+    if (auto held = SingleInstanceLock::probe(markerFile, &error)) return *held;
+    // A marker that cannot be asked says nothing about another client.
+    LogMgr::writeToLog(error);
+    return false;
 }
 
 }  // namespace gaming::client

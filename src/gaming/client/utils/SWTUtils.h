@@ -51,10 +51,11 @@ public:
     static void restoreResizableShellDecoration(QWindow* shell);
     static void restoreShellDecoration(QWindow* shell);
 
-    // True when another process holds the single-instance lock on the marker
-    // file (an flock). The probe takes the lock only for a moment and never
-    // creates the file's folder. A process that holds the marker itself sees
-    // true as well.
+    // True when a client holds the single-instance lock on the marker file,
+    // asked the way the client holds it; a process that holds the marker
+    // itself sees true as well and keeps its lock. Neither the file nor its
+    // folder is created. A marker that cannot be asked is logged and taken
+    // for no client.
     static bool isClientAlreadyRunning(const std::filesystem::path& markerFile);
 };
 

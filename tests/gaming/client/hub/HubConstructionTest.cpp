@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,8 +17,9 @@
 
 #include "gaming/client/GameClient.h"
 #include "gaming/client/GameClientConstants.h"
-#include "gaming/client/SingleInstanceLock.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/utils/SWTUtils.h"
+#include "gaming/client/utils/SingleInstanceLock.h"
 #include "gaming/client/utils/StringUtils.h"
 #include "support/ClientPropertiesFiles.h"
 #include "support/LoopbackHttpServer.h"
@@ -300,6 +302,49 @@ TEST(HubConstruction, AChildTheClientForkedDoesNotKeepTheMarkerOnceTheClientEnds
     SingleInstanceLock again;
     EXPECT_EQ(again.tryAcquire(marker), SingleInstanceLock::Result::HeldElsewhere);
     EXPECT_TRUE(next.isHeld());
+}
+
+// What another process gets when it tries to take the marker.
+SingleInstanceLock::Result tryFromAnotherProcess(const fs::path& marker) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SingleInstanceLock lock;
+        ::_exit(static_cast<int>(lock.tryAcquire(marker)));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return static_cast<SingleInstanceLock::Result>(WEXITSTATUS(status));
+}
+
+// The hub holds its marker until it shuts down, whatever else in the client opens and closes the
+// file: a checksum of the folder's files, the client's own question whether a client runs.
+TEST(HubConstruction, TheMarkerStaysHeldWhenTheClientOpensItAgain) {
+    ScopedVariable ownFolder(LOCK_FOLDER_VARIABLE, ".");
+    ScopedVariable plainHttp("GC_UPDATE_ALLOWPLAINHTTP", "true");
+    Installation install("marker_reopened");
+    const fs::path marker = install.dir / std::string(GameClientConstants::UNIQUE_SHELL_ID);
+    // Past the marker, the start stops at the properties, which cannot be had.
+    testsupport::writeStartupFile(
+        install.dir,
+        {{"casino.id", "3"}, {"environment.id", "1"}, {"properties.url", "http://127.0.0.1:1/p"}});
+    CurrentDirectory cd(install.dir);
+    std::unique_ptr<GameClient> hub;
+    testing::internal::CaptureStderr();
+    captureWindow([&] {
+        hub = std::make_unique<GameClient>(ClientDisplay::getDefault(), std::nullopt, std::nullopt,
+                                           std::nullopt, 800, 600, std::nullopt, -1, -1, std::nullopt,
+                                           std::nullopt, false, std::vector<std::string>{});
+    });
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(tryFromAnotherProcess(marker), SingleInstanceLock::Result::HeldElsewhere);
+
+    std::ifstream(marker).get();
+    EXPECT_TRUE(SWTUtils::isClientAlreadyRunning(marker));
+    EXPECT_EQ(tryFromAnotherProcess(marker), SingleInstanceLock::Result::HeldElsewhere);
+
+    hub->shutdown();
+    EXPECT_FALSE(SWTUtils::isClientAlreadyRunning(marker));
+    EXPECT_EQ(tryFromAnotherProcess(marker), SingleInstanceLock::Result::Acquired);
 }
 
 struct SettingCase {

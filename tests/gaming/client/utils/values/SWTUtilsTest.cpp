@@ -1,19 +1,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "gaming/client/utils/SWTUtils.h"
-
-extern char** environ;
+#include "gaming/client/utils/SingleInstanceLock.h"
 
 using gaming::client::SWTUtils;
 
@@ -85,50 +82,55 @@ TEST(SWTUtilsTest, RealScreensAndWindowFlags) {
     SWTUtils::removeShellDecoration(nullptr);
 }
 
-// A marker held by another process, through the system's flock tool.
+// A marker held by another process the way a running client holds it.
 class MarkerHolder {
 public:
     explicit MarkerHolder(const std::filesystem::path& marker) {
-        std::string path = marker.string();
-        std::vector<char*> argv = {const_cast<char*>("/usr/bin/flock"), path.data(),
-                                   const_cast<char*>("/bin/sleep"), const_cast<char*>("60"), nullptr};
-        // Its own process group, so that the tool and its command end together.
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attr, 0);
-        if (posix_spawn(&pid_, argv[0], nullptr, &attr, argv.data(), environ) != 0) {
-            pid_ = -1;
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            gaming::client::SingleInstanceLock lock;
+            const char held = lock.tryAcquire(marker) == gaming::client::SingleInstanceLock::Result::Acquired;
+            if (::write(ready[1], &held, 1) != 1) ::_exit(1);
+            ::pause();
+            ::_exit(0);
         }
-        posix_spawnattr_destroy(&attr);
+        ::close(ready[1]);
+        char held = 0;
+        held_ = pid_ > 0 && ::read(ready[0], &held, 1) == 1 && held;
+        ::close(ready[0]);
     }
     ~MarkerHolder() { stop(); }
     void stop() {
         if (pid_ > 0) {
-            kill(-pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
             pid_ = -1;
         }
     }
-    bool started() const { return pid_ > 0; }
+    bool holds() const { return held_; }
 
 private:
     pid_t pid_ = -1;
+    bool held_ = false;
 };
 
-// Whether the probe comes to give `expected` within a generous time.
-bool awaitProbe(const std::filesystem::path& marker, bool expected) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (SWTUtils::isClientAlreadyRunning(marker) != expected) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// What another process gets when it tries to take the marker.
+gaming::client::SingleInstanceLock::Result tryFromAnotherProcess(const std::filesystem::path& marker) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        gaming::client::SingleInstanceLock lock;
+        ::_exit(static_cast<int>(lock.tryAcquire(marker)));
     }
-    return true;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return static_cast<gaming::client::SingleInstanceLock::Result>(WEXITSTATUS(status));
 }
 
 TEST(SWTUtilsTest, SingleInstanceProbe) {
+    using gaming::client::SingleInstanceLock;
     const auto dir = std::filesystem::temp_directory_path() / ("swtutils-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const auto marker = dir / "{457E02F3-AD33-420c-A0CC-D55BC3AD018B}";
@@ -138,12 +140,23 @@ TEST(SWTUtilsTest, SingleInstanceProbe) {
     EXPECT_FALSE(SWTUtils::isClientAlreadyRunning(marker));  // a file nobody holds
     {
         MarkerHolder holder(marker);
-        ASSERT_TRUE(holder.started());
-        EXPECT_TRUE(awaitProbe(marker, true));
+        ASSERT_TRUE(holder.holds());
+        EXPECT_TRUE(SWTUtils::isClientAlreadyRunning(marker));
         holder.stop();
-        // The lock goes with the process (its last holder ends a moment later).
-        EXPECT_TRUE(awaitProbe(marker, false));
+        // The lock goes with the process.
+        EXPECT_FALSE(SWTUtils::isClientAlreadyRunning(marker));
     }
+    {
+        // Asked inside the client that holds the marker: it runs, and keeps its lock.
+        SingleInstanceLock own;
+        ASSERT_EQ(own.tryAcquire(marker), SingleInstanceLock::Result::Acquired);
+        EXPECT_TRUE(SWTUtils::isClientAlreadyRunning(marker));
+        EXPECT_TRUE(SWTUtils::isClientAlreadyRunning(marker));
+        EXPECT_EQ(tryFromAnotherProcess(marker), SingleInstanceLock::Result::HeldElsewhere);
+    }
+    EXPECT_EQ(tryFromAnotherProcess(marker), SingleInstanceLock::Result::Acquired);
+    // A marker that cannot be asked (its folder is a file) is no client.
+    EXPECT_FALSE(SWTUtils::isClientAlreadyRunning(marker / "inside"));
     std::filesystem::remove_all(dir);
 }
 

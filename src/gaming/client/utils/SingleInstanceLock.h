@@ -1,10 +1,8 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <utility>
 
 namespace gaming::client {
 
@@ -12,19 +10,20 @@ namespace gaming::client {
 // the client's fixed identifier in the user's runtime folder, so that one
 // client runs per user and desktop whichever installation it comes from.
 // The kernel drops the lock when the process ends, so a crashed client never
-// blocks the next start. The descriptor is not inherited by programs the
-// client starts (the updater must not keep the marker held while it waits for
-// the client to end).
+// blocks the next start.
 //
-// The lock is a record lock (fcntl), which belongs to the process alone. A
-// child forked by the client holds the client's descriptors until it starts
-// its program (the engine's helpers are forked at any time, also as the client
-// ends); a lock on the descriptor (flock) would stay held by such a child
-// after the client has ended, and the next start would take itself for a
-// second client. A record lock is dropped when the process closes any
-// descriptor of the file, and does not stand between two locks of one
-// process: the markers this process holds are listed, and a marker held is
-// never opened a second time.
+// The lock belongs to the marker's open file description (F_OFD_SETLK), not
+// to the process: opening and closing the marker again, anywhere in the
+// client (a checksum of the folder's files, a probe of the marker), leaves it
+// held, where a record lock would be dropped by any close of the file. A
+// description lives as long as anything refers to it, and a descriptor would
+// be inherited by every child the client forks (the engine forks its helpers
+// at any time, also as the client ends): a child not yet started on its
+// program would keep the marker held after the client had ended, and the
+// next start would take itself for a second client. So no descriptor of the
+// marker stays open: the description is kept by a mapping of the file that
+// forked children do not get (MADV_DONTFORK), and programs the client starts
+// (the updater) never see it.
 class SingleInstanceLock {
 public:
     // Overrides the folder of the marker (a relative path is taken from the
@@ -50,12 +49,18 @@ public:
     // `error` describes an Unavailable answer.
     Result tryAcquire(const std::filesystem::path& markerFile, std::string* error = nullptr);
     void release();
-    bool isHeld() const { return fd >= 0; }
+    bool isHeld() const { return holder != nullptr || fd >= 0; }
+
+    // Whether a client (this process included) holds the marker, asked the way
+    // it is held and without taking it; nothing when it cannot be asked
+    // (`error` says why). No marker at all is held by no one.
+    static std::optional<bool> probe(const std::filesystem::path& markerFile, std::string* error = nullptr);
 
 private:
+    // The mapping that keeps the locked description; a descriptor instead
+    // where the file cannot be mapped.
+    void* holder = nullptr;
     int fd = -1;
-    // The held marker's file, as listed for this process.
-    std::pair<dev_t, ino_t> heldFile{0, 0};
 };
 
 }  // namespace gaming::client
