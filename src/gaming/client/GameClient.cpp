@@ -5,7 +5,6 @@
 
 #include <QWidget>
 #include <filesystem>
-#include <iostream>
 
 #include "gaming/client/ClientCommandLine.h"
 #include "gaming/client/GameClientConstants.h"
@@ -158,15 +157,15 @@ void GameClient::construct(bool useLocal) {
         case SingleInstanceLock::Result::Acquired:
             break;
         case SingleInstanceLock::Result::HeldElsewhere:
-            std::cerr << "Another client holds the instance marker "
-                      << SingleInstanceLock::markerFile(C::UNIQUE_SHELL_ID).string() << std::endl;
+            LogMgr::printLine(true, "Another client holds the instance marker " +
+                                        SingleInstanceLock::markerFile(C::UNIQUE_SHELL_ID).string());
             showErrorWindow(display, LanguageMgr::text("00861"), LanguageMgr::text("00862"), width, height);
             setDisposed();
             return;
         case SingleInstanceLock::Result::Unavailable:
             // A marker that cannot be had says nothing about another client:
             // the start goes on without the check.
-            std::cerr << lockError << std::endl;
+            LogMgr::printLine(true, lockError);
             LogMgr::writeToLog(lockError);
             break;
     }
