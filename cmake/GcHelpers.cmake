@@ -303,19 +303,12 @@ function(gc_add_test name)
     list(APPEND properties LABELS "${T_LABELS}")
   endif()
   if("engine" IN_LIST T_LABELS)
-    # The movie engine renders in software on a virtual screen: a case keeps one and a half cores
-    # busy on average (the web engine's processes, the virtual screen, the client), more while
-    # the engine starts, and short of them its movies can miss their ready report. ctest holds
-    # two of its job slots for each case, or all of them where it has fewer (-j2: the case runs
-    # alone), so that it starts fewer other tests beside it; the rest of the suite still runs in
-    # the slots left. A sanitized client
-    # needs several times the processor for the same movies: beside other tests a case has
-    # gone without its first window for minutes, so there each case runs alone.
-    if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
-      list(APPEND properties RUN_SERIAL TRUE)
-    else()
-      list(APPEND properties PROCESSORS 2)
-    endif()
+    # The movie engine renders in software on a virtual screen: a case keeps about one core busy
+    # on average (the web engine's processes, the virtual screen, the client), more while the
+    # engine starts, and spends the rest of its time waiting for the movies and the site. ctest
+    # holds two of its job slots for each case, or all of them where it has fewer, so that it
+    # starts fewer other tests beside it; the rest of the suite still runs in the slots left.
+    list(APPEND properties PROCESSORS 2)
   endif()
   if(NOT T_CASES_PER_PROCESS)
     set(T_CASES_PER_PROCESS 16)

@@ -79,6 +79,7 @@ protected:
     // The pictures of the steps, for the person reading a failure.
     void keepShotsIfFailed() {
         if (!HasFailure()) return;
+        writeLastShot();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         const fs::path kept = fs::path(GC_TEST_BIN_DIR) / "swf-movie-shots" / info->name();
         std::error_code ec;
@@ -97,13 +98,28 @@ protected:
         client_ = startClient({}, env);
     }
 
-    // A picture of the screen, numbered in the order of the steps.
+    // A picture of the screen, read straight from the server. Only the last picture of each run
+    // of one step is written (numbered in the order of the steps), when the next step begins or
+    // the test ends: a wait looks several times a second, and writing each look would spend the
+    // processor the engine needs.
     QImage shot(const std::string& step) {
+        int width = 0, height = 0;
+        const std::vector<uint8_t> pixels = grabScreen(screen_->display(), &width, &height);
+        QImage image;
+        if (!pixels.empty() && pixels.size() >= static_cast<size_t>(width) * height * 4)
+            image = QImage(pixels.data(), width, height, width * 4, QImage::Format_RGB32).copy();
+        if (step != lastStep_) writeLastShot();
+        lastStep_ = step;
+        lastShot_ = image;
+        return image;
+    }
+
+    void writeLastShot() {
+        if (lastStep_.empty()) return;
         char name[64];
         std::snprintf(name, sizeof name, "%02d-", ++shots_);
-        const fs::path file = dir_ / "shots" / (name + step + ".png");
-        screen_->run({std::string(GC_TEST_BIN_DIR) + "/screen_grab", file.string()});
-        return QImage(QString::fromStdString(file.string()));
+        lastShot_.save(QString::fromStdString((dir_ / "shots" / (name + lastStep_ + ".png")).string()));
+        lastStep_.clear();
     }
 
     // Where the movie whose top band has this colour lies, once it is drawn.
@@ -268,6 +284,8 @@ protected:
     std::unique_ptr<VirtualScreen> screen_;
     std::unique_ptr<sandbox::ChildProcess> client_;
     int shots_ = 0;
+    std::string lastStep_;
+    QImage lastShot_;
 };
 
 class SwfMoviesTest : public MovieScreenTest {

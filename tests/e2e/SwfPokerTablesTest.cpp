@@ -319,6 +319,21 @@ protected:
         return out;
     }
 
+    // The grids the lobby showed, in turn: "Lobby grid <grid> shown".
+    std::vector<std::string> shownGrids() const {
+        std::vector<std::string> out;
+        const std::string text = clientOutput();
+        const std::string head = "Lobby grid ";
+        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+            const size_t grid = at + head.size();
+            const size_t digits = text.find_first_not_of("0123456789", grid);
+            if (digits == grid || digits == std::string::npos || text.compare(digits, 7, " shown\n") != 0)
+                continue;
+            out.push_back(text.substr(grid, digits - grid));
+        }
+        return out;
+    }
+
     // Shows a grid by its tab and double-clicks the row of the table named so, found as a person
     // finds it whatever the grid's order: row by row, each picked with a click, the client telling
     // which game the row it selected holds. Waits for the join of that table; its listing, or none.
@@ -329,20 +344,28 @@ protected:
             std::find_if(tables.begin(), tables.end(), [&](const auto& t) { return t.name == name; });
         EXPECT_NE(wanted, tables.end()) << "the sandbox lists no table " << name;
         if (wanted == tables.end()) return std::nullopt;
-        const size_t listed = listings().size();
+        const size_t shownBefore = shownGrids().size();
         const size_t joinsBefore = received(FunctionNameEnum::JOIN_GAME).size();
         EXPECT_TRUE(click(lobby, tabX, 57));
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        while (listings().size() <= listed && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(200ms);
+        // The grid the tab shows, and its rows once it has been listed: a grid listed a moment
+        // ago keeps its rows until the lobby's next refresh, without a listing of its own.
+        std::optional<std::pair<std::string, int>> listing;
+        waitUntil(
+            [&] {
+                const auto shown = shownGrids();
+                if (shown.size() <= shownBefore) return false;
+                for (const auto& [grid, rows] : listings())
+                    if (grid == shown.back()) listing = std::make_pair(grid, rows);
+                return listing.has_value();
+            },
+            60s, 200ms);
         std::this_thread::sleep_for(700ms);
         shot(step + "-grid");
-        const auto all = listings();
-        if (all.size() <= listed) {
-            ADD_FAILURE() << "the grid was not listed\n" << clientOutput();
+        if (!listing) {
+            ADD_FAILURE() << "the grid was not shown and listed\n" << clientOutput();
             return std::nullopt;
         }
-        const auto& [grid, rows] = all.back();
+        const auto& [grid, rows] = *listing;
         // The grid is the client's own, laid over the movie at its design place; the first row 35
         // below its top, the others 30 apart.
         const auto rowY = [](int row) { return 182 + 35 + 30 * (row - 1); };

@@ -15,7 +15,7 @@ gc_add_test(e2e_test
   SOURCES ${e2e_sources}
   LIBS sandbox_site_core xcb
   TIMEOUT 300 COST 6 ISOLATED)
-add_dependencies(e2e_test client scripted_movie sandbox_movies screen_grab)
+add_dependencies(e2e_test client scripted_movie sandbox_movies)
 target_compile_definitions(e2e_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
 
 # The runtime program and the tests' child processes alone: no client code needed.
@@ -30,11 +30,6 @@ target_compile_definitions(scripted_runtime_test PRIVATE
 add_dependencies(scripted_runtime_test scripted_movie)
 gtest_discover_tests(scripted_runtime_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
 
-# A picture of the virtual screen, for the tests that work the client's movies as a person does.
-add_executable(screen_grab ${CMAKE_CURRENT_LIST_DIR}/ScreenGrabMain.cpp)
-set_target_properties(screen_grab PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC OFF)
-target_link_libraries(screen_grab PRIVATE Qt6::Gui)
-
 # The client with the SWF engine on a virtual screen (the screen read through xcb), the sandbox's
 # movies worked as a person does among them: the engine's cases run alone.
 include(${PROJECT_SOURCE_DIR}/tests/support/swf/swf.cmake)
@@ -44,7 +39,7 @@ gc_add_test(e2e_engine_test
           ${CMAKE_CURRENT_LIST_DIR}/SandboxScreensTest.cpp ${CMAKE_CURRENT_LIST_DIR}/CasinoScreensTest.cpp
   LIBS sandbox_site_core gc_swf_writer xcb
   TIMEOUT 600 COST 20 LABELS engine NO_UNITY ISOLATED)
-add_dependencies(e2e_engine_test client sandbox_movies screen_grab)
+add_dependencies(e2e_engine_test client sandbox_movies)
 target_compile_definitions(e2e_engine_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
 
 # The in-process lobby tests one after another in one program, as a filter or a debugger runs

@@ -298,6 +298,8 @@ void LobbyFlashPanel::showHideGrid(const std::optional<std::string>&, const std:
                 }
             }
             refreshAndSetCurrentTable(getTable(plan.id));
+            // A grid listed a moment ago is shown with the rows it has, without a new listing.
+            LogMgr::writeToLog("Lobby grid " + std::to_string(plan.id) + " shown");
             setExtraTableDisplay(true, true, false, false);
             showPlayersAndContacts();
             return;
