@@ -220,14 +220,27 @@ void BM_Md5sumTree(benchmark::State& state) {
     md5Side(state, false);
 }
 
-// What starting our side's program costs, which every figure of ours above includes.
-void BM_OursStartOnly(benchmark::State& state) {
+// What starting a side's program costs, which every figure of that side above includes: ours
+// (the client's code and the shared libraries it needs) and a tool's (md5sum printing its version:
+// the C library only, as bspatch and xz need little more).
+void startOnly(benchmark::State& state, const std::vector<std::string>& argv) {
     for (auto _ : state) {
-        const anchor::Run r = anchor::run(anchor::ours({"start"}));
-        if (!r.ok) state.SkipWithError(r.error.c_str());
+        const anchor::Run r = anchor::run(argv);
+        if (!r.ok) {
+            state.SkipWithError(r.error.c_str());
+            break;
+        }
         state.SetIterationTime(r.cpuSeconds);
         state.counters["peak_rss_MB"] = static_cast<double>(r.peakKb) / 1024.0;
     }
+}
+
+void BM_OursStartOnly(benchmark::State& state) {
+    startOnly(state, anchor::ours({"start"}));
+}
+
+void BM_ToolStartOnly(benchmark::State& state) {
+    startOnly(state, {"/usr/bin/md5sum", "--version"});
 }
 
 }  // namespace
@@ -237,3 +250,4 @@ BENCHMARK(BM_PatchApply)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_Md5sumTree)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_Md5Tree)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_OursStartOnly)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ToolStartOnly)->Unit(benchmark::kMillisecond)->UseManualTime();
