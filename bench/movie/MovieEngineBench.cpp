@@ -351,10 +351,16 @@ void BM_DirectLinkTexts(benchmark::State& state) {
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
             const int one = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            std::string buffer, text;
-            while (readText(fd, buffer, &text)) {
-                const std::string answer = "echo:" + text + std::string(1, '\0');
-                if (!sendAll(fd, answer.data(), answer.size())) break;
+            // Every text that came in one read is answered in one write, as a buffered socket
+            // that writes out when its thread is done with the read does.
+            std::string buffer, answers;
+            char chunk[65536];
+            for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) {
+                buffer.append(chunk, static_cast<size_t>(n));
+                answers.clear();
+                for (size_t nul; (nul = buffer.find('\0')) != std::string::npos; buffer.erase(0, nul + 1))
+                    answers += "echo:" + buffer.substr(0, nul + 1);
+                if (!sendAll(fd, answers.data(), answers.size())) break;
             }
         }
         ::close(fd);
@@ -365,12 +371,15 @@ void BM_DirectLinkTexts(benchmark::State& state) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     const std::string text = std::string("game state bench text with some words in it") + '\0';
     const int inFlight = static_cast<int>(state.range(0));
+    // The texts in flight go out in one write, as the listener's buffered socket sends them.
+    std::string batch;
+    for (int k = 0; k < inFlight; ++k) batch += text;
     std::string buffer;
     int64_t n = 0;
     bool failed = fd < 0;
     for (auto _ : state) {
         for (int i = 0; i < ROUND_TRIPS && !failed; i += inFlight) {
-            for (int k = 0; k < inFlight && !failed; ++k) failed = !sendAll(fd, text.data(), text.size());
+            failed = !sendAll(fd, batch.data(), batch.size());
             for (int k = 0; k < inFlight && !failed; ++k) failed = !readText(fd, buffer, nullptr);
         }
         if (failed) {
