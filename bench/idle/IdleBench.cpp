@@ -56,6 +56,8 @@ constexpr int MOVIE_HEIGHT = 600;
 constexpr uint32_t LOGIN_BAND = 0x14213d;
 constexpr uint32_t LOBBY_BAND = 0x0e5a40;
 constexpr uint32_t TABLE_BAND = 0x40916c;
+// The sandbox's bar (extensionbar.movie) has eight entries: the lobby, the cashier and six tables.
+constexpr int BAR_ENTRIES = 8;
 
 struct Place {
     int x = 0, y = 0;
@@ -377,7 +379,9 @@ public:
     // panel, or behind it as an entry of the window's bar, which a person clicks. It counts as drawn
     // when its movie traced its own name in its title field and the title on the screen then stays
     // still and differs from every earlier table's: the table's name, not the generic "Poker table"
-    // nor another table's. A table that never draws ends the opening with false.
+    // nor another table's. A table beyond the bar's entries cannot be brought forward: it counts
+    // once its movie, behind the one shown, traced its name. A table that never draws ends the
+    // opening with false.
     bool openTables(int count) {
         const std::vector<sandbox::SandboxPokerTables::Listed> tables = tableChoice();
         while (tables_ < count) {
@@ -406,6 +410,13 @@ public:
                 // Still for a second after the trace: the frame with the name has been painted.
                 if (still >= 3) drawn = title;
                 if (drawn) break;
+                if (named && tables_ + 2 > BAR_ENTRIES) {
+                    std::printf(
+                        "table %d (%s) traced its name behind the one shown; the sandbox's bar has no "
+                        "entry to bring it forward\n",
+                        tables_, t.name.c_str());
+                    break;
+                }
                 // A table after the first opens behind the one shown, as an entry of the window's
                 // bar above the movies (Lobby, Cashier, then the tables, 76 apart); a person clicks its
                 // button.
@@ -416,6 +427,7 @@ public:
                 }
                 std::this_thread::sleep_for(300ms);
             }
+            if (!drawn && tables_ + 2 > BAR_ENTRIES && tracedTitle(outputFrom, t.name)) continue;
             if (!drawn) {
                 std::printf("table %d (%s) did not draw its name; the end of the client's output:\n%s\n",
                             tables_, t.name.c_str(), clientOutputTail().c_str());

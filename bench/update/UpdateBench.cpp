@@ -126,7 +126,7 @@ std::string patchOutputsDiffer(const PatchSet& s) {
     return a == b ? "" : "the patched files differ";
 }
 
-// One side of the patch: the launcher's processor time of each run, the peak memory of the last.
+// One side of the patch: the processor time of each run, and the highest peak memory of the runs.
 void patchSide(benchmark::State& state, bool ours) {
     const PatchSet& s = patchSet(state.range(0));
     if (const std::string differ = patchOutputsDiffer(s); !differ.empty()) {
