@@ -15,7 +15,6 @@
 #include <iterator>
 #include <random>
 #include <sstream>
-#include <streambuf>
 
 #include "anchors/Anchor.h"
 #include "gaming/client/utils/CompressionUtils.h"
