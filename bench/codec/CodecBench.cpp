@@ -1,19 +1,22 @@
 // Benchmarks of the codec utilities:
-//  - LZMA decoding of a 20 MB file, beside `xz -d --format=lzma` on the same file;
+//  - LZMA decoding of a 20 MB file, beside `xz -d --format=lzma` on the same file: both sides as
+//    fresh processes from the same small launcher (ours is anchor_ours), each timed by its own
+//    processor time, start included, and their outputs compared before the timing;
 //  - storing and loading an enciphered user file of 10,000 entries;
 //  - zlib level-1 compression of 9,999-byte frames, beside Python's zlib.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
-#include <streambuf>
 
+#include "anchors/Anchor.h"
 #include "gaming/client/utils/CompressionUtils.h"
 #include "gaming/client/utils/EncryptedProperties.h"
 #include "support/Process.h"
@@ -73,41 +76,56 @@ const fs::path& lzmaFile() {
     return file;
 }
 
-class NullBuffer : public std::streambuf {
-protected:
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-    int overflow(int c) override { return c; }
-};
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
-void BM_LzmaDecode20MB(benchmark::State& state) {
-    const fs::path& file = lzmaFile();
+std::vector<std::string> lzmaDecoder(bool ours) {
+    const std::string file = lzmaFile().string();
+    return ours ? anchor::ours({"lzma", file})
+                : std::vector<std::string>{"/usr/bin/xz", "-d", "--format=lzma", "-c", file};
+}
+
+// Whether both decoders give back the file xz compressed; an empty answer when they do.
+std::string lzmaOutputsDiffer() {
+    const fs::path plain = lzmaFile().parent_path() / "resource.bin";
+    const fs::path ours = workspace().dir / "decoded.ours", theirs = workspace().dir / "decoded.theirs";
+    if (auto r = anchor::run(lzmaDecoder(true), ours.string()); !r.ok) return "ours: " + r.error;
+    if (auto r = anchor::run(lzmaDecoder(false), theirs.string()); !r.ok) return "xz: " + r.error;
+    const std::string original = readAll(plain);
+    if (readAll(theirs) != original) return "xz did not give the file back";
+    return readAll(ours) == original ? "" : "ours decoded another file";
+}
+
+// Each side writes the decoded file to /dev/null through the launcher: the same work for both.
+void lzmaSide(benchmark::State& state, bool ours) {
+    if (const std::string differ = lzmaOutputsDiffer(); !differ.empty()) {
+        state.SkipWithError(differ.c_str());
+        return;
+    }
+    const std::vector<std::string> argv = lzmaDecoder(ours);
+    long peakKb = 0;
     for (auto _ : state) {
-        // This process's processor time, beside xz's own below: the wall clock of a shared
-        // machine counts the wait for a core.
-        const std::clock_t before = std::clock();
-        std::ifstream in(file, std::ios::binary);
-        NullBuffer nb;
-        std::ostream out(&nb);
-        CompressionUtils::uncompressLzmaStream(in, out);
-        state.SetIterationTime(static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC);
+        const anchor::Run r = anchor::run(argv);
+        if (!r.ok) {
+            state.SkipWithError(r.error.c_str());
+            break;
+        }
+        state.SetIterationTime(r.cpuSeconds);
+        peakKb = std::max(peakKb, r.peakKb);
     }
     state.SetBytesProcessed(state.iterations() * (20 << 20));
+    state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+
+void BM_LzmaDecode20MB(benchmark::State& state) {
+    lzmaSide(state, true);
 }
 BENCHMARK(BM_LzmaDecode20MB)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_XzDecode20MB(benchmark::State& state) {
-    const fs::path& file = lzmaFile();
-    // xz writes to a pipe that the runner drains: the same work as ours.
-    fs::path script = workspace().dir / "xz.sh";
-    std::ofstream(script) << "#!/bin/sh\nexec /usr/bin/xz -d --format=lzma -c \"$1\" > /dev/null\n";
-    fs::permissions(script, fs::perms::owner_all);
-    for (auto _ : state) {
-        auto r = testsupport::runProcess({script.string(), file.string()}, "", 300);
-        if (r.exitCode != 0) state.SkipWithError("xz failed");
-        // xz's own processor time: the shell it starts from is replaced by it (exec).
-        state.SetIterationTime(testsupport::cpuSeconds(r.usage));
-    }
-    state.SetBytesProcessed(state.iterations() * (20 << 20));
+    lzmaSide(state, false);
 }
 BENCHMARK(BM_XzDecode20MB)->Unit(benchmark::kMillisecond)->UseManualTime();
 

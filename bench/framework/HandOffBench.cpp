@@ -4,12 +4,18 @@
 // posts (a busy client's rate); "burst" posters post as fast as they can, so
 // the latency there includes the wait behind the tasks posted before.
 //
-// process_cpu_ms is the CPU time of all the process's threads over the run
-// (less sensitive than wall time to a shared machine's load).
+// The time reported is processor time (manual time): that of all the
+// process's threads over the run, less what the paced posters spent spinning
+// in their pauses (the same work in both queues), so that a shared machine's
+// load does not enter it as it enters wall time. Each case runs five
+// repetitions: read the medians. For the paced case, the latency percentiles
+// (p50_us ... max_us) are the figures; in the burst case they include the
+// wait behind the earlier posts.
 // allocs_per_task counts the calls of operator new made by the posters and
 // the consuming thread while the tasks go through, divided by the tasks.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -58,76 +64,129 @@ double processCpuMs() {
     return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 constexpr int kThreads = 4;
 constexpr int kPosts = 100'000;
 
-void handOff(benchmark::State& state) {
+// Spins for the pause between two posts; what the spinning took is added to `spentMs`.
+void pauseFor(std::chrono::microseconds pause, std::atomic<double>& spentMs) {
+    if (pause.count() <= 0) return;
+    const double from = threadCpuMs();
+    const auto until = Clock::now() + pause;
+    while (Clock::now() < until) {
+    }
+    spentMs += threadCpuMs() - from;
+}
+
+// One run of a case: `post(i, pauseSpentMs)` is each poster's loop body for task i; `drain`
+// returns once every task ran. Reports processor time as the iteration's time.
+template <class Start, class Drain>
+void measure(benchmark::State& state, std::vector<double>& latencyUs,
+             std::atomic<std::uint64_t>& taskAllocations, Start&& startPosters, Drain&& drain) {
     const auto pause = std::chrono::microseconds(state.range(0));
-    std::vector<double> latencyUs(kPosts);
-    std::atomic<std::uint64_t> taskAllocations{0};
-    double cpuMs = 0;
     for (auto _ : state) {
+        std::atomic<double> pausedMs{0};
         const double cpuFrom = processCpuMs();
-        std::atomic<int> done{0};
-        std::vector<std::jthread> posters;
-        const std::uint64_t uiAllocations = allocations;
-        for (int t = 0; t < kThreads; ++t) {
-            posters.emplace_back([&, t] {
-                const std::uint64_t from = allocations;
-                for (int i = t; i < kPosts; i += kThreads) {
-                    auto posted = Clock::now();
-                    GameClient::forceRunAsAsync("HandOffBench task", [&, i, posted] {
-                        latencyUs[i] =
-                            std::chrono::duration<double, std::micro>(Clock::now() - posted).count();
-                        // The loop below may be waiting for more events.
-                        if (done.fetch_add(1, std::memory_order_relaxed) + 1 == kPosts)
-                            ClientDisplay::getDefault()->wake();
-                    });
-                    if (pause.count() > 0) {
-                        auto until = Clock::now() + pause;
-                        while (Clock::now() < until) {
-                        }
-                    }
-                }
-                taskAllocations += allocations - from;
-            });
-        }
-        while (done.load(std::memory_order_relaxed) < kPosts)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        posters.clear();
-        taskAllocations += allocations - uiAllocations;
-        cpuMs += processCpuMs() - cpuFrom;
+        drain(startPosters(pause, pausedMs));
+        state.SetIterationTime((processCpuMs() - cpuFrom - pausedMs.load()) / 1e3);
     }
     std::sort(latencyUs.begin(), latencyUs.end());
     state.counters["p50_us"] = latencyUs[kPosts / 2];
+    state.counters["p90_us"] = latencyUs[kPosts * 9 / 10];
     state.counters["p99_us"] = latencyUs[kPosts * 99 / 100];
     state.counters["max_us"] = latencyUs.back();
-    state.counters["process_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
     state.counters["allocs_per_task"] =
         static_cast<double>(taskAllocations.load()) / (static_cast<double>(kPosts) * state.iterations());
+}
+
+void handOff(benchmark::State& state) {
+    std::vector<double> latencyUs(kPosts);
+    std::atomic<std::uint64_t> taskAllocations{0};
+    std::atomic<int> done{0};
+    measure(
+        state, latencyUs, taskAllocations,
+        [&](std::chrono::microseconds pause, std::atomic<double>& pausedMs) {
+            done = 0;
+            std::vector<std::jthread> posters;
+            for (int t = 0; t < kThreads; ++t) {
+                posters.emplace_back([&, t, pause] {
+                    const std::uint64_t from = allocations;
+                    for (int i = t; i < kPosts; i += kThreads) {
+                        auto posted = Clock::now();
+                        GameClient::forceRunAsAsync("HandOffBench task", [&, i, posted] {
+                            latencyUs[i] =
+                                std::chrono::duration<double, std::micro>(Clock::now() - posted).count();
+                            // The loop below may be waiting for more events.
+                            if (done.fetch_add(1, std::memory_order_relaxed) + 1 == kPosts)
+                                ClientDisplay::getDefault()->wake();
+                        });
+                        pauseFor(pause, pausedMs);
+                    }
+                    taskAllocations += allocations - from;
+                });
+            }
+            return posters;
+        },
+        [&](std::vector<std::jthread> posters) {
+            const std::uint64_t uiAllocations = allocations;
+            while (done.load(std::memory_order_relaxed) < kPosts)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            posters.clear();
+            taskAllocations += allocations - uiAllocations;
+        });
 }
 BENCHMARK(handOff)
     ->Arg(40)
     ->ArgName("paced_pause_us")
     ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(handOff)->Arg(0)->ArgName("burst")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->UseManualTime();
+BENCHMARK(handOff)
+    ->Arg(0)
+    ->ArgName("burst")
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // The same load on a bare queue (mutex, condition variable, one consumer
 // thread): the floor that the machine's thread wake-ups set, measured in the
 // same run for comparison.
 void bareQueue(benchmark::State& state) {
-    const auto pause = std::chrono::microseconds(state.range(0));
     std::vector<double> latencyUs(kPosts);
     std::atomic<std::uint64_t> taskAllocations{0};
-    double cpuMs = 0;
-    for (auto _ : state) {
-        const double cpuFrom = processCpuMs();
-        std::mutex m;
-        std::condition_variable cv;
-        std::deque<std::pair<int, Clock::time_point>> queue;
-        std::jthread consumer([&] {
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::pair<int, Clock::time_point>> queue;
+    measure(
+        state, latencyUs, taskAllocations,
+        [&](std::chrono::microseconds pause, std::atomic<double>& pausedMs) {
+            std::vector<std::jthread> posters;
+            for (int t = 0; t < kThreads; ++t) {
+                posters.emplace_back([&, t, pause] {
+                    const std::uint64_t from = allocations;
+                    for (int i = t; i < kPosts; i += kThreads) {
+                        {
+                            std::lock_guard l(m);
+                            queue.emplace_back(i, Clock::now());
+                        }
+                        cv.notify_one();
+                        pauseFor(pause, pausedMs);
+                    }
+                    taskAllocations += allocations - from;
+                });
+            }
+            return posters;
+        },
+        [&](std::vector<std::jthread> posters) {
             const std::uint64_t from = allocations;
             for (int n = 0; n < kPosts;) {
                 std::unique_lock l(m);
@@ -140,45 +199,25 @@ void bareQueue(benchmark::State& state) {
                 }
             }
             taskAllocations += allocations - from;
+            posters.clear();
         });
-        std::vector<std::jthread> posters;
-        for (int t = 0; t < kThreads; ++t) {
-            posters.emplace_back([&, t] {
-                const std::uint64_t from = allocations;
-                for (int i = t; i < kPosts; i += kThreads) {
-                    {
-                        std::lock_guard l(m);
-                        queue.emplace_back(i, Clock::now());
-                    }
-                    cv.notify_one();
-                    if (pause.count() > 0) {
-                        auto until = Clock::now() + pause;
-                        while (Clock::now() < until) {
-                        }
-                    }
-                }
-                taskAllocations += allocations - from;
-            });
-        }
-        posters.clear();
-        consumer.join();
-        cpuMs += processCpuMs() - cpuFrom;
-    }
-    std::sort(latencyUs.begin(), latencyUs.end());
-    state.counters["p50_us"] = latencyUs[kPosts / 2];
-    state.counters["p99_us"] = latencyUs[kPosts * 99 / 100];
-    state.counters["max_us"] = latencyUs.back();
-    state.counters["process_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
-    state.counters["allocs_per_task"] =
-        static_cast<double>(taskAllocations.load()) / (static_cast<double>(kPosts) * state.iterations());
 }
 BENCHMARK(bareQueue)
     ->Arg(40)
     ->ArgName("paced_pause_us")
     ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(bareQueue)->Arg(0)->ArgName("burst")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->UseManualTime();
+BENCHMARK(bareQueue)
+    ->Arg(0)
+    ->ArgName("burst")
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace
 

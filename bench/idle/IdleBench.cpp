@@ -4,11 +4,14 @@
 // and keyboard, waits at each screen until it has been still for a while, and then counts the
 // CPU time of the client and of every process it started (the web engine's) over a span.
 //
-// Usage: idle_bench [--rest SECONDS] [--settle SECONDS] [--starts N] [--tables 0|1|4] [--trace 1]
+// Usage: idle_bench [--rest SECONDS] [--settle SECONDS] [--starts N] [--tables 0|1|4|8] [--deal 0|1]
+//                   [--trace 1]
 // (GC_IDLE_INSTALL_DIR, GC_IDLE_MOVIES: another build's client folder and sandbox movies.)
-// It prints, for the login screen, the lobby, the lobby with one table and the lobby with four
-// tables, the CPU seconds over the span and the share of one core (with the threads that used
-// most, by process kind and thread name); and the times from the
+// It prints, for the login screen, the lobby, and the lobby with one, four and eight tables (up to
+// --tables), the CPU seconds over the span and the share of one core (with the threads that used
+// most, by process kind and thread name). With --deal 0 (the default) nobody deals at the tables:
+// the client at rest; with --deal 1 the tables' bots play hand after hand while the player
+// watches: the client in play. Also the times from the
 // process start to the login movie drawn (the first start in a fresh folder is cold, the next
 // ones warm) and from the click on "Log in" to the lobby drawn. Lines of the form
 // "name: value" for bench/figures.md. With --trace 1, each of those times is followed by the
@@ -38,9 +41,7 @@
 #include "SandboxMessages.h"
 #include "SandboxPokerTables.h"
 #include "SandboxSite.h"
-#include "SandboxTables.h"
 #include "VirtualScreen.h"
-#include "gaming/client/game/GameType.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -55,6 +56,8 @@ constexpr int MOVIE_HEIGHT = 600;
 constexpr uint32_t LOGIN_BAND = 0x14213d;
 constexpr uint32_t LOBBY_BAND = 0x0e5a40;
 constexpr uint32_t TABLE_BAND = 0x40916c;
+// The sandbox's bar (extensionbar.movie) has eight entries: the lobby, the cashier and six tables.
+constexpr int BAR_ENTRIES = 8;
 
 struct Place {
     int x = 0, y = 0;
@@ -69,10 +72,14 @@ bool hasColour(const uint8_t* pixel, uint32_t colour) {
            colour;
 }
 
-// Where the movie whose band has this colour lies, when it is on the screen now; with `strip`, the
-// pixels of its band's first rows as well, where a table's movie writes the table's name.
+// Where a table's movie writes the table's name in its band (its "title" field), in the movie's
+// points: left of the balance, which the band also holds.
+constexpr int TITLE_LEFT = 10, TITLE_RIGHT = 570, TITLE_TOP = 6, TITLE_BOTTOM = 28;
+
+// Where the movie whose band has this colour lies, when it is on the screen now; with `title`, the
+// pixels of a table movie's title field as well.
 std::optional<Place> findMovie(const std::string& display, uint32_t band,
-                               std::vector<uint8_t>* strip = nullptr) {
+                               std::vector<uint8_t>* title = nullptr) {
     int w = 0, h = 0;
     const std::vector<uint8_t> data = e2e::grabScreen(display, &w, &h);
     if (data.size() < static_cast<size_t>(w) * h * 4) return std::nullopt;
@@ -90,11 +97,12 @@ std::optional<Place> findMovie(const std::string& display, uint32_t band,
     if (count < 2000 || bottom - top < 100) return std::nullopt;
     const Place at{left, top, (right - left + 1) / static_cast<double>(MOVIE_WIDTH),
                    (bottom - top + 1) / static_cast<double>(MOVIE_HEIGHT)};
-    if (strip) {
-        strip->clear();
-        for (int y = top; y < std::min(h, at.sy(20)); ++y)
-            strip->insert(strip->end(), &data[(static_cast<size_t>(y) * w + left) * 4],
-                          &data[(static_cast<size_t>(y) * w + right + 1) * 4]);
+    if (title) {
+        title->clear();
+        const int x0 = std::clamp(at.sx(TITLE_LEFT), 0, w), x1 = std::clamp(at.sx(TITLE_RIGHT), x0, w);
+        for (int y = std::max(0, at.sy(TITLE_TOP)); y < std::min(h, at.sy(TITLE_BOTTOM)); ++y)
+            title->insert(title->end(), &data[(static_cast<size_t>(y) * w + x0) * 4],
+                          &data[(static_cast<size_t>(y) * w + x1) * 4]);
     }
     return at;
 }
@@ -265,7 +273,8 @@ struct Options {
     int restSeconds = 30;
     int settleSeconds = 10;
     int starts = 3;
-    int tables = 4;  // 0: no tables, 1: one, else one and four
+    int tables = 8;     // measured with 1, 4 and 8 tables open, up to this many
+    bool deal = false;  // whether the tables' bots deal (play) or nobody does (rest)
     bool trace = false;
 };
 
@@ -300,6 +309,11 @@ public:
         s.swfMovies = movies ? movies : GC_SANDBOX_MOVIES;
         // GC_IDLE_TRACE: the client's debug messages in its output, for finding why a step fails.
         if (std::getenv("GC_IDLE_TRACE")) s.extraProperties["gameclient.showmessages"] = "true";
+        // At rest the tables wait for the player to sit, which he never does: nobody deals. In play
+        // their bots deal hand after hand while he watches, at the sandbox's usual pace.
+        sandbox::SandboxPokerTables::Settings tables;
+        tables.waitForPlayer = !o.deal;
+        sandbox::SandboxPokerTables::configure(tables);
         site_ = std::make_unique<sandbox::SandboxSite>(s);
         if (!fs::exists(site_->clientDir() / "engine" / "ruffle.js"))
             throw std::runtime_error("the client has no movie engine files (scripts/setup-deps)");
@@ -323,7 +337,10 @@ public:
             std::vector<std::string>{site_->clientProgram().string()}, site_->clientDir(),
             std::vector<std::string>{"QT_QPA_PLATFORM=xcb", screen_->displayEnv(),
                                      "GC_MOVIE_ENGINE=" + (site_->clientDir() / "engine").string(),
-                                     "GC_START_TRACE=" + tracePath().string()},
+                                     "GC_START_TRACE=" + tracePath().string(),
+                                     // The movies trace what their fields show: how a table is
+                                     // known to show its own name (openTables).
+                                     "GC_MOVIE_ENGINE_TRACE=1"},
             dir_ / "client.out");
         Clock::time_point shown;
         login_ =
@@ -357,54 +374,66 @@ public:
     }
 
     // Opens tables until `count` are open, each seated by the site as a tournament's start seats
-    // a player: the sandbox's first table, then the play-money hold'em tables its lobby lists,
-    // each of which deals. A table opens as the window's current panel and its movie writes the
-    // table's name into its band: each must show a band other than the table before it. A table
-    // the site does not answer, or one that never draws, ends the opening with false.
+    // a player: the play-money hold'em tables the sandbox's lobby lists, then its real-money ones
+    // that have a free seat (all play the same table movie). A table opens as the window's current
+    // panel, or behind it as an entry of the window's bar, which a person clicks. It counts as drawn
+    // when its movie traced its own name in its title field and the title on the screen then stays
+    // still and differs from every earlier table's: the table's name, not the generic "Poker table"
+    // nor another table's. A table beyond the bar's entries cannot be brought forward: it counts
+    // once its movie, behind the one shown, traced its name. A table that never draws ends the
+    // opening with false.
     bool openTables(int count) {
-        using gaming::client::GameType;
-        const int32_t holdem = GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId();
-        std::vector<sandbox::SandboxPokerTables::Listed> listed;
-        for (const auto& t : sandbox::SandboxPokerTables::listedTables())
-            if (!t.realMoney && t.gameType == holdem && t.id != sandbox::SandboxTables::TABLE_ID)
-                listed.push_back(t);
+        const std::vector<sandbox::SandboxPokerTables::Listed> tables = tableChoice();
         while (tables_ < count) {
-            if (tables_ > static_cast<int>(listed.size())) {
-                std::printf("the sandbox lists %zu play-money hold'em tables, not %d\n", listed.size(),
-                            count - 1);
+            if (tables_ >= static_cast<int>(tables.size())) {
+                std::printf("the sandbox lists %zu hold'em tables with a free seat, not %d\n", tables.size(),
+                            count);
                 return false;
             }
-            std::vector<uint8_t> before, now;
-            findMovie(screen_->display(), TABLE_BAND, &before);
-            if (tables_ == 0) {
-                site_->router().sendTexts({sandbox::SandboxTables::seatNotice(holdem)});
-            } else {
-                const auto& t = listed[tables_ - 1];
-                site_->router().sendTexts({sandbox::seatNotice(t.id, t.server, t.gameType, t.name)});
-            }
+            const auto& t = tables[tables_];
+            const size_t outputFrom = clientOutput().size();
+            site_->router().sendTexts({sandbox::seatNotice(t.id, t.server, t.gameType, t.name)});
             ++tables_;
             const auto end = Clock::now() + 120s;
-            bool drawn = false;
+            std::optional<std::vector<uint8_t>> drawn;
+            // The title seen last and how many looks in a row, since the name was traced, saw it.
+            std::vector<uint8_t> last;
+            int still = 0;
             auto lastClick = Clock::now() - 1h;
             while (!drawn && Clock::now() < end) {
-                const auto at = findMovie(screen_->display(), TABLE_BAND, &now);
-                drawn = at && now != before;
+                std::vector<uint8_t> title;
+                const auto at = findMovie(screen_->display(), TABLE_BAND, &title);
+                const bool named = tracedTitle(outputFrom, t.name);
+                const bool own = at && std::find(titles_.begin(), titles_.end(), title) == titles_.end();
+                still = named && own && title == last ? still + 1 : 0;
+                last = title;
+                // Still for a second after the trace: the frame with the name has been painted.
+                if (still >= 3) drawn = title;
                 if (drawn) break;
+                if (named && tables_ + 2 > BAR_ENTRIES) {
+                    std::printf(
+                        "table %d (%s) traced its name behind the one shown; the sandbox's bar has no "
+                        "entry to bring it forward\n",
+                        tables_, t.name.c_str());
+                    break;
+                }
                 // A table after the first opens behind the one shown, as an entry of the window's
                 // bar above the movies (Lobby, Cashier, then the tables, 76 apart); a person clicks its
                 // button.
-                if (at && Clock::now() - lastClick > 3s) {
+                if (at && !own && Clock::now() - lastClick > 3s) {
                     screen_->click(at->sx(11 + 76 * (tables_ + 1)),
                                    at->y - static_cast<int>(14 * at->scaleY));
                     lastClick = Clock::now();
                 }
-                std::this_thread::sleep_for(200ms);
+                std::this_thread::sleep_for(300ms);
             }
+            if (!drawn && tables_ + 2 > BAR_ENTRIES && tracedTitle(outputFrom, t.name)) continue;
             if (!drawn) {
-                std::printf("table %d did not draw; the end of the client's output:\n%s\n", tables_,
-                            clientOutputTail().c_str());
+                std::printf("table %d (%s) did not draw its name; the end of the client's output:\n%s\n",
+                            tables_, t.name.c_str(), clientOutputTail().c_str());
                 return false;
             }
+            titles_.push_back(*drawn);
         }
         return true;
     }
@@ -415,12 +444,15 @@ public:
     }
 
     bool clientRunning() { return client_ && client_->running(); }
-    // The end of what the client wrote, for finding why it stopped (its folder goes with the run).
-    std::string clientOutputTail() const {
+    std::string clientOutput() const {
         std::ifstream in(dir_ / "client.out");
         std::stringstream all;
         all << in.rdbuf();
-        const std::string text = all.str();
+        return all.str();
+    }
+    // The end of what the client wrote, for finding why it stopped (its folder goes with the run).
+    std::string clientOutputTail() const {
+        const std::string text = clientOutput();
         return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
     }
 
@@ -428,6 +460,33 @@ public:
     void printSteps() const { ::printSteps(tracePath(), startedAt_); }
 
 private:
+    // The tables to open, in order: play money first.
+    static std::vector<sandbox::SandboxPokerTables::Listed> tableChoice() {
+        std::vector<sandbox::SandboxPokerTables::Listed> out;
+        for (bool realMoney : {false, true})
+            for (const auto& t : sandbox::SandboxPokerTables::listedTables())
+                if (t.realMoney == realMoney && !t.full && t.limit.size() == 1 && isHoldem(t))
+                    out.push_back(t);
+        return out;
+    }
+    // Hold'em, not Omaha: the lobby's hold'em categories list game types 1 and 2.
+    static bool isHoldem(const sandbox::SandboxPokerTables::Listed& t) {
+        return t.gameType == 1 || t.gameType == 2;
+    }
+
+    // Whether a table movie traced, after `from` in the client's output, that its title field
+    // shows this name (the name alone or followed by more).
+    bool tracedTitle(size_t from, const std::string& name) const {
+        const std::string output = clientOutput();
+        const std::string marker = " shows title: «" + name;
+        for (size_t at = output.find(marker, from); at != std::string::npos;
+             at = output.find(marker, at + 1)) {
+            const std::string next = output.substr(at + marker.size(), 2);
+            if (next.rfind(" ", 0) == 0 || next == "»") return true;
+        }
+        return false;
+    }
+
     void typeInto(const Place& at, int x, int y, const std::string& text) {
         screen_->click(at.sx(x), at.sy(y));
         screen_->run({"xdotool", "key", "ctrl+a", "BackSpace"});
@@ -443,6 +502,8 @@ private:
 
     std::optional<Place> login_, lobby_;
     int tables_ = 0;
+    // The title fields of the tables drawn so far, as the screen showed them.
+    std::vector<std::vector<uint8_t>> titles_;
     Clock::time_point startedAt_;
 };
 
@@ -480,6 +541,7 @@ int main(int argc, char** argv) {
         if (flag == "--starts") o.starts = value;
         if (flag == "--tables") o.tables = value;
         if (flag == "--trace") o.trace = value != 0;
+        if (flag == "--deal") o.deal = value != 0;
     }
     try {
         Run run(o);
@@ -503,13 +565,15 @@ int main(int argc, char** argv) {
         time("Log in to lobby drawn", run.logIn());
         if (o.trace) run.printSteps();
         report("lobby at rest", run.rest(), o.restSeconds);
-        if (o.tables >= 1) {
-            if (!run.openTables(1)) std::printf("a table did not open\n");
-            report("lobby and one table at rest", run.rest(), o.restSeconds);
-        }
-        if (o.tables > 1) {
-            if (!run.openTables(4)) std::printf("a table did not open\n");
-            report("lobby and four tables at rest", run.rest(), o.restSeconds);
+        for (int count : {1, 4, 8}) {
+            if (count > o.tables) break;
+            if (!run.openTables(count)) {
+                std::printf("a table did not open\n");
+                break;
+            }
+            report("lobby and " + std::to_string(count) + (count == 1 ? " table " : " tables ") +
+                       (o.deal ? "dealing" : "at rest"),
+                   run.rest(), o.restSeconds);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "idle_bench: %s\n", e.what());

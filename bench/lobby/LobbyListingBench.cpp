@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QWidget>
@@ -158,6 +159,12 @@ void BM_ListingToShownModel(benchmark::State& state) {
 }
 BENCHMARK(BM_ListingToShownModel)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // A listing of one size whose rows and model are kept until its next pass,
 // as a panel keeps what it shows until the next listing replaces it.
 struct KeptListing {
@@ -166,16 +173,18 @@ struct KeptListing {
     std::optional<LobbyTableUtils::Rows> previousRows;
     std::optional<LobbyTablePanel::Model> previousModel;
 
-    // Seconds from the listing's text to the shown model.
+    // Processor seconds (of the whole process, should any of the work leave this thread) from the
+    // listing's text to the shown model: the wall clock of a shared machine would count the waits
+    // for a core, which do not grow with the rows.
     double pass() {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = processCpuSeconds();
         auto rows = LobbyTableUtils::parseLobbyRingGameListing(text, nullptr);
         LobbyTablePanel::Model model = panel->buildModel(*rows);
-        const auto built = std::chrono::steady_clock::now();
+        const double built = processCpuSeconds();
         benchmark::DoNotOptimize(&model);
         previousModel = std::move(model);
         previousRows = std::move(rows);
-        return std::chrono::duration<double>(built - start).count();
+        return built - start;
     }
 };
 
@@ -188,10 +197,10 @@ double median(std::vector<double> values) {
 // The linear-cost target measured in pairs: each iteration makes one pass of
 // 10,000 rows and one of 100,000 back to back, each kept until its next pass
 // as above, and "ratio" is the median over the iterations of the second
-// pass's time over the first's. On a shared machine whose speed changes
-// from one minute to the next, this pairs passes that ran at the same speed,
-// where the separate benchmarks above may compare a slow minute with a
-// fast one.
+// pass's processor time over the first's. On a shared machine whose speed
+// changes from one minute to the next, this pairs passes that ran at the same
+// speed, where the separate benchmarks above may compare a slow minute with
+// a fast one; the figure to read is the median of the repetitions.
 void BM_ListingToShownModelPairs(benchmark::State& state) {
     app();
     QWidget container;
@@ -208,9 +217,13 @@ void BM_ListingToShownModelPairs(benchmark::State& state) {
     }
     state.counters["ratio"] = median(std::move(ratios));
 }
-BENCHMARK(BM_ListingToShownModelPairs)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ListingToShownModelPairs)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-// What a pass costs per row at 10,000, 30,000 and 100,000 rows, the sizes
+// What a pass costs per row (processor time) at 10,000, 30,000 and 100,000 rows, the sizes
 // taking turns within each iteration (so that all meet the same speed of
 // the machine), each listing kept until its next pass as above:
 // "ns_per_row_N" is the median over the iterations. A pass whose cost is
@@ -234,7 +247,11 @@ void BM_ListingCostPerRow(benchmark::State& state) {
     for (Size& size : sizes)
         state.counters["ns_per_row_" + std::to_string(size.rows)] = median(std::move(size.nanosPerRow));
 }
-BENCHMARK(BM_ListingCostPerRow)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_ListingCostPerRow)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void BM_WriteModelIntoTheGrid(benchmark::State& state) {
     app();

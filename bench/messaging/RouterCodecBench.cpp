@@ -96,22 +96,71 @@ void BM_UnmarshalGame30Args(benchmark::State& s) {
     unmarshal(s, gameMessage());
 }
 
-// Expat parsing the same 30-argument text, visiting every attribute.
-void BM_ExpatGame30Args(benchmark::State& state) {
-    const std::string text = XMLParser::marshal(gameMessage());
+// Expat on the same texts, visiting every attribute and every run of text, as the yardstick of
+// the unmarshal benchmarks above: once with a parser made and freed for each message, as a
+// reader that keeps no parser between messages would, and once with one parser reset between
+// messages.
+struct ExpatCount {
+    std::size_t values = 0;
+};
+
+void countingHandlers(XML_Parser p, ExpatCount* count) {
+    XML_SetUserData(p, count);
+    XML_SetStartElementHandler(p, [](void* data, const XML_Char*, const XML_Char** attrs) {
+        auto* c = static_cast<ExpatCount*>(data);
+        for (int i = 0; attrs[i]; i += 2) c->values += attrs[i + 1][0] != 0;
+    });
+    XML_SetCharacterDataHandler(
+        p, [](void* data, const XML_Char*, int len) { static_cast<ExpatCount*>(data)->values += len > 0; });
+}
+
+void expatFresh(benchmark::State& state, const Message& m) {
+    const std::string text = XMLParser::marshal(m);
     for (auto _ : state) {
         XML_Parser p = XML_ParserCreate("UTF-8");
-        std::size_t count = 0;
-        XML_SetUserData(p, &count);
-        XML_SetStartElementHandler(p, [](void* data, const XML_Char*, const XML_Char** attrs) {
-            auto* n = static_cast<std::size_t*>(data);
-            for (int i = 0; attrs[i]; i += 2) *n += attrs[i + 1][0] != 0;
-        });
-        XML_Parse(p, text.data(), static_cast<int>(text.size()), 1);
+        ExpatCount count;
+        countingHandlers(p, &count);
+        if (XML_Parse(p, text.data(), static_cast<int>(text.size()), 1) != XML_STATUS_OK)
+            state.SkipWithError("expat rejected the text");
         XML_ParserFree(p);
-        benchmark::DoNotOptimize(count);
+        benchmark::DoNotOptimize(count.values);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void expatReused(benchmark::State& state, const Message& m) {
+    const std::string text = XMLParser::marshal(m);
+    XML_Parser p = XML_ParserCreate("UTF-8");
+    for (auto _ : state) {
+        // A reset drops the handlers and the user data with the document.
+        XML_ParserReset(p, "UTF-8");
+        ExpatCount count;
+        countingHandlers(p, &count);
+        if (XML_Parse(p, text.data(), static_cast<int>(text.size()), 1) != XML_STATUS_OK)
+            state.SkipWithError("expat rejected the text");
+        benchmark::DoNotOptimize(count.values);
+    }
+    XML_ParserFree(p);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_ExpatFreshKeepAlive(benchmark::State& s) {
+    expatFresh(s, keepAlive());
+}
+void BM_ExpatReusedKeepAlive(benchmark::State& s) {
+    expatReused(s, keepAlive());
+}
+void BM_ExpatFreshLoginUser(benchmark::State& s) {
+    expatFresh(s, loginUser());
+}
+void BM_ExpatReusedLoginUser(benchmark::State& s) {
+    expatReused(s, loginUser());
+}
+void BM_ExpatFreshGame30Args(benchmark::State& s) {
+    expatFresh(s, gameMessage());
+}
+void BM_ExpatReusedGame30Args(benchmark::State& s) {
+    expatReused(s, gameMessage());
 }
 
 // 64 KB of glued keep-alive frames (87 bytes each), read in 64000-byte chunks as the reader does.
@@ -162,6 +211,11 @@ BENCHMARK(BM_MarshalLoginUser);
 BENCHMARK(BM_UnmarshalLoginUser);
 BENCHMARK(BM_MarshalGame30Args);
 BENCHMARK(BM_UnmarshalGame30Args);
-BENCHMARK(BM_ExpatGame30Args);
+BENCHMARK(BM_ExpatFreshKeepAlive);
+BENCHMARK(BM_ExpatReusedKeepAlive);
+BENCHMARK(BM_ExpatFreshLoginUser);
+BENCHMARK(BM_ExpatReusedLoginUser);
+BENCHMARK(BM_ExpatFreshGame30Args);
+BENCHMARK(BM_ExpatReusedGame30Args);
 BENCHMARK(BM_FrameDecodeGlued);
 BENCHMARK(BM_FrameDecodeCompressed);

@@ -1,10 +1,15 @@
 // The SWF engine runtime: time from loadMovie to the movie's ready report (the first movie of
 // the process, which compiles the engine, and later ones, also by SWF version and compression),
 // memory (PSS) of the whole process tree with 1, 4 and 8 movies playing, and texts per second over the
-// bridged link (movie in the engine, WebSocket, bridge, TCP) against the direct link (a movie's own TCP
-// socket).
+// bridged link (movie in the engine, WebSocket, bridge, TCP) against the bridge alone and the floor of
+// plain blocking loopback sockets.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -302,35 +307,90 @@ void BM_BridgeOnlyTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_BridgeOnlyTexts)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same exchange with a peer on its own thread that answers on a plain TCP socket.
+// The floor under both links: the same exchange over loopback TCP between plain blocking sockets,
+// the peer on its own thread answering each text as it arrives; nothing polls, each side sleeps in
+// the kernel until its bytes come.
+bool sendAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Blocking reads until `buffer` holds a whole text (up to its NUL); the text, without it, in `out`.
+bool readText(int fd, std::string& buffer, std::string* out) {
+    char chunk[4096];
+    for (size_t nul; (nul = buffer.find('\0')) == std::string::npos;) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) return false;
+        buffer.append(chunk, static_cast<size_t>(n));
+    }
+    const size_t nul = buffer.find('\0');
+    if (out) *out = buffer.substr(0, nul);
+    buffer.erase(0, nul + 1);
+    return true;
+}
+
 void BM_DirectLinkTexts(benchmark::State& state) {
-    app();
-    QTcpServer listener;
-    listener.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = listener.serverPort();
-    std::thread peer([port] {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, port);
-        if (!s.waitForConnected(5000)) return;
-        QByteArray buffer;
-        while (s.state() == QAbstractSocket::ConnectedState) {
-            if (!s.waitForReadyRead(2000) && s.bytesAvailable() == 0) {
-                if (s.state() != QAbstractSocket::ConnectedState) break;
-                continue;
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(server, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(server, 1) != 0 ||
+        ::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        state.SkipWithError("no loopback socket");
+        ::close(server);
+        return;
+    }
+    std::thread peer([address] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            const int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            // Every text that came in one read is answered in one write, as a buffered socket
+            // that writes out when its thread is done with the read does.
+            std::string buffer, answers;
+            char chunk[65536];
+            for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) {
+                buffer.append(chunk, static_cast<size_t>(n));
+                answers.clear();
+                for (size_t nul; (nul = buffer.find('\0')) != std::string::npos; buffer.erase(0, nul + 1))
+                    answers += "echo:" + buffer.substr(0, nul + 1);
+                if (!sendAll(fd, answers.data(), answers.size())) break;
             }
-            buffer += s.readAll();
-            for (qsizetype nul; (nul = buffer.indexOf('\0')) >= 0;) {
-                s.write("echo:" + buffer.left(nul + 1));
-                buffer.remove(0, nul + 1);
-            }
-            s.flush();
         }
+        ::close(fd);
     });
-    pump([&] { return listener.hasPendingConnections(); });
-    ListenerEnd end;
-    end.socket = listener.nextPendingConnection();
-    pingPong(state, end);
-    end.socket->close();
+    const int fd = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+    ::close(server);
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const std::string text = std::string("game state bench text with some words in it") + '\0';
+    const int inFlight = static_cast<int>(state.range(0));
+    // The texts in flight go out in one write, as the listener's buffered socket sends them.
+    std::string batch;
+    for (int k = 0; k < inFlight; ++k) batch += text;
+    std::string buffer;
+    int64_t n = 0;
+    bool failed = fd < 0;
+    for (auto _ : state) {
+        for (int i = 0; i < ROUND_TRIPS && !failed; i += inFlight) {
+            failed = !sendAll(fd, batch.data(), batch.size());
+            for (int k = 0; k < inFlight && !failed; ++k) failed = !readText(fd, buffer, nullptr);
+        }
+        if (failed) {
+            state.SkipWithError("no answer");
+            break;
+        }
+        n += ROUND_TRIPS;
+    }
+    state.SetItemsProcessed(n);
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
     peer.join();
 }
 BENCHMARK(BM_DirectLinkTexts)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,31 +1,26 @@
-// Patch application against Debian's bspatch on the same change, and the MD5
-// of an installation tree against md5sum. Each side is timed by the processor time it used
-// (ours: this process's; the tool's: its own child's, from wait4), not by the wall clock,
-// which on a shared machine counts the wait for a core and the tool's process start.
+// Patch application against Debian's bspatch on the same change, and the MD5 of an installation
+// tree against md5sum. Both sides run as fresh processes from the same small launcher (ours is
+// anchor_ours) and are timed by the processor time of that process alone, its start included;
+// the wall clock of a shared machine would count the wait for a core. Before the timing, each
+// pair's outputs are compared: the patched file byte for byte, the digests file by file.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "gaming/client/update/PatchApplier.h"
-#include "gaming/client/update/UpdateUtils.h"
+#include "anchors/Anchor.h"
 #include "support/Process.h"
 
 namespace fs = std::filesystem;
-using gaming::client::PatchApplier;
-using gaming::client::UpdateUtils;
 
 namespace {
 
@@ -107,47 +102,59 @@ const PatchSet& patchSet(int64_t megabytes) {
     return sets.emplace(megabytes, s).first->second;
 }
 
-// Processor seconds this process has used so far.
-double ownCpuSeconds() {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void BM_PatchApply(benchmark::State& state) {
+std::vector<std::string> patchOurs(const PatchSet& s, const fs::path& out) {
+    return anchor::ours({"patch", s.old.string(), out.string(), s.patch.string(), std::to_string(s.newSize)});
+}
+
+std::vector<std::string> patchTheirs(const PatchSet& s, const fs::path& out) {
+    return {"/usr/bin/bspatch", s.old.string(), out.string(), s.twin.string()};
+}
+
+// Whether both sides make the same new file from the same change; an empty answer when they do.
+std::string patchOutputsDiffer(const PatchSet& s) {
+    const fs::path ours = s.old.parent_path() / "ours.check", theirs = s.old.parent_path() / "theirs.check";
+    if (auto r = anchor::run(patchOurs(s, ours)); !r.ok) return "ours: " + r.error;
+    if (auto r = anchor::run(patchTheirs(s, theirs)); !r.ok) return "bspatch: " + r.error;
+    const std::string a = readAll(ours), b = readAll(theirs);
+    if (static_cast<int64_t>(a.size()) != s.newSize)
+        return "ours made " + std::to_string(a.size()) + " bytes";
+    return a == b ? "" : "the patched files differ";
+}
+
+// One side of the patch: the processor time of each run, and the highest peak memory of the runs.
+void patchSide(benchmark::State& state, bool ours) {
     const PatchSet& s = patchSet(state.range(0));
-    PatchApplier::Limits limits;
-    limits.expectedNewSize = s.newSize;
-    const fs::path out = s.old.parent_path() / "ours";
-    for (auto _ : state) {
-        const double before = ownCpuSeconds();
-        if (!PatchApplier::applyPatch(s.old, out, s.patch, limits)) state.SkipWithError("patch failed");
-        state.SetIterationTime(ownCpuSeconds() - before);
+    if (const std::string differ = patchOutputsDiffer(s); !differ.empty()) {
+        state.SkipWithError(differ.c_str());
+        return;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * s.newSize);
-    // Peak memory of one application on its own, in a child process that
-    // has nothing else in memory.
-    pid_t pid = ::fork();
-    if (pid == 0) _exit(PatchApplier::applyPatch(s.old, out, s.patch, limits) ? 0 : 1);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    state.counters["old_plus_new_MB"] = static_cast<double>(fs::file_size(s.old) + s.newSize) / (1 << 20);
-}
-
-void BM_Bspatch(benchmark::State& state) {
-    const PatchSet& s = patchSet(state.range(0));
-    const fs::path out = s.old.parent_path() / "theirs";
+    const fs::path out = s.old.parent_path() / (ours ? "ours" : "theirs");
     long peakKb = 0;
     for (auto _ : state) {
-        auto r = testsupport::runProcess({"/usr/bin/bspatch", s.old.string(), out.string(), s.twin.string()},
-                                         "", 600);
-        if (r.exitCode != 0) state.SkipWithError("bspatch failed");
-        state.SetIterationTime(testsupport::cpuSeconds(r.usage));
-        // bspatch's own peak, not that of any other child (the patch's writer).
-        peakKb = std::max(peakKb, r.usage.ru_maxrss);
+        const anchor::Run r = anchor::run(ours ? patchOurs(s, out) : patchTheirs(s, out));
+        if (!r.ok) {
+            state.SkipWithError(r.error.c_str());
+            break;
+        }
+        state.SetIterationTime(r.cpuSeconds);
+        peakKb = std::max(peakKb, r.peakKb);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * s.newSize);
     state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+    state.counters["old_plus_new_MB"] = static_cast<double>(fs::file_size(s.old) + s.newSize) / (1 << 20);
+}
+
+void BM_PatchApply(benchmark::State& state) {
+    patchSide(state, true);
+}
+
+void BM_Bspatch(benchmark::State& state) {
+    patchSide(state, false);
 }
 
 // 100 MB in 50 files.
@@ -171,26 +178,69 @@ const std::vector<fs::path>& tree() {
     return files;
 }
 
-void BM_Md5Tree(benchmark::State& state) {
-    const auto& files = tree();
+std::vector<std::string> md5Argv(const std::string& program) {
+    std::vector<std::string> argv{program};
+    for (const auto& f : tree()) argv.push_back(f.string());
+    return argv;
+}
+
+// Whether both sides give every file the same digest; an empty answer when they do.
+std::string md5OutputsDiffer() {
+    const fs::path ours = WORK / "md5.ours", theirs = WORK / "md5.theirs";
+    if (auto r = anchor::run(anchor::ours(md5Argv("md5")), ours.string()); !r.ok) return "ours: " + r.error;
+    if (auto r = anchor::run(md5Argv("/usr/bin/md5sum"), theirs.string()); !r.ok) return "md5sum: " + r.error;
+    const std::string a = readAll(ours);
+    if (std::count(a.begin(), a.end(), '\n') != static_cast<long>(tree().size()))
+        return "ours listed too few files";
+    return a == readAll(theirs) ? "" : "the digests differ";
+}
+
+void md5Side(benchmark::State& state, bool ours) {
+    if (const std::string differ = md5OutputsDiffer(); !differ.empty()) {
+        state.SkipWithError(differ.c_str());
+        return;
+    }
+    const std::vector<std::string> argv = ours ? anchor::ours(md5Argv("md5")) : md5Argv("/usr/bin/md5sum");
     for (auto _ : state) {
-        const double before = ownCpuSeconds();
-        for (const auto& f : files) benchmark::DoNotOptimize(UpdateUtils::getMD5ForFile(f));
-        state.SetIterationTime(ownCpuSeconds() - before);
+        const anchor::Run r = anchor::run(argv);
+        if (!r.ok) {
+            state.SkipWithError(r.error.c_str());
+            break;
+        }
+        state.SetIterationTime(r.cpuSeconds);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (100ll << 20));
 }
 
+void BM_Md5Tree(benchmark::State& state) {
+    md5Side(state, true);
+}
+
 void BM_Md5sumTree(benchmark::State& state) {
-    const auto& files = tree();
-    std::vector<std::string> argv{"/usr/bin/md5sum"};
-    for (const auto& f : files) argv.push_back(f.string());
+    md5Side(state, false);
+}
+
+// What starting a side's program costs, which every figure of that side above includes: ours
+// (the client's code and the shared libraries it needs) and a tool's (md5sum printing its version:
+// the C library only, as bspatch and xz need little more).
+void startOnly(benchmark::State& state, const std::vector<std::string>& argv) {
     for (auto _ : state) {
-        auto r = testsupport::runProcess(argv, "", 600);
-        if (r.exitCode != 0) state.SkipWithError("md5sum failed");
-        state.SetIterationTime(testsupport::cpuSeconds(r.usage));
+        const anchor::Run r = anchor::run(argv);
+        if (!r.ok) {
+            state.SkipWithError(r.error.c_str());
+            break;
+        }
+        state.SetIterationTime(r.cpuSeconds);
+        state.counters["peak_rss_MB"] = static_cast<double>(r.peakKb) / 1024.0;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (100ll << 20));
+}
+
+void BM_OursStartOnly(benchmark::State& state) {
+    startOnly(state, anchor::ours({"start"}));
+}
+
+void BM_ToolStartOnly(benchmark::State& state) {
+    startOnly(state, {"/usr/bin/md5sum", "--version"});
 }
 
 }  // namespace
@@ -199,3 +249,5 @@ BENCHMARK(BM_Bspatch)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_PatchApply)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_Md5sumTree)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_Md5Tree)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_OursStartOnly)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ToolStartOnly)->Unit(benchmark::kMillisecond)->UseManualTime();
