@@ -206,6 +206,27 @@ protected:
         }
     }
 
+    // The "Sit here" buttons the table movie showed before the table's start text gave it its
+    // title, in the client's output from `from` on; whether the movie was seen before its start at
+    // all (its link-up traces what it shows then).
+    std::pair<std::vector<std::string>, bool> offeredBeforeStart(size_t from) const {
+        std::vector<std::string> offered;
+        bool seen = false;
+        const std::string output = clientOutput();
+        std::istringstream lines(output.substr(std::min(from, output.size())));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(" movie page: ") == std::string::npos) continue;
+            if (line.find("pokergame shows title: «Opening the table»") != std::string::npos)
+                seen = true;
+            else if (line.find("pokergame shows title: «") != std::string::npos)
+                break;
+            if (line.find("pokergame shows sit_") != std::string::npos &&
+                line.find("button: «Sit here»") != std::string::npos)
+                offered.push_back(line);
+        }
+        return {offered, seen};
+    }
+
     // The sit-and-go grid by its tab, once listed; the lobby's place on the screen.
     std::optional<VirtualScreen::Rect> showSitAndGos(const Place& lobby) {
         const int listed = countOf(clientOutput(), "Lobby grid 26 listed ");
@@ -419,12 +440,22 @@ TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
         SCOPED_TRACE(grid.name);
         lobby = waitForMovie(LOBBY_BAND, std::string(grid.name) + "-lobby");
         ASSERT_TRUE(lobby) << clientOutput();
+        const size_t from = clientOutput().size();
         const auto joined = openTable(*lobby, grid.tabX, grid.table, grid.name);
         ASSERT_TRUE(joined) << "no join of a dealing table from the " << grid.name << " grid\n"
                             << clientOutput();
         auto place = waitForMovie(TABLE_BAND, std::string(grid.name) + "-table");
         ASSERT_TRUE(place) << clientOutput();
         dismissNotice("^" + joined->name + "$", std::string(grid.name) + "-ready");
+        // Until its start text the table offers no seat; then the buy-in holds the table's least.
+        ASSERT_TRUE(waitForShown("pokergame", "buyinRange", "from ")) << clientOutput();
+        const auto [offered, seen] = offeredBeforeStart(from);
+        EXPECT_TRUE(seen) << "the table was never seen before its start";
+        EXPECT_TRUE(offered.empty()) << offered.front();
+        const std::string range = shown("pokergame")["buyinRange"];
+        const std::string least = range.substr(5, range.find(" to ") - 5);
+        EXPECT_FALSE(least.empty()) << range;
+        EXPECT_EQ(shown("pokergame")["buyin"], least) << range;
         // The table deals while the person watches: a new hand, cards, a winner.
         ++hands;
         EXPECT_TRUE(waitForMovieTexts("game state stateNewGame ", hands)) << clientOutput();
