@@ -74,8 +74,8 @@
 // What the movie shows can be read from outside: after each text of the client and each click,
 // every field (and input but a password) whose text changed is traced as "<movie> shows <VAR>:
 // «<text>»", and every named button that came or went as "<movie> shows <NAME> button: «<label>»"
-// («» once hidden); the same once the link is up. The engine writes the trace to the page's console, which the client prints
-// when GC_MOVIE_ENGINE_TRACE is set.
+// («» once hidden); the same once the link is up. The engine writes the trace to the page's console, which
+// the client prints when GC_MOVIE_ENGINE_TRACE is set.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
