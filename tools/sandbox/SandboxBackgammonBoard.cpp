@@ -4,6 +4,17 @@
 
 namespace sandbox::backgammon {
 
+namespace {
+
+// The values of the dice, each once, the smallest first.
+std::vector<int> distinct(std::vector<int> dice) {
+    std::sort(dice.begin(), dice.end());
+    dice.erase(std::unique(dice.begin(), dice.end()), dice.end());
+    return dice;
+}
+
+}  // namespace
+
 std::string Move::text() const {
     return (from == Board::BAR ? std::string("r") : std::to_string(from)) + "/" +
            (to == Board::OFF ? std::string("h") : std::to_string(to));
@@ -50,62 +61,43 @@ std::optional<Move> Board::single(Side side, int from, int die) const {
     return Move{die, from, OFF, false};
 }
 
-int Board::mostDice(Side side, std::vector<int> dice) const {
+int Board::usedWith(Side side, const Move& move, std::vector<int> dice) const {
+    Board after = *this;
+    after.play(side, move);
+    dice.erase(std::find(dice.begin(), dice.end(), move.die));
+    return 1 + after.mostDice(side, dice);
+}
+
+int Board::mostDice(Side side, const std::vector<int>& dice) const {
     int best = 0;
-    std::vector<int> values = dice;
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-    for (int die : values)
-        for (int from = BAR; from >= 1; --from) {
-            const auto m = single(side, from, die);
-            if (!m) continue;
-            Board after = *this;
-            after.play(side, *m);
-            std::vector<int> rest = dice;
-            rest.erase(std::find(rest.begin(), rest.end(), die));
-            best = std::max(best, 1 + after.mostDice(side, rest));
-            if (best == static_cast<int>(dice.size())) return best;
-        }
+    for (int die : distinct(dice))
+        for (int from = BAR; from >= 1; --from)
+            if (const auto m = single(side, from, die)) {
+                best = std::max(best, usedWith(side, *m, dice));
+                if (best == static_cast<int>(dice.size())) return best;
+            }
     return best;
 }
 
-namespace {
-
-// Every single move with each remaining die, and how many dice the best play after it uses.
-struct Candidate {
-    Move move;
-    int used;
-};
-
-}  // namespace
-
 std::vector<Move> Board::candidates(Side side, const std::vector<int>& dice) const {
-    std::vector<Candidate> all;
-    std::vector<int> values = dice;
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
+    // Every single move with each remaining die, and how many dice the best play after it uses.
+    std::vector<std::pair<Move, int>> all;
     int most = 0;
-    for (int die : values)
-        for (int from = BAR; from >= 1; --from) {
-            const auto m = single(side, from, die);
-            if (!m) continue;
-            Board after = *this;
-            after.play(side, *m);
-            std::vector<int> rest = dice;
-            rest.erase(std::find(rest.begin(), rest.end(), die));
-            const int used = 1 + after.mostDice(side, rest);
-            most = std::max(most, used);
-            all.push_back({*m, used});
-        }
-    std::vector<Move> out;
+    for (int die : distinct(dice))
+        for (int from = BAR; from >= 1; --from)
+            if (const auto m = single(side, from, die)) {
+                all.emplace_back(*m, usedWith(side, *m, dice));
+                most = std::max(most, all.back().second);
+            }
     int largest = 0;
-    for (const Candidate& c : all)
-        if (c.used == most) largest = std::max(largest, c.move.die);
-    for (const Candidate& c : all) {
-        if (c.used != most) continue;
+    for (const auto& [move, used] : all)
+        if (used == most) largest = std::max(largest, move.die);
+    std::vector<Move> out;
+    for (const auto& [move, used] : all) {
+        if (used != most) continue;
         // Only one die of two can be played: the larger one, when it can.
-        if (most == 1 && values.size() == 2 && c.move.die != largest) continue;
-        out.push_back(c.move);
+        if (most == 1 && distinct(dice).size() == 2 && move.die != largest) continue;
+        out.push_back(move);
     }
     return out;
 }

@@ -61,7 +61,10 @@ private:
     const std::array<int, 26>& of(Side side) const { return side == Side::WHITE ? white_ : black_; }
     const std::array<int, 26>& other(Side side) const { return side == Side::WHITE ? black_ : white_; }
     std::optional<Move> single(Side side, int from, int die) const;
-    int mostDice(Side side, std::vector<int> dice) const;
+    // The most of `dice` that a play can use.
+    int mostDice(Side side, const std::vector<int>& dice) const;
+    // The dice used by `move` and the best play after it.
+    int usedWith(Side side, const Move& move, std::vector<int> dice) const;
     // The single moves that begin a play the rules allow, each with its die (unsorted).
     std::vector<Move> candidates(Side side, const std::vector<int>& dice) const;
 

@@ -76,6 +76,7 @@
 // «<text>»", and every named button that came or went as "<movie> shows <NAME> button: «<label>»"
 // («» once hidden); the same once the link is up. The engine writes the trace to the page's console, which
 // the client prints when GC_MOVIE_ENGINE_TRACE is set.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -780,38 +781,32 @@ struct Description {
 swf::Actions shownCode(const Description& d) {
     Code b;
     swf::Actions& x = b.out();
-    for (const std::string& field : d.fields) {
+    // Traces `what` with the text of the variable `now` when it differs from the one last traced.
+    const auto traceChange = [&](const std::string& now, const std::string& what) {
         const std::string same = b.fresh();
-        const std::string before = "shown_" + field;
-        x.var(field).op(swf::Op::ToString).var(before).strictEquals().ifTrue(same);
-        x.push(before).var(field).op(swf::Op::ToString).setVariable();
-        x.push(d.name + " shows " + field + ": «")
+        std::string before = "shown_" + what;
+        std::replace(before.begin(), before.end(), ' ', '_');
+        x.var(now).op(swf::Op::ToString).var(before).strictEquals().ifTrue(same);
+        x.push(before).var(now).op(swf::Op::ToString).setVariable();
+        x.push(d.name + " shows " + what + ": «")
             .var(before)
             .stringAdd()
             .push("»")
             .stringAdd()
             .op(swf::Op::Trace);
         x.label(same);
-    }
+    };
+    for (const std::string& field : d.fields) traceChange(field, field);
     // A named button: its label while it shows, nothing while it is hidden.
     for (const auto& [name, label] : d.buttons) {
-        const std::string same = b.fresh(), visible = b.fresh(), decided = b.fresh();
-        const std::string before = "shownButton_" + name;
+        const std::string visible = b.fresh(), decided = b.fresh();
         x.var("_root").push(name).getMember().push("_visible").getMember().ifTrue(visible);
         x.push("buttonNow").push("").setVariable();
         x.jump(decided);
         x.label(visible);
         x.push("buttonNow").push(label).setVariable();
         x.label(decided);
-        x.var("buttonNow").var(before).strictEquals().ifTrue(same);
-        x.push(before).var("buttonNow").setVariable();
-        x.push(d.name + " shows " + name + " button: «")
-            .var(before)
-            .stringAdd()
-            .push("»")
-            .stringAdd()
-            .op(swf::Op::Trace);
-        x.label(same);
+        traceChange("buttonNow", name + " button");
     }
     return x;
 }
