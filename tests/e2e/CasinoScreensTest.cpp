@@ -6,6 +6,7 @@
 // words, no text of the link between the client and the movie.
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -345,21 +346,41 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
         {{"joker poker", "videopoker", 742, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, 740,
           472},
          videoPoker},
-        // Backgammon (backgammon.movie), a game of the lobby's backgammon grid: the first move's
-        // Play button 130,326; Roll 10,414; Double 105,414; Finish 200,414; Take back 295,414;
+        // Backgammon (backgammon.movie), a game of the lobby's backgammon grid: the moves' Play
+        // buttons four a row from 130,322, 195 apart, rows 24 apart; Roll 10,414; Double 105,414; Finish
+        // 200,414; Take back 295,414;
         // Resign 410,414; Leave 690,414; the chat line 10,456 and its Say 620,454. The game takes
         // a hit and comes back in from the bar.
         {{"backgammon", "backgammon", 0, QColor(0x7f, 0x4f, 0x24), 0, 740, 430},
          [this](const Place& at) {
-             ASSERT_TRUE(waitForSent("game state availableMoves 8/5")) << clientOutput();
-             ASSERT_TRUE(waitForShown("backgammon", "mv_1", "8 to 5")) << clientOutput();
+             // Plays `move` ("8/5") of the moves the game offers now (`offered`, the list the
+             // movie is sent): once the movie shows the list, the Play button of its slot, four
+             // slots a row.
+             const auto play = [&](const std::string& offered, const std::string& move,
+                                   const std::string& words) {
+                 if (!waitForSent("game state availableMoves " + offered))
+                     return ::testing::AssertionFailure() << "never offered: " << offered;
+                 std::vector<std::string> moves;
+                 std::istringstream list(offered);
+                 for (std::string m; std::getline(list, m, ',');) moves.push_back(m);
+                 const auto it = std::find(moves.begin(), moves.end(), move);
+                 if (it == moves.end()) return ::testing::AssertionFailure() << move << " not in " << offered;
+                 const int slot = static_cast<int>(it - moves.begin());
+                 if (!waitForShown("backgammon", "mv_" + std::to_string(slot + 1), words))
+                     return ::testing::AssertionFailure() << "slot " << slot + 1 << " never showed " << words;
+                 if (!click(at, 160 + 195 * (slot % 4), 333 + 24 * (slot / 4)))
+                     return ::testing::AssertionFailure() << "no click";
+                 return ::testing::AssertionSuccess();
+             };
+             ASSERT_TRUE(waitForSent("game state availableMoves 24/21,24/23,13/10,8/5,8/7,6/3,6/5"))
+                 << clientOutput();
              EXPECT_TRUE(waitForShown("backgammon", "dice", "White rolled 3 and 1")) << clientOutput();
              EXPECT_TRUE(waitForShown("backgammon", "player_b", "Gammoner")) << clientOutput();
              // The opening board, point by point; after each move of either side the checkers stand
              // where the moves took them.
              EXPECT_TRUE(waitForBoard("1:B2 6:W5 8:W3 12:B5 13:W5 17:B3 19:B5 24:W2")) << clientOutput();
              shot("backgammon-opening");
-             ASSERT_TRUE(click(at, 160, 339));  // play 8 to 5
+             ASSERT_TRUE(play("24/21,24/23,13/10,8/5,8/7,6/3,6/5", "8/5", "8 to 5"));
              ASSERT_TRUE(waitForSent("game state moveValid 3")) << clientOutput();
              const auto first = lastRequest(0, FunctionNameEnum::MOVE);
              ASSERT_TRUE(first);
@@ -369,9 +390,8 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
                            stone->getValue3().value_or(""),
                        "3 8 5");
              EXPECT_TRUE(waitForBoard("1:B2 5:W1 6:W5 8:W2 12:B5 13:W5 17:B3 19:B5 24:W2")) << clientOutput();
-             // The moves left: 6 to 5 first.
-             ASSERT_TRUE(waitForShown("backgammon", "mv_1", "6 to 5")) << clientOutput();
-             ASSERT_TRUE(click(at, 160, 339));
+             // The moves left: those of the 1 alone (13/12 lands on black's five).
+             ASSERT_TRUE(play("24/23,8/7,6/5,5/4", "6/5", "6 to 5")) << clientOutput();
              ASSERT_TRUE(waitForShown("backgammon", "offered", "finish your turn")) << clientOutput();
              EXPECT_TRUE(waitForBoard("1:B2 5:W2 6:W4 8:W2 12:B5 13:W5 17:B3 19:B5 24:W2")) << clientOutput();
              ASSERT_TRUE(click(at, 245, 430));  // finish
@@ -393,10 +413,8 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              ASSERT_TRUE(click(at, 55, 430));  // roll
              ASSERT_TRUE(waitForShown("backgammon", "dice", "White rolled 5 and 2")) << clientOutput();
              // Two checkers down from the midpoint leave a blot on 11.
-             ASSERT_TRUE(waitForShown("backgammon", "mv_1", "13 to 8")) << clientOutput();
-             ASSERT_TRUE(click(at, 160, 339));
-             ASSERT_TRUE(waitForShown("backgammon", "mv_1", "13 to 11")) << clientOutput();
-             ASSERT_TRUE(click(at, 160, 339));
+             ASSERT_TRUE(play("24/22,13/8,13/11,8/3,8/6,6/1,6/4,5/3", "13/8", "13 to 8")) << clientOutput();
+             ASSERT_TRUE(play("24/22,13/11,8/6,6/4,5/3", "13/11", "13 to 11")) << clientOutput();
              ASSERT_TRUE(waitForShown("backgammon", "offered", "finish your turn")) << clientOutput();
              EXPECT_TRUE(waitForBoard("1:B1 5:W2 6:W4 7:B1 8:W3 11:W1 12:B4 13:W3 16:B1 17:B3 19:B5 24:W2"))
                  << clientOutput();
@@ -422,7 +440,7 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
                      n += all[i].message && all[i].message->getFunctionName() == FunctionNameEnum::MOVE;
                  return n;
              }();
-             ASSERT_TRUE(click(at, 160, 339));  // come in from the bar
+             ASSERT_TRUE(click(at, 160, 333));  // come in from the bar
              ASSERT_TRUE(site_->router().waitFor(
                  [this, movesBefore](const auto& all) {
                      size_t n = 0;
@@ -443,6 +461,7 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              // In, the checker leaves the bar and the 6 is to play.
              ASSERT_TRUE(waitForShown("backgammon", "said", "Your move with the 3 is played"))
                  << clientOutput();
+             ASSERT_TRUE(waitForSent("game state availableMoves 24/18,22/16,13/7,8/2")) << clientOutput();
              ASSERT_TRUE(waitForShown("backgammon", "mv_1", "24 to 18")) << clientOutput();
              const std::string entered =
                  "1:B1 5:W2 6:W4 8:W3 11:B1 12:B3 13:W3 14:B1 16:B1 17:B3 19:B5 22:W1 24:W2";
@@ -458,7 +477,7 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              EXPECT_TRUE(waitForShown("backgammon", "barNote", "Your checker on the bar comes in first"))
                  << clientOutput();
              ASSERT_TRUE(waitForShown("backgammon", "mv_1", "bar to 22")) << clientOutput();
-             ASSERT_TRUE(click(at, 160, 339));
+             ASSERT_TRUE(click(at, 160, 333));
              ASSERT_TRUE(waitForShown("backgammon", "mv_1", "24 to 18")) << clientOutput();
              EXPECT_TRUE(waitForBoard(entered)) << clientOutput();
              shot("backgammon-entered-again");

@@ -35,6 +35,9 @@ constexpr int SIT_3_X = 433, SIT_3_Y = 146;
 constexpr int BUTTONS_Y = 455;
 constexpr int CHECK_X = 135, RAISE_X = 390, LEAVE_X = 745;
 constexpr int AMOUNT_X = 545;
+// Seat 1's "Note", and the note box's line: its text, "Next tag" and "Keep".
+constexpr int NOTE_1_X = 36, NOTE_1_Y = 147;
+constexpr int NOTE_Y = 574, NOTE_TEXT_X = 325, NOTE_TAG_X = 535, NOTE_KEEP_X = 707;
 // The seats' boxes (140 by 100) and, inside each, where its "Sit here" is.
 constexpr int SEAT_X[] = {10, 170, 330, 490, 650};
 constexpr int SEAT_Y[] = {60, 330};
@@ -204,6 +207,27 @@ protected:
             for (const char* code : {"|", "null", "undefined", "%"})
                 EXPECT_EQ(text.find(code), std::string::npos) << field << ": " << text;
         }
+    }
+
+    // The "Sit here" buttons the table movie showed before the table's start text gave it its
+    // title, in the client's output from `from` on; whether the movie was seen before its start at
+    // all (its link-up traces what it shows then).
+    std::pair<std::vector<std::string>, bool> offeredBeforeStart(size_t from) const {
+        std::vector<std::string> offered;
+        bool seen = false;
+        const std::string output = clientOutput();
+        std::istringstream lines(output.substr(std::min(from, output.size())));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(" movie page: ") == std::string::npos) continue;
+            if (line.find("pokergame shows title: «Opening the table»") != std::string::npos)
+                seen = true;
+            else if (line.find("pokergame shows title: «") != std::string::npos)
+                break;
+            if (line.find("pokergame shows sit_") != std::string::npos &&
+                line.find("button: «Sit here»") != std::string::npos)
+                offered.push_back(line);
+        }
+        return {offered, seen};
     }
 
     // The sit-and-go grid by its tab, once listed; the lobby's place on the screen.
@@ -419,6 +443,9 @@ protected:
     }
 };
 
+// A table of each ring grid opens, offering no seat before its start text and a buy-in from the
+// table's least, and deals. At the first the person writes a note on a player and tags him; the
+// tag reaches the site, and both come back at the next table, where the same player sits.
 TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
     SandboxPokerTables::Settings s;
     s.seed = 11;
@@ -435,6 +462,8 @@ TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
         const char* table;
     };
     int hands = 0;
+    // The player noted and tagged at the first table.
+    std::string noted;
     // The Hold'em grid's Quiet Orchard, a private table, has six seats.
     std::set<int> sizes;
     for (const Grid grid : {Grid{"nolimit", 75, "Harbour Lights"}, Grid{"limit", 210, "Tide Mill"},
@@ -442,12 +471,66 @@ TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
         SCOPED_TRACE(grid.name);
         lobby = waitForMovie(LOBBY_BAND, std::string(grid.name) + "-lobby");
         ASSERT_TRUE(lobby) << clientOutput();
+        const size_t from = clientOutput().size();
         const auto joined = openTable(*lobby, grid.tabX, grid.table, grid.name);
         ASSERT_TRUE(joined) << "no join of a dealing table from the " << grid.name << " grid\n"
                             << clientOutput();
         auto place = waitForMovie(TABLE_BAND, std::string(grid.name) + "-table");
         ASSERT_TRUE(place) << clientOutput();
         dismissNotice("^" + joined->name + "$", std::string(grid.name) + "-ready");
+        // Until its start text the table offers no seat; then the buy-in holds the table's least.
+        ASSERT_TRUE(waitForShown("pokergame", "buyinRange", "from ")) << clientOutput();
+        const auto [offered, seen] = offeredBeforeStart(from);
+        EXPECT_TRUE(seen) << "the table was never seen before its start";
+        EXPECT_TRUE(offered.empty()) << offered.front();
+        const std::string range = shown("pokergame")["buyinRange"];
+        const std::string least = range.substr(5, range.find(" to ") - 5);
+        EXPECT_FALSE(least.empty()) << range;
+        EXPECT_EQ(shown("pokergame")["buyin"], least) << range;
+        if (grid.name == std::string("nolimit")) {
+            // A note and a tag on the player in seat 1, written at the table: the tag goes to
+            // the site as the player's contact.
+            ASSERT_TRUE(waitForShown("pokergame", "note_1 button", "Note")) << clientOutput();
+            noted = shown("pokergame")["name_1"];
+            ASSERT_FALSE(noted.empty());
+            ASSERT_TRUE(click(*place, table::NOTE_1_X, table::NOTE_1_Y));
+            ASSERT_TRUE(waitForShown("pokergame", "noteLabel", "Note on " + noted)) << clientOutput();
+            ASSERT_TRUE(typeInto(*place, table::NOTE_TEXT_X, table::NOTE_Y, "calls light"));
+            ASSERT_TRUE(click(*place, table::NOTE_TAG_X, table::NOTE_Y));
+            ASSERT_TRUE(waitForShown("pokergame", "noteTagShown", "Tag 1")) << clientOutput();
+            ASSERT_TRUE(click(*place, table::NOTE_KEEP_X, table::NOTE_Y));
+            ASSERT_TRUE(site_->router().waitFor(
+                [](const auto& all) {
+                    for (const auto& r : all)
+                        if (r.message && r.message->getFunctionName() == FunctionNameEnum::ADD_TAG)
+                            return true;
+                    return false;
+                },
+                60s))
+                << clientOutput();
+            const auto tagged = received(FunctionNameEnum::ADD_TAG);
+            ASSERT_EQ(tagged.size(), 1u);
+            EXPECT_EQ(value(*tagged[0], ArgumentNameEnum::NICK_NAME), noted);
+            EXPECT_EQ(value(*tagged[0], ArgumentNameEnum::TAG_ID), "1");
+        } else if (grid.name == std::string("limit")) {
+            // At the next table the same player brings the note and the tag along.
+            EXPECT_TRUE(waitForMovieTexts("game state setPlayerNotes " + noted + " calls light", 1))
+                << clientOutput();
+            EXPECT_TRUE(waitForShown("pokergame", "noteShown", "Notes: " + noted + " calls light"))
+                << clientOutput();
+            bool tagSent = false;
+            std::istringstream lines(clientOutput().substr(from));
+            for (std::string line; std::getline(lines, line);)
+                if (line.find("-> Movie Sent : game state stateUpdatePlayerDetails ") != std::string::npos ||
+                    line.find("-> Movie Sent : game state statePlayerSits ") != std::string::npos) {
+                    const size_t at = line.find(" " + noted + ",");
+                    const size_t record = at == std::string::npos ? line.find("%" + noted + ",") : at;
+                    if (record != std::string::npos &&
+                        line.find(",tag1,", record) < line.find('%', record + 1))
+                        tagSent = true;
+                }
+            EXPECT_TRUE(tagSent) << clientOutput();
+        }
         // The table deals while the person watches: a new hand, cards, a winner.
         ++hands;
         EXPECT_TRUE(waitForMovieTexts("game state stateNewGame ", hands)) << clientOutput();

@@ -6,6 +6,7 @@
 #include "SandboxPokerTables.h"
 #include "SandboxWaitlist.h"
 #include "SiteFixture.h"
+#include "gaming/client/xml/XMLParser.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(SiteFixture, ReservedSeatsArePutBeforeThePlayerOneAtATime) {
 }
 
 // A seat reserved at a table of the lobby is offered under that table's own name, not a made-up
-// one, with its stakes.
+// one, with its stakes: the least bet of the table, as its join gives it.
 TEST_F(SiteFixture, ASeatReservedAtAListedTableIsOfferedUnderItsName) {
     auto client = startClient();
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::LOGIN_USER, 120s)) << clientOutput();
@@ -39,7 +40,14 @@ TEST_F(SiteFixture, ASeatReservedAtAListedTableIsOfferedUnderItsName) {
     const auto kettle =
         std::find_if(tables.begin(), tables.end(), [](const auto& t) { return t.name == "Copper Kettle"; });
     ASSERT_NE(kettle, tables.end());
-    site_->router().sendTexts({sandbox::SandboxWaitlist::seatReserved(kettle->id, kettle->server)});
+    const std::string offer = sandbox::SandboxWaitlist::seatReserved(kettle->id, kettle->server);
+    // Its stakes are those the table's join names: its least bet, the big blind.
+    const auto notice = gaming::client::XMLParser::unmarshal(offer);
+    ASSERT_TRUE(notice);
+    const auto* stake = gaming::client::XMLParser::getArgument(*notice, ArgumentNameEnum::MIN_STAKE);
+    ASSERT_TRUE(stake);
+    EXPECT_EQ(stake->getValue1(), sandbox::holdem::money(kettle->bigBlind));
+    site_->router().sendTexts({offer});
     EXPECT_TRUE(waitForOutput("Seat reserved prompt opened: Copper Kettle", 60s)) << clientOutput();
     EXPECT_EQ(clientOutput().find(sandbox::SandboxWaitlist::TABLE_NAME), std::string::npos) << clientOutput();
     client->signal(SIGTERM);

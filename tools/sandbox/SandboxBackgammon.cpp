@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "SandboxBackgammonBoard.h"
 #include "SandboxCashier.h"
 #include "SandboxMessages.h"
 #include "gaming/client/game/GameType.h"
@@ -41,14 +42,20 @@ struct SandboxBackgammon::State {
         if (refund && cashier && held.signum() > 0) cashier->give(false, held);
         held = CurrencyUtils::ZERO;
     }
-    // The moves the player has made in the current turn, as the die and "from/to", the last last.
-    std::vector<std::pair<std::string, std::string>> movesMade;
+    // The checkers of both sides, and the dice of the turn not yet played.
+    backgammon::Board board;
+    std::vector<int> dice;
+    // The moves the player has made in the current turn, the last last: the die, the move, and
+    // the board and dice before it, which a move taken back restores.
+    struct Made {
+        backgammon::Move move;
+        backgammon::Board before;
+        std::vector<int> dice;
+    };
+    std::vector<Made> movesMade;
     bool doubled = false;
     // The player's turns so far: 1 the opening, 2 after the opponent's run, 3 after the hit.
     int turn = 1;
-    // The pips each side has to go.
-    int pips = 167;
-    int opponentPips = 167;
 };
 
 namespace {
@@ -73,34 +80,56 @@ Argument currentPlayer(const std::string& seat, bool mayDouble) {
                   {{4, mayDouble ? C::TRUE : C::FALSE}, {5, C::FALSE}});
 }
 
-Argument board() {
-    return values(N::TABLE_STATUS, {{1, SandboxBackgammon::START_BOARD}, {2, "w0b0"}, {3, "w0b0"}});
+Argument board(const std::string& points = SandboxBackgammon::START_BOARD) {
+    return values(N::TABLE_STATUS, {{1, points}, {2, "w0b0"}, {3, "w0b0"}});
 }
 
 Argument player(const std::string& seat, const std::string& nick, const std::string& rank) {
     return values(N::PLAYER_DETAILS, {{1, seat}, {2, nick}, {5, rank}, {6, "0"}, {7, "0"}});
 }
 
-// The moves the player's roll of the turn allows: 3-1 to open, 5-2, then 6-3 with a checker on the
-// bar, which only the 3 brings in (the 6 would land on the opponent's five-checker point), then 2-1.
-std::string rollMoves(int turn) {
-    if (turn == 1) return "8/5,6/5,24/21,24/23,13/10,13/12";
-    if (turn == 2) return "13/8,13/11,24/22,6/1";
-    if (turn == 3) return "r/22";
-    return "6/4,6/5,8/6,8/7";
+// The player's dice, turn by turn: 3-1 to open, 5-2, then 6-3 (after the opponent's 4-2 has hit
+// the blot that the 5-2 leaves when it plays two checkers down from the midpoint, only the 3
+// brings the checker in: black holds white's 19), then 2-1.
+std::pair<int, int> playerRoll(int turn) {
+    if (turn == 1) return {3, 1};
+    if (turn == 2) return {5, 2};
+    if (turn == 3) return {6, 3};
+    return {2, 1};
 }
 
-int pipsOf(const std::string& die) {
-    return die.size() == 1 && die[0] >= '1' && die[0] <= '6' ? die[0] - '0' : 0;
+// The opponent's roll after the player's turn, and the moves it plays when the board allows them
+// (in its own numbering): 6-4 runs a back checker and brings one down, 4-2 hits a blot on white's
+// 11, 2-1 plays safe. Any of them the board does not allow gives way to the first legal move.
+struct OpponentTurn {
+    int first, second;
+    std::vector<std::pair<int, int>> wanted;
+};
+OpponentTurn opponentTurn(int turn) {
+    if (turn == 1) return {6, 4, {{24, 18}, {13, 9}}};
+    if (turn == 2) return {4, 2, {{18, 14}, {13, 11}}};
+    return {2, 1, {{6, 4}, {8, 7}}};
 }
 
-// The moves left in the player's turn after the first move, made with `die`.
-std::string movesLeft(int turn, const std::string& die) {
-    if (turn == 1) return "6/5,24/23";
-    if (turn == 2) return die == "5" ? "13/11,24/22,6/4,8/6" : "13/8,24/19,6/1,11/6";
-    // After coming in from the bar with the 3, the 6.
-    if (turn == 3) return "24/18,13/7,8/2,22/16";
-    return die == "2" ? "6/5,8/7" : "6/4,8/6";
+std::string dieText(int first, int second) {
+    return std::to_string(first) + "|" + std::to_string(second);
+}
+
+// The moves the rules allow `side` next, "13/10,24/21", empty when none is left.
+std::string movesText(const backgammon::Board& board, backgammon::Side side, const std::vector<int>& dice) {
+    std::string out;
+    for (const backgammon::Move& m : board.legalMoves(side, dice)) out += (out.empty() ? "" : ",") + m.text();
+    return out;
+}
+
+// A point of a move request: a number, or the bar ("r") or home ("h") when the pair carried none.
+int pointOf(const std::optional<std::string>& value, int none) {
+    if (!value) return none;
+    try {
+        return std::stoi(*value);
+    } catch (const std::exception&) {
+        return -1;
+    }
 }
 
 // The race the lobby lists as in progress, joined as a watcher: both sides are nearly home; black
@@ -242,6 +271,13 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
                 join.code(N::RESULT, C::FAILED).code(N::REASON, C::INSUFFICIENT_FUNDS);
                 return std::vector<std::string>{join.text()};
             }
+            // A new game on the opening board.
+            state_->board = backgammon::Board();
+            const auto [first, second] = playerRoll(1);
+            state_->dice = backgammon::Board::diceOf(first, second);
+            state_->movesMade.clear();
+            state_->doubled = false;
+            state_->turn = 1;
             join.success()
                 .add(codes(N::REAL_MONEY, {{1, C::FALSE}}))
                 .add(values(N::MIN_STAKE, {{1, "1.00"}}))
@@ -252,7 +288,7 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
                 .add(values(N::PLAYER_ID, {{1, "1"}}))
                 .add(values(N::NUMBER_PLAYERS, {{1, "0"}}))
                 .add(player("1", PlayerName::get(), "1500"))
-                .add(board());
+                .add(board(state_->board.text()));
             out.push_back(join.text());
             Builder arrives(MessageTypeEnum::NOTIFY, F::JOIN_GAME);
             arrives.add(player("2", OPPONENT, "1612"));
@@ -261,90 +297,108 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
             start.add(values(N::GAME_ID, {{1, "1"}}))
                 .add(codes(N::DOUBLING_ALLOWED, {{1, C::TRUE}}))
                 .add(currentPlayer("1", false))
-                .add(values(N::DIE_VALUES, {{1, "1"}, {2, "3|1"}, {3, "0"}}))
+                .add(values(N::DIE_VALUES, {{1, "1"}, {2, dieText(first, second)}, {3, "0"}}))
                 .add(values(N::PLAYER_BALANCE, {{1, state_->held.toString()}}))
-                .add(board())
-                .add(values(N::ACTIONS, {{1, rollMoves(1)}}, {{2, C::FALSE}}));
+                .add(board(state_->board.text()))
+                .add(values(N::ACTIONS,
+                            {{1, movesText(state_->board, backgammon::Side::WHITE, state_->dice)}},
+                            {{2, C::FALSE}}));
             out.push_back(start.text());
-            state_->movesMade.clear();
-            state_->doubled = false;
-            state_->turn = 1;
-            state_->pips = 167;
-            state_->opponentPips = 167;
             return out;
         }
         case F::MOVE: {
             // A checker on the bar comes in without a point to leave: the move names only where it
-            // enters ("r" for the bar).
+            // enters ("r" for the bar). The die the movie names is the distance moved, which a
+            // checker borne off with a larger die does not cover: the move is played with the die
+            // of the turn that makes it.
             const Argument* stone = XMLParser::getArgument(m, N::MOVE_STONE);
-            const std::string die = stone && stone->getValue1() ? *stone->getValue1() : "0";
-            const std::string from = stone && stone->getValue2() ? *stone->getValue2() : "r";
-            const std::string to = stone && stone->getValue3() ? *stone->getValue3() : "h";
-            state_->movesMade.emplace_back(die, from + "/" + to);
-            const bool last = state_->movesMade.size() >= 2;
-            state_->pips -= pipsOf(die);
+            const int die = stone ? pointOf(stone->getValue1(), 0) : 0;
+            const int from = stone ? pointOf(stone->getValue2(), backgammon::Board::BAR) : -1;
+            const int to = stone ? pointOf(stone->getValue3(), backgammon::Board::OFF) : -1;
             Builder b(MessageTypeEnum::RESPONSE, F::MOVE, m.getId());
+            const auto move = state_->board.find(backgammon::Side::WHITE, state_->dice, from, to, die);
+            if (!move) {
+                b.code(N::RESULT, C::FAILED).code(N::REASON, C::INVALID_MOVE);
+                out.push_back(b.text());
+                return out;
+            }
+            state_->movesMade.push_back({*move, state_->board, state_->dice});
+            const backgammon::Move played = state_->board.play(backgammon::Side::WHITE, *move);
+            state_->movesMade.back().move = played;
+            state_->dice.erase(std::find(state_->dice.begin(), state_->dice.end(), played.die));
             b.success()
                 .add(values(N::MOVE_STONE,
-                            {{1, "1"}, {2, die}, {3, from + "/" + to}, {6, std::to_string(state_->pips)}},
-                            {{4, C::FALSE}}))
-                .add(values(N::ACTIONS, {{1, last ? "" : movesLeft(state_->turn, die)}}, {{2, C::TRUE}}));
+                            {{1, "1"},
+                             {2, std::to_string(played.die)},
+                             {3, played.text()},
+                             {6, std::to_string(state_->board.pips(backgammon::Side::WHITE))}},
+                            {{4, played.hit ? C::TRUE : C::FALSE}}))
+                .add(values(N::ACTIONS,
+                            {{1, movesText(state_->board, backgammon::Side::WHITE, state_->dice)}},
+                            {{2, C::TRUE}}));
             out.push_back(b.text());
             return out;
         }
         case F::UNDO: {
-            // The last move made in the turn is taken back; the moves it had used are offered again.
+            // The last move made in the turn is taken back; the board and dice are as before it.
             Builder b(MessageTypeEnum::RESPONSE, F::UNDO, m.getId());
             if (state_->movesMade.empty()) {
                 b.code(N::RESULT, C::NO_UNDO_AVAILABLE);
                 out.push_back(b.text());
                 return out;
             }
-            const auto [die, move] = state_->movesMade.back();
+            const State::Made last = state_->movesMade.back();
             state_->movesMade.pop_back();
-            state_->pips += pipsOf(die);
+            state_->board = last.before;
+            state_->dice = last.dice;
             const bool none = state_->movesMade.empty();
             b.success()
                 .add(values(N::UNDO_MOVE_STONE,
-                            {{1, "1"}, {2, die}, {3, move}, {6, std::to_string(state_->pips)}},
-                            {{4, C::FALSE}}))
+                            {{1, "1"},
+                             {2, std::to_string(last.move.die)},
+                             {3, last.move.text()},
+                             {6, std::to_string(state_->board.pips(backgammon::Side::WHITE))}},
+                            {{4, last.move.hit ? C::TRUE : C::FALSE}}))
                 .add(values(N::ACTIONS,
-                            {{1, none ? rollMoves(state_->turn)
-                                      : movesLeft(state_->turn, state_->movesMade.front().first)}},
+                            {{1, movesText(state_->board, backgammon::Side::WHITE, state_->dice)}},
                             {{2, none ? C::FALSE : C::TRUE}}));
             out.push_back(b.text());
             return out;
         }
         case F::COMPLETE: {
-            // The turn passes; the opponent rolls, moves and hands the dice back: first 6-4, running a
-            // back checker; then 4-2, hitting the blot the player left on 11, which goes to the bar.
+            // The turn passes; the opponent rolls, moves and hands the dice back.
             Builder done(MessageTypeEnum::RESPONSE, F::COMPLETE, m.getId());
             done.success()
                 .add(values(N::GLOBAL_TIMER, {{1, "1"}, {2, "590"}}))
                 .add(currentPlayer("2", false));
             out.push_back(done.text());
-            struct OpponentMove {
-                const char* die;
-                const char* move;
-                bool hit;
-            };
-            const std::vector<OpponentMove> moves =
-                state_->turn == 1   ? std::vector<OpponentMove>{{"6", "24/18", false}, {"4", "13/9", false}}
-                : state_->turn == 2 ? std::vector<OpponentMove>{{"4", "18/14", true}, {"2", "13/11", false}}
-                                    : std::vector<OpponentMove>{{"2", "6/4", false}, {"1", "8/7", false}};
-            Builder roll(MessageTypeEnum::NOTIFY, F::ROLL);
-            roll.add(values(N::DIE_VALUES,
-                            {{1, "2"}, {2, std::string(moves[0].die) + "|" + moves[1].die}, {3, "0"}}));
-            out.push_back(roll.text());
-            for (const OpponentMove& move : moves) {
-                state_->opponentPips -= move.die[0] - '0';
-                // The checker hit on the player's 11 goes back to the bar: 14 pips more to go.
-                if (move.hit) state_->pips += 14;
+            const OpponentTurn roll = opponentTurn(state_->turn);
+            Builder rolled(MessageTypeEnum::NOTIFY, F::ROLL);
+            rolled.add(values(N::DIE_VALUES, {{1, "2"}, {2, dieText(roll.first, roll.second)}, {3, "0"}}));
+            out.push_back(rolled.text());
+            std::vector<int> dice = backgammon::Board::diceOf(roll.first, roll.second);
+            auto wanted = roll.wanted.begin();
+            for (;;) {
+                std::optional<backgammon::Move> move;
+                if (wanted != roll.wanted.end()) {
+                    move = state_->board.find(backgammon::Side::BLACK, dice, wanted->first, wanted->second,
+                                              wanted->first - wanted->second);
+                    ++wanted;
+                }
+                if (!move) {
+                    const auto legal = state_->board.legalMoves(backgammon::Side::BLACK, dice);
+                    if (legal.empty()) break;
+                    move = legal.front();
+                }
+                const backgammon::Move played = state_->board.play(backgammon::Side::BLACK, *move);
+                dice.erase(std::find(dice.begin(), dice.end(), played.die));
                 Builder moved(MessageTypeEnum::NOTIFY, F::MOVE);
-                moved.add(values(
-                    N::MOVE_STONE,
-                    {{1, "2"}, {2, move.die}, {3, move.move}, {6, std::to_string(state_->opponentPips)}},
-                    {{4, move.hit ? C::TRUE : C::FALSE}}));
+                moved.add(values(N::MOVE_STONE,
+                                 {{1, "2"},
+                                  {2, std::to_string(played.die)},
+                                  {3, played.text()},
+                                  {6, std::to_string(state_->board.pips(backgammon::Side::BLACK))}},
+                                 {{4, played.hit ? C::TRUE : C::FALSE}}));
                 out.push_back(moved.text());
             }
             Builder back(MessageTypeEnum::NOTIFY, F::COMPLETE);
@@ -352,6 +406,7 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
                 .add(currentPlayer("1", !state_->doubled));
             out.push_back(back.text());
             state_->movesMade.clear();
+            state_->dice.clear();
             ++state_->turn;
             return out;
         }
@@ -373,11 +428,14 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
             return out;
         }
         case F::ROLL: {
-            const char* dice = state_->turn == 2 ? "5|2" : state_->turn == 3 ? "6|3" : "2|1";
+            const auto [first, second] = playerRoll(state_->turn);
+            state_->dice = backgammon::Board::diceOf(first, second);
             Builder b(MessageTypeEnum::RESPONSE, F::ROLL, m.getId());
             b.success()
-                .add(values(N::DIE_VALUES, {{1, "1"}, {2, dice}, {3, "0"}}))
-                .add(values(N::ACTIONS, {{1, rollMoves(state_->turn)}}, {{2, C::FALSE}}));
+                .add(values(N::DIE_VALUES, {{1, "1"}, {2, dieText(first, second)}, {3, "0"}}))
+                .add(values(N::ACTIONS,
+                            {{1, movesText(state_->board, backgammon::Side::WHITE, state_->dice)}},
+                            {{2, C::FALSE}}));
             out.push_back(b.text());
             return out;
         }

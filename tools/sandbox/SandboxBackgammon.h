@@ -1,10 +1,11 @@
 #pragma once
 // The sandbox site's backgammon game, answered on the router. A backgammon game can be created
 // (GET_SERVER_ID, then CREATE_GAME) and is joined in seat 1, as is a game the lobby lists; the opponent
-// "Gammoner" then takes seat 2 and a short game runs with a fixed dice sequence: the player opens with 3-1
-// and plays two checkers, the opponent rolls 6-4 and runs, the player may double, which the opponent takes,
-// rolls 5-2 and plays two checkers from the midpoint, leaving a blot on 11; the opponent rolls 4-2 and hits
-// it; the player rolls 6-3 and must bring the checker in from the bar with the 3 before playing the 6.
+// "Gammoner" then takes seat 2 and a short game runs on a board that keeps both sides' checkers,
+// with a fixed sequence of dice: the player opens with 3-1, the opponent rolls 6-4 and runs, the
+// player may double, which the opponent takes, and rolls 5-2; the opponent's 4-2 hits a blot left
+// on the player's 11 (two checkers down from the midpoint leave one); the player rolls 6-3, and
+// a checker on the bar comes in only with the 3. Each roll offers the moves the rules allow.
 // Later rolls are small ones. The player may resign at any turn, which the opponent accepts. Chat lines
 // come back as the table's chat; a leave is
 // confirmed. A second game, WATCHED_GAME, is already played by two others: joining it makes the player a

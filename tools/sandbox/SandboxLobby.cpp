@@ -4,6 +4,8 @@
 #include <sstream>
 #include <vector>
 
+#include "SandboxBackgammon.h"
+
 namespace sandbox {
 
 namespace {
@@ -203,8 +205,8 @@ std::string SandboxLobby::backgammonGames() {
     return join({
         {"4001", "6", "", "DoubleSix", "2", "BearOff", "1", "true", "O", "5.00", "20.00", "0", "0", "7",
          "In Progress"},
-        {"4002", "6", "", "GammonGal", "0", "", "0", "false", "O", "1.00", "4.00", "0", "1500", "5",
-         "Registering"},
+        {"4002", "6", "", SandboxBackgammon::OPPONENT, "0", "", "0", "false", "O", "1.00", "4.00", "0",
+         "1500", "5", "Registering"},
     });
 }
 

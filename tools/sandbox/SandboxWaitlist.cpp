@@ -47,7 +47,8 @@ Waited waitedAt(int64_t instanceId) {
     Waited w;
     for (const auto& t : SandboxPokerTables::listedTables()) {
         if (t.id != instanceId) continue;
-        w = {t.name, std::to_string(t.gameType), t.limit, holdem::money(t.smallBlind), t.realMoney};
+        // The table's stakes as its own status gives them: its least bet, the big blind.
+        w = {t.name, std::to_string(t.gameType), t.limit, holdem::money(t.bigBlind), t.realMoney};
     }
     return w;
 }

@@ -8,6 +8,7 @@ add_library(sandbox_site_core STATIC
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxDealer.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxPokerTables.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxBackgammon.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxBackgammonBoard.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxBlackjack.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCashier.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCasino.cpp

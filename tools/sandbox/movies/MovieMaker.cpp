@@ -72,8 +72,11 @@
 // "lastText" holds the last text the client sent, "linkState" the state of the link.
 //
 // What the movie shows can be read from outside: after each text of the client and each click,
-// every field whose text changed is traced as "<movie> shows <VAR>: «<text>»"; the engine writes
-// the trace to the page's console, which the client prints when GC_MOVIE_ENGINE_TRACE is set.
+// every field (and input but a password) whose text changed is traced as "<movie> shows <VAR>:
+// «<text>»", and every named button that came or went as "<movie> shows <NAME> button: «<label>»"
+// («» once hidden); the same once the link is up. The engine writes the trace to the page's console, which
+// the client prints when GC_MOVIE_ENGINE_TRACE is set.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -766,6 +769,8 @@ struct Description {
     std::map<std::string, std::string> initial;  // variables and their first values
     std::vector<std::string> hidden;             // named buttons and fields that start hidden
     std::vector<std::string> fields;             // the variables that fields show
+    // Named buttons and their labels.
+    std::vector<std::pair<std::string, std::string>> buttons;
     // Named boxes: empty fields whose ground takes the box's colour in the first frame (a shape
     // has no name the movie's code can reach; a field has).
     std::vector<std::pair<std::string, swf::Rgb>> grounds;
@@ -776,18 +781,32 @@ struct Description {
 swf::Actions shownCode(const Description& d) {
     Code b;
     swf::Actions& x = b.out();
-    for (const std::string& field : d.fields) {
+    // Traces `what` with the text of the variable `now` when it differs from the one last traced.
+    const auto traceChange = [&](const std::string& now, const std::string& what) {
         const std::string same = b.fresh();
-        const std::string before = "shown_" + field;
-        x.var(field).op(swf::Op::ToString).var(before).strictEquals().ifTrue(same);
-        x.push(before).var(field).op(swf::Op::ToString).setVariable();
-        x.push(d.name + " shows " + field + ": «")
+        std::string before = "shown_" + what;
+        std::replace(before.begin(), before.end(), ' ', '_');
+        x.var(now).op(swf::Op::ToString).var(before).strictEquals().ifTrue(same);
+        x.push(before).var(now).op(swf::Op::ToString).setVariable();
+        x.push(d.name + " shows " + what + ": «")
             .var(before)
             .stringAdd()
             .push("»")
             .stringAdd()
             .op(swf::Op::Trace);
         x.label(same);
+    };
+    for (const std::string& field : d.fields) traceChange(field, field);
+    // A named button: its label while it shows, nothing while it is hidden.
+    for (const auto& [name, label] : d.buttons) {
+        const std::string visible = b.fresh(), decided = b.fresh();
+        x.var("_root").push(name).getMember().push("_visible").getMember().ifTrue(visible);
+        x.push("buttonNow").push("").setVariable();
+        x.jump(decided);
+        x.label(visible);
+        x.push("buttonNow").push(label).setVariable();
+        x.label(decided);
+        traceChange("buttonNow", name + " button");
     }
     return x;
 }
@@ -887,6 +906,8 @@ swf::Actions linkCode(const Description& d) {
             y.var("linkParts").push(0).getMember();
             c.sendTop();
             for (const auto& [line, text] : d.start) c.actions(text, line, false);
+            // What the movie offers before the client has told it anything.
+            y.push(0).push("traceShown").callFunction().pop();
             y.jump(done);
             y.label(failed).setVar("linkState", "could not connect");
             y.label(done);
@@ -1044,6 +1065,8 @@ swf::Movie build(const std::string& file) {
             }
             f.text = rest;
             d.initial[f.variable] = f.text;
+            // What the person types is traced like a field's text, a password never.
+            if (!f.password) d.fields.push_back(f.variable);
             // The border gives the field its white ground too, so that "hide VAR_input" takes the
             // whole field away.
             movie.placeText(f, f.variable + "_input");
@@ -1058,6 +1081,7 @@ swf::Movie build(const std::string& file) {
             c.actions(w[1].substr(bar + 3), line, false);
             c.out().push(0).push("traceShown").callFunction().pop();
             b.onRelease = c.out();
+            if (w[0] != "button") d.buttons.emplace_back(w[0].substr(7), b.label);
             movie.placeButton(b, w[0] == "button" ? std::string() : w[0].substr(7));
         } else {
             fail(line, "unknown line: " + w[0]);
