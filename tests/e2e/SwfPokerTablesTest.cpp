@@ -994,8 +994,8 @@ TEST_P(SwfLeavePromptTest, LeaveInTheMiddleOfAHandAsksFirstUnlessThePlayerTurned
 INSTANTIATE_TEST_SUITE_P(PromptOnAndOff, SwfLeavePromptTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "PromptOff" : "PromptOn"; });
 
-// Closing the window of a table leaves it without a question when the player only watches it, and
-// when he sits at it with his "leave games without asking" option on.
+// Closing the window of a table (one of its own) leaves it without a question when the player only
+// watches it, and when he sits at it with his "leave games without asking" option on.
 class SwfCloseWindowTest : public SwfPokerTablesTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SwfCloseWindowTest, ClosingTheTablesWindowLeavesWithoutAQuestion) {
@@ -1003,7 +1003,8 @@ TEST_P(SwfCloseWindowTest, ClosingTheTablesWindowLeavesWithoutAQuestion) {
     SandboxPokerTables::Settings s;
     s.seed = 5;
     s.bots = 2;
-    std::map<std::string, std::string> userData;
+    // The table in a window of its own.
+    std::map<std::string, std::string> userData{{"alice_windowMode", "0"}};
     if (seated) userData["alice_dontPromptOnLeave"] = "true";
     start(s, userData);
     auto lobby = logIn("alice");
@@ -1019,11 +1020,11 @@ TEST_P(SwfCloseWindowTest, ClosingTheTablesWindowLeavesWithoutAQuestion) {
         ASSERT_TRUE(click(*place, table::SIT_3_X, table::SIT_3_Y));
         ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", 1)) << clientOutput();
     }
-    // The window that shows the table: the client's one titled by the room, as large as a table.
+    // The table's window, titled by its name; the window manager's close box asks it to close.
     std::string window, seen;
     {
         auto ids = screen_->run({"xdotool", "search", "--all", "--onlyvisible", "--pid",
-                                 std::to_string(client_->pid()), "--name", "^Sandbox - "});
+                                 std::to_string(client_->pid()), "--name", joined->name + "$"});
         std::istringstream lines(ids.value_or(""));
         for (std::string id; std::getline(lines, id) && window.empty();) {
             auto shape = screen_->run({"xdotool", "getwindowgeometry", "--shell", id});
