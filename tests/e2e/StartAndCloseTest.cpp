@@ -9,6 +9,9 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "SiteFixture.h"
 #include "gaming/client/framework/ExceptionFile.h"
 #include "gaming/client/utils/ClientSettings.h"
@@ -330,6 +333,37 @@ TEST_F(StartAndCloseTest, FifosInPlaceOfTheSettingsAndTheUserDataDoNotHoldTheSta
     EncryptedProperties stored("DESede", "DESede", userKey);
     stored.load(userFile());
     EXPECT_TRUE(stored.getProperty("username").has_value());
+}
+
+// What a newcomer's terminal shows of `scripts/run`: the sandbox program lists its addresses and
+// the login hint, and writes what the client asks of the site to traffic.log in its folder.
+TEST_F(StartAndCloseTest, TheSandboxProgramWritesTheTrafficToItsLogNotTheTerminal) {
+    ASSERT_TRUE(makeDir("/tmp/gc-sandbox-XXXXXX"));
+    const fs::path program = fs::path(GC_TEST_BIN_DIR).parent_path() / "tools" / "sandbox_site";
+    const fs::path siteDir = dir_ / "site", terminal = dir_ / "terminal.out";
+    const auto read = [](const fs::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    {
+        sandbox::ChildProcess run({program.string(), "--site", siteDir.string(), "--movies", "scripted",
+                                   "--runtime", std::string(GC_TEST_BIN_DIR) + "/scripted_movie", "--scripts",
+                                   std::string(GC_SOURCE_DIR) + "/tools/sandbox/movies", "--run-client"},
+                                  dir_, {"QT_QPA_PLATFORM=offscreen"}, terminal);
+        // The scripted login movie logs in by itself.
+        EXPECT_TRUE(waitUntil(
+            [&] { return read(siteDir / "traffic.log").find("router <- LOGIN_USER") != std::string::npos; },
+            120s, 200ms))
+            << read(terminal);
+        run.signal(SIGTERM);
+        const auto status = run.wait(90s);
+        EXPECT_TRUE(status && status->exited && status->code == 0) << read(terminal);
+    }
+    const std::string out = read(terminal);
+    EXPECT_NE(out.find("sandbox: any user name, password \"sandbox\""), std::string::npos) << out;
+    EXPECT_NE(out.find("sandbox: traffic       " + (siteDir / "traffic.log").string()), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find(" <- "), std::string::npos) << "the traffic is on the terminal:\n" << out;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -228,8 +229,10 @@ protected:
         }
     }
 
-    // Logs in through the login movie's form and waits for the lobby movie.
-    std::optional<Place> logIn(const std::string& user) {
+    // Logs in through the login movie's form and waits for the lobby movie; `beforeLogIn` works the
+    // form once the name and password are typed.
+    std::optional<Place> logIn(const std::string& user,
+                               const std::function<void(const Place&)>& beforeLogIn = {}) {
         auto login = waitForMovie(LOGIN_BAND, "login-drawn");
         EXPECT_TRUE(login) << "the login movie is not drawn\n" << clientOutput();
         if (!login) return std::nullopt;
@@ -263,6 +266,7 @@ protected:
             << clientOutput();
         EXPECT_TRUE(typeInto(*login, 480, 172, user));
         EXPECT_TRUE(typeInto(*login, 480, 217, "sandbox"));
+        if (beforeLogIn) beforeLogIn(*login);
         shot("login-typed");
         EXPECT_TRUE(click(*login, 480, 307));
         EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::LOGIN_USER, 60s)) << clientOutput();

@@ -6,7 +6,9 @@
 
 #include "SandboxTables.h"
 #include "SwfMoviesFixture.h"
+#include "gaming/client/GameClientConstants.h"
 #include "gaming/client/game/GameType.h"
+#include "gaming/client/utils/EncryptedProperties.h"
 
 namespace e2e {
 namespace {
@@ -118,6 +120,54 @@ TEST_F(SwfMoviesTest, APersonLogsInSitsWithATypedBuyInCallsSeesTheWinnerAndLeave
     // Every movie took its link-up variable: nothing logs one as not taken (the page tries for
     // some 15 s, long over by now for the extension bar and the first table).
     EXPECT_EQ(clientOutput().find("did not take a variable"), std::string::npos) << clientOutput();
+}
+
+// The login screen's window is titled by the room and the connection, not "Connecting...". Its one
+// choice is "Log me in automatically", off until ticked: ticked, the client keeps it and its next
+// start logs in without the form.
+TEST_F(SwfMoviesTest, TheLoginScreenIsTitledAndLogsInAutomaticallyOnlyWhenTicked) {
+    start({"GC_MOVIE_ENGINE_TRACE=1"});
+    ASSERT_TRUE(waitForMovie(LOGIN_BAND, "login-shown")) << clientOutput();
+    const auto titled = [&](const std::string& pattern) {
+        return screen_
+            ->run({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(client_->pid()),
+                   "--name", pattern})
+            .has_value();
+    };
+    // The connection is up once the login movie is told its state.
+    ASSERT_TRUE(waitForMovieText("game state stateInit ")) << clientOutput();
+    EXPECT_TRUE(waitUntil([&] { return titled("^Sandbox \\(Connected\\) - Not logged in$"); }, 30s, 200ms))
+        << "the login screen's window is not titled by the room and the connection";
+    EXPECT_FALSE(titled("^Connecting"));
+
+    auto lobby = logIn("carol", [&](const Place& login) {
+        EXPECT_NE(shownIn(clientOutput(), "login")["autoLogin_mark"], "[x]")
+            << "ticked before the person did";
+        EXPECT_TRUE(click(login, 465, 260));
+        EXPECT_TRUE(waitForOutput("login shows autoLogin_mark: «[x]»", 30s)) << clientOutput();
+    });
+    ASSERT_TRUE(lobby);
+    EXPECT_TRUE(waitUntil([&] { return titled("^Sandbox - .* \\(Connected\\)$"); }, 30s, 200ms))
+        << "the lobby's title does not name the player";
+    endClient();
+    gaming::client::EncryptedProperties kept("DESede", "DESede",
+                                             gaming::client::GameClientConstants::USER_PROPS_KEY());
+    kept.load(site_->clientDir() / std::string(gaming::client::GameClientConstants::USER_PROPS));
+    EXPECT_EQ(kept.getProperty("carol_autoLogin").value_or(""), "true");
+
+    // The next start logs in by itself, with the name and password kept.
+    const size_t logins = received(FunctionNameEnum::LOGIN_USER).size();
+    start({"GC_MOVIE_ENGINE_TRACE=1"});
+    EXPECT_TRUE(site_->router().waitFor(
+        [&](const auto& all) {
+            return std::count_if(all.begin(), all.end(), [](const auto& r) {
+                       return r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER;
+                   }) > static_cast<long>(logins);
+        },
+        120s))
+        << "the next start did not log in by itself\n"
+        << clientOutput();
+    EXPECT_TRUE(waitForMovie(LOBBY_BAND, "lobby-by-itself")) << clientOutput();
 }
 
 TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {

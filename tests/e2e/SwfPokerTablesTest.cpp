@@ -1100,5 +1100,68 @@ TEST_P(SwfLeavePromptTest, LeaveInTheMiddleOfAHandAsksFirstUnlessThePlayerTurned
 INSTANTIATE_TEST_SUITE_P(PromptOnAndOff, SwfLeavePromptTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "PromptOff" : "PromptOn"; });
 
+// Closing the window of a table (one of its own) leaves it without a question when the player only
+// watches it, and when he sits at it with his "leave games without asking" option on.
+class SwfCloseWindowTest : public SwfPokerTablesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SwfCloseWindowTest, ClosingTheTablesWindowLeavesWithoutAQuestion) {
+    const bool seated = GetParam();
+    SandboxPokerTables::Settings s;
+    s.seed = 5;
+    s.bots = 2;
+    // The table in a window of its own.
+    std::map<std::string, std::string> userData{{"alice_windowMode", "0"}};
+    if (seated) userData["alice_dontPromptOnLeave"] = "true";
+    start(s, userData);
+    auto lobby = logIn("alice");
+    ASSERT_TRUE(lobby);
+    const auto joined = openTable(*lobby, 75, "Harbour Lights", "close");
+    ASSERT_TRUE(joined) << clientOutput();
+    auto place = waitForMovie(TABLE_BAND, "table-drawn");
+    ASSERT_TRUE(place) << clientOutput();
+    ASSERT_TRUE(waitForMovieTexts("game state stateInit %" + joined->name + "%", 1)) << clientOutput();
+    dismissNotice("^" + joined->name + "$", "table-ready");
+    if (seated) {
+        ASSERT_TRUE(typeInto(*place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * joined->bigBlind)));
+        ASSERT_TRUE(click(*place, table::SIT_3_X, table::SIT_3_Y));
+        ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", 1)) << clientOutput();
+    }
+    // The table's window, titled by its name; the window manager's close box asks it to close.
+    std::string window, seen;
+    {
+        auto ids = screen_->run({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                 std::to_string(client_->pid()), "--name", joined->name + "$"});
+        std::istringstream lines(ids.value_or(""));
+        for (std::string id; std::getline(lines, id) && window.empty();) {
+            auto shape = screen_->run({"xdotool", "getwindowgeometry", "--shell", id});
+            seen += " " + id + ": " + shape.value_or("?");
+            const auto at = shape ? shape->find("WIDTH=") : std::string::npos;
+            if (at != std::string::npos && std::stoi(shape->substr(at + 6)) >= 600) window = id;
+        }
+    }
+    ASSERT_FALSE(window.empty()) << "no window of the client shows the table:" << seen;
+    const auto leaves = [&](const auto& all) {
+        return std::count_if(all.begin(), all.end(), [&](const auto& r) {
+            return r.message && r.message->getFunctionName() == FunctionNameEnum::LEAVE_GAME &&
+                   r.message->getInstanceId() == joined->id;
+        });
+    };
+    ASSERT_EQ(leaves(site_->router().received()), 0);
+    ASSERT_TRUE(askWindowToClose(screen_->display(), static_cast<uint32_t>(std::stoul(window))));
+    EXPECT_TRUE(site_->router().waitFor([&](const auto& all) { return leaves(all) > 0; }, 60s))
+        << "closing the window " << window << " did not leave the table; windows:" << seen << "\n"
+        << clientOutput();
+    shot("closed");
+    // The questions' titles in the installation's language file.
+    for (const char* question : {"^Leave game$", "^Close window$"})
+        EXPECT_FALSE(screen_->run({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                   std::to_string(client_->pid()), "--name", question}))
+            << "the player was asked: " << question;
+    EXPECT_FALSE(client_->wait(0s)) << "the client closed with the table";
+}
+
+INSTANTIATE_TEST_SUITE_P(WatchingAndOptionOn, SwfCloseWindowTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "SeatedOptionOn" : "Watching"; });
+
 }  // namespace
 }  // namespace e2e

@@ -15,7 +15,7 @@ gc_add_test(e2e_test
   SOURCES ${e2e_sources}
   LIBS sandbox_site_core xcb
   TIMEOUT 300 COST 6 ISOLATED)
-add_dependencies(e2e_test client scripted_movie sandbox_movies)
+add_dependencies(e2e_test client scripted_movie sandbox_movies sandbox_site)
 target_compile_definitions(e2e_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
 
 # The runtime program and the tests' child processes alone: no client code needed.

@@ -1,7 +1,7 @@
 // Starts the sandbox site and, with --run-client, the client copy that points at it.
 //
 //   sandbox_site [--site DIR] [--install DIR] [--movies swf|scripted] [--runtime PROGRAM]
-//                [--scripts DIR] [--password TEXT] [--run-client] [-- client arguments]
+//                [--scripts DIR] [--password TEXT] [--traffic] [--run-client] [-- client arguments]
 //
 // The movies: "swf" gives the client the site's SWF movies, which its movie engine plays and a
 // person works with the mouse and keyboard; "scripted" leaves the movie files placeholders that
@@ -12,7 +12,7 @@
 // site stops when the client ends, or, when the client closed to be updated, once the client that
 // its updater restarted has ended too; the last client's exit code is ours. The functions the
 // router receives and the game-list requests are listed as they arrive (names only: the texts
-// carry passwords).
+// carry passwords) in "traffic.log" of the site's folder, or with --traffic on the terminal.
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <set>
@@ -45,21 +46,21 @@ std::atomic<int> stopSignal{0};
 void usage() {
     std::cerr
         << "usage: sandbox_site [--site DIR] [--install DIR] [--movies swf|scripted] [--runtime PROGRAM]\n"
-           "                    [--scripts DIR] [--password TEXT] [--https-files] [--run-client]\n"
-           "                    [-- client arguments]\n";
+           "                    [--scripts DIR] [--password TEXT] [--https-files] [--traffic]\n"
+           "                    [--run-client] [-- client arguments]\n";
 }
 
 // Lists the router's functions and the game-list requests until told to stop.
 class TrafficPrinter {
 public:
-    explicit TrafficPrinter(sandbox::SandboxSite& site)
-        : thread_([this, &site] {
+    TrafficPrinter(sandbox::SandboxSite& site, std::ostream& out)
+        : thread_([this, &site, &out] {
               size_t routerSeen = 0, masterSeen = 0, backupSeen = 0;
-              auto gameLists = [](testsupport::GameListServer& server, size_t& seen, const char* name) {
+              auto gameLists = [&out](testsupport::GameListServer& server, size_t& seen, const char* name) {
                   auto requests = server.requests();
                   for (; seen < requests.size(); ++seen) {
                       const auto& f = requests[seen].fields;
-                      std::cout << name << " <- " << (f.size() > 2 ? f[2] : "?") << std::endl;
+                      out << name << " <- " << (f.size() > 2 ? f[2] : "?") << std::endl;
                   }
               };
               std::unique_lock lock(mutex_);
@@ -69,8 +70,8 @@ public:
                   for (; routerSeen < received.size(); ++routerSeen) {
                       const auto& r = received[routerSeen];
                       auto name = r.message ? r.message->getFunctionName() : std::nullopt;
-                      std::cout << "router <- " << (name ? gaming::client::toString(*name) : "(unreadable)")
-                                << std::endl;
+                      out << "router <- " << (name ? gaming::client::toString(*name) : "(unreadable)")
+                          << std::endl;
                   }
                   gameLists(site.gameListMaster(), masterSeen, "game list (master)");
                   gameLists(site.gameListBackup(), backupSeen, "game list (backup)");
@@ -94,7 +95,7 @@ private:
     std::thread thread_;
 };
 
-int runSite(const sandbox::SandboxSite::Options& options, bool runClient,
+int runSite(const sandbox::SandboxSite::Options& options, bool runClient, bool trafficHere,
             const std::vector<std::string>& clientArgs);
 
 }  // namespace
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     options.movieRuntime = GC_SANDBOX_RUNTIME;
     options.movieScripts = GC_SANDBOX_SCRIPTS;
     bool runClient = false;
+    bool trafficHere = false;
     std::string movies;
     bool runtimeNamed = false;
     std::vector<std::string> clientArgs;
@@ -137,6 +139,8 @@ int main(int argc, char** argv) {
             options.password = value();
         } else if (a == "--https-files") {
             options.httpsFileServer = true;
+        } else if (a == "--traffic") {
+            trafficHere = true;
         } else if (a == "--run-client") {
             runClient = true;
         } else if (a == "--") {
@@ -168,7 +172,7 @@ int main(int argc, char** argv) {
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
 
-    int rc = runSite(options, runClient, clientArgs);
+    int rc = runSite(options, runClient, trafficHere, clientArgs);
     // The router's certificate was made for this run only; the client copy keeps its own copy.
     try {
         std::error_code ec;
@@ -180,10 +184,16 @@ int main(int argc, char** argv) {
 
 namespace {
 
-int runSite(const sandbox::SandboxSite::Options& options, bool runClient,
+int runSite(const sandbox::SandboxSite::Options& options, bool runClient, bool trafficHere,
             const std::vector<std::string>& clientArgs) {
     try {
         sandbox::SandboxSite site(options);
+        const fs::path trafficFile = fs::absolute(options.siteDir) / "traffic.log";
+        std::ofstream trafficLog;
+        if (!trafficHere) {
+            trafficLog.open(trafficFile, std::ios::trunc);
+            if (!trafficLog) std::cerr << "sandbox: cannot write " << trafficFile.string() << "\n";
+        }
         std::cout << "sandbox: client copy   " << site.clientDir().string() << "\n"
                   << "sandbox: properties    " << site.propertiesUrl() << "\n"
                   << "sandbox: manifest      " << site.manifestUrl() << "\n"
@@ -191,8 +201,12 @@ int runSite(const sandbox::SandboxSite::Options& options, bool runClient,
                   << "sandbox: router        127.0.0.1:" << site.router().port() << " (TLS)\n"
                   << "sandbox: game lists    127.0.0.1:" << site.gameListMaster().port()
                   << ", 127.0.0.1:" << site.gameListBackup().port() << "\n"
+                  << "sandbox: traffic       "
+                  << (trafficHere ? std::string("listed here")
+                                  : trafficFile.string() + " (--traffic lists it here)")
+                  << "\n"
                   << "sandbox: any user name, password \"" << options.password << "\"" << std::endl;
-        TrafficPrinter printer(site);
+        TrafficPrinter printer(site, trafficHere ? std::cout : static_cast<std::ostream&>(trafficLog));
 
         if (!runClient) {
             std::cout << "sandbox: running; stop with Ctrl+C" << std::endl;

@@ -75,6 +75,9 @@ public:
     virtual bool requestsStateOnLag() const { return false; }
     // The state code sent with a player update (the blackjack panel's).
     virtual std::optional<ArgumentCodeEnum> getCurrentStateCode() const { return std::nullopt; }
+    // Whether the player takes part in the panel's game rather than only watching it: a window
+    // whose games are only watched closes without asking. Any thread.
+    virtual bool isPlayerInGame() const { return true; }  // a casino game is played, never watched
 
     // --- Text queue and flow control.
     void addMessageToList(const std::optional<std::string>& text, bool first);

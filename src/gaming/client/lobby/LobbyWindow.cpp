@@ -402,8 +402,11 @@ void LobbyWindow::purgeHandHistory() {
 void LobbyWindow::updateClientTitle() {
     auto user = hub ? hub->getUser() : nullptr;
     auto nick = user ? user->getNickName() : std::nullopt;
-    if (!nick || nick->empty()) return;
-    std::string title = Casino::getRoomName() + " - " + *nick;
+    const bool named = nick && !nick->empty();
+    // Before the first login the player has no nickname yet: the login screen's title is the
+    // room and the connection, which replaces the connecting one.
+    if (!named && (!hub || hub->isLoggedIn())) return;
+    std::string title = Casino::getRoomName() + (named ? " - " + *nick : std::string());
     title += " (" +
              LanguageMgr::text(hub->isConnected()      ? "00523"
                                : hub->isReconnecting() ? "00524"
@@ -749,11 +752,19 @@ bool LobbyWindow::promptWindowClose() {
         if (hub) hub->promptLogout();
     } else if (id == FlashConstants::HAND_HISTORY_ID) {
         current->close();
+    } else if (leavesWithoutAsking(*current)) {
+        // As after an OK without the tick: the game in front is left, the client stays.
+        current->close();
     } else {
         LogMgr::displayLeaveGameWindow(
             shared_from_this(), std::dynamic_pointer_cast<NotificationResponseListener>(shared_from_this()));
     }
     return false;
+}
+
+bool LobbyWindow::leavesWithoutAsking(const FlashPanel& game) const {
+    const auto options = hub ? hub->getOptionsData() : nullptr;
+    return (options && options->isDontPromptOnLeave()) || !game.isPlayerInGame();
 }
 
 void LobbyWindow::setActiveFlashPanel(int64_t id) {

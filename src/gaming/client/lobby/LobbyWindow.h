@@ -140,6 +140,8 @@ public:
     // Asks about logging out, closing the viewer or leaving the game shown;
     // the close itself is always cancelled.
     bool promptWindowClose() override;
+    // Closing leaves the game in front at once: the player's option says so, or he only watches it.
+    bool leavesWithoutAsking(const FlashPanel& game) const;
     void setActiveFlashPanel(int64_t id) override;
     void shellResized() override;
     void tile() override;

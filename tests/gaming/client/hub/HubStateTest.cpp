@@ -193,6 +193,32 @@ TEST(HubState, TheLobbyTitleFollowsTheConnection) {
     lobby->dispose();
 }
 
+// Before the first login the player has no nickname: the login screen's title names the room and
+// the connection instead of keeping the connecting one.
+TEST(HubState, TheLoginScreensTitleNamesTheRoomAndTheConnection) {
+    TempDir dir("login-title");
+    TestHub hub(dir.path);
+    hub.setUser(std::make_shared<User>());
+    auto lobby = std::make_shared<LobbyWindow>(&hub, 800, 600);
+    hub.setLobbyWindow(lobby);
+    RouterHub& router = hub.getRouterHub();
+    auto title = [&] { return lobby->getShell()->windowTitle().toStdString(); };
+
+    router.signalConnecting();
+    EXPECT_EQ(title(), LanguageMgr::text("00101") + "...");
+    router.signalReconnecting();
+    EXPECT_EQ(title(), Casino::getRoomName() + " (" + LanguageMgr::text("00524") + ") - " +
+                           LanguageMgr::text("00526"));
+    // Logged in, a player without a nickname leaves the title as it is.
+    hub.setLoggedIn();
+    lobby->setTitle("kept");
+    lobby->updateClientTitle();
+    EXPECT_EQ(title(), "kept");
+
+    hub.setLobbyWindow(nullptr);
+    lobby->dispose();
+}
+
 class BarRecorder : public ExtensionBarListener {
 public:
     void addExtensionBarMessageToList(const std::string& text) override {

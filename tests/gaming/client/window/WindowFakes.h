@@ -55,6 +55,7 @@ public:
     void resize(int, int) override {}
     int32_t getGameTypeId() const override { return 1; }
     bool isRealMoney() const override { return false; }
+    bool isPlayerInGame() const override { return playing; }
     void onFocus() override {}
 
     void setClosed(bool on) { closed = on; }
@@ -66,6 +67,8 @@ public:
 
     int64_t id;
     bool started = true;
+    // Seated (or playing a casino game) rather than only watching.
+    bool playing = true;
 
 private:
     void record(const std::string& s) {

@@ -72,6 +72,7 @@ public:
 
     // A copy of the table state, for traces and tests.
     BackgammonTableState getTableState() const;
+    bool isPlayerInGame() const override { return getTableState().holdsSeat(); }
     size_t getPreInitMessageCount() const;
 
 protected:

@@ -128,6 +128,11 @@ std::optional<std::string> PokerFlashPanel::getPlayerSeat() const {
     return playerSeat;
 }
 
+bool PokerFlashPanel::isPlayerInGame() const {
+    std::lock_guard g(namesLock);
+    return playerSeat || (state.gameType && state.gameType->isTournament());
+}
+
 std::optional<ArgumentCodeEnum> PokerFlashPanel::getCurrentStateCode() const {
     // The poker table asks for its snapshot without a state code.
     return std::nullopt;

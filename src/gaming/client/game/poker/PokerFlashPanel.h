@@ -138,6 +138,8 @@ public:
     // --- Queries.
     std::optional<std::string> getGameName() const;
     std::optional<std::string> getPlayerSeat() const;
+    // A seat held, or a tournament's table (its player is moved between tables, never a mere watcher).
+    bool isPlayerInGame() const override;
     std::optional<std::string> getViewType() const { return viewType; }
     std::shared_ptr<PokerPlayerHistory> getPlayer(const std::string& seat) const;
     int64_t getLastMessageResponseId() const { return lastMessageResponseId; }

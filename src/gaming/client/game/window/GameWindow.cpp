@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
@@ -26,6 +27,7 @@
 #include "gaming/client/game/window/SingleContainerLayout.h"
 #include "gaming/client/image/ImageMgr.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/NotificationResponseListenerData.h"
 #include "gaming/client/window/WindowConstants.h"
@@ -288,6 +290,11 @@ std::shared_ptr<NotificationResponseListener> GameWindow::asListener() {
 bool GameWindow::promptWindowClose() {
     const int inUse = getGameContainerInUseCount();
     if (inUse == 0) return true;
+    if (leavesWithoutAsking()) {
+        // As after the player's OK: the window goes with its last table.
+        leaveAllGamesAndClose();
+        return false;
+    }
     std::string title = "00398", text = "00404";
     if (inUse == 1) {
         if (containsFlashPanel(FlashConstants::HAND_HISTORY_ID)) {
@@ -302,6 +309,17 @@ bool GameWindow::promptWindowClose() {
                            NC::CALLBACK_CLOSE_GAME_WINDOW, LanguageMgr::text(text), NC::BUTTONS_OK_CANCEL(),
                            1);
     return false;
+}
+
+bool GameWindow::leavesWithoutAsking() const {
+    const auto panels = getFlashPanels();
+    // The viewer's question is not about leaving a game: it stays.
+    for (const auto& panel : panels)
+        if (panel && panel->getId() == FlashConstants::HAND_HISTORY_ID) return false;
+    const auto options = getGameClient() ? getGameClient()->getOptionsData() : nullptr;
+    if (options && options->isDontPromptOnLeave()) return true;
+    return std::none_of(panels.begin(), panels.end(),
+                        [](const PanelPtr& panel) { return panel && panel->isPlayerInGame(); });
 }
 
 void GameWindow::buttonPressed(NotificationResponseListenerData& data) {

@@ -84,6 +84,8 @@ public:
     // Shows the window directly below the other one without activating it.
     void openBehindWindow(const std::shared_ptr<Window>& other);
     bool promptWindowClose() override;
+    // Closing leaves at once: the player's option says so, or he only watches the window's games.
+    bool leavesWithoutAsking() const;
     void setActiveFlashPanel(int64_t id) override;
     void shellResized() override;
     void tile() override;

@@ -21,6 +21,7 @@
 #include "gaming/client/game/window/SingleContainerLayout.h"
 #include "gaming/client/hub/HubTestClient.h"
 #include "gaming/client/lang/LanguageMgr.h"
+#include "gaming/client/lobby/options/ClientOptionsData.h"
 #include "gaming/client/notification/BoxTestSupport.h"
 #include "gaming/client/notification/NotificationConstants.h"
 #include "gaming/client/notification/ShellWindow.h"
@@ -263,6 +264,54 @@ TEST_F(GameWindowTest, ClosingAsksOnceTablesAreInPlayAndOkLeavesThemAll) {
         for (auto& p : panels) EXPECT_TRUE(p->calls().empty()) << "nothing is left before OK";
         QTest::mouseClick(box->buttonWidget(0), Qt::LeftButton);
         for (auto& p : panels) EXPECT_EQ(p->calls(), std::vector<std::string>{"close"});
+    }
+}
+
+TEST_F(GameWindowTest, ClosingLeavesWithoutAskingWhenTheOptionSaysSoOrTheTablesAreOnlyWatched) {
+    struct Table {
+        int64_t id;
+        bool playing;
+    };
+    struct Case {
+        const char* name;
+        bool dontAsk;  // the player's "leave games without asking"
+        std::vector<Table> tables;
+        const char* title;  // none: every table is left without a question
+    } cases[] = {
+        {"played, option on", true, {{31, true}}, nullptr},
+        {"watched", false, {{32, false}}, nullptr},
+        {"two watched", false, {{33, false}, {34, false}}, nullptr},
+        {"two played, option on", true, {{35, true}, {36, true}}, nullptr},
+        {"one of two played", false, {{37, false}, {38, true}}, "00398"},
+        {"played, option off", false, {{39, true}}, "00143"},
+        // The viewer's question is about closing it, not about leaving a game.
+        {"viewer, option on", true, {{FlashConstants::HAND_HISTORY_ID, false}}, "00129"},
+    };
+    hubtest::TempDir dir("gamewindow_noask");
+    hubtest::TestHub hub(dir.path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hub.getOptionsData()->setDontPromptOnLeave(c.dontAsk);
+        auto w = make(c.tables.size() > 1 ? GRID : SINGLE, 1024, 768, &hub);
+        std::vector<std::shared_ptr<FakePanel>> panels;
+        for (const auto& t : c.tables) {
+            panels.push_back(std::make_shared<FakePanel>(t.id));
+            panels.back()->playing = t.playing;
+            w->addFlashPanel(t.id, panels.back());
+        }
+        EXPECT_FALSE(w->promptWindowClose()) << "the window goes with its last table, not at once";
+        if (!c.title) {
+            for (auto& p : panels) EXPECT_EQ(p->calls(), std::vector<std::string>{"close"});
+            pump();
+            EXPECT_TRUE(box_test::openBoxes().empty()) << "a question was asked";
+            continue;
+        }
+        ASSERT_TRUE(box_test::processUntil([] { return !box_test::openBoxes().empty(); }));
+        auto* box = box_test::openBoxes().front();
+        EXPECT_EQ(box->windowTitle().toStdString(), LanguageMgr::text(c.title));
+        for (auto& p : panels) EXPECT_TRUE(p->calls().empty()) << "a table was left before the answer";
+        box->dispose();
+        box_test::processUntil([] { return box_test::openBoxes().empty(); });
     }
 }
 
