@@ -675,10 +675,12 @@ TEST_F(SwfPokerTablesTest, ASitAndGoCountsTheRegisteredPlayerAndItsTableShowsThe
         },
         30s))
         << clientOutput();
-    ASSERT_TRUE(waitForMovieTexts("game state stateInit %" + dash->name + "%", 1, 90s)) << clientOutput();
+    // The sit-and-go's one table has a name of its own.
+    const std::string table = SandboxPokerTables::SIT_AND_GO_TABLE_NAME;
+    ASSERT_TRUE(waitForMovieTexts("game state stateInit %" + table + "%", 1, 90s)) << clientOutput();
     auto place = waitForMovie(TABLE_BAND, "tournament-table");
     ASSERT_TRUE(place) << clientOutput();
-    dismissNotice("^" + dash->name + "$", "tournament-ready");
+    dismissNotice("^" + table + "$", "tournament-ready");
     EXPECT_TRUE(waitForShown("pokergame", "tourney", dash->name)) << clientOutput();
     EXPECT_TRUE(waitForShown("pokergame", "tourney", "2 of 2 players left")) << clientOutput();
     EXPECT_TRUE(waitForShown("pokergame", "tourney", "blinds 10.00/20.00")) << clientOutput();

@@ -379,7 +379,9 @@ struct SandboxPokerTables::State {
         l.id = g.tableId() + 100 * runs[g.id]++;
         currentTable[g.id] = l.id;
         l.server = g.server;
-        l.name = g.name;
+        // The client names a tournament's table after the tournament and the table: the table's
+        // own name is the one of a single-table sit-and-go's tables.
+        l.name = SIT_AND_GO_TABLE_NAME;
         l.bigBlind = LEVEL_BIG_BLINDS[0];
         l.smallBlind = l.bigBlind / 2;
         l.seats = g.seats;
