@@ -180,6 +180,11 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
         ASSERT_TRUE(click(*viewer, 630, 133));
         waitForMovieTextCount("game state handHistory ", level, 20s);
     }
+    // The table by its name, game, stakes and limit.
+    EXPECT_TRUE(waitForOutput("history shows menu: «", 10s));
+    EXPECT_NE(clientOutput().find("<table label=\"Gull Rock - Texas Hold'em $1.00/$2.00 Pot Limit\""),
+              std::string::npos)
+        << clientOutput();
     const std::vector<std::string> hands = handsListed();
     ASSERT_GE(hands.size(), 2u) << clientOutput();
     // The table's hands to pick from, the newest first, named by their place at the table; the

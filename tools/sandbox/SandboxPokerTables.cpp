@@ -533,6 +533,13 @@ struct SandboxPokerTables::State {
         return b;
     }
 
+    // The stakes as the lobby lists them and the limit in words: the client names a table's hands
+    // by them in the viewer, where the game's name alone does not tell the limit.
+    static std::string stakesText(const Listed& l) {
+        const char* limit = l.limit == "F" ? "Limit" : l.limit == "P" ? "Pot Limit" : "No Limit";
+        return "$" + money(l.smallBlind) + "/$" + money(l.bigBlind) + " " + limit;
+    }
+
     void tableArguments(Table& t, GameServerMessage& b) {
         b.data(N::GAME_NAME, t.info.name)
             .data(N::GAME_LIMIT_TYPE, t.info.limit)
@@ -540,6 +547,7 @@ struct SandboxPokerTables::State {
             .data(N::SMALL_BLIND, money(t.dealer.smallBlind()))
             .data(N::MINBET, money(t.dealer.bigBlind()))
             .add(flag(N::REAL_MONEY, t.info.realMoney ? C::TRUE : C::FALSE));
+        if (!t.tournament) b.data(N::STAKES_DESCRIPTION, stakesText(t.info));
         if (t.tournament) {
             const ListedSitAndGo& g = *t.tournament->listed;
             std::string prizes;
