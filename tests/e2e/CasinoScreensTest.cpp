@@ -276,6 +276,21 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
              EXPECT_TRUE(waitForShown("blackjack", "said", "You stand")) << clientOutput();
              EXPECT_TRUE(waitForShown("blackjack", "payRound", "This round you net -15.00"))
                  << clientOutput();
+             // The round is counted, not named by the site's code for it.
+             EXPECT_TRUE(waitForShown("blackjack", "round", "Round 1")) << clientOutput();
+             EXPECT_EQ(shown("blackjack")["round"], "Round 1");
+             // A cash-out of more than the table holds takes the 85.00 it holds, with no refusal
+             // that speaks of a bet.
+             ASSERT_TRUE(waitForShown("blackjack", "balance", "Balance 85.00")) << clientOutput();
+             ASSERT_TRUE(typeInto(at, 350, 486, "500"));
+             ASSERT_TRUE(click(at, 545, 486));
+             ASSERT_TRUE(waitForGameFunction(SandboxBlackjack::TABLE_ID, FunctionNameEnum::WITHDRAW_FUNDS));
+             EXPECT_EQ(value(*lastRequest(SandboxBlackjack::TABLE_ID, FunctionNameEnum::WITHDRAW_FUNDS),
+                             ArgumentNameEnum::AMOUNT),
+                       "500.00");
+             EXPECT_TRUE(waitForShown("blackjack", "said", "You ask to cash out 500.00")) << clientOutput();
+             EXPECT_TRUE(waitForShown("blackjack", "balance", "Balance 0.00")) << clientOutput();
+             EXPECT_EQ(clientOutput().find("game error WITHDRAW_FUNDS"), std::string::npos) << clientOutput();
          }},
         // Roulette (roulette.movie): Chip 60,228; Black 105,260; Number's "On it" 715,260;
         // Spin 460,376; Buy in 190,426; Leave 690,426.

@@ -204,7 +204,17 @@ TEST_F(SandboxDealingTest, ASitAndGoRegisteredFromTheLobbyDealsHandsUntilAWinner
     ASSERT_TRUE(waitForTranscript("pokergame", "game state endTournament", 240s)) << clientOutput();
     const auto joins = requests(dash->tableId(), FunctionNameEnum::JOIN_GAME);
     EXPECT_EQ(XMLParser::getArgument(*joins.front(), ArgumentNameEnum::SEAT), nullptr);
-    EXPECT_EQ(told("pokergame", "game state stateInit %" + dash->name + "%").size(), 1u);
+    // The table has a name of its own beside the tournament's: the bar and the window's title
+    // say both, once each.
+    EXPECT_EQ(told("pokergame",
+                   "game state stateInit %" + std::string(SandboxPokerTables::SIT_AND_GO_TABLE_NAME) + "%")
+                  .size(),
+              1u);
+    bool entered = false;
+    for (const auto& line : told("extensionbar", "game state newExtension "))
+        entered =
+            entered || line.ends_with("," + dash->name + " - " + SandboxPokerTables::SIT_AND_GO_TABLE_NAME);
+    EXPECT_TRUE(entered) << clientOutput();
     EXPECT_FALSE(told("pokergame", "game state statePlayerSits sandbox," +
                                        money(SandboxPokerTables::SIT_AND_GO_CHIPS) + ",1,")
                      .empty());
@@ -229,6 +239,12 @@ TEST_F(SandboxDealingTest, ASitAndGoRegisteredFromTheLobbyDealsHandsUntilAWinner
     const auto after = playerWon ? (before - entry + prize) : (before - entry);
     EXPECT_EQ(site_->cashier().realBalance(), after.toString());
     EXPECT_TRUE(playerWon);
+    // The site's word to the player at his finish fits the winner too.
+    EXPECT_FALSE(told("pokergame",
+                      "game state stateChat ,%Your tournament is over. This table will close in 2 minutes.%")
+                     .empty())
+        << clientOutput();
+    EXPECT_EQ(clientOutput().find("knocked out of the tournament"), std::string::npos);
     // The site's notice of his finish has the client ask for his balance again, which the bar shows.
     EXPECT_TRUE(waitForTranscript("extensionbar", "game state realBalance " + after.toString(), 30s))
         << clientOutput();

@@ -103,7 +103,7 @@ TEST_F(SandboxScreensTest, AChangedFileShowsTheRestartScreenAndTheUpdaterRestart
 }
 
 TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
-    start();
+    start({"GC_MOVIE_ENGINE_TRACE=1"});
     auto lobby = logIn("fred");
     ASSERT_TRUE(lobby);
     // The lobby's quick start seats the player at the sandbox's table, which deals a hand.
@@ -118,6 +118,24 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
     ASSERT_TRUE(click(*table, 220, 455));
     ASSERT_TRUE(waitForMovieText("game state stateGamePlayersWin ")) << clientOutput();
     shot("hand-played");
+    // Two more hands' ends (the first end told may be of a hand dealt before the player sat), the
+    // player answering each turn of his, so that the viewer has two of his hands at this table to
+    // pick from.
+    const auto told = [this](const std::string& text) {
+        return countOf(clientOutput(), "-> Movie Sent : " + text);
+    };
+    const int ends = told("game state stateGamePlayersWin ") + 2;
+    int answered = told("game state stateGameCurrentPlayer 3,");
+    const auto handsDeadline = std::chrono::steady_clock::now() + 180s;
+    while (told("game state stateGamePlayersWin ") < ends &&
+           std::chrono::steady_clock::now() < handsDeadline) {
+        if (told("game state stateGameCurrentPlayer 3,") > answered) {
+            answered = told("game state stateGameCurrentPlayer 3,");
+            click(*table, 220, 455);
+        }
+        std::this_thread::sleep_for(300ms);
+    }
+    ASSERT_GE(told("game state stateGamePlayersWin "), ends) << clientOutput();
     ASSERT_TRUE(click(*table, 745, 455));
     // Leave asks first while the player holds a seat in a hand: the click may come before the
     // hand's end reaches the movie, or after the next hand has begun. The player then answers
@@ -132,8 +150,8 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
     }
     ASSERT_TRUE(left) << clientOutput();
 
-    // The lobby's "Hand history" opens the viewer on its menu; "Open" goes down day, table and
-    // hand, the newest of each.
+    // The lobby's "Hand history" opens the viewer on its menu; "Open" goes down day and table,
+    // the newest of each, to the table's hands.
     lobby = waitForMovie(LOBBY_BAND, "lobby-again");
     ASSERT_TRUE(lobby) << clientOutput();
     ASSERT_TRUE(click(*lobby, 565, 133));
@@ -141,14 +159,52 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
     const QColor viewerBand(0x1d, 0x4d, 0x5f);
     auto viewer = waitForMovie(viewerBand, "viewer-drawn");
     ASSERT_TRUE(viewer) << clientOutput();
-    for (int level = 2; level <= 4 && countOf(clientOutput(), "-> Movie Sent : game state details ") == 0;
-         ++level) {
+    // The site's ids of the hands the last menu lists, in its order (the table's first first).
+    const auto handsListed = [this] {
+        const std::string output = clientOutput();
+        const size_t menu = output.rfind("-> Movie Sent : game state handHistory ");
+        std::vector<std::string> ids;
+        const std::string mark = "<game label=\"";
+        for (size_t at = output.find(mark, menu); menu != std::string::npos && at != std::string::npos;
+             at = output.find(mark, at + 1)) {
+            const size_t from = at + mark.size();
+            const size_t end = output.find('"', from);
+            if (end == std::string::npos || output.find("</hand-history>", menu) < at) break;
+            ids.push_back(output.substr(from, end - from));
+        }
+        return ids;
+    };
+    for (int level = 2; level <= 3 && handsListed().empty(); ++level) {
         std::this_thread::sleep_for(1s);
         shot("viewer-level");
         ASSERT_TRUE(click(*viewer, 630, 133));
         waitForMovieTextCount("game state handHistory ", level, 20s);
     }
-    ASSERT_TRUE(waitForMovieText("game state details <game id=", 30s)) << clientOutput();
+    // The table by its name, game, stakes and limit.
+    EXPECT_TRUE(waitForOutput("history shows menu: «", 10s));
+    EXPECT_NE(clientOutput().find("<table label=\"Gull Rock - Texas Hold'em $1.00/$2.00 Pot Limit\""),
+              std::string::npos)
+        << clientOutput();
+    const std::vector<std::string> hands = handsListed();
+    ASSERT_GE(hands.size(), 2u) << clientOutput();
+    // The table's hands to pick from, the newest first, named by their place at the table; the
+    // person picks the one before the last and opens it.
+    const size_t count = hands.size();
+    EXPECT_TRUE(waitForOutput("history shows entry_label_1: «Hand " + std::to_string(count) + "»", 30s))
+        << clientOutput();
+    EXPECT_TRUE(waitForOutput("history shows entry_label_2: «Hand " + std::to_string(count - 1) + "»", 30s))
+        << clientOutput();
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(click(*viewer, 480, 98));
+    EXPECT_TRUE(waitForOutput("history shows entry_label: «Hand " + std::to_string(count - 1) + "»", 30s))
+        << clientOutput();
+    shot("viewer-picked");
+    ASSERT_TRUE(click(*viewer, 630, 133));
+    ASSERT_TRUE(waitForMovieText("game state details <game id=\"" + hands[count - 2] + "\"", 30s))
+        << clientOutput();
+    EXPECT_EQ(countOf(clientOutput(), "game state details <game id=\"" + hands[count - 1] + "\""), 0);
+    // The hand is told by when it was played, not by the site's id for it.
+    EXPECT_TRUE(waitForOutput("history shows hand: «Hand played ", 30s)) << clientOutput();
     // The hand drawn in the viewer's lower part.
     int handPixels = 0;
     for (int i = 0; i < 20 && handPixels < 200; ++i) {
@@ -156,6 +212,20 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
         handPixels = pixelsOf(shot("viewer-hand"), *viewer, {10, 226, 780, 330}, QColor(0xff, 0xff, 0x99));
     }
     EXPECT_GE(handPixels, 200) << "no hand drawn in the viewer";
+    // A hand longer than the field reads on with "Down": its first lines give way to later ones.
+    const QRect firstLines(10, 226, 780, 60);
+    const QImage before = shot("viewer-hand-top");
+    ASSERT_TRUE(click(*viewer, 740, 183));
+    bool scrolled = false;
+    for (int i = 0; i < 20 && !scrolled; ++i) {
+        std::this_thread::sleep_for(300ms);
+        const QImage after = shot("viewer-hand-scrolled");
+        const QRect on(viewer->sx(firstLines.left()), viewer->sy(firstLines.top()),
+                       static_cast<int>(firstLines.width() * viewer->scaleX),
+                       static_cast<int>(firstLines.height() * viewer->scaleY));
+        scrolled = before.copy(on) != after.copy(on);
+    }
+    EXPECT_TRUE(scrolled) << "the hand did not scroll";
 }
 
 TEST_F(SandboxScreensTest, AClientWhoseWindowIsDestroyedUnderItEndsAsWhenClosed) {

@@ -184,7 +184,8 @@ TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {
     ASSERT_GE(countOf(clientOutput(), barEntry), 2) << clientOutput();
     std::this_thread::sleep_for(1s);
     shot("bar-drawn");
-    ASSERT_TRUE(screen_->click(lobby->sx(2 + 76 + 9), lobby->y - 14));
+    // The cashier's name on the bar (its entry from x 90, 86 wide).
+    ASSERT_TRUE(screen_->click(lobby->sx(2 + 88 + 30), lobby->y - 20));
     auto cashier = waitForMovie(CASHIER_BAND, "cashier-drawn");
     ASSERT_TRUE(cashier) << clientOutput();
     ASSERT_TRUE(click(*cashier, 290, 128));
@@ -343,16 +344,24 @@ TEST_F(SwfMoviesTest, TheLobbyFillsItsWindowAndFollowsItsSize) {
     EXPECT_GT(header->to, now->x + 1150) << "the grid kept its normal width";
 }
 
-// What a new player meets before any hand: the lobby lists its first tab's tables at once, the
-// bar shows both balances, the cashier names its balances, has the payment option at once and
-// tells no site code (a pending deposit of "-1" is none), and the viewer says there is no hand
-// yet instead of an empty entry.
+// What a new player meets before any hand: the lobby lists its first tab's tables at once and
+// shows the site's news, the bar shows both balances, the cashier names its balances and the card
+// to pay with, has the payment option at once and tells no site code (a pending deposit of "-1" is
+// none), and the viewer says there is no hand yet instead of an empty entry. With eight screens
+// open (the lobby, the cashier, the viewer and five casino games, each in a window of its own) the
+// bar shows every entry whole beside the balances, and a click on an entry's name brings its
+// screen forward.
 TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
     start({"GC_MOVIE_ENGINE_TRACE=1"});
     auto lobby = logIn("dora");
     ASSERT_TRUE(lobby);
     EXPECT_TRUE(waitForOutput("Lobby grid 2 listed", 60s)) << "no grid without a tab clicked\n"
                                                            << clientOutput();
+    // The site's news items, as the ticker fetched them, in the lobby's top band.
+    EXPECT_TRUE(waitForOutput("-> Movie Sent : game state news 1|ticker|Welcome to the sandbox site|", 60s))
+        << clientOutput();
+    EXPECT_TRUE(waitForOutput("lobby shows news: «Welcome to the sandbox site   --   Sunday Million ", 60s))
+        << clientOutput();
     // The bar keeps both balances, not the one told last.
     EXPECT_TRUE(waitForOutput("extensionbar shows realBalance: «Real 250.00»", 60s)) << clientOutput();
     EXPECT_TRUE(waitForOutput("extensionbar shows playBalance: «Play 150.00»", 60s)) << clientOutput();
@@ -371,6 +380,7 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
     EXPECT_TRUE(waitForOutput("cashier shows nickname: «dora»", 30s)) << clientOutput();
     // The payment option is there when the cashier first opens, and again when asked for.
     EXPECT_TRUE(waitForOutput("cashier shows payOptions: «Visa ending 1111", 30s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("cashier shows payCard: «Visa ending 1111»", 30s)) << clientOutput();
     ASSERT_TRUE(click(*cashier, 290, 128));
     ASSERT_TRUE(waitForMovieText("game state statePaymentOptions ")) << clientOutput();
     EXPECT_TRUE(waitForOutput("cashier shows balanceR: «250.00»", 30s)) << clientOutput();
@@ -380,7 +390,7 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
     for (std::string line; std::getline(lines, line);) {
         const size_t at = line.find("cashier shows ");
         if (at == std::string::npos) continue;
-        for (const char* code : {"-1", "(R)", "(P)", "|"})
+        for (const char* code : {"-1", "(R)", "(P)", "|", "(option"})
             EXPECT_EQ(line.find(code, at), std::string::npos) << line;
     }
 
@@ -389,6 +399,74 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
     ASSERT_TRUE(click(*lobby, 565, 133));
     EXPECT_TRUE(waitForOutput("history shows entry_label: «No hand played yet", 60s)) << clientOutput();
     shot("viewer-empty");
+
+    // The bar of a window lies over its movie, 28 high across its width. Its entry N is a button
+    // from x 2 + 88 (N - 1), 86 wide, with the name over it; the balances take the right end.
+    const auto barOver = [](const Place& movie) { return Place{movie.x, movie.y - 28, movie.scaleX, 1}; };
+    const auto entryName = [](int slot) { return QPoint(2 + 88 * (slot - 1) + 30, 8); };
+    // Back to the lobby by the name "Lobby" on the viewer's bar (not its edge).
+    ASSERT_TRUE(click(barOver(*lobby), entryName(1).x(), entryName(1).y()));
+    ASSERT_TRUE(waitForOutput("arg=system action attention -1", 30s)) << clientOutput();
+    // Four casino games from the lobby's line and the quick start's table (the three video poker
+    // games are one game of the site's), each in a window of its own over the lobby, which the
+    // name "Lobby" on the window's bar brings back.
+    const struct {
+        int lobbyX, lobbyY;
+        QColor colour;
+    } games[] = {{257, 571, QColor(0x14, 0x53, 0x2d)},
+                 {354, 571, QColor(0x6a, 0x04, 0x0f)},
+                 {451, 571, QColor(0x5a, 0x18, 0x9a)},
+                 {548, 571, QColor(0x02, 0x3e, 0x8a)},
+                 {720, 133, TABLE_BAND}};
+    int attentions = countOf(clientOutput(), "arg=system action attention -1");
+    for (const auto& game : games) {
+        lobby = waitForMovie(LOBBY_BAND, "lobby-forward");
+        ASSERT_TRUE(lobby) << clientOutput();
+        ASSERT_TRUE(click(*lobby, game.lobbyX, game.lobbyY));
+        auto at = waitForMovie(game.colour, "game-drawn");
+        ASSERT_TRUE(at) << clientOutput();
+        if (game.colour == TABLE_BAND) {
+            ASSERT_TRUE(waitForMovieText("game state stateInit ")) << clientOutput();
+            dismissNotice(std::string("^") + SandboxTables::TABLE_NAME + "$", "table-ready");
+        }
+        // The game's bar answers once the game's entry is on it.
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(click(barOver(*at), entryName(1).x(), entryName(1).y()));
+        ASSERT_TRUE(waitUntil(
+            [&] { return countOf(clientOutput(), "arg=system action attention -1") > attentions; }, 30s))
+            << clientOutput();
+        attentions = countOf(clientOutput(), "arg=system action attention -1");
+    }
+    lobby = waitForMovie(LOBBY_BAND, "lobby-with-eight-screens");
+    ASSERT_TRUE(lobby) << clientOutput();
+    // Every window's bar was told the eight entries, each with a name.
+    const auto bar = shownIn(clientOutput(), "extensionbar");
+    std::set<std::string> names;
+    for (int slot = 1; slot <= 8; ++slot) {
+        const auto it = bar.find("ext_" + std::to_string(slot));
+        ASSERT_TRUE(it != bar.end() && !it->second.empty()) << "no entry " << slot << "\n" << clientOutput();
+        names.insert(it->second);
+    }
+    EXPECT_GE(names.size(), 6u) << ::testing::PrintToString(names);
+    // Each of the eight stands whole in the lobby's bar, clear of the balances: a button's face
+    // (grey, or pale yellow under the mouse) across its width.
+    const auto face = [&](const QImage& image, const QRect& box) {
+        return pixelsOf(image, barOver(*lobby), box, QColor(0xdd, 0xdd, 0xdd)) +
+               pixelsOf(image, barOver(*lobby), box, QColor(0xff, 0xff, 0xcc));
+    };
+    bool whole = false;
+    QImage image;
+    for (int i = 0; i < 20 && !whole; ++i) {
+        std::this_thread::sleep_for(500ms);
+        image = shot("bar-with-eight-screens");
+        whole = true;
+        for (int slot = 1; slot <= 8; ++slot)
+            whole = whole && face(image, {4 + 88 * (slot - 1), 3, 80, 22}) > 300;
+    }
+    EXPECT_TRUE(whole) << "an entry of the bar is not drawn whole";
+    // (The balances' pale yellow text is too near the face under the mouse to tell apart.)
+    EXPECT_EQ(pixelsOf(image, barOver(*lobby), {708, 0, 90, 28}, QColor(0xdd, 0xdd, 0xdd)), 0)
+        << "an entry runs under the balances";
 }
 
 }  // namespace

@@ -781,10 +781,12 @@ TEST_F(SwfPokerTablesTest, ASitAndGoCountsTheRegisteredPlayerAndItsTableShowsThe
         },
         30s))
         << clientOutput();
-    ASSERT_TRUE(waitForMovieTexts("game state stateInit %" + dash->name + "%", 1, 90s)) << clientOutput();
+    // The sit-and-go's one table has a name of its own.
+    const std::string table = SandboxPokerTables::SIT_AND_GO_TABLE_NAME;
+    ASSERT_TRUE(waitForMovieTexts("game state stateInit %" + table + "%", 1, 90s)) << clientOutput();
     auto place = waitForMovie(TABLE_BAND, "tournament-table");
     ASSERT_TRUE(place) << clientOutput();
-    dismissNotice("^" + dash->name + "$", "tournament-ready");
+    dismissNotice("^" + table + "$", "tournament-ready");
     EXPECT_TRUE(waitForShown("pokergame", "tourney", dash->name)) << clientOutput();
     EXPECT_TRUE(waitForShown("pokergame", "tourney", "2 of 2 players left")) << clientOutput();
     EXPECT_TRUE(waitForShown("pokergame", "tourney", "blinds 10.00/20.00")) << clientOutput();
@@ -975,7 +977,7 @@ TEST_F(SwfPokerTablesTest, TablesOpenedBehindTheOneShownStartThereAndComeForward
 
     // The bar's entries: Lobby, Cashier, then the tables in the order they opened (their joins are
     // answered in any order); the last one's is the sixth, past the four a bar of four slots held.
-    // Its button (18 wide, each slot 76 apart) brings the table forward in place of the one shown.
+    // Its name (each entry 88 apart, 86 wide) brings the table forward in place of the one shown.
     const std::string added = "ExtensionBar (LobbyWindow:0) -> Movie Sent : game state newExtension ";
     const std::string log = clientOutput();
     const size_t lastAdded = log.rfind(added);
@@ -993,7 +995,7 @@ TEST_F(SwfPokerTablesTest, TablesOpenedBehindTheOneShownStartThereAndComeForward
     // The bar's own request, and the window's answer: the entry made current on the bar.
     const std::string current = "game state currentExtension " + sixth;
     const int sent = countOf(clientOutput(), current);
-    ASSERT_TRUE(click(*place, 2 + 76 * 5 + 9, -14));
+    ASSERT_TRUE(click(*place, 2 + 88 * 5 + 30, -20));
     EXPECT_TRUE(waitUntil([&] { return countOf(clientOutput(), current) > sent; }, 30s, 200ms))
         << "the bar's sixth entry brought no table forward\n"
         << clientOutput();

@@ -441,10 +441,13 @@ testsupport::TestRouter::Responder SandboxBlackjack::responder() {
             }
             case F::DEPOSIT:
             case F::WITHDRAW_FUNDS: {
-                const auto value = amount(m, N::AMOUNT);
+                auto value = amount(m, N::AMOUNT);
                 if (!value || value->signum() <= 0) return refuse(C::AMOUNT_TOO_LOW);
-                if (*f == F::WITHDRAW_FUNDS && (*value > s.balance || s.inRound))
-                    return refuse(C::INSUFFICIENT_FUNDS);
+                if (*f == F::WITHDRAW_FUNDS && s.inRound) return refuse(C::INSUFFICIENT_FUNDS);
+                // A cash-out of more than the table holds takes what it holds, as a player who
+                // picks up his chips does: the refusal's one text speaks of a bet.
+                if (*f == F::WITHDRAW_FUNDS && *value > s.balance) value = s.balance;
+                if (*f == F::WITHDRAW_FUNDS && value->signum() <= 0) return refuse(C::INSUFFICIENT_FUNDS);
                 if (*f == F::DEPOSIT && s.cashier && !s.cashier->take(false, *value))
                     return refuse(C::INSUFFICIENT_FUNDS);
                 if (*f == F::WITHDRAW_FUNDS && s.cashier) s.cashier->give(false, *value);

@@ -379,7 +379,9 @@ struct SandboxPokerTables::State {
         l.id = g.tableId() + 100 * runs[g.id]++;
         currentTable[g.id] = l.id;
         l.server = g.server;
-        l.name = g.name;
+        // The client names a tournament's table after the tournament and the table: the table's
+        // own name is the one of a single-table sit-and-go's tables.
+        l.name = SIT_AND_GO_TABLE_NAME;
         l.bigBlind = LEVEL_BIG_BLINDS[0];
         l.smallBlind = l.bigBlind / 2;
         l.seats = g.seats;
@@ -531,6 +533,13 @@ struct SandboxPokerTables::State {
         return b;
     }
 
+    // The stakes as the lobby lists them and the limit in words: the client names a table's hands
+    // by them in the viewer, where the game's name alone does not tell the limit.
+    static std::string stakesText(const Listed& l) {
+        const char* limit = l.limit == "F" ? "Limit" : l.limit == "P" ? "Pot Limit" : "No Limit";
+        return "$" + money(l.smallBlind) + "/$" + money(l.bigBlind) + " " + limit;
+    }
+
     void tableArguments(Table& t, GameServerMessage& b) {
         b.data(N::GAME_NAME, t.info.name)
             .data(N::GAME_LIMIT_TYPE, t.info.limit)
@@ -538,6 +547,7 @@ struct SandboxPokerTables::State {
             .data(N::SMALL_BLIND, money(t.dealer.smallBlind()))
             .data(N::MINBET, money(t.dealer.bigBlind()))
             .add(flag(N::REAL_MONEY, t.info.realMoney ? C::TRUE : C::FALSE));
+        if (!t.tournament) b.data(N::STAKES_DESCRIPTION, stakesText(t.info));
         if (t.tournament) {
             const ListedSitAndGo& g = *t.tournament->listed;
             std::string prizes;

@@ -74,6 +74,8 @@ public:
     static const ListedSitAndGo* sitAndGo(int64_t id);
     // Every player's chips at the start of a sit-and-go.
     static constexpr holdem::Cents SIT_AND_GO_CHIPS = 150000;
+    // The name of a sit-and-go's one table (the tournament has a name of its own).
+    static constexpr const char* SIT_AND_GO_TABLE_NAME = "Table 1";
 
     // A sit-and-go's table in play as its details list it: the table, who sits where with what,
     // and who is out in which place.

@@ -40,8 +40,12 @@
 //                                       winners
 //   menu VAR ENTRY                      VAR = the entries of the XML menu in the arguments, one
 //                                       a line, indented by level, the hands of a table last
-//                                       first; ENTRY = the callback of the newest entry of the
-//                                       deepest level, ENTRY_label its label
+//                                       first and named "Hand N" (N counts from the table's
+//                                       first); ENTRY = the callback of the newest entry of the
+//                                       deepest level, ENTRY_label its label; ENTRY_1..ENTRY_8
+//                                       and ENTRY_label_1..ENTRY_label_8 the entries of that
+//                                       level, newest first (empty past the last)
+//   scroll NAME N                       scrolls the named field N lines down (up when negative)
 //   show NAME / hide NAME               shows or hides the named button or field
 //   showif NAME VAR                     shows it while VAR is not empty, hides it otherwise
 //   ack TEMPLATE                        answers the command with this text instead of the usual
@@ -364,6 +368,13 @@ public:
                 const std::vector<std::string> v = words(w[1], 2);
                 if (v[1].empty() || !v[2].empty()) fail(at, "pop needs a list and a variable");
                 popPiece(v[0], v[1]);
+            } else if (verb == "scroll") {
+                const std::vector<std::string> v = words(w[1], 2);
+                if (v[1].empty() || !v[2].empty()) fail(at, "scroll needs a field and a number of lines");
+                // _root[NAME].scroll = _root[NAME].scroll + N; the field keeps it within its text.
+                a_.var("_root").push(v[0]).getMember().push("scroll");
+                a_.var("_root").push(v[0]).getMember().push("scroll").getMember();
+                a_.push(number(at, v[1])).add().setMember();
             } else if (verb == "show" || verb == "hide") {
                 if (w[1].empty()) fail(at, verb + " needs a name");
                 a_.var("_root").push(w[1]).getMember().push("_visible").pushBool(verb == "show").setMember();
@@ -521,6 +532,9 @@ public:
         a.push("h_names").push(0).push("Object").newObject().setVariable();
         a.push("h_depth").push(0).setVariable();
         a.push("h_best").push(-1).setVariable();
+        a.push("h_cbs").push(0).op(swf::Op::InitArray).setVariable();
+        a.push("h_lbls").push(0).op(swf::Op::InitArray).setVariable();
+        a.push("h_games").push(0).setVariable();
         a.push("h_ind").push("        ").push("      ").push("    ").push("  ").push("").push(5);
         a.op(swf::Op::InitArray).setVariable();
         a.push("h_n").var("h_x").push("firstChild").getMember().setVariable();
@@ -550,6 +564,22 @@ public:
         if (!entry.empty()) {
             a.push(entry).var("h_entry").setVariable();
             a.push(entry + "_label").var("h_entryLabel").setVariable();
+            // The deepest level's entries came oldest first: the newest is the last.
+            for (int i = 1; i <= Code::SLOTS; ++i)
+                for (const auto& [list, name] :
+                     {std::pair<std::string, std::string>{"h_cbs", entry + "_" + std::to_string(i)},
+                      {"h_lbls", entry + "_label_" + std::to_string(i)}}) {
+                    a.push(name);
+                    a.var(list)
+                        .var(list)
+                        .push("length")
+                        .getMember()
+                        .push(i)
+                        .op(swf::Op::Subtract)
+                        .getMember();
+                    orEmpty();
+                    a.setVariable();
+                }
         }
     }
 
@@ -640,7 +670,8 @@ public:
 
     void visitHand() {
         when("game", [this] {
-            line({text("Hand "), attr("id"), text(", played "), [this] { pushWhen(); }});
+            // The hand's id is the site's: the player reads when it was played.
+            line({text("Hand played "), [this] { pushWhen(); }});
         });
         when("player", [this] {
             a_.var("h_names");
@@ -664,13 +695,22 @@ public:
     }
 
     void visitMenu() {
-        const std::string skip = fresh(), game = fresh(), written = fresh(), noEntry = fresh();
+        const std::string skip = fresh(), game = fresh(), written = fresh(), noEntry = fresh(),
+                          named = fresh(), labelled = fresh(), sameLevel = fresh();
         pushAttr("label");
         a_.push("").equals().ifTrue(skip);
+        // A hand's label is the site's id of it: the player reads it as the table's hand N.
+        a_.var("h_nm").push("game").equals().not_().ifTrue(named);
+        a_.push("h_games").var("h_games").op(swf::Op::Increment).setVariable();
+        a_.push("Hand ").var("h_games").op(swf::Op::ToString).stringAdd().storeRegister(3).jump(labelled);
+        a_.label(named);
+        pushAttr("label");
+        a_.storeRegister(3);
+        a_.label(labelled).pop();
         // The line: the level's indent and the label.
         a_.var("h_ind").var("h_depth").getMember();
         orEmpty();
-        pushAttr("label");
+        a_.pushRegister(3);
         a_.stringAdd().push("\n").stringAdd().storeRegister(2);
         a_.var("h_nm").push("game").equals().ifTrue(game);
         a_.push("h_out").var("h_out").var("h_pending").stringAdd().pushRegister(2).stringAdd().setVariable();
@@ -683,13 +723,19 @@ public:
         pushAttr("callback");
         a_.push("").equals().ifTrue(noEntry);
         a_.var("h_depth").var("h_best").less().ifTrue(noEntry);
+        // A deeper level than any before: its entries are the ones to pick from.
+        a_.var("h_best").var("h_depth").less().not_().ifTrue(sameLevel);
+        a_.push("h_cbs").push(0).op(swf::Op::InitArray).setVariable();
+        a_.push("h_lbls").push(0).op(swf::Op::InitArray).setVariable();
+        a_.label(sameLevel);
         a_.push("h_best").var("h_depth").setVariable();
         a_.push("h_entry");
         pushAttr("callback");
         a_.setVariable();
-        a_.push("h_entryLabel");
-        pushAttr("label");
-        a_.setVariable();
+        a_.push("h_entryLabel").pushRegister(3).setVariable();
+        pushAttr("callback");
+        a_.push(1).var("h_cbs").push("push").callMethod().pop();
+        a_.pushRegister(3).push(1).var("h_lbls").push("push").callMethod().pop();
         a_.label(noEntry);
         a_.label(skip);
     }
