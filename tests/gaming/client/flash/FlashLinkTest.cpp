@@ -29,6 +29,7 @@
 #include "gaming/client/framework/RejectedExecutionException.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
 #include "gaming/client/platform/movie/MovieControl.h"
+#include "gaming/client/platform/movie/MovieLinkPort.h"
 #include "support/MovieLink.h"
 #include "support/Process.h"
 #include "support/ScriptedMovie.h"
@@ -343,6 +344,55 @@ TEST_F(FlashLinkTest, IdleConnectionsHoldFewThreadsAndAMovieStillLinks) {
     panel->shutdown();
 }
 
+// After the engine's renderer restarts every movie links again at once, through the engine's
+// socket bridge: its connections, each a while before it sends its id, are not closed for the
+// bound on other connections waiting for theirs.
+TEST_F(FlashLinkTest, TheClientsOwnMoviesLinkingAtOnceLoseNone) {
+    startListener();
+    const size_t count = FlashLinkLimits{}.maxWaitingForId + 8;
+    std::vector<std::shared_ptr<TestPanel>> panels;
+    std::vector<int> sockets;
+    struct CloseAll {
+        std::vector<int>& fds;
+        ~CloseAll() {
+            for (int fd : fds) ::close(fd);
+        }
+    } closer{sockets};
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(hub.port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<uint16_t> ports;
+    for (size_t i = 0; i < count; ++i) {
+        panels.push_back(std::make_shared<TestPanel>(&hub, 7000 + static_cast<int64_t>(i), &window));
+        hub.add(panels.back());
+        // As the bridge does: bound to a port of its own, told to the listener, then connected.
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        sockets.push_back(fd);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+        socklen_t length = sizeof local;
+        ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length), 0);
+        ports.push_back(ntohs(local.sin_port));
+        movie::OwnLinks::instance().opened(ports.back());
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    }
+    // Every one has been accepted before any sends its id.
+    settle(300ms);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string id = std::to_string(7000 + i);
+        ASSERT_EQ(::send(sockets[i], id.c_str(), id.size() + 1, MSG_NOSIGNAL),
+                  static_cast<ssize_t>(id.size() + 1));
+    }
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_TRUE(waitFor([&] { return panels[i]->getFlashProcessor() != nullptr; }, 10s)) << "movie " << i;
+    for (uint16_t port : ports) movie::OwnLinks::instance().closed(port);
+    for (auto& p : panels) p->shutdown();
+}
+
 TEST_F(FlashLinkTest, FramingOfMovieTexts) {
     startListener();
     auto panel = std::make_shared<TestPanel>(&hub, 49, &window);
@@ -583,6 +633,70 @@ TEST_F(FlashLinkTest, MovieIsReadWhileTheWorkerRunsATask) {
     ASSERT_TRUE(inTime) << "the movie was held up while the worker was busy";
     EXPECT_TRUE(sent.get());
     ASSERT_TRUE(panel->waitForCommands(count, 30s)) << panel->commands().size();
+    const std::vector<std::string> got = panel->commands();
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(got[i] == "update: game action " + std::to_string(i) + " " + filler) << "text " << i;
+    panel->shutdown();
+}
+
+// A movie that sends faster than its panel handles its texts is read only as far as the link's
+// bound on what the panel has still to handle; the rest waits in the socket, and every text
+// arrives in order once the panel goes on.
+TEST_F(FlashLinkTest, WhatAPanelHasStillToHandleIsBounded) {
+    FlashLinkLimits limits;
+    limits.maxUnhandledBytes = 256 * 1024;
+    startListener(limits);
+    auto panel = std::make_shared<TestPanel>(&hub, 56, &window);
+    hub.add(panel);
+    MovieLink link;
+    ASSERT_TRUE(link.connect(hub.port));
+    link.send("56");
+    ASSERT_TRUE(waitFor([&] { return panel->getFlashProcessor() != nullptr; }));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> holding;
+    panel->execute(ClientRunnable::make("Test hold", [released, &holding] {
+        holding.set_value();
+        released.wait_for(60s);
+    }));
+    holding.get_future().wait();
+
+    constexpr int count = 4000;  // 16 MB, many times the bound and what the sockets hold
+    const std::string filler(4000, 'q');
+    std::atomic<int> sentCount{0};
+    std::thread movie([&] {
+        for (int i = 0; i < count; ++i) {
+            if (!link.send("game action " + std::to_string(i) + " " + filler)) return;
+            ++sentCount;
+        }
+    });
+    struct Join {
+        std::thread& t;
+        MovieLink& link;
+        std::promise<void>& release;
+        bool released = false;
+        ~Join() {
+            if (!released) {
+                release.set_value();
+                link.close();
+            }
+            t.join();
+        }
+    } join{movie, link, release};
+    // The bound plus one read of the link, in texts.
+    const size_t most = (limits.maxUnhandledBytes + 64 * 1024) / filler.size() + 2;
+    size_t seen = 0;
+    waitFor(
+        [&] {
+            seen = std::max(seen, panel->unhandledTasks());
+            return seen > most || sentCount == count;
+        },
+        3s);
+    EXPECT_LE(seen, most) << "of " << sentCount << " texts sent";
+    EXPECT_LT(sentCount, count) << "the movie was never held back";
+    join.released = true;
+    release.set_value();
+    ASSERT_TRUE(panel->waitForCommands(count, 60s)) << panel->commands().size();
     const std::vector<std::string> got = panel->commands();
     for (int i = 0; i < count; ++i)
         ASSERT_TRUE(got[i] == "update: game action " + std::to_string(i) + " " + filler) << "text " << i;

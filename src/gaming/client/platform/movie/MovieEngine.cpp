@@ -52,7 +52,10 @@ MovieEngine::MovieEngine(std::filesystem::path dir) : dir_(std::move(dir)) {
                     QWebEngineUrlScheme::ServiceWorkersAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
 
-    bridge_ = new MovieSocketBridge([] { return host_ ? host_->linkPort() : 0; }, this);
+    bridge_ = new MovieSocketBridge([] { return host_ ? host_->linkPort() : 0; }, this,
+                                    [](uint16_t port, bool open) {
+                                        if (host_) host_->ownLink(port, open);
+                                    });
     connect(bridge_, &MovieSocketBridge::textToMovie, this, [this](const QString& id) {
         if (EnginePlayer* player = find(id)) player->onLinkText();
     });
