@@ -109,6 +109,23 @@ struct FlashLinkTest : ::testing::Test {
         EXPECT_TRUE(panel->createFlashPlayer(&host, movieFile, 0, 0, 800, 600));
         return panel;
     }
+    // A panel of this id whose link the test plays (`link`), linked up; none when it did not link.
+    std::shared_ptr<TestPanel> linkedPanel(int64_t id, MovieLink& link) {
+        auto panel = std::make_shared<TestPanel>(&hub, id, &window);
+        hub.add(panel);
+        if (!link.connect(hub.port) || !link.send(std::to_string(id))) return nullptr;
+        if (!waitFor([&] { return panel->getFlashProcessor() != nullptr; })) return nullptr;
+        return panel;
+    }
+    // Keeps the panel's worker busy with a task of its own until `released`.
+    static void holdWorker(TestPanel& panel, std::shared_future<void> released) {
+        std::promise<void> holding;
+        panel.execute(ClientRunnable::make("Test hold", [released, &holding] {
+            holding.set_value();
+            released.wait_for(60s);
+        }));
+        holding.get_future().wait();
+    }
     std::shared_ptr<ScriptedMovie> linkedMovie() {
         auto movie = stage->waitForMovie(0, 10s);
         EXPECT_TRUE(movie);
@@ -599,22 +616,13 @@ TEST_F(FlashLinkTest, AnswersKeepTheirOrderWhetherTheWorkerLooksForThemOrSleeps)
 // its texts are handled in order once the worker is free.
 TEST_F(FlashLinkTest, MovieIsReadWhileTheWorkerRunsATask) {
     startListener();
-    auto panel = std::make_shared<TestPanel>(&hub, 55, &window);
-    hub.add(panel);
     MovieLink link;
-    ASSERT_TRUE(link.connect(hub.port));
-    link.send("55");
-    ASSERT_TRUE(waitFor([&] { return panel->getFlashProcessor() != nullptr; }));
+    auto panel = linkedPanel(55, link);
+    ASSERT_TRUE(panel);
     // The worker has waited on the link before it gets its task.
     settle(50ms);
     std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::promise<void> holding;
-    panel->execute(ClientRunnable::make("Test hold", [released, &holding] {
-        holding.set_value();
-        released.wait_for(30s);
-    }));
-    holding.get_future().wait();
+    holdWorker(*panel, release.get_future().share());
 
     constexpr int count = 8000;  // 32 MB, several times what the sockets hold
     const std::string filler(4000, 'q');
@@ -646,20 +654,11 @@ TEST_F(FlashLinkTest, WhatAPanelHasStillToHandleIsBounded) {
     FlashLinkLimits limits;
     limits.maxUnhandledBytes = 256 * 1024;
     startListener(limits);
-    auto panel = std::make_shared<TestPanel>(&hub, 56, &window);
-    hub.add(panel);
     MovieLink link;
-    ASSERT_TRUE(link.connect(hub.port));
-    link.send("56");
-    ASSERT_TRUE(waitFor([&] { return panel->getFlashProcessor() != nullptr; }));
+    auto panel = linkedPanel(56, link);
+    ASSERT_TRUE(panel);
     std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::promise<void> holding;
-    panel->execute(ClientRunnable::make("Test hold", [released, &holding] {
-        holding.set_value();
-        released.wait_for(60s);
-    }));
-    holding.get_future().wait();
+    holdWorker(*panel, release.get_future().share());
 
     constexpr int count = 4000;  // 16 MB, many times the bound and what the sockets hold
     const std::string filler(4000, 'q');

@@ -408,22 +408,15 @@ std::optional<std::pair<uint32_t, uint32_t>> SwfFile::largestBitmap(const QByteA
                 pictureSize(movie, at + 2, end, largest);
                 break;
             case DEFINE_BITS_JPEG3:
-                // Its id and the offset of its alpha data, which follows the picture.
-                if (end - at >= 6)
-                    pictureSize(
-                        movie, at + 6,
-                        std::min(end,
-                                 at + 6 + static_cast<qsizetype>(readU32(movie, static_cast<int>(at + 2)))),
-                        largest);
+            case DEFINE_BITS_JPEG4: {
+                // Its id and the offset of its alpha data, which follows the picture (and in the
+                // later kind, its deblocking).
+                const qsizetype head = code == DEFINE_BITS_JPEG3 ? 6 : 8;
+                if (end - at < head) break;
+                const qsizetype picture = static_cast<qsizetype>(readU32(movie, static_cast<int>(at + 2)));
+                pictureSize(movie, at + head, std::min(end, at + head + picture), largest);
                 break;
-            case DEFINE_BITS_JPEG4:
-                if (end - at >= 8)
-                    pictureSize(
-                        movie, at + 8,
-                        std::min(end,
-                                 at + 8 + static_cast<qsizetype>(readU32(movie, static_cast<int>(at + 2)))),
-                        largest);
-                break;
+            }
             default:
                 break;
         }
