@@ -310,6 +310,8 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
                        {"game state received complete", "system action requestCall"}},
                   Rule{{"game state stateEndOfGame"},
                        {"game state received complete", "system action requestQuit"}}})));
+    putMovie(FlashConstants::EXTENSION_BAR_MOVIE,
+             bytesOf(enginetest::siteMovie("extensionbar", {0x60, 0x20, 0x80}, {}, {}, 800, 30)));
     startEngineClient();
 
     // The login movie draws in its window, reports ready, takes the link-up variable, links and
@@ -333,11 +335,37 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
     const size_t renderersWithLobby = renderers().size();
     EXPECT_EQ(renderersWithLobby, 1u) << "one renderer serves every movie";
 
+    // The renderer ends under the lobby and its bar: both start again on a new one, and each is
+    // given again what its panel holds (the lobby its start-up texts, the bar its entries).
+    auto times = [&](const std::string& text) {
+        const std::string out = clientOutput();
+        size_t n = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+        return n;
+    };
+    const std::string lobbyStart = "-> Movie Sent : game state initdone";
+    const std::string barStart = "-> Movie Sent : game action connectedDisplay";
+    const size_t lobbyStarts = times(lobbyStart), barStarts = times(barStart);
+    EXPECT_GE(barStarts, 1u) << clientOutput();
+    for (pid_t renderer : renderers()) ::kill(renderer, SIGKILL);
+    EXPECT_TRUE(waitForOutput("The engine's renderer ended", 60s)) << clientOutput();
+    auto more = [&](const std::string& text, size_t before) {
+        const auto end = std::chrono::steady_clock::now() + 180s;
+        while (times(text) <= before && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(200ms);
+        return times(text) > before;
+    };
+    EXPECT_TRUE(more(lobbyStart, lobbyStarts)) << clientOutput();
+    EXPECT_TRUE(more(barStart, barStarts)) << clientOutput();
+    EXPECT_TRUE(waitForColourInAWindow(LOBBY_FILL, 60s)) << clientOutput();
+
     // A table opens in a window of its own; its movie draws, sits down, plays the hand and leaves.
     site_->router().sendTexts({SandboxTables::seatNotice(GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
     EXPECT_TRUE(waitForColourInAWindow(TABLE_FILL, 120s)) << clientOutput();
     EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::LEAVE_GAME, 120s)) << clientOutput();
     EXPECT_LE(renderers().size(), renderersWithLobby);
+    // One end of the renderer stops no movie.
+    EXPECT_EQ(clientOutput().find("minutes while it played"), std::string::npos) << clientOutput();
     // The lobby and the table played on the engine's spare pages, and took their variables.
     EXPECT_EQ(clientOutput().find("did not take a variable"), std::string::npos) << clientOutput();
 

@@ -67,6 +67,7 @@ void LoginFlashPanel::init() {
     // the movie asks for it; the stored auto-login choice stays.
     if (user && user->isAutoLogin() && !user->getPassword().value_or("").empty()) {
         addMessageToList(MovieText(MovieTexts::LOGIN_ARGUMENT, "loggingIn", ""));
+        shown = Shown::LoggingIn;
         if (AuthenticationProcessor* auth = hub->getAuthProcessor()) auth->login(*user);
     } else {
         sendStateInit(false);
@@ -91,6 +92,22 @@ void LoginFlashPanel::sendStateInit(bool checking) {
         if (auto address = parent->getClientProperty(property)) addMessageToList(urlText(name, address));
     }
     if (!checking) stateInitSent = true;
+    shown = checking ? Shown::Checking : Shown::Start;
+}
+
+void LoginFlashPanel::movieStartedAgain() {
+    switch (shown.load()) {
+        case Shown::Start:
+        case Shown::Checking:
+            // Its answer (stateInit Complete) brings the saved profile again, as at the start.
+            sendStateInit(shown.load() == Shown::Checking);
+            break;
+        case Shown::LoggingIn:
+            addMessageToList(MovieText(MovieTexts::LOGIN_ARGUMENT, "loggingIn", ""));
+            break;
+        case Shown::Nothing:
+            break;  // not started yet: its init gives it all
+    }
 }
 
 void LoginFlashPanel::onTop(bool top) {

@@ -75,6 +75,10 @@ public:
     static std::string profilesText(const std::optional<std::string>& name,
                                     const std::optional<std::string>& password, bool autoLogin, bool newUser);
 
+protected:
+    // Gives a movie started over the mode it showed: the login state, or that it is logging in.
+    void movieStartedAgain() override;
+
 private:
     std::string profileText() const;
     bool userIsNewWithoutName() const;
@@ -83,6 +87,9 @@ private:
 
     AuthenticationHub* const hub;
     std::atomic<bool> stateInitSent{false};
+    // What the movie was last told to show, for a movie that starts over.
+    enum class Shown { Nothing, Start, Checking, LoggingIn };
+    std::atomic<Shown> shown{Shown::Nothing};
     const int64_t id;
 };
 

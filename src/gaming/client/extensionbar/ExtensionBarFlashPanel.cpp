@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "gaming/client/extensionbar/ExtensionBarListener.h"
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
 #include "gaming/client/flash/FlashHub.h"
 #include "gaming/client/flash/MovieText.h"
@@ -17,16 +18,43 @@ std::shared_ptr<ExtensionBarFlashPanel> ExtensionBarFlashPanel::create(FlashHub*
                                                                        QWidget* strip) {
     auto panel = std::make_shared<ExtensionBarFlashPanel>(hub, window);
     panel->createFlashPlayer(strip, MOVIE_FILE, 0, 0, BAR_WIDTH, BAR_HEIGHT, 0);
-    panel->addMessageToList("game action connectedDisplay");
-    panel->addMessageToList(window.isTileAllowed() ? "game action fullScreen -1"
-                                                   : "game action fullScreenNoResize");
+    panel->queueStartTexts(window);
     return panel;
+}
+
+void ExtensionBarFlashPanel::queueStartTexts(const Window& w) {
+    addMessageToList("game action connectedDisplay");
+    addMessageToList(w.isTileAllowed() ? "game action fullScreen -1" : "game action fullScreenNoResize");
+}
+
+void ExtensionBarFlashPanel::movieStartedAgain() {
+    std::shared_ptr<Window> w = window.lock();
+    if (!w) return;  // its window has gone; the bar goes with it
+    queueStartTexts(*w);
+    init(lobby_);
+    // The entries' answer asks for the player's details again, which bring the balances and the
+    // nickname anew.
+    initialised = false;
+    auto bars = ExtensionBarMgr::getInstance();
+    if (auto* listener = dynamic_cast<ExtensionBarListener*>(w.get()); listener && bars)
+        bars->tellAll(*listener);
+    // Which panel the window shows is the UI thread's to say.
+    parent->runAsAsync(ClientRunnable::make(
+        "ExtensionBarFlashPanel current again", [weak = weak_from_this(), windowRef = window] {
+            auto self = weak.lock();
+            auto shown = windowRef.lock();
+            if (!self || !shown) return;
+            if (Window::PanelPtr current = shown->getCurrentlyDisplayedPanel())
+                self->addMessageToList(
+                    ExtensionBarMgr::numberText("currentExtension", std::to_string(current->getId())));
+        }));
 }
 
 ExtensionBarFlashPanel::ExtensionBarFlashPanel(FlashHub* hub, Window& w)
     : FlashPanel(hub, &w, -1, -1), id(-5 - w.getWindowId()), window(w.weak_from_this()) {}
 
 void ExtensionBarFlashPanel::init(bool lobby) {
+    lobby_ = lobby;
     if (lobby) {
         addMessageToList(newExtensionText(-1, 0, true, false, "Lobby"));
         addMessageToList(ExtensionBarMgr::numberText("currentExtension", "-1"));
@@ -47,9 +75,12 @@ void ExtensionBarFlashPanel::dispose() {
 void ExtensionBarFlashPanel::onSocketCommand(const std::string& command, const std::string& text) {
     if (disposed) return;
     std::weak_ptr<FlashPanel> weak = weak_from_this();
+    ++uiTasks;
     parent->runAsAsync(ClientRunnable::make("ExtensionBarFlashPanel onSocketCommand", [weak, command, text] {
-        if (auto self = std::static_pointer_cast<ExtensionBarFlashPanel>(weak.lock()))
+        if (auto self = std::static_pointer_cast<ExtensionBarFlashPanel>(weak.lock())) {
+            --self->uiTasks;
             self->handleSocketCommand(command, text);
+        }
     }));
 }
 

@@ -56,15 +56,26 @@ public:
     void resize(int, int) override {}                                 // the window lays out the strip
     void dispose() override;
     void onSocketCommand(const std::string& command, const std::string& text) override;
+    // Its texts are handled on the UI thread: those still on their way there count too.
+    size_t unhandledTasks() const override { return FlashPanel::unhandledTasks() + uiTasks.load(); }
     // One bar text (UI thread).
     void handleSocketCommand(const std::string& command, const std::string& text);
 
+protected:
+    // Gives a bar movie that started over its entries, the current one and the balances again.
+    void movieStartedAgain() override;
+
 private:
     Window* ownWindow() const;
+    // The texts every bar starts with.
+    void queueStartTexts(const Window& window);
 
     const int64_t id;
     std::weak_ptr<Window> window;
-    bool initialised = false;
+    // Whether the movie has drawn its entries once (UI thread), and whether it is the lobby's bar.
+    std::atomic<bool> initialised{false};
+    std::atomic<bool> lobby_{false};
+    std::atomic<size_t> uiTasks{0};
 };
 
 }  // namespace gaming::client

@@ -37,8 +37,6 @@ std::shared_ptr<ExtensionBarMgr> ExtensionBarMgr::getInstance() {
 
 void ExtensionBarMgr::addListener(const std::shared_ptr<ExtensionBarListener>& listener) {
     if (!listener) return;
-    std::vector<std::shared_ptr<FlashPanel>> existing;
-    std::optional<std::string> real, play;
     {
         std::lock_guard g(lock);
         std::erase_if(listeners, [](const Listener& l) { return l.window.expired(); });
@@ -46,14 +44,23 @@ void ExtensionBarMgr::addListener(const std::shared_ptr<ExtensionBarListener>& l
                         [&listener](const Listener& l) { return l.address == listener.get(); }))
             return;
         listeners.push_back({listener.get(), listener});
+    }
+    tellAll(*listener);
+}
+
+void ExtensionBarMgr::tellAll(ExtensionBarListener& listener) {
+    std::vector<std::shared_ptr<FlashPanel>> existing;
+    std::optional<std::string> real, play;
+    {
+        std::lock_guard g(lock);
         for (const auto& entry : extensions)
             if (auto panel = entry.panel.lock()) existing.push_back(panel);
         real = realBalance;
         play = playBalance;
     }
-    for (const auto& panel : existing) listener->registerExtension(*panel, false);
-    if (real) listener->addExtensionBarMessageToList(balanceText(real, true));
-    if (play) listener->addExtensionBarMessageToList(balanceText(play, false));
+    for (const auto& panel : existing) listener.registerExtension(*panel, false);
+    if (real) listener.addExtensionBarMessageToList(balanceText(real, true));
+    if (play) listener.addExtensionBarMessageToList(balanceText(play, false));
 }
 
 void ExtensionBarMgr::removeListener(ExtensionBarListener* listener) {

@@ -40,6 +40,9 @@ public:
     void registerExtensionBarListener(const std::shared_ptr<ExtensionBarListener>& listener) {
         addListener(listener);
     }
+    // Tells a window's bar every panel registered, none made current, and the last balances (as
+    // when the window was added): for a bar movie that started over.
+    void tellAll(ExtensionBarListener& listener);
     // Also from the window's destructor: the window is found by its address.
     void removeListener(ExtensionBarListener* listener);
     bool removeExtensionBarListener(ExtensionBarListener* listener);

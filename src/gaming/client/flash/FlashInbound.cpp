@@ -116,6 +116,7 @@ bool FlashInbound::deliver(FlashPanel* target) {
     if (text.empty()) {
         LogMgr::writeToLog("Empty message read from " + std::to_string(id));
     } else if (target) {
+        handedOn_ += text.size() + 1;
         target->onSocketCommand(command, text);
     } else {
         return false;
@@ -169,9 +170,11 @@ bool FlashInbound::handOn(FlashPanel* target) {
 
 bool FlashInbound::pump(bool read, FlashPanel* target, bool drain, bool* got) {
     const int fd = socket->getFd();
-    while (true) {
+    for (bool again = false;; again = true) {
         if (pos < len && !handOn(target)) return false;
-        if (!read) return true;
+        // What the panel has not handled yet is bounded (FlashReader): a flood is not drained
+        // past it.
+        if (!read || (again && handedOn_ >= limits.maxUnhandledBytes)) return true;
         const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
         if (n > 0) {
             if (got) *got = true;

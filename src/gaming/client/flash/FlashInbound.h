@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -65,6 +66,10 @@ public:
     void waitReadable();
     // The worker reads no more: the reader reads until the link ends. Any thread.
     void readerOnly();
+    // The bytes of the texts handed on since the panel last had none of them left to handle
+    // (resetHandedOn), by either thread.
+    size_t handedOn() const { return handedOn_.load(); }
+    void resetHandedOn() { handedOn_ = 0; }
 
     // --- The panel's worker (FlashWorker::IdleReading).
     int enterIdle() override;
@@ -109,6 +114,7 @@ private:
     // What the worker met for the reader to report: the end of the stream or a failure.
     bool ended = false;
     std::exception_ptr failure;
+    std::atomic<size_t> handedOn_{0};
 };
 
 }  // namespace gaming::client

@@ -74,12 +74,12 @@ void FlashListener::closeSocket() {
     }
 }
 
-void FlashListener::boundWaitingForId() {
+void FlashListener::boundWaitingForId(Waiting& waitingForId, size_t bound) {
     std::erase_if(waitingForId, [](const std::weak_ptr<FlashProcessor>& w) {
         auto p = w.lock();
         return !p || !p->waitsForId();
     });
-    if (waitingForId.size() < limits.maxWaitingForId) {
+    if (waitingForId.size() < bound) {
         crowdLogged = false;
         return;
     }
@@ -90,7 +90,7 @@ void FlashListener::boundWaitingForId() {
         LogMgr::writeToLog("FlashListener has " + std::to_string(waitingForId.size()) +
                            " connections waiting for their id; closing the oldest as more come");
     }
-    while (waitingForId.size() >= limits.maxWaitingForId) {
+    while (waitingForId.size() >= bound) {
         if (auto oldest = waitingForId.front().lock()) {
             oldest->closeSocket();
             // Its read ends as soon as its socket is shut. Waiting for its thread to end keeps the
@@ -140,9 +140,15 @@ void FlashListener::run() {
             continue;
         }
         try {
-            boundWaitingForId();
+            sockaddr_in peer{};
+            socklen_t length = sizeof peer;
+            const bool own = ::getpeername(client, reinterpret_cast<sockaddr*>(&peer), &length) == 0 &&
+                             peer.sin_family == AF_INET && peer.sin_addr.s_addr == htonl(INADDR_LOOPBACK) &&
+                             movie::OwnLinks::instance().contains(ntohs(peer.sin_port));
+            Waiting& waiting = own ? ownWaitingForId : waitingForId;
+            boundWaitingForId(waiting, own ? limits.maxOwnWaitingForId : limits.maxWaitingForId);
             auto processor = std::make_shared<FlashProcessor>(hub, socket, limits);
-            waitingForId.push_back(processor);
+            waiting.push_back(processor);
             processor->start();
         } catch (const std::exception& e) {
             if (!connected) break;

@@ -24,6 +24,13 @@ struct FlashLinkLimits {
     // Connections that may wait for their id at once (each holds a thread); a connection beyond
     // it closes the one that has waited longest. A movie sends its id as soon as it connects.
     size_t maxWaitingForId = 16;
+    // The same for the links of the client's own movies through the engine's socket bridge
+    // (OwnLinks): after the engine's renderer restarts, every movie links again at once.
+    size_t maxOwnWaitingForId = 256;
+    // What a movie may have sent that its panel has not yet handled (the panel's worker still has
+    // it queued): past it the link is read no further until the panel has caught up, and the
+    // movie waits, as it does for the panel's texts.
+    size_t maxUnhandledBytes = 64 << 20;
 };
 
 // The one listening socket for the movies: bound to 127.0.0.1 on a port the
@@ -48,8 +55,9 @@ protected:
     void run() override;
 
 private:
-    // Makes room for one more connection waiting for its id (listener thread only).
-    void boundWaitingForId();
+    using Waiting = std::deque<std::weak_ptr<FlashProcessor>>;
+    // Makes room for one more connection waiting for its id among these (listener thread only).
+    void boundWaitingForId(Waiting& waiting, size_t bound);
 
     FlashHub* const hub;
     const FlashLinkLimits limits;
@@ -58,7 +66,8 @@ private:
     int serverSocket = -1;
     std::atomic<int32_t> port{0};
     std::atomic<uint64_t> refused{0};
-    std::deque<std::weak_ptr<FlashProcessor>> waitingForId;  // the oldest first
+    Waiting waitingForId;      // the oldest first
+    Waiting ownWaitingForId;   // the engine's bridge's, the oldest first
     bool crowdLogged = false;  // the crowd of waiting connections was logged; until it thins
 };
 

@@ -250,6 +250,10 @@ void FlashPanel::shutdown() {
     if (link) link->shutdown();
 }
 
+size_t FlashPanel::unhandledTasks() const {
+    return worker ? worker->queued() : 0;
+}
+
 void FlashPanel::onSocketBroken() {
     dispose();
 }
@@ -280,8 +284,9 @@ void FlashPanel::fsCommandTask(const std::string& command, const std::string& ar
         return;
     }
     // The movie reported ready again: it started over and learns its link
-    // through the movie variable once more. Texts still waiting for the link
-    // go back to the head of the list; whatever the old movie held in flight
+    // through the movie variable once more. It has forgotten all it was told:
+    // the panel tells it again what it holds, and then the texts still waiting
+    // for the link, which go after that; whatever the old movie held in flight
     // will never be acknowledged, so the next text goes out alone.
     if (flashPlayer && !flashPlayer->isDisposed()) {
         try {
@@ -292,8 +297,18 @@ void FlashPanel::fsCommandTask(const std::string& command, const std::string& ar
         trace(getName() + " (" + windowDescription() + ") -> Movie Sent : " + linkUp);
     }
     std::vector<std::string> unsent = messageQueue->drain();
-    for (auto it = unsent.rbegin(); it != unsent.rend(); ++it) flashMessages.push_front(*it);
+    std::deque<std::string> waiting = std::exchange(flashMessages, {});
+    for (auto it = unsent.rbegin(); it != unsent.rend(); ++it) waiting.push_front(std::move(*it));
+    // Held back until the list is whole again: what the panel queues now goes to the list.
+    lastMessageAcknowledged = false;
+    movieStartedAgain();
+    for (auto& text : waiting) flashMessages.push_back(std::move(text));
     completeMessage();
+}
+
+void FlashPanel::movieStartedAgain() {
+    // A game's movie is given its whole state again by the server, as when its texts lag.
+    if (requestsStateOnLag()) parent->sendUpdatePlayer(getId(), getServerId(), true, getCurrentStateCode());
 }
 
 bool FlashPanel::createFlashPlayer(QWidget* container, const std::string& movieFile, int x, int y, int width,

@@ -108,6 +108,9 @@ public:
     virtual void onSocketBroken();
     // The link's reader hands each movie text here ("update").
     virtual void onSocketCommand(const std::string& command, const std::string& text);
+    // How many tasks the panel still has to run (the movie's texts among them): none once it has
+    // handled every text handed to it. Any thread.
+    virtual size_t unhandledTasks() const;
 
     // --- Control notifications (UI thread).
     void onFSCommand(const std::string& command, const std::string& arg) override;
@@ -216,6 +219,11 @@ protected:
 
     // The link-up step of a FSCommand event, on the worker.
     void fsCommandTask(const std::string& command, const std::string& arg);
+    // The movie reported ready a second time: it started over (its engine's renderer ended, say)
+    // and holds nothing of what it was told. The panel queues again what it holds: its start
+    // texts and its current state. On the worker, with the list's lock held; the texts waiting
+    // before go after these.
+    virtual void movieStartedAgain();
     std::string windowDescription() const;
     void trace(const std::string& line) const;
 

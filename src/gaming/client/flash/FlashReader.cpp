@@ -7,6 +7,7 @@
 #include "gaming/client/flash/FlashPanel.h"
 #include "gaming/client/flash/FlashProcessor.h"
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/framework/ThreadInterrupt.h"
 
 namespace gaming::client {
 
@@ -72,12 +73,26 @@ void FlashReader::shutdown() {
     interrupt();
 }
 
+void FlashReader::waitForPanel() {
+    if (inbound->handedOn() < limits.maxUnhandledBytes) return;
+    // A movie that sends faster than its panel handles what it sends waits, with its texts in the
+    // socket, rather than in the panel's queue without end. Seldom met: looked at now and then.
+    auto caughtUp = [this] {
+        std::shared_ptr<FlashPanel> p = panel.lock();
+        return !connected || !p || p->unhandledTasks() == 0;
+    };
+    while (!ThreadInterrupt::sleepUntil(caughtUp, std::chrono::seconds(1), std::chrono::milliseconds(2))) {
+    }
+    inbound->resetHandedOn();
+}
+
 void FlashReader::run() {
     try {
         // First what came with the panel id, then whatever the socket brings.
         bool readable = false;
         while (connected) {
             try {
+                waitForPanel();
                 if (!inbound->readerTurn(readable)) {
                     connected = false;
                 } else {

@@ -43,6 +43,9 @@ protected:
     void run() override;
 
 private:
+    // Waits while the panel has more of the movie's texts to handle than the link allows.
+    void waitForPanel();
+
     std::atomic<bool> connected{false};
     int64_t id = 0;
     FlashHub* const hub;

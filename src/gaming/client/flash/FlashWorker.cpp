@@ -83,6 +83,11 @@ void FlashWorker::execute(std::shared_ptr<ClientRunnable> task) {
     wake();
 }
 
+size_t FlashWorker::queued() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
 std::vector<std::shared_ptr<ClientRunnable>> FlashWorker::shutdownNow() {
     std::vector<std::shared_ptr<ClientRunnable>> unrun;
     {

@@ -62,6 +62,8 @@ public:
 
     // Queues the task; throws RejectedExecutionException after a shut-down.
     void execute(std::shared_ptr<ClientRunnable> task);
+    // Tasks queued and not yet begun. Any thread.
+    size_t queued() const;
     // Ends at once: interrupts the running task, returns the queued ones.
     std::vector<std::shared_ptr<ClientRunnable>> shutdownNow();
     // The link the worker reads while idle from now on (none: no link).
@@ -104,7 +106,7 @@ private:
     void wake();
 
     const std::string name_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::deque<std::shared_ptr<ClientRunnable>> queue_;
     std::shared_ptr<IdleReading> reading_;
     bool shutdown_ = false;

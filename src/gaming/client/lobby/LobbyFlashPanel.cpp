@@ -193,7 +193,16 @@ void LobbyFlashPanel::setTime() {
                      false);
 }
 
+void LobbyFlashPanel::movieStartedAgain() {
+    // Before its start-up the movie is given everything then; the listings come with the next
+    // refresh, as they do every few seconds.
+    if (!initDone_) return;
+    init();
+    if (const int32_t count = usersOnline; count >= 0) setOnlineUserCount(count);
+}
+
 void LobbyFlashPanel::setOnlineUserCount(int32_t count) {
+    usersOnline = count;
     addMessageToList(MovieText(MovieTexts::LOBBY_ARGUMENT, "usersOnline").number(count));
 }
 

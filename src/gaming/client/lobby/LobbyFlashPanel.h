@@ -368,9 +368,14 @@ private:
                               bool beaversAllowed, bool automaticDoublesEnabled,
                               const std::optional<std::string>& password);
 
+    // A lobby movie that started over is given its start-up texts and the players online again.
+    void movieStartedAgain() override;
+
     GameClient* const hub;
     const int64_t id;
     std::atomic<bool> initDone_{false};
+    // The last count of players online the movie was given; negative before any.
+    std::atomic<int32_t> usersOnline{-1};
 
     // Guards the grid shown and the player's own games.
     mutable std::recursive_mutex panelLock;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <functional>
 
 #include "gaming/client/authentication/AuthTestHub.h"
 #include "gaming/client/flash/FlashConstants.h"
@@ -245,6 +246,63 @@ TEST_F(LoginPanelTest, InitLogsInAtOnceWhenTheStoredChoiceSaysSo) {
         }
         panel->dispose();
         EXPECT_FALSE(panel->getFlashPlayer());
+    }
+}
+
+// A login movie that started over (its renderer ended) shows again what it showed: the login
+// state with its addresses, or that it is logging in; before the texts that waited.
+TEST_F(LoginPanelTest, AMovieStartedOverShowsItsModeAgain) {
+    QWidget host;
+    struct Case {
+        bool autoLogin;
+        std::string first;
+    } cases[] = {{false, "game state stateInit 1|false"}, {true, "game state loggingIn"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        panel->shutdown();
+        hub.clearSent();
+        hub.attempting = false;
+        hub.properties = {{"url.login.liveSupport", "http://s"}};
+        hub.user->setUsername("bob");
+        hub.user->setPassword(std::string("pw"));
+        hub.user->setAutoLogin(c.autoLogin);
+        panel = LoginFlashPanel::create(&hub, &hub, &window, &host);
+        hub.loginPanel = panel;
+        ASSERT_TRUE(panel->getFlashPlayer());
+        panel->init();
+        const std::vector<std::string> start = panel->getPendingMessages();
+        ASSERT_FALSE(start.empty());
+        EXPECT_EQ(start.front(), c.first);
+        // The movie takes its link and every start text.
+        auto until = [](const std::function<bool()>& done) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!done() && std::chrono::steady_clock::now() < deadline) QApplication::processEvents();
+            return done();
+        };
+        // Each text the movie is sent, taken and acknowledged, until it has none left.
+        auto takeAll = [&] {
+            std::vector<std::string> taken;
+            while (true) {
+                auto texts = panel->getMessageQueue()->drain();
+                if (texts.empty() && panel->getPendingMessages().empty()) return taken;
+                for (auto& t : texts) taken.push_back(t);
+                panel->completeMessage();
+            }
+        };
+        panel->onFSCommand("movie", "login ready complete");
+        ASSERT_TRUE(until([&] { return !panel->isInitialMessage(); }));
+        takeAll();
+        panel->addMessageToList(std::string("game state waiting"));
+        ASSERT_EQ(panel->getMessageQueue()->drain(), std::vector<std::string>{"game state waiting"});
+        panel->addMessageToList(std::string("game state later"));
+
+        // It starts over: the same start texts again, the one that waited after them.
+        panel->onFSCommand("movie", "login ready complete");
+        ASSERT_TRUE(until([&] { return !panel->getMessageQueue()->isEmpty(); }));
+        std::vector<std::string> expected = start;
+        expected.push_back("game state later");
+        EXPECT_EQ(takeAll(), expected);
+        panel->dispose();
     }
 }
 

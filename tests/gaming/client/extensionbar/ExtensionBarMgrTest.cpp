@@ -66,6 +66,24 @@ TEST(ExtensionBarMgr, BarsLearnOfPanelsAsTheyComeAndGo) {
     bars.removeListener(first.get());
 }
 
+// A bar movie that started over is told again what a window opened now would be: every panel,
+// none current, and the last balances.
+TEST(ExtensionBarMgr, ABarStartedOverIsToldEveryPanelAndTheBalancesAgain) {
+    movietest::TestHub hub;
+    ExtensionBarMgr bars(nullptr);
+    auto bar = std::make_shared<RecordingBar>();
+    bars.addListener(bar);
+    auto table = std::make_shared<movietest::TestPanel>(&hub, 5001);
+    bars.registerExtension(*table);
+    bars.updateBalance("1,234.50", true);
+    bars.updateBalance("12.50", false);
+    bar->texts.clear();
+    bars.tellAll(*bar);
+    EXPECT_EQ(bar->texts, (std::vector<std::string>{"register 5001", "game state realBalance 1,234.50",
+                                                    "game state playBalance 12.50"}));
+    bars.removeListener(bar.get());
+}
+
 // A bar that counts what it is told, from any thread.
 struct CountingBar : ExtensionBarListener {
     std::atomic<int> told{0};

@@ -29,6 +29,7 @@
 #include "gaming/client/framework/RejectedExecutionException.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
 #include "gaming/client/platform/movie/MovieControl.h"
+#include "gaming/client/platform/movie/MovieLinkPort.h"
 #include "support/MovieLink.h"
 #include "support/Process.h"
 #include "support/ScriptedMovie.h"
@@ -107,6 +108,23 @@ struct FlashLinkTest : ::testing::Test {
         for (const auto& t : early) panel->addMessageToList(t);
         EXPECT_TRUE(panel->createFlashPlayer(&host, movieFile, 0, 0, 800, 600));
         return panel;
+    }
+    // A panel of this id whose link the test plays (`link`), linked up; none when it did not link.
+    std::shared_ptr<TestPanel> linkedPanel(int64_t id, MovieLink& link) {
+        auto panel = std::make_shared<TestPanel>(&hub, id, &window);
+        hub.add(panel);
+        if (!link.connect(hub.port) || !link.send(std::to_string(id))) return nullptr;
+        if (!waitFor([&] { return panel->getFlashProcessor() != nullptr; })) return nullptr;
+        return panel;
+    }
+    // Keeps the panel's worker busy with a task of its own until `released`.
+    static void holdWorker(TestPanel& panel, std::shared_future<void> released) {
+        std::promise<void> holding;
+        panel.execute(ClientRunnable::make("Test hold", [released, &holding] {
+            holding.set_value();
+            released.wait_for(60s);
+        }));
+        holding.get_future().wait();
     }
     std::shared_ptr<ScriptedMovie> linkedMovie() {
         auto movie = stage->waitForMovie(0, 10s);
@@ -343,6 +361,55 @@ TEST_F(FlashLinkTest, IdleConnectionsHoldFewThreadsAndAMovieStillLinks) {
     panel->shutdown();
 }
 
+// After the engine's renderer restarts every movie links again at once, through the engine's
+// socket bridge: its connections, each a while before it sends its id, are not closed for the
+// bound on other connections waiting for theirs.
+TEST_F(FlashLinkTest, TheClientsOwnMoviesLinkingAtOnceLoseNone) {
+    startListener();
+    const size_t count = FlashLinkLimits{}.maxWaitingForId + 8;
+    std::vector<std::shared_ptr<TestPanel>> panels;
+    std::vector<int> sockets;
+    struct CloseAll {
+        std::vector<int>& fds;
+        ~CloseAll() {
+            for (int fd : fds) ::close(fd);
+        }
+    } closer{sockets};
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(hub.port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<uint16_t> ports;
+    for (size_t i = 0; i < count; ++i) {
+        panels.push_back(std::make_shared<TestPanel>(&hub, 7000 + static_cast<int64_t>(i), &window));
+        hub.add(panels.back());
+        // As the bridge does: bound to a port of its own, told to the listener, then connected.
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        sockets.push_back(fd);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+        socklen_t length = sizeof local;
+        ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length), 0);
+        ports.push_back(ntohs(local.sin_port));
+        movie::OwnLinks::instance().opened(ports.back());
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    }
+    // Every one has been accepted before any sends its id.
+    settle(300ms);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string id = std::to_string(7000 + i);
+        ASSERT_EQ(::send(sockets[i], id.c_str(), id.size() + 1, MSG_NOSIGNAL),
+                  static_cast<ssize_t>(id.size() + 1));
+    }
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_TRUE(waitFor([&] { return panels[i]->getFlashProcessor() != nullptr; }, 10s)) << "movie " << i;
+    for (uint16_t port : ports) movie::OwnLinks::instance().closed(port);
+    for (auto& p : panels) p->shutdown();
+}
+
 TEST_F(FlashLinkTest, FramingOfMovieTexts) {
     startListener();
     auto panel = std::make_shared<TestPanel>(&hub, 49, &window);
@@ -549,22 +616,13 @@ TEST_F(FlashLinkTest, AnswersKeepTheirOrderWhetherTheWorkerLooksForThemOrSleeps)
 // its texts are handled in order once the worker is free.
 TEST_F(FlashLinkTest, MovieIsReadWhileTheWorkerRunsATask) {
     startListener();
-    auto panel = std::make_shared<TestPanel>(&hub, 55, &window);
-    hub.add(panel);
     MovieLink link;
-    ASSERT_TRUE(link.connect(hub.port));
-    link.send("55");
-    ASSERT_TRUE(waitFor([&] { return panel->getFlashProcessor() != nullptr; }));
+    auto panel = linkedPanel(55, link);
+    ASSERT_TRUE(panel);
     // The worker has waited on the link before it gets its task.
     settle(50ms);
     std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::promise<void> holding;
-    panel->execute(ClientRunnable::make("Test hold", [released, &holding] {
-        holding.set_value();
-        released.wait_for(30s);
-    }));
-    holding.get_future().wait();
+    holdWorker(*panel, release.get_future().share());
 
     constexpr int count = 8000;  // 32 MB, several times what the sockets hold
     const std::string filler(4000, 'q');
@@ -583,6 +641,61 @@ TEST_F(FlashLinkTest, MovieIsReadWhileTheWorkerRunsATask) {
     ASSERT_TRUE(inTime) << "the movie was held up while the worker was busy";
     EXPECT_TRUE(sent.get());
     ASSERT_TRUE(panel->waitForCommands(count, 30s)) << panel->commands().size();
+    const std::vector<std::string> got = panel->commands();
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(got[i] == "update: game action " + std::to_string(i) + " " + filler) << "text " << i;
+    panel->shutdown();
+}
+
+// A movie that sends faster than its panel handles its texts is read only as far as the link's
+// bound on what the panel has still to handle; the rest waits in the socket, and every text
+// arrives in order once the panel goes on.
+TEST_F(FlashLinkTest, WhatAPanelHasStillToHandleIsBounded) {
+    FlashLinkLimits limits;
+    limits.maxUnhandledBytes = 256 * 1024;
+    startListener(limits);
+    MovieLink link;
+    auto panel = linkedPanel(56, link);
+    ASSERT_TRUE(panel);
+    std::promise<void> release;
+    holdWorker(*panel, release.get_future().share());
+
+    constexpr int count = 4000;  // 16 MB, many times the bound and what the sockets hold
+    const std::string filler(4000, 'q');
+    std::atomic<int> sentCount{0};
+    std::thread movie([&] {
+        for (int i = 0; i < count; ++i) {
+            if (!link.send("game action " + std::to_string(i) + " " + filler)) return;
+            ++sentCount;
+        }
+    });
+    struct Join {
+        std::thread& t;
+        MovieLink& link;
+        std::promise<void>& release;
+        bool released = false;
+        ~Join() {
+            if (!released) {
+                release.set_value();
+                link.close();
+            }
+            t.join();
+        }
+    } join{movie, link, release};
+    // The bound plus one read of the link, in texts.
+    const size_t most = (limits.maxUnhandledBytes + 64 * 1024) / filler.size() + 2;
+    size_t seen = 0;
+    waitFor(
+        [&] {
+            seen = std::max(seen, panel->unhandledTasks());
+            return seen > most || sentCount == count;
+        },
+        3s);
+    EXPECT_LE(seen, most) << "of " << sentCount << " texts sent";
+    EXPECT_LT(sentCount, count) << "the movie was never held back";
+    join.released = true;
+    release.set_value();
+    ASSERT_TRUE(panel->waitForCommands(count, 60s)) << panel->commands().size();
     const std::vector<std::string> got = panel->commands();
     for (int i = 0; i < count; ++i)
         ASSERT_TRUE(got[i] == "update: game action " + std::to_string(i) + " " + filler) << "text " << i;

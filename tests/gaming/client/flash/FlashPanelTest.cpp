@@ -377,6 +377,29 @@ TEST_F(FlashQueueTest, SecondReadyReportNeverPutsASecondTextInFlight) {
     p->shutdown();
 }
 
+// A movie that started over (its renderer ended) is given what its panel holds first, then the
+// texts that waited; a game panel asks the server for the player's whole state for it.
+TEST_F(FlashQueueTest, AMovieStartedOverIsGivenWhatItsPanelHoldsBeforeTheTextsThatWaited) {
+    for (const bool game : {false, true}) {
+        SCOPED_TRACE(game ? "game" : "not a game");
+        hub.clear();
+        auto p = makePanel(game);
+        p->heldTexts = {"game state start", "game state current"};
+        for (const char* t : {"t1", "t2"}) p->addMessageToList(std::string(t));
+        readyReport(*p);
+        ASSERT_TRUE(waitFor([&] { return p->getMessageQueue()->size() == 1; }));
+        EXPECT_EQ(sent(*p), std::vector<std::string>{"t1"});
+        readyReport(*p);
+        ASSERT_TRUE(waitFor([&] { return p->getMessageQueue()->size() == 1; }));
+        EXPECT_EQ(sent(*p), std::vector<std::string>{"game state start"});
+        EXPECT_EQ(p->getPendingMessages(), (std::vector<std::string>{"game state current", "t2"}));
+        const auto calls = hub.calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "updatePlayer 42 9 watching"), game ? 1 : 0)
+            << testing::PrintToString(calls);
+        p->shutdown();
+    }
+}
+
 TEST_F(FlashQueueTest, LagResetEmptiesTheListAndSendsTheNewText) {
     for (bool lagReset : {true, false}) {
         hub.clear();

@@ -210,7 +210,16 @@ public:
 
     bool initDone_ = true;
     std::atomic<int> disposeCalls{0};
+    // What the panel holds for a movie that starts over.
+    std::vector<std::string> heldTexts;
 
+protected:
+    void movieStartedAgain() override {
+        for (const auto& text : heldTexts) addMessageToList(text);
+        FlashPanel::movieStartedAgain();
+    }
+
+public:
 private:
     struct Task : FlashPanelRunnable {
         Task(const std::shared_ptr<TestPanel>& p, std::string c, std::string t)

@@ -103,6 +103,9 @@ public:
     virtual int readyTimeoutMs() = 0;
     // The movie listener's port; 0 while it has none.
     virtual int linkPort() = 0;
+    // The socket bridge opened (or closed) a connection to the listener from this local port
+    // (OwnLinks in MovieLinkPort.h). Any thread.
+    virtual void ownLink(uint16_t localPort, bool open) = 0;
     // The movie served at LINK_MOVIE_URL.
     virtual QByteArray linkMovie() = 0;
     // Why a movie may not have the file at this address fetched for it; empty when it may (the

@@ -45,6 +45,13 @@ public:
                                                        EngineMovieRuntime::DEFAULT_READY_TIMEOUT_MS));
     }
     int linkPort() override { return movieLinkPort().load(); }
+    void ownLink(uint16_t localPort, bool open) override {
+        if (open) {
+            OwnLinks::instance().opened(localPort);
+        } else {
+            OwnLinks::instance().closed(localPort);
+        }
+    }
     QByteArray linkMovie() override { return SwfFile::linkMovie(); }
     std::string loadedFileRefusal(const QByteArray& file) override {
         return SwfFile::loadedFileRefusal(

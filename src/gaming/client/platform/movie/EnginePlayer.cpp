@@ -411,11 +411,13 @@ void EnginePlayer::onRendererEnded(int code) {
     // One renderer serves every movie: whatever ended it (a movie it could not take, the system),
     // all of them lost their pages. The engine starts another with the next page; each movie
     // starts again on one, given again what it was given, unless it keeps ending the renderer.
-    MovieEngine::instance({})->rendererEnded(code);
-    if (++rendererEnds_ > MAX_RENDERER_ENDS) {
-        fail(QStringLiteral("the engine's renderer ended (%1), %2 times while it played")
+    MovieEngine* engine = MovieEngine::instance({});
+    engine->rendererEnded(code);
+    if (engine->lastEndCountsAgainst(this) && !rendererEnds_.count(RendererEnds::Clock::now())) {
+        fail(QStringLiteral("the engine's renderer ended (%1), %2 times within %3 minutes while it played")
                  .arg(code)
-                 .arg(rendererEnds_));
+                 .arg(rendererEnds_.recent())
+                 .arg(RendererEnds::WINDOW.count()));
         return;
     }
     readyTimer_.stop();

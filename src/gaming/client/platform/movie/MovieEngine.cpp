@@ -52,7 +52,10 @@ MovieEngine::MovieEngine(std::filesystem::path dir) : dir_(std::move(dir)) {
                     QWebEngineUrlScheme::ServiceWorkersAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
 
-    bridge_ = new MovieSocketBridge([] { return host_ ? host_->linkPort() : 0; }, this);
+    bridge_ = new MovieSocketBridge([] { return host_ ? host_->linkPort() : 0; }, this,
+                                    [](uint16_t port, bool open) {
+                                        if (host_) host_->ownLink(port, open);
+                                    });
     connect(bridge_, &MovieSocketBridge::textToMovie, this, [this](const QString& id) {
         if (EnginePlayer* player = find(id)) player->onLinkText();
     });
@@ -112,9 +115,26 @@ void MovieEngine::prepareSpare() {
     startSpare();
 }
 
+void MovieEngine::noteLoading(const QString& what, EnginePlayer* player) {
+    loading_ = what;
+    loadingPlayer_ = player;
+    loadingAt_ = RendererEnds::Clock::now();
+}
+
+bool MovieEngine::lastEndCountsAgainst(const EnginePlayer* player) const {
+    return RendererEnds::countsAgainst(endLoadingAt_, endLoadingPlayer_ && endLoadingPlayer_ == player,
+                                       endAt_);
+}
+
 void MovieEngine::rendererEnded(int code) {
     if (rendererEndLogged_) return;
     rendererEndLogged_ = true;
+    // Who was loading when it ended; the pages that start again now ask anew.
+    endAt_ = RendererEnds::Clock::now();
+    endLoadingPlayer_ = loadingPlayer_;
+    endLoadingAt_ = loadingAt_;
+    loadingPlayer_ = nullptr;
+    loadingAt_.reset();
     // Every page the renderer served says so at once: a later end is another renderer's.
     QTimer::singleShot(0, this, [this] { rendererEndLogged_ = false; });
     if (host_)

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "gaming/client/platform/movie/EngineModule.h"
+#include "gaming/client/platform/movie/RendererEnds.h"
 
 class QWebEngineProfile;
 class QWebEngineView;
@@ -88,10 +89,13 @@ public:
 
     // What a page of the engine was given last (a movie, a file beside one, a file fetched for
     // one), for the log line when the renderer ends while it loads.
-    void noteLoading(const QString& what) { loading_ = what; }
+    // `player` is the movie it was for, if any.
+    void noteLoading(const QString& what, EnginePlayer* player = nullptr);
     // The renderer that serves the pages ended: one line for the log, however many pages it
     // served; the spare pages it held go.
     void rendererEnded(int code);
+    // Whether the renderer's last end counts against this movie (RendererEnds).
+    bool lastEndCountsAgainst(const EnginePlayer* player) const;
 
     // The web engine's compositing for this machine, as switches for its processes
     // (MovieScreen.cpp).
@@ -143,6 +147,12 @@ private:
     QMap<QString, QString> pageAliases_;  // a spare page's id -> the player that took it
     uint64_t nextId_ = 0;
     QString loading_;
+    QPointer<EnginePlayer> loadingPlayer_;  // what loading_ was for, when a movie
+    std::optional<RendererEnds::Clock::time_point> loadingAt_;
+    // Who asked for a file last before the renderer's last end, and when: none, when no page had.
+    QPointer<EnginePlayer> endLoadingPlayer_;
+    std::optional<RendererEnds::Clock::time_point> endLoadingAt_;
+    RendererEnds::Clock::time_point endAt_;
     bool rendererEndLogged_ = false;  // for the renderer that just ended
     static EngineModuleHost* host_;
 };
@@ -239,9 +249,8 @@ public:
     void unload();
     void fail(const QString& why);
     // The engine's renderer ended under the movie's page: the movie starts again on a new page,
-    // at most MAX_RENDERER_ENDS times.
+    // unless it ended it too often itself (RendererEnds).
     void onRendererEnded(int code);
-    static constexpr int MAX_RENDERER_ENDS = 3;
 
     // The cover in the movie's colour until it has drawn, and the page kept only as awake as the
     // movie can be seen; the bound on its ready report runs only while it can be
@@ -341,7 +350,7 @@ private:
     std::vector<std::pair<QString, QString>> parameters_;
     std::vector<std::pair<QString, QString>> pending_;
     std::vector<std::pair<QString, QString>> given_;  // set after its load, in order
-    int rendererEnds_ = 0;
+    RendererEnds rendererEnds_;
     // What of the movie's refusals was logged (addresses, kinds of script, commands), each once;
     // at most MAX_REFUSALS_LOGGED of them, each at most MAX_LOGGED_CHARS long.
     QSet<QString> refusalsLogged_;

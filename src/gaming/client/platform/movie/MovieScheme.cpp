@@ -115,10 +115,10 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         f.open(QIODevice::ReadOnly);
         replyWith("text/javascript", f.readAll());
     } else if (parts.size() == 2 && file == "movie.swf") {
-        if (player) engine_->noteLoading("movie " + player->name());
+        if (player) engine_->noteLoading("movie " + player->name(), player);
         replyWith("application/octet-stream", spare ? MovieEngine::blankMovie() : player->served());
     } else if (player) {
-        engine_->noteLoading(parts.mid(1).join('/') + " beside movie " + player->name());
+        engine_->noteLoading(parts.mid(1).join('/') + " beside movie " + player->name(), player);
         serveBeside(job, *player, parts.mid(1).join('/'));
     } else {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
@@ -240,7 +240,7 @@ void EnginePlayer::fetchForMovie(QWebEngineUrlRequestJob* job, const QString& ad
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    MovieEngine::instance({})->noteLoading(address.left(MAX_LOGGED_CHARS) + " for movie " + name_);
+    MovieEngine::instance({})->noteLoading(address.left(MAX_LOGGED_CHARS) + " for movie " + name_, this);
     QPointer<QWebEngineUrlRequestJob> pending(job);
     QPointer<EnginePlayer> self(this);
     QThreadPool::globalInstance()->start([pending, self, address, post = std::move(post)] {

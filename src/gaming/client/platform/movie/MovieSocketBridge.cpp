@@ -9,9 +9,11 @@
 
 namespace gaming::client::movie {
 
-MovieSocketBridge::MovieSocketBridge(std::function<int()> listenerPort, QObject* parent)
+MovieSocketBridge::MovieSocketBridge(std::function<int()> listenerPort, QObject* parent,
+                                     std::function<void(uint16_t, bool)> ownLink)
     : QObject(parent),
       listenerPort_(std::move(listenerPort)),
+      ownLink_(std::move(ownLink)),
       server_(new QWebSocketServer(QStringLiteral("movies"), QWebSocketServer::NonSecureMode, this)) {
     quint32 words[4];
     QRandomGenerator::system()->fillRange(words);
@@ -63,8 +65,16 @@ void MovieSocketBridge::onNewConnection() {
             safeWs->abort();
             safeWs->deleteLater();
         };
-        // What the movie sends before the listener connection is up waits in the socket's buffer.
-        auto toListener = [tcp](const QByteArray& message) { tcp->write(message); };
+        // What the movie sends before the listener connection is up waits in the socket's buffer,
+        // as what the listener has not read yet does; a movie that sends on past the bound while
+        // the listener does not read loses its link, as one whose text never ends.
+        auto toListener = [tcp, closeBoth](const QByteArray& message) {
+            if (tcp->bytesToWrite() + message.size() > MAX_UNSENT_BYTES) {
+                closeBoth();
+                return;
+            }
+            tcp->write(message);
+        };
         connect(ws, &QWebSocket::binaryMessageReceived, tcp, toListener);
         connect(ws, &QWebSocket::textMessageReceived, tcp,
                 [toListener](const QString& message) { toListener(message.toUtf8()); });
@@ -81,6 +91,12 @@ void MovieSocketBridge::onNewConnection() {
             fromListener->remove(0, start);
             if (fromListener->size() > MAX_PENDING_BYTES) closeBoth();
         });
+        // Bound first: the listener learns the port before the connection reaches it.
+        if (ownLink_ && tcp->bind(QHostAddress::LocalHost, 0)) {
+            const quint16 local = tcp->localPort();
+            ownLink_(local, true);
+            connect(tcp, &QObject::destroyed, this, [this, local] { ownLink_(local, false); });
+        }
         tcp->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(listenerPort_()));
     }
 }

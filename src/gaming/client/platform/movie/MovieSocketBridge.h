@@ -26,8 +26,10 @@ class MovieSocketBridge : public QObject {
     Q_OBJECT
 public:
     // Lives on the thread that creates it (the UI thread); listens at once. Each link is joined
-    // to the listener's port as `listenerPort` gives it then.
-    explicit MovieSocketBridge(std::function<int()> listenerPort, QObject* parent = nullptr);
+    // to the listener's port as `listenerPort` gives it then, from a local port told to
+    // `ownLink` (open, then closed) so that the listener knows it for the client's own.
+    explicit MovieSocketBridge(std::function<int()> listenerPort, QObject* parent = nullptr,
+                               std::function<void(uint16_t, bool)> ownLink = {});
     ~MovieSocketBridge() override;
 
     bool isListening() const;
@@ -42,6 +44,8 @@ public:
     // The longest text held back while its NUL has not come (either direction); a longer one
     // closes the pair, as the listener would.
     static constexpr qsizetype MAX_PENDING_BYTES = 64 << 20;
+    // The most of the movie's texts held while the listener has not taken them.
+    static constexpr qint64 MAX_UNSENT_BYTES = 64 << 20;
 
 signals:
     // A text of the listener has gone to the movie of this id (as its page's address named it).
@@ -51,6 +55,7 @@ private:
     void onNewConnection();
 
     const std::function<int()> listenerPort_;
+    const std::function<void(uint16_t, bool)> ownLink_;
     QWebSocketServer* server_;
     QString secret_;
     std::atomic<uint64_t> joined_{0};

@@ -281,12 +281,148 @@ std::string SwfFile::loadedFileRefusal(const QByteArray& file, qint64 maxLength)
     std::string why;
     const std::optional<QByteArray> movie = uncompressed(file, maxLength, &why);
     if (!movie) return why;
-    return nestingRefusal(*movie);
+    return contentRefusal(*movie);
 }
 
-std::string SwfFile::nestingRefusal(const QByteArray& movie) {
-    if (spriteNesting(movie) <= MAX_SPRITE_NESTING) return {};
-    return "its sprites nest more than " + std::to_string(MAX_SPRITE_NESTING) + " deep";
+namespace {
+bool overBound(std::pair<uint32_t, uint32_t> size);
+}  // namespace
+
+std::string SwfFile::contentRefusal(const QByteArray& movie) {
+    if (spriteNesting(movie) > MAX_SPRITE_NESTING)
+        return "its sprites nest more than " + std::to_string(MAX_SPRITE_NESTING) + " deep";
+    if (const auto bitmap = largestBitmap(movie); bitmap && overBound(*bitmap)) {
+        const auto [width, height] = *bitmap;
+        return "it holds a bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels, more than " + std::to_string(MAX_BITMAP_SIDE) + " a side or " +
+               std::to_string(MAX_BITMAP_PIXELS) + " in all";
+    }
+    return {};
+}
+
+namespace {
+
+uint32_t bigEndian16(const QByteArray& d, qsizetype at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(d[at])) << 8 | static_cast<uint8_t>(d[at + 1]);
+}
+uint32_t bigEndian32(const QByteArray& d, qsizetype at) {
+    return bigEndian16(d, at) << 16 | bigEndian16(d, at + 2);
+}
+uint32_t littleEndian16(const QByteArray& d, qsizetype at) {
+    return static_cast<uint8_t>(d[at]) | static_cast<uint32_t>(static_cast<uint8_t>(d[at + 1])) << 8;
+}
+
+using Size = std::pair<uint32_t, uint32_t>;
+
+bool overBound(Size size) {
+    return size.first > SwfFile::MAX_BITMAP_SIDE || size.second > SwfFile::MAX_BITMAP_SIDE ||
+           static_cast<uint64_t>(size.first) * size.second > SwfFile::MAX_BITMAP_PIXELS;
+}
+
+// Keeps the first size over the bound, or else the largest.
+void keepLarger(std::optional<Size>& largest, Size size) {
+    if (largest && overBound(*largest)) return;
+    if (!largest || overBound(size) ||
+        static_cast<uint64_t>(size.first) * size.second >
+            static_cast<uint64_t>(largest->first) * largest->second)
+        largest = size;
+}
+
+// The sizes a JPEG stream in [at, end) declares in its frame headers (a SWF picture may hold
+// several streams one after the other, the first its tables). Walked segment by segment, so
+// that bytes inside another segment (a thumbnail, an application's data) are not taken for one.
+void jpegSizes(const QByteArray& d, qsizetype at, qsizetype end, std::optional<Size>& largest) {
+    while (at + 4 <= end) {
+        if (static_cast<uint8_t>(d[at]) != 0xFF) {
+            ++at;
+            continue;
+        }
+        const uint8_t marker = static_cast<uint8_t>(d[at + 1]);
+        if (marker == 0xFF) {
+            ++at;  // fill
+        } else if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) {
+            at += 2;  // no length: start, end, restart markers (and a stuffed byte)
+        } else {
+            const qsizetype length = bigEndian16(d, at + 2);
+            const bool frame =
+                marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame && at + 9 <= end) keepLarger(largest, {bigEndian16(d, at + 7), bigEndian16(d, at + 5)});
+            at += 2 + length;
+            if (marker == 0xDA) {
+                // The coded data after a scan's header: up to the next marker.
+                while (at + 1 < end &&
+                       !(static_cast<uint8_t>(d[at]) == 0xFF && static_cast<uint8_t>(d[at + 1]) != 0x00 &&
+                         (static_cast<uint8_t>(d[at + 1]) < 0xD0 || static_cast<uint8_t>(d[at + 1]) > 0xD7)))
+                    ++at;
+            }
+        }
+    }
+}
+
+// The size of the picture in [at, end): a PNG, a GIF or JPEG streams.
+void pictureSize(const QByteArray& d, qsizetype at, qsizetype end, std::optional<Size>& largest) {
+    static const char PNG[] = "\x89PNG\r\n\x1A\n";
+    if (end - at >= 24 && std::memcmp(d.constData() + at, PNG, 8) == 0) {
+        keepLarger(largest, {bigEndian32(d, at + 16), bigEndian32(d, at + 20)});
+    } else if (end - at >= 10 && std::memcmp(d.constData() + at, "GIF8", 4) == 0) {
+        keepLarger(largest, {littleEndian16(d, at + 6), littleEndian16(d, at + 8)});
+    } else {
+        jpegSizes(d, at, end, largest);
+    }
+}
+
+}  // namespace
+
+std::optional<std::pair<uint32_t, uint32_t>> SwfFile::largestBitmap(const QByteArray& movie) {
+    constexpr int DEFINE_BITS = 6, JPEG_TABLES = 8, DEFINE_BITS_JPEG2 = 21, DEFINE_BITS_JPEG3 = 35,
+                  DEFINE_BITS_JPEG4 = 90, DEFINE_BITS_LOSSLESS = 20, DEFINE_BITS_LOSSLESS2 = 36;
+    std::optional<Size> largest;
+    if (movie.size() < 9) return largest;
+    const int bits = static_cast<uint8_t>(movie[8]) >> 3;
+    qsizetype at = 8 + (5 + 4 * bits + 7) / 8 + 4;
+    // Bitmaps are defined at the top level; a sprite's tags are not looked into.
+    while (at + 2 <= movie.size()) {
+        const uint32_t head = littleEndian16(movie, at);
+        const int code = static_cast<int>(head >> 6);
+        qsizetype length = head & 0x3F;
+        at += 2;
+        if (length == 0x3F) {
+            if (at + 4 > movie.size()) break;
+            length = readU32(movie, static_cast<int>(at));
+            at += 4;
+        }
+        if (code == TAG_END) break;
+        const qsizetype end = std::min<qsizetype>(movie.size(), at + length);
+        switch (code) {
+            case DEFINE_BITS_LOSSLESS:
+            case DEFINE_BITS_LOSSLESS2:
+                // Its id, its format, then its width and height.
+                if (end - at >= 7)
+                    keepLarger(largest, {littleEndian16(movie, at + 3), littleEndian16(movie, at + 5)});
+                break;
+            case JPEG_TABLES:
+                pictureSize(movie, at, end, largest);
+                break;
+            case DEFINE_BITS:
+            case DEFINE_BITS_JPEG2:
+                pictureSize(movie, at + 2, end, largest);
+                break;
+            case DEFINE_BITS_JPEG3:
+            case DEFINE_BITS_JPEG4: {
+                // Its id and the offset of its alpha data, which follows the picture (and in the
+                // later kind, its deblocking).
+                const qsizetype head = code == DEFINE_BITS_JPEG3 ? 6 : 8;
+                if (end - at < head) break;
+                const qsizetype picture = static_cast<qsizetype>(readU32(movie, static_cast<int>(at + 2)));
+                pictureSize(movie, at + head, std::min(end, at + head + picture), largest);
+                break;
+            }
+            default:
+                break;
+        }
+        at = end;
+    }
+    return largest;
 }
 
 bool SwfFile::isActionScript3(const QByteArray& movie) {
@@ -338,7 +474,7 @@ SwfFile::Prepared SwfFile::prepare(const QByteArray& file, qint64 maxLength,
     std::optional<QByteArray> movie = uncompressed(file, maxLength, &p.refused);
     if (!movie) return p;
     p.refused.clear();
-    p.refused = nestingRefusal(*movie);
+    p.refused = contentRefusal(*movie);
     if (!p.refused.empty()) return p;
     p.sound = makesSound(*movie);
     if (p.version < FIRST_VERSION_WITH_LINK_MOVIE) {

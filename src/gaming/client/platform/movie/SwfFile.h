@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace gaming::client::movie {
 
@@ -80,9 +82,20 @@ public:
     // How deep the sprites of an uncompressed movie nest (0: none inside another), counted no
     // further than one past MAX_SPRITE_NESTING.
     static int spriteNesting(const QByteArray& movie);
+    // A bitmap the engine would decode at its full size, for every movie at once in the one
+    // renderer: a small file can declare one of gigabytes. A movie (or one a movie loads) that
+    // holds a bitmap (lossless, or a JPEG, PNG or GIF picture) wider or higher than
+    // MAX_BITMAP_SIDE, or of more than MAX_BITMAP_PIXELS, is refused. The site's pictures are
+    // screen-sized; these are the limits of the player the movies were made for.
+    static constexpr uint32_t MAX_BITMAP_SIDE = 8191;
+    static constexpr uint64_t MAX_BITMAP_PIXELS = 16'777'215;
+    // The width and height of the first bitmap over those bounds that an uncompressed movie holds,
+    // or else of its largest (by pixels); none when it holds none whose size could be read.
+    static std::optional<std::pair<uint32_t, uint32_t>> largestBitmap(const QByteArray& movie);
     // Why a file a movie loads (beside itself or from the site's file server) may not reach the
-    // engine: a SWF movie that is too long once decompressed, does not decompress, or whose
-    // sprites nest too deep; empty when it may (also for a file that is no SWF movie).
+    // engine: a SWF movie that is too long once decompressed, does not decompress, whose sprites
+    // nest too deep or that holds too large a bitmap; empty when it may (also for a file that is
+    // no SWF movie).
     static std::string loadedFileRefusal(const QByteArray& file, qint64 maxLength);
 
     // The movie with the callback action first in its first frame; the data unchanged and the
@@ -98,7 +111,9 @@ public:
     static QByteArray linkMovie();
 
 private:
-    static std::string nestingRefusal(const QByteArray& movie);
+    // Why an uncompressed movie may not reach the engine for what it holds (its sprites'
+    // nesting, its bitmaps); empty when it may.
+    static std::string contentRefusal(const QByteArray& movie);
     // The uncompressed movie with a DoAction of `code` first in its first frame (after the
     // file attributes); empty with the reason when the header is damaged.
     static QByteArray withFirstAction(const QByteArray& movie, const QByteArray& code, std::string* why);

@@ -600,6 +600,16 @@ TEST_F(EngineRuntimeTest, ANestedSpriteMovieIsRefusedAndAnEndedRendererStartsThe
     swf::Actions load;
     load.push(5).push("holder").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
     load.push("nested.swf").push(1).var("holder").push("loadMovie").callMethod().pop();
+    // A movie from a data: address would reach the engine unread by the client: refused.
+    swf::Movie inline_(10, 10, 8, 30);
+    const QByteArray inlineBytes = [&] {
+        auto b = inline_.bytes();
+        return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+    }();
+    const std::string dataAddress =
+        "data:application/x-shockwave-flash;base64," + inlineBytes.toBase64().toStdString();
+    load.push(6).push("inline").push(2).var("_root").push("createEmptyMovieClip").callMethod().pop();
+    load.push(dataAddress).push(1).var("inline").push("loadMovie").callMethod().pop();
     auto loaderRecorder = std::make_shared<Recorder>();
     auto loader = std::make_unique<FlashPlayer>(&window, 0, loaderRecorder);
     loader->setGeometry(0, 0, 400, 300);
@@ -607,6 +617,8 @@ TEST_F(EngineRuntimeTest, ANestedSpriteMovieIsRefusedAndAnEndedRendererStartsThe
     loader->loadMovie(0,
                       "file://" + write("loader.dat", enginetest::linkedMovie("loader", 400, 300, 8, load)));
     EXPECT_TRUE(waitFor([&] { return warned("its sprites nest more than 32 deep"); }, 60000))
+        << testing::PrintToString(warnings);
+    EXPECT_TRUE(waitFor([&] { return warned("the page fetches no data: address"); }, 30000))
         << testing::PrintToString(warnings);
     // Its ready report and its request for the nested movie reach the client by roads of their
     // own, in either order.
@@ -1009,6 +1021,37 @@ TEST_F(EngineRuntimeTest, BridgeJoinsOnlyTheEnginesOwnSockets) {
             EXPECT_EQ(bridge->joinedCount(), joined);
         }
     }
+}
+
+// A movie that floods its socket while the listener reads nothing loses its link once the
+// bridge holds its bound of unsent texts; the bridge's memory does not grow without end.
+TEST(MovieSocketBridgeTest, AFloodTheListenerDoesNotReadIsBounded) {
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    movie::MovieSocketBridge bridge([&listener] { return listener.serverPort(); });
+    ASSERT_TRUE(bridge.isListening());
+    QWebSocket ws;
+    bool closed = false;
+    QObject::connect(&ws, &QWebSocket::disconnected, [&] { closed = true; });
+    ws.open(QUrl(bridge.endpointUrl(QStringLiteral("7"))));
+    ASSERT_TRUE(waitFor([&] { return ws.state() == QAbstractSocket::ConnectedState; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 10000));
+    QTcpSocket* held = listener.nextPendingConnection();  // never read
+    ASSERT_NE(held, nullptr);
+    held->setReadBufferSize(1);
+
+    const QByteArray frame(1 << 20, 'f');
+    constexpr qint64 LIMIT = 4 * movie::MovieSocketBridge::MAX_UNSENT_BYTES;
+    qint64 sent = 0;
+    while (!closed && sent < LIMIT) {
+        ws.sendBinaryMessage(frame);
+        sent += frame.size();
+        // Handed to the bridge before the next one.
+        waitFor([&] { return closed || ws.bytesToWrite() == 0; }, 30000);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(waitFor([&] { return closed; }, 30000)) << sent << " bytes sent";
+    EXPECT_LT(sent, LIMIT);
 }
 
 }  // namespace

@@ -271,3 +271,133 @@ TEST(SwfFileTest, MoviesWithSoundAreToldFromMoviesWithout) {
     deep.rawTag(39, std::vector<uint8_t>(nested.begin() + 6, nested.end()));
     EXPECT_FALSE(SwfFile::makesSound(bytesOf(deep)));
 }
+
+namespace {
+
+std::vector<uint8_t> u16le(uint32_t v) {
+    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+}
+std::vector<uint8_t> joined(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+// A lossless bitmap's head: id, format (5: 32-bit), width, height; no pixels follow.
+std::vector<uint8_t> lossless(uint32_t width, uint32_t height) {
+    return joined({u16le(1), {5}, u16le(width), u16le(height)});
+}
+// A JPEG stream: start, an application segment holding bytes that look like a frame header of
+// 60000 x 60000 (not one), the frame header of this size, a scan with coded data, the end.
+std::vector<uint8_t> jpeg(uint32_t width, uint32_t height) {
+    return {0xFF,
+            0xD8,
+            0xFF,
+            0xE1,
+            0x00,
+            0x0B,
+            0xFF,
+            0xC0,
+            0x00,
+            0x11,
+            0x08,
+            0xEA,
+            0x60,
+            0xEA,
+            0x60,
+            0xFF,
+            0xC0,
+            0x00,
+            0x11,
+            0x08,
+            static_cast<uint8_t>(height >> 8),
+            static_cast<uint8_t>(height),
+            static_cast<uint8_t>(width >> 8),
+            static_cast<uint8_t>(width),
+            0x03,
+            1,
+            0x22,
+            0,
+            2,
+            0x11,
+            1,
+            3,
+            0x11,
+            1,
+            0xFF,
+            0xDA,
+            0x00,
+            0x08,
+            0x01,
+            0x01,
+            0x00,
+            0x00,
+            0x3F,
+            0x00,
+            0x12,
+            0xFF,
+            0x00,
+            0x34,
+            0xFF,
+            0xD0,
+            0x56,
+            0xFF,
+            0xD9};
+}
+std::vector<uint8_t> png(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint32_t v : {width, height})
+        for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<uint8_t>(v >> shift));
+    return out;
+}
+
+}  // namespace
+
+// A movie (or a file a movie loads) that holds a bitmap over the bound is refused: whatever the
+// kind of picture; the site's screen-sized pictures pass, and bytes of another segment of a
+// JPEG are not read as its size.
+TEST(SwfFileTest, BitmapsOverTheBoundAreRefused) {
+    struct Case {
+        const char* what;
+        int tag;
+        std::vector<uint8_t> body;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a screen-sized lossless picture", 36, lossless(1024, 768), false},
+        {"as wide and as large as allowed", 20, lossless(8191, 2048), false},
+        {"one pixel too wide", 36, lossless(8192, 1), true},
+        {"too many pixels", 20, lossless(4096, 4097), true},
+        {"16000 x 16000", 36, lossless(16000, 16000), true},
+        {"a screen-sized JPEG", 21, joined({u16le(2), jpeg(800, 600)}), false},
+        {"a JPEG of 16000 x 16000", 21, joined({u16le(2), jpeg(16000, 16000)}), true},
+        {"a JPEG with its tables first", 21,
+         joined({u16le(2), {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x02, 0xFF, 0xD9}, jpeg(9000, 10)}), true},
+        {"a JPEG with alpha", 35,
+         joined({u16le(2), {static_cast<uint8_t>(jpeg(16000, 2).size()), 0, 0, 0}, jpeg(16000, 2), {1, 2}}),
+         true},
+        {"a PNG of 16000 x 16000", 21, joined({u16le(2), png(16000, 16000)}), true},
+        {"a PNG of nearly as many pixels as allowed", 90,
+         joined({u16le(2), {24, 0, 0, 0}, u16le(0), png(4096, 4095)}), false},
+        {"a PNG one pixel over", 90, joined({u16le(2), {24, 0, 0, 0}, u16le(0), png(4096, 4096)}), true},
+        {"a GIF of 16000 x 16000", 21,
+         joined({u16le(2), {'G', 'I', 'F', '8', '9', 'a'}, u16le(16000), u16le(16000)}), true},
+        {"JPEG tables alone", 8, jpeg(640, 480), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        swf::Movie m = sample(8);
+        m.rawTag(c.tag, c.body);
+        m.rawTag(20, lossless(100, 100));  // a small one after it does not hide it
+        const QByteArray file = compressed(bytesOf(m));
+        const std::string loaded = SwfFile::loadedFileRefusal(file, SwfFile::DEFAULT_MAX_LENGTH);
+        const SwfFile::Prepared p = SwfFile::prepare(file, SwfFile::DEFAULT_MAX_LENGTH, "x.swf");
+        if (c.refused) {
+            EXPECT_NE(loaded.find("it holds a bitmap of "), std::string::npos) << loaded;
+            EXPECT_EQ(p.refused, loaded);
+            EXPECT_TRUE(p.movie.isEmpty());
+        } else {
+            EXPECT_EQ(loaded, "");
+            EXPECT_EQ(p.refused, "");
+        }
+    }
+}

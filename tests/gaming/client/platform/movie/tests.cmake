@@ -1,7 +1,7 @@
 include(${PROJECT_SOURCE_DIR}/tests/support/swf/swf.cmake)
 
 gc_add_test(platform_swf_file_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SwfFileTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SwfFileTest.cpp ${CMAKE_CURRENT_LIST_DIR}/RendererEndsTest.cpp
   MODULES flashplayer platform framework display utils
   LIBS gc_swf_writer)
 
