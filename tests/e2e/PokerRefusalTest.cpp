@@ -117,7 +117,8 @@ TEST_F(PokerRefusalTest, AJoinToATableThatIsGoneClosesTheHalfOpenedTable) {
     const auto movie = transcript("pokergame");
     EXPECT_TRUE(std::none_of(movie.begin(), movie.end(),
                              [](const auto& l) { return l.rfind("game state stateInit ", 0) == 0; }));
-    EXPECT_NE(clientOutput().find("Table 5302 left; open games: 0"), std::string::npos) << trace();
+    // The lobby's count follows the table's end on the lobby's own thread.
+    EXPECT_TRUE(waitForOutput("Table 5302 left; open games: 0", 60s)) << trace();
     closeClient(*client);
 }
 

@@ -112,7 +112,7 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
     ASSERT_TRUE(table) << clientOutput();
     ASSERT_TRUE(waitForMovieText("game state stateInit ")) << clientOutput();
     dismissNotice(std::string("^") + SandboxTables::TABLE_NAME + "$", "table-ready");
-    ASSERT_TRUE(typeInto(*table, 115, 41, "40"));
+    ASSERT_TRUE(typeBuyIn(*table, 115, 41, "40"));
     ASSERT_TRUE(click(*table, 433, 146));
     ASSERT_TRUE(waitForMovieText("game state stateGameCurrentPlayer 3,")) << clientOutput();
     ASSERT_TRUE(click(*table, 220, 455));

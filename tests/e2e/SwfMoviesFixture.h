@@ -191,6 +191,16 @@ protected:
                screen_->run({"xdotool", "type", "--delay", "60", text});
     }
 
+    // Types a buy-in into the table movie's box once the movie has put the table's least there
+    // (it does so as it takes the table's start): a text typed before would be written over. The
+    // movie's trace (GC_MOVIE_ENGINE_TRACE) tells what the box holds.
+    bool typeBuyIn(const Place& table, int movieX, int movieY, const std::string& amount) {
+        const bool filled =
+            waitUntil([&] { return !shownIn(clientOutput(), "pokergame")["buyin"].empty(); }, 60s);
+        EXPECT_TRUE(filled) << "the table's buy-in box was never filled";
+        return filled && typeInto(table, movieX, movieY, amount);
+    }
+
     // The client's windows on show whose title matches `title`, by their ids.
     std::set<std::string> shownWindows(const std::string& title) const {
         auto ids = screen_->run(
@@ -280,8 +290,20 @@ protected:
             }
         auto lobby = waitForMovie(LOBBY_BAND, "lobby-drawn");
         EXPECT_TRUE(lobby) << "the lobby movie is not drawn\n" << clientOutput();
-        // Its buttons answer once it is linked and told the start-up is done.
+        // Its buttons answer once it is linked and told the start-up is done, and the movie has
+        // taken that: it shows its first grid as it does, which would undo a tab clicked before.
         EXPECT_TRUE(waitForOutput("-> Movie Sent : game state initdone", 60s)) << clientOutput();
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const std::string out = clientOutput();
+                const size_t sent = out.find("Lobby (LobbyWindow:0) -> Movie Sent : game state initdone");
+                return sent != std::string::npos && out.find(
+                                                        "Movie -> Lobby (LobbyWindow:0) : command=update, "
+                                                        "arg=game state received complete",
+                                                        sent) != std::string::npos;
+            },
+            60s))
+            << clientOutput();
         return lobby;
     }
 

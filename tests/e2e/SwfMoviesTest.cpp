@@ -36,7 +36,7 @@ TEST_F(SwfMoviesTest, APersonLogsInSitsWithATypedBuyInCallsSeesTheWinnerAndLeave
     dismissNotice(std::string("^") + SandboxTables::TABLE_NAME + "$", "table-ready");
 
     // Seat 3 with a typed buy-in of 40.
-    ASSERT_TRUE(typeInto(*table, 115, 41, "40"));
+    ASSERT_TRUE(typeBuyIn(*table, 115, 41, "40"));
     shot("table-buy-in");
     ASSERT_TRUE(click(*table, 433, 146));
     std::shared_ptr<gaming::client::Message> join;

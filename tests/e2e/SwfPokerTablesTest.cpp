@@ -620,7 +620,7 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
     dismissNotice("^" + joined->name + "$", "table-ready");
 
     // Seat 3 with a typed buy-in of 40 big blinds, under the name typed at login.
-    ASSERT_TRUE(typeInto(*place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * bb)));
+    ASSERT_TRUE(typeBuyIn(*place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * bb)));
     shot("buy-in-typed");
     ASSERT_TRUE(click(*place, table::SIT_3_X, table::SIT_3_Y));
     ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice," + money(40 * bb) + ",3,", 1))
@@ -907,7 +907,7 @@ TEST_F(SwfPokerTablesTest, ATableWindowOpensOnTheScreenAndThePlayersTurnBringsIt
 
     // The player sits; the lobby is then put over the table, and his turn brings the table back
     // above the lobby.
-    ASSERT_TRUE(typeInto(*place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * first->bigBlind)));
+    ASSERT_TRUE(typeBuyIn(*place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * first->bigBlind)));
     ASSERT_TRUE(click(*place, table::SIT_3_X, table::SIT_3_Y));
     ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", 1)) << clientOutput();
     screen_->run({"xdotool", "windowraise", std::to_string(*lobbyX)});
@@ -1066,7 +1066,7 @@ TEST_P(SwfLeavePromptTest, LeaveInTheMiddleOfAHandAsksFirstUnlessThePlayerTurned
             return pixelsOf(shot(step + name), *place, question, amber) > 40;
         };
 
-        ASSERT_TRUE(typeInto(*place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * joined->bigBlind)));
+        ASSERT_TRUE(typeBuyIn(*place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * joined->bigBlind)));
         ASSERT_TRUE(click(*place, table::SIT_3_X, table::SIT_3_Y));
         ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", 1)) << clientOutput();
         ASSERT_TRUE(waitForMovieTexts("game state stateGameDeal ", 1)) << clientOutput();
@@ -1124,7 +1124,7 @@ TEST_P(SwfCloseWindowTest, ClosingTheTablesWindowLeavesWithoutAQuestion) {
     ASSERT_TRUE(waitForMovieTexts("game state stateInit %" + joined->name + "%", 1)) << clientOutput();
     dismissNotice("^" + joined->name + "$", "table-ready");
     if (seated) {
-        ASSERT_TRUE(typeInto(*place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * joined->bigBlind)));
+        ASSERT_TRUE(typeBuyIn(*place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * joined->bigBlind)));
         ASSERT_TRUE(click(*place, table::SIT_3_X, table::SIT_3_Y));
         ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", 1)) << clientOutput();
     }
