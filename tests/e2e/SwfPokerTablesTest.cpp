@@ -14,6 +14,7 @@
 #include "SandboxLobby.h"
 #include "SandboxMessages.h"
 #include "SandboxPokerTables.h"
+#include "SandboxWaitlist.h"
 #include "SwfMoviesFixture.h"
 #include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
 #include "gaming/client/flash/FlashConstants.h"
@@ -1014,6 +1015,113 @@ TEST_F(SwfPokerTablesTest, TablesOpenedBehindTheOneShownStartThereAndComeForward
         << clientOutput();
     EXPECT_EQ(clientOutput().find("Message Queue lagged"), std::string::npos) << clientOutput();
     EXPECT_EQ(clientOutput().find("could not be started"), std::string::npos) << clientOutput();
+}
+
+// A seat the site holds for the player at a table he watches comes forward while he is in the
+// lobby: the prompt shows over the lobby at once, not only once he goes back to the table. Taking
+// the seat brings the table forward with its buy-in, and the buy-in seats him there.
+TEST_F(SwfPokerTablesTest, ASeatOfferedWhileThePlayerIsInTheLobbyShowsThereAndTakingItSeatsHim) {
+    SandboxPokerTables::Settings s;
+    s.seed = 7;
+    s.botPause = 900ms;
+    s.handPause = 2s;
+    s.bots = 2;
+    // A window manager stacks and focuses the windows, as on the player's desktop.
+    sandbox::ChildProcess manager({VirtualScreen::program("openbox")}, dir_, {screen_->displayEnv()},
+                                  dir_ / "openbox.out");
+    std::this_thread::sleep_for(1s);
+    start(s, {{"alice_windowMode", "0"}});
+    auto lobby = logIn("alice");
+    ASSERT_TRUE(lobby);
+    const auto table = openTable(*lobby, 75, "Harbour Lights", "watch");
+    ASSERT_TRUE(table) << clientOutput();
+    auto place = waitForMovie(TABLE_BAND, "watch-drawn");
+    ASSERT_TRUE(place) << clientOutput();
+    dismissNotice("^" + table->name + "$", "watch-ready");
+    ASSERT_TRUE(waitForShown("pokergame", "buyinRange", "from ")) << clientOutput();
+
+    // Back to the lobby's window, as a click on it takes him there; the table goes on behind it.
+    const auto lobbyIds = screen_->run({"xdotool", "search", "--all", "--pid", std::to_string(client_->pid()),
+                                        "--name", "^Sandbox - alice"});
+    ASSERT_TRUE(lobbyIds && !lobbyIds->empty()) << clientOutput();
+    const std::string lobbyId = lobbyIds->substr(0, lobbyIds->find('\n'));
+    ASSERT_TRUE(screen_->run({"xdotool", "windowactivate", "--sync", lobbyId}));
+    lobby = waitForMovie(LOBBY_BAND, "back-in-lobby");
+    ASSERT_TRUE(lobby) << clientOutput();
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(waitForMovie(LOBBY_BAND, "still-in-lobby")) << "the lobby did not stay in front";
+
+    const int32_t seat = sandbox::SandboxWaitlist::SEAT;
+    site_->router().sendTexts({sandbox::SandboxWaitlist::seatReserved(table->id, table->server, seat)});
+    // The prompt is on show, above the client's windows, while the lobby is still in front.
+    // The prompt by its title and its size: a box, not the window it is over.
+    const auto shownPrompts = [&] {
+        std::set<std::string> out;
+        for (const auto& id : shownWindows("^Seat Reserved$")) {
+            const auto shape = screen_->run({"xdotool", "getwindowgeometry", "--shell", id});
+            const auto w = shape ? shape->find("WIDTH=") : std::string::npos;
+            if (w != std::string::npos && std::stoi(shape->substr(w + 6)) < 600) out.insert(id);
+        }
+        return out;
+    };
+    std::set<std::string> prompts;
+    EXPECT_TRUE(waitUntil([&] { return !(prompts = shownPrompts()).empty(); }, 60s, 200ms))
+        << "the seat offered never showed while the player was in the lobby\n"
+        << clientOutput();
+    ASSERT_EQ(prompts.size(), 1u) << clientOutput();
+    // Where the prompt's inside is on the screen (the window manager's frame around it left out).
+    int promptX = -1, promptY = -1;
+    {
+        std::istringstream lines(screen_->run({"xwininfo", "-id", *prompts.begin()}).value_or(""));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("Absolute upper-left X:") != std::string::npos)
+                promptX = std::atoi(line.c_str() + line.find(':') + 1);
+            if (line.find("Absolute upper-left Y:") != std::string::npos)
+                promptY = std::atoi(line.c_str() + line.find(':') + 1);
+        }
+    }
+    ASSERT_GE(promptX, 0);
+    ASSERT_GE(promptY, 0);
+    // The person sees it: its face, not a window over it, fills its place on the screen.
+    const Place prompt{promptX, promptY, 1, 1};
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return pixelsOf(shot("offer-shown"), prompt, QRect(10, 10, 300, 90),
+                            gaming::client::FlashConstants::STANDARD_BACKGROUND) > 300 * 90 / 2;
+        },
+        30s, 300ms))
+        << "the prompt is hidden behind another window";
+    // The lobby's window stays in front: the offer does not take him to the table.
+    // (The band's middle lies where the table's window would cover it.)
+    EXPECT_GT(pixelsOf(shot("offer-over-lobby"), *lobby, QRect(300, 2, 100, 10), LOBBY_BAND), 500)
+        << "the lobby went from the front";
+
+    // "Take seat": the table comes forward with its buy-in for the seat held; its "Buy in and
+    // sit" asks the site for that seat with the buy-in.
+    const size_t joinsBefore = received(FunctionNameEnum::JOIN_GAME).size();
+    ASSERT_TRUE(click(prompt, 80 + 40, 215 + 10));
+    EXPECT_TRUE(waitUntil([&] { return shownPrompts().empty(); }, 30s, 200ms))
+        << "the prompt stays after Take seat";
+    ASSERT_TRUE(waitForMovieTexts("game state displayBuyIn " + std::to_string(seat), 1)) << clientOutput();
+    place = waitForMovie(TABLE_BAND, "table-forward");
+    ASSERT_TRUE(place) << "the table did not come forward with its buy-in\n" << clientOutput();
+    ASSERT_TRUE(waitForShown("pokergame", "heldSit button", "Buy in and sit")) << clientOutput();
+    ASSERT_TRUE(click(*place, 480 + 75, 30 + 11));
+    ASSERT_TRUE(site_->router().waitFor(
+        [&](const auto& all) {
+            size_t joins = 0;
+            for (const auto& r : all)
+                joins += r.message && r.message->getFunctionName() == FunctionNameEnum::JOIN_GAME;
+            return joins > joinsBefore;
+        },
+        60s))
+        << "Buy in and sit asked the site for nothing\n"
+        << clientOutput();
+    const auto sit = received(FunctionNameEnum::JOIN_GAME)[joinsBefore];
+    EXPECT_EQ(sit->getInstanceId(), table->id);
+    EXPECT_EQ(value(*sit, ArgumentNameEnum::SEAT), std::to_string(seat));
+    EXPECT_TRUE(value(*sit, ArgumentNameEnum::BUY_IN)) << "the seat was asked for without a buy-in";
+    EXPECT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", 1)) << clientOutput();
 }
 
 // Leave in the middle of a hand in which the player holds a seat asks him first: "Stay" keeps him
