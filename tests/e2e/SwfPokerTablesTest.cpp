@@ -1029,7 +1029,13 @@ TEST_F(SwfPokerTablesTest, ASeatOfferedWhileThePlayerIsInTheLobbyShowsThereAndTa
     // A window manager stacks and focuses the windows, as on the player's desktop.
     sandbox::ChildProcess manager({VirtualScreen::program("openbox")}, dir_, {screen_->displayEnv()},
                                   dir_ / "openbox.out");
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto said = screen_->run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+            return said && said->find("window id") != std::string::npos;
+        },
+        30s, 200ms))
+        << "the window manager did not start";
     start(s, {{"alice_windowMode", "0"}});
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
@@ -1040,21 +1046,20 @@ TEST_F(SwfPokerTablesTest, ASeatOfferedWhileThePlayerIsInTheLobbyShowsThereAndTa
     dismissNotice("^" + table->name + "$", "watch-ready");
     ASSERT_TRUE(waitForShown("pokergame", "buyinRange", "from ")) << clientOutput();
 
-    // Back to the lobby's window, as a click on it takes him there; the table goes on behind it.
-    const auto lobbyIds = screen_->run({"xdotool", "search", "--all", "--pid", std::to_string(client_->pid()),
-                                        "--name", "^Sandbox - alice"});
-    ASSERT_TRUE(lobbyIds && !lobbyIds->empty()) << clientOutput();
-    const std::string lobbyId = lobbyIds->substr(0, lobbyIds->find('\n'));
-    ASSERT_TRUE(screen_->run({"xdotool", "windowactivate", "--sync", lobbyId}));
-    lobby = waitForMovie(LOBBY_BAND, "back-in-lobby");
-    ASSERT_TRUE(lobby) << clientOutput();
-    std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(waitForMovie(LOBBY_BAND, "still-in-lobby")) << "the lobby did not stay in front";
+    // Back to the lobby by the "Lobby" entry of the table's bar: the lobby's window comes in front
+    // of the table's, which goes on behind it.
+    ASSERT_TRUE(click(*place, 2 + 9, -14));
+    // The middle of the lobby's band lies where the table's window covers it while that is in front.
+    const auto lobbyInFront = [&](const std::string& step) {
+        return pixelsOf(shot(step), *lobby, QRect(300, 2, 100, 10), LOBBY_BAND) > 500;
+    };
+    ASSERT_TRUE(waitUntil([&] { return lobbyInFront("back-in-lobby"); }, 30s, 300ms))
+        << "the bar's Lobby did not bring the lobby in front\n"
+        << clientOutput();
 
     const int32_t seat = sandbox::SandboxWaitlist::SEAT;
     site_->router().sendTexts({sandbox::SandboxWaitlist::seatReserved(table->id, table->server, seat)});
-    // The prompt is on show, above the client's windows, while the lobby is still in front.
-    // The prompt by its title and its size: a box, not the window it is over.
+    // The prompt, by its title and its size: a box, not the window it is over.
     const auto shownPrompts = [&] {
         std::set<std::string> out;
         for (const auto& id : shownWindows("^Seat Reserved$")) {
@@ -1092,9 +1097,7 @@ TEST_F(SwfPokerTablesTest, ASeatOfferedWhileThePlayerIsInTheLobbyShowsThereAndTa
         30s, 300ms))
         << "the prompt is hidden behind another window";
     // The lobby's window stays in front: the offer does not take him to the table.
-    // (The band's middle lies where the table's window would cover it.)
-    EXPECT_GT(pixelsOf(shot("offer-over-lobby"), *lobby, QRect(300, 2, 100, 10), LOBBY_BAND), 500)
-        << "the lobby went from the front";
+    EXPECT_TRUE(lobbyInFront("offer-over-lobby")) << "the offer took the lobby from the front";
 
     // "Take seat": the table comes forward with its buy-in for the seat held; its "Buy in and
     // sit" asks the site for that seat with the buy-in.
