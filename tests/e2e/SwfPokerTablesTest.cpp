@@ -442,6 +442,21 @@ protected:
         if (joined() != wanted->id) return std::nullopt;
         return *wanted;
     }
+
+    // Opens the table named so from the Hold'em grid and waits until its movie is drawn and the
+    // box that greets the table is closed: the table's listing and where its movie is.
+    std::optional<std::pair<SandboxPokerTables::Listed, Place>> openDrawnTable(const Place& lobby,
+                                                                               const std::string& name,
+                                                                               const std::string& step) {
+        const auto table = openTable(lobby, 75, name, step);
+        EXPECT_TRUE(table) << clientOutput();
+        if (!table) return std::nullopt;
+        const auto place = waitForMovie(TABLE_BAND, step + "-drawn");
+        EXPECT_TRUE(place) << clientOutput();
+        if (!place) return std::nullopt;
+        dismissNotice("^" + table->name + "$", step + "-ready");
+        return std::make_pair(*table, *place);
+    }
 };
 
 // A table of each ring grid opens, offering no seat before its start text and a buy-in from the
@@ -874,16 +889,15 @@ TEST_F(SwfPokerTablesTest, ATableWindowOpensOnTheScreenAndThePlayersTurnBringsIt
     start(s, {{"alice_windowMode", "0"}});
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
-    const auto first = openTable(*lobby, 75, "Harbour Lights", "first");
-    ASSERT_TRUE(first) << clientOutput();
-    auto place = waitForMovie(TABLE_BAND, "first-drawn");
-    ASSERT_TRUE(place) << clientOutput();
-    dismissNotice("^" + first->name + "$", "first-ready");
+    const auto opened = openDrawnTable(*lobby, "Harbour Lights", "first");
+    ASSERT_TRUE(opened);
+    const SandboxPokerTables::Listed& first = opened->first;
+    const Place& place = opened->second;
 
     // The lobby: the client's other top-level window as large as a table.
     const std::string pid = std::to_string(client_->pid());
     const auto tableId =
-        screen_->run({"xdotool", "search", "--all", "--pid", pid, "--name", first->name + "$"});
+        screen_->run({"xdotool", "search", "--all", "--pid", pid, "--name", first.name + "$"});
     ASSERT_TRUE(tableId && !tableId->empty()) << clientOutput();
     const unsigned long tableX = std::stoul(tableId->substr(0, tableId->find('\n')));
     std::optional<unsigned long> lobbyX;
@@ -899,15 +913,15 @@ TEST_F(SwfPokerTablesTest, ATableWindowOpensOnTheScreenAndThePlayersTurnBringsIt
     ASSERT_TRUE(lobbyX) << clientOutput();
 
     // The table's window lies wholly on the screen, at the top left corner of its free area.
-    const auto a = tableWindows(first->name + "$");
+    const auto a = tableWindows(first.name + "$");
     ASSERT_EQ(a.size(), 1u) << clientOutput();
     EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(a[0]))
         << a[0].x() << "," << a[0].y() << " " << a[0].width() << "x" << a[0].height();
 
     // The player sits; the lobby is then put over the table, and his turn brings the table back
     // above the lobby.
-    ASSERT_TRUE(typeInto(*place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * first->bigBlind)));
-    ASSERT_TRUE(click(*place, table::SIT_3_X, table::SIT_3_Y));
+    ASSERT_TRUE(typeInto(place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * first.bigBlind)));
+    ASSERT_TRUE(click(place, table::SIT_3_X, table::SIT_3_Y));
     ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", 1)) << clientOutput();
     screen_->run({"xdotool", "windowraise", std::to_string(*lobbyX)});
     std::this_thread::sleep_for(300ms);
@@ -1039,11 +1053,10 @@ TEST_F(SwfPokerTablesTest, ASeatOfferedWhileThePlayerIsInTheLobbyShowsThereAndTa
     start(s, {{"alice_windowMode", "0"}});
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
-    const auto table = openTable(*lobby, 75, "Harbour Lights", "watch");
-    ASSERT_TRUE(table) << clientOutput();
-    auto place = waitForMovie(TABLE_BAND, "watch-drawn");
-    ASSERT_TRUE(place) << clientOutput();
-    dismissNotice("^" + table->name + "$", "watch-ready");
+    const auto opened = openDrawnTable(*lobby, "Harbour Lights", "watch");
+    ASSERT_TRUE(opened);
+    const SandboxPokerTables::Listed& table = opened->first;
+    std::optional<Place> place = opened->second;
     ASSERT_TRUE(waitForShown("pokergame", "buyinRange", "from ")) << clientOutput();
 
     // Back to the lobby by the "Lobby" entry of the table's bar: the lobby's window comes in front
@@ -1058,7 +1071,7 @@ TEST_F(SwfPokerTablesTest, ASeatOfferedWhileThePlayerIsInTheLobbyShowsThereAndTa
         << clientOutput();
 
     const int32_t seat = sandbox::SandboxWaitlist::SEAT;
-    site_->router().sendTexts({sandbox::SandboxWaitlist::seatReserved(table->id, table->server, seat)});
+    site_->router().sendTexts({sandbox::SandboxWaitlist::seatReserved(table.id, table.server, seat)});
     // The prompt, by its title and its size: a box, not the window it is over.
     const auto shownPrompts = [&] {
         std::set<std::string> out;
@@ -1121,7 +1134,7 @@ TEST_F(SwfPokerTablesTest, ASeatOfferedWhileThePlayerIsInTheLobbyShowsThereAndTa
         << "Buy in and sit asked the site for nothing\n"
         << clientOutput();
     const auto sit = received(FunctionNameEnum::JOIN_GAME)[joinsBefore];
-    EXPECT_EQ(sit->getInstanceId(), table->id);
+    EXPECT_EQ(sit->getInstanceId(), table.id);
     EXPECT_EQ(value(*sit, ArgumentNameEnum::SEAT), std::to_string(seat));
     EXPECT_TRUE(value(*sit, ArgumentNameEnum::BUY_IN)) << "the seat was asked for without a buy-in";
     EXPECT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", 1)) << clientOutput();
