@@ -14,6 +14,7 @@
 #include "SandboxLobby.h"
 #include "SandboxMessages.h"
 #include "SandboxPokerTables.h"
+#include "SandboxWaitlist.h"
 #include "SwfMoviesFixture.h"
 #include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
 #include "gaming/client/flash/FlashConstants.h"
@@ -440,6 +441,21 @@ protected:
             << "the double click on " << name << "'s row joined no game or another";
         if (joined() != wanted->id) return std::nullopt;
         return *wanted;
+    }
+
+    // Opens the table named so from the Hold'em grid and waits until its movie is drawn and the
+    // box that greets the table is closed: the table's listing and where its movie is.
+    std::optional<std::pair<SandboxPokerTables::Listed, Place>> openDrawnTable(const Place& lobby,
+                                                                               const std::string& name,
+                                                                               const std::string& step) {
+        const auto table = openTable(lobby, 75, name, step);
+        EXPECT_TRUE(table) << clientOutput();
+        if (!table) return std::nullopt;
+        const auto place = waitForMovie(TABLE_BAND, step + "-drawn");
+        EXPECT_TRUE(place) << clientOutput();
+        if (!place) return std::nullopt;
+        dismissNotice("^" + table->name + "$", step + "-ready");
+        return std::make_pair(*table, *place);
     }
 };
 
@@ -875,16 +891,15 @@ TEST_F(SwfPokerTablesTest, ATableWindowOpensOnTheScreenAndThePlayersTurnBringsIt
     start(s, {{"alice_windowMode", "0"}});
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
-    const auto first = openTable(*lobby, 75, "Harbour Lights", "first");
-    ASSERT_TRUE(first) << clientOutput();
-    auto place = waitForMovie(TABLE_BAND, "first-drawn");
-    ASSERT_TRUE(place) << clientOutput();
-    dismissNotice("^" + first->name + "$", "first-ready");
+    const auto opened = openDrawnTable(*lobby, "Harbour Lights", "first");
+    ASSERT_TRUE(opened);
+    const SandboxPokerTables::Listed& first = opened->first;
+    const Place& place = opened->second;
 
     // The lobby: the client's other top-level window as large as a table.
     const std::string pid = std::to_string(client_->pid());
     const auto tableId =
-        screen_->run({"xdotool", "search", "--all", "--pid", pid, "--name", first->name + "$"});
+        screen_->run({"xdotool", "search", "--all", "--pid", pid, "--name", first.name + "$"});
     ASSERT_TRUE(tableId && !tableId->empty()) << clientOutput();
     const unsigned long tableX = std::stoul(tableId->substr(0, tableId->find('\n')));
     std::optional<unsigned long> lobbyX;
@@ -900,15 +915,15 @@ TEST_F(SwfPokerTablesTest, ATableWindowOpensOnTheScreenAndThePlayersTurnBringsIt
     ASSERT_TRUE(lobbyX) << clientOutput();
 
     // The table's window lies wholly on the screen, at the top left corner of its free area.
-    const auto a = tableWindows(first->name + "$");
+    const auto a = tableWindows(first.name + "$");
     ASSERT_EQ(a.size(), 1u) << clientOutput();
     EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(a[0]))
         << a[0].x() << "," << a[0].y() << " " << a[0].width() << "x" << a[0].height();
 
     // The player sits; the lobby is then put over the table, and his turn brings the table back
     // above the lobby.
-    ASSERT_TRUE(typeBuyIn(*place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * first->bigBlind)));
-    ASSERT_TRUE(click(*place, table::SIT_3_X, table::SIT_3_Y));
+    ASSERT_TRUE(typeBuyIn(place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * first.bigBlind)));
+    ASSERT_TRUE(click(place, table::SIT_3_X, table::SIT_3_Y));
     ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", 1)) << clientOutput();
     screen_->run({"xdotool", "windowraise", std::to_string(*lobbyX)});
     std::this_thread::sleep_for(300ms);
@@ -1016,6 +1031,115 @@ TEST_F(SwfPokerTablesTest, TablesOpenedBehindTheOneShownStartThereAndComeForward
         << clientOutput();
     EXPECT_EQ(clientOutput().find("Message Queue lagged"), std::string::npos) << clientOutput();
     EXPECT_EQ(clientOutput().find("could not be started"), std::string::npos) << clientOutput();
+}
+
+// A seat the site holds for the player at a table he watches comes forward while he is in the
+// lobby: the prompt shows over the lobby at once, not only once he goes back to the table. Taking
+// the seat brings the table forward with its buy-in, and the buy-in seats him there.
+TEST_F(SwfPokerTablesTest, ASeatOfferedWhileThePlayerIsInTheLobbyShowsThereAndTakingItSeatsHim) {
+    SandboxPokerTables::Settings s;
+    s.seed = 7;
+    s.botPause = 900ms;
+    s.handPause = 2s;
+    s.bots = 2;
+    // A window manager stacks and focuses the windows, as on the player's desktop.
+    sandbox::ChildProcess manager({VirtualScreen::program("openbox")}, dir_, {screen_->displayEnv()},
+                                  dir_ / "openbox.out");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto said = screen_->run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+            return said && said->find("window id") != std::string::npos;
+        },
+        30s, 200ms))
+        << "the window manager did not start";
+    start(s, {{"alice_windowMode", "0"}});
+    auto lobby = logIn("alice");
+    ASSERT_TRUE(lobby);
+    const auto opened = openDrawnTable(*lobby, "Harbour Lights", "watch");
+    ASSERT_TRUE(opened);
+    const SandboxPokerTables::Listed& table = opened->first;
+    std::optional<Place> place = opened->second;
+    ASSERT_TRUE(waitForShown("pokergame", "buyinRange", "from ")) << clientOutput();
+
+    // Back to the lobby by the "Lobby" entry of the table's bar: the lobby's window comes in front
+    // of the table's, which goes on behind it.
+    ASSERT_TRUE(click(*place, 2 + 9, -14));
+    // The middle of the lobby's band lies where the table's window covers it while that is in front.
+    const auto lobbyInFront = [&](const std::string& step) {
+        return pixelsOf(shot(step), *lobby, QRect(300, 2, 100, 10), LOBBY_BAND) > 500;
+    };
+    ASSERT_TRUE(waitUntil([&] { return lobbyInFront("back-in-lobby"); }, 30s, 300ms))
+        << "the bar's Lobby did not bring the lobby in front\n"
+        << clientOutput();
+
+    const int32_t seat = sandbox::SandboxWaitlist::SEAT;
+    site_->router().sendTexts({sandbox::SandboxWaitlist::seatReserved(table.id, table.server, seat)});
+    // The prompt, by its title and its size: a box, not the window it is over.
+    const auto shownPrompts = [&] {
+        std::set<std::string> out;
+        for (const auto& id : shownWindows("^Seat Reserved$")) {
+            const auto shape = screen_->run({"xdotool", "getwindowgeometry", "--shell", id});
+            const auto w = shape ? shape->find("WIDTH=") : std::string::npos;
+            if (w != std::string::npos && std::stoi(shape->substr(w + 6)) < 600) out.insert(id);
+        }
+        return out;
+    };
+    std::set<std::string> prompts;
+    EXPECT_TRUE(waitUntil([&] { return !(prompts = shownPrompts()).empty(); }, 60s, 200ms))
+        << "the seat offered never showed while the player was in the lobby\n"
+        << clientOutput();
+    ASSERT_EQ(prompts.size(), 1u) << clientOutput();
+    // Where the prompt's inside is on the screen (the window manager's frame around it left out).
+    int promptX = -1, promptY = -1;
+    {
+        std::istringstream lines(screen_->run({"xwininfo", "-id", *prompts.begin()}).value_or(""));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("Absolute upper-left X:") != std::string::npos)
+                promptX = std::atoi(line.c_str() + line.find(':') + 1);
+            if (line.find("Absolute upper-left Y:") != std::string::npos)
+                promptY = std::atoi(line.c_str() + line.find(':') + 1);
+        }
+    }
+    ASSERT_GE(promptX, 0);
+    ASSERT_GE(promptY, 0);
+    // The person sees it: its face, not a window over it, fills its place on the screen.
+    const Place prompt{promptX, promptY, 1, 1};
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return pixelsOf(shot("offer-shown"), prompt, QRect(10, 10, 300, 90),
+                            gaming::client::FlashConstants::STANDARD_BACKGROUND) > 300 * 90 / 2;
+        },
+        30s, 300ms))
+        << "the prompt is hidden behind another window";
+    // The lobby's window stays in front: the offer does not take him to the table.
+    EXPECT_TRUE(lobbyInFront("offer-over-lobby")) << "the offer took the lobby from the front";
+
+    // "Take seat": the table comes forward with its buy-in for the seat held; its "Buy in and
+    // sit" asks the site for that seat with the buy-in.
+    const size_t joinsBefore = received(FunctionNameEnum::JOIN_GAME).size();
+    ASSERT_TRUE(click(prompt, 80 + 40, 215 + 10));
+    EXPECT_TRUE(waitUntil([&] { return shownPrompts().empty(); }, 30s, 200ms))
+        << "the prompt stays after Take seat";
+    ASSERT_TRUE(waitForMovieTexts("game state displayBuyIn " + std::to_string(seat), 1)) << clientOutput();
+    place = waitForMovie(TABLE_BAND, "table-forward");
+    ASSERT_TRUE(place) << "the table did not come forward with its buy-in\n" << clientOutput();
+    ASSERT_TRUE(waitForShown("pokergame", "heldSit button", "Buy in and sit")) << clientOutput();
+    ASSERT_TRUE(click(*place, 480 + 75, 30 + 11));
+    ASSERT_TRUE(site_->router().waitFor(
+        [&](const auto& all) {
+            size_t joins = 0;
+            for (const auto& r : all)
+                joins += r.message && r.message->getFunctionName() == FunctionNameEnum::JOIN_GAME;
+            return joins > joinsBefore;
+        },
+        60s))
+        << "Buy in and sit asked the site for nothing\n"
+        << clientOutput();
+    const auto sit = received(FunctionNameEnum::JOIN_GAME)[joinsBefore];
+    EXPECT_EQ(sit->getInstanceId(), table.id);
+    EXPECT_EQ(value(*sit, ArgumentNameEnum::SEAT), std::to_string(seat));
+    EXPECT_TRUE(value(*sit, ArgumentNameEnum::BUY_IN)) << "the seat was asked for without a buy-in";
+    EXPECT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", 1)) << clientOutput();
 }
 
 // Leave in the middle of a hand in which the player holds a seat asks him first: "Stay" keeps him
