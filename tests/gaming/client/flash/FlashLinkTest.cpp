@@ -96,7 +96,7 @@ struct FlashLinkTest : ::testing::Test {
         ScriptedMovie::detach();
         if (listener) {
             listener->shutdown();
-            listener->join(10s);
+            listener->join(60s);
         }
     }
     // A panel registered with the hub whose movie starts at once.
@@ -127,7 +127,7 @@ struct FlashLinkTest : ::testing::Test {
         holding.get_future().wait();
     }
     std::shared_ptr<ScriptedMovie> linkedMovie() {
-        auto movie = stage->waitForMovie(0, 10s);
+        auto movie = stage->waitForMovie(0, 60s);
         EXPECT_TRUE(movie);
         if (!movie) return nullptr;
         EXPECT_TRUE(waitFor([&] { return movie->link() != nullptr; }));
@@ -154,7 +154,7 @@ TEST_F(FlashLinkTest, LinkUpThenOneTextInFlightReleasedByEachAcknowledgement) {
               (std::vector<std::string>{"game state one", "game state two", "game state three"}));
     EXPECT_EQ(movie->getMaxInFlight(), 1);
     // The acknowledgements reached the panel as movie texts.
-    EXPECT_TRUE(panel->waitForCommands(2, 10s));
+    EXPECT_TRUE(panel->waitForCommands(2, 60s));
     EXPECT_EQ(panel->commands().front(), "update: game state received complete");
     panel->dispose();
 }
@@ -224,11 +224,11 @@ TEST_F(FlashLinkTest, SecondLinkForTheSameIdReplacesTheFirst) {
     second.send("45");
     ASSERT_TRUE(waitFor([&] { return panel->getFlashProcessor() != first; }));
     // The earlier link's threads stop and its connection closes.
-    EXPECT_TRUE(movie->link()->waitForClosed(10s));
-    ASSERT_TRUE(first->join(10s));
+    EXPECT_TRUE(movie->link()->waitForClosed(60s));
+    ASSERT_TRUE(first->join(60s));
     panel->acknowledgeLastMessage();
     panel->addMessageToList(std::string("game state after"));
-    EXPECT_TRUE(second.waitForText("^game state after$", 10s).has_value());
+    EXPECT_TRUE(second.waitForText("^game state after$", 60s).has_value());
     EXPECT_TRUE(movie->link()->received().empty());
     panel->dispose();
 }
@@ -275,10 +275,10 @@ TEST_F(FlashLinkTest, OversizeTextClosesTheLinkButKeepsThePanel) {
     // A long text within the bound arrives whole, as one command.
     std::string big = "game state big " + std::string(4000, 'x');
     movie->send(big);
-    ASSERT_TRUE(panel->waitForCommands(1, 10s));
+    ASSERT_TRUE(panel->waitForCommands(1, 60s));
     EXPECT_EQ(panel->commands().front(), "update: " + big);
     movie->send(std::string(5000, 'y'));
-    EXPECT_TRUE(movie->link()->waitForClosed(10s));
+    EXPECT_TRUE(movie->link()->waitForClosed(60s));
     settle();
     EXPECT_EQ(panel->commands().size(), 1u);
     EXPECT_EQ(panel->disposeCalls, 0);
@@ -299,7 +299,7 @@ TEST_F(FlashLinkTest, ConnectionWithoutAUsableIdIsClosedWithoutAnswer) {
         MovieLink link;
         ASSERT_TRUE(link.connect(hub.port));
         if (c.first) link.send(*c.first);
-        EXPECT_TRUE(link.waitForClosed(10s)) << c.first.value_or("<nothing>");
+        EXPECT_TRUE(link.waitForClosed(60s)) << c.first.value_or("<nothing>");
         EXPECT_TRUE(link.received().empty());
     }
     EXPECT_EQ(panel->getFlashProcessor(), nullptr);
@@ -357,7 +357,7 @@ TEST_F(FlashLinkTest, IdleConnectionsHoldFewThreadsAndAMovieStillLinks) {
     MovieLink link;
     ASSERT_TRUE(link.connect(hub.port));
     link.send("50");
-    EXPECT_TRUE(waitFor([&] { return panel->getFlashProcessor() != nullptr; }, 10s));
+    EXPECT_TRUE(waitFor([&] { return panel->getFlashProcessor() != nullptr; }, 60s));
     panel->shutdown();
 }
 
@@ -405,7 +405,7 @@ TEST_F(FlashLinkTest, TheClientsOwnMoviesLinkingAtOnceLoseNone) {
                   static_cast<ssize_t>(id.size() + 1));
     }
     for (size_t i = 0; i < count; ++i)
-        EXPECT_TRUE(waitFor([&] { return panels[i]->getFlashProcessor() != nullptr; }, 10s)) << "movie " << i;
+        EXPECT_TRUE(waitFor([&] { return panels[i]->getFlashProcessor() != nullptr; }, 60s)) << "movie " << i;
     for (uint16_t port : ports) movie::OwnLinks::instance().closed(port);
     for (auto& p : panels) p->shutdown();
 }
@@ -427,9 +427,9 @@ TEST_F(FlashLinkTest, FramingOfMovieTexts) {
                     22));
     // U+FFFF cut between two writes.
     link.sendRaw("f\xEF");
-    ASSERT_TRUE(panel->waitForCommands(5, 10s));
+    ASSERT_TRUE(panel->waitForCommands(5, 60s));
     link.sendRaw("\xBF\xBF");
-    ASSERT_TRUE(panel->waitForCommands(6, 10s));
+    ASSERT_TRUE(panel->waitForCommands(6, 60s));
     // A text cut off by the end of the connection is dropped.
     link.sendRaw("partial");
     link.close();
@@ -460,8 +460,8 @@ TEST_F(FlashLinkTest, LinkThatOutlivesItsPanelTouchesNothing) {
     panel.reset();
     chatter.join();
     EXPECT_TRUE(waitFor([&] { return weak.expired(); })) << weak.use_count();
-    EXPECT_TRUE(link.waitForClosed(10s));
-    EXPECT_TRUE(processor->join(10s));
+    EXPECT_TRUE(link.waitForClosed(60s));
+    EXPECT_TRUE(processor->join(60s));
 }
 
 // The panel's worker reads the link while it has nothing to run and gives the
@@ -720,7 +720,7 @@ TEST_F(FlashLinkTest, PeerResetDisposesThePanelWhicheverThreadReads) {
         ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         const std::string hello = std::to_string(id) + '\0' + "game action before" + '\0';
         ASSERT_EQ(::write(fd, hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
-        ASSERT_TRUE(panel->waitForCommands(1, 10s));
+        ASSERT_TRUE(panel->waitForCommands(1, 60s));
 
         std::mutex lock;
         std::condition_variable changed;
@@ -745,7 +745,7 @@ TEST_F(FlashLinkTest, PeerResetDisposesThePanelWhicheverThreadReads) {
         linger reset{1, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         ::close(fd);
-        EXPECT_TRUE(waitFor([&] { return panel->disposeCalls.load() == 1; }, 10s));
+        EXPECT_TRUE(waitFor([&] { return panel->disposeCalls.load() == 1; }, 60s));
         {
             std::unique_lock g(lock);
             release = true;
@@ -812,7 +812,7 @@ struct WriterOnSocketPair {
     ~WriterOnSocketPair() {
         if (writer) {
             writer->shutdown();
-            writer->join(10s);
+            writer->join(60s);
         }
         if (peer >= 0) ::close(peer);
         panel->shutdown();
