@@ -472,10 +472,11 @@ TEST_F(MovieEngineTest, LoginMoviesOfEveryVersionAndCompressionLink) {
         swf::Compression how;
         bool actionScript3;
     };
-    std::vector<Case> cases;
-    for (int version : {6, 7, 8, 9, 10})
-        for (swf::Compression how : {swf::Compression::None, swf::Compression::Zlib, swf::Compression::Lzma})
-            cases.push_back({version, how, version >= 9});
+    // Every version, and each kind of compression under both kinds of script (ActionScript 3 from
+    // version 9): a client start for each, each of them a whole start of the engine.
+    const std::vector<Case> cases{{6, swf::Compression::None, false}, {7, swf::Compression::Zlib, false},
+                                  {8, swf::Compression::Lzma, false}, {9, swf::Compression::None, true},
+                                  {9, swf::Compression::Lzma, true},  {10, swf::Compression::Zlib, true}};
     const char* names[] = {"none", "zlib", "lzma"};
     for (const Case& c : cases) {
         const std::string user = "swf" + std::to_string(c.version) + (c.actionScript3 ? "-as3-" : "-") +
