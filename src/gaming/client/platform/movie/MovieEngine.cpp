@@ -59,6 +59,9 @@ MovieEngine::MovieEngine(std::filesystem::path dir) : dir_(std::move(dir)) {
     connect(bridge_, &MovieSocketBridge::textToMovie, this, [this](const QString& id) {
         if (EnginePlayer* player = find(id)) player->onLinkText();
     });
+    connect(bridge_, &MovieSocketBridge::textFromMovie, this, [this](const QString& id) {
+        if (EnginePlayer* player = find(id)) player->onLinkAnswer();
+    });
 
     // Off the record: nothing of the movies is written to disk.
     profile_ = new QWebEngineProfile(this);

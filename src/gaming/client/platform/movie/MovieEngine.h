@@ -263,6 +263,8 @@ public:
     void onSeenChanged(bool seen);
     // A text of its link has gone to the movie: a page asleep wakes to answer it.
     void onLinkText();
+    // The movie has sent a text over its link (the answer to the last one, say).
+    void onLinkAnswer();
 
     // For the page.
     QString config();

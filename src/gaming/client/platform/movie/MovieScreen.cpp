@@ -155,4 +155,8 @@ void EnginePlayer::onLinkText() {
     if (visibility_) visibility_->wakeForText();
 }
 
+void EnginePlayer::onLinkAnswer() {
+    if (visibility_) visibility_->answered();
+}
+
 }  // namespace gaming::client::movie

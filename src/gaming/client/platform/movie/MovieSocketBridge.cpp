@@ -68,12 +68,13 @@ void MovieSocketBridge::onNewConnection() {
         // What the movie sends before the listener connection is up waits in the socket's buffer,
         // as what the listener has not read yet does; a movie that sends on past the bound while
         // the listener does not read loses its link, as one whose text never ends.
-        auto toListener = [tcp, closeBoth](const QByteArray& message) {
+        auto toListener = [this, tcp, closeBoth, movieId](const QByteArray& message) {
             if (tcp->bytesToWrite() + message.size() > MAX_UNSENT_BYTES) {
                 closeBoth();
                 return;
             }
             tcp->write(message);
+            if (!movieId.isEmpty()) emit textFromMovie(movieId);
         };
         connect(ws, &QWebSocket::binaryMessageReceived, tcp, toListener);
         connect(ws, &QWebSocket::textMessageReceived, tcp,

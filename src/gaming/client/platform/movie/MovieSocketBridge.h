@@ -50,6 +50,8 @@ public:
 signals:
     // A text of the listener has gone to the movie of this id (as its page's address named it).
     void textToMovie(const QString& movieId);
+    // The movie of this id has sent a text to the listener.
+    void textFromMovie(const QString& movieId);
 
 private:
     void onNewConnection();

@@ -22,10 +22,11 @@ MovieVisibility::MovieVisibility(QWebEngineView* view, QWebEnginePage* page,
     connect(&freeze_, &QTimer::timeout, this, [this] {
         // Only a page that is not visible can be frozen; one shown meanwhile stays awake.
         if (seen_ || !page_ || page_->isVisible()) return;
-        if (mayFreeze_ && !mayFreeze_()) {
+        if ((mayFreeze_ && !mayFreeze_()) || (unanswered_.isValid() && unanswered_.elapsed() < MAX_WAKE_MS)) {
             freeze_.start();
             return;
         }
+        unanswered_.invalidate();
         if (page_->lifecycleState() == QWebEnginePage::LifecycleState::Active)
             page_->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
     });
@@ -135,7 +136,12 @@ void MovieVisibility::wakeForText() {
     if (seen_ || !page_ || !loaded_) return;
     if (page_->lifecycleState() != QWebEnginePage::LifecycleState::Active)
         page_->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    if (!unanswered_.isValid()) unanswered_.start();
     freeze_.start();
+}
+
+void MovieVisibility::answered() {
+    unanswered_.invalidate();
 }
 
 void MovieVisibility::apply(bool seen) {

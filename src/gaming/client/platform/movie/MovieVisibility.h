@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -33,9 +34,11 @@ public:
 
     bool isSeen() const { return seen_; }
     // A text has come for the movie: a page frozen while it cannot be seen runs (still hidden)
-    // until FREEZE_AFTER_MS have passed without another, so that the movie answers its link as
-    // one shown would (the client sends it nothing more until it has).
+    // until it has answered and FREEZE_AFTER_MS have passed without another text, so that the
+    // movie answers its link as one shown would (the client sends it nothing more until it has).
     void wakeForText();
+    // The movie has sent a text over its link: woken for a text, it has taken it.
+    void answered();
     // Whether a widget can be seen now: shown, of some size, its window shown, not minimised,
     // on the screen and not covered.
     static bool canBeSeen(const QWidget* widget);
@@ -59,6 +62,10 @@ private:
     std::function<bool()> mayFreeze_;
     QList<QPointer<QObject>> watched_;
     QTimer freeze_;
+    // Woken for a text the movie has not answered yet: it stays awake until it has, or until
+    // MAX_WAKE_MS, however slowly a busy renderer runs it.
+    QElapsedTimer unanswered_;
+    static constexpr int MAX_WAKE_MS = 60000;
     bool seen_ = true;
     bool loaded_ = false;
     bool recheckPosted_ = false;
