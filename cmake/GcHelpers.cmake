@@ -54,6 +54,15 @@ set(GC_PCH_HEADERS
   <QScreen> <QSpinBox> <QString> <QTabWidget> <QTextEdit> <QThread> <QTime> <QTimer> <QToolButton>
   <QUrl> <QVBoxLayout> <QWidget>)
 
+# The tests' own code is checked for undefined behaviour only where it is the client's: the
+# sanitizer's checks in every test body and assertion macro take a fifth of the build's time
+# (AddressSanitizer stays: its globals and stack must be laid out alike in every object).
+function(gc_test_code_options target)
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
+endfunction()
+
 # gc_use_pch(target client|tests): the target's compilations start from the precompiled header of
 # the client's modules or of the tests. Its host is compiled with the same options as the files
 # that use it (clang refuses a header built with other ones).
@@ -77,6 +86,7 @@ function(gc_use_pch target kind)
       endif()
       target_precompile_headers(${host} PRIVATE ${GC_PCH_HEADERS})
     else()
+      gc_test_code_options(${host})
       target_link_libraries(${host} PRIVATE GTest::gtest)
       target_precompile_headers(${host} PRIVATE ${GC_PCH_HEADERS} <gtest/gtest.h>)
     endif()
@@ -274,6 +284,7 @@ function(gc_add_test name)
     # (The updater's code has no Qt, and is not position-independent.)
     gc_use_pch(${name} tests)
   endif()
+  gc_test_code_options(${name})
   if(NOT T_NO_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
