@@ -93,8 +93,11 @@ protected:
     // The client on the virtual screen with the engine beside the client copy; the tests' own
     // environment turns it off. `extraEnv` adds settings, such as the movie pages' console.
     void startOnScreen(const std::vector<std::string>& extraEnv = {}) {
+        // A movie's ready report waits for as long as only a hang takes: these cases work the
+        // movies, not the client's bound on them, and a busy machine starts six movies slowly.
         std::vector<std::string> env{"QT_QPA_PLATFORM=xcb", screen_->displayEnv(),
-                                     "GC_MOVIE_ENGINE=" + (site_->clientDir() / "engine").string()};
+                                     "GC_MOVIE_ENGINE=" + (site_->clientDir() / "engine").string(),
+                                     "GC_MOVIE_ENGINE_READYTIMEOUTMS=300000"};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         client_ = startClient({}, env);
     }
