@@ -5,6 +5,7 @@
 // is offered to the player under the table's name, and he takes it with his buy-in.
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "InProcessLobby.h"
 #include "SandboxPokerTables.h"
@@ -193,7 +194,20 @@ protected:
             answer.setAdditionalInfo("false,false,1,P,1.00");
             return answer;
         });
-        ASSERT_TRUE(await([&] { return !offeredCallBack.empty(); }, 30s));
+        // What the table has been told, gathered as it goes: without a movie its texts wait in its
+        // list, which the bots' hands fill up to its bound and which is then cleared.
+        std::set<std::string> toldSoFar;
+        const auto gather = [&] {
+            if (!game) return;
+            testsupport::runOnWorker<FlashPanel>(*game);
+            for (auto& text : game->getPendingMessages()) toldSoFar.insert(std::move(text));
+        };
+        ASSERT_TRUE(await(
+            [&] {
+                gather();
+                return !offeredCallBack.empty();
+            },
+            30s));
         EXPECT_EQ(offeredName, "Copper Kettle");
         // "waitlistNotify <table>,<server>,<game type>,<view>,<seat>": the last bot's seat.
         EXPECT_EQ(offeredCallBack.rfind("waitlistNotify 1002,1,1,", 0), 0u) << offeredCallBack;
@@ -220,9 +234,8 @@ protected:
         }
         // The table asks for his buy-in at the seat held for him; a watcher saw the bot go.
         const auto told = [&](const std::string& line) {
-            testsupport::runOnWorker<FlashPanel>(*game);
-            const auto texts = game->getPendingMessages();
-            return std::find(texts.begin(), texts.end(), line) != texts.end();
+            gather();
+            return toldSoFar.count(line) > 0;
         };
         EXPECT_TRUE(await([&] { return told("game state displayBuyIn 9"); }));
         if (watching) EXPECT_TRUE(told("game state stateGamePlayerQuits 9,0,0"));
