@@ -3,6 +3,9 @@
 // from the small launcher (bench_launch), and reads the processor time and peak memory of that
 // process alone. Both sides are timed the same way: user plus system CPU of the program, its
 // start included, never the wall clock of a shared machine.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +13,12 @@
 #include "support/Process.h"
 
 namespace anchor {
+
+// A side's output, to compare with the other's.
+inline std::string readAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 inline const std::string LAUNCHER = GC_BENCH_DIR "/bench_launch";
 inline const std::string OURS = GC_BENCH_DIR "/anchor_ours";

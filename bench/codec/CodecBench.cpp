@@ -76,31 +76,32 @@ const fs::path& lzmaFile() {
     return file;
 }
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<std::string> lzmaDecoder(bool ours) {
     const std::string file = lzmaFile().string();
     return ours ? anchor::ours({"lzma", file})
                 : std::vector<std::string>{"/usr/bin/xz", "-d", "--format=lzma", "-c", file};
 }
 
-// Whether both decoders give back the file xz compressed; an empty answer when they do.
-std::string lzmaOutputsDiffer() {
+// Whether both decoders give back the file xz compressed; an empty answer when they do. Asked
+// once: the benchmark runs its sides again for each repetition.
+std::string lzmaOutputsDifferOnce();
+const std::string& lzmaOutputsDiffer() {
+    static const std::string verdict = lzmaOutputsDifferOnce();
+    return verdict;
+}
+std::string lzmaOutputsDifferOnce() {
     const fs::path plain = lzmaFile().parent_path() / "resource.bin";
     const fs::path ours = workspace().dir / "decoded.ours", theirs = workspace().dir / "decoded.theirs";
     if (auto r = anchor::run(lzmaDecoder(true), ours.string()); !r.ok) return "ours: " + r.error;
     if (auto r = anchor::run(lzmaDecoder(false), theirs.string()); !r.ok) return "xz: " + r.error;
-    const std::string original = readAll(plain);
-    if (readAll(theirs) != original) return "xz did not give the file back";
-    return readAll(ours) == original ? "" : "ours decoded another file";
+    const std::string original = anchor::readAll(plain);
+    if (anchor::readAll(theirs) != original) return "xz did not give the file back";
+    return anchor::readAll(ours) == original ? "" : "ours decoded another file";
 }
 
 // Each side writes the decoded file to /dev/null through the launcher: the same work for both.
 void lzmaSide(benchmark::State& state, bool ours) {
-    if (const std::string differ = lzmaOutputsDiffer(); !differ.empty()) {
+    if (const std::string& differ = lzmaOutputsDiffer(); !differ.empty()) {
         state.SkipWithError(differ.c_str());
         return;
     }

@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "CpuTime.h"
 #include "gaming/client/GameClient.h"
 
 using namespace gaming::client;
@@ -55,32 +56,17 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-double processCpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    auto ms = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-    };
-    return ms(u.ru_utime) + ms(u.ru_stime);
-}
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 constexpr int kThreads = 4;
 constexpr int kPosts = 100'000;
 
 // Spins for the pause between two posts; what the spinning took is added to `spentMs`.
 void pauseFor(std::chrono::microseconds pause, std::atomic<double>& spentMs) {
     if (pause.count() <= 0) return;
-    const double from = threadCpuMs();
+    const double from = cputime::threadSeconds() * 1e3;
     const auto until = Clock::now() + pause;
     while (Clock::now() < until) {
     }
-    spentMs += threadCpuMs() - from;
+    spentMs += cputime::threadSeconds() * 1e3 - from;
 }
 
 // One run of a case: `post(i, pauseSpentMs)` is each poster's loop body for task i; `drain`
@@ -91,9 +77,9 @@ void measure(benchmark::State& state, std::vector<double>& latencyUs,
     const auto pause = std::chrono::microseconds(state.range(0));
     for (auto _ : state) {
         std::atomic<double> pausedMs{0};
-        const double cpuFrom = processCpuMs();
+        const double cpuFrom = cputime::processSeconds() * 1e3;
         drain(startPosters(pause, pausedMs));
-        state.SetIterationTime((processCpuMs() - cpuFrom - pausedMs.load()) / 1e3);
+        state.SetIterationTime((cputime::processSeconds() * 1e3 - cpuFrom - pausedMs.load()) / 1e3);
     }
     std::sort(latencyUs.begin(), latencyUs.end());
     state.counters["p50_us"] = latencyUs[kPosts / 2];

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "CpuTime.h"
 #include "gaming/client/display/AllocatorSettings.h"
 #include "gaming/client/lobby/LobbyTablePanel.h"
 #include "gaming/client/lobby/LobbyTableUtils.h"
@@ -159,12 +160,6 @@ void BM_ListingToShownModel(benchmark::State& state) {
 }
 BENCHMARK(BM_ListingToShownModel)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 // A listing of one size whose rows and model are kept until its next pass,
 // as a panel keeps what it shows until the next listing replaces it.
 struct KeptListing {
@@ -177,10 +172,10 @@ struct KeptListing {
     // listing's text to the shown model: the wall clock of a shared machine would count the waits
     // for a core, which do not grow with the rows.
     double pass() {
-        const double start = processCpuSeconds();
+        const double start = cputime::processSeconds();
         auto rows = LobbyTableUtils::parseLobbyRingGameListing(text, nullptr);
         LobbyTablePanel::Model model = panel->buildModel(*rows);
-        const double built = processCpuSeconds();
+        const double built = cputime::processSeconds();
         benchmark::DoNotOptimize(&model);
         previousModel = std::move(model);
         previousRows = std::move(rows);

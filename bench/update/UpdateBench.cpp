@@ -102,11 +102,6 @@ const PatchSet& patchSet(int64_t megabytes) {
     return sets.emplace(megabytes, s).first->second;
 }
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<std::string> patchOurs(const PatchSet& s, const fs::path& out) {
     return anchor::ours({"patch", s.old.string(), out.string(), s.patch.string(), std::to_string(s.newSize)});
 }
@@ -116,11 +111,19 @@ std::vector<std::string> patchTheirs(const PatchSet& s, const fs::path& out) {
 }
 
 // Whether both sides make the same new file from the same change; an empty answer when they do.
-std::string patchOutputsDiffer(const PatchSet& s) {
+// Asked once a set: the benchmark runs its sides again for each repetition.
+std::string patchOutputsDifferOnce(const PatchSet& s);
+const std::string& patchOutputsDiffer(const PatchSet& s) {
+    static std::map<const PatchSet*, std::string> verdicts;
+    auto found = verdicts.find(&s);
+    if (found == verdicts.end()) found = verdicts.emplace(&s, patchOutputsDifferOnce(s)).first;
+    return found->second;
+}
+std::string patchOutputsDifferOnce(const PatchSet& s) {
     const fs::path ours = s.old.parent_path() / "ours.check", theirs = s.old.parent_path() / "theirs.check";
     if (auto r = anchor::run(patchOurs(s, ours)); !r.ok) return "ours: " + r.error;
     if (auto r = anchor::run(patchTheirs(s, theirs)); !r.ok) return "bspatch: " + r.error;
-    const std::string a = readAll(ours), b = readAll(theirs);
+    const std::string a = anchor::readAll(ours), b = anchor::readAll(theirs);
     if (static_cast<int64_t>(a.size()) != s.newSize)
         return "ours made " + std::to_string(a.size()) + " bytes";
     return a == b ? "" : "the patched files differ";
@@ -129,7 +132,7 @@ std::string patchOutputsDiffer(const PatchSet& s) {
 // One side of the patch: the processor time of each run, and the highest peak memory of the runs.
 void patchSide(benchmark::State& state, bool ours) {
     const PatchSet& s = patchSet(state.range(0));
-    if (const std::string differ = patchOutputsDiffer(s); !differ.empty()) {
+    if (const std::string& differ = patchOutputsDiffer(s); !differ.empty()) {
         state.SkipWithError(differ.c_str());
         return;
     }
@@ -184,19 +187,24 @@ std::vector<std::string> md5Argv(const std::string& program) {
     return argv;
 }
 
-// Whether both sides give every file the same digest; an empty answer when they do.
-std::string md5OutputsDiffer() {
+// Whether both sides give every file the same digest; an empty answer when they do. Asked once.
+std::string md5OutputsDifferOnce();
+const std::string& md5OutputsDiffer() {
+    static const std::string verdict = md5OutputsDifferOnce();
+    return verdict;
+}
+std::string md5OutputsDifferOnce() {
     const fs::path ours = WORK / "md5.ours", theirs = WORK / "md5.theirs";
     if (auto r = anchor::run(anchor::ours(md5Argv("md5")), ours.string()); !r.ok) return "ours: " + r.error;
     if (auto r = anchor::run(md5Argv("/usr/bin/md5sum"), theirs.string()); !r.ok) return "md5sum: " + r.error;
-    const std::string a = readAll(ours);
+    const std::string a = anchor::readAll(ours);
     if (std::count(a.begin(), a.end(), '\n') != static_cast<long>(tree().size()))
         return "ours listed too few files";
-    return a == readAll(theirs) ? "" : "the digests differ";
+    return a == anchor::readAll(theirs) ? "" : "the digests differ";
 }
 
 void md5Side(benchmark::State& state, bool ours) {
-    if (const std::string differ = md5OutputsDiffer(); !differ.empty()) {
+    if (const std::string& differ = md5OutputsDiffer(); !differ.empty()) {
         state.SkipWithError(differ.c_str());
         return;
     }
