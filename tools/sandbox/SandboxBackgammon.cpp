@@ -366,8 +366,14 @@ std::optional<std::vector<std::string>> SandboxBackgammon::answer(const Message&
             return out;
         }
         case F::COMPLETE: {
-            // The turn passes; the opponent rolls, moves and hands the dice back.
+            // The turn passes once the player has played every die the board lets him; the
+            // opponent then rolls, moves and hands the dice back.
             Builder done(MessageTypeEnum::RESPONSE, F::COMPLETE, m.getId());
+            if (!state_->board.legalMoves(backgammon::Side::WHITE, state_->dice).empty()) {
+                done.code(N::RESULT, C::FAILED).code(N::REASON, C::INVALID_MOVE);
+                out.push_back(done.text());
+                return out;
+            }
             done.success()
                 .add(values(N::GLOBAL_TIMER, {{1, "1"}, {2, "590"}}))
                 .add(currentPlayer("2", false));

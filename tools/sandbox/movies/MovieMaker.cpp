@@ -704,6 +704,8 @@ public:
         a_.push("h_games").var("h_games").op(swf::Op::Increment).setVariable();
         a_.push("Hand ").var("h_games").op(swf::Op::ToString).stringAdd().storeRegister(3).jump(labelled);
         a_.label(named);
+        // Another day or table: its hands count from its first.
+        a_.push("h_games").push(0).setVariable();
         pushAttr("label");
         a_.storeRegister(3);
         a_.label(labelled).pop();
