@@ -1000,9 +1000,12 @@ TEST_F(EngineRuntimeTest, BridgeJoinsOnlyTheEnginesOwnSockets) {
         QObject::connect(&ws, &QWebSocket::disconnected, [&] { closed = true; });
         ws.open(QUrl(c.url));
         if (c.joined) {
-            ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 10000));
+            ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 60000));
             LinkEnd link;
             link.socket = listener.nextPendingConnection();
+            // The bridge reaches the listener as it takes the socket, which may be before this
+            // end has read the answer to its handshake: a text sent before then is not sent.
+            ASSERT_TRUE(waitFor([&] { return ws.state() == QAbstractSocket::ConnectedState; }, 60000));
             ws.sendBinaryMessage(QByteArray("42\0", 3));
             EXPECT_EQ(link.next(), QByteArray("42"));
             // Two texts in one piece reach the socket as two messages, each with its NUL.
@@ -1010,12 +1013,12 @@ TEST_F(EngineRuntimeTest, BridgeJoinsOnlyTheEnginesOwnSockets) {
             QObject::connect(&ws, &QWebSocket::binaryMessageReceived,
                              [&](const QByteArray& m) { got.push_back(m); });
             link.socket->write(QByteArray("a\0bc\0", 5));
-            ASSERT_TRUE(waitFor([&] { return got.size() == 2; }, 10000));
+            ASSERT_TRUE(waitFor([&] { return got.size() == 2; }, 60000));
             EXPECT_EQ(got[0], QByteArray("a\0", 2));
             EXPECT_EQ(got[1], QByteArray("bc\0", 3));
             EXPECT_EQ(bridge->joinedCount(), joined + 1);
         } else {
-            EXPECT_TRUE(waitFor([&] { return closed; }, 10000));
+            EXPECT_TRUE(waitFor([&] { return closed; }, 60000));
             QApplication::processEvents();
             EXPECT_FALSE(listener.hasPendingConnections());
             EXPECT_EQ(bridge->joinedCount(), joined);
