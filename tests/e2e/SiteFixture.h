@@ -2,10 +2,12 @@
 // The fixture of the end-to-end tests: a whole sandbox site on 127.0.0.1 with a copy of the
 // real client.exe, and helpers that read what the client printed, what its movies were told and
 // what the router and game-list servers received.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -159,11 +162,28 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
+    // The client's output so far. Every client writes it by appending, and a test that starts
+    // another removes it first: only what was added since the last look is read, as the waits
+    // look several times a second at an output of some megabytes. A file made since (its birth
+    // time, or its inode where the system keeps no birth time) is read whole.
     std::string clientOutput() const {
-        std::ifstream in(dir_ / "client.out");
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+        const fs::path file = dir_ / "client.out";
+        std::lock_guard lock(outputLock_);
+        struct statx now {};
+        if (::statx(AT_FDCWD, file.c_str(), 0, STATX_INO | STATX_SIZE | STATX_BTIME, &now) != 0) {
+            output_.clear();
+            return {};
+        }
+        const bool born = (now.stx_mask & STATX_BTIME) != 0;
+        if (!born || now.stx_ino != outputFile_.stx_ino ||
+            now.stx_btime.tv_sec != outputFile_.stx_btime.tv_sec ||
+            now.stx_btime.tv_nsec != outputFile_.stx_btime.tv_nsec || now.stx_size < output_.size())
+            output_.clear();
+        outputFile_ = now;
+        std::ifstream in(file, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(output_.size()));
+        output_.append(std::istreambuf_iterator<char>(in), {});
+        return output_;
     }
 
     // The client's lines that name any of the keys, the last `lines` of them cut to a readable
@@ -255,6 +275,10 @@ protected:
     }
 
     fs::path dir_;
+    // What clientOutput() has read of the client's output, and the file it read it from.
+    mutable std::mutex outputLock_;
+    mutable std::string output_;
+    mutable struct statx outputFile_ {};
     std::unique_ptr<sandbox::SandboxSite> site_;
 };
 
