@@ -56,6 +56,32 @@ uint32_t readU32(const QByteArray& d, int at) {
            static_cast<uint32_t>(static_cast<uint8_t>(d[at + 3])) << 24;
 }
 
+// Where a movie's first tag starts, past its header (the frame rectangle, rate and count).
+qsizetype firstTagAt(const QByteArray& movie) {
+    const int bits = static_cast<uint8_t>(movie[8]) >> 3;
+    return 8 + (5 + 4 * bits + 7) / 8 + 4;
+}
+
+// A tag's code, and where its body starts and how long the header says it is.
+struct Tag {
+    int code = 0;
+    qsizetype body = 0;
+    qsizetype length = 0;
+};
+
+// The tag whose header is at `at`; none when its header does not fit before `end`.
+std::optional<Tag> tagAt(const QByteArray& movie, qsizetype at, qsizetype end) {
+    if (at + 2 > end) return std::nullopt;
+    const uint32_t head = static_cast<uint8_t>(movie[at]) | static_cast<uint8_t>(movie[at + 1]) << 8;
+    Tag tag{static_cast<int>(head >> 6), at + 2, static_cast<qsizetype>(head & 0x3F)};
+    if (tag.length == 0x3F) {
+        if (at + 6 > end) return std::nullopt;
+        tag.length = readU32(movie, static_cast<int>(at + 2));
+        tag.body = at + 6;
+    }
+    return tag;
+}
+
 void putU16(QByteArray& d, uint32_t v) {
     d.append(static_cast<char>(v & 0xFF));
     d.append(static_cast<char>((v >> 8) & 0xFF));
@@ -201,43 +227,27 @@ bool SwfFile::makesSound(const QByteArray& movie) {
     if (movie.size() < 9) return true;
     for (const char* name : SOUND_CODE)
         if (movie.contains(name)) return true;
-    const int bits = static_cast<uint8_t>(movie[8]) >> 3;
-    const qsizetype first = 8 + (5 + 4 * bits + 7) / 8 + 4;
     // The tags from `at` to `end`; a sprite's own tags follow its id and frame count. Sprites
     // hold no sprites: one inside another is not looked into (nor is a deeper one, which a
     // crafted file could nest until the stack ends).
-    const auto u32 = [&movie](qsizetype at) {
-        uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(movie[at + i]);
-        return v;
-    };
-    const auto holdsSound = [&movie, &u32](auto& self, qsizetype at, qsizetype end, bool inSprite) -> bool {
-        while (at + 2 <= end) {
-            const uint32_t head = static_cast<uint8_t>(movie[at]) | static_cast<uint8_t>(movie[at + 1]) << 8;
-            const int code = static_cast<int>(head >> 6);
-            qsizetype length = head & 0x3F;
-            at += 2;
-            if (length == 0x3F) {
-                if (at + 4 > end) return false;
-                length = u32(at);
-                at += 4;
-            }
-            if (code == TAG_END) return false;
-            if (std::find(std::begin(SOUND_TAGS), std::end(SOUND_TAGS), code) != std::end(SOUND_TAGS))
+    const auto holdsSound = [&movie](auto& self, qsizetype at, qsizetype end, bool inSprite) -> bool {
+        while (const std::optional<Tag> tag = tagAt(movie, at, end)) {
+            if (tag->code == TAG_END) return false;
+            if (std::find(std::begin(SOUND_TAGS), std::end(SOUND_TAGS), tag->code) != std::end(SOUND_TAGS))
                 return true;
-            const qsizetype next = std::min(end, at + length);
-            if (code == TAG_DEFINE_SPRITE && !inSprite && self(self, at + 4, next, true)) return true;
+            const qsizetype next = std::min(end, tag->body + tag->length);
+            if (tag->code == TAG_DEFINE_SPRITE && !inSprite && self(self, tag->body + 4, next, true))
+                return true;
             at = next;
         }
         return false;
     };
-    return holdsSound(holdsSound, first, movie.size(), false);
+    return holdsSound(holdsSound, firstTagAt(movie), movie.size(), false);
 }
 
 int SwfFile::spriteNesting(const QByteArray& movie) {
     if (movie.size() < 9) return 0;
-    const int bits = static_cast<uint8_t>(movie[8]) >> 3;
-    qsizetype at = 8 + (5 + 4 * bits + 7) / 8 + 4;
+    qsizetype at = firstTagAt(movie);
     // The ends of the sprites the walk is inside, the innermost last: no recursion, so a crafted
     // nesting costs no stack here.
     std::vector<qsizetype> ends{movie.size()};
@@ -249,18 +259,11 @@ int SwfFile::spriteNesting(const QByteArray& movie) {
             ends.pop_back();
             continue;
         }
-        const uint32_t head = static_cast<uint8_t>(movie[at]) | static_cast<uint8_t>(movie[at + 1]) << 8;
-        const int code = static_cast<int>(head >> 6);
-        qsizetype length = head & 0x3F;
-        at += 2;
-        if (length == 0x3F) {
-            if (at + 4 > end) break;
-            uint32_t v = 0;
-            for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(movie[at + i]);
-            length = v;
-            at += 4;
-        }
-        const qsizetype next = std::min(end, at + length);
+        const std::optional<Tag> tag = tagAt(movie, at, end);
+        if (!tag) break;
+        const int code = tag->code;
+        at = tag->body;
+        const qsizetype next = std::min(end, at + tag->length);
         if (code == TAG_END) {
             at = end;
             ends.pop_back();
@@ -378,21 +381,13 @@ std::optional<std::pair<uint32_t, uint32_t>> SwfFile::largestBitmap(const QByteA
                   DEFINE_BITS_JPEG4 = 90, DEFINE_BITS_LOSSLESS = 20, DEFINE_BITS_LOSSLESS2 = 36;
     std::optional<Size> largest;
     if (movie.size() < 9) return largest;
-    const int bits = static_cast<uint8_t>(movie[8]) >> 3;
-    qsizetype at = 8 + (5 + 4 * bits + 7) / 8 + 4;
+    qsizetype at = firstTagAt(movie);
     // Bitmaps are defined at the top level; a sprite's tags are not looked into.
-    while (at + 2 <= movie.size()) {
-        const uint32_t head = littleEndian16(movie, at);
-        const int code = static_cast<int>(head >> 6);
-        qsizetype length = head & 0x3F;
-        at += 2;
-        if (length == 0x3F) {
-            if (at + 4 > movie.size()) break;
-            length = readU32(movie, static_cast<int>(at));
-            at += 4;
-        }
+    while (const std::optional<Tag> tag = tagAt(movie, at, movie.size())) {
+        const int code = tag->code;
+        at = tag->body;
         if (code == TAG_END) break;
-        const qsizetype end = std::min<qsizetype>(movie.size(), at + length);
+        const qsizetype end = std::min<qsizetype>(movie.size(), at + tag->length);
         switch (code) {
             case DEFINE_BITS_LOSSLESS:
             case DEFINE_BITS_LOSSLESS2:
