@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -73,6 +74,16 @@ int Refitter::run(const std::vector<std::string>& clientArgs) {
             options_.sleep(std::chrono::milliseconds(static_cast<int64_t>(i) * WAIT_STEP_MS));
         }
         if (running) return EXIT_CLIENT_STILL_RUNNING;
+        try {
+            finishInterruptedRun(options_.installRoot);
+        } catch (const RefitterExit& e) {
+            // The client handed its start over to finish that run: it still starts, on what is
+            // there (its update check fetches what differs), rather than not at all.
+            std::cerr << "An interrupted update could not be finished (" << e.what()
+                      << "); the client starts on what is there" << std::endl;
+            startClient(clientArgs);
+            return e.code();
+        }
         replaceTempFiles(options_.installRoot);
         startClient(clientArgs);
         return EXIT_OK;

@@ -437,3 +437,18 @@ TEST(RefitterRun, AJournalLeftBehindIsFinishedFromItsWorkCopies) {
     fs::remove(outside);
     fs::remove(hostile.root().parent_path() / ("." + outside.filename().string() + ".refitting"));
 }
+
+// The client hands its start over to the updater when it finds a journal: an updater that cannot
+// finish that run still starts it, or the user's start would start nothing.
+TEST(RefitterRun, AJournalThatCannotBeFinishedStillStartsTheClient) {
+    Installation inst;
+    fs::create_directories(inst / "d.dat");  // a work copy cannot be renamed onto a folder
+    writeFile(inst / ".d.dat.refitting", "new d");
+    writeFile(inst / ".refitter-journal", std::string("_tmp_d.dat") + '\0' + "d.dat" + '\0');
+    auto r = inst.runUpdater({"-a=1"});
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(Refitter::EXIT_COPY_FAILED, r.exitCode) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("could not be finished")) << r.err;
+    EXPECT_EQ((std::vector<std::string>{"previous-ended=0", "-a=1"}), inst.clientArgs());
+    EXPECT_FALSE(fs::exists(inst / ".refitter-journal"));
+}

@@ -84,7 +84,9 @@ void logAndWrite(std::exception_ptr e) {
 bool handOverAnInterruptedUpdate(const std::vector<std::string>& args) {
     std::error_code ec;
     if (!fs::exists(std::string(refitter::WaitingFileName::JOURNAL), ec)) return false;
-    // As in update mode, what happens goes to the console.
+    // As in update mode, what happens goes to the console; a client that runs on after all
+    // shows as much as it did before.
+    const bool shown = LogMgr::getShowMessages();
     LogMgr::setShowMessages(true);
     LogMgr::writeToLog("An update was cut short: the updater finishes it");
     try {
@@ -92,6 +94,7 @@ bool handOverAnInterruptedUpdate(const std::vector<std::string>& args) {
         return true;
     } catch (const std::exception& e) {
         LogMgr::writeToLog("The updater cannot finish the update", e);
+        LogMgr::setShowMessages(shown);
         return false;
     }
 }

@@ -76,12 +76,14 @@ void ExtensionBarFlashPanel::onSocketCommand(const std::string& command, const s
     if (disposed) return;
     std::weak_ptr<FlashPanel> weak = weak_from_this();
     ++uiTasks;
-    parent->runAsAsync(ClientRunnable::make("ExtensionBarFlashPanel onSocketCommand", [weak, command, text] {
-        if (auto self = std::static_pointer_cast<ExtensionBarFlashPanel>(weak.lock())) {
-            --self->uiTasks;
-            self->handleSocketCommand(command, text);
-        }
-    }));
+    // The bar's texts are handled on the UI thread: the link's hold on the text goes with that task.
+    parent->runAsAsync(ClientRunnable::make(
+        "ExtensionBarFlashPanel onSocketCommand", [weak, command, text, held = heldText()] {
+            if (auto self = std::static_pointer_cast<ExtensionBarFlashPanel>(weak.lock())) {
+                --self->uiTasks;
+                self->handleSocketCommand(command, text);
+            }
+        }));
 }
 
 std::vector<std::string> ExtensionBarFlashPanel::registrationTexts(Extension& extension, bool current,

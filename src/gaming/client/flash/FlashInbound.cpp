@@ -11,6 +11,7 @@
 
 #include "gaming/client/flash/FlashPanel.h"
 #include "gaming/client/flash/FlashSocket.h"
+#include "gaming/client/framework/InterruptedException.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/framework/ThreadInterrupt.h"
 
@@ -38,6 +39,32 @@ int makeEpoll(int fd, int wakeFd) {
     return ep;
 }
 
+// A text's hold on what the panel has still to handle.
+template <class Unhandled>
+class HeldText {
+public:
+    HeldText(std::shared_ptr<Unhandled> u, size_t n) : unhandled(std::move(u)), bytes(n) {
+        std::lock_guard g(unhandled->mutex);
+        unhandled->bytes += bytes;
+    }
+    ~HeldText() {
+        bool below;
+        {
+            std::lock_guard g(unhandled->mutex);
+            below = unhandled->bytes >= unhandled->bound && unhandled->bytes - bytes < unhandled->bound;
+            unhandled->bytes -= bytes;
+        }
+        // Only the reader waits, and only at the bound.
+        if (below) unhandled->handled.notify_all();
+    }
+    HeldText(const HeldText&) = delete;
+    HeldText& operator=(const HeldText&) = delete;
+
+private:
+    const std::shared_ptr<Unhandled> unhandled;
+    const size_t bytes;
+};
+
 int makeEventFd() {
     const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (fd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
@@ -46,7 +73,10 @@ int makeEventFd() {
 }  // namespace
 
 FlashInbound::FlashInbound(std::shared_ptr<FlashSocket> s, FlashLinkLimits lim)
-    : socket(std::move(s)), limits(lim), buffer(kInboundBuffer) {
+    : socket(std::move(s)),
+      limits(lim),
+      buffer(kInboundBuffer),
+      unhandled_(std::make_shared<Unhandled>(lim.maxUnhandledBytes)) {
     wakeFd = makeEventFd();
     try {
         epollFd = makeEpoll(socket->getFd(), wakeFd);
@@ -116,7 +146,8 @@ bool FlashInbound::deliver(FlashPanel* target) {
     if (text.empty()) {
         LogMgr::writeToLog("Empty message read from " + std::to_string(id));
     } else if (target) {
-        handedOn_ += text.size() + 1;
+        // Released once the panel has done with every task it queued for the text (or queued none).
+        FlashPanel::HandingOn hold(std::make_shared<HeldText<Unhandled>>(unhandled_, text.size() + 1));
         target->onSocketCommand(command, text);
     } else {
         return false;
@@ -174,7 +205,7 @@ bool FlashInbound::pump(bool read, FlashPanel* target, bool drain, bool* got) {
         if (pos < len && !handOn(target)) return false;
         // What the panel has not handled yet is bounded (FlashReader): a flood is not drained
         // past it.
-        if (!read || (again && handedOn_ >= limits.maxUnhandledBytes)) return true;
+        if (!read || (again && unhandled() >= limits.maxUnhandledBytes)) return true;
         const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
         if (n > 0) {
             if (got) *got = true;
@@ -206,6 +237,19 @@ bool FlashInbound::readerTurn(bool readable) {
     }
     watch(true);
     return true;
+}
+
+size_t FlashInbound::unhandled() const {
+    std::lock_guard g(unhandled_->mutex);
+    return unhandled_->bytes;
+}
+
+void FlashInbound::waitForPanel() {
+    std::unique_lock g(unhandled_->mutex);
+    if (!unhandled_->handled.wait(g, ThreadInterrupt::current(),
+                                  [this] { return unhandled_->bytes < unhandled_->bound; })) {
+        throw InterruptedException();
+    }
 }
 
 void FlashInbound::waitReadable() {

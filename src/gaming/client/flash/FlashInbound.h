@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -66,10 +67,11 @@ public:
     void waitReadable();
     // The worker reads no more: the reader reads until the link ends. Any thread.
     void readerOnly();
-    // The bytes of the texts handed on since the panel last had none of them left to handle
-    // (resetHandedOn), by either thread.
-    size_t handedOn() const { return handedOn_.load(); }
-    void resetHandedOn() { handedOn_ = 0; }
+    // The bytes of the texts handed on, by either thread, that the panel has not handled yet.
+    size_t unhandled() const;
+    // Waits while those reach the link's bound; the panel's worker wakes it as it handles them.
+    // Throws InterruptedException when the reader is interrupted.
+    void waitForPanel();
 
     // --- The panel's worker (FlashWorker::IdleReading).
     int enterIdle() override;
@@ -114,7 +116,16 @@ private:
     // What the worker met for the reader to report: the end of the stream or a failure.
     bool ended = false;
     std::exception_ptr failure;
-    std::atomic<size_t> handedOn_{0};
+    // What the panel has still to handle; each text handed on holds its bytes until its tasks
+    // are done with (FlashPanel::HandingOn). Shared with those holds, which may outlive the link.
+    struct Unhandled {
+        explicit Unhandled(size_t b) : bound(b) {}
+        const size_t bound;
+        mutable std::mutex mutex;
+        std::condition_variable_any handled;
+        size_t bytes = 0;
+    };
+    const std::shared_ptr<Unhandled> unhandled_;
 };
 
 }  // namespace gaming::client

@@ -27,9 +27,11 @@ struct FlashLinkLimits {
     // The same for the links of the client's own movies through the engine's socket bridge
     // (OwnLinks): after the engine's renderer restarts, every movie links again at once.
     size_t maxOwnWaitingForId = 256;
-    // What a movie may have sent that its panel has not yet handled (the panel's worker still has
-    // it queued): past it the link is read no further until the panel has caught up, and the
-    // movie waits, as it does for the panel's texts.
+    // What a movie may have sent that its panel has not yet handled (the panel still has it to
+    // do): past it the link is read no further until the panel has caught up. A movie linked
+    // straight to the listener then waits, its texts in the socket; an engine movie's texts
+    // gather in the client's bridge, which closes the link of a movie that floods past its own
+    // bound (MovieSocketBridge::MAX_UNSENT_BYTES): the engine's web socket cannot be paused.
     size_t maxUnhandledBytes = 64 << 20;
 };
 

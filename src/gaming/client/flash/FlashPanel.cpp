@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventMgr.h"
@@ -230,8 +231,28 @@ void FlashPanel::trace(const std::string& line) const {
 
 // --- Life.
 
+namespace {
+thread_local std::shared_ptr<void> handingOn;
+}  // namespace
+
+FlashPanel::HandingOn::HandingOn(std::shared_ptr<void> held)
+    : previous_(std::exchange(handingOn, std::move(held))) {}
+
+FlashPanel::HandingOn::~HandingOn() {
+    handingOn = std::move(previous_);
+}
+
+std::shared_ptr<void> FlashPanel::heldText() {
+    return handingOn;
+}
+
 bool FlashPanel::execute(std::shared_ptr<ClientRunnable> task) {
     if (!task) return false;
+    if (handingOn) {
+        // The hold goes when the task does, run or dropped with the queue.
+        task = ClientRunnable::make(task->getRunnableName(),
+                                    [inner = std::move(task), held = handingOn] { inner->run(); });
+    }
     try {
         worker->execute(std::move(task));
         return true;

@@ -112,6 +112,23 @@ public:
     // handled every text handed to it. Any thread.
     virtual size_t unhandledTasks() const;
 
+    // What the link holds against the text it is handing on (on this thread, for the length of
+    // the scope): every task the panel queues meanwhile keeps it until the task has run or been
+    // dropped, so the link counts a text as unhandled exactly as long as the panel has it to do.
+    class HandingOn {
+    public:
+        explicit HandingOn(std::shared_ptr<void> held);
+        ~HandingOn();
+        HandingOn(const HandingOn&) = delete;
+        HandingOn& operator=(const HandingOn&) = delete;
+
+    private:
+        std::shared_ptr<void> previous_;
+    };
+    // The hold of the text this thread is handing on, none otherwise: a panel that hands a text
+    // to another thread than its worker keeps it with that task.
+    static std::shared_ptr<void> heldText();
+
     // --- Control notifications (UI thread).
     void onFSCommand(const std::string& command, const std::string& arg) override;
     void onProgress(int32_t) override {}          // loading is shown by the movie

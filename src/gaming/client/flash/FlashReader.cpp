@@ -74,16 +74,9 @@ void FlashReader::shutdown() {
 }
 
 void FlashReader::waitForPanel() {
-    if (inbound->handedOn() < limits.maxUnhandledBytes) return;
     // A movie that sends faster than its panel handles what it sends waits, with its texts in the
-    // socket, rather than in the panel's queue without end. Seldom met: looked at now and then.
-    auto caughtUp = [this] {
-        std::shared_ptr<FlashPanel> p = panel.lock();
-        return !connected || !p || p->unhandledTasks() == 0;
-    };
-    while (!ThreadInterrupt::sleepUntil(caughtUp, std::chrono::seconds(1), std::chrono::milliseconds(2))) {
-    }
-    inbound->resetHandedOn();
+    // socket, rather than in the panel's queue without end.
+    inbound->waitForPanel();
 }
 
 void FlashReader::run() {

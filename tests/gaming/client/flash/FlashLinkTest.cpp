@@ -702,6 +702,55 @@ TEST_F(FlashLinkTest, WhatAPanelHasStillToHandleIsBounded) {
     panel->shutdown();
 }
 
+// The bound counts what the panel has still to handle, not what it was ever handed: a panel that
+// handles its texts as they come is never held up, however far past the bound the traffic runs,
+// also while the server's messages keep its worker's queue from ever being empty.
+TEST_F(FlashLinkTest, TextsHandledAsTheyComeNeverHoldTheMovieBack) {
+    FlashLinkLimits limits;
+    limits.maxUnhandledBytes = 64 * 1024;
+    startListener(limits);
+    MovieLink link;
+    auto panel = linkedPanel(57, link);
+    ASSERT_TRUE(panel);
+    // The server's messages: one always waits in the queue behind the one that runs.
+    // What they hold does not outlive the test, which ends them also when a check ends it early.
+    auto serverDone = std::make_shared<std::atomic<bool>>(false);
+    auto serverMessage = std::make_shared<std::function<void()>>();
+    *serverMessage = [serverDone, weakPanel = std::weak_ptr<TestPanel>(panel),
+                      next = std::weak_ptr<std::function<void()>>(serverMessage)] {
+        std::this_thread::sleep_for(200us);
+        auto p = weakPanel.lock();
+        auto again = next.lock();
+        if (!*serverDone && p && again) p->execute(ClientRunnable::make("Test server message", *again));
+    };
+    struct EndServer {
+        std::atomic<bool>& done;
+        ~EndServer() { done = true; }
+    } endServer{*serverDone};
+    panel->execute(ClientRunnable::make("Test server message", *serverMessage));
+    panel->execute(ClientRunnable::make("Test server message", *serverMessage));
+
+    constexpr int count = 2000;  // 2 MB, thirty times the bound
+    const std::string filler(1000, 'q');
+    std::promise<bool> sentAll;
+    std::future<bool> sent = sentAll.get_future();
+    std::thread movie([&] {
+        bool ok = true;
+        for (int i = 0; i < count && ok; ++i)
+            ok = link.send("game action " + std::to_string(i) + " " + filler);
+        sentAll.set_value(ok);
+    });
+    const bool handled = panel->waitForCommands(count, 60s);
+    if (!handled) link.close();  // unblocks the movie's send
+    movie.join();
+    ASSERT_TRUE(handled) << "the movie was held back after " << panel->commands().size() << " texts";
+    EXPECT_TRUE(sent.get());
+    const std::vector<std::string> got = panel->commands();
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(got[i] == "update: game action " + std::to_string(i) + " " + filler) << "text " << i;
+    panel->shutdown();
+}
+
 // A movie that vanishes with a reset disposes its panel, whether the reset is
 // met by the worker waiting on the link or by the reader while the worker is busy.
 TEST_F(FlashLinkTest, PeerResetDisposesThePanelWhicheverThreadReads) {

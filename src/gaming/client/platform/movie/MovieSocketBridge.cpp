@@ -66,8 +66,9 @@ void MovieSocketBridge::onNewConnection() {
             safeWs->deleteLater();
         };
         // What the movie sends before the listener connection is up waits in the socket's buffer,
-        // as what the listener has not read yet does; a movie that sends on past the bound while
-        // the listener does not read loses its link, as one whose text never ends.
+        // as what the listener has not read yet does (also while the panel catches up, when the
+        // listener reads no further). The web socket cannot be paused, so a movie that sends on
+        // past the bound meanwhile loses its link, as one whose text never ends.
         auto toListener = [this, tcp, closeBoth, movieId](const QByteArray& message) {
             if (tcp->bytesToWrite() + message.size() > MAX_UNSENT_BYTES) {
                 closeBoth();

@@ -44,7 +44,8 @@ public:
     // The longest text held back while its NUL has not come (either direction); a longer one
     // closes the pair, as the listener would.
     static constexpr qsizetype MAX_PENDING_BYTES = 64 << 20;
-    // The most of the movie's texts held while the listener has not taken them.
+    // The most of the movie's texts held while the listener has not taken them; a movie that
+    // sends on past it loses its link (a web socket cannot be told to stop reading).
     static constexpr qint64 MAX_UNSENT_BYTES = 64 << 20;
 
 signals:
