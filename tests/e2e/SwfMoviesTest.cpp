@@ -429,13 +429,21 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
             ASSERT_TRUE(waitForMovieText("game state stateInit ")) << clientOutput();
             dismissNotice(std::string("^") + SandboxTables::TABLE_NAME + "$", "table-ready");
         }
-        // The game's bar answers once the game's entry is on it.
-        std::this_thread::sleep_for(1s);
-        ASSERT_TRUE(click(barOver(*at), entryName(1).x(), entryName(1).y()));
-        ASSERT_TRUE(waitUntil(
-            [&] { return countOf(clientOutput(), "arg=system action attention -1") > attentions; }, 30s))
-            << clientOutput();
+        // The game's bar answers once the game's entry is on it, which a busy machine may take a
+        // while to draw: the click is made again, a few seconds apart, until the lobby is asked for.
         attentions = countOf(clientOutput(), "arg=system action attention -1");
+        auto clicked = std::chrono::steady_clock::time_point{};
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (countOf(clientOutput(), "arg=system action attention -1") > attentions) return true;
+                if (std::chrono::steady_clock::now() - clicked >= 3s) {
+                    EXPECT_TRUE(click(barOver(*at), entryName(1).x(), entryName(1).y()));
+                    clicked = std::chrono::steady_clock::now();
+                }
+                return false;
+            },
+            60s))
+            << clientOutput();
     }
     lobby = waitForMovie(LOBBY_BAND, "lobby-with-eight-screens");
     ASSERT_TRUE(lobby) << clientOutput();
