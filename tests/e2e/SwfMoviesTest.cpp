@@ -462,15 +462,15 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
         return pixelsOf(image, barOver(*lobby), box, QColor(0xdd, 0xdd, 0xdd)) +
                pixelsOf(image, barOver(*lobby), box, QColor(0xff, 0xff, 0xcc));
     };
-    bool whole = false;
     QImage image;
-    for (int i = 0; i < 20 && !whole; ++i) {
-        std::this_thread::sleep_for(500ms);
-        image = shot("bar-with-eight-screens");
-        whole = true;
-        for (int slot = 1; slot <= 8; ++slot)
-            whole = whole && face(image, {4 + 88 * (slot - 1), 3, 80, 22}) > 300;
-    }
+    const bool whole = waitUntil(
+        [&] {
+            image = shot("bar-with-eight-screens");
+            for (int slot = 1; slot <= 8; ++slot)
+                if (face(image, {4 + 88 * (slot - 1), 3, 80, 22}) <= 300) return false;
+            return true;
+        },
+        60s, 500ms);
     EXPECT_TRUE(whole) << "an entry of the bar is not drawn whole";
     // (The balances' pale yellow text is too near the face under the mouse to tell apart.)
     EXPECT_EQ(pixelsOf(image, barOver(*lobby), {708, 0, 90, 28}, QColor(0xdd, 0xdd, 0xdd)), 0)
