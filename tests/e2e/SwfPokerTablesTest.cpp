@@ -502,7 +502,9 @@ TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
         const std::string range = shown("pokergame")["buyinRange"];
         const std::string least = range.substr(5, range.find(" to ") - 5);
         EXPECT_FALSE(least.empty()) << range;
-        EXPECT_EQ(shown("pokergame")["buyin"], least) << range;
+        // The box is filled as the range is shown, and traced a moment apart.
+        const auto buyin = waitForShown("pokergame", "buyin", least);
+        EXPECT_EQ(buyin.value_or(shown("pokergame")["buyin"]), least) << range;
         if (grid.name == std::string("nolimit")) {
             // A note and a tag on the player in seat 1, written at the table: the tag goes to
             // the site as the player's contact.
