@@ -31,7 +31,7 @@ protected:
             {SandboxTables::seatNotice(gaming::client::GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
         ASSERT_TRUE(waitForOutput("Table " + std::to_string(SandboxTables::TABLE_ID) + " left", 180s))
             << clientOutput();
-        ASSERT_TRUE(hasFunction(site_->router().received(), FunctionNameEnum::CALL)) << "no hand was played";
+        ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::CALL, 60s)) << "no hand was played";
     }
 
     // An option as the client stored it for the player (under the user's name).
