@@ -156,15 +156,10 @@ TEST_F(SwfMoviesTest, TheLoginScreenIsTitledAndLogsInAutomaticallyOnlyWhenTicked
     EXPECT_EQ(kept.getProperty("carol_autoLogin").value_or(""), "true");
 
     // The next start logs in by itself, with the name and password kept.
-    const size_t logins = received(FunctionNameEnum::LOGIN_USER).size();
+    const int logins = loginsReceived(*site_);
     start({"GC_MOVIE_ENGINE_TRACE=1"});
     EXPECT_TRUE(site_->router().waitFor(
-        [&](const auto& all) {
-            return std::count_if(all.begin(), all.end(), [](const auto& r) {
-                       return r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER;
-                   }) > static_cast<long>(logins);
-        },
-        120s))
+        [&](const auto& all) { return countFunction(all, FunctionNameEnum::LOGIN_USER) > logins; }, 120s))
         << "the next start did not log in by itself\n"
         << clientOutput();
     EXPECT_TRUE(waitForMovie(LOBBY_BAND, "lobby-by-itself")) << clientOutput();
