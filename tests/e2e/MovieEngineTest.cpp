@@ -337,26 +337,17 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
 
     // The renderer ends under the lobby and its bar: both start again on a new one, and each is
     // given again what its panel holds (the lobby its start-up texts, the bar its entries).
-    auto times = [&](const std::string& text) {
-        const std::string out = clientOutput();
-        size_t n = 0;
-        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
-        return n;
-    };
     const std::string lobbyStart = "-> Movie Sent : game state initdone";
     const std::string barStart = "-> Movie Sent : game action connectedDisplay";
-    const size_t lobbyStarts = times(lobbyStart), barStarts = times(barStart);
-    EXPECT_GE(barStarts, 1u) << clientOutput();
+    const int lobbyStarts = countOf(clientOutput(), lobbyStart),
+              barStarts = countOf(clientOutput(), barStart);
+    EXPECT_GE(barStarts, 1) << clientOutput();
     for (pid_t renderer : renderers()) ::kill(renderer, SIGKILL);
     EXPECT_TRUE(waitForOutput("The engine's renderer ended", 60s)) << clientOutput();
-    auto more = [&](const std::string& text, size_t before) {
-        const auto end = std::chrono::steady_clock::now() + 180s;
-        while (times(text) <= before && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(200ms);
-        return times(text) > before;
-    };
-    EXPECT_TRUE(more(lobbyStart, lobbyStarts)) << clientOutput();
-    EXPECT_TRUE(more(barStart, barStarts)) << clientOutput();
+    EXPECT_TRUE(waitUntil([&] { return countOf(clientOutput(), lobbyStart) > lobbyStarts; }, 180s, 200ms))
+        << clientOutput();
+    EXPECT_TRUE(waitUntil([&] { return countOf(clientOutput(), barStart) > barStarts; }, 180s, 200ms))
+        << clientOutput();
     EXPECT_TRUE(waitForColourInAWindow(LOBBY_FILL, 60s)) << clientOutput();
 
     // A table opens in a window of its own; its movie draws, sits down, plays the hand and leaves.

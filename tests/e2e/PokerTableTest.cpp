@@ -246,7 +246,10 @@ TEST_F(PokerTableTest, NotesIgnoreAndTagOfAPlayerNamedWithAPercentFollowHimToThe
                 "send system action updatePlayerNotes " +
                     name +
                     " tag2 true calls light bluffs river\n"
-                    "wait 300\n"
+                    "expect ^game state setPlayerNotes \n"
+                    "ack\n"
+                    "expect ^system state ignoreChat \n"
+                    "ack\n"
                     "send system action requestQuit\n");
     auto client = openTable();
     ASSERT_TRUE(site_->router().waitFor(

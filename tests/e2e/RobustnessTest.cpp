@@ -38,13 +38,6 @@ protected:
             if (r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER) out.push_back(r);
         return out;
     }
-
-    void expectCleanExit(sandbox::ChildProcess& client) {
-        auto status = client.wait(90s);
-        ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
-        EXPECT_TRUE(status->exited);
-        EXPECT_EQ(status->code, 0) << clientOutput();
-    }
 };
 
 TEST_F(RobustnessTest, AFrozenRouterIsNoticedAndTheClientReconnectsAndLogsInAgain) {

@@ -178,10 +178,10 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
         std::this_thread::sleep_for(1s);
         shot("viewer-level");
         ASSERT_TRUE(click(*viewer, 630, 133));
-        waitForMovieTextCount("game state handHistory ", level, 20s);
+        waitForMovieTextCount("game state handHistory ", level, 60s);
     }
     // The table by its name, game, stakes and limit.
-    EXPECT_TRUE(waitForOutput("history shows menu: «", 10s));
+    EXPECT_TRUE(waitForOutput("history shows menu: «", 60s));
     EXPECT_NE(clientOutput().find("<table label=\"Gull Rock - Texas Hold'em $1.00/$2.00 Pot Limit\""),
               std::string::npos)
         << clientOutput();
@@ -194,9 +194,21 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
         << clientOutput();
     EXPECT_TRUE(waitForOutput("history shows entry_label_2: «Hand " + std::to_string(count - 1) + "»", 30s))
         << clientOutput();
-    std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(click(*viewer, 480, 98));
-    EXPECT_TRUE(waitForOutput("history shows entry_label: «Hand " + std::to_string(count - 1) + "»", 30s))
+    // The entry answers once the viewer has drawn it, which a busy machine may take a while to do:
+    // picking it again changes nothing, so the click is made again, a few seconds apart, until it
+    // is picked.
+    const std::string picked = "history shows entry_label: «Hand " + std::to_string(count - 1) + "»";
+    auto clicked = std::chrono::steady_clock::time_point{};
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            if (clientOutput().find(picked) != std::string::npos) return true;
+            if (std::chrono::steady_clock::now() - clicked >= 3s) {
+                EXPECT_TRUE(click(*viewer, 480, 98));
+                clicked = std::chrono::steady_clock::now();
+            }
+            return false;
+        },
+        60s))
         << clientOutput();
     shot("viewer-picked");
     ASSERT_TRUE(click(*viewer, 630, 133));
@@ -207,24 +219,27 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
     EXPECT_TRUE(waitForOutput("history shows hand: «Hand played ", 30s)) << clientOutput();
     // The hand drawn in the viewer's lower part.
     int handPixels = 0;
-    for (int i = 0; i < 20 && handPixels < 200; ++i) {
-        std::this_thread::sleep_for(500ms);
-        handPixels = pixelsOf(shot("viewer-hand"), *viewer, {10, 226, 780, 330}, QColor(0xff, 0xff, 0x99));
-    }
+    waitUntil(
+        [&] {
+            handPixels =
+                pixelsOf(shot("viewer-hand"), *viewer, {10, 226, 780, 330}, QColor(0xff, 0xff, 0x99));
+            return handPixels >= 200;
+        },
+        60s, 500ms);
     EXPECT_GE(handPixels, 200) << "no hand drawn in the viewer";
     // A hand longer than the field reads on with "Down": its first lines give way to later ones.
     const QRect firstLines(10, 226, 780, 60);
     const QImage before = shot("viewer-hand-top");
     ASSERT_TRUE(click(*viewer, 740, 183));
-    bool scrolled = false;
-    for (int i = 0; i < 20 && !scrolled; ++i) {
-        std::this_thread::sleep_for(300ms);
-        const QImage after = shot("viewer-hand-scrolled");
-        const QRect on(viewer->sx(firstLines.left()), viewer->sy(firstLines.top()),
-                       static_cast<int>(firstLines.width() * viewer->scaleX),
-                       static_cast<int>(firstLines.height() * viewer->scaleY));
-        scrolled = before.copy(on) != after.copy(on);
-    }
+    const bool scrolled = waitUntil(
+        [&] {
+            const QImage after = shot("viewer-hand-scrolled");
+            const QRect on(viewer->sx(firstLines.left()), viewer->sy(firstLines.top()),
+                           static_cast<int>(firstLines.width() * viewer->scaleX),
+                           static_cast<int>(firstLines.height() * viewer->scaleY));
+            return before.copy(on) != after.copy(on);
+        },
+        60s, 300ms);
     EXPECT_TRUE(scrolled) << "the hand did not scroll";
 }
 

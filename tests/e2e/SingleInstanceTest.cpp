@@ -31,7 +31,7 @@ protected:
             {SandboxTables::seatNotice(gaming::client::GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
         ASSERT_TRUE(waitForOutput("Table " + std::to_string(SandboxTables::TABLE_ID) + " left", 180s))
             << clientOutput();
-        ASSERT_TRUE(hasFunction(site_->router().received(), FunctionNameEnum::CALL)) << "no hand was played";
+        ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::CALL, 60s)) << "no hand was played";
     }
 
     // An option as the client stored it for the player (under the user's name).
@@ -47,17 +47,7 @@ protected:
         return std::nullopt;
     }
 
-    static void expectCleanExit(sandbox::ChildProcess& client, const std::string& output) {
-        auto status = client.wait(90s);
-        ASSERT_TRUE(status) << "the client did not end\n" << output;
-        EXPECT_TRUE(status->exited);
-        EXPECT_EQ(status->code, 0) << output;
-    }
-
-    std::string outputOf(const std::string& name) const {
-        std::ifstream in(dir_ / name);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string outputOf(const std::string& name) const { return readFile(dir_ / name); }
 };
 
 TEST_F(SingleInstanceTest, ASecondStartIsRefusedAfterAWholeSessionOfTheFirst) {
@@ -81,28 +71,22 @@ TEST_F(SingleInstanceTest, ASecondStartIsRefusedAfterAWholeSessionOfTheFirst) {
         << outputOf("second.out");
     // Its box closes at the signal, as every box does.
     second.signal(SIGTERM);
-    expectCleanExit(second, outputOf("second.out"));
+    expectCleanExit(second, [&] { return outputOf("second.out"); });
     EXPECT_EQ(site_->propertiesServer().requests().size(), propertiesAsked);
     EXPECT_TRUE(first->running());
     EXPECT_TRUE(SWTUtils::isClientAlreadyRunning(marker()));
 
     first->signal(SIGTERM);
-    expectCleanExit(*first, clientOutput());
+    expectCleanExit(*first);
     EXPECT_FALSE(SWTUtils::isClientAlreadyRunning(marker()));
 
     // The marker is free again: the next start is the client, and logs in.
-    auto countLogins = [&] {
-        int n = 0;
-        for (const auto& r : site_->router().received())
-            if (r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER) ++n;
-        return n;
-    };
-    const int logins = countLogins();
+    const int logins = loginsReceived(*site_);
     sandbox::ChildProcess again({site_->clientProgram().string()}, site_->clientDir(),
                                 {"QT_QPA_PLATFORM=offscreen"}, dir_ / "again.out");
-    EXPECT_TRUE(waitUntil([&] { return countLogins() > logins; }, 120s)) << outputOf("again.out");
+    EXPECT_TRUE(waitUntil([&] { return loginsReceived(*site_) > logins; }, 120s)) << outputOf("again.out");
     again.signal(SIGTERM);
-    expectCleanExit(again, outputOf("again.out"));
+    expectCleanExit(again, [&] { return outputOf("again.out"); });
 }
 
 // What a second `scripts/run` does while the first one's client plays: the site it makes in the
@@ -139,7 +123,7 @@ TEST_F(SingleInstanceTest, ASecondSiteInTheFolderOfARunningClientLeavesItAlone) 
     EXPECT_EQ(filesOfTheCopy(), before);
     EXPECT_TRUE(client->running());
     client->signal(SIGTERM);
-    expectCleanExit(*client, clientOutput());
+    expectCleanExit(*client);
 }
 
 }  // namespace

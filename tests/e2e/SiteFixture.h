@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <regex>
@@ -186,6 +187,16 @@ protected:
         return output_;
     }
 
+    // Waits (bounded) for a client to end and expects it to have ended of itself with code 0. A
+    // failure shows `output` (by default the fixture's client's), read once the wait is over.
+    void expectCleanExit(sandbox::ChildProcess& client, const std::function<std::string()>& output = {}) {
+        const auto shown = [&] { return output ? output() : clientOutput(); };
+        auto status = client.wait(90s);
+        ASSERT_TRUE(status) << "the client did not end\n" << shown();
+        EXPECT_TRUE(status->exited);
+        EXPECT_EQ(status->code, 0) << shown();
+    }
+
     // The client's lines that name any of the keys, the last `lines` of them cut to a readable
     // width: what a failure prints first, before the whole output a log may shorten.
     std::string clientTrace(const std::vector<std::string>& keys, size_t lines = 30) const {
@@ -343,10 +354,26 @@ inline int countOf(const std::string& haystack, const std::string& needle) {
     return n;
 }
 
+// A file's whole content, byte for byte; empty when it cannot be read.
+inline std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// How many messages of the function are among those received.
+inline int countFunction(const std::vector<testsupport::TestRouter::Received>& received, FunctionNameEnum f) {
+    return static_cast<int>(std::count_if(received.begin(), received.end(), [f](const auto& r) {
+        return r.message && r.message->getFunctionName() == f;
+    }));
+}
+
 inline bool hasFunction(const std::vector<testsupport::TestRouter::Received>& received, FunctionNameEnum f) {
-    for (const auto& r : received)
-        if (r.message && r.message->getFunctionName() == f) return true;
-    return false;
+    return countFunction(received, f) > 0;
+}
+
+// How many logins the site's router has received.
+inline int loginsReceived(sandbox::SandboxSite& site) {
+    return countFunction(site.router().received(), FunctionNameEnum::LOGIN_USER);
 }
 
 // Waits (bounded) until the router has received a message of the function.

@@ -51,13 +51,6 @@ protected:
         ASSERT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << clientOutput();
     }
 
-    void expectCleanExit(sandbox::ChildProcess& client) {
-        auto status = client.wait(90s);
-        ASSERT_TRUE(status) << "the client did not end\n" << clientOutput();
-        EXPECT_TRUE(status->exited);
-        EXPECT_EQ(status->code, 0) << clientOutput();
-    }
-
     static EncryptedProperties userData() {
         return EncryptedProperties("DESede", "DESede", GameClientConstants::USER_PROPS_KEY());
     }
@@ -341,10 +334,6 @@ TEST_F(StartAndCloseTest, TheSandboxProgramWritesTheTrafficToItsLogNotTheTermina
     ASSERT_TRUE(makeDir("/tmp/gc-sandbox-XXXXXX"));
     const fs::path program = fs::path(GC_TEST_BIN_DIR).parent_path() / "tools" / "sandbox_site";
     const fs::path siteDir = dir_ / "site", terminal = dir_ / "terminal.out";
-    const auto read = [](const fs::path& file) {
-        std::ifstream in(file);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     {
         sandbox::ChildProcess run({program.string(), "--site", siteDir.string(), "--movies", "scripted",
                                    "--runtime", std::string(GC_TEST_BIN_DIR) + "/scripted_movie", "--scripts",
@@ -352,14 +341,16 @@ TEST_F(StartAndCloseTest, TheSandboxProgramWritesTheTrafficToItsLogNotTheTermina
                                   dir_, {"QT_QPA_PLATFORM=offscreen"}, terminal);
         // The scripted login movie logs in by itself.
         EXPECT_TRUE(waitUntil(
-            [&] { return read(siteDir / "traffic.log").find("router <- LOGIN_USER") != std::string::npos; },
+            [&] {
+                return readFile(siteDir / "traffic.log").find("router <- LOGIN_USER") != std::string::npos;
+            },
             120s, 200ms))
-            << read(terminal);
+            << readFile(terminal);
         run.signal(SIGTERM);
         const auto status = run.wait(90s);
-        EXPECT_TRUE(status && status->exited && status->code == 0) << read(terminal);
+        EXPECT_TRUE(status && status->exited && status->code == 0) << readFile(terminal);
     }
-    const std::string out = read(terminal);
+    const std::string out = readFile(terminal);
     EXPECT_NE(out.find("sandbox: any user name, password \"sandbox\""), std::string::npos) << out;
     EXPECT_NE(out.find("sandbox: traffic       " + (siteDir / "traffic.log").string()), std::string::npos)
         << out;

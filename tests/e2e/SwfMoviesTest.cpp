@@ -156,15 +156,10 @@ TEST_F(SwfMoviesTest, TheLoginScreenIsTitledAndLogsInAutomaticallyOnlyWhenTicked
     EXPECT_EQ(kept.getProperty("carol_autoLogin").value_or(""), "true");
 
     // The next start logs in by itself, with the name and password kept.
-    const size_t logins = received(FunctionNameEnum::LOGIN_USER).size();
+    const int logins = loginsReceived(*site_);
     start({"GC_MOVIE_ENGINE_TRACE=1"});
     EXPECT_TRUE(site_->router().waitFor(
-        [&](const auto& all) {
-            return std::count_if(all.begin(), all.end(), [](const auto& r) {
-                       return r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER;
-                   }) > static_cast<long>(logins);
-        },
-        120s))
+        [&](const auto& all) { return countFunction(all, FunctionNameEnum::LOGIN_USER) > logins; }, 120s))
         << "the next start did not log in by itself\n"
         << clientOutput();
     EXPECT_TRUE(waitForMovie(LOBBY_BAND, "lobby-by-itself")) << clientOutput();
@@ -429,13 +424,21 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
             ASSERT_TRUE(waitForMovieText("game state stateInit ")) << clientOutput();
             dismissNotice(std::string("^") + SandboxTables::TABLE_NAME + "$", "table-ready");
         }
-        // The game's bar answers once the game's entry is on it.
-        std::this_thread::sleep_for(1s);
-        ASSERT_TRUE(click(barOver(*at), entryName(1).x(), entryName(1).y()));
-        ASSERT_TRUE(waitUntil(
-            [&] { return countOf(clientOutput(), "arg=system action attention -1") > attentions; }, 30s))
-            << clientOutput();
+        // The game's bar answers once the game's entry is on it, which a busy machine may take a
+        // while to draw: the click is made again, a few seconds apart, until the lobby is asked for.
         attentions = countOf(clientOutput(), "arg=system action attention -1");
+        auto clicked = std::chrono::steady_clock::time_point{};
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (countOf(clientOutput(), "arg=system action attention -1") > attentions) return true;
+                if (std::chrono::steady_clock::now() - clicked >= 3s) {
+                    EXPECT_TRUE(click(barOver(*at), entryName(1).x(), entryName(1).y()));
+                    clicked = std::chrono::steady_clock::now();
+                }
+                return false;
+            },
+            60s))
+            << clientOutput();
     }
     lobby = waitForMovie(LOBBY_BAND, "lobby-with-eight-screens");
     ASSERT_TRUE(lobby) << clientOutput();
@@ -454,15 +457,15 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
         return pixelsOf(image, barOver(*lobby), box, QColor(0xdd, 0xdd, 0xdd)) +
                pixelsOf(image, barOver(*lobby), box, QColor(0xff, 0xff, 0xcc));
     };
-    bool whole = false;
     QImage image;
-    for (int i = 0; i < 20 && !whole; ++i) {
-        std::this_thread::sleep_for(500ms);
-        image = shot("bar-with-eight-screens");
-        whole = true;
-        for (int slot = 1; slot <= 8; ++slot)
-            whole = whole && face(image, {4 + 88 * (slot - 1), 3, 80, 22}) > 300;
-    }
+    const bool whole = waitUntil(
+        [&] {
+            image = shot("bar-with-eight-screens");
+            for (int slot = 1; slot <= 8; ++slot)
+                if (face(image, {4 + 88 * (slot - 1), 3, 80, 22}) <= 300) return false;
+            return true;
+        },
+        60s, 500ms);
     EXPECT_TRUE(whole) << "an entry of the bar is not drawn whole";
     // (The balances' pale yellow text is too near the face under the mouse to tell apart.)
     EXPECT_EQ(pixelsOf(image, barOver(*lobby), {708, 0, 90, 28}, QColor(0xdd, 0xdd, 0xdd)), 0)

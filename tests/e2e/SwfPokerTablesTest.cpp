@@ -502,7 +502,9 @@ TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
         const std::string range = shown("pokergame")["buyinRange"];
         const std::string least = range.substr(5, range.find(" to ") - 5);
         EXPECT_FALSE(least.empty()) << range;
-        EXPECT_EQ(shown("pokergame")["buyin"], least) << range;
+        // The box is filled as the range is shown, and traced a moment apart.
+        const auto buyin = waitForShown("pokergame", "buyin", least);
+        EXPECT_EQ(buyin.value_or(shown("pokergame")["buyin"]), least) << range;
         if (grid.name == std::string("nolimit")) {
             // A note and a tag on the player in seat 1, written at the table: the tag goes to
             // the site as the player's contact.
@@ -534,17 +536,23 @@ TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
                 << clientOutput();
             EXPECT_TRUE(waitForShown("pokergame", "noteShown", "Notes: " + noted + " calls light"))
                 << clientOutput();
-            bool tagSent = false;
-            std::istringstream lines(clientOutput().substr(from));
-            for (std::string line; std::getline(lines, line);)
-                if (line.find("-> Movie Sent : game state stateUpdatePlayerDetails ") != std::string::npos ||
-                    line.find("-> Movie Sent : game state statePlayerSits ") != std::string::npos) {
-                    const size_t at = line.find(" " + noted + ",");
-                    const size_t record = at == std::string::npos ? line.find("%" + noted + ",") : at;
-                    if (record != std::string::npos &&
-                        line.find(",tag1,", record) < line.find('%', record + 1))
-                        tagSent = true;
-                }
+            // The seat record with the tag may be told a moment after the notes are shown.
+            const bool tagSent = waitUntil(
+                [&] {
+                    std::istringstream lines(clientOutput().substr(from));
+                    for (std::string line; std::getline(lines, line);)
+                        if (line.find("-> Movie Sent : game state stateUpdatePlayerDetails ") !=
+                                std::string::npos ||
+                            line.find("-> Movie Sent : game state statePlayerSits ") != std::string::npos) {
+                            const size_t at = line.find(" " + noted + ",");
+                            const size_t record = at == std::string::npos ? line.find("%" + noted + ",") : at;
+                            if (record != std::string::npos &&
+                                line.find(",tag1,", record) < line.find('%', record + 1))
+                                return true;
+                        }
+                    return false;
+                },
+                60s, 200ms);
             EXPECT_TRUE(tagSent) << clientOutput();
         }
         // The table deals while the person watches: a new hand, cards, a winner.

@@ -75,11 +75,6 @@ protected:
 
     static std::string next(const std::string& f) { return f + ", next release\n"; }
 
-    static std::string readFile(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     void killUpdaterAt(const std::string& calls, int when) {
         auto killed =
             testsupport::runProcess({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e",
@@ -102,12 +97,7 @@ protected:
                                                         : "mixed";
     }
 
-    int logins() const {
-        int n = 0;
-        for (const auto& r : site_->router().received())
-            if (r.message && r.message->getFunctionName() == FunctionNameEnum::LOGIN_USER) ++n;
-        return n;
-    }
+    int logins() const { return loginsReceived(*site_); }
 
     // Closes every client of the copy (one the updater started again included) and waits until
     // neither a client nor the updater runs.

@@ -15,8 +15,10 @@ namespace testsupport {
 // A FIFO planted under a file's name. A reader that opens it and waits for a writer would hang the
 // test for ever; while this object lives, a helper thread plays the writer that comes and goes at
 // once, so such a reader gets an empty file and returns, and the test can tell it from a reader
-// that refused the FIFO without ever waiting on it. `opened()` says whether anyone held it open for
-// reading meanwhile.
+// that refused the FIFO without ever waiting on it by what it returns (an empty text, not a
+// refusal). Whether anyone opened it cannot be told apart from that: a careful reader opens it
+// without waiting, finds no plain file and closes it at once, which the helper catches or not as
+// the threads happen to run.
 class PlantedFifo {
 public:
     explicit PlantedFifo(std::filesystem::path path) : path_(std::move(path)) {

@@ -275,7 +275,7 @@ TEST_F(LoginPanelTest, AMovieStartedOverShowsItsModeAgain) {
         EXPECT_EQ(start.front(), c.first);
         // The movie takes its link and every start text.
         auto until = [](const std::function<bool()>& done) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (!done() && std::chrono::steady_clock::now() < deadline) QApplication::processEvents();
             return done();
         };

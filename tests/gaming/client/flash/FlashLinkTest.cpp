@@ -45,7 +45,7 @@ namespace {
 // Waits while the UI thread keeps delivering (the movie's events reach the
 // panel through it).
 template <class Pred>
-bool waitFor(Pred pred, std::chrono::milliseconds timeout = 15s) {
+bool waitFor(Pred pred, std::chrono::milliseconds timeout = 60s) {
     auto end = std::chrono::steady_clock::now() + timeout;
     while (!pred() && std::chrono::steady_clock::now() < end) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);

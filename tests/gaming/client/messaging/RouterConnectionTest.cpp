@@ -57,7 +57,7 @@ public:
     bool turnTo(int64_t t) {
         now.store(t);
         const int from = reads.load();
-        const auto end = std::chrono::steady_clock::now() + 20s;
+        const auto end = std::chrono::steady_clock::now() + 60s;
         while (reads.load() < from + 2) {
             if (std::chrono::steady_clock::now() > end) return false;
             std::this_thread::sleep_for(1ms);

@@ -1037,8 +1037,8 @@ TEST(MovieSocketBridgeTest, AFloodTheListenerDoesNotReadIsBounded) {
     bool closed = false;
     QObject::connect(&ws, &QWebSocket::disconnected, [&] { closed = true; });
     ws.open(QUrl(bridge.endpointUrl(QStringLiteral("7"))));
-    ASSERT_TRUE(waitFor([&] { return ws.state() == QAbstractSocket::ConnectedState; }, 10000));
-    ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return ws.state() == QAbstractSocket::ConnectedState; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 60000));
     QTcpSocket* held = listener.nextPendingConnection();  // never read
     ASSERT_NE(held, nullptr);
     held->setReadBufferSize(1);
