@@ -206,8 +206,9 @@ protected:
 
     // The client's windows on show whose title matches `title`, by their ids.
     std::set<std::string> shownWindows(const std::string& title) const {
-        auto ids = screen_->run(
-            {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(client_->pid()), "--name", title});
+        // --all: both the process and the title, where xdotool's default takes either.
+        auto ids = screen_->run({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                 std::to_string(client_->pid()), "--name", title});
         std::set<std::string> out;
         std::istringstream lines(ids.value_or(""));
         for (std::string id; std::getline(lines, id);) out.insert(id);

@@ -91,6 +91,22 @@ protected:
         startOnScreen({"GC_MOVIE_ENGINE_TRACE=1"});
     }
 
+    // A window manager that stacks and focuses the windows, as on the player's desktop, once it
+    // has taken the screen.
+    std::unique_ptr<sandbox::ChildProcess> startWindowManager() {
+        auto manager = std::make_unique<sandbox::ChildProcess>(
+            std::vector<std::string>{VirtualScreen::program("openbox")}, dir_,
+            std::vector<std::string>{screen_->displayEnv()}, dir_ / "openbox.out");
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const auto said = screen_->run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+                return said && said->find("window id") != std::string::npos;
+            },
+            30s, 200ms))
+            << "the window manager did not start";
+        return manager;
+    }
+
     // The client's top-level windows whose titles match, as large as a table, by their geometry.
     std::vector<QRect> tableWindows(const std::string& title) {
         std::vector<QRect> out;
@@ -1050,16 +1066,8 @@ TEST_F(SwfPokerTablesTest, ASeatOfferedWhileThePlayerIsInTheLobbyShowsThereAndTa
     s.botPause = 900ms;
     s.handPause = 2s;
     s.bots = 2;
-    // A window manager stacks and focuses the windows, as on the player's desktop.
-    sandbox::ChildProcess manager({VirtualScreen::program("openbox")}, dir_, {screen_->displayEnv()},
-                                  dir_ / "openbox.out");
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const auto said = screen_->run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
-            return said && said->find("window id") != std::string::npos;
-        },
-        30s, 200ms))
-        << "the window manager did not start";
+    const auto manager = startWindowManager();
+    ASSERT_FALSE(HasFailure());
     start(s, {{"alice_windowMode", "0"}});
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
@@ -1233,6 +1241,119 @@ TEST_P(SwfLeavePromptTest, LeaveInTheMiddleOfAHandAsksFirstUnlessThePlayerTurned
 
 INSTANTIATE_TEST_SUITE_P(PromptOnAndOff, SwfLeavePromptTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "PromptOff" : "PromptOn"; });
+
+// Closing a table's own window from the window manager (its close box) leaves the table at once,
+// with no question, when the player only watches it or when he sits at it with "Leave games
+// without asking" on. Seated without that option he is asked first: Cancel keeps him at the
+// table, OK leaves it.
+class SwfCloseTableWindowTest : public SwfPokerTablesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SwfCloseTableWindowTest, TheWindowManagersCloseAsksOnlyASeatedPlayerWhoDidNotTurnTheQuestionOff) {
+    const bool leavesWithoutAsking = GetParam();
+    SandboxPokerTables::Settings s;
+    s.seed = 5;
+    s.bots = 2;
+    // The window manager's close box, as on the player's desktop.
+    const auto manager = startWindowManager();
+    ASSERT_FALSE(HasFailure());
+    std::map<std::string, std::string> userData{{"alice_windowMode", "0"}};
+    if (leavesWithoutAsking) userData["alice_dontPromptOnLeave"] = "true";
+    start(s, userData);
+    auto lobby = logIn("alice");
+    ASSERT_TRUE(lobby);
+
+    // The client's windows on show with the title, as large as a table or smaller (a box).
+    const auto windows = [&](const std::string& title, bool large) {
+        std::vector<std::string> out;
+        for (const auto& id : shownWindows(title)) {
+            const auto shape = screen_->run({"xdotool", "getwindowgeometry", "--shell", id});
+            const auto w = shape ? shape->find("WIDTH=") : std::string::npos;
+            if (w != std::string::npos && (std::stoi(shape->substr(w + 6)) >= 600) == large)
+                out.push_back(id);
+        }
+        return out;
+    };
+    // The question's titles in the installation's language file: a table's, and a window's of several.
+    const auto questions = [&] {
+        auto out = windows("^Leave game$", false);
+        for (const auto& id : windows("^Close window$", false)) out.push_back(id);
+        return out;
+    };
+    const auto close = [&](const std::string& window) {
+        return askWindowManagerToClose(screen_->display(), static_cast<uint32_t>(std::stoul(window)));
+    };
+
+    // Seated first: a table only watched takes no buy-in, whose box the movie's trace follows.
+    struct Case {
+        const char* name;
+        bool seated;
+    };
+    for (const Case& c : {Case{"seated", true}, Case{"watching", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string step = c.name;
+        const bool asks = c.seated && !leavesWithoutAsking;
+        lobby = waitForMovie(LOBBY_BAND, step + "-lobby");
+        ASSERT_TRUE(lobby) << clientOutput();
+        const auto opened = openDrawnTable(*lobby, "Harbour Lights", step);
+        ASSERT_TRUE(opened);
+        const SandboxPokerTables::Listed& listed = opened->first;
+        const Place& place = opened->second;
+        const auto leaves = [&](const auto& all) {
+            return std::count_if(all.begin(), all.end(), [&](const auto& r) {
+                return r.message && r.message->getFunctionName() == FunctionNameEnum::LEAVE_GAME &&
+                       r.message->getInstanceId() == listed.id;
+            });
+        };
+        const auto leavesBefore = leaves(site_->router().received());
+        if (c.seated) {
+            const int sits = movieTexts("game state statePlayerSits alice,");
+            ASSERT_TRUE(typeBuyIn(place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * listed.bigBlind)));
+            ASSERT_TRUE(click(place, table::SIT_3_X, table::SIT_3_Y));
+            ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", sits + 1)) << clientOutput();
+        }
+        const auto tableWindow = windows(listed.name + "$", true);
+        ASSERT_EQ(tableWindow.size(), 1u) << clientOutput();
+        ASSERT_TRUE(close(tableWindow[0]));
+        if (asks) {
+            std::vector<std::string> question;
+            ASSERT_TRUE(waitUntil([&] { return !(question = questions()).empty(); }, 60s, 200ms))
+                << "closing the window of a table he sits at did not ask the player\n"
+                << clientOutput();
+            shot(step + "-asked");
+            EXPECT_EQ(leaves(site_->router().received()), leavesBefore)
+                << "the table was left before the answer";
+            // Cancel, the question's default, keeps him at the table in its window.
+            dismissNotice("^(Leave game|Close window)$", step + "-cancelled");
+            EXPECT_EQ(leaves(site_->router().received()), leavesBefore) << "Cancel left the table";
+            EXPECT_EQ(windows(listed.name + "$", true), tableWindow) << "Cancel closed the window";
+            // Closed again, his OK leaves.
+            ASSERT_TRUE(close(tableWindow[0]));
+            ASSERT_TRUE(waitUntil([&] { return !(question = questions()).empty(); }, 60s, 200ms))
+                << clientOutput();
+            std::map<std::string, int> box;
+            std::istringstream lines(screen_->run({"xwininfo", "-id", question[0]}).value_or(""));
+            for (std::string line; std::getline(lines, line);)
+                for (const char* key : {"Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"})
+                    if (line.find(std::string(key) + ":") != std::string::npos)
+                        box[key] = std::atoi(line.c_str() + line.find(':') + 1);
+            ASSERT_EQ(box.size(), 4u);
+            // OK, the left of the box's two buttons (80 by 20, 100 apart, centred, 65 above its foot).
+            ASSERT_TRUE(screen_->click(box["Absolute upper-left X"] + (box["Width"] - 180) / 2 + 40,
+                                       box["Absolute upper-left Y"] + box["Height"] - 65 + 10));
+        }
+        EXPECT_TRUE(site_->router().waitFor([&](const auto& all) { return leaves(all) > leavesBefore; }, 60s))
+            << "closing the window did not leave the table\n"
+            << clientOutput();
+        EXPECT_TRUE(waitUntil([&] { return windows(listed.name + "$", true).empty(); }, 60s, 200ms))
+            << "the table's window stays";
+        shot(step + "-closed");
+        if (!asks) EXPECT_TRUE(questions().empty()) << "the player was asked";
+        ASSERT_FALSE(client_->wait(0s)) << "the client closed with the table";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LeaveAskedOrNot, SwfCloseTableWindowTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "LeavesWithoutAsking" : "Asks"; });
 
 }  // namespace
 }  // namespace e2e

@@ -46,6 +46,45 @@ inline std::vector<uint8_t> grabScreen(const std::string& display, int* width, i
     return data;
 }
 
+// Asks the window manager to close the window, as a pager or `wmctrl -c` does: the _NET_CLOSE_WINDOW
+// message to the root window, which the manager answers with the WM_DELETE_WINDOW message it sends
+// when the person clicks the window's close box. False when the screen cannot be reached or the
+// server refused the message.
+inline bool askWindowManagerToClose(const std::string& display, uint32_t window) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const char* name = "_NET_CLOSE_WINDOW";
+    auto* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+    const xcb_atom_t closeAtom = reply ? reply->atom : XCB_ATOM_NONE;
+    free(reply);
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = closeAtom;
+    event.data.data32[0] = XCB_CURRENT_TIME;
+    event.data.data32[1] = 2;  // from a pager: the person's own request
+    bool ok = closeAtom != XCB_ATOM_NONE;
+    if (ok) {
+        // Checked, and so answered before the connection goes: a server that finds a connection
+        // hung up drops what it has not yet read from it, and a message sent just before the
+        // disconnect was lost on a busy machine.
+        xcb_generic_error_t* error = xcb_request_check(
+            c,
+            xcb_send_event_checked(c, 0, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root,
+                                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                                   reinterpret_cast<const char*>(&event)));
+        ok = error == nullptr;
+        free(error);
+    }
+    xcb_disconnect(c);
+    return ok;
+}
+
 class VirtualScreen {
 public:
     // The program's path through PATH, or the name when it is not found.
