@@ -1341,7 +1341,7 @@ TEST_P(SwfCloseTableWindowTest, TheWindowManagersCloseAsksOnlyASeatedPlayerWhoDi
             ASSERT_TRUE(screen_->click(box["Absolute upper-left X"] + (box["Width"] - 180) / 2 + 40,
                                        box["Absolute upper-left Y"] + box["Height"] - 65 + 10));
         }
-        EXPECT_TRUE(site_->router().waitFor([&](const auto& all) { return leaves(all) > leavesBefore; }, 60s))
+        ASSERT_TRUE(site_->router().waitFor([&](const auto& all) { return leaves(all) > leavesBefore; }, 60s))
             << "closing the window did not leave the table\n"
             << clientOutput();
         EXPECT_TRUE(waitUntil([&] { return windows(listed.name + "$", true).empty(); }, 60s, 200ms))
