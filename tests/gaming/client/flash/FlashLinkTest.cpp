@@ -117,6 +117,13 @@ struct FlashLinkTest : ::testing::Test {
         if (!waitFor([&] { return panel->getFlashProcessor() != nullptr; })) return nullptr;
         return panel;
     }
+    // A linked panel whose link reads only `bound` bytes ahead of what the panel has handled.
+    std::shared_ptr<TestPanel> linkedPanelWithBound(size_t bound, int64_t id, MovieLink& link) {
+        FlashLinkLimits limits;
+        limits.maxUnhandledBytes = bound;
+        startListener(limits);
+        return linkedPanel(id, link);
+    }
     // Keeps the panel's worker busy with a task of its own until `released`.
     static void holdWorker(TestPanel& panel, std::shared_future<void> released) {
         std::promise<void> holding;
@@ -125,6 +132,23 @@ struct FlashLinkTest : ::testing::Test {
             released.wait_for(60s);
         }));
         holding.get_future().wait();
+    }
+    // The movie sends `count` numbered texts; `sentAll` tells whether every send went through.
+    static std::thread sendNumberedTexts(MovieLink& link, int count, const std::string& filler,
+                                         std::promise<bool>& sentAll) {
+        return std::thread([&link, count, &filler, &sentAll] {
+            bool ok = true;
+            for (int i = 0; i < count && ok; ++i)
+                ok = link.send("game action " + std::to_string(i) + " " + filler);
+            sentAll.set_value(ok);
+        });
+    }
+    // The panel is handed every numbered text of the movie, in the order sent.
+    static void expectNumberedTexts(const TestPanel& panel, int count, const std::string& filler) {
+        ASSERT_TRUE(panel.waitForCommands(count, 60s)) << panel.commands().size() << " of " << count;
+        const std::vector<std::string> got = panel.commands();
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(got[i] == "update: game action " + std::to_string(i) + " " + filler) << "text " << i;
     }
     std::shared_ptr<ScriptedMovie> linkedMovie() {
         auto movie = stage->waitForMovie(0, 60s);
@@ -628,22 +652,14 @@ TEST_F(FlashLinkTest, MovieIsReadWhileTheWorkerRunsATask) {
     const std::string filler(4000, 'q');
     std::promise<bool> sentAll;
     std::future<bool> sent = sentAll.get_future();
-    std::thread movie([&] {
-        bool ok = true;
-        for (int i = 0; i < count && ok; ++i)
-            ok = link.send("game action " + std::to_string(i) + " " + filler);
-        sentAll.set_value(ok);
-    });
+    std::thread movie = sendNumberedTexts(link, count, filler, sentAll);
     const bool inTime = sent.wait_for(20s) == std::future_status::ready;
     if (!inTime) link.close();  // unblocks the movie's send
     movie.join();
     release.set_value();
     ASSERT_TRUE(inTime) << "the movie was held up while the worker was busy";
     EXPECT_TRUE(sent.get());
-    ASSERT_TRUE(panel->waitForCommands(count, 30s)) << panel->commands().size();
-    const std::vector<std::string> got = panel->commands();
-    for (int i = 0; i < count; ++i)
-        ASSERT_TRUE(got[i] == "update: game action " + std::to_string(i) + " " + filler) << "text " << i;
+    expectNumberedTexts(*panel, count, filler);
     panel->shutdown();
 }
 
@@ -651,11 +667,9 @@ TEST_F(FlashLinkTest, MovieIsReadWhileTheWorkerRunsATask) {
 // bound on what the panel has still to handle; the rest waits in the socket, and every text
 // arrives in order once the panel goes on.
 TEST_F(FlashLinkTest, WhatAPanelHasStillToHandleIsBounded) {
-    FlashLinkLimits limits;
-    limits.maxUnhandledBytes = 256 * 1024;
-    startListener(limits);
+    constexpr size_t bound = 256 * 1024;
     MovieLink link;
-    auto panel = linkedPanel(56, link);
+    auto panel = linkedPanelWithBound(bound, 56, link);
     ASSERT_TRUE(panel);
     std::promise<void> release;
     holdWorker(*panel, release.get_future().share());
@@ -683,7 +697,7 @@ TEST_F(FlashLinkTest, WhatAPanelHasStillToHandleIsBounded) {
         }
     } join{movie, link, release};
     // The bound plus one read of the link, in texts.
-    const size_t most = (limits.maxUnhandledBytes + 64 * 1024) / filler.size() + 2;
+    const size_t most = (bound + 64 * 1024) / filler.size() + 2;
     size_t seen = 0;
     waitFor(
         [&] {
@@ -695,10 +709,7 @@ TEST_F(FlashLinkTest, WhatAPanelHasStillToHandleIsBounded) {
     EXPECT_LT(sentCount, count) << "the movie was never held back";
     join.released = true;
     release.set_value();
-    ASSERT_TRUE(panel->waitForCommands(count, 60s)) << panel->commands().size();
-    const std::vector<std::string> got = panel->commands();
-    for (int i = 0; i < count; ++i)
-        ASSERT_TRUE(got[i] == "update: game action " + std::to_string(i) + " " + filler) << "text " << i;
+    expectNumberedTexts(*panel, count, filler);
     panel->shutdown();
 }
 
@@ -706,11 +717,8 @@ TEST_F(FlashLinkTest, WhatAPanelHasStillToHandleIsBounded) {
 // handles its texts as they come is never held up, however far past the bound the traffic runs,
 // also while the server's messages keep its worker's queue from ever being empty.
 TEST_F(FlashLinkTest, TextsHandledAsTheyComeNeverHoldTheMovieBack) {
-    FlashLinkLimits limits;
-    limits.maxUnhandledBytes = 64 * 1024;
-    startListener(limits);
     MovieLink link;
-    auto panel = linkedPanel(57, link);
+    auto panel = linkedPanelWithBound(64 * 1024, 57, link);
     ASSERT_TRUE(panel);
     // The server's messages: one always waits in the queue behind the one that runs.
     // What they hold does not outlive the test, which ends them also when a check ends it early.
@@ -734,20 +742,13 @@ TEST_F(FlashLinkTest, TextsHandledAsTheyComeNeverHoldTheMovieBack) {
     const std::string filler(1000, 'q');
     std::promise<bool> sentAll;
     std::future<bool> sent = sentAll.get_future();
-    std::thread movie([&] {
-        bool ok = true;
-        for (int i = 0; i < count && ok; ++i)
-            ok = link.send("game action " + std::to_string(i) + " " + filler);
-        sentAll.set_value(ok);
-    });
+    std::thread movie = sendNumberedTexts(link, count, filler, sentAll);
     const bool handled = panel->waitForCommands(count, 60s);
     if (!handled) link.close();  // unblocks the movie's send
     movie.join();
     ASSERT_TRUE(handled) << "the movie was held back after " << panel->commands().size() << " texts";
     EXPECT_TRUE(sent.get());
-    const std::vector<std::string> got = panel->commands();
-    for (int i = 0; i < count; ++i)
-        ASSERT_TRUE(got[i] == "update: game action " + std::to_string(i) + " " + filler) << "text " << i;
+    expectNumberedTexts(*panel, count, filler);
     panel->shutdown();
 }
 
