@@ -44,8 +44,9 @@ MovieEngine::MovieEngine(std::filesystem::path dir) : dir_(std::move(dir)) {
     // compiles the engine's 14 MB of WebAssembly on several threads at once, and the C library's
     // allocator then keeps what they freed (about 60-90 MB in the renderer, measured by
     // bench/idle): a large block freed raises the bounds on what it keeps and on what it maps
-    // apart for good. Fixed at the library's own starting values, the freed memory goes back to
-    // the system. The client's own process started before this and keeps the library's ways; a
+    // apart for good. Fixed at the library's own starting values, large blocks and the free end
+    // of each heap go back to the system (what lies between live blocks stays). The client's own
+    // process started before this and keeps the library's ways; a
     // GLIBC_TUNABLES of the user's own is left as it is.
     if (!qEnvironmentVariableIsSet("GLIBC_TUNABLES"))
         qputenv("GLIBC_TUNABLES", "glibc.malloc.trim_threshold=131072:glibc.malloc.mmap_threshold=131072");
