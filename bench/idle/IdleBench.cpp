@@ -353,6 +353,18 @@ public:
         char tmpl[] = "/tmp/gc-idle-bench-XXXXXX";
         if (!mkdtemp(tmpl)) throw std::runtime_error("no work folder");
         dir_ = tmpl;
+        try {
+            setUp(o);
+        } catch (...) {
+            // No destructor runs for a run that did not start: its site, screen and folder go here.
+            screen_.reset();
+            site_.reset();
+            std::error_code ec;
+            fs::remove_all(dir_, ec);
+            throw;
+        }
+    }
+    void setUp(const Options& o) {
         sandbox::SandboxSite::Options s;
         // GC_IDLE_INSTALL_DIR and GC_IDLE_MOVIES name another build's client and movies, to
         // measure it beside this one.
