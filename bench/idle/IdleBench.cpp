@@ -9,7 +9,8 @@
 // (GC_IDLE_INSTALL_DIR, GC_IDLE_MOVIES: another build's client folder and sandbox movies.)
 // It prints, for the login screen, the lobby, and the lobby with one, four and eight tables (up to
 // --tables), the CPU seconds over the span and the share of one core (with the threads that used
-// most, by process kind and thread name). With --deal 0 (the default) nobody deals at the tables:
+// most, by process kind and thread name), and the memory (PSS) of the client and its web processes
+// at the span's end, by process kind. With --deal 0 (the default) nobody deals at the tables:
 // the client at rest; with --deal 1 the tables' bots play hand after hand while the player
 // watches: the client in play. Also the times from the
 // process start to the login movie drawn (the first start in a fresh folder is cold, the next
@@ -56,7 +57,8 @@ constexpr int MOVIE_HEIGHT = 600;
 constexpr uint32_t LOGIN_BAND = 0x14213d;
 constexpr uint32_t LOBBY_BAND = 0x0e5a40;
 constexpr uint32_t TABLE_BAND = 0x40916c;
-// The sandbox's bar (extensionbar.movie) has eight entries: the lobby, the cashier and six tables.
+// The sandbox's bar (extensionbar.movie) has eight slots: the lobby, the cashier and, with no hand-history
+// viewer open, six tables.
 constexpr int BAR_ENTRIES = 8;
 
 struct Place {
@@ -207,9 +209,27 @@ double loadAverage() {
     return one;
 }
 
+std::string processKind(pid_t pid, pid_t client);
+
+// The kind of a process's parent (processKind), or "" for none.
+std::string parentKind(pid_t pid, pid_t client) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line) || pid == client) return "";
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return "";
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    return parent > 1 ? processKind(parent, client) : "";
+}
+
 // What a web process is, from its command line: "renderer", "zygote", "utility", ...
 std::string processKind(pid_t pid, pid_t client) {
     if (pid == client) return "client";
+    // A renderer is forked from a zygote and keeps its command line: a zygote's child.
+    if (parentKind(pid, client) == "zygote") return "renderer";
     std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
     std::string arg;
     while (std::getline(in, arg, '\0'))
@@ -239,11 +259,44 @@ std::map<std::string, double> threadSeconds(pid_t pid) {
     return out;
 }
 
+// A process's proportional set size (its private pages and its share of those it shares), in kB,
+// from /proc/<pid>/smaps_rollup; and of it, anonymous memory, mapped files and shared memory.
+struct Memory {
+    long pss = 0, anon = 0, file = 0, shmem = 0;
+    int processes = 0;
+    void add(const Memory& m) {
+        pss += m.pss;
+        anon += m.anon;
+        file += m.file;
+        shmem += m.shmem;
+        processes += m.processes;
+    }
+};
+
+Memory memoryOf(pid_t pid) {
+    Memory m;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string name;
+        long kb = 0;
+        if (!(fields >> name >> kb)) continue;
+        if (name == "Pss:") m.pss = kb;
+        if (name == "Pss_Anon:") m.anon = kb;
+        if (name == "Pss_File:") m.file = kb;
+        if (name == "Pss_Shmem:") m.shmem = kb;
+    }
+    m.processes = m.pss > 0;
+    return m;
+}
+
 struct Rest {
     double client = 0;  // the client process
     double web = 0;     // its web engine's processes
     // "process kind / thread name" -> CPU seconds within the span, for finding where it goes.
     std::map<std::string, double> threads;
+    // Memory at the span's end, by process kind ("client", "renderer", "gpu-process", ...).
+    std::map<std::string, Memory> memory;
 };
 
 // CPU of the client and its children over the span; processes that come or go meanwhile count
@@ -261,6 +314,7 @@ Rest measureRest(pid_t client, std::chrono::seconds span) {
         const double used = cpuSeconds(p) - (before.count(p) ? before[p] : 0);
         (p == client ? r.client : r.web) += used;
         const std::string kind = processKind(p, client);
+        r.memory[kind].add(memoryOf(p));
         for (const auto& [name, seconds] : threadSeconds(p)) {
             const double was = threadsBefore[p].count(name) ? threadsBefore[p][name] : 0;
             if (seconds - was > 0) r.threads[kind + " / " + name] += seconds - was;
@@ -299,6 +353,18 @@ public:
         char tmpl[] = "/tmp/gc-idle-bench-XXXXXX";
         if (!mkdtemp(tmpl)) throw std::runtime_error("no work folder");
         dir_ = tmpl;
+        try {
+            setUp(o);
+        } catch (...) {
+            // No destructor runs for a run that did not start: its site, screen and folder go here.
+            screen_.reset();
+            site_.reset();
+            std::error_code ec;
+            fs::remove_all(dir_, ec);
+            throw;
+        }
+    }
+    void setUp(const Options& o) {
         sandbox::SandboxSite::Options s;
         // GC_IDLE_INSTALL_DIR and GC_IDLE_MOVIES name another build's client and movies, to
         // measure it beside this one.
@@ -418,11 +484,11 @@ public:
                     break;
                 }
                 // A table after the first opens behind the one shown, as an entry of the window's
-                // bar above the movies (Lobby, Cashier, then the tables, 76 apart); a person clicks its
-                // button.
+                // bar above the movies (Lobby, Cashier, then the tables, 88 apart); a person clicks its
+                // name.
                 if (at && !own && Clock::now() - lastClick > 3s) {
-                    screen_->click(at->sx(11 + 76 * (tables_ + 1)),
-                                   at->y - static_cast<int>(14 * at->scaleY));
+                    screen_->click(at->sx(2 + 88 * (tables_ + 1) + 30),
+                                   at->y - static_cast<int>(20 * at->scaleY));
                     lastClick = Clock::now();
                 }
                 std::this_thread::sleep_for(300ms);
@@ -518,6 +584,15 @@ void report(const std::string& name, const Rest& r, int seconds) {
     for (size_t i = 0; i < threads.size() && i < 8 && threads[i].first >= 0.05; ++i)
         std::printf("    %-40s %.2f s = %.1f %%\n", threads[i].second.c_str(), threads[i].first,
                     100.0 * threads[i].first / seconds);
+    // The memory of the client and its web processes at the span's end, then by kind of process.
+    Memory all;
+    for (const auto& [kind, m] : r.memory) all.add(m);
+    std::printf("%s PSS: %.1f MB in %d processes (anonymous %.1f, files %.1f, shared %.1f MB)\n",
+                name.c_str(), all.pss / 1024.0, all.processes, all.anon / 1024.0, all.file / 1024.0,
+                all.shmem / 1024.0);
+    for (const auto& [kind, m] : r.memory)
+        std::printf("    %-40s %.1f MB in %d (anonymous %.1f, files %.1f, shared %.1f MB)\n", kind.c_str(),
+                    m.pss / 1024.0, m.processes, m.anon / 1024.0, m.file / 1024.0, m.shmem / 1024.0);
     std::fflush(stdout);
 }
 

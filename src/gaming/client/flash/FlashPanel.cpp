@@ -249,8 +249,11 @@ std::shared_ptr<void> FlashPanel::heldText() {
 bool FlashPanel::execute(std::shared_ptr<ClientRunnable> task) {
     if (!task) return false;
     if (handingOn) {
-        // The hold goes when the task does, run or dropped with the queue.
-        task = ClientRunnable::make(task->getRunnableName(),
+        // The hold goes when the task does, run or dropped with the queue. (The name is read
+        // before the task moves into the wrapper: the order of a call's arguments is the
+        // compiler's, and gcc's release build moved it out first.)
+        ClientRunnable::Name name = task->getRunnableName();
+        task = ClientRunnable::make(std::move(name),
                                     [inner = std::move(task), held = handingOn] { inner->run(); });
     }
     try {

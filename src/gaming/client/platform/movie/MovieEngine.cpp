@@ -40,6 +40,16 @@ MovieEngine::MovieEngine(std::filesystem::path dir) : dir_(std::move(dir)) {
     softwareCompositing_ = !switches.isEmpty();
     flags += switches;
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    // The engine's processes start after this with the client's environment. The renderer
+    // compiles the engine's 14 MB of WebAssembly on several threads at once, and the C library's
+    // allocator then keeps what they freed (about 60-90 MB in the renderer, measured by
+    // bench/idle): a large block freed raises the bounds on what it keeps and on what it maps
+    // apart for good. Fixed at the library's own starting values, large blocks and the free end
+    // of each heap go back to the system (what lies between live blocks stays). The client's own
+    // process started before this and keeps the library's ways; a
+    // GLIBC_TUNABLES of the user's own is left as it is.
+    if (!qEnvironmentVariableIsSet("GLIBC_TUNABLES"))
+        qputenv("GLIBC_TUNABLES", "glibc.malloc.trim_threshold=131072:glibc.malloc.mmap_threshold=131072");
     // Chromium's sandbox cannot start as root (it refuses to run at all); only then does the
     // renderer run without it. The pages load nothing but the engine and the movie.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
