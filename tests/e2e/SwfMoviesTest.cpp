@@ -72,10 +72,31 @@ TEST_F(SwfMoviesTest, APersonLogsInSitsWithATypedBuyInCallsSeesTheWinnerAndLeave
     // A chat line with the movie protocol's separators comes back whole, under the name typed at
     // login.
     ASSERT_TRUE(typeInto(*table, 300, 491, "nice hand, all | test #1"));
-    ASSERT_TRUE(click(*table, 660, 491));
+    ASSERT_TRUE(click(*table, 452, 491));
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::CHAT, 60s)) << clientOutput();
     EXPECT_TRUE(waitForOutput("pokergame shows chat: «alice: nice hand, all | test #1»", 30s))
         << clientOutput();
+    // Five lines more: the chat shows the last five, the newest at the bottom ("chat").
+    for (int n = 2; n <= 6; ++n) {
+        ASSERT_TRUE(typeInto(*table, 300, 491, "line " + std::to_string(n)));
+        ASSERT_TRUE(click(*table, 452, 491));
+        ASSERT_TRUE(waitForOutput("pokergame shows chat: «alice: line " + std::to_string(n) + "»", 30s))
+            << clientOutput();
+    }
+    shot("table-chat");
+    {
+        const auto fields = shownIn(clientOutput(), "pokergame");
+        const std::pair<const char*, const char*> lines[] = {{"chat_1", "alice: line 2"},
+                                                             {"chat_2", "alice: line 3"},
+                                                             {"chat_3", "alice: line 4"},
+                                                             {"chat_4", "alice: line 5"},
+                                                             {"chat", "alice: line 6"}};
+        for (const auto& [field, text] : lines) {
+            const auto it = fields.find(field);
+            ASSERT_NE(it, fields.end()) << field << " never showed\n" << clientOutput();
+            EXPECT_EQ(it->second, text) << field;
+        }
+    }
 
     ASSERT_TRUE(click(*table, 745, 455));
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::LEAVE_GAME, 60s)) << clientOutput();
