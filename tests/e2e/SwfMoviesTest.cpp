@@ -313,7 +313,7 @@ TEST_F(SwfMoviesTest, TheHistoryGridComesOnlyWithTheHistoryAndMakesWayForTheDepo
 
 // The lobby fills its window: at the normal size the bar and the movie take the whole inside,
 // with no strip below; made larger, the movie stretches over the new size and the grid laid over
-// it grows with it.
+// it grows with it, while the bar keeps its own size.
 TEST_F(SwfMoviesTest, TheLobbyFillsItsWindowAndFollowsItsSize) {
     start();
     auto lobby = logIn("frank");
@@ -358,6 +358,25 @@ TEST_F(SwfMoviesTest, TheLobbyFillsItsWindowAndFollowsItsSize) {
     ASSERT_TRUE(header) << "no grid header at the larger size\n" << clientOutput();
     EXPECT_NEAR(header->from, now->x + 312, 4);
     EXPECT_GT(header->to, now->x + 1150) << "the grid kept its normal width";
+    // The bar does not grow with the window: its first entry's face, along a line below its name,
+    // is as wide as its design's 86 pixels, not half as wide again.
+    const auto faceWidth = [&](const QImage& image) {
+        int from = -1, to = -1;
+        const int y = now->y + 24;
+        for (int x = now->x; x < now->x + 400 && (to < 0 || to == x - 1); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c != QColor(0xdd, 0xdd, 0xdd) && c != QColor(0xff, 0xff, 0xcc)) continue;
+            if (from < 0) from = x;
+            to = x;
+        }
+        return from < 0 ? 0 : to - from + 1;
+    };
+    int face = 0;
+    for (int i = 0; i < 20 && !(face > 0 && face < 100); ++i) {
+        face = faceWidth(shot("bar-larger"));
+        if (!(face > 0 && face < 100)) std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_NEAR(face, 86, 4) << "the bar's first entry is not drawn at its own size";
 }
 
 // What a new player meets before any hand: the lobby lists its first tab's tables at once and

@@ -5,7 +5,7 @@
 // A description is a list of lines; "#" starts a comment line. Coordinates are pixels.
 //   movie NAME WIDTH HEIGHT RRGGBB      the movie's name (its ready report says "NAME ready
 //                                       complete"), size and background; first line
-//   box X Y W H RRGGBB                  a filled rectangle
+//   box X Y W H RRGGBB                  a filled rectangle, at most 3276 pixels each way
 //   box:NAME X Y W H RRGGBB             the same, named, so that show/hide reach it
 //   label X Y W H SIZE RRGGBB TEXT      fixed text
 //   field VAR X Y W H SIZE RRGGBB [TEXT] a text that shows the variable VAR (several lines when
@@ -1123,8 +1123,11 @@ swf::Movie build(const std::string& file) {
         const std::vector<std::string> w = words(text, 1);
         if (w[0] == "box") {
             const auto v = words(w[1], 5);
-            movie.placeBox({number(line, v[0]), number(line, v[1]), number(line, v[2]), number(line, v[3])},
-                           colour(line, v[4]));
+            const swf::Box box{number(line, v[0]), number(line, v[1]), number(line, v[2]),
+                               number(line, v[3])};
+            // A shape's edge holds at most 17 bits of twips: a longer one would draw nothing.
+            if (box.width > 3276 || box.height > 3276) fail(line, "a box is at most 3276 pixels each way");
+            movie.placeBox(box, colour(line, v[4]));
         } else if (w[0].rfind("box:", 0) == 0) {
             const auto v = words(w[1], 5);
             swf::TextField f;
