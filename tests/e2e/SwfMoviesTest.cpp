@@ -72,10 +72,31 @@ TEST_F(SwfMoviesTest, APersonLogsInSitsWithATypedBuyInCallsSeesTheWinnerAndLeave
     // A chat line with the movie protocol's separators comes back whole, under the name typed at
     // login.
     ASSERT_TRUE(typeInto(*table, 300, 491, "nice hand, all | test #1"));
-    ASSERT_TRUE(click(*table, 660, 491));
+    ASSERT_TRUE(click(*table, 452, 491));
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::CHAT, 60s)) << clientOutput();
     EXPECT_TRUE(waitForOutput("pokergame shows chat: «alice: nice hand, all | test #1»", 30s))
         << clientOutput();
+    // Five lines more: the chat shows the last five, the newest at the bottom ("chat").
+    for (int n = 2; n <= 6; ++n) {
+        ASSERT_TRUE(typeInto(*table, 300, 491, "line " + std::to_string(n)));
+        ASSERT_TRUE(click(*table, 452, 491));
+        ASSERT_TRUE(waitForOutput("pokergame shows chat: «alice: line " + std::to_string(n) + "»", 30s))
+            << clientOutput();
+    }
+    shot("table-chat");
+    {
+        const auto fields = shownIn(clientOutput(), "pokergame");
+        const std::pair<const char*, const char*> lines[] = {{"chat_1", "alice: line 2"},
+                                                             {"chat_2", "alice: line 3"},
+                                                             {"chat_3", "alice: line 4"},
+                                                             {"chat_4", "alice: line 5"},
+                                                             {"chat", "alice: line 6"}};
+        for (const auto& [field, text] : lines) {
+            const auto it = fields.find(field);
+            ASSERT_NE(it, fields.end()) << field << " never showed\n" << clientOutput();
+            EXPECT_EQ(it->second, text) << field;
+        }
+    }
 
     ASSERT_TRUE(click(*table, 745, 455));
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::LEAVE_GAME, 60s)) << clientOutput();
@@ -292,7 +313,7 @@ TEST_F(SwfMoviesTest, TheHistoryGridComesOnlyWithTheHistoryAndMakesWayForTheDepo
 
 // The lobby fills its window: at the normal size the bar and the movie take the whole inside,
 // with no strip below; made larger, the movie stretches over the new size and the grid laid over
-// it grows with it.
+// it grows with it, while the bar keeps its own size.
 TEST_F(SwfMoviesTest, TheLobbyFillsItsWindowAndFollowsItsSize) {
     start();
     auto lobby = logIn("frank");
@@ -337,6 +358,25 @@ TEST_F(SwfMoviesTest, TheLobbyFillsItsWindowAndFollowsItsSize) {
     ASSERT_TRUE(header) << "no grid header at the larger size\n" << clientOutput();
     EXPECT_NEAR(header->from, now->x + 312, 4);
     EXPECT_GT(header->to, now->x + 1150) << "the grid kept its normal width";
+    // The bar does not grow with the window: its first entry's face, along a line below its name,
+    // is as wide as its design's 86 pixels, not half as wide again.
+    const auto faceWidth = [&](const QImage& image) {
+        int from = -1, to = -1;
+        const int y = now->y + 24;
+        for (int x = now->x; x < now->x + 400 && (to < 0 || to == x - 1); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c != QColor(0xdd, 0xdd, 0xdd) && c != QColor(0xff, 0xff, 0xcc)) continue;
+            if (from < 0) from = x;
+            to = x;
+        }
+        return from < 0 ? 0 : to - from + 1;
+    };
+    int face = 0;
+    for (int i = 0; i < 20 && !(face > 0 && face < 100); ++i) {
+        face = faceWidth(shot("bar-larger"));
+        if (!(face > 0 && face < 100)) std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_NEAR(face, 86, 4) << "the bar's first entry is not drawn at its own size";
 }
 
 // What a new player meets before any hand: the lobby lists its first tab's tables at once and

@@ -670,14 +670,36 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
     EXPECT_EQ(value(*joins.back(), ArgumentNameEnum::SEAT), "3");
     EXPECT_EQ(value(*joins.back(), ArgumentNameEnum::BUY_IN), money(40 * bb));
 
-    // Seat 1 raises to 2 big blinds, seat 2 to 3; the player raises to 10 as typed.
+    // Seat 1 raises to 2 big blinds, seat 2 to 3; the player raises to 10 as typed, after a raise
+    // too small.
     ASSERT_TRUE(waitForMovieTexts("game state stateGameCurrentPlayer 3,", 1)) << clientOutput();
     EXPECT_TRUE(waitForMovieTexts("game state stateGamePlayerRaises 2," + money(3 * bb) + ",", 1))
         << clientOutput();
+    // The amount box starts at the least raise, to 4 big blinds. A raise typed below it is refused
+    // for its amount: the box holds the least again, and the table says what it takes.
+    EXPECT_TRUE(waitForShown("pokergame", "amount", money(4 * bb))) << clientOutput();
     shot("player-to-act");
-    ASSERT_TRUE(typeInto(*place, table::AMOUNT_X, table::BUTTONS_Y, money(10 * bb)));
+    ASSERT_TRUE(typeInto(*place, table::AMOUNT_X, table::BUTTONS_Y, money(3 * bb + bb / 2)));
     ASSERT_TRUE(click(*place, table::RAISE_X, table::BUTTONS_Y));
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::RAISE, 60s)) << clientOutput();
+    EXPECT_EQ(value(*received(FunctionNameEnum::RAISE).back(), ArgumentNameEnum::BET_AMOUNT),
+              money(3 * bb + bb / 2));
+    const auto refused = waitForShown("pokergame", "status", "The table refused the raise");
+    ASSERT_TRUE(refused) << clientOutput();
+    EXPECT_EQ(*refused, "The table refused the raise: raise to at least " + money(4 * bb) + ", at most " +
+                            money(40 * bb));
+    dismissNotice("^Error$", "raise-refused");
+    EXPECT_EQ(shown("pokergame")["amount"], money(4 * bb));
+    ASSERT_TRUE(typeInto(*place, table::AMOUNT_X, table::BUTTONS_Y, money(10 * bb)));
+    ASSERT_TRUE(click(*place, table::RAISE_X, table::BUTTONS_Y));
+    ASSERT_TRUE(site_->router().waitFor(
+        [](const auto& all) {
+            return std::count_if(all.begin(), all.end(), [](const auto& r) {
+                       return r.message && r.message->getFunctionName() == FunctionNameEnum::RAISE;
+                   }) >= 2;
+        },
+        60s))
+        << clientOutput();
     EXPECT_EQ(value(*received(FunctionNameEnum::RAISE).back(), ArgumentNameEnum::BET_AMOUNT), money(10 * bb));
     EXPECT_TRUE(waitForMovieTexts("game state stateGamePlayerRaises 3," + money(10 * bb) + ",", 1))
         << clientOutput();
@@ -742,7 +764,8 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
     ASSERT_TRUE(click(*place, table::CHECK_X, table::BUTTONS_Y));
     std::this_thread::sleep_for(1500ms);
 
-    // The order of the player's requests at the table: seat, raise, three checks, in that order.
+    // The order of the player's requests at the table: seat, the raise refused and the one taken, three
+    // checks, in that order.
     std::vector<FunctionNameEnum> order;
     for (const auto& r : site_->router().received())
         if (r.message && r.message->getInstanceId() == joined->id) {
@@ -753,8 +776,70 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
                 order.push_back(*f);
         }
     EXPECT_EQ(order, (std::vector<FunctionNameEnum>{FunctionNameEnum::JOIN_GAME, FunctionNameEnum::RAISE,
-                                                    FunctionNameEnum::CHECK, FunctionNameEnum::CHECK,
-                                                    FunctionNameEnum::CHECK}));
+                                                    FunctionNameEnum::RAISE, FunctionNameEnum::CHECK,
+                                                    FunctionNameEnum::CHECK, FunctionNameEnum::CHECK}));
+}
+
+// A seat shows the stack its player has now, whatever changed it: a pot split between two players
+// pays each his share, and a bot that lost its chips buys in again before the next hand. The person
+// watches two bots play heads-up: seat 1 with 100 big blinds is on the button and posts the small
+// blind, seat 2 is all in with its big blind, of one; seat 2 is dealt first.
+TEST_F(SwfPokerTablesTest, EachSeatShowsItsStackAfterASplitPotAndAfterABotBuysInAgain) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> cards;
+        int hands;
+        // The stacks the seats show once the table is done, in big blinds; and a stack a seat
+        // shows between the hands (0: none to look for).
+        int stack1, stack2, between2;
+    };
+    const Case cases[] = {
+        // Both play the board's royal flush: each takes back his big blind.
+        {"split", {"2c", "2d", "3c", "3d", "As", "Ks", "Qs", "Js", "Ts"}, 1, 100, 1, 0},
+        // Seat 1's aces win seat 2's last chips; seat 2 buys in for 100 again before the second
+        // hand, whose blinds and play then move both stacks.
+        {"bust", {"7c", "As", "2d", "Ad", "Kh", "9s", "4c", "3h", "8d"}, 2, 0, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SandboxPokerTables::Settings s;
+        s.seed = 5;
+        s.botPause = 400ms;
+        s.handPause = 1s;
+        s.bots = 2;
+        s.botStacks = {100, 1};
+        s.firstCards = c.cards;
+        s.hands = c.hands;
+        start(s);
+        auto lobby = logIn("alice");
+        ASSERT_TRUE(lobby);
+        const auto opened = openDrawnTable(*lobby, "Harbour Lights", c.name);
+        ASSERT_TRUE(opened);
+        const auto bb = opened->first.bigBlind;
+        ASSERT_TRUE(waitForMovieTexts("game state stateEndOfGame", c.hands, 120s)) << clientOutput();
+        shot(std::string(c.name) + "-over");
+        if (c.stack1 || c.stack2) {
+            EXPECT_TRUE(waitForShown("pokergame", "chips_1", money(c.stack1 * bb))) << clientOutput();
+            EXPECT_TRUE(waitForShown("pokergame", "chips_2", money(c.stack2 * bb))) << clientOutput();
+            const auto fields = shown("pokergame");
+            EXPECT_EQ(fields.at("chips_1"), money(c.stack1 * bb));
+            EXPECT_EQ(fields.at("chips_2"), money(c.stack2 * bb));
+        }
+        if (c.between2) {
+            // Told to the table as the site's deposit, and drawn on the seat before the next
+            // hand's blind moves it.
+            EXPECT_TRUE(
+                waitForMovieTexts("game state stateUpdateBalance " + money(c.between2 * bb) + " 2", 1))
+                << clientOutput();
+            EXPECT_NE(clientOutput().find("pokergame shows chips_2: «" + money(c.between2 * bb) + "»"),
+                      std::string::npos)
+                << clientOutput();
+        }
+        // The next case's site and client start afresh, the client's output with them.
+        endClient();
+        site_.reset();
+        fs::remove(dir_ / "client.out");
+    }
 }
 
 // The person registers for the heads-up sit-and-go from its details window: the grid's row counts

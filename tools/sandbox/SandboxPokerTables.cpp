@@ -929,11 +929,19 @@ struct SandboxPokerTables::State {
                 t.tournament->level = level;
                 t.dealer.setBlinds(LEVEL_BIG_BLINDS[level] / 2, LEVEL_BIG_BLINDS[level]);
             } else {
-                // Bots that lost their chips buy in again.
-                for (const auto& [seat, p] : t.dealer.players())
-                    if (p.bot && p.stack < t.info.bigBlind) t.dealer.addChips(seat, 100 * t.info.bigBlind);
+                // Bots that lost their chips buy in again, in sight of those who watch: a seat
+                // shows the stack it was last told.
+                for (const auto& [seat, p] : t.dealer.players()) {
+                    if (!p.bot || p.stack >= t.info.bigBlind) continue;
+                    t.dealer.addChips(seat, 100 * t.info.bigBlind);
+                    if (!t.watched) continue;
+                    auto deposit = message(t, MessageTypeEnum::NOTIFY, F::GAME_STATUS);
+                    deposit.add(values(N::EVENT, {{2, std::to_string(seat)}, {3, money(p.stack)}},
+                                       {{1, C::DEPOSIT}}));
+                    seated.push_back(deposit.text());
+                }
             }
-            seated = refill(t);
+            for (std::string& text : refill(t)) seated.push_back(std::move(text));
             events = t.dealer.startHand();
         } else if (what == Next::Bot || what == Next::PlayerTime) {
             if (auto seat = t.dealer.toAct()) {
@@ -1230,8 +1238,16 @@ struct SandboxPokerTables::State {
                             ? std::nullopt
                             : t.dealer.act(*t.playerSeat, action, amount);
             if (!done) {
-                // The player may act again on what he was offered.
-                auto no = refusal(t, m, C::INVALID_ACTION, "not allowed");
+                // A bet or raise outside the amounts on offer is refused for its amount, as the
+                // site refuses a value it does not take; any other for the action itself. The
+                // player may act again on what he was offered.
+                const Options o = t.dealer.options(*t.playerSeat);
+                const bool outOfRange = (action == Action::Bet || action == Action::Raise) && o.mayRaise &&
+                                        (amount < o.minRaiseTo || amount > o.maxRaiseTo);
+                auto no = outOfRange
+                              ? refusal(t, m, C::INVALID_ARGUMENT_VALUE,
+                                        "raise to " + money(o.minRaiseTo) + " to " + money(o.maxRaiseTo))
+                              : refusal(t, m, C::INVALID_ACTION, "not allowed");
                 turn(t, no);
                 out.push_back(no.text());
                 return out;

@@ -5,7 +5,7 @@
 // A description is a list of lines; "#" starts a comment line. Coordinates are pixels.
 //   movie NAME WIDTH HEIGHT RRGGBB      the movie's name (its ready report says "NAME ready
 //                                       complete"), size and background; first line
-//   box X Y W H RRGGBB                  a filled rectangle
+//   box X Y W H RRGGBB                  a filled rectangle, at most 3276 pixels each way
 //   box:NAME X Y W H RRGGBB             the same, named, so that show/hide reach it
 //   label X Y W H SIZE RRGGBB TEXT      fixed text
 //   field VAR X Y W H SIZE RRGGBB [TEXT] a text that shows the variable VAR (several lines when
@@ -20,6 +20,11 @@
 //   start ACTIONS                       once the link is up
 //   macro NAME TEXT                     "$NAME" in the lines after it stands for TEXT (a chain of
 //                                       modifiers that several templates share, say)
+//   keepsize                            the movie keeps its own size in a player larger than it
+//                                       and shrinks whole in a smaller one, rather than stretch to
+//                                       the player's shape: it stands at the left, centred from top
+//                                       to bottom, and what it draws past its edges fills the room
+//                                       left over
 //   include FILE                        the macros of FILE ("<name>.macros" beside the description,
 //                                       which holds only macro and comment lines)
 // ACTIONS are separated by " ; ":
@@ -822,7 +827,48 @@ struct Description {
     // Named boxes: empty fields whose ground takes the box's colour in the first frame (a shape
     // has no name the movie's code can reach; a field has).
     std::vector<std::pair<std::string, swf::Rgb>> grounds;
+    bool keepSize = false;
 };
+
+// The movie at its own size, or smaller to fit, whatever the stage's size: the host stretches its
+// movies to their players, which makes the text of a strip as wide as a large window as tall as a
+// title. Stage.scaleMode = "noScale" hands the movie the player's pixels; each resize scales the
+// root by min(1, player / movie) on both axes and centres it from top to bottom.
+void keepSizeCode(const Description& d, swf::Actions& a) {
+    swf::Actions fit;
+    const std::string smaller = "fitSmaller", fits = "fitFits", sized = "fitSized";
+    // r1 = Stage.width / width, r2 = Stage.height / height; r1 = the smaller of them and 1; a stage
+    // not laid out yet (0 wide) shows the movie as it is
+    fit.var("Stage").push("width").getMember().push(d.width).op(swf::Op::Divide).storeRegister(1);
+    fit.var("Stage").push("height").getMember().push(d.height).op(swf::Op::Divide).storeRegister(2);
+    fit.pushRegister(2).pushRegister(1).less().not_().ifTrue(smaller);
+    fit.pushRegister(2).storeRegister(1);
+    fit.label(smaller);
+    fit.push(1).pushRegister(1).less().not_().ifTrue(fits);
+    fit.push(1).storeRegister(1);
+    fit.label(fits);
+    fit.push(0).pushRegister(1).less().ifTrue(sized);
+    fit.push(1).storeRegister(1);
+    fit.label(sized);
+    for (const char* axis : {"_xscale", "_yscale"})
+        fit.var("_root").push(axis).pushRegister(1).push(100).op(swf::Op::Multiply).setMember();
+    // _root._y = (Stage.height - height * r1) / 2
+    fit.var("_root").push("_y");
+    fit.var("Stage").push("height").getMember();
+    fit.push(d.height).pushRegister(1).op(swf::Op::Multiply).op(swf::Op::Subtract);
+    fit.push(2).op(swf::Op::Divide).setMember();
+
+    a.var("Stage").push("scaleMode").push("noScale").setMember();
+    a.var("Stage").push("align").push("TL").setMember();
+    a.var("_root").push("fitStage");
+    a.defineFunction("", {}, fit);
+    a.setMember();
+    // Stage.addListener({onResize: _root.fitStage}); _root.fitStage()
+    a.push(0).push("Object").newObject().storeRegister(3);
+    a.pushRegister(3).push("onResize").var("_root").push("fitStage").getMember().setMember();
+    a.pushRegister(3).push(1).var("Stage").push("addListener").callMethod().pop();
+    a.push(0).var("_root").push("fitStage").callMethod().pop();
+}
 
 // Traces each field whose text changed since the last call: "<movie> shows <VAR>: «<text>»". The
 // engine writes a movie's trace to the page's console (a page may run no script of a movie's).
@@ -874,6 +920,7 @@ swf::Actions linkCode(const Description& d) {
 
     swf::Actions a;
     a.stop();
+    if (d.keepSize) keepSizeCode(d, a);
     for (const auto& [var, value] : d.initial) a.setVar(var, value);
     for (const std::string& prefix : Code::slotPrefixes())
         for (int i = 1; i <= Code::SLOTS; ++i) {
@@ -1062,6 +1109,8 @@ swf::Movie build(const std::string& file) {
             d.start.emplace_back(at, w[1]);
         } else if (w[0] == "hidden") {
             d.hidden.push_back(w[1]);
+        } else if (w[0] == "keepsize") {
+            d.keepSize = true;
         } else {
             drawing.emplace_back(at, text);
         }
@@ -1074,8 +1123,11 @@ swf::Movie build(const std::string& file) {
         const std::vector<std::string> w = words(text, 1);
         if (w[0] == "box") {
             const auto v = words(w[1], 5);
-            movie.placeBox({number(line, v[0]), number(line, v[1]), number(line, v[2]), number(line, v[3])},
-                           colour(line, v[4]));
+            const swf::Box box{number(line, v[0]), number(line, v[1]), number(line, v[2]),
+                               number(line, v[3])};
+            // A shape's edge holds at most 17 bits of twips: a longer one would draw nothing.
+            if (box.width > 3276 || box.height > 3276) fail(line, "a box is at most 3276 pixels each way");
+            movie.placeBox(box, colour(line, v[4]));
         } else if (w[0].rfind("box:", 0) == 0) {
             const auto v = words(w[1], 5);
             swf::TextField f;
