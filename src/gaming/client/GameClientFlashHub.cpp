@@ -8,6 +8,7 @@
 #include "gaming/client/cashier/CashierFlashPanel.h"
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/extensionbar/ExtensionBarMgr.h"
+#include "gaming/client/flash/FlashPanel.h"
 #include "gaming/client/framework/LogMgr.h"
 #include "gaming/client/game/GameProcessor.h"
 #include "gaming/client/lang/LanguageMgr.h"
@@ -161,8 +162,13 @@ std::shared_ptr<Window> GameClientFlashHub::windowFor(FlashWindow* window) const
 std::shared_ptr<NotificationResponseListener> GameClientFlashHub::listenerFor(
     NotificationResponseListener* listener) const {
     if (!listener) return nullptr;
-    // The listener outlives the box: windows and panels stay until the
-    // client ends, and the box holds no ownership of them.
+    // A table's panel goes with its table, which can close under the box it asked: the box
+    // answers it only while it lives.
+    if (auto* panel = dynamic_cast<FlashPanel*>(listener)) {
+        std::weak_ptr<const void> owner = panel->weak_from_this();
+        if (!owner.expired()) return NotificationResponseListener::whileAlive(std::move(owner), listener);
+    }
+    // Anything else that asks stays until the client ends, and the box holds no ownership of it.
     return std::shared_ptr<NotificationResponseListener>(listener, [](NotificationResponseListener*) {});
 }
 

@@ -238,6 +238,27 @@ TEST_F(LogMgrBoxesTest, LeaveGameQuestionReportsTheTickAndNeedsAnActiveWindow) {
     EXPECT_TRUE(listener->answers[0].isAdditionalQuestionSelected());
 }
 
+// A box asked by something that can go before the box does (a table's panel, its table closed
+// under the box) answers it while it lives and, once it is gone, nobody.
+TEST_F(LogMgrBoxesTest, ABoxOutlivingWhatAskedItAnswersItOnlyWhileItLives) {
+    WindowMgr::getInstance()->setActiveWindow(game);
+    for (const bool ownerGone : {false, true}) {
+        SCOPED_TRACE(ownerGone ? "gone" : "alive");
+        auto owner = std::make_shared<RecordingListener>();
+        RecordingListener* asker = owner.get();
+        LogMgr::displayError(game, NotificationResponseListener::whileAlive(owner, asker), "Table refused",
+                             "callback", "Not now");
+        NotificationWindow* box = waitForBox();
+        ASSERT_NE(box, nullptr);
+        std::weak_ptr<RecordingListener> watch = owner;
+        if (ownerGone) owner.reset();
+        ASSERT_EQ(watch.expired(), ownerGone) << "the box kept what asked it alive";
+        box->buttonWidget(0)->click();
+        ASSERT_TRUE(box_test::processUntil([] { return openBoxes().empty(); }));
+        if (!ownerGone) EXPECT_EQ(asker->answers.size(), 1u);
+    }
+}
+
 TEST_F(LogMgrBoxesTest, ServerNotificationsOpenAtMostTwentyWindowsAndTheRestWaitInTurn) {
     WindowMgr::getInstance()->setActiveWindow(lobby);
     auto listener = std::make_shared<RecordingListener>();
