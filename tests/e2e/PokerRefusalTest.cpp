@@ -70,10 +70,11 @@ protected:
         std::ofstream(site_->clientDir() / "movie-scripts" / (movie + ".script"), std::ios::trunc) << text;
     }
 
+    // A box still open over a table that has gone answers as it closes with the client: it must
+    // not reach the table's panel, which went with the table.
     void closeClient(sandbox::ChildProcess& client) {
         client.signal(SIGTERM);
-        auto status = client.wait(90s);
-        ASSERT_TRUE(status) << "the client did not end\n" << trace();
+        expectCleanExit(client, [this] { return trace(); });
     }
 };
 
