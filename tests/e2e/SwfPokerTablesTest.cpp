@@ -1084,8 +1084,9 @@ TEST_F(SwfPokerTablesTest, TablesOpenedBehindTheOneShownStartThereAndComeForward
         const std::string out = clientOutput();
         const size_t sent = out.find(name + " (LobbyWindow:0) -> Movie Sent : game state " + text, from);
         return sent != std::string::npos &&
-               out.find("Movie -> " + name + " (LobbyWindow:0) : command=update, arg=game state received complete",
-                        sent) != std::string::npos;
+               out.find(
+                   "Movie -> " + name + " (LobbyWindow:0) : command=update, arg=game state received complete",
+                   sent) != std::string::npos;
     };
     for (const auto& t : behind) {
         SCOPED_TRACE(t.name);
