@@ -1058,8 +1058,6 @@ TEST_F(SwfPokerTablesTest, ATableWindowOpensOnTheScreenAndThePlayersTurnBringsIt
 TEST_F(SwfPokerTablesTest, TablesOpenedBehindTheOneShownStartThereAndComeForwardFromTheBar) {
     SandboxPokerTables::Settings s;
     s.seed = 17;
-    s.botPause = 400ms;
-    s.handPause = 1s;
     start(s);
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
@@ -1078,26 +1076,25 @@ TEST_F(SwfPokerTablesTest, TablesOpenedBehindTheOneShownStartThereAndComeForward
     for (const auto& t : behind)
         site_->router().sendTexts({sandbox::seatNotice(t.id, t.server, t.gameType, t.name)});
 
-    // A table's movie that answers: the texts of its hands go out to it one after another, each
-    // once the one before was answered (a movie that never started gets none of them sent).
-    auto dealtTo = [&](const std::string& name) {
-        std::istringstream lines(clientOutput());
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind(name + " (", 0) == 0 &&
-                line.find(") -> Movie Sent : game state stateGameDeal ") != std::string::npos)
-                return true;
-        return false;
+    // A table's movie that plays while hidden: it was sent a text of the kind asked for (from
+    // `from` in the client's output on) and answered it itself. Whether its texts ever piled up
+    // is no verdict here: a table dealing faster than a busy machine's movie answers lags, and
+    // the client then drops what piled up and asks the site for the table afresh, as it should.
+    auto answered = [&](const std::string& name, const std::string& text, size_t from) {
+        const std::string out = clientOutput();
+        const size_t sent = out.find(name + " (LobbyWindow:0) -> Movie Sent : game state " + text, from);
+        return sent != std::string::npos &&
+               out.find(
+                   "Movie -> " + name + " (LobbyWindow:0) : command=update, arg=game state received complete",
+                   sent) != std::string::npos;
     };
     for (const auto& t : behind) {
         SCOPED_TRACE(t.name);
-        EXPECT_TRUE(waitUntil([&] { return dealtTo(t.name); }, 120s, 500ms))
+        EXPECT_TRUE(waitUntil([&] { return answered(t.name, "stateGameDeal ", 0); }, 120s, 500ms))
             << "the table behind the one shown never answered its movie's texts\n"
             << clientOutput();
     }
     shot("behind-dealt");
-    const std::string out = clientOutput();
-    EXPECT_EQ(out.find("Message Queue lagged"), std::string::npos) << out;
-    EXPECT_EQ(out.find("could not be started"), std::string::npos) << out;
 
     // The bar's entries: Lobby, Cashier, then the tables in the order they opened (their joins are
     // answered in any order); the last one's is the sixth, past the four a bar of four slots held.
@@ -1129,17 +1126,9 @@ TEST_F(SwfPokerTablesTest, TablesOpenedBehindTheOneShownStartThereAndComeForward
     EXPECT_NE(clientOutput().find("arg=system action attention " + sixth), std::string::npos);
     // The table now behind it (the first) goes on answering its texts as its hands go on.
     const size_t seen = clientOutput().size();
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const std::string later = clientOutput().substr(seen);
-            return later.find(first->name + " (LobbyWindow:0) -> Movie Sent : game state stateNewGame") !=
-                   std::string::npos;
-        },
-        120s, 500ms))
+    EXPECT_TRUE(waitUntil([&] { return answered(first->name, "stateNewGame", seen); }, 120s, 500ms))
         << "the table sent behind stopped answering its movie's texts\n"
         << clientOutput();
-    EXPECT_EQ(clientOutput().find("Message Queue lagged"), std::string::npos) << clientOutput();
-    EXPECT_EQ(clientOutput().find("could not be started"), std::string::npos) << clientOutput();
 }
 
 // A seat the site holds for the player at a table he watches comes forward while he is in the

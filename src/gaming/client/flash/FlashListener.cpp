@@ -147,7 +147,9 @@ void FlashListener::run() {
                              movie::OwnLinks::instance().contains(ntohs(peer.sin_port));
             Waiting& waiting = own ? ownWaitingForId : waitingForId;
             boundWaitingForId(waiting, own ? limits.maxOwnWaitingForId : limits.maxWaitingForId);
-            auto processor = std::make_shared<FlashProcessor>(hub, socket, limits);
+            FlashLinkLimits linkLimits = limits;
+            if (own) linkLimits.idTimeout = limits.ownIdTimeout;
+            auto processor = std::make_shared<FlashProcessor>(hub, socket, linkLimits);
             waiting.push_back(processor);
             processor->start();
         } catch (const std::exception& e) {

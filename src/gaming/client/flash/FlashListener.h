@@ -21,6 +21,12 @@ struct FlashLinkLimits {
     size_t maxTextBytes = 1 << 20;
     // A connection that has not sent its panel id by then is closed.
     std::chrono::milliseconds idTimeout{5000};
+    // The same for the links of the client's own movies through the engine's socket bridge
+    // (OwnLinks). Every movie's page runs on the renderer's one thread: while another page starts
+    // the engine, or on a busy machine a hidden page's frame comes late, a movie may connect and
+    // send its id many seconds apart; closed meanwhile, its table would never link (a movie does
+    // not connect again). As long as a hidden page is kept awake for an unanswered text.
+    std::chrono::milliseconds ownIdTimeout{60000};
     // Connections that may wait for their id at once (each holds a thread); a connection beyond
     // it closes the one that has waited longest. A movie sends its id as soon as it connects.
     size_t maxWaitingForId = 16;

@@ -159,6 +159,31 @@ struct FlashLinkTest : ::testing::Test {
     }
 };
 
+namespace {
+
+// Connects to the listener as the engine's socket bridge does: from a port of its own, told to the
+// listener (OwnLinks) before connecting. The caller closes `fd` and tells the port closed.
+bool connectAsTheBridge(int listenerPort, int& fd, uint16_t& port) {
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof local;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+        return false;
+    port = ntohs(local.sin_port);
+    movie::OwnLinks::instance().opened(port);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(listenerPort));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+}
+
+}  // namespace
+
 TEST_F(FlashLinkTest, LinkUpThenOneTextInFlightReleasedByEachAcknowledgement) {
     startListener();
     ScriptedMovie::Script script;
@@ -399,27 +424,13 @@ TEST_F(FlashLinkTest, TheClientsOwnMoviesLinkingAtOnceLoseNone) {
             for (int fd : fds) ::close(fd);
         }
     } closer{sockets};
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(hub.port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::vector<uint16_t> ports;
     for (size_t i = 0; i < count; ++i) {
         panels.push_back(std::make_shared<TestPanel>(&hub, 7000 + static_cast<int64_t>(i), &window));
         hub.add(panels.back());
-        // As the bridge does: bound to a port of its own, told to the listener, then connected.
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ASSERT_GE(fd, 0);
-        sockets.push_back(fd);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
-        socklen_t length = sizeof local;
-        ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length), 0);
-        ports.push_back(ntohs(local.sin_port));
-        movie::OwnLinks::instance().opened(ports.back());
-        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        sockets.push_back(-1);
+        ports.push_back(0);
+        ASSERT_TRUE(connectAsTheBridge(hub.port, sockets.back(), ports.back()));
     }
     // Every one has been accepted before any sends its id.
     settle(300ms);
@@ -432,6 +443,32 @@ TEST_F(FlashLinkTest, TheClientsOwnMoviesLinkingAtOnceLoseNone) {
         EXPECT_TRUE(waitFor([&] { return panels[i]->getFlashProcessor() != nullptr; }, 60s)) << "movie " << i;
     for (uint16_t port : ports) movie::OwnLinks::instance().closed(port);
     for (auto& p : panels) p->shutdown();
+}
+
+// One of the client's own movies may send its id long after it connected (its page waits for the
+// renderer's one thread): its link waits longer for it than another connection's.
+TEST_F(FlashLinkTest, TheClientsOwnMovieSendingItsIdLateStillLinks) {
+    FlashLinkLimits limits;
+    limits.idTimeout = 300ms;
+    startListener(limits);
+    auto panel = std::make_shared<TestPanel>(&hub, 51, &window);
+    hub.add(panel);
+    int fd = -1;
+    uint16_t port = 0;
+    ASSERT_TRUE(connectAsTheBridge(hub.port, fd, port));
+    struct Close {
+        int& fd;
+        uint16_t& port;
+        ~Close() {
+            if (fd >= 0) ::close(fd);
+            movie::OwnLinks::instance().closed(port);
+        }
+    } closer{fd, port};
+    // Three times what another connection is given.
+    settle(900ms);
+    ASSERT_EQ(::send(fd, "51", 3, MSG_NOSIGNAL), 3);
+    EXPECT_TRUE(waitFor([&] { return panel->getFlashProcessor() != nullptr; }, 60s));
+    panel->shutdown();
 }
 
 TEST_F(FlashLinkTest, FramingOfMovieTexts) {
