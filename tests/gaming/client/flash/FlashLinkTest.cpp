@@ -86,6 +86,16 @@ struct FlashLinkTest : ::testing::Test {
         hub.port = listener->getPort();
         listener->start();
     }
+    // A listener that waits `idWait` for a connection's id (the engine's own links keep their
+    // longer wait), and a panel to link to.
+    std::shared_ptr<TestPanel> listenWithIdWait(std::chrono::milliseconds idWait, int64_t panelId) {
+        FlashLinkLimits limits;
+        limits.idTimeout = idWait;
+        startListener(limits);
+        auto panel = std::make_shared<TestPanel>(&hub, panelId, &window);
+        hub.add(panel);
+        return panel;
+    }
     void SetUp() override {
         movieFile = dir.filePath("pokergame.dat").toStdString();
         QFile f(QString::fromStdString(movieFile));
@@ -335,11 +345,7 @@ TEST_F(FlashLinkTest, OversizeTextClosesTheLinkButKeepsThePanel) {
 }
 
 TEST_F(FlashLinkTest, ConnectionWithoutAUsableIdIsClosedWithoutAnswer) {
-    FlashLinkLimits limits;
-    limits.idTimeout = 300ms;
-    startListener(limits);
-    auto panel = std::make_shared<TestPanel>(&hub, 48, &window);
-    hub.add(panel);
+    auto panel = listenWithIdWait(300ms, 48);
     struct Case {
         std::optional<std::string> first;  // none: sends nothing
     };
@@ -448,11 +454,7 @@ TEST_F(FlashLinkTest, TheClientsOwnMoviesLinkingAtOnceLoseNone) {
 // One of the client's own movies may send its id long after it connected (its page waits for the
 // renderer's one thread): its link waits longer for it than another connection's.
 TEST_F(FlashLinkTest, TheClientsOwnMovieSendingItsIdLateStillLinks) {
-    FlashLinkLimits limits;
-    limits.idTimeout = 300ms;
-    startListener(limits);
-    auto panel = std::make_shared<TestPanel>(&hub, 51, &window);
-    hub.add(panel);
+    auto panel = listenWithIdWait(300ms, 51);
     int fd = -1;
     uint16_t port = 0;
     ASSERT_TRUE(connectAsTheBridge(hub.port, fd, port));
