@@ -105,8 +105,10 @@ public:
         // -displayfd 1: the server writes the number it took to its output, a line of digits.
         // -noreset: by default the server starts over each time its last client leaves, and a
         // client that connects meanwhile (the next client started, a screen read) is refused.
+        // -r: no key repeats. A key that xdotool presses and a busy machine lets go of only after
+        // the repeat delay was typed twice ("ddora" for "dora").
         server_ = std::make_unique<sandbox::ChildProcess>(
-            std::vector<std::string>{program("Xvfb"), "-displayfd", "1", "-noreset", "-screen", "0",
+            std::vector<std::string>{program("Xvfb"), "-displayfd", "1", "-noreset", "-r", "-screen", "0",
                                      "1280x1024x24", "-nolisten", "tcp"},
             workDir_, std::vector<std::string>{}, out);
         for (int i = 0; i < 200 && display_.empty() && server_->running(); ++i) {
