@@ -262,7 +262,13 @@ std::string SandboxSite::manifestUrl() const {
 std::vector<pid_t> SandboxSite::runningClients(bool withUpdater) const {
     std::vector<fs::path> programs{fs::weakly_canonical(clientProgram())};
     if (withUpdater) programs.push_back(fs::weakly_canonical(updaterProgram()));
-    std::vector<pid_t> out;
+    // Each running program's process, its program and its parent's process.
+    struct Running {
+        pid_t pid;
+        std::string exe;
+        pid_t parent;
+    };
+    std::vector<Running> found;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
@@ -276,12 +282,22 @@ std::vector<pid_t> SandboxSite::runningClients(bool withUpdater) const {
             exe.compare(exe.size() - deleted.size(), deleted.size(), deleted) == 0)
             exe.resize(exe.size() - deleted.size());
         if (std::find(programs.begin(), programs.end(), fs::path(exe)) == programs.end()) continue;
-        // "pid (name) S ...": an ended process waiting to be reaped is a "Z".
+        // "pid (name) S ppid ...": an ended process waiting to be reaped is a "Z".
         const std::string stat = readFile(entry.path() / "stat");
         const size_t close = stat.rfind(')');
         if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z') continue;
-        out.push_back(static_cast<pid_t>(std::stol(name)));
+        pid_t parent = 0;
+        std::istringstream(stat.substr(close + 3)) >> parent;
+        found.push_back({static_cast<pid_t>(std::stol(name)), exe, parent});
     }
+    // A process whose parent runs the same program is a fork that has not yet started what it
+    // was made for (the client starts its web processes and the updater that way): on a busy
+    // machine it may show for a while. Neither program starts another copy of itself.
+    std::vector<pid_t> out;
+    for (const auto& r : found)
+        if (std::none_of(found.begin(), found.end(),
+                         [&](const Running& p) { return p.pid == r.parent && p.exe == r.exe; }))
+            out.push_back(r.pid);
     return out;
 }
 
