@@ -457,7 +457,7 @@ TEST_F(FlashLinkTest, TheClientsOwnMovieSendingItsIdLateStillLinks) {
     auto panel = listenWithIdWait(300ms, 51);
     int fd = -1;
     uint16_t port = 0;
-    ASSERT_TRUE(connectAsTheBridge(hub.port, fd, port));
+    // Closed also when the connection fails half-way.
     struct Close {
         int& fd;
         uint16_t& port;
@@ -466,6 +466,7 @@ TEST_F(FlashLinkTest, TheClientsOwnMovieSendingItsIdLateStillLinks) {
             movie::OwnLinks::instance().closed(port);
         }
     } closer{fd, port};
+    ASSERT_TRUE(connectAsTheBridge(hub.port, fd, port));
     // Three times what another connection is given.
     settle(900ms);
     ASSERT_EQ(::send(fd, "51", 3, MSG_NOSIGNAL), 3);
