@@ -4,8 +4,8 @@
 // all), and the kernel kills it when the test process dies, also when the test is killed
 // without a chance to clean up (a time-out of the test runner).
 //
-// The kernel sends that parent-death signal when the *thread* that forked the child ends, not
-// the process: every child is therefore forked by one thread that lives as long as the process.
+// The kernel sends that parent-death signal when the *thread* that started the child ends, not
+// the process: every child is therefore started by one thread that lives as long as the process.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -53,7 +53,7 @@ inline std::vector<std::string> environmentWith(const std::vector<std::string>& 
 
 namespace detail {
 
-// The one thread that forks every child; it is never stopped, so the parent-death signal fires
+// The one thread that starts every child; it is never stopped, so the parent-death signal fires
 // only when the process ends.
 class Spawner {
 public:
@@ -96,7 +96,8 @@ private:
     pid_t result_ = -1;
 };
 
-// In the forked child, before exec: only calls that are safe after fork in a threaded process.
+// In the child, before exec. It shares the parent's memory (vfork): it only makes system calls,
+// writes nothing the parent reads, and never returns.
 [[noreturn]] inline void becomeChild(pid_t parent, const SpawnRequest& r, char* const* argv,
                                      char* const* envp, int report) {
     auto fail = [report](int err) {
@@ -143,7 +144,7 @@ inline pid_t spawnOwned(const SpawnRequest& r) {
         errno = EINVAL;
         return -1;
     }
-    // Everything the child needs is built before the fork: the child may not allocate.
+    // Everything the child needs is built before the vfork: the child may not allocate.
     std::vector<char*> argv;
     for (const auto& a : r.argv) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -155,9 +156,18 @@ inline pid_t spawnOwned(const SpawnRequest& r) {
     const pid_t parent = ::getpid();
     int forkError = 0;  // errno is the spawning thread's own
     const pid_t pid = detail::Spawner::instance().run([&]() -> pid_t {
-        const pid_t child = ::fork();
+        // vfork, not fork: a fork copies the page tables of the whole process (a test with a
+        // sanitizer holds hundreds of megabytes), and then every page either side writes until
+        // the exec, and tests start a tool several times a second. The child borrows our memory
+        // until its exec, and so runs no handler of ours meanwhile: every signal is held until
+        // it has set every handler back to the default.
+        sigset_t all, before;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, &before);
+        const pid_t child = ::vfork();
         if (child == 0) detail::becomeChild(parent, r, argv.data(), envp.data(), report[1]);
         forkError = errno;
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
         return child;
     });
     ::close(report[1]);
