@@ -63,10 +63,11 @@ std::string commandLine(pid_t pid) {
     return s;
 }
 
-// One picture of the whole screen, 32 bits a pixel (blue, green, red, unused).
+// One picture of the whole screen, 32 bits a pixel (blue, green, red, unused), valid until the
+// screen is read again.
 struct Screenshot {
     int width = 0, height = 0;
-    std::vector<uint8_t> data;
+    const uint8_t* data = nullptr;
     std::optional<swf::Rgb> at(int x, int y) const {
         if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
         const uint8_t* p = &data[(static_cast<size_t>(y) * width + x) * 4];
@@ -74,11 +75,10 @@ struct Screenshot {
     }
 };
 
-std::optional<Screenshot> grab(const std::string& display) {
+std::optional<Screenshot> grab(const VirtualScreen& screen) {
     Screenshot shot;
-    shot.data = grabScreen(display, &shot.width, &shot.height);
-    if (shot.data.empty() || shot.data.size() < static_cast<size_t>(shot.width) * shot.height * 4)
-        return std::nullopt;
+    shot.data = screen.grab(&shot.width, &shot.height);
+    if (!shot.data) return std::nullopt;
     return shot;
 }
 
@@ -257,7 +257,7 @@ protected:
             watch();
             auto ids = screen_->run({"xdotool", "search", "--all", "--onlyvisible", "--pid",
                                      std::to_string(client_->pid()), "--name", "."});
-            auto shot = grab(screen_->display());
+            auto shot = grab(*screen_);
             if (ids && shot) {
                 std::istringstream lines(*ids);
                 for (std::string id; std::getline(lines, id);) {
@@ -425,7 +425,7 @@ TEST_F(MovieEngineTest, LobbyMoviesOnTheirWayShowTheirColourNotTheirNames) {
     const auto end = std::chrono::steady_clock::now() + 120s;
     while (!drawn && std::chrono::steady_clock::now() < end) {
         watch();
-        auto shot = grab(screen_->display());
+        auto shot = grab(*screen_);
         if (!shot) continue;
         if (gridPoints(*shot, LOBBY_FILL) >= AREA_POINTS) {
             drawn = true;
@@ -433,7 +433,7 @@ TEST_F(MovieEngineTest, LobbyMoviesOnTheirWayShowTheirColourNotTheirNames) {
         }
         if (gridPoints(*shot, movieColour) >= AREA_POINTS) ++looksWhileComing;
         if (auto mark = markIn(*shot)) {
-            QImage picture(shot->data.data(), shot->width, shot->height, QImage::Format_RGB32);
+            QImage picture(shot->data, shot->width, shot->height, QImage::Format_RGB32);
             const QString file = QString::fromStdString((dir_ / "name-shown.png").string());
             picture.save(file);
             ADD_FAILURE() << "a movie's area shows something beside its colour at " << mark->first << ","

@@ -86,7 +86,11 @@ protected:
         std::error_code ec;
         fs::remove_all(kept, ec);
         fs::create_directories(kept, ec);
-        fs::copy(dir_ / "shots", kept, fs::copy_options::recursive, ec);
+        for (const auto& e : fs::directory_iterator(dir_ / "shots", ec)) {
+            fs::path to = kept / e.path().filename();
+            QImage(QString::fromStdString(e.path().string()))
+                .save(QString::fromStdString(to.replace_extension(".png").string()));
+        }
         std::cout << "pictures of the steps kept in " << kept.string() << std::endl;
     }
 
@@ -105,24 +109,32 @@ protected:
     // A picture of the screen, read straight from the server. Only the last picture of each run
     // of one step is written (numbered in the order of the steps), when the next step begins or
     // the test ends: a wait looks several times a second, and writing each look would spend the
-    // processor the engine needs.
+    // processor the engine needs. Each look is copied into the last one's picture when nobody
+    // else holds it (a picture held is copied off first): a fresh picture of five megabytes a
+    // look would be as costly.
     QImage shot(const std::string& step) {
-        int width = 0, height = 0;
-        const std::vector<uint8_t> pixels = grabScreen(screen_->display(), &width, &height);
-        QImage image;
-        if (!pixels.empty() && pixels.size() >= static_cast<size_t>(width) * height * 4)
-            image = QImage(pixels.data(), width, height, width * 4, QImage::Format_RGB32).copy();
         if (step != lastStep_) writeLastShot();
         lastStep_ = step;
-        lastShot_ = image;
-        return image;
+        int width = 0, height = 0;
+        const uint8_t* pixels = screen_->grab(&width, &height);
+        if (!pixels) {
+            lastShot_ = QImage();
+            return lastShot_;
+        }
+        if (lastShot_.width() != width || lastShot_.height() != height)
+            lastShot_ = QImage(width, height, QImage::Format_RGB32);
+        const size_t row = static_cast<size_t>(width) * 4;
+        for (int y = 0; y < height; ++y) std::memcpy(lastShot_.scanLine(y), pixels + y * row, row);
+        return lastShot_;
     }
 
+    // Written as they are (a compressed picture would cost more than the look); the pictures
+    // kept for a failure are compressed then.
     void writeLastShot() {
         if (lastStep_.empty()) return;
         char name[64];
         std::snprintf(name, sizeof name, "%02d-", ++shots_);
-        lastShot_.save(QString::fromStdString((dir_ / "shots" / (name + lastStep_ + ".png")).string()));
+        lastShot_.save(QString::fromStdString((dir_ / "shots" / (name + lastStep_ + ".bmp")).string()));
         lastStep_.clear();
     }
 

@@ -2,7 +2,10 @@
 // A virtual X screen of the test's own, for a client that the test works as the player does:
 // xdotool finds its windows, moves the pointer and clicks.
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -22,29 +25,110 @@
 
 namespace e2e {
 
-// The whole screen, 32 bits a pixel (blue, green, red, unused), read straight from the server.
-inline std::vector<uint8_t> grabScreen(const std::string& display, int* width, int* height) {
-    std::vector<uint8_t> data;
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return data;
-    }
-    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    *width = s->width_in_pixels;
-    *height = s->height_in_pixels;
-    auto* reply = xcb_get_image_reply(c,
-                                      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0,
-                                                    s->width_in_pixels, s->height_in_pixels, ~0u),
-                                      nullptr);
-    if (reply) {
+// Reads the whole screen, 32 bits a pixel (blue, green, red, unused), straight from the server.
+// A test looks several times a second for as long as a movie takes: each look through the
+// connection would be five megabytes sent over a socket into a buffer of its own. The server
+// writes the picture instead into memory shared with it, kept for the next look; a server
+// without shared memory sends it as before.
+class ScreenReader {
+public:
+    explicit ScreenReader(std::string display) : display_(std::move(display)) {}
+    ~ScreenReader() { close(); }
+    ScreenReader(const ScreenReader&) = delete;
+    ScreenReader& operator=(const ScreenReader&) = delete;
+
+    // The picture, valid until the next read; null when the screen cannot be read.
+    const uint8_t* read(int* width, int* height) {
+        if (!connection_ || xcb_connection_has_error(connection_)) {
+            close();
+            open();
+        }
+        if (!connection_) return nullptr;
+        *width = width_;
+        *height = height_;
+        const size_t bytes = static_cast<size_t>(width_) * height_ * 4;
+        if (shared_) {
+            auto* reply = xcb_shm_get_image_reply(
+                connection_,
+                xcb_shm_get_image(connection_, root_, 0, 0, static_cast<uint16_t>(width_),
+                                  static_cast<uint16_t>(height_), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_,
+                                  0),
+                nullptr);
+            const bool whole = reply && reply->size >= bytes;
+            free(reply);
+            if (whole) return static_cast<const uint8_t*>(memory_);
+            return nullptr;
+        }
+        auto* reply = xcb_get_image_reply(
+            connection_,
+            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, 0, static_cast<uint16_t>(width_),
+                          static_cast<uint16_t>(height_), ~0u),
+            nullptr);
+        if (!reply) return nullptr;
         const uint8_t* d = xcb_get_image_data(reply);
-        data.assign(d, d + xcb_get_image_data_length(reply));
+        copy_.assign(d, d + xcb_get_image_data_length(reply));
         free(reply);
+        return copy_.size() >= bytes ? copy_.data() : nullptr;
     }
-    xcb_disconnect(c);
-    return data;
-}
+
+private:
+    void open() {
+        connection_ = xcb_connect(display_.c_str(), nullptr);
+        if (xcb_connection_has_error(connection_)) {
+            close();
+            return;
+        }
+        xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        root_ = s->root;
+        width_ = s->width_in_pixels;
+        height_ = s->height_in_pixels;
+        auto* version = xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr);
+        const bool hasShm = version != nullptr;
+        free(version);
+        if (!hasShm) return;
+        const size_t bytes = static_cast<size_t>(width_) * height_ * 4;
+        const int id = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (id < 0) return;
+        void* memory = ::shmat(id, nullptr, 0);
+        if (memory == reinterpret_cast<void*>(-1)) {
+            ::shmctl(id, IPC_RMID, nullptr);
+            return;
+        }
+        const xcb_shm_seg_t segment = xcb_generate_id(connection_);
+        xcb_generic_error_t* error =
+            xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, id, 0));
+        // Marked for removal once both sides have it: it goes with the last of them, also
+        // when the test is killed.
+        ::shmctl(id, IPC_RMID, nullptr);
+        if (error) {
+            free(error);
+            ::shmdt(memory);
+            return;
+        }
+        memory_ = memory;
+        segment_ = segment;
+        shared_ = true;
+    }
+
+    void close() {
+        if (connection_ && shared_ && !xcb_connection_has_error(connection_))
+            xcb_shm_detach(connection_, segment_);
+        if (connection_) xcb_disconnect(connection_);
+        if (memory_) ::shmdt(memory_);
+        connection_ = nullptr;
+        memory_ = nullptr;
+        shared_ = false;
+    }
+
+    std::string display_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
+    int width_ = 0, height_ = 0;
+    bool shared_ = false;
+    xcb_shm_seg_t segment_ = 0;
+    void* memory_ = nullptr;
+    std::vector<uint8_t> copy_;
+};
 
 // Asks the window manager to close the window, as a pager or `wmctrl -c` does: the _NET_CLOSE_WINDOW
 // message to the root window, which the manager answers with the WM_DELETE_WINDOW message it sends
@@ -120,6 +204,7 @@ public:
         }
     }
     ~VirtualScreen() {
+        reader_.reset();
         // Asked to end, the server removes its lock and socket; killed, it would leave them behind.
         if (server_ && server_->running()) {
             server_->signal(SIGTERM);
@@ -132,6 +217,14 @@ public:
     const std::string& display() const { return display_; }
     // "DISPLAY=..." for a program that draws on this screen.
     std::string displayEnv() const { return "DISPLAY=" + display_; }
+
+    // The whole screen as ScreenReader reads it: valid until the next grab; null when the screen
+    // cannot be read.
+    const uint8_t* grab(int* width, int* height) const {
+        if (display_.empty()) return nullptr;
+        if (!reader_) reader_ = std::make_unique<ScreenReader>(display_);
+        return reader_->read(width, height);
+    }
 
     // Runs a tool on this screen and returns its output, or none when it failed.
     std::optional<std::string> run(std::vector<std::string> args) const {
@@ -214,8 +307,8 @@ public:
     };
     std::optional<HeaderRow> headerRow(int inside, int y) const {
         int width = 0, height = 0;
-        const std::vector<uint8_t> screen = grabScreen(display_, &width, &height);
-        if (screen.empty() || y < 0 || y + 1 >= height || inside < 0 || inside >= width) return std::nullopt;
+        const uint8_t* screen = grab(&width, &height);
+        if (!screen || y < 0 || y + 1 >= height || inside < 0 || inside >= width) return std::nullopt;
         auto level = [&](int x, int row) {
             const size_t at = (static_cast<size_t>(row) * width + x) * 4;
             return screen[at] + screen[at + 1] + screen[at + 2];
@@ -251,6 +344,7 @@ private:
     std::filesystem::path workDir_;
     std::unique_ptr<sandbox::ChildProcess> server_;
     std::string display_;
+    mutable std::unique_ptr<ScreenReader> reader_;
 };
 
 }  // namespace e2e

@@ -13,7 +13,7 @@ list(REMOVE_ITEM e2e_sources ${CMAKE_CURRENT_LIST_DIR}/ScriptedRuntimeTest.cpp
 # The grid tests read the grid's header from the virtual screen through xcb.
 gc_add_test(e2e_test
   SOURCES ${e2e_sources}
-  LIBS sandbox_site_core xcb
+  LIBS sandbox_site_core xcb xcb-shm
   TIMEOUT 300 COST 6 ISOLATED)
 add_dependencies(e2e_test client scripted_movie sandbox_movies sandbox_site)
 target_compile_definitions(e2e_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
@@ -37,7 +37,7 @@ gc_add_test(e2e_engine_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MovieEngineTest.cpp ${CMAKE_CURRENT_LIST_DIR}/SwfMoviesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/SwfPokerTablesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/SandboxScreensTest.cpp ${CMAKE_CURRENT_LIST_DIR}/CasinoScreensTest.cpp
-  LIBS sandbox_site_core gc_swf_writer xcb
+  LIBS sandbox_site_core gc_swf_writer xcb xcb-shm
   TIMEOUT 600 COST 20 LABELS engine NO_UNITY ISOLATED)
 add_dependencies(e2e_engine_test client sandbox_movies)
 target_compile_definitions(e2e_engine_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
