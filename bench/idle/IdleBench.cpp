@@ -80,11 +80,11 @@ constexpr int TITLE_LEFT = 10, TITLE_RIGHT = 570, TITLE_TOP = 6, TITLE_BOTTOM = 
 
 // Where the movie whose band has this colour lies, when it is on the screen now; with `title`, the
 // pixels of a table movie's title field as well.
-std::optional<Place> findMovie(const std::string& display, uint32_t band,
+std::optional<Place> findMovie(const e2e::VirtualScreen& screen, uint32_t band,
                                std::vector<uint8_t>* title = nullptr) {
     int w = 0, h = 0;
-    const std::vector<uint8_t> data = e2e::grabScreen(display, &w, &h);
-    if (data.size() < static_cast<size_t>(w) * h * 4) return std::nullopt;
+    const uint8_t* data = screen.grab(&w, &h);
+    if (!data) return std::nullopt;
     int left = w, right = -1, top = h, bottom = -1, count = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -142,15 +142,15 @@ bool bandShows(const std::string& display, uint32_t band) {
 
 // Where the movie is once it shows; `shownAt`, when given, is when its band was first seen (before
 // the whole screen was read to place it).
-std::optional<Place> waitForMovie(const std::string& display, uint32_t band, std::chrono::seconds timeout,
-                                  Clock::time_point* shownAt = nullptr,
+std::optional<Place> waitForMovie(const e2e::VirtualScreen& screen, uint32_t band,
+                                  std::chrono::seconds timeout, Clock::time_point* shownAt = nullptr,
                                   const std::function<bool()>& alive = nullptr) {
     const auto end = Clock::now() + timeout;
     while (Clock::now() < end) {
         if (alive && !alive()) return std::nullopt;
         const auto now = Clock::now();
-        if (bandShows(display, band))
-            if (auto at = findMovie(display, band)) {
+        if (bandShows(screen.display(), band))
+            if (auto at = findMovie(screen, band)) {
                 if (shownAt) *shownAt = now;
                 return at;
             }
@@ -409,8 +409,7 @@ public:
                                      "GC_MOVIE_ENGINE_TRACE=1"},
             dir_ / "client.out");
         Clock::time_point shown;
-        login_ =
-            waitForMovie(screen_->display(), LOGIN_BAND, 180s, &shown, [this] { return client_->running(); });
+        login_ = waitForMovie(*screen_, LOGIN_BAND, 180s, &shown, [this] { return client_->running(); });
         if (!login_) return std::nullopt;
         return std::chrono::duration<double>(shown - startedAt_).count();
     }
@@ -434,7 +433,7 @@ public:
         startedAt_ = Clock::now();
         screen_->click(login_->sx(480), login_->sy(307));
         Clock::time_point shown;
-        lobby_ = waitForMovie(screen_->display(), LOBBY_BAND, 180s, &shown);
+        lobby_ = waitForMovie(*screen_, LOBBY_BAND, 180s, &shown);
         if (!lobby_) return std::nullopt;
         return std::chrono::duration<double>(shown - startedAt_).count();
     }
@@ -468,7 +467,7 @@ public:
             auto lastClick = Clock::now() - 1h;
             while (!drawn && Clock::now() < end) {
                 std::vector<uint8_t> title;
-                const auto at = findMovie(screen_->display(), TABLE_BAND, &title);
+                const auto at = findMovie(*screen_, TABLE_BAND, &title);
                 const bool named = tracedTitle(outputFrom, t.name);
                 const bool own = at && std::find(titles_.begin(), titles_.end(), title) == titles_.end();
                 still = named && own && title == last ? still + 1 : 0;
