@@ -195,7 +195,10 @@ public:
             std::vector<std::string>{program("Xvfb"), "-displayfd", "1", "-noreset", "-r", "-screen", "0",
                                      "1280x1024x24", "-nolisten", "tcp"},
             workDir_, std::vector<std::string>{}, out);
-        for (int i = 0; i < 200 && display_.empty() && server_->running(); ++i) {
+        // As long as only a hang takes: on two busy processors a server took longer than ten
+        // seconds to start. A server that fails ends, and so ends the wait.
+        const auto end = std::chrono::steady_clock::now() + 120s;
+        while (display_.empty() && server_->running() && std::chrono::steady_clock::now() < end) {
             std::ifstream in(out);
             for (std::string line; std::getline(in, line);)
                 if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
