@@ -985,6 +985,8 @@ std::vector<unsigned long> stackingOrder(const VirtualScreen& screen) {
     for (std::string line; std::getline(lines, line);)
         if (const auto at = line.find("0x"); at != std::string::npos && line.find('"') != std::string::npos)
             ids.push_back(std::stoul(line.substr(at), nullptr, 16));
+    // xwininfo lists the top first.
+    std::reverse(ids.begin(), ids.end());
     return ids;
 }
 
@@ -1034,21 +1036,30 @@ TEST_F(SwfPokerTablesTest, ATableWindowOpensOnTheScreenAndThePlayersTurnBringsIt
     ASSERT_TRUE(typeBuyIn(place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * first.bigBlind)));
     ASSERT_TRUE(click(place, table::SIT_3_X, table::SIT_3_Y));
     ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", 1)) << clientOutput();
+    // Which of the two lies higher, once the stacking order shows `tableOnTop` (bounded).
+    const auto waitForOrder = [&](bool tableOnTop) {
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        do {
+            const auto order = stackingOrder(*screen_);
+            const auto l = std::find(order.begin(), order.end(), *lobbyX);
+            const auto t = std::find(order.begin(), order.end(), tableX);
+            if (l != order.end() && t != order.end() && (t > l) == tableOnTop) return true;
+            std::this_thread::sleep_for(200ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    };
+    // As a click on the lobby does: it takes the focus and comes to the top (the screen has no
+    // window manager to do both).
+    screen_->run({"xdotool", "windowfocus", "--sync", std::to_string(*lobbyX)});
     screen_->run({"xdotool", "windowraise", std::to_string(*lobbyX)});
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(waitForOrder(false)) << "the lobby did not come over the table\n" << clientOutput();
     shot("lobby-over-table");
     ASSERT_TRUE(waitForMovieTexts("game state stateGameCurrentPlayer 3,", 1, 90s)) << clientOutput();
-    bool raised = false;
-    for (int i = 0; i < 50 && !raised; ++i) {
-        const auto order = stackingOrder(*screen_);
-        const auto l = std::find(order.begin(), order.end(), *lobbyX);
-        const auto t = std::find(order.begin(), order.end(), tableX);
-        raised = l != order.end() && t != order.end() && t > l;
-        if (!raised) std::this_thread::sleep_for(200ms);
-    }
+    // The movie asks for attention once it has the turn: the table comes forward after that.
+    EXPECT_TRUE(waitForOutput("arg=system state attention", 60s)) << clientOutput();
+    const bool raised = waitForOrder(true);
     shot("turn-raised");
     EXPECT_TRUE(raised) << "the table whose turn it is stays under the lobby\n" << clientOutput();
-    EXPECT_NE(clientOutput().find("system state attention"), std::string::npos) << clientOutput();
 }
 
 // Tables opened one after another while another is shown (the site seats the player, as a
