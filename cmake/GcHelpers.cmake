@@ -314,12 +314,12 @@ function(gc_add_test name)
     list(APPEND properties LABELS "${T_LABELS}")
   endif()
   if("engine" IN_LIST T_LABELS)
-    # The movie engine renders in software on a virtual screen: a case keeps about one core busy
-    # on average (the web engine's processes, the virtual screen, the client), more while the
-    # engine starts, and spends the rest of its time waiting for the movies and the site. ctest
-    # holds two of its job slots for each case, or all of them where it has fewer, so that it
-    # starts fewer other tests beside it; the rest of the suite still runs in the slots left.
-    list(APPEND properties PROCESSORS 2)
+    # The movie engine renders in software on a virtual screen: a case keeps about two thirds of
+    # a processor busy (the web engine's processes, the virtual screen, the client) and spends
+    # the rest of its time waiting for the movies and the site. scripts/test gives ctest one
+    # "engines" slot a processor: no more cases run at once than there are processors, and the
+    # rest of the suite uses the processor time that they leave in the other job slots.
+    list(APPEND properties RESOURCE_GROUPS "engines:1")
   endif()
   if(NOT T_CASES_PER_PROCESS)
     set(T_CASES_PER_PROCESS 16)
