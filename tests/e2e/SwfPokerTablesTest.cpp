@@ -893,7 +893,10 @@ TEST_F(SwfPokerTablesTest, ASitAndGoCountsTheRegisteredPlayerAndItsTableShowsThe
     details = openDetails(*lobby, {2, 1}, dash->name);
     ASSERT_TRUE(details) << clientOutput();
 
-    // Registered again: the seats fill and the table opens.
+    // Registered again: the seats fill and the table opens, without the long pause that the
+    // deregistration needed.
+    s.fillPause = s.handPause;
+    SandboxPokerTables::configure(s);
     const size_t registrations = received(FunctionNameEnum::REGISTER).size();
     std::this_thread::sleep_for(2s);
     ASSERT_TRUE(screen_->click(details->x + DETAILS_REGISTER_X, details->y + DETAILS_BUTTONS_Y));

@@ -1069,9 +1069,11 @@ struct SandboxPokerTables::State {
                 return refuse(C::INSUFFICIENT_FUNDS, "balance too low");
             Table& t = tournamentTable(g, PlayerName::get());
             t.connection = router ? router->connectionCount() : 0;
-            // The other seats fill while the player reads that he is registered.
+            // The other seats fill while the player reads that he is registered. The pause is
+            // read as it is now: a test may shorten it once it has nothing left to do meanwhile.
+            const auto fill = currentSettings().fillPause;
             t.next = Next::OpenTournament;
-            t.due = Clock::now() + (settings.fillPause.count() > 0 ? settings.fillPause : settings.handPause);
+            t.due = Clock::now() + (fill.count() > 0 ? fill : settings.handPause);
             wake.notify_all();
             answer.success().data(N::GAME_NUMBER, std::to_string(g.number)).data(N::GAME_NAME, g.name);
             return std::vector<std::string>{answer.text()};

@@ -151,7 +151,9 @@ public:
         // A sit-and-go's blinds rise after this many hands.
         int levelHands = 5;
         // How long a sit-and-go the player registered for takes to fill its other seats and open
-        // its table (0: as long as the pause between hands).
+        // its table (0: as long as the pause between hands). Of all the settings, the only one
+        // that configure() changes for a site already running: it applies to the next
+        // registration.
         std::chrono::milliseconds fillPause{0};
     };
     static void configure(Settings settings);
