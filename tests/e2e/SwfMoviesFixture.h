@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "SandboxPokerTables.h"
 #include "SiteFixture.h"
 #include "VirtualScreen.h"
 
@@ -349,6 +350,7 @@ protected:
         keepShotsIfFailed();
         screen_.reset();
         SiteFixture::TearDown();
+        sandbox::SandboxPokerTables::configure({});
     }
 
     // A client of the copy that no one here started (one its updater restarted), ended.
