@@ -481,9 +481,9 @@ protected:
 TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
     SandboxPokerTables::Settings s;
     s.seed = 11;
-    // Bots quicker than people: the texts of a hand reach the movie while it is still loading.
-    s.botPause = 450ms;
-    s.handPause = 1s;
+    // Bots as quick as people: the texts of a hand reach the movie while it is still loading.
+    s.botPause = 900ms;
+    s.handPause = 2s;
     start(s);
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
