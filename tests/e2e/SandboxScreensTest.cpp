@@ -2,7 +2,6 @@
 // screen, worked with the mouse: starts in a row, an update that restarts the client through its
 // updater, the hand just played in the viewer, and a window destroyed under the client (the casino
 // games of the lobby have their own test, CasinoScreensTest).
-#include "SandboxPokerTables.h"
 #include "SandboxTables.h"
 #include "SwfMoviesFixture.h"
 #include "gaming/client/game/GameType.h"
@@ -11,7 +10,6 @@ namespace e2e {
 namespace {
 
 using gaming::client::GameType;
-using sandbox::SandboxPokerTables;
 using sandbox::SandboxTables;
 
 std::string bytesOf(const fs::path& file) {
@@ -105,12 +103,6 @@ TEST_F(SandboxScreensTest, AChangedFileShowsTheRestartScreenAndTheUpdaterRestart
 }
 
 TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
-    // Bots at a brisker pace than a person's: the hands below only have to be played.
-    SandboxPokerTables::Settings brisk;
-    brisk.botPause = 300ms;
-    brisk.handPause = 1s;
-    SandboxPokerTables::configure(brisk);
-    restartSite();
     start({"GC_MOVIE_ENGINE_TRACE=1"});
     auto lobby = logIn("fred");
     ASSERT_TRUE(lobby);

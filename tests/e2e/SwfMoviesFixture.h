@@ -12,7 +12,6 @@
 #include <set>
 #include <sstream>
 
-#include "SandboxPokerTables.h"
 #include "SiteFixture.h"
 #include "VirtualScreen.h"
 
@@ -350,7 +349,6 @@ protected:
         keepShotsIfFailed();
         screen_.reset();
         SiteFixture::TearDown();
-        sandbox::SandboxPokerTables::configure({});
     }
 
     // A client of the copy that no one here started (one its updater restarted), ended.
