@@ -238,7 +238,8 @@ protected:
             return toldSoFar.count(line) > 0;
         };
         EXPECT_TRUE(await([&] { return told("game state displayBuyIn 9"); }));
-        if (watching) EXPECT_TRUE(told("game state stateGamePlayerQuits 9,0,0"));
+        // (The offer and the table's news come by separate ways: either may come first.)
+        if (watching) EXPECT_TRUE(await([&] { return told("game state stateGamePlayerQuits 9,0,0"); }));
 
         // His buy-in seats him: the table is full again and nobody waits.
         auto table = std::dynamic_pointer_cast<PokerFlashPanel>(game);
