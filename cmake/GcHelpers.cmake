@@ -296,6 +296,9 @@ function(gc_add_test name)
     gc_link_modules(${name} MODULES ${T_MODULES})
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest Threads::Threads)
+  if(NOT "engine" IN_LIST T_LABELS)
+    gc_program_sources(${name} ${PROJECT_SOURCE_DIR}/tests/support/LowPriority.cpp)
+  endif()
   if(T_QT_MAIN)
     gc_program_sources(${name} ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
@@ -318,7 +321,8 @@ function(gc_add_test name)
     # a processor busy (the web engine's processes, the virtual screen, the client) and spends
     # the rest of its time waiting for the movies and the site. scripts/test gives ctest one
     # "engines" slot a processor: no more cases run at once than there are processors, and the
-    # rest of the suite uses the processor time that they leave in the other job slots.
+    # rest of the suite, at a lower priority (LowPriority.cpp), uses the processor time that
+    # they leave in the other job slots.
     list(APPEND properties RESOURCE_GROUPS "engines:1")
   endif()
   if(NOT T_CASES_PER_PROCESS)
