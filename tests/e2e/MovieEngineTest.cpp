@@ -523,10 +523,12 @@ TEST_F(MovieEngineTest, AnActionScript3MovieWithoutItsCallbackIsLoggedWithWhatIt
     startEngineClient();
     // The movie plays (its ready report arrives), but the variable reaches nothing.
     EXPECT_TRUE(waitForOutput("login ready complete", 120s)) << clientOutput();
+    // What the movie is follows on a line of its own.
     EXPECT_TRUE(waitForOutput("did not take a variable", 60s)) << clientOutput();
-    EXPECT_NE(clientOutput().find("no callback took m_sInternalState (the page called SetVariable) "
-                                  "[SWF 9, zlib, ActionScript 3]"),
-              std::string::npos)
+    EXPECT_TRUE(
+        waitForOutput("no callback took m_sInternalState (the page called SetVariable) "
+                      "[SWF 9, zlib, ActionScript 3]",
+                      60s))
         << clientOutput();
     EXPECT_FALSE(site_->router().waitFor(
         [](const auto& received) {
@@ -839,8 +841,8 @@ TEST_F(MovieEngineTest, AMovieReachesAnHttpsFileServerOnlyWhenTheClientTrustsIts
             EXPECT_TRUE(
                 waitForOutput("Movie login.dat asked for " + fileServer + "form/big.txt; refused", 10s))
                 << clientOutput();
-            EXPECT_NE(clientOutput().find("more than the 1048576 a movie may send"), std::string::npos)
-                << clientOutput();
+            // Why follows on a line of its own.
+            EXPECT_TRUE(waitForOutput("more than the 1048576 a movie may send", 10s)) << clientOutput();
             EXPECT_EQ(clientOutput().find("asked for " + fileServer + "movieparts"), std::string::npos)
                 << clientOutput();
         } else {
