@@ -296,9 +296,6 @@ function(gc_add_test name)
     gc_link_modules(${name} MODULES ${T_MODULES})
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest Threads::Threads)
-  if(NOT "engine" IN_LIST T_LABELS)
-    gc_program_sources(${name} ${PROJECT_SOURCE_DIR}/tests/support/LowPriority.cpp)
-  endif()
   if(T_QT_MAIN)
     gc_program_sources(${name} ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
@@ -318,12 +315,12 @@ function(gc_add_test name)
   endif()
   if("engine" IN_LIST T_LABELS)
     # The movie engine renders in software on a virtual screen: a case keeps about two thirds of
-    # a processor busy (the web engine's processes, the virtual screen, the client) and spends
-    # the rest of its time waiting for the movies and the site. scripts/test gives ctest one
-    # "engines" slot a processor: no more cases run at once than there are processors, and the
-    # rest of the suite, at a lower priority (LowPriority.cpp), uses the processor time that
-    # they leave in the other job slots.
-    list(APPEND properties RESOURCE_GROUPS "engines:1")
+    # a core busy on average (the web engine's processes, the virtual screen, the client), more
+    # while the engine starts, and spends the rest of its time waiting for the movies and the
+    # site. ctest holds two of its job slots for each case, or all of them where it has fewer, so
+    # that it starts fewer other tests beside it; the rest of the suite still runs in the slots
+    # left.
+    list(APPEND properties PROCESSORS 2)
   endif()
   if(NOT T_CASES_PER_PROCESS)
     set(T_CASES_PER_PROCESS 16)
