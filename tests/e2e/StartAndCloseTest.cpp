@@ -264,11 +264,16 @@ TEST_F(StartAndCloseTest, AClosingClientOpensNoWaitingNoticeAndRefreshesNoCashie
     };
     EXPECT_TRUE(waitUntil([&] { return cashierRequests(receivedBefore) >= 1; }, 30s)) << clientOutput();
     std::this_thread::sleep_for(2s);
-    int shown = 0;
-    std::istringstream lines(clientOutput());
-    for (std::string line; std::getline(lines, line);)
-        shown += line.find("Notification window opened: ") != std::string::npos &&
+    // The burst's notice windows opened in the output from `from` on.
+    auto noticesOpened = [&](size_t from) {
+        std::istringstream lines(clientOutput().substr(from));
+        int n = 0;
+        for (std::string line; std::getline(lines, line);)
+            n += line.find("Notification window opened: ") != std::string::npos &&
                  line.find("Deposit number") != std::string::npos;
+        return n;
+    };
+    const int shown = noticesOpened(0);
     EXPECT_GE(shown, 2) << clientOutput();
     EXPECT_LT(cashierRequests(receivedBefore), shown) << clientOutput();
 
@@ -278,13 +283,7 @@ TEST_F(StartAndCloseTest, AClosingClientOpensNoWaitingNoticeAndRefreshesNoCashie
     expectCleanExit(*client);
 
     // None of the waiting notices opened on the way out (other boxes are not the server's).
-    std::istringstream afterClose(clientOutput().substr(outputAtClose));
-    int opened = 0;
-    for (std::string line; std::getline(afterClose, line);)
-        if (line.find("Notification window opened: ") != std::string::npos &&
-            line.find("Deposit number") != std::string::npos)
-            ++opened;
-    EXPECT_EQ(opened, 0) << clientOutput().substr(outputAtClose);
+    EXPECT_EQ(noticesOpened(outputAtClose), 0) << clientOutput().substr(outputAtClose);
     EXPECT_TRUE(waitForOutput("Notifications not shown, the client is closing: ", 1s)) << clientOutput();
     EXPECT_EQ(cashierRequests(receivedAtClose), 0);
 }
