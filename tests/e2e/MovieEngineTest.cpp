@@ -453,38 +453,54 @@ TEST_F(MovieEngineTest, LobbyMoviesOnTheirWayShowTheirColourNotTheirNames) {
               << " for their pages\n";
 }
 
-// Login movies of the versions and compressions a site's movies come in: each takes its link-up
-// variable after its ready report, links and asks to log in. The ActionScript 3 ones take it
-// through the external-interface callback "SetVariable" they register themselves.
-TEST_F(MovieEngineTest, LoginMoviesOfEveryVersionAndCompressionLink) {
+// Movies of the versions and compressions a site's movies come in: each takes its link-up variable
+// after its ready report and links; the login movie asks to log in, the bar and the lobby answer
+// what the client tells them. The ActionScript 3 ones take the variable through the
+// external-interface callback "SetVariable" they register themselves.
+TEST_F(MovieEngineTest, MoviesOfEveryVersionAndCompressionLink) {
     using enginetest::Rule;
-    struct Case {
+    struct Movie {
         int version;
         swf::Compression how;
-        bool actionScript3;
     };
     // Every version, and each kind of compression under both kinds of script (ActionScript 3 from
-    // version 9): a client start for each, each of them a whole start of the engine.
-    const std::vector<Case> cases{{6, swf::Compression::None, false}, {7, swf::Compression::Zlib, false},
-                                  {8, swf::Compression::Lzma, false}, {9, swf::Compression::None, true},
-                                  {9, swf::Compression::Lzma, true},  {10, swf::Compression::Zlib, true}};
+    // version 9): a client start for each kind of script, whose login, bar and lobby come in
+    // each of its versions and compressions.
+    struct Session {
+        bool actionScript3;
+        Movie login, bar, lobby;
+    };
+    const Session sessions[] = {
+        {false, {6, swf::Compression::None}, {7, swf::Compression::Zlib}, {8, swf::Compression::Lzma}},
+        {true, {9, swf::Compression::None}, {9, swf::Compression::Lzma}, {10, swf::Compression::Zlib}},
+    };
     const char* names[] = {"none", "zlib", "lzma"};
-    for (const Case& c : cases) {
-        const std::string user = "swf" + std::to_string(c.version) + (c.actionScript3 ? "-as3-" : "-") +
-                                 names[static_cast<int>(c.how)];
-        SCOPED_TRACE(user);
-        swf::Actions setup;
-        setup.setVar("user", user);
+    const auto nameOf = [&](const Session& s, const Movie& m) {
+        return "swf" + std::to_string(m.version) + (s.actionScript3 ? "-as3-" : "-") +
+               names[static_cast<int>(m.how)];
+    };
+    for (const Session& s : sessions) {
+        const std::string user = nameOf(s, s.login);
+        SCOPED_TRACE(user + ", bar " + nameOf(s, s.bar) + ", lobby " + nameOf(s, s.lobby));
         const Rule login{{"game state stateInit 1", "game state stateInit 3"},
                          {"system state stateInit Complete", "system action requestLogin {user},sandbox,0"}};
         Rule literal = login;
         literal.replies.back() = "system action requestLogin " + user + ",sandbox,0";
-        const auto file =
-            (c.actionScript3
-                 ? enginetest::as3SiteMovie("login", LOGIN_FILL, {literal}, 800, 600, c.version)
-                 : enginetest::siteMovie("login", LOGIN_FILL, {login}, setup, 800, 600, c.version))
-                .bytes(c.how);
-        putMovie(FlashConstants::LOGIN_MOVIE, std::string(file.begin(), file.end()));
+        swf::Actions setup;
+        setup.setVar("user", user);
+        const auto movie = [&](const std::string& name, swf::Rgb fill, const std::vector<Rule>& asTwo,
+                               const std::vector<Rule>& asThree, int w, int h, const Movie& m) {
+            const auto file =
+                (s.actionScript3 ? enginetest::as3SiteMovie(name, fill, asThree, w, h, m.version)
+                                 : enginetest::siteMovie(name, fill, asTwo, setup, w, h, m.version))
+                    .bytes(m.how);
+            return std::string(file.begin(), file.end());
+        };
+        putMovie(FlashConstants::LOGIN_MOVIE,
+                 movie("login", LOGIN_FILL, {login}, {literal}, 800, 600, s.login));
+        putMovie(FlashConstants::EXTENSION_BAR_MOVIE,
+                 movie("extensionbar", {0x60, 0x20, 0x80}, {}, {}, 800, 30, s.bar));
+        putMovie(FlashConstants::LOBBY_MOVIE, movie("lobby", LOBBY_FILL, {}, {}, 800, 600, s.lobby));
         std::filesystem::remove(dir_ / "client.out");
         startEngineClient();
         EXPECT_TRUE(site_->router().waitFor(
@@ -499,7 +515,22 @@ TEST_F(MovieEngineTest, LoginMoviesOfEveryVersionAndCompressionLink) {
             120s))
             << "the router never saw " << user << " log in\n"
             << clientOutput();
-        // Nothing says the movie went without its variable.
+        // The bar and the lobby answer over their links what the client tells them (what a movie
+        // reports through its player comes as a "movie" command).
+        const auto answered = [&](const std::string& panel) {
+            watch();
+            std::istringstream lines(clientOutput());
+            for (std::string line; std::getline(lines, line);)
+                if (line.find("Movie -> " + panel + " (") != std::string::npos &&
+                    line.find(") : command=update, arg=") != std::string::npos)
+                    return true;
+            return false;
+        };
+        for (const char* panel : {"ExtensionBar", "Lobby"})
+            EXPECT_TRUE(waitUntil([&] { return answered(panel); }, 120s, 200ms))
+                << panel << " never answered over its link\n"
+                << clientOutput();
+        // Nothing says a movie went without its variable.
         EXPECT_EQ(clientOutput().find("did not take a variable"), std::string::npos) << clientOutput();
         EXPECT_EQ(clientOutput().find("cannot have variables set"), std::string::npos) << clientOutput();
         watch();
@@ -671,20 +702,8 @@ TEST_F(MovieEngineTest, QualityChosenInTheOptionsDialogReachesAnOpenTablesMovie)
     std::optional<VirtualScreen::Rect> dialog;
     for (int i = 0; i < 100 && !dialog; ++i) {
         watch();
-        auto ids = screen_->run({"xdotool", "search", "--all", "--onlyvisible", "--pid",
-                                 std::to_string(client_->pid()), "--name", "."});
-        std::istringstream lines(ids.value_or(""));
-        for (std::string id; std::getline(lines, id) && !dialog;) {
-            auto shape = screen_->run({"xdotool", "getwindowgeometry", "--shell", id});
-            std::map<std::string, int> v;
-            std::istringstream values(shape.value_or(""));
-            for (std::string line; std::getline(values, line);)
-                if (auto eq = line.find('='); eq != std::string::npos)
-                    v[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-            if (v["WIDTH"] == gaming::client::LobbyOptionsWindow::WIDTH &&
-                v["HEIGHT"] == gaming::client::LobbyOptionsWindow::HEIGHT)
-                dialog = VirtualScreen::Rect{v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]};
-        }
+        dialog = screen_->shownWindowOfSize(client_->pid(), gaming::client::LobbyOptionsWindow::WIDTH,
+                                            gaming::client::LobbyOptionsWindow::HEIGHT);
         if (!dialog) std::this_thread::sleep_for(300ms);
     }
     ASSERT_TRUE(dialog) << "the options dialog did not open\n" << clientOutput();

@@ -19,6 +19,7 @@
 #include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/game/GameType.h"
+#include "gaming/client/lobby/options/LobbyOptionsWindow.h"
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableDefinitions.h"
 
@@ -49,6 +50,8 @@ const QRect BUY_IN_FIELD(72, 31, 86, 3);
 const QRect TOURNAMENT_LINE(10, 32, 780, 20);
 }  // namespace table
 
+// The lobby movie's Options.
+constexpr int LOBBY_OPTIONS_X = 405, LOBBY_OPTIONS_Y = 133;
 // The lobby movie's tab of the sit-and-go grid, and the details window's buttons and its grid of
 // tables (its first row).
 constexpr int SIT_AND_GO_TAB_X = 345;
@@ -105,6 +108,32 @@ protected:
             30s, 200ms))
             << "the window manager did not start";
         return manager;
+    }
+
+    // Turns the player's "Leave games without asking" over as he does it: the lobby's Options, the
+    // box on the dialog's first page, OK.
+    void turnLeaveWithoutAskingOver(const Place& lobby, const std::string& step) {
+        using gaming::client::LobbyOptionsWindow;
+        ASSERT_TRUE(click(lobby, LOBBY_OPTIONS_X, LOBBY_OPTIONS_Y));
+        const auto dialog = [&] {
+            return screen_->shownWindowOfSize(client_->pid(), LobbyOptionsWindow::WIDTH,
+                                              LobbyOptionsWindow::HEIGHT);
+        };
+        std::optional<VirtualScreen::Rect> shown;
+        ASSERT_TRUE(waitUntil([&] { return (shown = dialog()).has_value(); }, 60s, 300ms))
+            << "the options dialog did not open\n"
+            << clientOutput();
+        // The pages sit below the tab bar; the box is the last of the group at the first page's
+        // foot, at 10,245.
+        constexpr int PAGE = 26, BOX_X = 10 + 10 + 40, BOX_Y = 245 + 80 + 10;
+        // As a person looks before he clicks: the dialog drawn.
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(screen_->click(shown->x + BOX_X, shown->y + PAGE + BOX_Y));
+        std::this_thread::sleep_for(500ms);
+        shot(step);
+        ASSERT_TRUE(screen_->click(shown->x + LobbyOptionsWindow::DEFAULT_BUTTON_OK_X + 40,
+                                   shown->y + PAGE + LobbyOptionsWindow::DEFAULT_BUTTON_OK_Y + 10));
+        EXPECT_TRUE(waitUntil([&] { return !dialog(); }, 30s, 300ms)) << "OK left the options dialog open";
     }
 
     // The client's top-level windows whose titles match, as large as a table, by their geometry.
@@ -599,42 +628,6 @@ TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
     EXPECT_TRUE(sizes.contains(6)) << "no table of six seats was opened";
 }
 
-// A player whose saved options keep tables in windows of their own (as every run after the first
-// has them): the table opened from the grid gets a window of its own, and its movie draws there
-// and deals, rather than leaving the window black.
-TEST_F(SwfPokerTablesTest, ATableInAWindowOfItsOwnDrawsItsMovie) {
-    SandboxPokerTables::Settings s;
-    s.seed = 5;
-    s.botPause = 900ms;
-    s.handPause = 2s;
-    start(s, {{"alice_windowMode", "0"}});
-    auto lobby = logIn("alice");
-    ASSERT_TRUE(lobby);
-    const auto joined = openTable(*lobby, 75, "Harbour Lights", "nolimit");
-    ASSERT_TRUE(joined) << clientOutput();
-    // Not the lobby window (window 0): one of its own.
-    ASSERT_TRUE(waitForOutput("Poker table " + std::to_string(joined->id) + " opened in window ", 60s))
-        << clientOutput();
-    {
-        const std::string out = clientOutput();
-        const size_t at = out.find("Poker table " + std::to_string(joined->id) + " opened in window ");
-        EXPECT_EQ(out.substr(at, out.find(';', at) - at).find(":0"), std::string::npos)
-            << out.substr(at, 120);
-    }
-    auto place = waitForMovie(TABLE_BAND, "table-drawn", 60s);
-    // The game window's title names its tables after the room's name.
-    std::vector<QRect> windows = tableWindows(joined->name + "$");
-    ASSERT_FALSE(windows.empty()) << "the table has no window of its own\n" << clientOutput();
-    ASSERT_TRUE(place) << "the table's movie never drew in its own window\n" << clientOutput();
-    // The movie's band lies inside the table's own window.
-    const QPoint band(place->sx(MOVIE_WIDTH / 2), place->sy(5));
-    EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [&](const QRect& w) { return w.contains(band); }))
-        << "the table band at " << band.x() << "," << band.y() << " is outside the table's window";
-    dismissNotice("^" + joined->name + "$", "table-ready");
-    EXPECT_TRUE(waitForMovieTexts("game state stateGameDeal ", 1, 90s)) << clientOutput();
-    shot("table-dealing");
-}
-
 TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackAndBalance) {
     // Two bots: seat 1 with 100 big blinds, seat 2 with 5; the player takes seat 3 with 40. The
     // button on seat 1: seat 2 posts the small blind, the player the big one. Seat 1 holds aces,
@@ -782,11 +775,13 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
 
 // A seat shows the stack its player has now, whatever changed it: a pot split between two players
 // pays each his share, and a bot that lost its chips buys in again before the next hand. The person
-// watches two bots play heads-up: seat 1 with 100 big blinds is on the button and posts the small
-// blind, seat 2 is all in with its big blind, of one; seat 2 is dealt first.
+// watches two bots play heads-up at one table and then at another: seat 1 with 100 big blinds is on
+// the button and posts the small blind, seat 2 is all in with its big blind, of one; seat 2 is
+// dealt first.
 TEST_F(SwfPokerTablesTest, EachSeatShowsItsStackAfterASplitPotAndAfterABotBuysInAgain) {
     struct Case {
         const char* name;
+        const char* table;
         std::vector<std::string> cards;
         int hands;
         // The stacks the seats show once the table is done, in big blinds; and a stack a seat
@@ -795,29 +790,33 @@ TEST_F(SwfPokerTablesTest, EachSeatShowsItsStackAfterASplitPotAndAfterABotBuysIn
     };
     const Case cases[] = {
         // Both play the board's royal flush: each takes back his big blind.
-        {"split", {"2c", "2d", "3c", "3d", "As", "Ks", "Qs", "Js", "Ts"}, 1, 100, 1, 0},
+        {"split", "Harbour Lights", {"2c", "2d", "3c", "3d", "As", "Ks", "Qs", "Js", "Ts"}, 1, 100, 1, 0},
         // Seat 1's aces win seat 2's last chips; seat 2 buys in for 100 again before the second
         // hand, whose blinds and play then move both stacks.
-        {"bust", {"7c", "As", "2d", "Ad", "Kh", "9s", "4c", "3h", "8d"}, 2, 0, 0, 100},
+        {"bust", "North Pier", {"7c", "As", "2d", "Ad", "Kh", "9s", "4c", "3h", "8d"}, 2, 0, 0, 100},
     };
+    SandboxPokerTables::Settings s;
+    s.seed = 5;
+    s.botPause = 400ms;
+    s.handPause = 1s;
+    s.bots = 2;
+    s.botStacks = {100, 1};
+    for (const Case& c : cases) s.deals[c.table] = {c.cards, c.hands};
+    start(s);
+    auto lobby = logIn("alice");
+    ASSERT_TRUE(lobby);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SandboxPokerTables::Settings s;
-        s.seed = 5;
-        s.botPause = 400ms;
-        s.handPause = 1s;
-        s.bots = 2;
-        s.botStacks = {100, 1};
-        s.firstCards = c.cards;
-        s.hands = c.hands;
-        start(s);
-        auto lobby = logIn("alice");
-        ASSERT_TRUE(lobby);
-        const auto opened = openDrawnTable(*lobby, "Harbour Lights", c.name);
+        const std::string step = c.name;
+        lobby = waitForMovie(LOBBY_BAND, step + "-lobby");
+        ASSERT_TRUE(lobby) << clientOutput();
+        const int ends = movieTexts("game state stateEndOfGame");
+        const size_t from = clientOutput().size();
+        const auto opened = openDrawnTable(*lobby, c.table, step);
         ASSERT_TRUE(opened);
         const auto bb = opened->first.bigBlind;
-        ASSERT_TRUE(waitForMovieTexts("game state stateEndOfGame", c.hands, 120s)) << clientOutput();
-        shot(std::string(c.name) + "-over");
+        ASSERT_TRUE(waitForMovieTexts("game state stateEndOfGame", ends + c.hands, 120s)) << clientOutput();
+        shot(step + "-over");
         if (c.stack1 || c.stack2) {
             EXPECT_TRUE(waitForShown("pokergame", "chips_1", money(c.stack1 * bb))) << clientOutput();
             EXPECT_TRUE(waitForShown("pokergame", "chips_2", money(c.stack2 * bb))) << clientOutput();
@@ -828,17 +827,21 @@ TEST_F(SwfPokerTablesTest, EachSeatShowsItsStackAfterASplitPotAndAfterABotBuysIn
         if (c.between2) {
             // Told to the table as the site's deposit, and drawn on the seat before the next
             // hand's blind moves it.
-            EXPECT_TRUE(
-                waitForMovieTexts("game state stateUpdateBalance " + money(c.between2 * bb) + " 2", 1))
+            EXPECT_NE(
+                clientOutput().find(
+                    "-> Movie Sent : game state stateUpdateBalance " + money(c.between2 * bb) + " 2", from),
+                std::string::npos)
                 << clientOutput();
-            EXPECT_NE(clientOutput().find("pokergame shows chips_2: «" + money(c.between2 * bb) + "»"),
+            EXPECT_NE(clientOutput().find("pokergame shows chips_2: «" + money(c.between2 * bb) + "»", from),
                       std::string::npos)
                 << clientOutput();
         }
-        // The next case's site and client start afresh, the client's output with them.
-        endClient();
-        site_.reset();
-        fs::remove(dir_ / "client.out");
+        // Back to the lobby: a table only watched is left at once.
+        const size_t leaves = received(FunctionNameEnum::LEAVE_GAME).size();
+        ASSERT_TRUE(click(opened->second, table::LEAVE_X, table::BUTTONS_Y));
+        ASSERT_TRUE(waitUntil([&] { return received(FunctionNameEnum::LEAVE_GAME).size() > leaves; }, 60s))
+            << "Leave did not leave the table watched\n"
+            << clientOutput();
     }
 }
 
@@ -993,9 +996,11 @@ std::vector<unsigned long> stackingOrder(const VirtualScreen& screen) {
     return ids;
 }
 
-// A table in a window of its own opens wholly on the screen; when the player's turn comes while
+// A player whose saved options keep tables in windows of their own (as every run after the first
+// has them): the table opened from the grid gets a window of its own, wholly on the screen, and its
+// movie draws there rather than leaving the window black. When the player's turn comes while
 // another window covers it, the table asks for his attention and comes forward.
-TEST_F(SwfPokerTablesTest, ATableWindowOpensOnTheScreenAndThePlayersTurnBringsItForward) {
+TEST_F(SwfPokerTablesTest, ATableInAWindowOfItsOwnDrawsThereOnTheScreenAndThePlayersTurnBringsItForward) {
     SandboxPokerTables::Settings s;
     s.seed = 3;
     s.botPause = 400ms;
@@ -1005,10 +1010,29 @@ TEST_F(SwfPokerTablesTest, ATableWindowOpensOnTheScreenAndThePlayersTurnBringsIt
     start(s, {{"alice_windowMode", "0"}});
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
-    const auto opened = openDrawnTable(*lobby, "Harbour Lights", "first");
-    ASSERT_TRUE(opened);
-    const SandboxPokerTables::Listed& first = opened->first;
-    const Place& place = opened->second;
+    const auto joined = openTable(*lobby, 75, "Harbour Lights", "first");
+    ASSERT_TRUE(joined) << clientOutput();
+    const SandboxPokerTables::Listed& first = *joined;
+    // Not the lobby window (window 0): one of its own.
+    ASSERT_TRUE(waitForOutput("Poker table " + std::to_string(first.id) + " opened in window ", 60s))
+        << clientOutput();
+    {
+        const std::string out = clientOutput();
+        const size_t at = out.find("Poker table " + std::to_string(first.id) + " opened in window ");
+        EXPECT_EQ(out.substr(at, out.find(';', at) - at).find(":0"), std::string::npos)
+            << out.substr(at, 120);
+    }
+    const auto drawn = waitForMovie(TABLE_BAND, "first-drawn", 60s);
+    // The game window's title names its tables after the room's name.
+    const std::vector<QRect> windows = tableWindows(first.name + "$");
+    ASSERT_FALSE(windows.empty()) << "the table has no window of its own\n" << clientOutput();
+    ASSERT_TRUE(drawn) << "the table's movie never drew in its own window\n" << clientOutput();
+    const Place& place = *drawn;
+    // The movie's band lies inside the table's own window.
+    const QPoint band(place.sx(MOVIE_WIDTH / 2), place.sy(5));
+    EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [&](const QRect& w) { return w.contains(band); }))
+        << "the table band at " << band.x() << "," << band.y() << " is outside the table's window";
+    dismissNotice("^" + first.name + "$", "first-ready");
 
     // The lobby: the client's other top-level window as large as a table.
     const std::string pid = std::to_string(client_->pid());
@@ -1029,10 +1053,9 @@ TEST_F(SwfPokerTablesTest, ATableWindowOpensOnTheScreenAndThePlayersTurnBringsIt
     ASSERT_TRUE(lobbyX) << clientOutput();
 
     // The table's window lies wholly on the screen, at the top left corner of its free area.
-    const auto a = tableWindows(first.name + "$");
-    ASSERT_EQ(a.size(), 1u) << clientOutput();
-    EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(a[0]))
-        << a[0].x() << "," << a[0].y() << " " << a[0].width() << "x" << a[0].height();
+    ASSERT_EQ(windows.size(), 1u) << clientOutput();
+    EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(windows[0]))
+        << windows[0].x() << "," << windows[0].y() << " " << windows[0].width() << "x" << windows[0].height();
 
     // The player sits; the lobby is then put over the table, and his turn brings the table back
     // above the lobby.
@@ -1194,20 +1217,10 @@ TEST_F(SwfPokerTablesTest, ASeatOfferedWhileThePlayerIsInTheLobbyShowsThereAndTa
         << clientOutput();
     ASSERT_EQ(prompts.size(), 1u) << clientOutput();
     // Where the prompt's inside is on the screen (the window manager's frame around it left out).
-    int promptX = -1, promptY = -1;
-    {
-        std::istringstream lines(screen_->run({"xwininfo", "-id", *prompts.begin()}).value_or(""));
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find("Absolute upper-left X:") != std::string::npos)
-                promptX = std::atoi(line.c_str() + line.find(':') + 1);
-            if (line.find("Absolute upper-left Y:") != std::string::npos)
-                promptY = std::atoi(line.c_str() + line.find(':') + 1);
-        }
-    }
-    ASSERT_GE(promptX, 0);
-    ASSERT_GE(promptY, 0);
+    const auto promptAt = screen_->geometryOf(*prompts.begin());
+    ASSERT_TRUE(promptAt);
     // The person sees it: its face, not a window over it, fills its place on the screen.
-    const Place prompt{promptX, promptY, 1, 1};
+    const Place prompt{promptAt->x, promptAt->y, 1, 1};
     EXPECT_TRUE(waitUntil(
         [&] {
             return pixelsOf(shot("offer-shown"), prompt, QRect(10, 10, 300, 90),
@@ -1247,40 +1260,49 @@ TEST_F(SwfPokerTablesTest, ASeatOfferedWhileThePlayerIsInTheLobbyShowsThereAndTa
 }
 
 // Leave in the middle of a hand in which the player holds a seat asks him first: "Stay" keeps him
-// at the table, and once the hand is over Leave leaves at once. With his "don't prompt on leave"
-// option on, Leave leaves at once even in the middle of a hand.
-class SwfLeavePromptTest : public SwfPokerTablesTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(SwfLeavePromptTest, LeaveInTheMiddleOfAHandAsksFirstUnlessThePlayerTurnedThePromptOff) {
+// at the table, and once the hand is over Leave leaves at once. Once he turns "Leave games without
+// asking" on in the options, Leave leaves at once even in the middle of a hand.
+TEST_F(SwfPokerTablesTest, LeaveInTheMiddleOfAHandAsksFirstUntilThePlayerTurnsThePromptOff) {
     // The question's line in the table movie, in its amber, and its two buttons.
     const QRect question(10, 566, 500, 18);
     const QColor amber(0xff, 0xb7, 0x03);
     constexpr int STAY_X = 725, ANSWER_Y = 574;
-    const bool noPrompt = GetParam();
-    {
-        SandboxPokerTables::Settings s;
-        s.seed = 3;
-        s.botPause = 900ms;
-        s.handPause = 1s;
-        // The player's turn passes by itself: the hand ends without his clicks.
-        s.playerTime = 4s;
-        s.bots = 2;
-        s.waitForPlayer = true;
-        s.hands = 1;
-        std::map<std::string, std::string> userData;
-        if (noPrompt) userData["alice_dontPromptOnLeave"] = "true";
-        start(s, userData);
-        const std::string step = noPrompt ? "off-" : "on-";
-        auto lobby = logIn("alice");
-        ASSERT_TRUE(lobby);
-        const auto joined = openTable(*lobby, 75, "Harbour Lights", step + "nolimit");
+    SandboxPokerTables::Settings s;
+    s.seed = 3;
+    s.botPause = 900ms;
+    s.handPause = 1s;
+    // The player's turn passes by itself: the hand ends without his clicks.
+    s.playerTime = 4s;
+    s.bots = 2;
+    s.waitForPlayer = true;
+    // One hand a table: the Leave after it finds no other hand begun.
+    s.hands = 1;
+    start(s);
+    auto lobby = logIn("alice");
+    ASSERT_TRUE(lobby);
+
+    struct Half {
+        const char* table;
+        bool noPrompt;
+    };
+    for (const Half h : {Half{"Harbour Lights", false}, Half{"North Pier", true}}) {
+        const std::string step = h.noPrompt ? "off-" : "on-";
+        SCOPED_TRACE(step + h.table);
+        lobby = waitForMovie(LOBBY_BAND, step + "lobby");
+        ASSERT_TRUE(lobby) << clientOutput();
+        if (h.noPrompt) turnLeaveWithoutAskingOver(*lobby, step + "options");
+        const int configs = movieTexts("game state updateConfig ");
+        const int sits = movieTexts("game state statePlayerSits alice,");
+        const int deals = movieTexts("game state stateGameDeal ");
+        const int ends = movieTexts("game state stateEndOfGame");
+        const auto joined = openTable(*lobby, 75, h.table, step + "nolimit");
         ASSERT_TRUE(joined) << clientOutput();
         auto place = waitForMovie(TABLE_BAND, step + "table-drawn");
         ASSERT_TRUE(place) << clientOutput();
         ASSERT_TRUE(waitForMovieTexts("game state stateInit %" + joined->name + "%", 1)) << clientOutput();
         dismissNotice("^" + joined->name + "$", step + "table-ready");
         // The movie has been told the player's options, the leave prompt's among them.
-        ASSERT_TRUE(waitForMovieTexts("game state updateConfig ", 1)) << clientOutput();
+        ASSERT_TRUE(waitForMovieTexts("game state updateConfig ", configs + 1)) << clientOutput();
         // The leaves of this table in the router's record (its waits hand the record over).
         const auto leavesIn = [&](const auto& all) {
             size_t n = 0;
@@ -1296,16 +1318,16 @@ TEST_P(SwfLeavePromptTest, LeaveInTheMiddleOfAHandAsksFirstUnlessThePlayerTurned
 
         ASSERT_TRUE(typeBuyIn(*place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * joined->bigBlind)));
         ASSERT_TRUE(click(*place, table::SIT_3_X, table::SIT_3_Y));
-        ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", 1)) << clientOutput();
-        ASSERT_TRUE(waitForMovieTexts("game state stateGameDeal ", 1)) << clientOutput();
-        ASSERT_EQ(movieTexts("game state stateEndOfGame"), 0) << "the hand was over before Leave";
+        ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", sits + 1)) << clientOutput();
+        ASSERT_TRUE(waitForMovieTexts("game state stateGameDeal ", deals + 1)) << clientOutput();
+        ASSERT_EQ(movieTexts("game state stateEndOfGame"), ends) << "the hand was over before Leave";
         ASSERT_TRUE(click(*place, table::LEAVE_X, table::BUTTONS_Y));
-        if (noPrompt) {
+        if (h.noPrompt) {
             EXPECT_TRUE(site_->router().waitFor([&](const auto& all) { return leavesIn(all) > 0; }, 60s))
                 << "Leave in the middle of the hand did not leave with the prompt off\n"
                 << clientOutput();
             EXPECT_FALSE(asked("left-at-once"));
-            return;
+            continue;
         }
         EXPECT_TRUE(waitUntil([&] { return asked("leave-asked"); }, 30s, 300ms))
             << "Leave in the middle of a hand asked nothing";
@@ -1317,36 +1339,28 @@ TEST_P(SwfLeavePromptTest, LeaveInTheMiddleOfAHandAsksFirstUnlessThePlayerTurned
         EXPECT_EQ(left(), 0u) << "Stay left the table";
 
         // The hand over, Leave leaves without a question.
-        ASSERT_TRUE(waitForMovieTexts("game state stateEndOfGame", 1, 120s)) << clientOutput();
+        ASSERT_TRUE(waitForMovieTexts("game state stateEndOfGame", ends + 1, 120s)) << clientOutput();
         std::this_thread::sleep_for(1s);
-        shot("hand-over");
+        shot(step + "hand-over");
         ASSERT_TRUE(click(*place, table::LEAVE_X, table::BUTTONS_Y));
-        EXPECT_TRUE(site_->router().waitFor([&](const auto& all) { return leavesIn(all) > 0; }, 60s))
+        ASSERT_TRUE(site_->router().waitFor([&](const auto& all) { return leavesIn(all) > 0; }, 60s))
             << "Leave after the hand sent no leave\n"
             << clientOutput();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PromptOnAndOff, SwfLeavePromptTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "PromptOff" : "PromptOn"; });
-
 // Closing a table's own window from the window manager (its close box) leaves the table at once,
-// with no question, when the player only watches it or when he sits at it with "Leave games
-// without asking" on. Seated without that option he is asked first: Cancel keeps him at the
-// table, OK leaves it.
-class SwfCloseTableWindowTest : public SwfPokerTablesTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(SwfCloseTableWindowTest, TheWindowManagersCloseAsksOnlyASeatedPlayerWhoDidNotTurnTheQuestionOff) {
-    const bool leavesWithoutAsking = GetParam();
+// with no question, when the player only watches it. Seated he is asked first: Cancel keeps him at
+// the table, OK leaves it; once he turns "Leave games without asking" on in the options, he is
+// asked no more.
+TEST_F(SwfPokerTablesTest, TheWindowManagersCloseAsksOnlyASeatedPlayerUntilHeTurnsTheQuestionOff) {
     SandboxPokerTables::Settings s;
     s.seed = 5;
     s.bots = 2;
     // The window manager's close box, as on the player's desktop.
     const auto manager = startWindowManager();
     ASSERT_FALSE(HasFailure());
-    std::map<std::string, std::string> userData{{"alice_windowMode", "0"}};
-    if (leavesWithoutAsking) userData["alice_dontPromptOnLeave"] = "true";
-    start(s, userData);
+    start(s, {{"alice_windowMode", "0"}});
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
 
@@ -1354,10 +1368,8 @@ TEST_P(SwfCloseTableWindowTest, TheWindowManagersCloseAsksOnlyASeatedPlayerWhoDi
     const auto windows = [&](const std::string& title, bool large) {
         std::vector<std::string> out;
         for (const auto& id : shownWindows(title)) {
-            const auto shape = screen_->run({"xdotool", "getwindowgeometry", "--shell", id});
-            const auto w = shape ? shape->find("WIDTH=") : std::string::npos;
-            if (w != std::string::npos && (std::stoi(shape->substr(w + 6)) >= 600) == large)
-                out.push_back(id);
+            const auto shape = screen_->geometryOf(id);
+            if (shape && (shape->width >= 600) == large) out.push_back(id);
         }
         return out;
     };
@@ -1375,13 +1387,16 @@ TEST_P(SwfCloseTableWindowTest, TheWindowManagersCloseAsksOnlyASeatedPlayerWhoDi
     struct Case {
         const char* name;
         bool seated;
+        bool leavesWithoutAsking;
     };
-    for (const Case& c : {Case{"seated", true}, Case{"watching", false}}) {
+    for (const Case& c : {Case{"seated", true, false}, Case{"watching", false, false},
+                          Case{"seated-without-asking", true, true}}) {
         SCOPED_TRACE(c.name);
         const std::string step = c.name;
-        const bool asks = c.seated && !leavesWithoutAsking;
+        const bool asks = c.seated && !c.leavesWithoutAsking;
         lobby = waitForMovie(LOBBY_BAND, step + "-lobby");
         ASSERT_TRUE(lobby) << clientOutput();
+        if (c.leavesWithoutAsking) turnLeaveWithoutAskingOver(*lobby, step + "-options");
         const auto opened = openDrawnTable(*lobby, "Harbour Lights", step);
         ASSERT_TRUE(opened);
         const SandboxPokerTables::Listed& listed = opened->first;
@@ -1418,16 +1433,10 @@ TEST_P(SwfCloseTableWindowTest, TheWindowManagersCloseAsksOnlyASeatedPlayerWhoDi
             ASSERT_TRUE(close(tableWindow[0]));
             ASSERT_TRUE(waitUntil([&] { return !(question = questions()).empty(); }, 60s, 200ms))
                 << clientOutput();
-            std::map<std::string, int> box;
-            std::istringstream lines(screen_->run({"xwininfo", "-id", question[0]}).value_or(""));
-            for (std::string line; std::getline(lines, line);)
-                for (const char* key : {"Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"})
-                    if (line.find(std::string(key) + ":") != std::string::npos)
-                        box[key] = std::atoi(line.c_str() + line.find(':') + 1);
-            ASSERT_EQ(box.size(), 4u);
+            const auto box = screen_->geometryOf(question[0]);
+            ASSERT_TRUE(box);
             // OK, the left of the box's two buttons (80 by 20, 100 apart, centred, 65 above its foot).
-            ASSERT_TRUE(screen_->click(box["Absolute upper-left X"] + (box["Width"] - 180) / 2 + 40,
-                                       box["Absolute upper-left Y"] + box["Height"] - 65 + 10));
+            ASSERT_TRUE(screen_->click(box->x + (box->width - 180) / 2 + 40, box->y + box->height - 65 + 10));
         }
         ASSERT_TRUE(site_->router().waitFor([&](const auto& all) { return leaves(all) > leavesBefore; }, 60s))
             << "closing the window did not leave the table\n"
@@ -1439,9 +1448,6 @@ TEST_P(SwfCloseTableWindowTest, TheWindowManagersCloseAsksOnlyASeatedPlayerWhoDi
         ASSERT_FALSE(client_->wait(0s)) << "the client closed with the table";
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(LeaveAskedOrNot, SwfCloseTableWindowTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "LeavesWithoutAsking" : "Asks"; });
 
 }  // namespace
 }  // namespace e2e

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -271,6 +272,32 @@ public:
             if (key == "HEIGHT") r.height = value;
         }
         return r;
+    }
+
+    // A window's place on the screen and its size, by its id. Under a window manager the place is
+    // where the window's inside is, whatever frame the manager gave it.
+    std::optional<Rect> geometryOf(const std::string& id) const {
+        const auto said = run({"xwininfo", "-id", id});
+        if (!said) return std::nullopt;
+        std::map<std::string, int> v;
+        std::istringstream lines(*said);
+        for (std::string line; std::getline(lines, line);)
+            for (const char* key : {"Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"})
+                if (const auto at = line.find(std::string(key) + ":"); at != std::string::npos)
+                    v[key] = std::atoi(line.c_str() + at + std::strlen(key) + 1);
+        if (v.size() != 4) return std::nullopt;
+        return Rect{v["Absolute upper-left X"], v["Absolute upper-left Y"], v["Width"], v["Height"]};
+    }
+
+    // The first window of a process on show with this size, whatever its title (a dialog of a
+    // fixed size), or none.
+    std::optional<Rect> shownWindowOfSize(pid_t pid, int width, int height) const {
+        const auto ids =
+            run({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", "."});
+        std::istringstream lines(ids.value_or(""));
+        for (std::string id; std::getline(lines, id);)
+            if (const auto r = geometryOf(id); r && r->width == width && r->height == height) return r;
+        return std::nullopt;
     }
 
     // The window once it is shown and has stopped moving (a window may be mapped where its parent

@@ -277,9 +277,18 @@ struct SandboxPokerTables::State {
 
     uint32_t seed() const { return settings.seed ? settings.seed : std::random_device{}(); }
 
+    const std::vector<std::string>& firstCardsOf(const Table& t) const {
+        const auto deal = settings.deals.find(t.info.name);
+        return deal != settings.deals.end() ? deal->second.firstCards : settings.firstCards;
+    }
+    int handsOf(const Table& t) const {
+        const auto deal = settings.deals.find(t.info.name);
+        return deal != settings.deals.end() ? deal->second.hands : settings.hands;
+    }
+
     void stackFirstCards(Table& t) {
         std::vector<Card> first;
-        for (const std::string& c : settings.firstCards)
+        for (const std::string& c : firstCardsOf(t))
             if (auto card = Card::parse(c)) first.push_back(*card);
         if (!first.empty()) t.dealer.stackDeck(first);
     }
@@ -802,7 +811,7 @@ struct SandboxPokerTables::State {
         if (t.tournament && (!t.tournament->joined || t.tournament->finished)) return;
         if (!t.dealer.inHand()) {
             if (settings.waitForPlayer && !t.playerSeat) return;
-            if (settings.hands > 0 && t.dealer.handNumber() >= settings.hands) return;
+            if (const int hands = handsOf(t); hands > 0 && t.dealer.handNumber() >= hands) return;
             t.next = Next::StartHand;
             t.due = now + settings.handPause;
         } else if (auto seat = t.dealer.toAct()) {

@@ -148,6 +148,13 @@ public:
         bool waitForPlayer = false;
         // A table deals at most this many hands (0: no end).
         int hands = 0;
+        // What a particular table deals in place of the two above, by the table's name: a case
+        // that plays two stacked hands plays them at two tables.
+        struct Deal {
+            std::vector<std::string> firstCards;
+            int hands = 0;
+        };
+        std::map<std::string, Deal> deals;
         // A sit-and-go's blinds rise after this many hands.
         int levelHands = 5;
         // How long a sit-and-go the player registered for takes to fill its other seats and open
