@@ -21,16 +21,6 @@ std::string bytesOf(const fs::path& file) {
 
 class SandboxScreensTest : public SwfMoviesTest {
 protected:
-    // Waits until the movie has been sent the text `count` times in all.
-    bool waitForMovieTextCount(const std::string& prefix, int count, std::chrono::seconds timeout = 60s) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            if (countOf(clientOutput(), "-> Movie Sent : " + prefix) >= count) return true;
-            std::this_thread::sleep_for(200ms);
-        }
-        return false;
-    }
-
     // Files the client downloaded and has not put in place.
     std::vector<std::string> waitingDownloads() const {
         std::vector<std::string> out;
@@ -174,11 +164,22 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
         }
         return ids;
     };
+    // A level at a time: the person opens the entry picked once the movie shows the menu it was
+    // sent last. A click on a menu not yet drawn opens the entry picked before it again, and its
+    // menu comes once more.
+    const auto menusSent = [this] {
+        return countOf(clientOutput(), "-> Movie Sent : game state handHistory ");
+    };
+    const auto menusShown = [this] {
+        const std::string output = clientOutput();
+        return countOf(output, "history shows menu: «") - countOf(output, "history shows menu: «»");
+    };
     for (int level = 2; level <= 3 && handsListed().empty(); ++level) {
-        std::this_thread::sleep_for(1s);
+        const int sent = menusSent();
+        ASSERT_TRUE(waitUntil([&] { return menusShown() >= sent; }, 60s)) << clientOutput();
         shot("viewer-level");
         ASSERT_TRUE(click(*viewer, 630, 133));
-        waitForMovieTextCount("game state handHistory ", level, 60s);
+        ASSERT_TRUE(waitUntil([&] { return menusSent() > sent; }, 60s)) << clientOutput();
     }
     // The table by its name, game, stakes and limit.
     EXPECT_TRUE(waitForOutput("history shows menu: «", 60s));
