@@ -177,6 +177,8 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
     for (int level = 2; level <= 3 && handsListed().empty(); ++level) {
         const int sent = menusSent();
         ASSERT_TRUE(waitUntil([&] { return menusShown() >= sent; }, 60s)) << clientOutput();
+        // And looks at it before he clicks.
+        std::this_thread::sleep_for(1s);
         shot("viewer-level");
         ASSERT_TRUE(click(*viewer, 630, 133));
         ASSERT_TRUE(waitUntil([&] { return menusSent() > sent; }, 60s)) << clientOutput();
@@ -215,7 +217,8 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
     ASSERT_TRUE(click(*viewer, 630, 133));
     ASSERT_TRUE(waitForMovieText("game state details <game id=\"" + hands[count - 2] + "\"", 30s))
         << clientOutput();
-    EXPECT_EQ(countOf(clientOutput(), "game state details <game id=\"" + hands[count - 1] + "\""), 0);
+    EXPECT_EQ(countOf(clientOutput(), "game state details <game id=\"" + hands[count - 1] + "\""), 0)
+        << clientOutput();
     // The hand is told by when it was played, not by the site's id for it.
     EXPECT_TRUE(waitForOutput("history shows hand: «Hand played ", 30s)) << clientOutput();
     // The hand drawn in the viewer's lower part.
