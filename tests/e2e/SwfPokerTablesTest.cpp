@@ -1204,11 +1204,8 @@ TEST_F(SwfPokerTablesTest, ASeatOfferedWhileThePlayerIsInTheLobbyShowsThereAndTa
     // The prompt, by its title and its size: a box, not the window it is over.
     const auto shownPrompts = [&] {
         std::set<std::string> out;
-        for (const auto& id : shownWindows("^Seat Reserved$")) {
-            const auto shape = screen_->run({"xdotool", "getwindowgeometry", "--shell", id});
-            const auto w = shape ? shape->find("WIDTH=") : std::string::npos;
-            if (w != std::string::npos && std::stoi(shape->substr(w + 6)) < 600) out.insert(id);
-        }
+        for (const auto& id : shownWindows("^Seat Reserved$"))
+            if (const auto shape = screen_->geometryOf(id); shape && shape->width < 600) out.insert(id);
         return out;
     };
     std::set<std::string> prompts;
