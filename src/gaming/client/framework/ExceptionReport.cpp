@@ -65,18 +65,21 @@ std::string ExceptionReport::formatTime(std::chrono::system_clock::time_point wh
     return out.str();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define GC_SANITIZED_ALLOCATOR 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define GC_SANITIZED_ALLOCATOR 1
 #endif
 #endif
 
 long long ExceptionReport::freeMemory() {
 #ifdef GC_SANITIZED_ALLOCATOR
-    // The sanitizer's allocator answers mallinfo2 unsafely while other threads allocate (and
-    // reports are written from any thread): the room left is the limit less what is resident.
+    // The sanitizers' allocators answer mallinfo2 unsafely while other threads allocate (and
+    // reports are written from any thread): the address sanitizer's own answer races, and under
+    // the thread sanitizer the C library's allocator, otherwise unused, is first set up by
+    // whichever threads ask at once, which breaks it (a crash, or an abort at a thread's end).
+    // The room left is the limit less what is resident.
     std::ifstream statm("/proc/self/statm");
     long long sizePages = 0, residentPages = 0;
     const long pageSize = sysconf(_SC_PAGESIZE);
