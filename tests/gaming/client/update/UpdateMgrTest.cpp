@@ -198,14 +198,17 @@ protected:
         o.retryInterval = std::chrono::milliseconds(20);
         o.maxAttempts = 3;
         o.http.connectTimeoutMs = 5000;
-        o.http.lowSpeedBytes = 100;
-        o.http.lowSpeedTimeSec = 1;
+        // The low-speed limit stays the client's own (a hang's margin): a test server that a busy
+        // machine leaves unscheduled for a second is no slow network. The case of a slow body
+        // sets its own.
         o.allowPlainHttp = true;
         return o;
     }
     std::shared_ptr<UpdateMgr> check(std::optional<std::string> primary,
-                                     std::optional<std::string> backup = {}, bool local = false) {
-        auto mgr = std::make_shared<UpdateMgr>(primary, backup, nullptr, local, host, options());
+                                     std::optional<std::string> backup = {}, bool local = false,
+                                     std::optional<UpdateMgr::Options> with = std::nullopt) {
+        auto mgr =
+            std::make_shared<UpdateMgr>(primary, backup, nullptr, local, host, with ? *with : options());
         mgr->start();
         EXPECT_TRUE(mgr->join(std::chrono::seconds(120)));
         return mgr;
@@ -399,6 +402,9 @@ TEST_F(UpdateMgrTest, DownloadFailuresShowTheDownloadErrorBox) {
         std::string fileText;  // the start of the text put in place of %filename%
         int attempts;          // requests for the path
         std::string path;
+        // Below 100 bytes a second for a second fails: the slow path's 16 bytes a second never
+        // reach it, however busy the machine.
+        bool lowSpeedLimit = false;
     };
     const std::vector<Case> cases = {
         {"wrong checksum", serve("bad.dat", "tampered"), "tempered",
@@ -408,7 +414,7 @@ TEST_F(UpdateMgrTest, DownloadFailuresShowTheDownloadErrorBox) {
         {"500 is retried a few times", server->url("/broken/a.dat"), "a",
          "Exception downloading resource : CORE", 3, "/broken/a.dat"},
         {"a body slower than the low-speed limit", server->url("/slow/slow.dat"), std::string(4000, 's'),
-         "Exception downloading resource : CORE", 3, "/slow/slow.dat"},
+         "Exception downloading resource : CORE", 3, "/slow/slow.dat", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -418,7 +424,12 @@ TEST_F(UpdateMgrTest, DownloadFailuresShowTheDownloadErrorBox) {
         e.target = "res\\a.dat";
         e.checksum = md5(c.content);
         e.size = static_cast<int>(c.content.size());
-        check(manifest({e}));
+        UpdateMgr::Options o = options();
+        if (c.lowSpeedLimit) {
+            o.http.lowSpeedBytes = 100;
+            o.http.lowSpeedTimeSec = 1;
+        }
+        check(manifest({e}), std::nullopt, false, o);
         auto calls = host->calls();
         ASSERT_EQ(5u, calls.size());
         EXPECT_EQ("clearRestartRequired", calls[2]);
