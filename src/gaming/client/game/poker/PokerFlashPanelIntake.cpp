@@ -113,6 +113,12 @@ void PokerFlashPanel::intake(const std::shared_ptr<Message>& m) {
             snapshotBeforeStart = m;
             return;
         }
+        // A second answer with the table (the watch answer and the snapshot asked with it, both
+        // in before a slow movie is linked): the movie starts from the first, which is applied
+        // again once it is linked, and this one follows it in its turn. Applied now, it would
+        // move the number past the first, and the table would wait for a gap that is no gap.
+        if ((f == F::UPDATE_PLAYER || f == F::JOIN_GAME) && initStarted && arg(*m, N::EVENT))
+            return holdBeforeStart(m);
         // A table started from the snapshot it asked for has nothing more to wait for.
         if (f == F::UPDATE_PLAYER) snapshotAskedBeforeStart = false;
         if (f == F::UPDATE_PLAYER || f == F::JOIN_GAME) return apply(m, true);

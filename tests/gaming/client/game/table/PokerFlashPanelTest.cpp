@@ -135,6 +135,29 @@ TEST_F(PokerTable, MessagesBeforeTheStartWaitForTheOpeningMessage) {
     EXPECT_EQ(chats(), std::vector<std::string>{"Ann,%early%"});
 }
 
+// The watch answer and the snapshot asked with it both come in before the movie is linked, with
+// the table's news after them: once linked the table goes on from the first answer through the
+// second to the news, with no gap to wait out and nothing to ask for.
+TEST_F(PokerTable, BothAnswersOfAWatchBeforeTheStartAreAppliedInTurn) {
+    panel->setHeldTimeoutForTesting(3'600'000);
+    std::shared_ptr<Message> opening =
+        Msg(MessageTypeEnum::RESPONSE, F::JOIN_GAME, 1).success().event(C::JOIN_GAME, {{2, "-1"}}).table();
+    send(opening);
+    send(Msg(MessageTypeEnum::RESPONSE, F::UPDATE_PLAYER, 2)
+             .success()
+             .event(C::UPDATE_PLAYER, {{2, "-1"}})
+             .table());
+    send(chat(3, "a bot stands up"));
+    onWorker([opening](PokerFlashPanel& p) { p.onMovieStarted(opening); });
+    settle();
+    EXPECT_EQ(chats(), std::vector<std::string>{"Ann,%a bot stands up%"});
+    EXPECT_EQ(panel->getHeldMessageCount(), 0u);
+    EXPECT_FALSE(panel->isWaitingForUpdatePlayer());
+    send(chat(4, "next"));
+    EXPECT_EQ(chats().back(), "Ann,%next%");
+    EXPECT_EQ(snapshots(), 0);
+}
+
 TEST_F(PokerTable, ALostLastMessageIsNoticedByTheTimerAndTheTableAskedFor) {
     panel->setHeldTimeoutForTesting(100);
     start(1);
