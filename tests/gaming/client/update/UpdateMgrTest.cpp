@@ -820,10 +820,7 @@ TEST_F(OnDemandTest, ASecondOpenDuringTheDownloadIsDroppedAndACancelLeavesNoFile
     updateWriteFile(served / "files/big.swf", big);
     Entry slow = game("games\\big.swf", big, "unused-big.swf");
     slow.url = server->url("/slow/big.swf");
-    auto o = options();
-    o.http.lowSpeedBytes = 1;
-    o.http.lowSpeedTimeSec = 30;
-    auto mgr = checked({slow}, o);
+    auto mgr = checked({slow});
 
     Task first;
     Task second;
