@@ -1,46 +1,66 @@
 #include "gaming/client/utils/AffiliateIdUtils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <ostream>
 #include <stdexcept>
 
 #include "gaming/client/framework/LogMgr.h"
+#include "gaming/client/utils/FileIO.h"
 
 namespace gaming::client {
 
+namespace {
+
+// Reads exactly `length` bytes at `offset`; false on an error or a short file.
+bool readAt(int fd, char* out, size_t length, off_t offset) {
+    while (length > 0) {
+        const ssize_t n = ::pread(fd, out, length, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        out += n;
+        length -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<std::string> AffiliateIdUtils::extractAffiliateId(const std::filesystem::path& file,
                                                                 bool deleteFile) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    // Opened as the other start-up files are: a link under the name, a FIFO or a device is no
+    // installer file, and is left alone.
+    const int fd = FileIO::openPlain(file.string(), O_RDONLY);
+    if (fd < 0) return std::nullopt;
     std::optional<std::string> result;
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return std::nullopt;
-        const uint64_t size = std::filesystem::file_size(file, ec);
-        try {
-            if (ec || size < 4) throw std::runtime_error("Installer trailer: file too short");
-            unsigned char tail[4];
-            in.seekg(static_cast<std::streamoff>(size - 4));
-            if (!in.read(reinterpret_cast<char*>(tail), 4))
+    try {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) throw std::runtime_error("Installer trailer: read error");
+        const uint64_t size = static_cast<uint64_t>(st.st_size);
+        if (size < 4) throw std::runtime_error("Installer trailer: file too short");
+        unsigned char tail[4];
+        if (!readAt(fd, reinterpret_cast<char*>(tail), 4, static_cast<off_t>(size - 4)))
+            throw std::runtime_error("Installer trailer: read error");
+        if (tail[2] == 0x55 && tail[3] == 0xAA) {
+            const uint64_t length = tail[0] + 256u * tail[1];
+            if (length > size - 4) throw std::runtime_error("Installer trailer: length beyond the file");
+            std::string id(length, '\0');
+            if (!readAt(fd, id.data(), length, static_cast<off_t>(size - 4 - length)))
                 throw std::runtime_error("Installer trailer: read error");
-            if (tail[2] == 0x55 && tail[3] == 0xAA) {
-                const uint64_t length = tail[0] + 256u * tail[1];
-                if (length > size - 4) throw std::runtime_error("Installer trailer: length beyond the file");
-                std::string id(length, '\0');
-                in.seekg(static_cast<std::streamoff>(size - 4 - length));
-                if (length > 0 && !in.read(id.data(), static_cast<std::streamsize>(length))) {
-                    throw std::runtime_error("Installer trailer: read error");
-                }
-                result = std::move(id);
-            }
-        } catch (const std::exception& e) {
-            // Logged and dropped: the client starts without an affiliate id.
-            LogMgr::writeToLog(e);
-            result.reset();
+            result = std::move(id);
         }
+    } catch (const std::exception& e) {
+        // Logged and dropped: the client starts without an affiliate id.
+        LogMgr::writeToLog(e);
+        result.reset();
     }
+    ::close(fd);
+    std::error_code ec;
     if (deleteFile) std::filesystem::remove(file, ec);
     return result;
 }

@@ -12,10 +12,10 @@ namespace gaming::client {
 // then the bytes 0x55 0xAA.
 class AffiliateIdUtils {
 public:
-    // The id of the file's trailer, or none (no file, no trailer, or a trailer
-    // that does not fit the file, which is logged). With delete the file is
-    // removed afterwards in every case where it could be opened, so that a
-    // damaged installer file cannot stop every later start.
+    // The id of the file's trailer, or none (no plain file under the name, no
+    // trailer, or a trailer that does not fit the file, which is logged). With
+    // delete the file is removed afterwards in every case where it could be
+    // opened, so that a damaged installer file cannot stop every later start.
     static std::optional<std::string> extractAffiliateId(const std::filesystem::path& file, bool deleteFile);
     // Appends a trailer (an empty one for none). Throws std::runtime_error
     // "File not found: <name>" when the file is missing or not writable, and

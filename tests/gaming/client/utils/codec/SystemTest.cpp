@@ -111,6 +111,28 @@ TEST(AffiliateIdUtils, ExtractsAndDeletes) {
     EXPECT_TRUE(fs::exists(dir / "keep.dat"));
 }
 
+// The installer file is read as the other start-up files are: only a plain file under its name.
+// A link to a file with a trailer, or a FIFO, gives no id and is left where it is.
+TEST(AffiliateIdUtils, OnlyAPlainFileIsRead) {
+    TempDir dir;
+    const std::string withTrailer = "installer" + std::string("abc\x03\x00\x55\xaa", 7);
+    writeFile(dir / "elsewhere.dat", withTrailer);
+    fs::create_symlink(dir / "elsewhere.dat", dir / "setup.dat");
+    EXPECT_EQ(AffiliateIdUtils::extractAffiliateId(dir / "setup.dat", true), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(dir / "setup.dat"));
+    EXPECT_EQ(readFile(dir / "elsewhere.dat"), withTrailer);
+    fs::remove(dir / "setup.dat");
+
+    ASSERT_EQ(::mkfifo((dir / "setup.dat").c_str(), 0600), 0);
+    EXPECT_EQ(AffiliateIdUtils::extractAffiliateId(dir / "setup.dat", true), std::nullopt);
+    EXPECT_TRUE(fs::is_fifo(dir / "setup.dat"));
+    fs::remove(dir / "setup.dat");
+
+    // The same bytes as a plain file give their id.
+    writeFile(dir / "setup.dat", withTrailer);
+    EXPECT_EQ(AffiliateIdUtils::extractAffiliateId(dir / "setup.dat", true), "abc");
+}
+
 TEST(AffiliateIdUtils, ToolAppendsTrailersThatReadBack) {
     TempDir dir;
     writeFile(dir / "setup.dat", "installer");
