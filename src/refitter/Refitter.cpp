@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,12 +9,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string_view>
 #include <thread>
 
 #include "refitter/FileReplacer.h"
+#include "refitter/ProgramStart.h"
 #include "refitter/RefitterExit.h"
 #include "refitter/ReplacementJournal.h"
 #include "refitter/WaitingFileName.h"
@@ -59,6 +60,53 @@ std::string ownExecutableName() {
     return std::filesystem::path(self).filename().string();
 }
 
+// The updater's exclusive lock on the installation (WaitingFileName::LOCK), held until it ends;
+// each client holds a shared one while it runs. The descriptor is the updater's alone: the client
+// it starts gets only the standard streams.
+class InstallationHold {
+public:
+    enum class Result { Held, ClientRuns, UpdaterRuns, Unavailable };
+
+    InstallationHold() = default;
+    InstallationHold(const InstallationHold&) = delete;
+    InstallationHold& operator=(const InstallationHold&) = delete;
+    ~InstallationHold() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    Result take(const std::filesystem::path& root, std::string* error) {
+        if (fd_ >= 0) return Result::Held;
+        const std::filesystem::path file = root / std::string(WaitingFileName::LOCK);
+        const int f = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (f < 0) {
+            *error = "Cannot open the installation's lock " + file.string() + ": " + std::strerror(errno);
+            return Result::Unavailable;
+        }
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (::fcntl(f, F_OFD_SETLK, &whole) == 0) {
+            fd_ = f;
+            return Result::Held;
+        }
+        if (errno != EAGAIN && errno != EACCES) {
+            *error = "Cannot lock the installation's lock " + file.string() + ": " + std::strerror(errno);
+            ::close(f);
+            return Result::Unavailable;
+        }
+        // Clients share the lock, so a holder of the exclusive one is another updater.
+        struct flock holder {};
+        holder.l_type = F_WRLCK;
+        holder.l_whence = SEEK_SET;
+        const bool asked = ::fcntl(f, F_OFD_GETLK, &holder) == 0;
+        ::close(f);
+        return asked && holder.l_type == F_WRLCK ? Result::UpdaterRuns : Result::ClientRuns;
+    }
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace
 
 Refitter::Refitter(Options options) : options_(std::move(options)) {
@@ -67,24 +115,41 @@ Refitter::Refitter(Options options) : options_(std::move(options)) {
 
 int Refitter::run(const std::vector<std::string>& clientArgs) {
     try {
+        InstallationHold hold;
         bool running = true;
         for (int i = 0; i < MAX_CHECKS; ++i) {
             running = isClientRunning();
-            if (!running) break;
+            if (!running) {
+                std::string error;
+                switch (hold.take(options_.installRoot, &error)) {
+                    case InstallationHold::Result::Held:
+                        break;
+                    case InstallationHold::Result::Unavailable:
+                        // A lock that cannot be had says nothing about another program: the run
+                        // goes on as it did before there was one.
+                        std::cerr << error << std::endl;
+                        break;
+                    case InstallationHold::Result::UpdaterRuns:
+                        // That one starts the client when it is done.
+                        std::cerr << "Another updater is working on this installation" << std::endl;
+                        return EXIT_ANOTHER_UPDATER;
+                    case InstallationHold::Result::ClientRuns:
+                        running = true;  // started since the process list was read
+                        break;
+                }
+                if (!running) break;
+            }
             options_.sleep(std::chrono::milliseconds(static_cast<int64_t>(i) * WAIT_STEP_MS));
         }
         if (running) return EXIT_CLIENT_STILL_RUNNING;
         try {
-            finishInterruptedRun(options_.installRoot);
-        } catch (const RefitterExit& e) {
-            // The client handed its start over to finish that run: it still starts, on what is
-            // there (its update check fetches what differs), rather than not at all.
+            replaceTempFiles(options_.installRoot);
+        } catch (const JournalExit& e) {
             std::cerr << "An interrupted update could not be finished (" << e.what()
                       << "); the client starts on what is there" << std::endl;
             startClient(clientArgs);
             return e.code();
         }
-        replaceTempFiles(options_.installRoot);
         startClient(clientArgs);
         return EXIT_OK;
     } catch (const RefitterExit& e) {
@@ -169,25 +234,31 @@ void syncTargetDirectories(const std::filesystem::path& root,
 }  // namespace
 
 void Refitter::finishInterruptedRun(const std::filesystem::path& root) const {
-    const auto entries = ReplacementJournal::read(root);
-    if (!entries) return;
+    const ReplacementJournal::Found found = ReplacementJournal::read(root);
+    if (found.state == ReplacementJournal::Found::State::None) return;
+    // Left where it is: what it is and what it would have said are both unknown.
+    if (found.state == ReplacementJournal::Found::State::Unreadable)
+        throw JournalExit(EXIT_COPY_FAILED, found.error);
+    const auto& entries = found.entries;
     // Every file was staged before the journal was written: a work copy still there is a
     // replacement not yet made, a missing one a replacement made.
     std::string failure;
-    for (const auto& e : *entries) {
+    for (const auto& e : entries) {
         const std::filesystem::path target = root / e.target;
         struct stat st {};
         if (::lstat(FileReplacer::workPath(target).c_str(), &st) != 0) continue;
         std::string error;
         if (!FileReplacer::commit(target, &error) && failure.empty()) failure = error;
     }
-    syncTargetDirectories(root, *entries);
+    syncTargetDirectories(root, entries);
     // Dropped also when a replacement fails: the next start then goes on with what is there
     // rather than handing over to an updater that would fail again.
-    ReplacementJournal::remove(root);
-    if (!failure.empty()) throw RefitterExit(EXIT_COPY_FAILED, failure);
+    std::string removeError;
+    const bool removed = ReplacementJournal::remove(root, &removeError);
+    if (!failure.empty()) throw JournalExit(EXIT_COPY_FAILED, failure);
+    if (!removed) throw JournalExit(EXIT_DELETE_FAILED, removeError);
     // What is in place needs no waiting file any more (one left is put in place again below).
-    for (const auto& e : *entries) ::unlink((root / e.waiting).c_str());
+    for (const auto& e : entries) ::unlink((root / e.waiting).c_str());
 }
 
 void Refitter::replaceTempFiles(const std::filesystem::path& dir) const {
@@ -223,7 +294,8 @@ void Refitter::replaceTempFiles(const std::filesystem::path& dir) const {
             throw RefitterExit(EXIT_COPY_FAILED, error);
         }
         syncTargetDirectories(dir, plan.entries);
-        ReplacementJournal::remove(dir);
+        // Every file is in place; the journal left would hand each start over to the updater.
+        if (!ReplacementJournal::remove(dir, &error)) throw JournalExit(EXIT_DELETE_FAILED, error);
     }
     // Work copies left by an interrupted earlier run are stale now.
     for (const auto& stale : plan.staleWork) ::unlink((dir / stale).c_str());
@@ -234,13 +306,20 @@ void Refitter::replaceTempFiles(const std::filesystem::path& dir) const {
 
 pid_t Refitter::startClient(const std::vector<std::string>& clientArgs) const {
     const std::string program = (options_.installRoot / std::string(WaitingFileName::CLIENT_NAME)).string();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : clientArgs) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    // The client learns that the updater started it: a journal it finds then is one the updater
+    // could not read, finish or remove, and has reported; handing it back would only start the
+    // two programs in turn for ever.
+    std::vector<std::string> environment{std::string(WaitingFileName::STARTED_BY_UPDATER) + "=1"};
+    for (char** e = environ; e && *e; ++e)
+        if (std::string_view(*e).substr(0, WaitingFileName::STARTED_BY_UPDATER.size() + 1) !=
+            std::string(WaitingFileName::STARTED_BY_UPDATER) + "=")
+            environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    int rc = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (rc != 0) throw RefitterExit(EXIT_START_FAILED, "cannot start " + program);
+    if (ProgramStart::spawn(&pid, program, clientArgs, envp.data()) != 0)
+        throw RefitterExit(EXIT_START_FAILED, "cannot start " + program);
     return pid;
 }
 

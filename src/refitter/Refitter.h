@@ -20,6 +20,8 @@ public:
     static constexpr int EXIT_COPY_FAILED = 2;
     static constexpr int EXIT_DELETE_FAILED = 3;
     static constexpr int EXIT_START_FAILED = 4;
+    // Another updater works on this installation; it starts the client when it is done.
+    static constexpr int EXIT_ANOTHER_UPDATER = 5;
     static constexpr int EXIT_SNAPSHOT_FAILED = 10;
     static constexpr int EXIT_FIRST_ENTRY_FAILED = 11;
     static constexpr int EXIT_CLIENT_STILL_RUNNING = 100;
@@ -50,12 +52,13 @@ public:
 
     // Replaces the waiting files of the tree under dir (each directory's
     // files before its subdirectories), after finishing a run that was cut
-    // short there. Throws RefitterExit (1, 2, 3).
+    // short there. Throws RefitterExit (1, 2, 3), JournalExit when the
+    // journal of that run, or of this one, cannot be read, finished or removed.
     void replaceTempFiles(const std::filesystem::path& dir) const;
 
     // Renames in place what the journal of a run cut short in the tree under
-    // root still names, and drops the journal. Throws RefitterExit (2) when a
-    // rename fails.
+    // root still names, and drops the journal. Throws JournalExit (2) when the
+    // journal cannot be read or a rename fails, (3) when it cannot be removed.
     void finishInterruptedRun(const std::filesystem::path& root) const;
 
     // Starts the client by absolute path with the arguments as they are.

@@ -15,4 +15,11 @@ private:
     int code_;
 };
 
+// The journal of a run cut short cannot be read, finished or removed. Reported once, and the client
+// is started on what is there: it would only hand its start back to an updater that fails again.
+class JournalExit : public RefitterExit {
+public:
+    using RefitterExit::RefitterExit;
+};
+
 }  // namespace refitter

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,12 +31,24 @@ public:
     static bool write(const std::filesystem::path& root, const std::vector<Entry>& entries,
                       std::string* error = nullptr);
 
-    // The entries of a journal in the root; nothing when there is none. A
-    // journal that cannot be read or makes no sense names nothing to do.
-    static std::optional<std::vector<Entry>> read(const std::filesystem::path& root);
+    // What a look for the journal found.
+    struct Found {
+        enum class State {
+            None,        // no journal: no run was cut short
+            Entries,     // a journal: its entries (none when it makes no sense)
+            Unreadable,  // something under the journal's name that cannot be read as one
+        };
+        State state = State::None;
+        std::vector<Entry> entries;
+        std::string error;  // why it is Unreadable
+    };
 
-    // Removes the journal (and a temporary one a cut-short write left).
-    static void remove(const std::filesystem::path& root);
+    // The journal in the root. Only a plain file is read (a link under its name is not followed).
+    static Found read(const std::filesystem::path& root);
+
+    // Removes the journal (and a temporary one a cut-short write left). False, error telling
+    // why, when something is still there under the journal's name.
+    static bool remove(const std::filesystem::path& root, std::string* error = nullptr);
 };
 
 }  // namespace refitter

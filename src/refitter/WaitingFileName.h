@@ -23,6 +23,13 @@ public:
     // a client that finds it hands over to the updater, which finishes the
     // replacement (refitter/ReplacementJournal.h).
     static constexpr std::string_view JOURNAL = ".refitter-journal";
+    // In the installation root: every client of the installation holds a shared lock on it for its
+    // whole run, the updater an exclusive one while it puts files in place, so one updater works
+    // on an installation at a time and never under a running client.
+    static constexpr std::string_view LOCK = ".refitter-lock";
+    // In the environment of a client the updater started (its arguments are the player's own and
+    // pass unchanged): a journal found then is one the updater could not read, finish or remove.
+    static constexpr std::string_view STARTED_BY_UPDATER = "GC_STARTED_BY_UPDATER";
 
     static constexpr char lower(char c) {
         return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;

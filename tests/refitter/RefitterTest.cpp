@@ -1,6 +1,7 @@
 // The updater run against real installation trees: a real process named
 // "client.exe", the real refitter.exe program, and strace to kill it in the
 // middle of replacing files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,7 +12,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -451,4 +454,129 @@ TEST(RefitterRun, AJournalThatCannotBeFinishedStillStartsTheClient) {
     EXPECT_NE(std::string::npos, r.err.find("could not be finished")) << r.err;
     EXPECT_EQ((std::vector<std::string>{"previous-ended=0", "-a=1"}), inst.clientArgs());
     EXPECT_FALSE(fs::exists(inst / ".refitter-journal"));
+}
+
+namespace {
+
+// A lock on the installation's lock file, as an updater (exclusive) or a client (shared) holds it.
+class InstallationLockHolder {
+public:
+    InstallationLockHolder(const fs::path& root, short type) {
+        fd_ = ::open((root / ".refitter-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        struct flock whole {};
+        whole.l_type = type;
+        whole.l_whence = SEEK_SET;
+        EXPECT_EQ(0, ::fcntl(fd_, F_OFD_SETLK, &whole));
+    }
+    ~InstallationLockHolder() { release(); }
+    void release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::vector<std::string> linesOf(const fs::path& p) {
+    std::vector<std::string> lines;
+    std::ifstream in(p);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+// Something under the journal's name that the updater cannot read, or a journal it cannot
+// remove: reported once, nothing else is touched, and the client starts on what is there (with
+// word that the updater started it, so that it does not hand the journal back).
+TEST(RefitterRun, AJournalThatCannotBeReadOrRemovedIsReportedOnceAndTheClientStarts) {
+    struct Case {
+        std::string name;
+        std::function<void(const Installation&)> make;
+        std::vector<std::string> around;  // what the updater runs under
+        int code;
+    };
+    const std::vector<Case> cases{
+        {"a directory",
+         [](const Installation& i) { fs::create_directories(i / ".refitter-journal/x"); },
+         {},
+         Refitter::EXIT_COPY_FAILED},
+        {"a FIFO",
+         [](const Installation& i) { ::mkfifo((i / ".refitter-journal").c_str(), 0600); },
+         {},
+         Refitter::EXIT_COPY_FAILED},
+        {"a journal that cannot be removed",
+         [](const Installation& i) {
+             writeFile(i / ".refitter-journal", std::string("_tmp_x.dat") + '\0' + "x.dat" + '\0');
+         },
+         {"/usr/bin/strace", "-qq", "-o", "/dev/null", "-e", "inject=unlink,unlinkat:error=EPERM"},
+         Refitter::EXIT_DELETE_FAILED},
+    };
+    for (const auto& c : cases) {
+        Installation inst;
+        writeFile(inst / "a.dat", "old a");
+        writeFile(inst / "_tmp_a.dat", "new a");
+        c.make(inst);
+        std::vector<std::string> argv = c.around;
+        argv.push_back(REFITTER);
+        argv.push_back("-a=1");
+        auto r = testsupport::runProcess(argv, inst.root().string(), 60);
+        ASSERT_TRUE(r.exited) << c.name;
+        EXPECT_EQ(c.code, r.exitCode) << c.name << ": " << r.err;
+        const std::string report = "could not be finished";
+        EXPECT_NE(std::string::npos, r.err.find(report)) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err.find(report), r.err.rfind(report)) << c.name << ": " << r.err;
+        EXPECT_EQ((std::vector<std::string>{"previous-ended=0", "-a=1"}), inst.clientArgs()) << c.name;
+        EXPECT_EQ((std::vector<std::string>{"1"}), linesOf(inst / "client-started-by-updater.txt")) << c.name;
+        EXPECT_EQ("old a", readFile(inst / "a.dat")) << c.name;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(inst / ".refitter-journal"))) << c.name;
+    }
+}
+
+// One updater at a time per installation: a second one started while the first holds the
+// installation leaves everything to it; one that finds a client just started (holding its share)
+// waits for it like for any running client.
+TEST(RefitterRun, OneUpdaterWorksOnAnInstallationAtATime) {
+    Installation inst;
+    writeFile(inst / "a.dat", "old a");
+    writeFile(inst / "_tmp_a.dat", "new a");
+    {
+        InstallationLockHolder updater(inst.root(), F_WRLCK);
+        auto r = inst.runUpdater({"-a=1"});
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(Refitter::EXIT_ANOTHER_UPDATER, r.exitCode) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("Another updater is working on this installation")) << r.err;
+        EXPECT_EQ("old a", readFile(inst / "a.dat"));
+        EXPECT_TRUE(fs::exists(inst / "_tmp_a.dat"));
+        EXPECT_FALSE(fs::exists(inst / "client-args.txt"));
+    }
+
+    auto client = std::make_unique<InstallationLockHolder>(inst.root(), F_RDLCK);
+    std::vector<int64_t> sleeps;
+    Refitter::Options o = optionsFor(inst.root(), &sleeps);
+    o.sleep = [&](std::chrono::milliseconds d) {
+        sleeps.push_back(d.count());
+        // Still there at the first look; ended by the second.
+        EXPECT_EQ("old a", readFile(inst / "a.dat"));
+        client.reset();
+    };
+    EXPECT_EQ(Refitter::EXIT_OK, Refitter(o).run({"-a=1"}));
+    EXPECT_EQ((std::vector<int64_t>{0}), sleeps);
+    EXPECT_EQ("new a", readFile(inst / "a.dat"));
+    inst.clientArgs();
+}
+
+// The client the updater starts gets only standard input, output and error: nothing the updater
+// was given (the old client's sockets to its web engine's helpers) passes on.
+TEST(RefitterRun, TheClientGetsOnlyTheStandardStreams) {
+    Installation inst;
+    int leaked[2];
+    ASSERT_EQ(0, ::pipe(leaked));  // inheritable, as a socket of the engine's was
+    std::vector<int64_t> sleeps;
+    Refitter(optionsFor(inst.root(), &sleeps)).startClient({"-a=1"});
+    inst.clientArgs();
+    ::close(leaked[0]);
+    ::close(leaked[1]);
+    EXPECT_EQ(std::vector<std::string>{}, linesOf(inst / "client-fds.txt"));
 }

@@ -3,8 +3,14 @@
 //   --linger-ms=N   stay alive N milliseconds, then leave "lingered.txt".
 //   anything else   write "client-args.txt" into the working folder: first
 //                   "previous-ended=<0|1>" (whether a lingering copy had
-//                   ended), then one line per argument.
+//                   ended), then one line per argument; and "client-fds.txt":
+//                   every descriptor above standard error it was given, one a
+//                   line; and "client-started-by-updater.txt" with the value of
+//                   GC_STARTED_BY_UPDATER, when that is set.
+#include <fcntl.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +24,13 @@ int main(int argc, char** argv) {
         std::ofstream("lingered.txt") << "done\n";
         return 0;
     }
+    // Before anything of its own is opened.
+    std::string fds;
+    for (int fd = 3; fd < 1024; ++fd)
+        if (::fcntl(fd, F_GETFD) != -1) fds += std::to_string(fd) + "\n";
+    std::ofstream("client-fds.txt") << fds;
+    if (const char* told = std::getenv("GC_STARTED_BY_UPDATER"))
+        std::ofstream("client-started-by-updater.txt") << told << "\n";
     std::ofstream out("client-args.txt.part");
     out << "previous-ended=" << (std::filesystem::exists("lingered.txt") ? 1 : 0) << "\n";
     for (int i = 1; i < argc; ++i) out << argv[i] << "\n";

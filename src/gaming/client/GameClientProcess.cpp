@@ -1,13 +1,13 @@
 // The process around the hub: the entry point and its UI loop, the crash reports, and the
 // hand-off to the updater.
 
-#include <spawn.h>
 #include <unistd.h>
 
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +36,10 @@
 #include "gaming/client/update/UpdateMgr.h"
 #include "gaming/client/utils/AffiliateIdUtils.h"
 #include "gaming/client/utils/EncryptedProperties.h"
+#include "gaming/client/utils/SWTUtils.h"
+#include "gaming/client/utils/SingleInstanceLock.h"
 #include "gaming/client/utils/StringUtils.h"
+#include "refitter/ProgramStart.h"
 #include "refitter/WaitingFileName.h"
 
 extern char** environ;
@@ -81,9 +84,17 @@ void logAndWrite(std::exception_ptr e) {
 // new, the others staged beside them. The client must not run on such a mix; the updater
 // finishes the replacement and starts the client again. False when the updater cannot be
 // started: the client then runs on what is there, and its update check fetches what differs.
-bool handOverAnInterruptedUpdate(const std::vector<std::string>& args) {
+bool handOverAnInterruptedUpdate(const std::vector<std::string>& args, bool startedByUpdater) {
     std::error_code ec;
-    if (!fs::exists(std::string(refitter::WaitingFileName::JOURNAL), ec)) return false;
+    if (!fs::exists(fs::symlink_status(std::string(refitter::WaitingFileName::JOURNAL), ec))) return false;
+    if (startedByUpdater) {
+        // The updater has had it and reported why it could not finish: handed back, it would only
+        // start this client again, for ever.
+        LogMgr::writeToLog(
+            "An update that was cut short could not be finished: the client starts on "
+            "what is there");
+        return false;
+    }
     // As in update mode, what happens goes to the console; a client that runs on after all
     // shows as much as it did before.
     const bool shown = LogMgr::getShowMessages();
@@ -96,6 +107,67 @@ bool handOverAnInterruptedUpdate(const std::vector<std::string>& args) {
         LogMgr::writeToLog("The updater cannot finish the update", e);
         LogMgr::setShowMessages(shown);
         return false;
+    }
+}
+
+// Whether the updater started this client, told once: the variable goes, so that nothing the
+// client starts (the updater again) inherits it.
+bool takeStartedByUpdater() {
+    const std::string name(refitter::WaitingFileName::STARTED_BY_UPDATER);
+    const bool started = std::getenv(name.c_str()) != nullptr;
+    ::unsetenv(name.c_str());
+    return started;
+}
+
+// The program this process runs is no longer the installation's (an update renamed a new one over
+// it after this process started).
+bool ownProgramReplaced() {
+    std::error_code ec;
+    const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
+    constexpr std::string_view DELETED = " (deleted)";
+    return !ec && self.size() > DELETED.size() &&
+           self.compare(self.size() - DELETED.size(), DELETED.size(), DELETED) == 0;
+}
+
+// How long a client started while an updater puts files in place waits for it: far longer than
+// copying a release takes.
+constexpr std::chrono::seconds UPDATER_WAIT{120};
+
+// Holds the installation's shared lock for the whole run, so that no updater puts files in place
+// under this client; waits (bounded) while one does. False when the client must not run: its own
+// program was replaced meanwhile (the updater starts the new one), or the updater still works.
+bool holdInstallation() {
+    static SingleInstanceLock installation;  // held until the process ends
+    const fs::path file = fs::current_path() / std::string(refitter::WaitingFileName::LOCK);
+    const auto deadline = std::chrono::steady_clock::now() + UPDATER_WAIT;
+    bool waited = false;
+    for (;;) {
+        std::string error;
+        const auto result = installation.tryAcquire(file, &error, SingleInstanceLock::Mode::Shared);
+        if (result == SingleInstanceLock::Result::Unavailable) {
+            // A lock that cannot be had (an installation the user may not write) says nothing
+            // about an updater: the client starts as it did before there was one.
+            LogMgr::writeToLog(error);
+            return true;
+        }
+        if (result == SingleInstanceLock::Result::Acquired) {
+            if (!ownProgramReplaced()) return true;
+            LogMgr::printLine(true,
+                              "An update replaced the client's program as it started: the updater "
+                              "starts the new one");
+            return false;
+        }
+        if (!waited) {
+            LogMgr::printLine(true, "An update is being put in place: the client waits for it");
+            waited = true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            LogMgr::printLine(true,
+                              "An update is still being put in place: the client starts when it is "
+                              "done");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
 
@@ -153,17 +225,13 @@ void GameClient::runUpdate(const std::vector<std::string>& args) {
         LogMgr::writeToLog("Upgrade exe does not exist when trying to execute: " + exe.string());
         throw UpdateException(exe.string(), "Upgrade exe does not exist when trying to execute");
     }
-    std::vector<std::string> argv{exe.string()};
-    for (auto& a : ClientCommandLine::updaterArguments(args)) argv.push_back(std::move(a));
-    std::string line;
-    for (const auto& a : argv) line += (line.empty() ? "" : " ") + a;
+    const std::vector<std::string> arguments = ClientCommandLine::updaterArguments(args);
+    std::string line = exe.string();
+    for (const auto& a : arguments) line += " " + a;
     LogMgr::writeToLog("About to execute " + line);
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
     pid_t pid = -1;
-    int rc = ::posix_spawn(&pid, cargv[0], nullptr, nullptr, cargv.data(), environ);
-    if (rc != 0) throw UpdateException(exe.string(), "Unable to start " + exe.string());
+    if (refitter::ProgramStart::spawn(&pid, exe.string(), arguments, environ) != 0)
+        throw UpdateException(exe.string(), "Unable to start " + exe.string());
 }
 
 void GameClient::showErrorWindow(ClientDisplay* display, const std::string& title, const std::string& message,
@@ -176,6 +244,9 @@ int GameClient::main(int argc, char** argv) {
     startTrace("main");
     ClientApplication::installTerminationHandler();
     enterInstallationDirectory();
+    const bool startedByUpdater = takeStartedByUpdater();
+    // Before anything of the installation is read or started.
+    if (!holdInstallation()) endProcess();
 
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
@@ -207,7 +278,7 @@ int GameClient::main(int argc, char** argv) {
         if (a.updateMode) {
             LogMgr::setShowMessages(true);
             update(args);
-        } else if (handOverAnInterruptedUpdate(args)) {
+        } else if (handOverAnInterruptedUpdate(args, startedByUpdater)) {
             handedOver = true;
         } else {
             ClientDebugMgr::init();
@@ -229,8 +300,11 @@ int GameClient::main(int argc, char** argv) {
                 endBeforeHub.store(true);
             }
         });
-        // The movie engine starts its processes and compiles its code beside the rest of the start.
-        if (display) movie::EngineMovieRuntime::startEarly();
+        // The movie engine starts its processes and compiles its code beside the rest of the start;
+        // a second client, which the hub refuses at once, starts none.
+        if (display && !SWTUtils::isClientAlreadyRunning(
+                           SingleInstanceLock::markerFile(GameClientConstants::UNIQUE_SHELL_ID)))
+            movie::EngineMovieRuntime::startEarly();
         startTrace("engine started early");
         bool started = true;
         try {

@@ -252,4 +252,26 @@ TEST_F(Startup, UpdateModePutsTheDownloadedUpdaterInPlaceAndStartsIt) {
     EXPECT_EQ(got, expected) << p.output();
 }
 
+// The updater the client starts gets only standard input, output and error: a descriptor the
+// client holds open (as it holds its web engine's sockets) stays behind, so the engine's helpers
+// see the client end.
+TEST_F(Startup, TheUpdaterGetsOnlyTheStandardStreams) {
+    // A stand-in that notes its arguments and the descriptors it was given.
+    fs::copy_file(fs::path(GC_TEST_BIN_DIR) / "update_fake_client", dir_ / "refitter.exe");
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);  // inheritable: the client gets it from the test
+    ClientProcess p(dir_ / "client.exe", {"-u", "-a=7"}, environment());
+    close(held[0]);
+    close(held[1]);
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.wait(60s)) << p.output();
+    EXPECT_EQ(p.exitCode(), 0);
+    for (int i = 0; i < 3000 && !fs::exists(dir_ / "client-args.txt"); ++i) std::this_thread::sleep_for(10ms);
+    std::ifstream args(dir_ / "client-args.txt");
+    std::string text((std::istreambuf_iterator<char>(args)), {});
+    EXPECT_EQ(text, "previous-ended=0\n-a=7\n") << p.output();
+    std::ifstream fds(dir_ / "client-fds.txt");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(fds)), {}), "") << p.output();
+}
+
 }  // namespace

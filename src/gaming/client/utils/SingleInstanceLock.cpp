@@ -59,7 +59,7 @@ void closeKeepingCause(int f) {
 }  // namespace
 
 SingleInstanceLock::Result SingleInstanceLock::tryAcquire(const std::filesystem::path& markerFile,
-                                                          std::string* error) {
+                                                          std::string* error, Mode mode) {
     if (isHeld()) return Result::Acquired;
     auto fail = [&](const char* what) {
         if (error) *error = describe(what, markerFile, errno);
@@ -71,7 +71,7 @@ SingleInstanceLock::Result SingleInstanceLock::tryAcquire(const std::filesystem:
     }
     const int f = ::open(markerFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (f < 0) return fail("Cannot open the instance marker");
-    struct flock whole = wholeFile(F_WRLCK);
+    struct flock whole = wholeFile(mode == Mode::Shared ? F_RDLCK : F_WRLCK);
     if (::fcntl(f, F_OFD_SETLK, &whole) != 0) {
         closeKeepingCause(f);
         if (errno == EAGAIN || errno == EACCES) return Result::HeldElsewhere;
@@ -79,7 +79,7 @@ SingleInstanceLock::Result SingleInstanceLock::tryAcquire(const std::filesystem:
     }
     // The desktop's runtime folder may clear files that are neither used nor sticky; the
     // marker of a long session must stay where the next start looks.
-    ::fchmod(f, S_ISVTX | S_IRUSR | S_IWUSR);
+    if (mode == Mode::Exclusive) ::fchmod(f, S_ISVTX | S_IRUSR | S_IWUSR);
     void* mapped = ::mmap(nullptr, pageSize(), PROT_NONE, MAP_SHARED, f, 0);
     if (mapped != MAP_FAILED && ::madvise(mapped, pageSize(), MADV_DONTFORK) == 0) {
         holder = mapped;

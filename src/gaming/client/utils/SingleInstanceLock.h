@@ -46,8 +46,15 @@ public:
     static std::filesystem::path markerFolder();
     static std::filesystem::path markerFile(std::string_view identifier);
 
+    // Exclusive: one holder (the client's marker). Shared: any number of
+    // holders, none while an exclusive one holds it (the installation's lock,
+    // which the client shares with the other clients of its installation and
+    // the updater takes alone).
+    enum class Mode { Exclusive, Shared };
+
     // `error` describes an Unavailable answer.
-    Result tryAcquire(const std::filesystem::path& markerFile, std::string* error = nullptr);
+    Result tryAcquire(const std::filesystem::path& markerFile, std::string* error = nullptr,
+                      Mode mode = Mode::Exclusive);
     void release();
     bool isHeld() const { return holder != nullptr || fd >= 0; }
 
