@@ -19,6 +19,33 @@ std::string bytesOf(const fs::path& file) {
     return s.str();
 }
 
+// A process as it was seen: its id and its start time, so that an id the system gave again later
+// is not taken for it.
+struct SeenProcess {
+    pid_t pid;
+    std::string started;
+};
+
+std::string startTimeOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return {};
+    // After the name: state is field 3, the start time field 22.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && rest >> field; ++i) {
+    }
+    return field;
+}
+
+// The process and everything it started, as far down as it goes.
+std::vector<SeenProcess> processTreeOf(pid_t root) {
+    std::vector<SeenProcess> out{{root, startTimeOf(root)}};
+    for (size_t i = 0; i < out.size(); ++i)
+        for (pid_t child : childrenOf(out[i].pid)) out.push_back({child, startTimeOf(child)});
+    return out;
+}
+
 class SandboxScreensTest : public SwfMoviesTest {
 protected:
     // Files the client downloaded and has not put in place.
@@ -60,6 +87,9 @@ TEST_F(SandboxScreensTest, AChangedFileShowsTheRestartScreenAndTheUpdaterRestart
     ASSERT_TRUE(waitForMovieText("game state restartRequired", 120s)) << clientOutput();
     std::this_thread::sleep_for(1s);
     shot("restart-screen");
+    // The old client with its web engine's helpers (zygotes, renderer, audio), before the updater.
+    const std::vector<SeenProcess> oldClient = processTreeOf(client_->pid());
+    ASSERT_GT(oldClient.size(), 1u);
     // The restart button, where "Log in" was.
     ASSERT_TRUE(click(*login, 480, 307));
     ASSERT_TRUE(waitForOutput("arg=system action restart", 30s)) << "the movie did not ask to restart";
@@ -90,6 +120,14 @@ TEST_F(SandboxScreensTest, AChangedFileShowsTheRestartScreenAndTheUpdaterRestart
     ASSERT_TRUE(loginState()) << clientOutput();
     ASSERT_TRUE(logIn("erin")) << clientOutput();
     EXPECT_EQ(countOf(clientOutput(), "-> Movie Sent : game state restartRequired"), 1) << clientOutput();
+    // Nothing of the old client runs on beside the new one: its engine's helpers saw it end.
+    const auto oldStillRunning = [&] {
+        std::string running;
+        for (const auto& p : oldClient)
+            if (alive(p.pid) && startTimeOf(p.pid) == p.started) running += commandLine(p.pid) + "\n";
+        return running;
+    };
+    EXPECT_TRUE(waitUntil([&] { return oldStillRunning().empty(); }, 60s)) << oldStillRunning();
 }
 
 TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {

@@ -1,9 +1,13 @@
 // The real client.exe updating itself from the sandbox site: the login movie follows the
 // download and is told when a restart is due; a manifest the client refuses says so; an updater
-// killed while it puts the new files in place leaves the next start on one whole version.
+// killed while it puts the new files in place leaves the next start on one whole version; a journal
+// the updater cannot handle is reported once; a client never runs while the updater works.
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "SiteFixture.h"
@@ -155,6 +159,109 @@ TEST_F(KilledUpdaterTest, KilledWhileRenamingTheNextStartFinishesAndRunsTheNewRe
         EXPECT_FALSE(fs::exists(target.parent_path() / ("." + target.filename().string() + ".refitting")));
     }
     closeEveryClient();
+}
+
+// Under the journal's name something the updater cannot read (a directory), or a journal it
+// cannot remove: the client hands its start over once, the updater reports it once and starts the
+// client again, which runs on what is there and logs in, instead of the two starting each other.
+TEST_F(SiteFixture, AJournalTheUpdaterCannotReadOrRemoveIsReportedOnceAndTheClientLogsIn) {
+    const fs::path journal = site_->clientDir() / ".refitter-journal";
+    const fs::path realUpdater = dir_ / "real" / "refitter.exe";
+    fs::create_directories(realUpdater.parent_path());
+    fs::copy_file(site_->updaterProgram(), realUpdater);
+    struct Case {
+        std::string name;
+        std::function<void()> make;
+        // The updater's removals fail, as on a file the user may not remove.
+        bool removalsFail;
+    };
+    const std::vector<Case> cases{
+        {"a directory", [&] { fs::create_directories(journal / "x"); }, false},
+        {"a journal that cannot be removed",
+         [&] { std::ofstream(journal, std::ios::binary) << "_tmp_x.dat" << '\0' << "x.dat" << '\0'; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir_ / "client.out");
+        const int loginsBefore = loginsReceived(*site_);
+        c.make();
+        if (c.removalsFail) {
+            fs::remove(site_->updaterProgram());
+            std::ofstream(site_->updaterProgram())
+                << "#!/bin/sh\nexec /usr/bin/strace -qq -o /dev/null -e inject=unlink,unlinkat:error=EPERM '"
+                << realUpdater.string() << "' \"$@\"\n";
+            fs::permissions(site_->updaterProgram(), fs::perms::owner_all);
+        }
+        auto client = startClient({"-a=sandbox7"});
+        ASSERT_TRUE(waitUntil([&] { return loginsReceived(*site_) > loginsBefore; }, 120s)) << clientOutput();
+        const std::string output = clientOutput();
+        EXPECT_EQ(countOf(output, "An update was cut short: the updater finishes it"), 1) << output;
+        EXPECT_EQ(countOf(output, "An interrupted update could not be finished"), 1) << output;
+        // The first client handed over and ended; the one that logged in is the updater's.
+        expectCleanExit(*client);
+        EXPECT_EQ(site_->runningClients().size(), 1u);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(journal)));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                for (pid_t p : site_->runningClients()) ::kill(p, SIGTERM);
+                return site_->runningClients(true).empty();
+            },
+            120s, 500ms))
+            << clientOutput();
+        fs::remove_all(journal);
+    }
+}
+
+// The lock an updater holds on the installation while it puts files in place.
+class HeldByAnUpdater {
+public:
+    explicit HeldByAnUpdater(const fs::path& root)
+        : fd_(::open((root / ".refitter-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &whole), 0);
+    }
+    ~HeldByAnUpdater() { release(); }
+    void release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+// A client started while an updater puts files in place waits for it, then runs on the new files;
+// one whose own program the updater replaced meanwhile says so and ends, as the updater starts the
+// new one.
+TEST_F(SiteFixture, AClientStartedWhileTheUpdaterWorksWaitsAndNeverRunsTheOldProgram) {
+    {
+        HeldByAnUpdater updater(site_->clientDir());
+        auto client = startClient();
+        ASSERT_TRUE(waitForOutput("An update is being put in place: the client waits for it", 60s))
+            << clientOutput();
+        EXPECT_EQ(site_->router().received().size(), 0u);
+        // The new client program, renamed over the old one as the updater does.
+        const fs::path next = site_->clientDir() / ".client.exe.refitting";
+        fs::copy_file(site_->clientProgram(), next);
+        fs::rename(next, site_->clientProgram());
+        updater.release();
+        expectCleanExit(*client);
+        EXPECT_NE(clientOutput().find("An update replaced the client's program as it started"),
+                  std::string::npos)
+            << clientOutput();
+        EXPECT_EQ(loginsReceived(*site_), 0);
+    }
+    fs::remove(dir_ / "client.out");
+    HeldByAnUpdater updater(site_->clientDir());
+    auto client = startClient();
+    ASSERT_TRUE(waitForOutput("An update is being put in place: the client waits for it", 60s))
+        << clientOutput();
+    updater.release();
+    ASSERT_TRUE(waitUntil([&] { return loginsReceived(*site_) > 0; }, 120s)) << clientOutput();
+    client->signal(SIGTERM);
+    expectCleanExit(*client);
 }
 
 }  // namespace
