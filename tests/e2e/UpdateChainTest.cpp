@@ -60,14 +60,30 @@ TEST_F(SiteFixture, AManifestThatReachesOutsideTheInstallationIsRefusedAndNothin
     EXPECT_TRUE(client->wait(90s)) << clientOutput();
 }
 
+// A site whose copy's updater starts the client again.
+class UpdaterRunTest : public SiteFixture {
+protected:
+    // Closes every client of the copy (one the updater started again included) and waits until
+    // neither a client nor the updater runs.
+    void closeEveryClient() {
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                for (pid_t p : site_->runningClients()) ::kill(p, SIGTERM);
+                return site_->runningClients(true).empty();
+            },
+            120s, 500ms))
+            << clientOutput();
+    }
+};
+
 // The site's next release of two of the copy's files, waiting beside them as the client's
 // download leaves them, and the copy's updater killed at a chosen step of putting them in place.
-class KilledUpdaterTest : public SiteFixture {
+class KilledUpdaterTest : public UpdaterRunTest {
 protected:
     const std::vector<std::string> files{"extension/lobby.rcs", "extension/cashier.dat"};
 
     void SetUp() override {
-        SiteFixture::SetUp();
+        UpdaterRunTest::SetUp();
         for (const auto& f : files) {
             old_[f] = readFile(site_->clientDir() / f);
             site_->publishNewerFile(f, next(f));
@@ -102,18 +118,6 @@ protected:
     }
 
     int logins() const { return loginsReceived(*site_); }
-
-    // Closes every client of the copy (one the updater started again included) and waits until
-    // neither a client nor the updater runs.
-    void closeEveryClient() {
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                for (pid_t p : site_->runningClients()) ::kill(p, SIGTERM);
-                return site_->runningClients(true).empty();
-            },
-            120s, 500ms))
-            << clientOutput();
-    }
 
     std::map<std::string, std::string> old_;
 };
@@ -164,7 +168,7 @@ TEST_F(KilledUpdaterTest, KilledWhileRenamingTheNextStartFinishesAndRunsTheNewRe
 // Under the journal's name something the updater cannot read (a directory), or a journal it
 // cannot remove: the client hands its start over once, the updater reports it once and starts the
 // client again, which runs on what is there and logs in, instead of the two starting each other.
-TEST_F(SiteFixture, AJournalTheUpdaterCannotReadOrRemoveIsReportedOnceAndTheClientLogsIn) {
+TEST_F(UpdaterRunTest, AJournalTheUpdaterCannotReadOrRemoveIsReportedOnceAndTheClientLogsIn) {
     const fs::path journal = site_->clientDir() / ".refitter-journal";
     const fs::path realUpdater = dir_ / "real" / "refitter.exe";
     fs::create_directories(realUpdater.parent_path());
@@ -201,13 +205,7 @@ TEST_F(SiteFixture, AJournalTheUpdaterCannotReadOrRemoveIsReportedOnceAndTheClie
         expectCleanExit(*client);
         EXPECT_EQ(site_->runningClients().size(), 1u);
         EXPECT_TRUE(fs::exists(fs::symlink_status(journal)));
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                for (pid_t p : site_->runningClients()) ::kill(p, SIGTERM);
-                return site_->runningClients(true).empty();
-            },
-            120s, 500ms))
-            << clientOutput();
+        closeEveryClient();
         fs::remove_all(journal);
     }
 }
