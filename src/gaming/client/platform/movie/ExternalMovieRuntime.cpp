@@ -75,6 +75,9 @@ std::shared_ptr<ExternalMovieRuntime> ExternalMovieRuntime::start(const std::str
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, in[0], 0);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    // The pipes' other ends, the engine's sockets and the client's locks stay with the client: a
+    // movie program holding them would keep the engine's helpers and the lock alive past the client.
+    posix_spawn_file_actions_addclosefrom_np(&fa, 3);
     // A process group of its own: a Ctrl+C at the terminal reaches the client, which then closes
     // its movies, and not the movies under it.
     posix_spawnattr_t attr;
