@@ -34,8 +34,8 @@ std::string_view PokerCommandFormat::wordOrEmpty(const MovieTextShape& in, Text 
 PokerCommandFormat::Text PokerCommandFormat::playerName(const MovieTextShape& in, Text name, Place place) {
     if (!name) return std::nullopt;
     if (MovieField::fits(*name, place, in.separators)) return name;
-    LogMgr::writeToLog("A player's name that \"" + std::string(in.head) +
-                       "\" cannot carry is not written there: " + MovieField::printable(*name));
+    LogMgr::writeToLog("A player's name that a " + std::string(in.movie) +
+                       " text cannot carry is not written there: " + MovieField::printable(*name));
     return std::nullopt;
 }
 
