@@ -292,36 +292,44 @@ TEST_F(PokerTableTest, PlayersNamed50PercentClubAndBigBenKeepTheirNamesAtEveryTa
     EXPECT_TRUE(has(first, "game state setPlayerNotes " + club + " calls light, bluffs 50% of rivers"))
         << clientOutput();
 
-    // The next table: the movie only waits to be told about the players.
-    writeScript("pokergame",
-                "expect ^game state statePlayerSits [^,]*,[^,]*,1,\n"
-                "ack\n"
-                "send system action requestJoin 3,50\n"
-                "expect ^game state stateChat [^,]*,%hi\n"
-                "ack\n"
-                "send system action requestQuit\n");
-    const size_t before = first.size();
-    // Each table ends with the player's leave, which the site answers.
-    const auto leaves = [&] {
-        return static_cast<size_t>(std::ranges::count_if(site_->router().received(), [](const Received& r) {
-            return r.message && r.message->getFunctionName() == FunctionNameEnum::LEAVE_GAME;
+    // The next tables: the movie only sits down and leaves once the hand's chat has come.
+    const std::string sitsAndLeaves =
+        "expect ^game state statePlayerSits [^,]*,[^,]*,1,\n"
+        "ack\n"
+        "send system action requestJoin 3,50\n"
+        "expect ^game state stateChat [^,]*,%hi\n"
+        "ack\n"
+        "send system action requestQuit\n";
+    writeScript("pokergame", sitsAndLeaves);
+    // Another table through the seat notice: its texts once the player has left it (the site
+    // answers the leave) and the chat has reached its `chats`-th line from Big Ben.
+    const auto received = [&](FunctionNameEnum f) {
+        return static_cast<size_t>(std::ranges::count_if(site_->router().received(), [f](const Received& r) {
+            return r.message && r.message->getFunctionName() == f;
         }));
     };
-    const auto waitForLeave = [&](size_t count) {
+    const auto waitForCount = [&](FunctionNameEnum f, size_t count) {
         return site_->router().waitFor(
-            [&](const auto& received) {
-                return static_cast<size_t>(std::ranges::count_if(received, [](const Received& r) {
-                           return r.message && r.message->getFunctionName() == FunctionNameEnum::LEAVE_GAME;
+            [&](const auto& all) {
+                return static_cast<size_t>(std::ranges::count_if(all, [f](const Received& r) {
+                           return r.message && r.message->getFunctionName() == f;
                        })) >= count;
             },
             120s);
     };
-    const size_t left = leaves();
-    site_->router().sendTexts({SandboxTables::seatNotice(GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
-    ASSERT_TRUE(waitForLeave(left + 1)) << clientOutput();
-    ASSERT_TRUE(waitForTold("pokergame", "game state stateChat " + ben + ",", 2, 60s)) << clientOutput();
-    const auto second = transcript("pokergame");
-    const std::vector<std::string> next(second.begin() + static_cast<long>(before), second.end());
+    const auto nextTable = [&](int chats) -> std::optional<std::vector<std::string>> {
+        const size_t from = transcript("pokergame").size(), left = received(FunctionNameEnum::LEAVE_GAME);
+        site_->router().sendTexts(
+            {SandboxTables::seatNotice(GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
+        if (!waitForCount(FunctionNameEnum::LEAVE_GAME, left + 1) ||
+            !waitForTold("pokergame", "game state stateChat " + ben + ",", chats, 60s))
+            return std::nullopt;
+        const auto all = transcript("pokergame");
+        return std::vector<std::string>(all.begin() + static_cast<long>(from), all.end());
+    };
+    const auto seen = nextTable(2);
+    ASSERT_TRUE(seen) << clientOutput();
+    const std::vector<std::string>& next = *seen;
     // The notes on 50%Club, and the tags and the ignore in both seats' texts.
     EXPECT_TRUE(has(next, "game state setPlayerNotes " + club + " calls light, bluffs 50% of rivers"))
         << clientOutput();
@@ -343,34 +351,14 @@ TEST_F(PokerTableTest, PlayersNamed50PercentClubAndBigBenKeepTheirNamesAtEveryTa
         EXPECT_EQ(key.find("null"), std::string::npos) << key;
         EXPECT_TRUE(key == std::string(NICK) + club || key.rfind(std::string(NICK) + ben, 0) == 0) << key;
     }
-    const size_t logins = std::ranges::count_if(site_->router().received(), [](const Received& r) {
-        return r.message && r.message->getFunctionName() == FunctionNameEnum::GET_NOTIFICATIONS;
-    });
-    writeScript("pokergame",
-                "expect ^game state statePlayerSits [^,]*,[^,]*,1,\n"
-                "ack\n"
-                "send system action requestJoin 3,50\n"
-                "expect ^game state stateChat [^,]*,%hi\n"
-                "ack\n"
-                "send system action requestQuit\n");
-    const size_t beforeRestart = transcript("pokergame").size();
+    const size_t logins = received(FunctionNameEnum::GET_NOTIFICATIONS);
+    writeScript("pokergame", sitsAndLeaves);
     client = startClient();
-    ASSERT_TRUE(site_->router().waitFor(
-        [&](const auto& received) {
-            return static_cast<size_t>(std::ranges::count_if(received, [](const Received& r) {
-                       return r.message &&
-                              r.message->getFunctionName() == FunctionNameEnum::GET_NOTIFICATIONS;
-                   })) > logins;
-        },
-        120s))
-        << clientOutput();
+    ASSERT_TRUE(waitForCount(FunctionNameEnum::GET_NOTIFICATIONS, logins + 1)) << clientOutput();
     ASSERT_TRUE(waitForTold("lobby", "game state initdone", 2, 60s)) << clientOutput();
-    const size_t leftBefore = leaves();
-    site_->router().sendTexts({SandboxTables::seatNotice(GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
-    ASSERT_TRUE(waitForLeave(leftBefore + 1)) << clientOutput();
-    ASSERT_TRUE(waitForTold("pokergame", "game state stateChat " + ben + ",", 3, 60s)) << clientOutput();
-    const auto third = transcript("pokergame");
-    const std::vector<std::string> restarted(third.begin() + static_cast<long>(beforeRestart), third.end());
+    const auto afterRestart = nextTable(3);
+    ASSERT_TRUE(afterRestart) << clientOutput();
+    const std::vector<std::string>& restarted = *afterRestart;
     EXPECT_TRUE(has(restarted, "game state setPlayerNotes " + club + " calls light, bluffs 50% of rivers"))
         << clientOutput();
     EXPECT_TRUE(std::ranges::any_of(restarted, [&](const std::string& l) {
@@ -380,7 +368,7 @@ TEST_F(PokerTableTest, PlayersNamed50PercentClubAndBigBenKeepTheirNamesAtEveryTa
     })) << clientOutput();
 
     // No text names "null" or a piece of a name as a player, at any of the three tables.
-    for (const auto& line : third) {
+    for (const auto& line : transcript("pokergame")) {
         for (const std::string head :
              {"game state statePlayerSits ", "game state stateChat ", "game state setPlayerNotes ",
               "system state ignoreChat ", "system state statePlayerTag "})
