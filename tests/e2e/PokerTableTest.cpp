@@ -34,6 +34,7 @@ protected:
         SandboxTables::setRealMoney(false);
         SandboxTables::setCustomBackground(std::nullopt);
         SandboxTables::setFirstPlayerName(std::nullopt);
+        SandboxTables::setFifthPlayerName(std::nullopt);
         SiteFixture::TearDown();
     }
 
@@ -222,91 +223,176 @@ TEST_F(PokerTableTest, APlayerNameHoldingSeparatorsAddsNoFieldToTheTablesTexts) 
         EXPECT_EQ(line.back(), '%') << line;
         for (const auto& record : records)
             EXPECT_EQ(std::count(record.begin(), record.end(), ','), 7) << record;
-        EXPECT_EQ(records[0].rfind("null,1,99.00,", 0), 0u) << line;
+        // No text can carry the name: the seat stays unnamed, never named "null".
+        EXPECT_EQ(records[0].rfind(",1,99.00,", 0), 0u) << line;
     }
     EXPECT_GE(details, 1) << clientOutput();
     // The player's chat line names no speaker; the line's own comma stays between its "%".
-    EXPECT_EQ(told("pokergame", "game state stateChat null,%good luck, 100\xEF\xBC\x85 fun%"), 1)
+    EXPECT_EQ(told("pokergame", "game state stateChat ,%good luck, 100\xEF\xBC\x85 fun%"), 1)
         << clientOutput();
-    EXPECT_NE(clientOutput().find("Refused a server value that would add to a movie text: Eve,9%x"),
-              std::string::npos)
+    EXPECT_NE(clientOutput().find("cannot carry is not written there: Eve,9%x"), std::string::npos)
         << clientOutput();
     closeClient(*client);
 }
 
-// A player named "50%Club": what the table movie sets about him (his tag, his notes, that his chat
-// is ignored) is stored under his name as the server wrote it, and the next table tells its movie
-// all of it under that same name. No text of either table carries another form of the name.
-TEST_F(PokerTableTest, NotesIgnoreAndTagOfAPlayerNamedWithAPercentFollowHimToTheNextTable) {
-    const std::string name = "50%Club";
-    SandboxTables::setFirstPlayerName(name);
+// Players named as a real site names them, "50%Club" and "Big Ben", at one table: both seats and
+// both chat lines reach the movie with their names; the movie, which files what the player sets
+// by the names it was told, sends them back as told, and the notes, tags and ignores are kept under
+// those names: at the next table and after a restart they are found there. No "null" and no part
+// of a name reaches the notes file, the router or a movie as a name.
+TEST_F(PokerTableTest, PlayersNamed50PercentClubAndBigBenKeepTheirNamesAtEveryTableAndAfterARestart) {
+    const std::string club = "50%Club", ben = "Big Ben";
+    SandboxTables::setFirstPlayerName(club);
+    SandboxTables::setFifthPlayerName(ben);
+    // The movie keeps each seat's name from what it is told and sends it back with the notes: seat
+    // 5's from the seat records, seat 1's from its seat text.
     writeScript("pokergame",
-                "expect ^game state stateInit \n"
+                "expect ^game state stateUpdatePlayerDetails (?:\\d+ |.*%)([^,%]*),5,\n"
                 "ack\n"
-                "send system action updatePlayerNotes " +
-                    name +
-                    " tag2 true calls light bluffs river\n"
-                    "expect ^game state setPlayerNotes \n"
-                    "ack\n"
-                    "expect ^system state ignoreChat \n"
-                    "ack\n"
-                    "send system action requestQuit\n");
+                "send system action updatePlayerNotes $1 tag3 true folds to raises\n"
+                "expect ^game state statePlayerSits ([^,]*),[^,]*,1,\n"
+                "ack\n"
+                "send system action updatePlayerNotes $1 tag2 false calls light, bluffs 50% of rivers\n"
+                // The player sits down: the hand dealt brings both players' chat.
+                "send system action requestJoin 3,50\n"
+                "expect ^game state stateChat [^,]*,%hi\n"
+                "ack\n"
+                "send system action requestQuit\n");
     auto client = openTable();
-    ASSERT_TRUE(site_->router().waitFor(
-        [&](const auto& received) {
-            for (const auto& r : received)
-                if (r.message && r.message->getFunctionName() == FunctionNameEnum::ADD_TAG) {
-                    const Argument* nick = argument(*r.message, ArgumentNameEnum::NICK_NAME);
-                    return nick && nick->getValue1() == name;
-                }
-            return false;
-        },
-        120s))
-        << clientOutput();
+    const auto tagged = [&](const std::string& nick, const std::string& tag) {
+        return site_->router().waitFor(
+            [&](const auto& received) {
+                for (const auto& r : received)
+                    if (r.message && r.message->getFunctionName() == FunctionNameEnum::ADD_TAG) {
+                        const Argument* n = argument(*r.message, ArgumentNameEnum::NICK_NAME);
+                        const Argument* t = argument(*r.message, ArgumentNameEnum::TAG_ID);
+                        if (n && t && n->getValue1() == nick && t->getValue1() == tag) return true;
+                    }
+                return false;
+            },
+            120s);
+    };
+    ASSERT_TRUE(tagged(ben, "3")) << clientOutput();
+    ASSERT_TRUE(tagged(club, "2")) << clientOutput();
     ASSERT_TRUE(waitForOutput("Table 5001 left; open games: 0", 60s)) << clientOutput();
 
-    // The next table: its movie only waits for what the client tells it about the player.
-    writeScript("pokergame",
-                "expect ^game state setPlayerNotes \n"
-                "ack\n"
-                "wait 300\n"
-                "send system action requestQuit\n");
-    site_->router().sendTexts({SandboxTables::seatNotice(GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
-    // The first table was told of the notes as the movie set them; the next is told as it opens.
-    ASSERT_TRUE(waitForTold("pokergame", "game state stateInit ", 2, 120s)) << clientOutput();
-    ASSERT_TRUE(waitForTold("pokergame", "game state setPlayerNotes " + name + " ", 2, 120s))
+    // Both seats have their names; both chat lines their speakers.
+    const auto first = transcript("pokergame");
+    const auto has = [](const std::vector<std::string>& lines, const std::string& prefix) {
+        return std::ranges::any_of(lines, [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_TRUE(has(first, "game state statePlayerSits " + club + ",99.00,1,")) << clientOutput();
+    EXPECT_TRUE(std::ranges::any_of(first, [&](const std::string& l) {
+        return l.rfind("game state stateUpdatePlayerDetails ", 0) == 0 &&
+               l.find("%" + ben + ",5,80.00,") != std::string::npos;
+    })) << clientOutput();
+    EXPECT_TRUE(has(first, "game state stateChat " + club + ",%good luck")) << clientOutput();
+    EXPECT_TRUE(has(first, "game state stateChat " + ben + ",%hi")) << clientOutput();
+    // What the movie set is told back to it under the name where the text can carry it.
+    EXPECT_TRUE(has(first, "game state setPlayerNotes " + club + " calls light, bluffs 50% of rivers"))
         << clientOutput();
 
-    const auto lines = transcript("pokergame");
-    const auto second = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& l) {
-                            return l.rfind("game state stateInit ", 0) == 0;
-                        }).base();
-    ASSERT_NE(second, lines.begin()) << clientOutput();
-    const std::vector<std::string> next(second, lines.end());
-    EXPECT_EQ(std::count(next.begin(), next.end(),
-                         "game state setPlayerNotes " + name + " calls light bluffs river"),
-              1);
-    // His seat record (seat 1) carries the tag and the ignore mark found under his name: the name
-    // itself cannot stand in a record that ends at "%", and is refused there as any value would be.
-    bool seatRecord = false;
-    for (const auto& line : next) {
-        const std::string head = "game state stateUpdatePlayerDetails ";
-        if (line.rfind(head, 0) != 0) continue;
-        std::stringstream rest(line.substr(line.find(' ', head.size()) + 1));
-        for (std::string record; std::getline(rest, record, '%');) {
-            std::vector<std::string> fields;
-            std::stringstream parts(record);
-            for (std::string field; std::getline(parts, field, ',');) fields.push_back(field);
-            if (fields.size() < 7 || fields[1] != "1") continue;
-            seatRecord = true;
-            EXPECT_EQ(fields[5], "tag2") << line;
-            EXPECT_EQ(fields[6], "true") << line;
+    // The next tables: the movie only sits down and leaves once the hand's chat has come.
+    const std::string sitsAndLeaves =
+        "expect ^game state statePlayerSits [^,]*,[^,]*,1,\n"
+        "ack\n"
+        "send system action requestJoin 3,50\n"
+        "expect ^game state stateChat [^,]*,%hi\n"
+        "ack\n"
+        "send system action requestQuit\n";
+    writeScript("pokergame", sitsAndLeaves);
+    // Another table through the seat notice: its texts once the player has left it (the site
+    // answers the leave) and the chat has reached its `chats`-th line from Big Ben.
+    const auto received = [&](FunctionNameEnum f) {
+        return static_cast<size_t>(std::ranges::count_if(site_->router().received(), [f](const Received& r) {
+            return r.message && r.message->getFunctionName() == f;
+        }));
+    };
+    const auto waitForCount = [&](FunctionNameEnum f, size_t count) {
+        return site_->router().waitFor(
+            [&](const auto& all) {
+                return static_cast<size_t>(std::ranges::count_if(all, [f](const Received& r) {
+                           return r.message && r.message->getFunctionName() == f;
+                       })) >= count;
+            },
+            120s);
+    };
+    const auto nextTable = [&](int chats) -> std::optional<std::vector<std::string>> {
+        const size_t from = transcript("pokergame").size(), left = received(FunctionNameEnum::LEAVE_GAME);
+        site_->router().sendTexts(
+            {SandboxTables::seatNotice(GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
+        if (!waitForCount(FunctionNameEnum::LEAVE_GAME, left + 1) ||
+            !waitForTold("pokergame", "game state stateChat " + ben + ",", chats, 60s))
+            return std::nullopt;
+        const auto all = transcript("pokergame");
+        return std::vector<std::string>(all.begin() + static_cast<long>(from), all.end());
+    };
+    const auto seen = nextTable(2);
+    ASSERT_TRUE(seen) << clientOutput();
+    const std::vector<std::string>& next = *seen;
+    // The notes on 50%Club, and the tags and the ignore in both seats' texts.
+    EXPECT_TRUE(has(next, "game state setPlayerNotes " + club + " calls light, bluffs 50% of rivers"))
+        << clientOutput();
+    EXPECT_TRUE(has(next, "game state statePlayerSits " + club + ",99.00,1,0,0,0,,tag2,false,"))
+        << clientOutput();
+    EXPECT_TRUE(std::ranges::any_of(next, [&](const std::string& l) {
+        return l.rfind("game state stateUpdatePlayerDetails ", 0) == 0 &&
+               l.find("%" + ben + ",5,80.00,,,tag3,true,") != std::string::npos;
+    })) << clientOutput();
+    closeClient(*client);
+
+    // After a restart the notes file gives both players' notes and ignore marks under their names.
+    EncryptedProperties notes("DESede", "DESede", GameClientConstants::NOTES_KEY());
+    notes.load(site_->clientDir() / std::string(GameClientConstants::NOTES));
+    EXPECT_EQ(notes.getProperty(std::string(NICK) + club), "calls light, bluffs 50% of rivers");
+    EXPECT_EQ(notes.getProperty(std::string(NICK) + ben), "folds to raises");
+    EXPECT_EQ(notes.getProperty(std::string(NICK) + ben + "IGNORED"), "true");
+    for (const std::string& key : notes.keys()) {
+        EXPECT_EQ(key.find("null"), std::string::npos) << key;
+        EXPECT_TRUE(key == std::string(NICK) + club || key.rfind(std::string(NICK) + ben, 0) == 0) << key;
+    }
+    const size_t logins = received(FunctionNameEnum::GET_NOTIFICATIONS);
+    writeScript("pokergame", sitsAndLeaves);
+    client = startClient();
+    ASSERT_TRUE(waitForCount(FunctionNameEnum::GET_NOTIFICATIONS, logins + 1)) << clientOutput();
+    ASSERT_TRUE(waitForTold("lobby", "game state initdone", 2, 60s)) << clientOutput();
+    const auto afterRestart = nextTable(3);
+    ASSERT_TRUE(afterRestart) << clientOutput();
+    const std::vector<std::string>& restarted = *afterRestart;
+    EXPECT_TRUE(has(restarted, "game state setPlayerNotes " + club + " calls light, bluffs 50% of rivers"))
+        << clientOutput();
+    EXPECT_TRUE(std::ranges::any_of(restarted, [&](const std::string& l) {
+        return l.rfind("game state stateUpdatePlayerDetails ", 0) == 0 &&
+               l.find("%" + ben + ",5,80.00,") != std::string::npos &&
+               l.find(",true,", l.find("%" + ben)) != std::string::npos;
+    })) << clientOutput();
+
+    // No text names "null" or a piece of a name as a player, at any of the three tables.
+    for (const auto& line : transcript("pokergame")) {
+        for (const std::string head :
+             {"game state statePlayerSits ", "game state stateChat ", "game state setPlayerNotes ",
+              "system state ignoreChat ", "system state statePlayerTag "})
+            if (line.rfind(head, 0) == 0) {
+                const std::string named = line.substr(head.size());
+                EXPECT_NE(named.rfind("null", 0), 0u) << line;
+                if (named.rfind("Big ", 0) == 0) EXPECT_EQ(named.rfind(ben, 0), 0u) << line;
+            }
+        if (line.rfind("game state stateUpdatePlayerDetails ", 0) == 0) {
+            EXPECT_EQ(line.find("%null,"), std::string::npos) << line;
+            EXPECT_EQ(line.find(" null,"), std::string::npos) << line;
         }
     }
-    EXPECT_TRUE(seatRecord) << clientOutput();
-    // The ignore the first movie set was told back to it under the same name.
-    EXPECT_EQ(told("pokergame", "system state ignoreChat " + name + " true"), 1);
-    for (const auto& line : lines) EXPECT_EQ(line.find("50\xEF\xBC\x85"), std::string::npos) << line;
+    // Nor the router: the only tags asked for are theirs.
+    for (const auto& r : site_->router().received()) {
+        if (!r.message) continue;
+        const auto f = r.message->getFunctionName();
+        if (f != FunctionNameEnum::ADD_TAG && f != FunctionNameEnum::UPDATE_TAG &&
+            f != FunctionNameEnum::DELETE_TAG)
+            continue;
+        const Argument* n = argument(*r.message, ArgumentNameEnum::NICK_NAME);
+        ASSERT_TRUE(n);
+        EXPECT_TRUE(n->getValue1() == club || n->getValue1() == ben) << n->getValue1().value_or("none");
+    }
     closeClient(*client);
 }
 

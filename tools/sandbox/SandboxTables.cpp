@@ -33,10 +33,21 @@ SandboxTables::Faults nextFaults;
 std::atomic<bool> realMoneyTables{false};
 std::optional<std::pair<std::string, std::string>> background;
 std::optional<std::string> firstPlayer;
+std::optional<std::string> fifthPlayer;
 
 std::string firstPlayerName() {
     std::lock_guard g(faultsLock);
     return firstPlayer.value_or("Alice");
+}
+
+std::string fifthPlayerName() {
+    std::lock_guard g(faultsLock);
+    return fifthPlayer.value_or("Bob \"the <fish>\"");
+}
+
+bool fifthPlayerChats() {
+    std::lock_guard g(faultsLock);
+    return fifthPlayer.has_value();
 }
 }  // namespace
 
@@ -69,7 +80,7 @@ void tableArguments(Builder& b) {
 void seatedPlayers(Builder& b, const std::string& nick, const std::string& balance, bool withPlayer) {
     b.add(values(N::PLAYER_DETAILS, {{1, "1"}, {2, firstPlayerName()}, {3, "99.00"}}));
     if (withPlayer) b.add(values(N::PLAYER_DETAILS, {{1, "3"}, {2, nick}, {3, balance}}));
-    b.add(values(N::PLAYER_DETAILS, {{1, "5"}, {2, "Bob \"the <fish>\""}, {3, "80.00"}}));
+    b.add(values(N::PLAYER_DETAILS, {{1, "5"}, {2, fifthPlayerName()}, {3, "80.00"}}));
 }
 
 }  // namespace
@@ -84,6 +95,11 @@ void SandboxTables::setCustomBackground(std::optional<std::pair<std::string, std
 void SandboxTables::setFirstPlayerName(std::optional<std::string> name) {
     std::lock_guard g(faultsLock);
     firstPlayer = std::move(name);
+}
+
+void SandboxTables::setFifthPlayerName(std::optional<std::string> name) {
+    std::lock_guard g(faultsLock);
+    fifthPlayer = std::move(name);
 }
 
 void SandboxTables::setRealMoney(bool realMoney) {
@@ -152,8 +168,8 @@ testsupport::TestRouter::Responder SandboxTables::responder() {
             Builder start(MessageTypeEnum::NOTIFY, F::START_GAME, next());
             start.add(Argument::data(N::GAME_ID, hand))
                 .add(Argument::data(N::PLAYER_BALANCE, "1^" + firstPlayerName() + "^99.00|3^" +
-                                                           PlayerName::get() + "^" + state->balance +
-                                                           "|5^Bob \"the <fish>\"^80.00"))
+                                                           PlayerName::get() + "^" + state->balance + "|5^" +
+                                                           fifthPlayerName() + "^80.00"))
                 .add(flag(N::CURRENT_STATE, C::SMALL_BLIND))
                 .add(Argument::data(N::DEALER, "1"));
             out.push_back(start.text());
@@ -188,6 +204,13 @@ testsupport::TestRouter::Responder SandboxTables::responder() {
             } else {
                 out.push_back(deal.text());
                 out.push_back(chat.text());
+            }
+            // A player named for seat 5 answers the first.
+            if (fifthPlayerChats()) {
+                Builder reply(MessageTypeEnum::NOTIFY, F::CHAT, next());
+                reply.add(Argument::data(N::NICK_NAME, fifthPlayerName()))
+                    .add(Argument::data(N::CHAT_TEXT, "hi, 50% sure"));
+                out.push_back(reply.text());
             }
             return out;
         }

@@ -51,6 +51,9 @@ public:
     // The name of the player on seat 1, who posts the big blind and chats ("Alice" unless set):
     // another player's name is the server's value that the client gets least say over.
     static void setFirstPlayerName(std::optional<std::string> name);
+    // The name of the player on seat 5 ("Bob \"the <fish>\"" unless set); a named one answers
+    // seat 1's chat line.
+    static void setFifthPlayerName(std::optional<std::string> name);
 
     // A TOURNAMENT_START notice that seats the player at the table without a tournament:
     // the game processor's join entry opens it.

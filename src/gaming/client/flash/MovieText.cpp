@@ -20,6 +20,8 @@ std::string_view separatorsOf(MovieField::Place place) {
             return "";
         case MovieField::Place::FIELD:
             return ",%~";
+        case MovieField::Place::LEAD:
+            return ",";
         case MovieField::Place::LIST:
             return "|#%~";
         case MovieField::Place::ENTRY:

@@ -39,6 +39,9 @@ public:
         // hold ",", but neither "|" nor "#" (which would add an entry or a list), "%" nor control
         // characters.
         LIST,
+        // The first field of a text, which the movie takes up to the first "," before it reads
+        // anything else (a chat line's speaker): refuses only "," and control characters.
+        LEAD,
         // One entry of a list inside a field: refuses ",", "|", "#", "%" and control characters.
         ENTRY,
         // One of the arguments that a few texts separate by blanks ("stateUpdateBalance 95.00 3"):

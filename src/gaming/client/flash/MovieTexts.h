@@ -32,6 +32,12 @@ inline constexpr MovieTextShape TABLE_FIELDS{"poker table", "game state ", ",|"}
 // stakes), chat, hand descriptions, the winners' hands, and the seat records of
 // "stateUpdatePlayerDetails", each of which ends at "%".
 inline constexpr MovieTextShape TABLE_FREE_TEXT{"poker table", "game state ", ",|%"};
+// A player's seat, "statePlayerSits": eleven "," fields and no list, so a name keeps its "%", "|",
+// "#", "'" and blanks; only a "," cannot stand in it. A seat whose name its record of
+// "stateUpdatePlayerDetails" cannot carry reaches the movie through this text.
+inline constexpr MovieTextShape TABLE_SEAT{"poker table", "game state statePlayerSits ", ","};
+// A chat line: the speaker is the field before the first ",", the line free text between "%".
+inline constexpr MovieTextShape TABLE_CHAT{"poker table", "game state stateChat ", ",%"};
 // The table's commands whose arguments are words parted by blanks: "stateUpdateBalance 1,500.00 3",
 // "stateNewGame", the dealer's position, the waiting list's place, "stateUpdateWallet", the player's
 // nickname and pictures, a player's notes and ignoring, and "game error".
@@ -151,6 +157,8 @@ inline constexpr MovieTextShape BAR_ARGUMENT{"extension bar", "game state ", ""}
 inline constexpr std::array ALL{
     TABLE_FIELDS,
     TABLE_FREE_TEXT,
+    TABLE_SEAT,
+    TABLE_CHAT,
     TABLE_WORDS,
     TABLE_ACCOLADES,
     TABLE_TOURNAMENT_NAME,

@@ -165,6 +165,16 @@ std::string wireTransfer(const std::string& name, const std::string& description
     return CashierFlashPanel::userPaymentOptionsText({UserPaymentOption::fromArgument(option)});
 }
 
+// One seat record of the player details, seat 3 with 1500.00 in chips.
+std::string playerDetails(const std::string& name, const std::string& freeText) {
+    Argument record(ArgumentNameEnum::PLAYER_DETAILS);
+    record.setValue1(std::string("3"));
+    record.setValue2(name);
+    record.setValue3(std::string("1500.00"));
+    record.setValue6(freeText);
+    return PokerSetupMessages::getUpdatePlayerDetailsMsg({record}, true, {});
+}
+
 struct Row {
     const MovieTextShape* text;
     std::string built;
@@ -179,13 +189,20 @@ std::vector<Row> legitimate() {
     return {
         {&TABLE_FIELDS, PokerCardMessages::getGamePlayerShowCardsMsg("3", "As,Kd", 1),
          "game state stateGamePlayerShowCards 3,As|Kd,1"},
-        {&TABLE_FREE_TEXT,
-         PokerTableMessages::getChatMsg("O'Brien #1", "gg, 50% & more ~ caf\xC3\xA9", false),
-         "game state stateChat O'Brien #1,%gg, 50\xEF\xBC\x85 & more ~ caf\xC3\xA9%"},
+        {&TABLE_CHAT,
+         PokerTableMessages::getChatMsg("50%Club O'Brien #1", "gg, 50% & more ~ caf\xC3\xA9", false),
+         "game state stateChat 50%Club O'Brien #1,%gg, 50\xEF\xBC\x85 & more ~ caf\xC3\xA9%"},
+        {&TABLE_FREE_TEXT, playerDetails("O'Brien #1 & co", "Caf\xC3\xA9 'regular'"),
+         "game state stateUpdatePlayerDetails 1 O'Brien #1 & co,3,1500.00,,,,false,Caf\xC3\xA9#'regular'%"},
+        {&TABLE_SEAT,
+         PokerSetupMessages::getPlayerSitsMsg("50%Club|Big Ben #1", "1500.00", "3", false, false, false,
+                                              std::nullopt, "d'\xC3\xA9t\xC3\xA9 #1", false, {}),
+         "game state statePlayerSits 50%Club|Big Ben #1,1500.00,3,0,0,0,,,false,0,d'\xC3\xA9t\xC3\xA9##1"},
         {&TABLE_WORDS, PokerTableMessages::getUpdateBalanceMsg("1,500.00", "3"),
          "game state stateUpdateBalance 1,500.00 3"},
-        {&TABLE_WORDS, PokerSetupMessages::getSetPlayerNotesMsg("O'Brien,#1", "calls, 50% & 'shoves'"),
-         "game state setPlayerNotes O'Brien,#1 calls, 50% & 'shoves'"},
+        {&TABLE_WORDS,
+         PokerSetupMessages::getSetPlayerNotesMsg("O'Brien,#1%", "calls, 50% & 'shoves'").value_or("none"),
+         "game state setPlayerNotes O'Brien,#1% calls, 50% & 'shoves'"},
         {&TABLE_ACCOLADES,
          PokerTableMessages::getPlayerAccoladesMsg(
              {Accolade{"3", "Final table, 50% ROI"}, Accolade{"5", "Caf\xC3\xA9 'regular'"}}),
@@ -309,10 +326,17 @@ std::vector<Row> hostile() {
         // A "," would part the fields and a "|" add a card: positional fields cannot carry them.
         {&TABLE_FIELDS, PokerCardMessages::getGamePlayerShowCardsMsg("3,9", "As|Kd", 1),
          "game state stateGamePlayerShowCards null,,1"},
-        {&TABLE_FREE_TEXT, PokerTableMessages::getChatMsg("Eve,9", "hi%,game state x\n", false),
-         "game state stateChat null,%hi\xEF\xBC\x85,game state x%"},
-        {&TABLE_FREE_TEXT, PokerTableMessages::getChatMsg("Eve%9", "hi", false),
-         "game state stateChat null,%hi%"},
+        // A name that a text cannot carry leaves its place empty: it is never written as another
+        // name ("null") that the movie would file notes and ignores under.
+        {&TABLE_CHAT, PokerTableMessages::getChatMsg("Eve,9", "hi%,game state x\n", false),
+         "game state stateChat ,%hi\xEF\xBC\x85,game state x%"},
+        {&TABLE_FREE_TEXT, playerDetails("50%Club", "a%b"),
+         "game state stateUpdatePlayerDetails 1 ,3,1500.00,,,,false,%"},
+        {&TABLE_SEAT,
+         PokerSetupMessages::getPlayerSitsMsg("Eve,1", "1,500.00", "3\n", false, false, false, std::nullopt,
+                                              "x,y", false, {}),
+         "game state statePlayerSits ,null,null,0,0,0,,,false,0,"},
+        {&TABLE_WORDS, PokerSetupMessages::getSetPlayerIgnoredMsg("Big Ben", true).value_or("none"), "none"},
         {&TABLE_WORDS, PokerTableMessages::getUpdateBalanceMsg("1 500.00", "3\n"),
          "game state stateUpdateBalance null null"},
         {&TABLE_ACCOLADES, PokerTableMessages::getPlayerAccoladesMsg({Accolade{"3|x", "a#5|b"}}),

@@ -2,6 +2,7 @@
 
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/flash/MovieText.h"
+#include "gaming/client/framework/LogMgr.h"
 
 namespace gaming::client {
 
@@ -28,6 +29,14 @@ std::string_view PokerCommandFormat::wordOrNull(const MovieTextShape& in, Text v
 
 std::string_view PokerCommandFormat::wordOrEmpty(const MovieTextShape& in, Text value) {
     return fitOr(in, value, Place::WORD, {});
+}
+
+PokerCommandFormat::Text PokerCommandFormat::playerName(const MovieTextShape& in, Text name, Place place) {
+    if (!name) return std::nullopt;
+    if (MovieField::fits(*name, place, in.separators)) return name;
+    LogMgr::writeToLog("A player's name that a " + std::string(in.movie) +
+                       " text cannot carry is not written there: " + MovieField::printable(*name));
+    return std::nullopt;
 }
 
 PokerCommandFormat::Text PokerCommandFormat::asSentList(const MovieTextShape& in, Text list) {

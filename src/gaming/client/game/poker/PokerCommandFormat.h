@@ -55,6 +55,20 @@ public:
     // orNull / orEmpty, and a blank does not fit either.
     static std::string_view wordOrNull(const MovieTextShape& in, Text value);
     static std::string_view wordOrEmpty(const MovieTextShape& in, Text value);
+    // A player's name at its place of a text: the name as the server wrote it when the text can
+    // carry it there; none (logged) when it cannot, and none for no name. A name the text cannot
+    // carry is never written in another form or as "null": the movie would take either for a
+    // player and file notes, tags and ignores under it.
+    static Text playerName(const MovieTextShape& in, Text name, MovieField::Place place);
+    // A name field of a seat or chat text: the name, "null" when the server gave none (the
+    // field's missing value), and nothing when the text cannot carry it: the seat or line stays
+    // unnamed rather than named wrongly.
+    static std::string_view nameField(const MovieTextShape& in, Text name,
+                                      MovieField::Place place = MovieField::Place::FIELD) {
+        if (!name) return "null";
+        const Text fitted = playerName(in, name, place);
+        return fitted ? *fitted : std::string_view();
+    }
     // A list the server sends with "," between its items, kept as sent as
     // the last thing of a text: the separators of the text's lists ("|",
     // "#"), its "%" and control characters do not fit (missing when they are

@@ -207,6 +207,8 @@ private:
     void updateTagOptions(const std::vector<std::shared_ptr<TagOptionsData>>& list);
     void autoPostReminder(const std::string& text);
     void updatePlayerNotes(const Text& param);
+    // The name of a player seated here that the movie's words begin with (see the definition).
+    std::optional<std::string> seatedPlayerNamed(std::string_view said) const;
     // --- What the table tells its movie about a player (PokerFlashPanelPlayers.cpp). Every text
     // carries the player's name as the server wrote it ("50%Club"), so that what the movie sends
     // back about him is stored and found under that name; a text whose own separators would part

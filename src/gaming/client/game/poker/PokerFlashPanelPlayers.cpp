@@ -1,6 +1,9 @@
 // The players seated at a poker table: their records for the hand history, and what the table
 // tells its movie about them (seat records, tags, notes and ignored players) and keeps of what the
 // movie sends back.
+#include <algorithm>
+#include <cctype>
+
 #include "gaming/client/GameClient.h"
 #include "gaming/client/flash/MovieText.h"
 #include "gaming/client/framework/LogMgr.h"
@@ -46,10 +49,7 @@ void PokerFlashPanel::queuePlayerIgnored(const std::string& nickname, bool ignor
 }
 
 void PokerFlashPanel::queuePlayerTag(const std::string& nickname, const Text& tagId) {
-    const MovieTextShape& words = MovieTexts::TABLE_WORDS;
-    queue(
-        "system state statePlayerTag " + std::string(PokerCommandFormat::wordOrNull(words, nickname)) +
-        (tagId ? " tag" + std::string(PokerCommandFormat::wordOrNull(words, *tagId)) : std::string(" none")));
+    queue(SM::getPlayerTagMsg(View(nickname), v(tagId)));
 }
 
 void PokerFlashPanel::updateTagOptions(const std::vector<std::shared_ptr<TagOptionsData>>& list) {
@@ -64,7 +64,17 @@ void PokerFlashPanel::updateTagOptions(const std::vector<std::shared_ptr<TagOpti
 
 void PokerFlashPanel::updatePlayerDetails(const std::vector<Argument>& list) {
     if (list.empty()) return;
-    queue(SM::getUpdatePlayerDetailsMsg(list, true, playerMarks()));
+    const SM::PlayerMarks marks = playerMarks();
+    queue(SM::getUpdatePlayerDetailsMsg(list, true, marks));
+    // A name the records cannot carry ("50%Club": a record ends at "%") left its record unnamed;
+    // the seat's own text names it.
+    for (const Argument& details : list) {
+        const Text name = details.getValue2();
+        if (SM::recordCarriesName(v(name)) || !SM::seatCarriesName(v(name))) continue;
+        queue(SM::getPlayerSitsMsg(v(details.getValue2()), v(details.getValue3()), v(details.getValue1()),
+                                   false, isOwnSeat(details.getValue1()), false, std::nullopt,
+                                   v(movieText(details.getValue6())), false, marks));
+    }
     for (const Argument& details : list) {
         setPlayer(details.getValue1(), details.getValue2(), details.getValue3());
         queuePlayerNotes(details.getValue2());
@@ -84,26 +94,56 @@ void PokerFlashPanel::updateChatPanelPlayerDetails(const std::vector<Argument>& 
     }
 }
 
+std::optional<std::string> PokerFlashPanel::seatedPlayerNamed(std::string_view said) const {
+    // The movie parts its words at blanks, and a name may hold blanks ("Big Ben"): the name is one
+    // seated here that the text begins with, followed by a blank, a tag in the movie's form and the
+    // ignore mark. The tag's form tells "Big Ben undefined" from the "Big" beside him. What names
+    // no one here is no key: a name the movie made up, or one it was told in another form.
+    auto isTag = [](const Text& tag) {
+        if (!tag) return false;
+        if (*tag == "undefined" || *tag == "none") return true;
+        return tag->size() > 3 && tag->starts_with("tag") &&
+               std::all_of(tag->begin() + 3, tag->end(), [](unsigned char c) { return std::isdigit(c); });
+    };
+    std::optional<std::string> found;
+    for (const auto& [seat, player] : players) {
+        const Text name = player ? player->getNickname() : std::nullopt;
+        if (!name || name->empty() || (found && found->size() >= name->size())) continue;
+        if (said.size() <= name->size() || said.compare(0, name->size(), *name) != 0 ||
+            said[name->size()] != ' ')
+            continue;
+        const auto rest = split(Text(std::string(said.substr(name->size() + 1))), " ");
+        if (rest.size() < 2 || !isTag(rest[0])) continue;
+        found = *name;
+    }
+    return found;
+}
+
 void PokerFlashPanel::updatePlayerNotes(const Text& param) {
     if (!param || !client) return;
-    const auto items = split(param, " ");
-    if (items.size() < 3 || !items[0]) return;
-    const std::string nick = *items[0];
+    if (split(param, " ").size() < 3) return;
+    const std::optional<std::string> nick = seatedPlayerNamed(*param);
+    if (!nick) {
+        LogMgr::writeToLog("Notes on a player not seated at the table are not kept: " +
+                           MovieField::printable(*param));
+        return;
+    }
+    const auto items = split(Text(param->substr(nick->size() + 1)), " ");
     Text notes;
-    if (items.size() > 3) {
+    if (items.size() > 2) {
         std::string joined;
-        for (size_t i = 3; i < items.size(); ++i) {
-            if (i > 3) joined += " ";
+        for (size_t i = 2; i < items.size(); ++i) {
+            if (i > 2) joined += " ";
             joined += items[i].value_or("");
         }
         if (!joined.empty()) notes = joined;
     }
     try {
-        client->savePlayerNotes(nick, items[1], notes, items[2]);
+        client->savePlayerNotes(*nick, items[0], notes, items[1]);
     } catch (const std::exception& e) {
         LogMgr::writeToLog(e);
     }
-    if (items[2] == "true")
+    if (items[1] == "true")
         client->ignoreUser(nick);
     else
         client->unignoreUser(nick);

@@ -25,6 +25,7 @@ using F = PokerCommandFormat;
 constexpr const MovieTextShape& FIELDS = MovieTexts::TABLE_FIELDS;
 constexpr const MovieTextShape& FREE_TEXT = MovieTexts::TABLE_FREE_TEXT;
 constexpr const MovieTextShape& WORDS = MovieTexts::TABLE_WORDS;
+constexpr const MovieTextShape& SEAT = MovieTexts::TABLE_SEAT;
 
 std::string joinFields(std::string text, std::initializer_list<std::string_view> fields) {
     return std::move(F::appendFields(text, fields));
@@ -189,9 +190,9 @@ std::string PokerSetupMessages::getPlayerSitsMsg(Text nickname, Text chips, Text
     const std::optional<std::string> tag = tagOf(marks, nickname);
     return F::gameState(
         "statePlayerSits",
-        {F::orNull(FIELDS, nickname), F::orNull(FIELDS, chips), F::orNull(FIELDS, seat), F::oneZero(flag1),
-         F::oneZero(flag2), F::oneZero(flag3), F::orEmpty(FIELDS, accolade), F::orEmpty(FIELDS, view(tag)),
-         F::trueFalse(isIgnored(marks, nickname)), F::oneZero(flag4), F::freeText(FIELDS, freeText)});
+        {F::nameField(SEAT, nickname), F::orNull(SEAT, chips), F::orNull(SEAT, seat), F::oneZero(flag1),
+         F::oneZero(flag2), F::oneZero(flag3), F::orEmpty(SEAT, accolade), F::orEmpty(SEAT, view(tag)),
+         F::trueFalse(isIgnored(marks, nickname)), F::oneZero(flag4), F::freeText(SEAT, freeText)});
 }
 
 std::string PokerSetupMessages::getPlayerDetailsString(const Argument& details, bool returnedAsIn,
@@ -206,7 +207,7 @@ std::string PokerSetupMessages::getPlayerDetailsString(const Argument& details, 
     const std::optional<std::string> tag = tagOf(marks, nickname);
     return joinFields(
         std::string(),
-        {F::orNull(FREE_TEXT, nickname), F::orNull(FREE_TEXT, view(details.getValue1())),
+        {F::nameField(FREE_TEXT, nickname), F::orNull(FREE_TEXT, view(details.getValue1())),
          F::orNull(FREE_TEXT, view(details.getValue3())), status, F::orEmpty(FREE_TEXT, view(cards)),
          F::orEmpty(FREE_TEXT, view(tag)), F::trueFalse(isIgnored(marks, nickname)),
          F::freeText(FREE_TEXT, view(details.getValue6()))});
@@ -223,20 +224,41 @@ std::string PokerSetupMessages::getUpdatePlayerDetailsMsg(const std::vector<Argu
     return text;
 }
 
-std::string PokerSetupMessages::getSetPlayerNotesMsg(Text nickname, Text notes) {
+bool PokerSetupMessages::recordCarriesName(Text nickname) {
+    return !nickname || MovieField::fits(*nickname, MovieField::Place::FIELD, FREE_TEXT.separators);
+}
+
+bool PokerSetupMessages::seatCarriesName(Text nickname) {
+    return !nickname || MovieField::fits(*nickname, MovieField::Place::FIELD, SEAT.separators);
+}
+
+std::optional<std::string> PokerSetupMessages::getSetPlayerNotesMsg(Text nickname, Text notes) {
+    const Text name = F::playerName(WORDS, nickname, MovieField::Place::WORD);
+    if (!name) return std::nullopt;
     return std::string(F::GAME_STATE)
         .append("setPlayerNotes ")
-        .append(F::wordOrNull(WORDS, nickname))
+        .append(*name)
         .append(" ")
         .append(F::restOrEmpty(WORDS, notes));
 }
 
-std::string PokerSetupMessages::getSetPlayerIgnoredMsg(Text nickname, bool ignored) {
+std::optional<std::string> PokerSetupMessages::getSetPlayerIgnoredMsg(Text nickname, bool ignored) {
+    const Text name = F::playerName(WORDS, nickname, MovieField::Place::WORD);
+    if (!name) return std::nullopt;
     return std::string(F::SYSTEM_STATE)
         .append("ignoreChat ")
-        .append(F::wordOrNull(WORDS, nickname))
+        .append(*name)
         .append(" ")
         .append(F::trueFalse(ignored));
+}
+
+std::optional<std::string> PokerSetupMessages::getPlayerTagMsg(Text nickname, Text tagId) {
+    const Text name = F::playerName(WORDS, nickname, MovieField::Place::WORD);
+    if (!name) return std::nullopt;
+    return std::string(F::SYSTEM_STATE)
+        .append("statePlayerTag ")
+        .append(*name)
+        .append(tagId ? " tag" + std::string(F::wordOrNull(WORDS, tagId)) : std::string(" none"));
 }
 
 std::string PokerSetupMessages::getChangeBackgroundImageMsg(Text path) {

@@ -111,8 +111,18 @@ public:
                                               const PlayerMarks& marks);
     static std::string getUpdatePlayerDetailsMsg(const std::vector<Argument>& details, bool returnedAsIn,
                                                  const PlayerMarks& marks);
-    static std::string getSetPlayerNotesMsg(Text nickname, Text notes);
-    static std::string getSetPlayerIgnoredMsg(Text nickname, bool ignored);
+    // Whether a seat record of "stateUpdatePlayerDetails" can carry the name (records end at
+    // "%", fields at ","): a seat whose name it cannot carry is named by "statePlayerSits".
+    static bool recordCarriesName(Text nickname);
+    // Whether "statePlayerSits" can carry it: its fields are parted by "," alone.
+    static bool seatCarriesName(Text nickname);
+    // The texts about a player the movie files by name, which part their arguments at blanks:
+    // none for a name they cannot carry ("Big Ben") or no name, so that what is said about one
+    // player never lands on another.
+    static std::optional<std::string> getSetPlayerNotesMsg(Text nickname, Text notes);
+    static std::optional<std::string> getSetPlayerIgnoredMsg(Text nickname, bool ignored);
+    // "system state statePlayerTag " + name + " tag" + id, or " none" without a tag.
+    static std::optional<std::string> getPlayerTagMsg(Text nickname, Text tagId);
     static std::string getChangeBackgroundImageMsg(Text path);
     static std::string getLastTableMsg(Text path);
 

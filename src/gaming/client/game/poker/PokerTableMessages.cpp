@@ -244,9 +244,12 @@ std::string PokerTableMessages::getAdminWatchingMsg(bool watching) {
 }
 
 std::string PokerTableMessages::getChatMsg(Text nickname, Text text, bool admin) {
-    // The speaker ends at the first ",": a name that holds one (or a "%") is written null.
-    return state("stateChat", {admin ? std::string_view("-1") : F::orNull(FREE_TEXT, nickname),
-                               F::wrappedOr(text, "null")});
+    // The speaker ends at the first ",", so his name keeps its "%", "#" and blanks; one that holds
+    // a "," leaves the line unnamed.
+    return state("stateChat",
+                 {admin ? std::string_view("-1")
+                        : F::nameField(MovieTexts::TABLE_CHAT, nickname, MovieField::Place::LEAD),
+                  F::wrappedOr(text, "null")});
 }
 
 std::string PokerTableMessages::getTimeExtensionMsg(Text a, Text b) {

@@ -72,7 +72,8 @@ enum Check : unsigned { FIELDS_ONLY = 0, ENTRIES = 1 };
 
 struct Case {
     const char* name;
-    std::function<std::string(Text)> build;  // every server value of the text is the given one
+    // Every server value of the text is the given one; none when the text is not sent at all.
+    std::function<std::optional<std::string>(Text)> build;
     // The text's row of the table of movie texts: only its own separators count.
     const MovieTextShape* text;
     unsigned checks = FIELDS_ONLY;
@@ -123,7 +124,9 @@ std::vector<Case> cases() {
         {"cancelled", [](Text v) { return T::getGameCancelledMsg(v, v); }, &FIELDS_ROW},
         {"dealer", [](Text v) { return T::getUpdateDealerMsg(v, true); }, &WORDS},
         {"watchers", [](Text v) { return T::getSetNumWatchersMsg(v); }, &FIELDS_ROW},
-        {"chat", [](Text v) { return T::getChatMsg(v, v, false); }, &FREE_TEXT},
+        // The speaker runs to the first ",", so a "%" of his name parts nothing (PokerTableMessagesTest
+        // holds the speakers); the line is free text between "%".
+        {"chat", [](Text v) { return T::getChatMsg("Ann", v, false); }, &MovieTexts::TABLE_CHAT},
         {"time extension", [](Text v) { return T::getTimeExtensionMsg(v, v); }, &FIELDS_ROW},
         {"game error", [](Text v) { return T::getGameErrorMsg(v, v); }, &WORDS},
         {"waiting list", [](Text v) { return T::getWaitlistAddMsg(v, v); }, &WORDS},
@@ -170,7 +173,7 @@ std::vector<Case> cases() {
         {"tag changed", [](Text v) { return S::getTagChangedMsg(1, 2, v); }, &MovieTexts::TABLE_TAG_CHANGED},
         {"player sits",
          [](Text v) { return S::getPlayerSitsMsg(v, v, v, true, false, true, v, v, false, NO_MARKS); },
-         &FIELDS_ROW},
+         &MovieTexts::TABLE_SEAT},
         {"player details",
          [](Text v) {
              const Argument record = details(v);
@@ -201,10 +204,13 @@ TEST(PokerHostileValuesTest, NoServerValueAddsAFieldToAnyTableText) {
     const std::vector<std::string> hostile = {"7,8",  "7|8",     "7#8",      "7%8",   "7 8",
                                               "7\n8", "7\x01,8", "7\x7f%|#", "%7%,8", ",,,"};
     for (const Case& c : cases()) {
-        const std::string plain = c.build("7");
-        const Shape expected = shapeOf(plain, *c.text);
+        const std::optional<std::string> plain = c.build("7");
+        ASSERT_TRUE(plain) << c.name;
+        const Shape expected = shapeOf(*plain, *c.text);
         for (const std::string& value : hostile) {
-            const std::string text = c.build(value);
+            const std::optional<std::string> built = c.build(value);
+            if (!built) continue;  // not sent: it adds nothing
+            const std::string& text = *built;
             const Shape got = shapeOf(text, *c.text);
             const std::string where = std::string(c.name) + " with \"" + value + "\": " + text;
             EXPECT_EQ(got.controls, 0u) << where;
@@ -236,10 +242,12 @@ TEST(PokerHostileValuesTest, ListsTheServerGivesWholeKeepTheirSeparatorsAndCardL
     // Notes run to the end of the text, blanks and commas kept.
     EXPECT_EQ(S::getSetPlayerNotesMsg("bob", "calls, then folds"),
               "game state setPlayerNotes bob calls, then folds");
-    EXPECT_EQ(S::getSetPlayerNotesMsg("bob smith", "x"), "game state setPlayerNotes null x");
+    // A name the notes' text cannot carry is no name there: the notes are not sent rather than
+    // sent under another player's name.
+    EXPECT_EQ(S::getSetPlayerNotesMsg("bob smith", "x"), std::nullopt);
     // A hand description's comma and a chat line's "%" stay inside their free text.
     EXPECT_EQ(T::getChatMsg("Eve,1", "50% off, now", false),
-              "game state stateChat null,%50\xEF\xBC\x85 off, now%");
+              "game state stateChat ,%50\xEF\xBC\x85 off, now%");
     EXPECT_EQ(P::getUpdatePrizeListMsg("100.00", "1^50.00#2^30|x#3^20.00"),
               "game state stateUpdatePrizeList 100.00#1|50.00%2|%3|20.00");
 }

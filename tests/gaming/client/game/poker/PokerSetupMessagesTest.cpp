@@ -214,6 +214,14 @@ TEST(PokerSetupMessagesTest, PlayerSitsLooksUpTagAndIgnoredState) {
               "game state statePlayerSits muted,null,null,0,1,0,,,true,1,");
     EXPECT_EQ(S::getPlayerSitsMsg(NONE, "1", "2", false, false, false, NONE, NONE, false, {}),
               "game state statePlayerSits null,1,2,0,0,0,,,false,0,");
+    // The seat text has "," fields only: a name keeps its "%", "#", "'" and blanks; one with a ","
+    // leaves the seat unnamed.
+    EXPECT_EQ(S::getPlayerSitsMsg("50%Club", "1", "2", false, false, false, NONE, NONE, false, m),
+              "game state statePlayerSits 50%Club,1,2,0,0,0,,,false,0,");
+    EXPECT_EQ(S::getPlayerSitsMsg("Big Ben #1 O'Neil", "1", "2", false, false, false, NONE, NONE, false, m),
+              "game state statePlayerSits Big Ben #1 O'Neil,1,2,0,0,0,,,false,0,");
+    EXPECT_EQ(S::getPlayerSitsMsg("Eve,9", "1", "2", false, false, false, NONE, NONE, false, m),
+              "game state statePlayerSits ,1,2,0,0,0,,,false,0,");
 }
 
 TEST(PokerSetupMessagesTest, PlayerDetailsRecordsEachEndWithAPercent) {
@@ -234,6 +242,17 @@ TEST(PokerSetupMessagesTest, PlayerDetailsRecordsEachEndWithAPercent) {
     EXPECT_EQ(S::getPlayerDetailsString(first, true, m), "tagged,3,50.00,IN,As|Kd,tag3,false,hi#there");
     EXPECT_EQ(S::getPlayerDetailsString(second, true, m), "muted,null,null,ACTIVE,,,true,");
     EXPECT_EQ(S::getPlayerDetailsString(Argument(), true, m), "null,null,null,,,,false,");
+    // A record ends at "%": a name holding one stays out of it (the seat's own text names it),
+    // as does one with a ","; "#", "'" and blanks stay.
+    for (const auto& [name, carried] :
+         {std::pair<std::string, bool>{"50%Club", false}, {"Eve,9", false}, {"Big Ben #1 O'Neil", true}}) {
+        Argument record = first;
+        record.setValue2(name);
+        EXPECT_EQ(S::recordCarriesName(name), carried) << name;
+        EXPECT_EQ(S::getPlayerDetailsString(record, false, m).rfind((carried ? name : "") + ",3,50.00,", 0),
+                  0u)
+            << name;
+    }
 
     EXPECT_EQ(S::getUpdatePlayerDetailsMsg({first, second}, true, m),
               "game state stateUpdatePlayerDetails 2 tagged,3,50.00,IN,As|Kd,tag3,false,hi#there%"
@@ -243,12 +262,14 @@ TEST(PokerSetupMessagesTest, PlayerDetailsRecordsEachEndWithAPercent) {
 
 TEST(PokerSetupMessagesTest, NotesIgnoredPlayersAndBackgrounds) {
     const std::pair<std::string, std::string> cases[] = {
-        {S::getSetPlayerNotesMsg("bob", "bluffs a lot, folds late"),
+        {S::getSetPlayerNotesMsg("bob", "bluffs a lot, folds late").value_or("none"),
          "game state setPlayerNotes bob bluffs a lot, folds late"},
-        {S::getSetPlayerNotesMsg("bob", NONE), "game state setPlayerNotes bob "},
-        {S::getSetPlayerNotesMsg(NONE, ""), "game state setPlayerNotes null "},
-        {S::getSetPlayerIgnoredMsg("bob", true), "system state ignoreChat bob true"},
-        {S::getSetPlayerIgnoredMsg(NONE, false), "system state ignoreChat null false"},
+        {S::getSetPlayerNotesMsg("bob", NONE).value_or("none"), "game state setPlayerNotes bob "},
+        {S::getSetPlayerIgnoredMsg("bob", true).value_or("none"), "system state ignoreChat bob true"},
+        {S::getSetPlayerIgnoredMsg("50%Club,#1'", true).value_or("none"),
+         "system state ignoreChat 50%Club,#1' true"},
+        {S::getPlayerTagMsg("50%Club", "2").value_or("none"), "system state statePlayerTag 50%Club tag2"},
+        {S::getPlayerTagMsg("bob", NONE).value_or("none"), "system state statePlayerTag bob none"},
         {S::getChangeBackgroundImageMsg("C:\\My Files\\bg.jpg"),
          "system state changeBackgroundImage C:'My^Files'bg.jpg"},
         {S::getChangeBackgroundImageMsg(NONE), "system state changeBackgroundImage "},
@@ -256,4 +277,11 @@ TEST(PokerSetupMessagesTest, NotesIgnoredPlayersAndBackgrounds) {
         {S::getLastTableMsg(NONE), "system state lastTable"},
     };
     for (const auto& [built, expected] : cases) EXPECT_EQ(built, expected);
+    // These texts part their words at blanks: a name with a blank, or no name, is no text at all,
+    // never "null" or the name's first word, which the movie would take for another player.
+    for (const S::Text name : {S::Text("Big Ben"), S::Text(" lead"), S::Text(NONE)}) {
+        EXPECT_EQ(S::getSetPlayerNotesMsg(name, "x"), std::nullopt);
+        EXPECT_EQ(S::getSetPlayerIgnoredMsg(name, true), std::nullopt);
+        EXPECT_EQ(S::getPlayerTagMsg(name, "3"), std::nullopt);
+    }
 }

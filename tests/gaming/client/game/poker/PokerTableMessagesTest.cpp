@@ -138,9 +138,11 @@ TEST(PokerTableMessagesTest, NoticesChatAndErrors) {
         {M::getChatMsg("bob", "hi", true), "game state stateChat -1,%hi%"},
         {M::getChatMsg(NO_VALUE, NO_VALUE, true), "game state stateChat -1,%null%"},
         {M::getChatMsg(NO_VALUE, "", false), "game state stateChat null,%%"},
-        // A speaker whose name would add a field, or open free text, is written null.
-        {M::getChatMsg("bob,-1", "hi", false), "game state stateChat null,%hi%"},
-        {M::getChatMsg("50%", "hi", false), "game state stateChat null,%hi%"},
+        // The speaker is the field before the first ",": his "%", "#" and blanks stay; a name
+        // holding a "," leaves the line unnamed, never named "null".
+        {M::getChatMsg("50%Club", "hi", false), "game state stateChat 50%Club,%hi%"},
+        {M::getChatMsg("Big Ben #2", "hi", false), "game state stateChat Big Ben #2,%hi%"},
+        {M::getChatMsg("bob,-1", "hi", false), "game state stateChat ,%hi%"},
         {M::getTimeExtensionMsg("30", NO_VALUE), "game state timeExtension 30,null"},
         {M::getDefaultAccoladeMsg("1", "2"), "game state defaultAccolade 1,2"},
         {M::getGameErrorMsg("BET", "AMOUNT_TOO_LOW"), "game error BET AMOUNT_TOO_LOW"},

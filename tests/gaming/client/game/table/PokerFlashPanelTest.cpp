@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "PokerPanelSupport.h"
+#include "gaming/client/authentication/User.h"
 #include "gaming/client/event/ClientEvent.h"
 #include "gaming/client/event/ClientEventType.h"
 #include "gaming/client/flash/MovieTestHub.h"
@@ -530,12 +531,90 @@ TEST_F(PokerTable, ContactTagsAndNotesReachTheSeatRecordsOfTheMovie) {
                     UpdatePlayerNoteData("50%Club", std::string("calls light\r\nbluffs river\nall in"))));
     panel->handleEvent(
         ClientEvent(ClientEventType::IGNORE_USER_UPDATE, UpdateIgnoreUserData("50%Club", true)));
+    // A name these texts cannot carry is told nothing: not as "null", not as his first word.
+    panel->handleEvent(
+        ClientEvent(ClientEventType::CHANGE_TAGGED_PLAYER, TaggedPlayerEventData("Big Ben", "3")));
+    panel->handleEvent(
+        ClientEvent(ClientEventType::NOTES_UPDATE, UpdatePlayerNoteData("Big Ben", std::string("folds"))));
+    panel->handleEvent(
+        ClientEvent(ClientEventType::IGNORE_USER_UPDATE, UpdateIgnoreUserData("Big Ben", true)));
     EXPECT_EQ(panel->getPendingMessages(),
               (std::vector<std::string>{
                   "system state statePlayerTag Ann tag3", "system state statePlayerTag Bob none",
                   "game state setPlayerNotes Ann calls 100%", "system state statePlayerTag 50%Club tag2",
                   "game state setPlayerNotes 50%Club calls light bluffs river all in",
                   "system state ignoreChat 50%Club true"}));
+}
+
+// The players of a watched table named as real sites name them: each seat reaches the movie with
+// its name, by the seat record where it can carry the name and by the seat's own text where it
+// cannot, and what the movie sends back about a player is kept under the name of the player
+// seated here that it names, and under no other.
+class PokerTableOfNamedPlayers : public PokerTableWithClient {
+protected:
+    void SetUp() override {
+        PokerTableWithClient::SetUp();
+        client->getUser()->setNickName(std::string("me"));
+        std::shared_ptr<Message> watch =
+            pokertest::Msg(MessageTypeEnum::RESPONSE, F::JOIN_GAME, 1)
+                .success()
+                .event(C::JOIN_GAME, {{2, "-1"}})
+                .table()
+                .arg(N::PLAYER_DETAILS, {{1, "1"}, {2, "50%Club"}, {3, "99.00"}})
+                .arg(N::PLAYER_DETAILS, {{1, "2"}, {2, "Big Ben"}, {3, "80.00"}})
+                .arg(N::PLAYER_DETAILS, {{1, "4"}, {2, "Big"}, {3, "70.00"}})
+                .arg(N::PLAYER_DETAILS, {{1, "5"}, {2, "O'Neil, #1"}, {3, "60.00"}});
+        panel->processMessage(watch);
+        ASSERT_TRUE(testsupport::runOnWorker<PokerFlashPanel>(
+            *panel, [watch](PokerFlashPanel& p) { p.onMovieStarted(watch); }));
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(testsupport::runOnWorker<PokerFlashPanel>(*panel, {}));
+    }
+    void movieSays(const std::string& text) {
+        panel->handleSocketCommand("update", "system action " + text);
+        ASSERT_TRUE(testsupport::runOnWorker<PokerFlashPanel>(*panel, {}));
+    }
+};
+
+TEST_F(PokerTableOfNamedPlayers, EachSeatReachesTheMovieWithItsName) {
+    // The records: "50%Club" cannot stand in one that ends at "%", nor "O'Neil, #1" in "," fields.
+    EXPECT_EQ(
+        told("game state stateUpdatePlayerDetails "),
+        (std::vector<std::string>{"game state stateUpdatePlayerDetails 4 ,1,99.00,,,,false,%"
+                                  "Big Ben,2,80.00,,,,false,%Big,4,70.00,,,,false,%,5,60.00,,,,false,%"}));
+    // The seat's own text names "50%Club"; no text can carry "O'Neil, #1", whose seat stays
+    // unnamed. No seat is named "null".
+    EXPECT_EQ(told("game state statePlayerSits "),
+              (std::vector<std::string>{"game state statePlayerSits 50%Club,99.00,1,0,0,0,,,false,0,"}));
+    for (const auto& text : panel->getPendingMessages())
+        if (text.find("PlayerDetails") != std::string::npos || text.find("PlayerSits") != std::string::npos)
+            EXPECT_EQ(text.find("null"), std::string::npos) << text;
+}
+
+TEST_F(PokerTableOfNamedPlayers, WhatTheMovieSaysOfAPlayerIsKeptUnderTheSeatedPlayerItNames) {
+    // As the movie says it: the name it was told, then the tag, the ignore mark and the notes.
+    movieSays("updatePlayerNotes Big Ben undefined true calls light,  bluffs");
+    movieSays("updatePlayerNotes 50%Club undefined false 50% loose");
+    movieSays("updatePlayerNotes Big undefined false short stack");
+    EXPECT_EQ(client->loadPlayerNotes("Big Ben"), "calls light,  bluffs");
+    EXPECT_TRUE(client->isPlayerIgnored("Big Ben"));
+    EXPECT_TRUE(client->isIgnoredUser(std::string("Big Ben")));
+    EXPECT_EQ(client->loadPlayerNotes("50%Club"), "50% loose");
+    EXPECT_EQ(client->loadPlayerNotes("Big"), "short stack");
+    EXPECT_FALSE(client->isPlayerIgnored("Big"));
+
+    // A name no player here holds is no key, whatever its form: "null", a name the movie was never
+    // told, the unnamed seat's empty name, a name cut short ("Big Be" is not "Big").
+    for (const std::string said : {"null undefined true x", "Ben undefined true x", "Bob undefined true x",
+                                   " undefined true x", "Big Be undefined true x"}) {
+        movieSays("updatePlayerNotes " + said);
+    }
+    for (const std::string name : {"null", "Ben", "Bob", "", "Big Be"}) {
+        EXPECT_FALSE(client->loadPlayerNotes(name)) << name;
+        EXPECT_FALSE(client->isPlayerIgnored(name)) << name;
+        EXPECT_FALSE(client->isIgnoredUser(name)) << name;
+    }
+    EXPECT_EQ(client->loadPlayerNotes("Big"), "short stack");
+    EXPECT_FALSE(client->isPlayerIgnored("Big"));
 }
 
 }  // namespace
