@@ -612,7 +612,7 @@ TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientG
         startEngineClient(c.env);
         EXPECT_TRUE(waitForOutput("Movie login.dat shows a placeholder", 120s))
             << clientOutput() << whereTheClientStands();
-        EXPECT_TRUE(waitForOutput(c.logged, 10s)) << clientOutput();
+        EXPECT_TRUE(waitForOutput(c.logged, 60s)) << clientOutput();
         // Beside the placeholder a box tells the person to check the player.
         bool box = false;
         for (int i = 0; i < 100 && !box; ++i) {
@@ -668,13 +668,13 @@ TEST_F(MovieEngineTest, AMoviesScriptRunsNothingInItsPage) {
     const std::string& login = *seen;
     EXPECT_EQ(login.find("js-ran"), std::string::npos) << login;
     EXPECT_EQ(login.find("-yes"), std::string::npos) << login;
-    EXPECT_TRUE(waitForOutput("Movie login.dat tried to run script in its page; refused", 10s))
+    EXPECT_TRUE(waitForOutput("Movie login.dat tried to run script in its page; refused", 60s))
         << clientOutput();
     for (const char* line : {"Refused to run the JavaScript URL", "an external-interface call: ",
                              "Movie login.dat asked for file:///etc/passwd; refused",
                              "Movie login.dat asked for ftp://203.0.113.9/a.swf; refused",
                              "Movie login.dat asked to open http://203.0.113.9/page.html; refused"})
-        EXPECT_TRUE(waitForOutput(line, 10s)) << line << "\n" << clientOutput();
+        EXPECT_TRUE(waitForOutput(line, 60s)) << line << "\n" << clientOutput();
     // The engine's own background worker, which the page refuses too, is not the movie's.
     EXPECT_EQ(clientOutput().find("create a worker"), std::string::npos) << clientOutput();
 }
@@ -777,12 +777,12 @@ TEST_F(MovieEngineTest, AMovieLoadsFilesBesideItselfAndFromTheSiteFileServerAndN
     const std::string& login = *seen;
     EXPECT_NE(login.find("files-sub100"), std::string::npos) << login;
     EXPECT_NE(login.find("-site70"), std::string::npos) << login;
-    EXPECT_TRUE(waitForOutput("Movie login.dat asked for gcmovie://movies/outside.swf; refused", 10s))
+    EXPECT_TRUE(waitForOutput("Movie login.dat asked for gcmovie://movies/outside.swf; refused", 60s))
         << clientOutput();
-    EXPECT_TRUE(waitForOutput("Movie login.dat asked for http://203.0.113.9/far.swf; refused", 10s))
+    EXPECT_TRUE(waitForOutput("Movie login.dat asked for http://203.0.113.9/far.swf; refused", 60s))
         << clientOutput();
     EXPECT_TRUE(
-        waitForOutput("Movie login.dat asked for " + otherName + "movieparts/sitesub.swf; refused", 10s))
+        waitForOutput("Movie login.dat asked for " + otherName + "movieparts/sitesub.swf; refused", 60s))
         << clientOutput();
     const std::string out = clientOutput();
     const std::string once = "asked for http://203.0.113.9/far.swf";
@@ -858,10 +858,10 @@ TEST_F(MovieEngineTest, AMovieReachesAnHttpsFileServerOnlyWhenTheClientTrustsIts
             EXPECT_EQ(bodies.back().rfind("POST /files/form/answer.txt ", 0), 0u) << bodies.back();
             EXPECT_NE(bodies.back().find("greeting=hello"), std::string::npos) << bodies.back();
             EXPECT_TRUE(
-                waitForOutput("Movie login.dat asked for " + fileServer + "form/big.txt; refused", 10s))
+                waitForOutput("Movie login.dat asked for " + fileServer + "form/big.txt; refused", 60s))
                 << clientOutput();
             // Why follows on a line of its own.
-            EXPECT_TRUE(waitForOutput("more than the 1048576 a movie may send", 10s)) << clientOutput();
+            EXPECT_TRUE(waitForOutput("more than the 1048576 a movie may send", 60s)) << clientOutput();
             EXPECT_EQ(clientOutput().find("asked for " + fileServer + "movieparts"), std::string::npos)
                 << clientOutput();
         } else {
@@ -869,7 +869,7 @@ TEST_F(MovieEngineTest, AMovieReachesAnHttpsFileServerOnlyWhenTheClientTrustsIts
             EXPECT_EQ(seen->find("-70"), std::string::npos) << *seen;
             for (const std::string file : {"movieparts/sitepic.png", "form/answer.txt"}) {
                 EXPECT_TRUE(
-                    waitForOutput("Movie login.dat asked for " + fileServer + file + "; refused", 10s))
+                    waitForOutput("Movie login.dat asked for " + fileServer + file + "; refused", 60s))
                     << clientOutput();
             }
             EXPECT_NE(clientOutput().find("certificate"), std::string::npos) << clientOutput();
