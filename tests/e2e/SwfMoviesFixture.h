@@ -151,7 +151,8 @@ protected:
     std::optional<Place> waitForMovie(const QColor& band, const std::string& step,
                                       std::chrono::seconds timeout = MOVIE_READY + SCREEN_WAIT) {
         const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
+        // At least one look, however short the time (0: is it drawn now).
+        for (bool first = true; first || std::chrono::steady_clock::now() < end; first = false) {
             const QImage image = shot(step);
             int left = image.width(), right = -1, top = image.height(), bottom = -1, count = 0;
             for (int y = 0; y < image.height(); ++y) {

@@ -195,12 +195,14 @@ TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {
         "Movie -> ExtensionBar (LobbyWindow:0) : command=update, arg=system state newExtension Complete";
     for (int i = 0; i < 600 && countOf(clientOutput(), barEntry) < 2; ++i) std::this_thread::sleep_for(100ms);
     ASSERT_GE(countOf(clientOutput(), barEntry), 2) << clientOutput();
-    std::this_thread::sleep_for(1s);
     shot("bar-drawn");
-    // The cashier's name on the bar (its entry from x 90, 86 wide).
-    ASSERT_TRUE(screen_->click(lobby->sx(2 + 88 + 30), lobby->y - 20));
-    auto cashier = waitForMovie(CASHIER_BAND, "cashier-drawn");
-    ASSERT_TRUE(cashier) << clientOutput();
+    // The cashier's name on the bar (its entry from x 90, 86 wide), clicked until the cashier
+    // shows: the bar draws the entry it has answered when it next draws.
+    std::optional<Place> cashier;
+    ASSERT_TRUE(clickUntil(
+        [&] { return screen_->click(lobby->sx(2 + 88 + 30), lobby->y - 20); },
+        [&] { return (cashier = waitForMovie(CASHIER_BAND, "cashier-drawn", 0s)).has_value(); }, MOVIE_READY))
+        << clientOutput();
     ASSERT_TRUE(click(*cashier, 290, 128));
     ASSERT_TRUE(waitForMovieText("game state statePaymentOptions ")) << clientOutput();
     std::this_thread::sleep_for(1s);
@@ -424,7 +426,7 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
     }
 
     ASSERT_TRUE(screen_->click(lobby->sx(11), lobby->y - 14));
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(waitForMovie(LOBBY_BAND, "lobby-again", SCREEN_WAIT)) << clientOutput();
     ASSERT_TRUE(click(*lobby, 565, 133));
     EXPECT_TRUE(waitForOutput("history shows entry_label: «No hand played yet", 60s)) << clientOutput();
     shot("viewer-empty");
