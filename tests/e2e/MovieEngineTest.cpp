@@ -614,11 +614,9 @@ TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientG
             << clientOutput() << whereTheClientStands();
         EXPECT_TRUE(waitForOutput(c.logged, 60s)) << clientOutput();
         // Beside the placeholder a box tells the person to check the player.
-        bool box = false;
-        for (int i = 0; i < 100 && !box; ++i) {
-            box = screen_->windowOf(client_->pid(), "Player component missing").has_value();
-            if (!box) std::this_thread::sleep_for(300ms);
-        }
+        const bool box = waitUntil(
+            [&] { return screen_->windowOf(client_->pid(), "Player component missing").has_value(); }, 60s,
+            300ms);
         EXPECT_TRUE(box) << "no box for the movie the player cannot play\n"
                          << clientOutput() << whereTheClientStands();
         if (c.peakBound) {
@@ -700,12 +698,14 @@ TEST_F(MovieEngineTest, QualityChosenInTheOptionsDialogReachesAnOpenTablesMovie)
 
     // The dialog: the client's window of its fixed size.
     std::optional<VirtualScreen::Rect> dialog;
-    for (int i = 0; i < 100 && !dialog; ++i) {
-        watch();
-        dialog = screen_->shownWindowOfSize(client_->pid(), gaming::client::LobbyOptionsWindow::WIDTH,
-                                            gaming::client::LobbyOptionsWindow::HEIGHT);
-        if (!dialog) std::this_thread::sleep_for(300ms);
-    }
+    waitUntil(
+        [&] {
+            watch();
+            dialog = screen_->shownWindowOfSize(client_->pid(), gaming::client::LobbyOptionsWindow::WIDTH,
+                                                gaming::client::LobbyOptionsWindow::HEIGHT);
+            return dialog.has_value();
+        },
+        60s, 300ms);
     ASSERT_TRUE(dialog) << "the options dialog did not open\n" << clientOutput();
     std::this_thread::sleep_for(1s);
     // Its page sits below the tab bar (some 25 pixels): the slider's low end, a click a page

@@ -632,8 +632,10 @@ TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
             },
             60s))
             << clientOutput();
-        // The hands counted so far include any the table dealt before it closed.
-        std::this_thread::sleep_for(1s);
+        // The hands counted so far include any the table dealt before it closed: its movie is told
+        // nothing once the client has disposed of it.
+        EXPECT_TRUE(waitForOutput("Poker table " + std::to_string(joined->id) + " disposed", 60s))
+            << clientOutput();
         hands = std::max(hands, movieTexts("game state stateGamePlayersWin "));
     }
     EXPECT_EQ(clientOutput().find("No answer to the join"), std::string::npos) << clientOutput();
