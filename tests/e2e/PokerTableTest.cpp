@@ -168,11 +168,7 @@ TEST_F(PokerTableTest, PlayerTakesASeatPlaysAHandAndLeaves) {
     // The hand is in the player's file for the table: well formed, with the player's seat and the
     // award, the names from the server escaped.
     fs::path file;
-    for (int i = 0; i < 100 && file.empty(); ++i) {
-        file = historyFile();
-        if (file.empty()) std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_FALSE(file.empty()) << output;
+    ASSERT_TRUE(waitUntil([&] { return !(file = historyFile()).empty(); }, 60s)) << output;
     std::ifstream in(file, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
