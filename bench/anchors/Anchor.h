@@ -3,6 +3,9 @@
 // from the small launcher (bench_launch), and reads the processor time and peak memory of that
 // process alone. Both sides are timed the same way: user plus system CPU of the program, its
 // start included, never the wall clock of a shared machine.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,6 +53,51 @@ inline Run run(const std::vector<std::string>& program, const std::string& outpu
 inline std::vector<std::string> ours(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), OURS);
     return arguments;
+}
+
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Both sides round by round: each iteration runs ours and the tool back to back (which goes first
+// alternates), so that both meet the same minute of a shared machine whose speed changes from one
+// minute to the next; medians of benchmarks run minutes apart would compare a slow minute with a
+// fast one. "ratio" is the median over the rounds of ours over the tool; "ours_ms" and "tool_ms"
+// the medians of each side's processor time, and the peaks each side's highest peak memory. The
+// iteration's time is the pair's.
+inline void pairs(benchmark::State& state, const std::vector<std::string>& oursArgv,
+                  const std::vector<std::string>& toolArgv) {
+    std::vector<double> ratios, oursMs, toolMs;
+    long oursPeakKb = 0, toolPeakKb = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        Run a, b;
+        if (oursFirst) {
+            a = run(oursArgv);
+            b = run(toolArgv);
+        } else {
+            b = run(toolArgv);
+            a = run(oursArgv);
+        }
+        oursFirst = !oursFirst;
+        if (!a.ok || !b.ok) {
+            state.SkipWithError((a.ok ? b.error : a.error).c_str());
+            break;
+        }
+        state.SetIterationTime(a.cpuSeconds + b.cpuSeconds);
+        ratios.push_back(a.cpuSeconds / b.cpuSeconds);
+        oursMs.push_back(a.cpuSeconds * 1000.0);
+        toolMs.push_back(b.cpuSeconds * 1000.0);
+        oursPeakKb = std::max(oursPeakKb, a.peakKb);
+        toolPeakKb = std::max(toolPeakKb, b.peakKb);
+    }
+    state.counters["ratio"] = median(ratios);
+    state.counters["ours_ms"] = median(oursMs);
+    state.counters["tool_ms"] = median(toolMs);
+    state.counters["ours_peak_MB"] = static_cast<double>(oursPeakKb) / 1024.0;
+    state.counters["tool_peak_MB"] = static_cast<double>(toolPeakKb) / 1024.0;
 }
 
 }  // namespace anchor

@@ -1,7 +1,8 @@
 // Benchmarks of the codec utilities:
 //  - LZMA decoding of a 20 MB file, beside `xz -d --format=lzma` on the same file: both sides as
 //    fresh processes from the same small launcher (ours is anchor_ours), each timed by its own
-//    processor time, start included, and their outputs compared before the timing;
+//    processor time, start included, and their outputs compared before the timing; each side
+//    alone, and both round by round (BM_LzmaDecodePairs), the comparison to read;
 //  - storing and loading an enciphered user file of 10,000 entries;
 //  - zlib level-1 compression of 9,999-byte frames, beside Python's zlib.
 #include <benchmark/benchmark.h>
@@ -129,6 +130,22 @@ void BM_XzDecode20MB(benchmark::State& state) {
     lzmaSide(state, false);
 }
 BENCHMARK(BM_XzDecode20MB)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Ours beside xz round by round (anchor::pairs): the figure to read is the median of the
+// repetitions' "ratio".
+void BM_LzmaDecodePairs(benchmark::State& state) {
+    if (const std::string& differ = lzmaOutputsDiffer(); !differ.empty()) {
+        state.SkipWithError(differ.c_str());
+        return;
+    }
+    anchor::pairs(state, lzmaDecoder(true), lzmaDecoder(false));
+}
+BENCHMARK(BM_LzmaDecodePairs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 const std::string DES_KEY = "abcdefghijklmnopqrstuvwx";
 

@@ -1,10 +1,11 @@
 // What the client costs at rest and how soon its screens come, as a person meets them: the
 // client built here, started against the sandbox site on a virtual screen, plays the sandbox's
 // SWF movies with its engine; the driver logs in through the login movie's form with the mouse
-// and keyboard, waits at each screen until it has been still for a while, and then counts the
-// CPU time of the client and of every process it started (the web engine's) over a span.
+// and keyboard, and from the moment each screen is drawn counts the CPU time of the client and of
+// every process it started (the web engine's) over a span: what the screen costs from when a person
+// sees it, its settling after the first picture included.
 //
-// Usage: idle_bench [--rest SECONDS] [--settle SECONDS] [--starts N] [--tables 0|1|4|8] [--deal 0|1]
+// Usage: idle_bench [--rest SECONDS] [--starts N] [--tables 0|1|4|8] [--deal 0|1]
 //                   [--trace 1]
 // (GC_IDLE_INSTALL_DIR, GC_IDLE_MOVIES: another build's client folder and sandbox movies.)
 // It prints, for the login screen, the lobby, and the lobby with one, four and eight tables (up to
@@ -325,7 +326,6 @@ Rest measureRest(pid_t client, std::chrono::seconds span) {
 
 struct Options {
     int restSeconds = 30;
-    int settleSeconds = 10;
     int starts = 3;
     int tables = 8;     // measured with 1, 4 and 8 tables open, up to this many
     bool deal = false;  // whether the tables' bots deal (play) or nobody does (rest)
@@ -503,10 +503,9 @@ public:
         return true;
     }
 
-    Rest rest() {
-        std::this_thread::sleep_for(std::chrono::seconds(options_.settleSeconds));
-        return measureRest(client_->pid(), std::chrono::seconds(options_.restSeconds));
-    }
+    // From now, when the screen was found drawn: a span that began after a fixed wait would leave
+    // out what the screen costs as it settles, and count it on a slow machine but not on a fast one.
+    Rest rest() { return measureRest(client_->pid(), std::chrono::seconds(options_.restSeconds)); }
 
     bool clientRunning() { return client_ && client_->running(); }
     std::string clientOutput() const {
@@ -611,7 +610,6 @@ int main(int argc, char** argv) {
         const std::string flag = argv[i];
         const int value = std::atoi(argv[i + 1]);
         if (flag == "--rest") o.restSeconds = value;
-        if (flag == "--settle") o.settleSeconds = value;
         if (flag == "--starts") o.starts = value;
         if (flag == "--tables") o.tables = value;
         if (flag == "--trace") o.trace = value != 0;

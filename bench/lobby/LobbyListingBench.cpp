@@ -125,16 +125,22 @@ void BM_ListingToShownModel(benchmark::State& state) {
     double modelSeconds = 0;
     // Dropping the listing before, outside the pass.
     double dropSeconds = 0;
+    // Each pass's processor time (of the whole process, as KeptListing below): the first pass of
+    // a fresh panel (the client's first refresh) apart from the warm ones after it.
+    std::vector<double> passSeconds;
     for (auto _ : state) {
         const double before = heapInUse();
+        const double cpuStart = cputime::processSeconds();
         const auto start = std::chrono::steady_clock::now();
         auto rows = LobbyTableUtils::parseLobbyRingGameListing(text, nullptr);
         const auto parsed = std::chrono::steady_clock::now();
         LobbyTablePanel::Model model = panel->buildModel(*rows);
         const auto built = std::chrono::steady_clock::now();
+        const double cpuBuilt = cputime::processSeconds();
         state.PauseTiming();
         parseSeconds += std::chrono::duration<double>(parsed - start).count();
         modelSeconds += std::chrono::duration<double>(built - parsed).count();
+        passSeconds.push_back(cpuBuilt - cpuStart);
         modelBytes = heapInUse() - before;
         shown = ::count(model.sticky) + ::count(model.other);
         benchmark::DoNotOptimize(&model);
@@ -147,6 +153,13 @@ void BM_ListingToShownModel(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["shown_rows"] = static_cast<double>(shown);
+    if (!passSeconds.empty()) state.counters["first_ms"] = passSeconds[0] * 1000.0;
+    if (passSeconds.size() > 1) state.counters["second_ms"] = passSeconds[1] * 1000.0;
+    if (passSeconds.size() > 2) {
+        std::vector<double> warm(passSeconds.begin() + 2, passSeconds.end());
+        std::sort(warm.begin(), warm.end());
+        state.counters["warm_ms"] = warm[warm.size() / 2] * 1000.0;
+    }
     state.counters["parse_ms"] = parseSeconds * 1000.0 / static_cast<double>(state.iterations());
     state.counters["filter_sort_ms"] = modelSeconds * 1000.0 / static_cast<double>(state.iterations());
     state.counters["drop_ms"] = dropSeconds * 1000.0 / static_cast<double>(state.iterations());
@@ -158,7 +171,17 @@ void BM_ListingToShownModel(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_ListingToShownModel)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The same number of passes at every size, each size on a fresh panel, so that the first pass
+// of each is a first pass and its warm passes are as many: "first_ms" and "second_ms" are the
+// first two passes (a client's first refreshes), "warm_ms" the median of the passes after them,
+// all in processor time.
+// The time of the benchmark itself is the mean of all passes.
+BENCHMARK(BM_ListingToShownModel)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(24)
+    ->Unit(benchmark::kMillisecond);
 
 // A listing of one size whose rows and model are kept until its next pass,
 // as a panel keeps what it shows until the next listing replaces it.

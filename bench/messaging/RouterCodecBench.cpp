@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "gaming/client/messaging/RouterFrameCodec.h"
 #include "gaming/client/xml/XMLParser.h"
@@ -58,6 +60,58 @@ Message gameMessage() {
     return m;
 }
 
+// What expat reads of a text, in order: each element's name, each attribute as name=value and
+// each run of text (the pieces expat hands over one after the other joined).
+std::vector<std::string> expatReading(const std::string& text) {
+    struct Reading {
+        std::vector<std::string> values;
+        std::string run;
+        void endRun() {
+            if (!run.empty()) values.push_back("text " + run);
+            run.clear();
+        }
+    } reading;
+    XML_Parser p = XML_ParserCreate("UTF-8");
+    XML_SetUserData(p, &reading);
+    XML_SetElementHandler(
+        p,
+        [](void* data, const XML_Char* name, const XML_Char** attrs) {
+            auto* r = static_cast<Reading*>(data);
+            r->endRun();
+            r->values.push_back(std::string("<") + name);
+            for (int i = 0; attrs[i]; i += 2) r->values.push_back(std::string(attrs[i]) + "=" + attrs[i + 1]);
+        },
+        [](void* data, const XML_Char* name) {
+            auto* r = static_cast<Reading*>(data);
+            r->endRun();
+            r->values.push_back(std::string("/") + name);
+        });
+    XML_SetCharacterDataHandler(
+        p, [](void* data, const XML_Char* s, int len) { static_cast<Reading*>(data)->run.append(s, len); });
+    const bool ok = XML_Parse(p, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(p);
+    if (!ok) return {"expat rejected the text"};
+    reading.endRun();
+    return reading.values;
+}
+
+// Whether our unmarshal reads every value expat reads of the message's text: what ours read,
+// written out again, reads the same to expat, value for value. An empty answer when it does;
+// asked before either side is timed, so that both are timed on work that reads alike.
+std::string readingsDiffer(const Message& m) {
+    const std::string text = XMLParser::marshal(m);
+    const auto back = XMLParser::unmarshal(text);
+    if (!back) return "ours did not read the text";
+    const auto theirs = expatReading(text);
+    const auto ours = expatReading(XMLParser::marshal(*back));
+    if (theirs.size() < 3) return "expat read nothing of the text";
+    for (size_t i = 0; i < std::max(ours.size(), theirs.size()); ++i)
+        if (i >= ours.size() || i >= theirs.size() || ours[i] != theirs[i])
+            return "ours read " + (i < ours.size() ? ours[i] : "nothing") + " where expat read " +
+                   (i < theirs.size() ? theirs[i] : "nothing");
+    return "";
+}
+
 void marshal(benchmark::State& state, const Message& m) {
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -69,6 +123,10 @@ void marshal(benchmark::State& state, const Message& m) {
 }
 
 void unmarshal(benchmark::State& state, const Message& m) {
+    if (const std::string differ = readingsDiffer(m); !differ.empty()) {
+        state.SkipWithError(differ.c_str());
+        return;
+    }
     const std::string text = XMLParser::marshal(m);
     for (auto _ : state) {
         auto back = XMLParser::unmarshal(text);
@@ -97,9 +155,9 @@ void BM_UnmarshalGame30Args(benchmark::State& s) {
 }
 
 // Expat on the same texts, visiting every attribute and every run of text, as the yardstick of
-// the unmarshal benchmarks above: once with a parser made and freed for each message, as a
-// reader that keeps no parser between messages would, and once with one parser reset between
-// messages.
+// the unmarshal benchmarks above (both sides first shown to read the same values, readingsDiffer): once with
+// a parser made and freed for each message, as a reader that keeps no parser between messages would, and once
+// with one parser reset between messages.
 struct ExpatCount {
     std::size_t values = 0;
 };
@@ -115,6 +173,10 @@ void countingHandlers(XML_Parser p, ExpatCount* count) {
 }
 
 void expatFresh(benchmark::State& state, const Message& m) {
+    if (const std::string differ = readingsDiffer(m); !differ.empty()) {
+        state.SkipWithError(differ.c_str());
+        return;
+    }
     const std::string text = XMLParser::marshal(m);
     for (auto _ : state) {
         XML_Parser p = XML_ParserCreate("UTF-8");
@@ -129,6 +191,10 @@ void expatFresh(benchmark::State& state, const Message& m) {
 }
 
 void expatReused(benchmark::State& state, const Message& m) {
+    if (const std::string differ = readingsDiffer(m); !differ.empty()) {
+        state.SkipWithError(differ.c_str());
+        return;
+    }
     const std::string text = XMLParser::marshal(m);
     XML_Parser p = XML_ParserCreate("UTF-8");
     for (auto _ : state) {

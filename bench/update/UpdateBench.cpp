@@ -1,10 +1,9 @@
-// Patch application against Debian's bspatch on the same change, and the MD5 of an installation
-// tree against md5sum. Both sides run as fresh processes from the same small launcher (ours is
+// Patch application against Debian's bspatch on the same change made by bsdiff, and the MD5 of an
+// installation tree against md5sum. Both sides run as fresh processes from the same small launcher (ours is
 // anchor_ours) and are timed by the processor time of that process alone, its start included;
 // the wall clock of a shared machine would count the wait for a core. Before the timing, each
 // pair's outputs are compared: the patched file byte for byte, the digests file by file.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -30,75 +29,59 @@ void writeBytes(const fs::path& p, const std::string& s) {
     std::ofstream(p, std::ios::binary) << s;
 }
 
-std::string gzipOf(const std::string& data) {
-    z_stream zs{};
-    deflateInit2(&zs, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&zs, data.size()) + 64, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = static_cast<uInt>(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
-
-void putBig(std::string& s, uint64_t v, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-// Old file, new file and the same change in both containers: every 64 KiB
-// a few bytes change and a little new text is inserted.
+// Old file, new file, and the change between them as bsdiff makes it (its BSDIFF40 patch, which
+// Debian's bspatch applies) and as the update server sends it (the same patch turned into the
+// server's container by the project's own converter, tests/tools/bsdiff_to_container.py): the
+// old file random, and every 64 KiB of it a few bytes changed and a little new text inserted.
+// Made once a size and kept under WORK: bsdiff takes minutes and 1.7 GB for 100 MB.
 struct PatchSet {
-    fs::path old, patch, twin;
+    fs::path old, fresh, patch, twin;
     int64_t newSize;
 };
 
-const PatchSet& patchSet(int64_t megabytes) {
-    static std::map<int64_t, PatchSet> sets;
-    auto it = sets.find(megabytes);
-    if (it != sets.end()) return it->second;
-    const fs::path dir = WORK / ("patch-" + std::to_string(megabytes));
-    fs::create_directories(dir);
-    const size_t size = static_cast<size_t>(megabytes) << 20;
+std::string makePatchSet(const PatchSet& s, size_t size) {
     std::mt19937_64 gen(42);
     std::string old(size, '\0');
     for (size_t i = 0; i + 8 <= size; i += 8) {
         uint64_t v = gen();
         std::memcpy(old.data() + i, &v, 8);
     }
-    std::string triples, diff, extra;
+    std::string fresh;
+    fresh.reserve(size + size / 4096);
     const size_t step = 64 * 1024;
     for (size_t pos = 0; pos < size; pos += step) {
-        size_t x = std::min(step, size - pos);
-        std::string d(x, '\0');
-        for (size_t k = 0; k < 16 && k < x; ++k) d[k * (x / 16)] = static_cast<char>(gen() & 0xFF);
-        std::string e = "inserted " + std::to_string(pos);
-        putBig(triples, static_cast<uint32_t>(x), 4);
-        putBig(triples, static_cast<uint32_t>(e.size()), 4);
-        putBig(triples, 0, 4);
-        diff += d;
-        extra += e;
+        const size_t x = std::min(step, size - pos);
+        std::string block = old.substr(pos, x);
+        for (size_t k = 0; k < 16 && k < x; ++k) block[k * (x / 16)] = static_cast<char>(gen() & 0xFF);
+        fresh += block + "inserted " + std::to_string(pos);
     }
-    const int64_t newSize = static_cast<int64_t>(diff.size() + extra.size());
-    std::string gdiff = gzipOf(diff);
-    std::string patch = "jbdiff40";
-    putBig(patch, triples.size(), 8);
-    putBig(patch, gdiff.size(), 8);
-    putBig(patch, static_cast<uint64_t>(newSize), 8);
-    patch += triples + gdiff + gzipOf(extra);
-    PatchSet s{dir / "old", dir / "patch", dir / "patch.bsdiff", newSize};
     writeBytes(s.old, old);
-    writeBytes(s.patch, patch);
-    writeBytes(dir / "triples", triples);
-    writeBytes(dir / "diff", diff);
-    writeBytes(dir / "extra", extra);
-    testsupport::runProcess(
-        {"/usr/bin/python3", std::string(GC_SOURCE_DIR) + "/bench/update/make_bsdiff_twin.py",
-         (dir / "triples").string(), (dir / "diff").string(), (dir / "extra").string(),
-         std::to_string(newSize), s.twin.string()},
+    writeBytes(s.fresh, fresh);
+    auto r = testsupport::runProcess({"/usr/bin/bsdiff", s.old.string(), s.fresh.string(), s.twin.string()},
+                                     "", 3600);
+    if (!r.exited || r.exitCode != 0) return "bsdiff failed: " + r.err;
+    r = testsupport::runProcess(
+        {"/usr/bin/python3", std::string(GC_SOURCE_DIR) + "/tests/tools/bsdiff_to_container.py",
+         s.twin.string(), s.patch.string()},
         "", 600);
+    if (!r.exited || r.exitCode != 0) return "the converter failed: " + r.err;
+    return "";
+}
+
+const PatchSet& patchSet(int64_t megabytes) {
+    static std::map<int64_t, PatchSet> sets;
+    auto it = sets.find(megabytes);
+    if (it != sets.end()) return it->second;
+    const fs::path dir = WORK / ("bsdiff-" + std::to_string(megabytes));
+    fs::create_directories(dir);
+    PatchSet s{dir / "old", dir / "new", dir / "patch", dir / "patch.bsdiff", 0};
+    const fs::path made = dir / "made";
+    if (!fs::exists(made)) {
+        const std::string error = makePatchSet(s, static_cast<size_t>(megabytes) << 20);
+        if (!error.empty()) throw std::runtime_error(error);
+        writeBytes(made, "");
+    }
+    s.newSize = static_cast<int64_t>(fs::file_size(s.fresh));
     return sets.emplace(megabytes, s).first->second;
 }
 
@@ -123,10 +106,17 @@ std::string patchOutputsDifferOnce(const PatchSet& s) {
     const fs::path ours = s.old.parent_path() / "ours.check", theirs = s.old.parent_path() / "theirs.check";
     if (auto r = anchor::run(patchOurs(s, ours)); !r.ok) return "ours: " + r.error;
     if (auto r = anchor::run(patchTheirs(s, theirs)); !r.ok) return "bspatch: " + r.error;
-    const std::string a = anchor::readAll(ours), b = anchor::readAll(theirs);
-    if (static_cast<int64_t>(a.size()) != s.newSize)
-        return "ours made " + std::to_string(a.size()) + " bytes";
-    return a == b ? "" : "the patched files differ";
+    const std::string fresh = anchor::readAll(s.fresh);
+    if (anchor::readAll(theirs) != fresh) return "bspatch did not make the new file";
+    return anchor::readAll(ours) == fresh ? "" : "ours did not make the new file";
+}
+
+// The sizes of the same change in both containers: ours (gzip) and bsdiff's (bzip2).
+void patchSizes(benchmark::State& state, const PatchSet& s) {
+    state.counters["patch_MB"] = static_cast<double>(fs::file_size(s.patch)) / (1 << 20);
+    state.counters["bsdiff_patch_MB"] = static_cast<double>(fs::file_size(s.twin)) / (1 << 20);
+    state.counters["patch_over_bsdiff"] =
+        static_cast<double>(fs::file_size(s.patch)) / static_cast<double>(fs::file_size(s.twin));
 }
 
 // One side of the patch: the processor time of each run, and the highest peak memory of the runs.
@@ -150,6 +140,7 @@ void patchSide(benchmark::State& state, bool ours) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * s.newSize);
     state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
     state.counters["old_plus_new_MB"] = static_cast<double>(fs::file_size(s.old) + s.newSize) / (1 << 20);
+    patchSizes(state, s);
 }
 
 void BM_PatchApply(benchmark::State& state) {
@@ -158,6 +149,18 @@ void BM_PatchApply(benchmark::State& state) {
 
 void BM_Bspatch(benchmark::State& state) {
     patchSide(state, false);
+}
+
+// Ours beside bspatch round by round (anchor::pairs), each on its own form of bsdiff's patch.
+void BM_PatchPairs(benchmark::State& state) {
+    const PatchSet& s = patchSet(state.range(0));
+    if (const std::string& differ = patchOutputsDiffer(s); !differ.empty()) {
+        state.SkipWithError(differ.c_str());
+        return;
+    }
+    const fs::path dir = s.old.parent_path();
+    anchor::pairs(state, patchOurs(s, dir / "ours"), patchTheirs(s, dir / "theirs"));
+    patchSizes(state, s);
 }
 
 // 100 MB in 50 files.
@@ -228,6 +231,16 @@ void BM_Md5sumTree(benchmark::State& state) {
     md5Side(state, false);
 }
 
+// Ours beside md5sum round by round (anchor::pairs): the figure to read is the median of the
+// repetitions' "ratio".
+void BM_Md5TreePairs(benchmark::State& state) {
+    if (const std::string& differ = md5OutputsDiffer(); !differ.empty()) {
+        state.SkipWithError(differ.c_str());
+        return;
+    }
+    anchor::pairs(state, anchor::ours(md5Argv("md5")), md5Argv("/usr/bin/md5sum"));
+}
+
 // What starting a side's program costs, which every figure of that side above includes: ours
 // (the client's code and the shared libraries it needs) and a tool's (md5sum printing its version:
 // the C library only, as bspatch and xz need little more).
@@ -255,7 +268,22 @@ void BM_ToolStartOnly(benchmark::State& state) {
 
 BENCHMARK(BM_Bspatch)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_PatchApply)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PatchPairs)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Md5sumTree)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_Md5Tree)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Md5TreePairs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_OursStartOnly)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ToolStartOnly)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -167,7 +167,7 @@ TEST_F(BackgammonTest, OpponentJoinsMovesDoubleAndResignationTravelBothWays) {
              "^game state stateWalletBalance 149\\.00\\|P$",
              "^game state stateGameBalance \\+1\\|[^|]+" + game + "2\\.00\\|P$",
              "^game state stateWalletBalance 148\\.00\\|P$", "^game state stateGameBalance -1\\|" + game})
-        EXPECT_TRUE(waitForTranscriptMatch("cashier", pattern, 30s)) << pattern;
+        EXPECT_TRUE(waitForTranscriptMatch("cashier", pattern, 60s)) << pattern;
     EXPECT_EQ(site_->cashier().playBalance(), "148.00");
 
     // The rules went to the movie once.

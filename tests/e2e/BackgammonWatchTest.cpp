@@ -40,7 +40,7 @@ protected:
     // The game's panel once its movie runs and its worker has handled what came so far.
     std::shared_ptr<FlashPanel> started(int64_t id) {
         std::shared_ptr<FlashPanel> game;
-        if (!await([&] { return (game = flashHub->findFlashPanel(id)) && game->initDone(); }, 30s))
+        if (!await([&] { return (game = flashHub->findFlashPanel(id)) && game->initDone(); }, 60s))
             return nullptr;
         // The movie started; the join answer then runs again on the panel's worker.
         for (int i = 0; i < 3; ++i)
@@ -60,7 +60,7 @@ TEST_F(BackgammonWatchTest, AWatchedGameIsNotAmongThePlayersGames) {
     auto games = MyGamesMgr::getInstance();
     ASSERT_TRUE(games);
     // The seated game is listed as being played; the watched one is not listed at all.
-    EXPECT_TRUE(await([&] { return games->isGamePlaying(SandboxBackgammon::GAME_ID, -1, false); }, 10s));
+    EXPECT_TRUE(await([&] { return games->isGamePlaying(SandboxBackgammon::GAME_ID, -1, false); }, 60s));
     EXPECT_FALSE(games->isGamePlaying(SandboxBackgammon::WATCHED_GAME, -1, false));
     // Both were joined through the router.
     size_t joins = 0;

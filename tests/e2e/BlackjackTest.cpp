@@ -219,7 +219,7 @@ TEST_F(BlackjackTest, OpensFromTheLobbyPlaysARoundWithASplitThenThreeAutoplayRou
     // table held when the player left came back to it: the client's wallet tells the same.
     const std::string play = site_->cashier().playBalance();
     EXPECT_NE(play, "150.00");
-    EXPECT_TRUE(waitForTranscript("cashier", "game state stateWalletBalance " + play + "|P", 30s)) << play;
+    EXPECT_TRUE(waitForTranscript("cashier", "game state stateWalletBalance " + play + "|P", 60s)) << play;
 
     // The game's own files came with its first opening.
     EXPECT_TRUE(fs::exists(site_->clientDir() / "games" / "blackjack" / "rules.dat"));

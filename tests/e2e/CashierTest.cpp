@@ -83,7 +83,7 @@ TEST_F(SiteFixture, CashierDepositsThroughTheCreditServiceAndKeepsTheWallet) {
                                              FunctionNameEnum::GET_USER_PAYMENT_OPTIONS,
                                              FunctionNameEnum::HAS_PENDING_TRANSACTION}));
     EXPECT_TRUE(waitForTranscript(
-        "cashier", "system state stateDepositOptions 2|3|20.00|1000.00||1|100.00|5000.00|ABC", 30s));
+        "cashier", "system state stateDepositOptions 2|3|20.00|1000.00||1|100.00|5000.00|ABC", 60s));
 
     // The deposit goes to the router with its arguments in order.
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::DEPOSIT)) << clientOutput();
@@ -100,7 +100,7 @@ TEST_F(SiteFixture, CashierDepositsThroughTheCreditServiceAndKeepsTheWallet) {
     EXPECT_TRUE(waitForTranscript("cashier", "game state stateWalletBalance 325.00|R", 60s))
         << clientOutput();
     // The lobby window's own bar lists the lobby and follows the wallet.
-    EXPECT_TRUE(waitForTranscript("extensionbar", "game state newExtension -1,0,1,0,Lobby", 30s))
+    EXPECT_TRUE(waitForTranscript("extensionbar", "game state newExtension -1,0,1,0,Lobby", 60s))
         << clientOutput();
     EXPECT_TRUE(waitForTranscript("extensionbar", "game state realBalance 325.00", 60s)) << clientOutput();
 
@@ -153,7 +153,7 @@ TEST_F(SiteFixture, CashierDepositsThroughTheCreditServiceAndKeepsTheWallet) {
     EXPECT_TRUE(waitForTranscript("cashier",
                                   "game state statePaymentOptions 1|501|3|||||" +
                                       std::string(sandbox::SandboxCashier::STORED_CARD) + "|12|2030||||||",
-                                  1s));
+                                  60s));
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ protected:
     }
 
     // Waits until the board shows that position; false (and the board shown) when it never does.
-    ::testing::AssertionResult waitForBoard(const std::string& expected, std::chrono::seconds timeout = 30s) {
+    ::testing::AssertionResult waitForBoard(const std::string& expected,
+                                            std::chrono::seconds timeout = SCREEN_WAIT) {
         const auto end = std::chrono::steady_clock::now() + timeout;
         std::string now;
         do {
@@ -74,7 +75,7 @@ protected:
 
     // Waits until the field shows a text that holds `part`.
     bool waitForShown(const std::string& movie, const std::string& field, const std::string& part,
-                      std::chrono::seconds timeout = 30s) {
+                      std::chrono::seconds timeout = SCREEN_WAIT) {
         const auto end = std::chrono::steady_clock::now() + timeout;
         do {
             const auto fields = shown(movie);
@@ -522,7 +523,14 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
         nextGame();
         const size_t before = routerFrom_;
         if (game.lobbyX > 0) {
+            // The lobby movie asks the client for the game; a click it never took fails here, not
+            // as a game's movie that never came.
+            const std::string asked = "arg=system action open";
+            const int askedBefore = countOf(clientOutput(), asked);
             ASSERT_TRUE(click(*lobby, game.lobbyX, 571));
+            ASSERT_TRUE(waitUntil([&] { return countOf(clientOutput(), asked) > askedBefore; }, SCREEN_WAIT))
+                << "the lobby movie did not ask for the game\n"
+                << clientOutput();
         } else {
             // A row of the backgammon grid, double-clicked; the grid lies over the movie from
             // 208,182. Shown again, the grid keeps the rows it was listed when first shown until

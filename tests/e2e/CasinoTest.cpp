@@ -3,6 +3,7 @@
 // is created on a server, its movie starts and plays a round by its script, and leaves.
 #include <algorithm>
 #include <regex>
+#include <set>
 
 #include "SandboxCashier.h"
 #include "SandboxCasino.h"
@@ -209,12 +210,43 @@ TEST_F(CasinoTest, EachCasinoGameOpensFromTheLobbyPlaysARoundAndLeaves) {
          {SandboxCasino::VIDEO_POKER_ID, SandboxCasino::ROULETTE_ID, SandboxCasino::CARIBBEAN_ID})
         EXPECT_TRUE(cashierTold("^game state stateGameBalance -1\\|\\|" + std::to_string(id) + "\\|"));
     // The buy-ins left the play-money balance of 150.00 and what each game held came back to it:
-    // video poker took 20.00 (130.00), cashed 5.00 out (135.00) and gave 130.00 back; roulette
-    // took 50.00 and gave 405.00 back; Caribbean stud took 30.00 and gave 31.50 back.
-    EXPECT_TRUE(cashierTold("^game state stateWalletBalance 130\\.00\\|P$")) << dump("cashier");
-    EXPECT_TRUE(cashierTold("^game state stateWalletBalance 135\\.00\\|P$")) << dump("cashier");
-    EXPECT_TRUE(cashierTold("^game state stateWalletBalance 621\\.50\\|P$")) << dump("cashier");
+    // video poker took 20.00, cashed 5.00 out and gave 130.00 back; roulette took 50.00 and gave
+    // 405.00 back; Caribbean stud took 30.00 and gave 31.50 back. The games run side by side and
+    // the site tells the balance as it likes (two moves may come as one): the cashier is told
+    // where the balance ends, last, and on the way no amount the balance never held.
+    const auto wallet = [&] {
+        std::vector<std::string> told;
+        const std::string head = "game state stateWalletBalance ";
+        for (const auto& line : transcript("cashier"))
+            if (line.rfind(head, 0) == 0 && line.size() > head.size() + 2 &&
+                line.substr(line.size() - 2) == "|P")
+                told.push_back(line.substr(head.size(), line.size() - head.size() - 2));
+        return told;
+    };
+    EXPECT_TRUE(waitUntil([&] { return !wallet().empty() && wallet().back() == "621.50"; }, 60s))
+        << dump("cashier");
     EXPECT_EQ(site_->cashier().playBalance(), "621.50");
+    // Each game's moves in its own order, from none of them to all; in cents.
+    const std::vector<std::vector<int>> moves{{-2000, 500, 13000}, {-5000, 40500}, {-3000, 3150}};
+    std::set<int> held{15000};
+    for (const auto& game : moves) {
+        std::set<int> next;
+        for (const int balance : held) {
+            int at = balance;
+            next.insert(at);
+            for (const int move : game) next.insert(at += move);
+        }
+        held = next;
+    }
+    for (const auto& amount : wallet()) {
+        const size_t dot = amount.find('.');
+        const bool cents = dot != std::string::npos && amount.size() == dot + 3 &&
+                           amount.find_first_not_of("0123456789.") == std::string::npos;
+        EXPECT_TRUE(cents &&
+                    held.count(std::stoi(amount.substr(0, dot)) * 100 + std::stoi(amount.substr(dot + 1))))
+            << "the cashier was told a balance of " << amount << " that the wallet never held\n"
+            << dump("cashier");
+    }
 
     // Every text the real client sent the games' movies and the cashier kept its fields.
     const std::pair<const char*, movieshape::Game> movies[] = {

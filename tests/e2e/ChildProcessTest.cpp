@@ -79,10 +79,10 @@ TEST_F(ChildProcessTest, EndingAChildEndsWhatItStartedAlsoWhenTheChildEndedFirst
             sandbox::ChildProcess child({"/bin/sh", "-c", c.script}, dir_);
             grandchild = readPid(dir_ / "grandchild");
             ASSERT_TRUE(grandchild) << c.name;
-            if (c.childEndsFirst) ASSERT_TRUE(child.wait(10s)) << c.name;
+            if (c.childEndsFirst) ASSERT_TRUE(child.wait(60s)) << c.name;
             EXPECT_TRUE(alive(*grandchild)) << c.name;
         }
-        EXPECT_TRUE(endsWithin(*grandchild, 10s)) << c.name;
+        EXPECT_TRUE(endsWithin(*grandchild, 60s)) << c.name;
     }
 }
 
@@ -110,8 +110,8 @@ TEST_F(ChildProcessTest, DiesWithTheTestProcessKilledOutright) {
     ASSERT_TRUE(sleeper) << "the holder's sleeper did not outlive the thread that started it";
     // As a test runner's time-out does: no chance to clean up.
     ::kill(holder.pid(), SIGKILL);
-    ASSERT_TRUE(holder.wait(10s));
-    EXPECT_TRUE(endsWithin(*sleeper, 10s));
+    ASSERT_TRUE(holder.wait(60s));
+    EXPECT_TRUE(endsWithin(*sleeper, 60s));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(ContactsSiteTest, AContactWithAnAnnouncedTagLoggingInIsToldToThePlayer) {
     site_->router().sendTexts({Contacts::contactOnline(Contacts::SEATED_CONTACT, true)});
     // Ann carries the tag whose log-in is announced. The virtual screen has no tray, so the
     // notice comes as a box: "<tag> player is online" / "Ann is online".
-    ASSERT_TRUE(waitForOutput("player is online: Ann is online", 30s)) << clientOutput();
+    ASSERT_TRUE(waitForOutput("player is online: Ann is online", 60s)) << clientOutput();
     // Bob's tag is not announced.
     site_->router().sendTexts({Contacts::contactOnline("Bob", true)});
     std::this_thread::sleep_for(2s);
@@ -325,7 +325,7 @@ TEST_F(ContactsTest, TheContactsTablesWindowClosesAtOnceWithASilentGameListServe
     panel->listTaggedPlayerTables();
     EXPECT_EQ(fetches(), 1);
     EXPECT_TRUE(listServer.waitForRequests(asked + 1));
-    EXPECT_TRUE(await([&] { return fetches() == 0; }, 30s));
+    EXPECT_TRUE(await([&] { return fetches() == 0; }, 60s));
 }
 
 // The player's tag texts are his own words: an "&" in one is no shortcut mark.

@@ -139,7 +139,7 @@ TEST_F(SiteFixture, ClientLogsInThroughTheLoginMovieAndClosesCleanly) {
     const int usersBefore = userRequests(site_->router().received());
     site_->router().sendTexts({notifyText(gaming::client::ArgumentCodeEnum::TRANSACTION_APPROVED,
                                           std::to_string(TEST_EVENT_ID), eventText)});
-    EXPECT_TRUE(waitForOutput("Notification window opened: ", 60s) && waitForOutput(eventText, 30s))
+    EXPECT_TRUE(waitForOutput("Notification window opened: ", 60s) && waitForOutput(eventText, 60s))
         << clientOutput();
     EXPECT_TRUE(site_->router().waitFor([&](const auto& r) { return userRequests(r) > usersBefore; }, 60s));
 

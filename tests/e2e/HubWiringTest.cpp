@@ -34,7 +34,7 @@ TEST_F(SiteFixture, AnEventWaitingAtLoginIsShownAndRefreshesThePlayer) {
     });
     auto client = startClient();
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::GET_NOTIFICATIONS, 120s)) << clientOutput();
-    EXPECT_TRUE(waitForOutput("Notification window opened: ", 60s) && waitForOutput(text, 30s))
+    EXPECT_TRUE(waitForOutput("Notification window opened: ", 60s) && waitForOutput(text, 60s))
         << clientOutput();
     EXPECT_TRUE(site_->router().waitFor(
         [](const auto& r) {

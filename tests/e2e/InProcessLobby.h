@@ -70,8 +70,9 @@ inline void ensureApplication() {
     new QApplication(argc, argv);
 }
 
-// Runs the UI thread's events until the condition holds (bounded).
-inline bool await(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+// Runs the UI thread's events until the condition holds, bounded by as long as a busy machine
+// needs: what is waited for has no deadline of the code's own.
+inline bool await(const std::function<bool()>& done, std::chrono::milliseconds limit = 60s) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;

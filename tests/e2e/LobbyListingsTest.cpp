@@ -168,7 +168,7 @@ protected:
         size_t joins = 0;
         if (watching) {
             processor->joinGame(KETTLE, 1, GameType::fromID(1), -1, -1);
-            ASSERT_TRUE(await(opened, 30s));
+            ASSERT_TRUE(await(opened, 60s));
             joins = 1;
         }
         select(grid, "Copper Kettle");
@@ -207,7 +207,7 @@ protected:
                 gather();
                 return !offeredCallBack.empty();
             },
-            30s));
+            60s));
         EXPECT_EQ(offeredName, "Copper Kettle");
         // "waitlistNotify <table>,<server>,<game type>,<view>,<seat>": the last bot's seat.
         EXPECT_EQ(offeredCallBack.rfind("waitlistNotify 1002,1,1,", 0), 0u) << offeredCallBack;
@@ -229,7 +229,7 @@ protected:
             EXPECT_EQ(take->getInstanceId(), KETTLE);
             EXPECT_EQ(value(*take, ArgumentNameEnum::SEAT), std::optional<std::string>("9"));
             EXPECT_FALSE(value(*take, ArgumentNameEnum::BUY_IN));
-            ASSERT_TRUE(await(opened, 30s));
+            ASSERT_TRUE(await(opened, 60s));
             joins = 1;
         }
         // The table asks for his buy-in at the seat held for him; a watcher saw the bot go.

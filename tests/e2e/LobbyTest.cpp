@@ -215,16 +215,13 @@ TEST_F(SiteFixture, ThePlayerSortsTheGridWithTheMouseAndDoubleClicksARowToJoin) 
 
     // Listed by money, the fullest table first; by players per flop, the quiet table comes first.
     ASSERT_TRUE(screen.click(flopColumn, grid.headerY()));
-    std::this_thread::sleep_for(700ms);
     const auto before = site_->router().received().size();
-    ASSERT_TRUE(screen.click(grid.firstColumnX(), grid.firstRowY()));
-    // Its players are asked for: North Pier's game number in a players request.
-    bool asked = false;
-    for (int i = 0; i < 300 && !asked; ++i) {
-        asked = requestsNaming(*site_, "D", "1005") > 0;
-        if (!asked) std::this_thread::sleep_for(100ms);
-    }
-    EXPECT_TRUE(asked) << clientOutput();
+    // Its players are asked for: North Pier's game number in a players request. The first row is
+    // clicked until they are: a click that came before the grid took the new order selected the
+    // table that was first before, whose players are asked for instead.
+    EXPECT_TRUE(clickUntil([&] { return screen.click(grid.firstColumnX(), grid.firstRowY()); },
+                           [&] { return requestsNaming(*site_, "D", "1005") > 0; }))
+        << clientOutput();
     ASSERT_TRUE(doubleClickToJoin(screen, *site_, grid.firstColumnX(), grid.firstRowY())) << clientOutput();
     auto join = joinAfter(*site_, before);
     ASSERT_TRUE(join);
@@ -267,9 +264,8 @@ TEST_F(SiteFixture, ThePlayerFiltersTheGridByTableNameInTheFilterWindow) {
     ASSERT_TRUE(screen.click(filter->x + 10 + 15 + 250 + 55, nameRowY));
     ASSERT_TRUE(screen.run({"xdotool", "type", "--delay", "40", "Harbour"}));
     ASSERT_TRUE(screen.click(filter->x + 160, buttonsY));
-    for (int i = 0; i < 50 && screen.windowOf(client->pid(), filterTitle); ++i)
-        std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(screen.windowOf(client->pid(), filterTitle)) << "the window stays open";
+    EXPECT_TRUE(waitUntil([&] { return !screen.windowOf(client->pid(), filterTitle); }, 60s))
+        << "the window stays open";
     std::this_thread::sleep_for(500ms);
 
     const auto before = site_->router().received().size();

@@ -612,13 +612,11 @@ TEST_F(MovieEngineTest, MoviesTheEngineCannotPlayShowThePlaceholderAndTheClientG
         startEngineClient(c.env);
         EXPECT_TRUE(waitForOutput("Movie login.dat shows a placeholder", 120s))
             << clientOutput() << whereTheClientStands();
-        EXPECT_TRUE(waitForOutput(c.logged, 10s)) << clientOutput();
+        EXPECT_TRUE(waitForOutput(c.logged, 60s)) << clientOutput();
         // Beside the placeholder a box tells the person to check the player.
-        bool box = false;
-        for (int i = 0; i < 100 && !box; ++i) {
-            box = screen_->windowOf(client_->pid(), "Player component missing").has_value();
-            if (!box) std::this_thread::sleep_for(300ms);
-        }
+        const bool box = waitUntil(
+            [&] { return screen_->windowOf(client_->pid(), "Player component missing").has_value(); }, 60s,
+            300ms);
         EXPECT_TRUE(box) << "no box for the movie the player cannot play\n"
                          << clientOutput() << whereTheClientStands();
         if (c.peakBound) {
@@ -668,13 +666,13 @@ TEST_F(MovieEngineTest, AMoviesScriptRunsNothingInItsPage) {
     const std::string& login = *seen;
     EXPECT_EQ(login.find("js-ran"), std::string::npos) << login;
     EXPECT_EQ(login.find("-yes"), std::string::npos) << login;
-    EXPECT_TRUE(waitForOutput("Movie login.dat tried to run script in its page; refused", 10s))
+    EXPECT_TRUE(waitForOutput("Movie login.dat tried to run script in its page; refused", 60s))
         << clientOutput();
     for (const char* line : {"Refused to run the JavaScript URL", "an external-interface call: ",
                              "Movie login.dat asked for file:///etc/passwd; refused",
                              "Movie login.dat asked for ftp://203.0.113.9/a.swf; refused",
                              "Movie login.dat asked to open http://203.0.113.9/page.html; refused"})
-        EXPECT_TRUE(waitForOutput(line, 10s)) << line << "\n" << clientOutput();
+        EXPECT_TRUE(waitForOutput(line, 60s)) << line << "\n" << clientOutput();
     // The engine's own background worker, which the page refuses too, is not the movie's.
     EXPECT_EQ(clientOutput().find("create a worker"), std::string::npos) << clientOutput();
 }
@@ -700,12 +698,14 @@ TEST_F(MovieEngineTest, QualityChosenInTheOptionsDialogReachesAnOpenTablesMovie)
 
     // The dialog: the client's window of its fixed size.
     std::optional<VirtualScreen::Rect> dialog;
-    for (int i = 0; i < 100 && !dialog; ++i) {
-        watch();
-        dialog = screen_->shownWindowOfSize(client_->pid(), gaming::client::LobbyOptionsWindow::WIDTH,
-                                            gaming::client::LobbyOptionsWindow::HEIGHT);
-        if (!dialog) std::this_thread::sleep_for(300ms);
-    }
+    waitUntil(
+        [&] {
+            watch();
+            dialog = screen_->shownWindowOfSize(client_->pid(), gaming::client::LobbyOptionsWindow::WIDTH,
+                                                gaming::client::LobbyOptionsWindow::HEIGHT);
+            return dialog.has_value();
+        },
+        60s, 300ms);
     ASSERT_TRUE(dialog) << "the options dialog did not open\n" << clientOutput();
     std::this_thread::sleep_for(1s);
     // Its page sits below the tab bar (some 25 pixels): the slider's low end, a click a page
@@ -777,12 +777,12 @@ TEST_F(MovieEngineTest, AMovieLoadsFilesBesideItselfAndFromTheSiteFileServerAndN
     const std::string& login = *seen;
     EXPECT_NE(login.find("files-sub100"), std::string::npos) << login;
     EXPECT_NE(login.find("-site70"), std::string::npos) << login;
-    EXPECT_TRUE(waitForOutput("Movie login.dat asked for gcmovie://movies/outside.swf; refused", 10s))
+    EXPECT_TRUE(waitForOutput("Movie login.dat asked for gcmovie://movies/outside.swf; refused", 60s))
         << clientOutput();
-    EXPECT_TRUE(waitForOutput("Movie login.dat asked for http://203.0.113.9/far.swf; refused", 10s))
+    EXPECT_TRUE(waitForOutput("Movie login.dat asked for http://203.0.113.9/far.swf; refused", 60s))
         << clientOutput();
     EXPECT_TRUE(
-        waitForOutput("Movie login.dat asked for " + otherName + "movieparts/sitesub.swf; refused", 10s))
+        waitForOutput("Movie login.dat asked for " + otherName + "movieparts/sitesub.swf; refused", 60s))
         << clientOutput();
     const std::string out = clientOutput();
     const std::string once = "asked for http://203.0.113.9/far.swf";
@@ -858,10 +858,10 @@ TEST_F(MovieEngineTest, AMovieReachesAnHttpsFileServerOnlyWhenTheClientTrustsIts
             EXPECT_EQ(bodies.back().rfind("POST /files/form/answer.txt ", 0), 0u) << bodies.back();
             EXPECT_NE(bodies.back().find("greeting=hello"), std::string::npos) << bodies.back();
             EXPECT_TRUE(
-                waitForOutput("Movie login.dat asked for " + fileServer + "form/big.txt; refused", 10s))
+                waitForOutput("Movie login.dat asked for " + fileServer + "form/big.txt; refused", 60s))
                 << clientOutput();
             // Why follows on a line of its own.
-            EXPECT_TRUE(waitForOutput("more than the 1048576 a movie may send", 10s)) << clientOutput();
+            EXPECT_TRUE(waitForOutput("more than the 1048576 a movie may send", 60s)) << clientOutput();
             EXPECT_EQ(clientOutput().find("asked for " + fileServer + "movieparts"), std::string::npos)
                 << clientOutput();
         } else {
@@ -869,7 +869,7 @@ TEST_F(MovieEngineTest, AMovieReachesAnHttpsFileServerOnlyWhenTheClientTrustsIts
             EXPECT_EQ(seen->find("-70"), std::string::npos) << *seen;
             for (const std::string file : {"movieparts/sitepic.png", "form/answer.txt"}) {
                 EXPECT_TRUE(
-                    waitForOutput("Movie login.dat asked for " + fileServer + file + "; refused", 10s))
+                    waitForOutput("Movie login.dat asked for " + fileServer + file + "; refused", 60s))
                     << clientOutput();
             }
             EXPECT_NE(clientOutput().find("certificate"), std::string::npos) << clientOutput();

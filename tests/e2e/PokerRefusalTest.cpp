@@ -102,7 +102,7 @@ TEST_F(PokerRefusalTest, ABuyInRefusedForWantOfFundsIsOfferedAgainAfterTheBox) {
     ASSERT_NE(at("game state displayBuyIn 3"), movie.end());
     EXPECT_LT(at("game error JOIN_GAME INSUFFICIENT_FUNDS"), at("game state displayBuyIn 3"));
     // The player read why in an error box over the table.
-    EXPECT_TRUE(waitForOutput("Notification window opened: Error: You do not have enough funds", 30s))
+    EXPECT_TRUE(waitForOutput("Notification window opened: Error: You do not have enough funds", 60s))
         << trace();
     EXPECT_TRUE(waitForOutput("disposed; open games: 0", 60s)) << trace();
     closeClient(*client);
@@ -111,7 +111,7 @@ TEST_F(PokerRefusalTest, ABuyInRefusedForWantOfFundsIsOfferedAgainAfterTheBox) {
 TEST_F(PokerRefusalTest, AJoinToATableThatIsGoneClosesTheHalfOpenedTable) {
     auto client = openTable(SandboxRefusals::GONE_TABLE_ID);
     ASSERT_TRUE(waitForOutput("Poker table 5302 disposed; open games: 0", 120s)) << trace();
-    EXPECT_TRUE(waitForOutput("Notification window opened: Error: This table is no longer available.", 30s))
+    EXPECT_TRUE(waitForOutput("Notification window opened: Error: This table is no longer available.", 60s))
         << trace();
     // One join, not retried; no movie was started for the table.
     EXPECT_EQ(requests(SandboxRefusals::GONE_TABLE_ID, FunctionNameEnum::JOIN_GAME).size(), 1u);
@@ -187,7 +187,7 @@ TEST_F(PokerRefusalTest, ASeatRefusedForGoodClosesTheStartedTable) {
     auto client = openTable(SandboxRefusals::RESTRICTED_TABLE_ID);
     ASSERT_TRUE(waitForOutput("Poker table 5304 disposed; open games: 0", 120s)) << trace();
     ASSERT_TRUE(waitForOutput("Table 5304 left; open games: 0", 60s)) << trace();
-    ASSERT_TRUE(waitForRequest(SandboxRefusals::RESTRICTED_TABLE_ID, FunctionNameEnum::LEAVE_GAME, 30s))
+    ASSERT_TRUE(waitForRequest(SandboxRefusals::RESTRICTED_TABLE_ID, FunctionNameEnum::LEAVE_GAME, 60s))
         << trace();
     // The watch and the seat; one leave, from the disposal.
     EXPECT_EQ(requests(SandboxRefusals::RESTRICTED_TABLE_ID, FunctionNameEnum::JOIN_GAME).size(), 2u);

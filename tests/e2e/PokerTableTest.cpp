@@ -169,11 +169,7 @@ TEST_F(PokerTableTest, PlayerTakesASeatPlaysAHandAndLeaves) {
     // The hand is in the player's file for the table: well formed, with the player's seat and the
     // award, the names from the server escaped.
     fs::path file;
-    for (int i = 0; i < 100 && file.empty(); ++i) {
-        file = historyFile();
-        if (file.empty()) std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_FALSE(file.empty()) << output;
+    ASSERT_TRUE(waitUntil([&] { return !(file = historyFile()).empty(); }, 60s)) << output;
     std::ifstream in(file, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
@@ -475,8 +471,8 @@ TEST_F(PokerTableTest, ALostMessageBringsASnapshotRequestAndTheTableGoesOnFromIt
         << clientOutput();
     // The snapshot brings the seated player back; the held chat line numbered before it is dropped
     // and the table goes on: the movie is told the player's seat again.
-    EXPECT_TRUE(waitForOutput("MESSAGE REMOVED", 30s)) << clientOutput();
-    EXPECT_TRUE(waitForTranscriptCount("pokergame", "game state statePlayerSits sandbox,", 2, 30s))
+    EXPECT_TRUE(waitForOutput("MESSAGE REMOVED", 60s)) << clientOutput();
+    EXPECT_TRUE(waitForTranscriptCount("pokergame", "game state statePlayerSits sandbox,", 2, 60s))
         << clientOutput();
     closeClient(*client);
 }
@@ -547,11 +543,11 @@ TEST_F(PokerTableTest, BalanceLineFollowsTheWalletAndChatReachesTheTablesChatBox
                 chats.push_back(text->getValue1().value_or(""));
     EXPECT_EQ(chats, std::vector<std::string>{"nice <b>hand</b>"});
     EXPECT_EQ(told("pokergame", "game state stateChat sandbox,%nice <b>hand</b>%"), 1);
-    EXPECT_TRUE(waitForOutput("Chat box 5001: sandbox> nice <b>hand</b>", 30s)) << clientOutput();
-    EXPECT_TRUE(waitForOutput("Chat box 5001: Dealer: seat 3 wins", 30s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("Chat box 5001: sandbox> nice <b>hand</b>", 60s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("Chat box 5001: Dealer: seat 3 wins", 60s)) << clientOutput();
     EXPECT_TRUE(waitForOutput("disposed; open games: 0", 60s)) << clientOutput();
     // Leaving the table took its balance line out of the cashier.
-    EXPECT_TRUE(waitForTold("cashier", "game state stateGameBalance -1||5001||R", 1, 30s)) << clientOutput();
+    EXPECT_TRUE(waitForTold("cashier", "game state stateGameBalance -1||5001||R", 1, 60s)) << clientOutput();
     closeClient(*client);
 }
 

@@ -119,10 +119,10 @@ TEST_F(PokerTournamentTableTest, TheMovieFollowsTheTournamentFromItsTableToTheFi
     // The cashier lists the tournament's buy-in for the player's seat, under the table's full name.
     // Its movie takes its texts one at a time, behind the table's: the line is waited for.
     EXPECT_TRUE(waitForTranscript(
-        "cashier", "game state stateGameBalance +1|Pot Limit Turbo - Table 2|9102|11.00|P", 30s))
+        "cashier", "game state stateGameBalance +1|Pot Limit Turbo - Table 2|9102|11.00|P", 60s))
         << trace();
     // The old table went with the move: closed, not left.
-    EXPECT_TRUE(waitForOutput("Poker table 9102 disposed", 30s)) << trace();
+    EXPECT_TRUE(waitForOutput("Poker table 9102 disposed", 60s)) << trace();
     EXPECT_TRUE(requests(Tables::PLAYER_TABLE_ID, FunctionNameEnum::LEAVE_GAME).empty());
 
     client->signal(SIGTERM);
@@ -145,10 +145,10 @@ TEST_F(PokerTournamentTableTest, ASitesOwnNamesAntesAndNewsReachTheMoviesAsSent)
     site_->router().sendTexts({Tables::seatNotice(GameType::TEXAS_HOLDEM_MTT.getPlayMoneyGameTypeId())});
 
     EXPECT_TRUE(waitForTranscript("pokergame", "game state stateGameAnte " + antes, 120s)) << trace();
-    EXPECT_TRUE(waitForTranscript("pokergame", "system state tournamentName " + name, 30s)) << trace();
+    EXPECT_TRUE(waitForTranscript("pokergame", "system state tournamentName " + name, 60s)) << trace();
     EXPECT_TRUE(waitForTranscript(
         "cashier",
-        "game state stateGameBalance +1|" + name + " - " + Tables::PLAYER_TABLE_NAME + "|9102|11.00|P", 30s))
+        "game state stateGameBalance +1|" + name + " - " + Tables::PLAYER_TABLE_NAME + "|9102|11.00|P", 60s))
         << trace();
 
     // The ticker's two items: the second one's "~" reads as its full-width form.

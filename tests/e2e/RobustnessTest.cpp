@@ -106,7 +106,7 @@ TEST_F(RobustnessTest, AFloodOfServerEventsOpensAtMostTwentyWindows) {
                                     "Deposit number " + std::to_string(i)));
     site_->router().sendTexts(events);
     ASSERT_TRUE(waitForOutput("Deposit number 24", 60s)) << clientOutput();
-    ASSERT_TRUE(waitForOutput("Notification waits for a free place: Deposit number 24", 30s))
+    ASSERT_TRUE(waitForOutput("Notification waits for a free place: Deposit number 24", 60s))
         << clientOutput();
     // The first twenty open, the last five wait their turn.
     const std::string output = clientOutput();

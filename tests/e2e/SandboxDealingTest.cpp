@@ -153,9 +153,9 @@ protected:
             return client;
         }
         // Its details come from the game-list servers; its Register button then answers.
-        std::this_thread::sleep_for(2s);
-        screen_->click(details->x + 727, details->y + 465);
-        if (!waitForRequest(g.id, FunctionNameEnum::REGISTER)) ADD_FAILURE() << clientOutput();
+        if (!clickUntil([&] { return screen_->click(details->x + 727, details->y + 465); },
+                        [&] { return waitForRequest(g.id, FunctionNameEnum::REGISTER, 0s); }))
+            ADD_FAILURE() << clientOutput();
         return client;
     }
 
@@ -195,7 +195,7 @@ TEST_F(SandboxDealingTest, ASitAndGoRegisteredFromTheLobbyDealsHandsUntilAWinner
     const auto before = gaming::client::CurrencyUtils::create(balanceBefore);
     EXPECT_EQ(site_->cashier().realBalance(), (before - entry).toString());
     EXPECT_TRUE(
-        waitForTranscript("extensionbar", "game state realBalance " + (before - entry).toString(), 30s))
+        waitForTranscript("extensionbar", "game state realBalance " + (before - entry).toString(), 60s))
         << clientOutput();
 
     // The table opens by itself: the client watches it and the player is in his seat with the
@@ -246,7 +246,7 @@ TEST_F(SandboxDealingTest, ASitAndGoRegisteredFromTheLobbyDealsHandsUntilAWinner
         << clientOutput();
     EXPECT_EQ(clientOutput().find("knocked out of the tournament"), std::string::npos);
     // The site's notice of his finish has the client ask for his balance again, which the bar shows.
-    EXPECT_TRUE(waitForTranscript("extensionbar", "game state realBalance " + after.toString(), 30s))
+    EXPECT_TRUE(waitForTranscript("extensionbar", "game state realBalance " + after.toString(), 60s))
         << clientOutput();
     std::cout << "the sit-and-go took " << hands << " hands; the player "
               << (playerWon ? "won" : "came second") << std::endl;
@@ -329,7 +329,7 @@ TEST_F(SandboxDealingTest, AFixedLimitTableRaisesByItsOneSizeAndCapsARound) {
                     "send system action requestBet 9\n");
     auto client = openTable(tide);
     ASSERT_TRUE(waitForRequest(tide.id, FunctionNameEnum::BET, 120s)) << clientOutput();
-    ASSERT_TRUE(waitForTranscriptCount("pokergame", "game state stateGamePlayerBets 3,", 1, 30s))
+    ASSERT_TRUE(waitForTranscriptCount("pokergame", "game state stateGamePlayerBets 3,", 1, 60s))
         << clientOutput();
     const auto bets = told("pokergame", "game state stateGamePlayerBets 3,");
     EXPECT_EQ(bets.front().rfind("game state stateGamePlayerBets 3," + money(bb) + ",", 0), 0u)
@@ -407,7 +407,7 @@ TEST_F(SandboxDealingTest, TheBuyInLeavesTheBalanceAndTheStackComesBackOnLeaving
     const auto after = seated + CurrencyUtils::create("39.00");
     EXPECT_EQ(site_->cashier().realBalance(), after.toString());
     // The bar showed the balance as it fell at the seat and as it came back.
-    ASSERT_TRUE(waitForTranscript("extensionbar", "game state realBalance " + after.toString(), 30s))
+    ASSERT_TRUE(waitForTranscript("extensionbar", "game state realBalance " + after.toString(), 60s))
         << clientOutput();
     const auto shown = told("extensionbar", "game state realBalance ");
     const auto at = std::find(shown.begin(), shown.end(), "game state realBalance " + seated.toString());

@@ -92,7 +92,7 @@ TEST_F(SandboxScreensTest, AChangedFileShowsTheRestartScreenAndTheUpdaterRestart
     ASSERT_GT(oldClient.size(), 1u);
     // The restart button, where "Log in" was.
     ASSERT_TRUE(click(*login, 480, 307));
-    ASSERT_TRUE(waitForOutput("arg=system action restart", 30s)) << "the movie did not ask to restart";
+    ASSERT_TRUE(waitForOutput("arg=system action restart", 60s)) << "the movie did not ask to restart";
     auto status = client_->wait(90s);
     ASSERT_TRUE(status) << "the client did not close\n" << clientOutput();
     EXPECT_TRUE(status->exited && status->code == 0) << clientOutput();
@@ -231,9 +231,9 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
     // The table's hands to pick from, the newest first, named by their place at the table; the
     // person picks the one before the last and opens it.
     const size_t count = hands.size();
-    EXPECT_TRUE(waitForOutput("history shows entry_label_1: «Hand " + std::to_string(count) + "»", 30s))
+    EXPECT_TRUE(waitForOutput("history shows entry_label_1: «Hand " + std::to_string(count) + "»", 60s))
         << clientOutput();
-    EXPECT_TRUE(waitForOutput("history shows entry_label_2: «Hand " + std::to_string(count - 1) + "»", 30s))
+    EXPECT_TRUE(waitForOutput("history shows entry_label_2: «Hand " + std::to_string(count - 1) + "»", 60s))
         << clientOutput();
     // The entry answers once the viewer has drawn it, which a busy machine may take a while to do:
     // picking it again changes nothing, so the click is made again, a few seconds apart, until it
@@ -253,12 +253,12 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
         << clientOutput();
     shot("viewer-picked");
     ASSERT_TRUE(click(*viewer, 630, 133));
-    ASSERT_TRUE(waitForMovieText("game state details <game id=\"" + hands[count - 2] + "\"", 30s))
+    ASSERT_TRUE(waitForMovieText("game state details <game id=\"" + hands[count - 2] + "\"", 60s))
         << clientOutput();
     EXPECT_EQ(countOf(clientOutput(), "game state details <game id=\"" + hands[count - 1] + "\""), 0)
         << clientOutput();
     // The hand is told by when it was played, not by the site's id for it.
-    EXPECT_TRUE(waitForOutput("history shows hand: «Hand played ", 30s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("history shows hand: «Hand played ", 60s)) << clientOutput();
     // The hand drawn in the viewer's lower part.
     int handPixels = 0;
     waitUntil(

@@ -72,7 +72,7 @@ protected:
 // seat be offered; that one's answer reaches the router.
 TEST_F(SeatOfferTest, AMalformedSeatAnswerStillOffersTheNextSeat) {
     router.sendTexts({seatReservedWithoutGameType(77), sandbox::SandboxWaitlist::seatReserved(78, 3)});
-    ASSERT_TRUE(await([&] { return offered().size() >= 2; }, 30s)) << offered().size();
+    ASSERT_TRUE(await([&] { return offered().size() >= 2; }, 60s)) << offered().size();
     EXPECT_EQ(offered()[0].rfind("waitlistNotify 77,3,,", 0), 0u) << offered()[0];
     EXPECT_EQ(offered()[1].rfind("waitlistNotify 78,3,2,", 0), 0u) << offered()[1];
     // Both declined seats go back to the site: giving one back needs only its table and server.
@@ -104,7 +104,7 @@ TEST_F(SeatOfferTest, ASeatAtAnOpenTableIsOfferedWhateverTheTableDoesWithIt) {
         router.sendTexts({sandbox::SandboxWaitlist::seatReserved(c.instance, 3),
                           sandbox::SandboxWaitlist::seatReserved(c.instance + 100, 3)});
         expected += 2;
-        EXPECT_TRUE(await([&] { return offered().size() >= expected; }, 30s))
+        EXPECT_TRUE(await([&] { return offered().size() >= expected; }, 60s))
             << c.what << ": " << offered().size();
         EXPECT_TRUE(awaitReceived(F::UNRESERVE, expected)) << c.what;
     }

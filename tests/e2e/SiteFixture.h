@@ -348,6 +348,20 @@ bool waitUntil(Pred done, std::chrono::seconds timeout, std::chrono::millisecond
     return true;
 }
 
+// Clicks until `done` holds, looking for a few seconds after each click, within the time: for a
+// button that answers only once an answer of the site's has come (a tournament's Register button
+// once its details have), which no time bounds; a person whose click did nothing clicks again.
+// A click that did its work leaves the button disabled or gone, so a second one asks nothing more.
+template <typename Click, typename Done>
+bool clickUntil(Click click, Done done, std::chrono::seconds timeout = 60s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (!click()) return false;
+        if (waitUntil(done, 3s)) return true;
+    }
+    return done();
+}
+
 inline int countOf(const std::string& haystack, const std::string& needle) {
     int n = 0;
     for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;

@@ -71,8 +71,8 @@ TEST_F(StartAndCloseTest, ACrashFileIsDroppedAfterAFailedUpload) {
     ASSERT_TRUE(waitUntil([&] { return !refusing.requests().empty(); }, 120s)) << clientOutput();
     EXPECT_EQ(refusing.requests().front().method, "POST");
     // Refused or not, the reports are gone: the next start sends nothing again.
-    EXPECT_TRUE(waitUntil([&] { return !fs::exists(crashFile); }, 30s)) << clientOutput();
-    EXPECT_TRUE(waitForOutput("Error sending bug report", 30s)) << clientOutput();
+    EXPECT_TRUE(waitUntil([&] { return !fs::exists(crashFile); }, 60s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("Error sending bug report", 60s)) << clientOutput();
 
     client->signal(SIGTERM);
     expectCleanExit(*client);
@@ -262,7 +262,7 @@ TEST_F(StartAndCloseTest, AClosingClientOpensNoWaitingNoticeAndRefreshesNoCashie
                 ++n;
         return n;
     };
-    EXPECT_TRUE(waitUntil([&] { return cashierRequests(receivedBefore) >= 1; }, 30s)) << clientOutput();
+    EXPECT_TRUE(waitUntil([&] { return cashierRequests(receivedBefore) >= 1; }, 60s)) << clientOutput();
     std::this_thread::sleep_for(2s);
     // The burst's notice windows opened in the output from `from` on.
     auto noticesOpened = [&](size_t from) {
@@ -284,7 +284,7 @@ TEST_F(StartAndCloseTest, AClosingClientOpensNoWaitingNoticeAndRefreshesNoCashie
 
     // None of the waiting notices opened on the way out (other boxes are not the server's).
     EXPECT_EQ(noticesOpened(outputAtClose), 0) << clientOutput().substr(outputAtClose);
-    EXPECT_TRUE(waitForOutput("Notifications not shown, the client is closing: ", 1s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("Notifications not shown, the client is closing: ", 60s)) << clientOutput();
     EXPECT_EQ(cashierRequests(receivedAtClose), 0);
 }
 
@@ -324,7 +324,7 @@ TEST_F(StartAndCloseTest, FifosInPlaceOfTheSettingsAndTheUserDataDoNotHoldTheSta
     expectCleanExit(*client);
 
     // The user data that could not be read made a new player: the login movie was told so.
-    EXPECT_TRUE(waitForTranscriptMatch("login", "^game state stateInit 3\\|", 1s)) << clientOutput();
+    EXPECT_TRUE(waitForTranscriptMatch("login", "^game state stateInit 3\\|", 60s)) << clientOutput();
     struct stat st {};
     EXPECT_TRUE(::lstat(settings.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
     // The login was recorded in the player's own file.

@@ -99,9 +99,11 @@ protected:
     void startOnScreen(const std::vector<std::string>& extraEnv = {}) {
         // A movie's ready report waits for as long as only a hang takes: these cases work the
         // movies, not the client's bound on them, and a busy machine starts six movies slowly.
-        std::vector<std::string> env{"QT_QPA_PLATFORM=xcb", screen_->displayEnv(),
-                                     "GC_MOVIE_ENGINE=" + (site_->clientDir() / "engine").string(),
-                                     "GC_MOVIE_ENGINE_READYTIMEOUTMS=300000"};
+        std::vector<std::string> env{
+            "QT_QPA_PLATFORM=xcb", screen_->displayEnv(),
+            "GC_MOVIE_ENGINE=" + (site_->clientDir() / "engine").string(),
+            "GC_MOVIE_ENGINE_READYTIMEOUTMS=" +
+                std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(MOVIE_READY).count())};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         client_ = startClient({}, env);
     }
@@ -138,11 +140,19 @@ protected:
         lastStep_.clear();
     }
 
-    // Where the movie whose top band has this colour lies, once it is drawn.
+    // How long the client here lets a movie take to say it is ready (as long as only a hang
+    // takes), and how long a look at the screen waits for what the code sets no time for.
+    static constexpr std::chrono::seconds MOVIE_READY = 300s;
+    static constexpr std::chrono::seconds SCREEN_WAIT = 60s;
+
+    // Where the movie whose top band has this colour lies, once it is drawn. By default as long
+    // as the client lets the movie start, and a minute to draw it: a movie that starts on a
+    // fresh page of the engine compiles the engine first, which a busy machine takes minutes for.
     std::optional<Place> waitForMovie(const QColor& band, const std::string& step,
-                                      std::chrono::seconds timeout = 120s) {
+                                      std::chrono::seconds timeout = MOVIE_READY + SCREEN_WAIT) {
         const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
+        // At least one look, however short the time (0: is it drawn now).
+        for (bool first = true; first || std::chrono::steady_clock::now() < end; first = false) {
             const QImage image = shot(step);
             int left = image.width(), right = -1, top = image.height(), bottom = -1, count = 0;
             for (int y = 0; y < image.height(); ++y) {
@@ -165,6 +175,13 @@ protected:
             std::this_thread::sleep_for(250ms);
         }
         return std::nullopt;
+    }
+
+    // Looks at the screen (pictures of the step) until `seen` holds of a picture; false when it
+    // never did within the time.
+    bool waitForScreen(const std::string& step, const std::function<bool(const QImage&)>& seen,
+                       std::chrono::seconds timeout = SCREEN_WAIT) {
+        return waitUntil([&] { return seen(shot(step)); }, timeout, 250ms);
     }
 
     // Pixels near the colour inside a box of the movie: text drawn in that colour is there.

@@ -62,25 +62,22 @@ TEST_F(SwfMoviesTest, APersonLogsInSitsWithATypedBuyInCallsSeesTheWinnerAndLeave
 
     // The winner's line is drawn.
     ASSERT_TRUE(waitForMovieText("game state stateGamePlayersWin ")) << clientOutput();
-    int winnerPixels = 0;
-    for (int i = 0; i < 20 && winnerPixels < 20; ++i) {
-        std::this_thread::sleep_for(500ms);
-        winnerPixels = pixelsOf(shot("table-winner"), *table, {20, 290, 760, 24}, QColor(0x80, 0xed, 0x99));
-    }
-    EXPECT_GE(winnerPixels, 20) << "no winner's text on the table";
+    EXPECT_TRUE(waitForScreen("table-winner", [&](const QImage& image) {
+        return pixelsOf(image, *table, {20, 290, 760, 24}, QColor(0x80, 0xed, 0x99)) >= 20;
+    })) << "no winner's text on the table";
 
     // A chat line with the movie protocol's separators comes back whole, under the name typed at
     // login.
     ASSERT_TRUE(typeInto(*table, 300, 491, "nice hand, all | test #1"));
     ASSERT_TRUE(click(*table, 452, 491));
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::CHAT, 60s)) << clientOutput();
-    EXPECT_TRUE(waitForOutput("pokergame shows chat: «alice: nice hand, all | test #1»", 30s))
+    EXPECT_TRUE(waitForOutput("pokergame shows chat: «alice: nice hand, all | test #1»", 60s))
         << clientOutput();
     // Five lines more: the chat shows the last five, the newest at the bottom ("chat").
     for (int n = 2; n <= 6; ++n) {
         ASSERT_TRUE(typeInto(*table, 300, 491, "line " + std::to_string(n)));
         ASSERT_TRUE(click(*table, 452, 491));
-        ASSERT_TRUE(waitForOutput("pokergame shows chat: «alice: line " + std::to_string(n) + "»", 30s))
+        ASSERT_TRUE(waitForOutput("pokergame shows chat: «alice: line " + std::to_string(n) + "»", 60s))
             << clientOutput();
     }
     shot("table-chat");
@@ -125,7 +122,7 @@ TEST_F(SwfMoviesTest, APersonLogsInSitsWithATypedBuyInCallsSeesTheWinnerAndLeave
     ASSERT_TRUE(click(*lobby, row->x(), row->y()));
     shot("lobby-row-picked");
     ASSERT_TRUE(click(*lobby, 85, 133));
-    EXPECT_TRUE(waitForOutput("arg=system action openTable", 30s)) << "the movie did not ask to open";
+    EXPECT_TRUE(waitForOutput("arg=system action openTable", 60s)) << "the movie did not ask to open";
     ASSERT_TRUE(site_->router().waitFor(
         [before](const auto& all) {
             for (size_t i = before; i < all.size(); ++i)
@@ -157,7 +154,7 @@ TEST_F(SwfMoviesTest, TheLoginScreenIsTitledAndLogsInAutomaticallyOnlyWhenTicked
     };
     // The connection is up once the login movie is told its state.
     ASSERT_TRUE(waitForMovieText("game state stateInit ")) << clientOutput();
-    EXPECT_TRUE(waitUntil([&] { return titled("^Sandbox \\(Connected\\) - Not logged in$"); }, 30s, 200ms))
+    EXPECT_TRUE(waitUntil([&] { return titled("^Sandbox \\(Connected\\) - Not logged in$"); }, 60s, 200ms))
         << "the login screen's window is not titled by the room and the connection";
     EXPECT_FALSE(titled("^Connecting"));
 
@@ -165,10 +162,10 @@ TEST_F(SwfMoviesTest, TheLoginScreenIsTitledAndLogsInAutomaticallyOnlyWhenTicked
         EXPECT_NE(shownIn(clientOutput(), "login")["autoLogin_mark"], "[x]")
             << "ticked before the person did";
         EXPECT_TRUE(click(login, 465, 260));
-        EXPECT_TRUE(waitForOutput("login shows autoLogin_mark: «[x]»", 30s)) << clientOutput();
+        EXPECT_TRUE(waitForOutput("login shows autoLogin_mark: «[x]»", 60s)) << clientOutput();
     });
     ASSERT_TRUE(lobby);
-    EXPECT_TRUE(waitUntil([&] { return titled("^Sandbox - .* \\(Connected\\)$"); }, 30s, 200ms))
+    EXPECT_TRUE(waitUntil([&] { return titled("^Sandbox - .* \\(Connected\\)$"); }, 60s, 200ms))
         << "the lobby's title does not name the player";
     endClient();
     gaming::client::EncryptedProperties kept("DESede", "DESede",
@@ -198,12 +195,14 @@ TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {
         "Movie -> ExtensionBar (LobbyWindow:0) : command=update, arg=system state newExtension Complete";
     for (int i = 0; i < 600 && countOf(clientOutput(), barEntry) < 2; ++i) std::this_thread::sleep_for(100ms);
     ASSERT_GE(countOf(clientOutput(), barEntry), 2) << clientOutput();
-    std::this_thread::sleep_for(1s);
     shot("bar-drawn");
-    // The cashier's name on the bar (its entry from x 90, 86 wide).
-    ASSERT_TRUE(screen_->click(lobby->sx(2 + 88 + 30), lobby->y - 20));
-    auto cashier = waitForMovie(CASHIER_BAND, "cashier-drawn");
-    ASSERT_TRUE(cashier) << clientOutput();
+    // The cashier's name on the bar (its entry from x 90, 86 wide), clicked until the cashier
+    // shows: the bar draws the entry it has answered when it next draws.
+    std::optional<Place> cashier;
+    ASSERT_TRUE(clickUntil(
+        [&] { return screen_->click(lobby->sx(2 + 88 + 30), lobby->y - 20); },
+        [&] { return (cashier = waitForMovie(CASHIER_BAND, "cashier-drawn", 0s)).has_value(); }, MOVIE_READY))
+        << clientOutput();
     ASSERT_TRUE(click(*cashier, 290, 128));
     ASSERT_TRUE(waitForMovieText("game state statePaymentOptions ")) << clientOutput();
     std::this_thread::sleep_for(1s);
@@ -223,16 +222,12 @@ TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {
 
     // The new balance reaches the movie, which draws it in its balance line.
     ASSERT_TRUE(waitForMovieText("game state stateWalletBalance 325.00|R")) << clientOutput();
-    bool redrawn = false;
-    for (int i = 0; i < 20 && !redrawn; ++i) {
-        std::this_thread::sleep_for(500ms);
-        const QImage after = shot("cashier-balance");
-        const QRect line(cashier->sx(10), cashier->sy(50), cashier->sx(790) - cashier->sx(10),
-                         cashier->sy(76) - cashier->sy(50));
-        redrawn = before.copy(line) != after.copy(line) &&
-                  pixelsOf(after, *cashier, {10, 50, 780, 26}, QColor(0xff, 0xff, 0x99)) > 20;
-    }
-    EXPECT_TRUE(redrawn) << "the cashier's balance line did not change";
+    const QRect line(cashier->sx(10), cashier->sy(50), cashier->sx(790) - cashier->sx(10),
+                     cashier->sy(76) - cashier->sy(50));
+    EXPECT_TRUE(waitForScreen("cashier-balance", [&](const QImage& after) {
+        return before.copy(line) != after.copy(line) &&
+               pixelsOf(after, *cashier, {10, 50, 780, 26}, QColor(0xff, 0xff, 0x99)) > 20;
+    })) << "the cashier's balance line did not change";
 
     // One message tells the player of the deposit: the client's box with its transaction. The
     // site's approval, which brought the new balance above, adds no box of its own.
@@ -261,7 +256,7 @@ TEST_F(SwfMoviesTest, TheLobbyMoviesCashierButtonOpensTheCashierMovie) {
     // The lobby movie's own button: the cashier panel is shown and its movie played from the
     // lobby panel's worker, which must leave the movie's web view to the UI thread.
     ASSERT_TRUE(click(*lobby, 245, 133));
-    EXPECT_TRUE(waitForOutput("arg=system action cashier", 30s)) << "the movie did not ask for the cashier";
+    EXPECT_TRUE(waitForOutput("arg=system action cashier", 60s)) << "the movie did not ask for the cashier";
     auto cashier = waitForMovie(CASHIER_BAND, "cashier-drawn");
     ASSERT_TRUE(cashier) << clientOutput();
     ASSERT_TRUE(click(*cashier, 290, 128));
@@ -281,34 +276,36 @@ TEST_F(SwfMoviesTest, TheHistoryGridComesOnlyWithTheHistoryAndMakesWayForTheDepo
     ASSERT_TRUE(cashier) << clientOutput();
     // The grid's body, where the movie has its form: a few white fields, or the white grid.
     const QRect body(60, 200, 600, 200);
-    const QColor white(0xff, 0xff, 0xff);
     constexpr int FORM_AT_MOST = 30000;
     constexpr int GRID_AT_LEAST = 90000;
-    auto whiteWithin = [&](const std::string& step, auto enough) {
-        int n = 0;
-        for (int i = 0; i < 20; ++i) {
-            n = pixelsOf(shot(step), *cashier, body, white);
-            if (enough(n)) break;
-            std::this_thread::sleep_for(500ms);
-        }
-        return n;
+    const auto white = [&](const QImage& image) {
+        return pixelsOf(image, *cashier, body, QColor(Qt::white));
     };
-    std::this_thread::sleep_for(2s);
-    EXPECT_LE(pixelsOf(shot("cashier-opened"), *cashier, body, white), FORM_AT_MOST)
-        << "the history grid covers the cashier at open";
+    // The cashier asks for its deposit form as it opens, and the client answers with the payment
+    // options it asks the site for: the grid, had the open shown it, would be on show by then.
+    const std::string depositAsked = "arg=system action requestDepositInfo";
+    ASSERT_TRUE(waitForOutput(depositAsked, 60s)) << clientOutput();
+    ASSERT_TRUE(waitForMovieText("game state statePaymentOptions ")) << clientOutput();
+    EXPECT_LE(white(shot("cashier-opened")), FORM_AT_MOST) << "the history grid covers the cashier at open";
 
     ASSERT_TRUE(click(*cashier, 480, 128));
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::GET_TRANSACTION_HISTORY, 60s)) << clientOutput();
-    EXPECT_GE(whiteWithin("cashier-history", [](int n) { return n >= GRID_AT_LEAST; }), GRID_AT_LEAST)
-        << "no history grid";
+    EXPECT_TRUE(waitForScreen("cashier-history", [&](const QImage& image) {
+        return white(image) >= GRID_AT_LEAST;
+    })) << "no history grid";
 
-    // Back to the lobby through the bar, and the lobby's Cashier button again.
+    // Back to the lobby through the bar, and, once the lobby shows, its Cashier button again: the
+    // movie asks for the deposit form once more.
+    const int asked = countOf(clientOutput(), depositAsked);
     ASSERT_TRUE(screen_->click(lobby->sx(11), lobby->y - 14));
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(waitForMovie(LOBBY_BAND, "lobby-again", SCREEN_WAIT)) << clientOutput();
     ASSERT_TRUE(click(*lobby, 245, 133));
-    EXPECT_TRUE(waitForOutput("arg=system action requestDepositInfo", 30s)) << clientOutput();
-    EXPECT_LE(whiteWithin("cashier-deposit-again", [](int n) { return n <= FORM_AT_MOST; }), FORM_AT_MOST)
-        << "the history grid stayed over the deposit form";
+    EXPECT_TRUE(waitUntil([&] { return countOf(clientOutput(), depositAsked) > asked; }, 60s))
+        << clientOutput();
+    ASSERT_TRUE(waitForMovie(CASHIER_BAND, "cashier-again", SCREEN_WAIT)) << clientOutput();
+    EXPECT_TRUE(waitForScreen("cashier-deposit-again", [&](const QImage& image) {
+        return white(image) <= FORM_AT_MOST;
+    })) << "the history grid stayed over the deposit form";
 }
 
 // The lobby fills its window: at the normal size the bar and the movie take the whole inside,
@@ -350,11 +347,10 @@ TEST_F(SwfMoviesTest, TheLobbyFillsItsWindowAndFollowsItsSize) {
     ASSERT_TRUE(now);
     const int headerY = now->y + 28 + static_cast<int>(182 * 1.5) + 3;  // above the labels
     std::optional<VirtualScreen::HeaderRow> header;
-    for (int i = 0; i < 20 && !(header && header->to - header->from > 800); ++i) {
-        shot("grid-larger");
+    waitForScreen("grid-larger", [&](const QImage&) {
         header = screen_->headerRow(now->x + 312 + 8, headerY);
-        if (!(header && header->to - header->from > 800)) std::this_thread::sleep_for(500ms);
-    }
+        return header && header->to - header->from > 800;
+    });
     ASSERT_TRUE(header) << "no grid header at the larger size\n" << clientOutput();
     EXPECT_NEAR(header->from, now->x + 312, 4);
     EXPECT_GT(header->to, now->x + 1150) << "the grid kept its normal width";
@@ -372,10 +368,10 @@ TEST_F(SwfMoviesTest, TheLobbyFillsItsWindowAndFollowsItsSize) {
         return from < 0 ? 0 : to - from + 1;
     };
     int face = 0;
-    for (int i = 0; i < 20 && !(face > 0 && face < 100); ++i) {
-        face = faceWidth(shot("bar-larger"));
-        if (!(face > 0 && face < 100)) std::this_thread::sleep_for(500ms);
-    }
+    waitForScreen("bar-larger", [&](const QImage& image) {
+        face = faceWidth(image);
+        return face > 0 && face < 100;
+    });
     EXPECT_NEAR(face, 86, 4) << "the bar's first entry is not drawn at its own size";
 }
 
@@ -412,13 +408,13 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
     ASSERT_TRUE(click(*lobby, 245, 133));
     auto cashier = waitForMovie(CASHIER_BAND, "cashier-drawn");
     ASSERT_TRUE(cashier) << clientOutput();
-    EXPECT_TRUE(waitForOutput("cashier shows nickname: «dora»", 30s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("cashier shows nickname: «dora»", 60s)) << clientOutput();
     // The payment option is there when the cashier first opens, and again when asked for.
-    EXPECT_TRUE(waitForOutput("cashier shows payOptions: «Visa ending 1111", 30s)) << clientOutput();
-    EXPECT_TRUE(waitForOutput("cashier shows payCard: «Visa ending 1111»", 30s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("cashier shows payOptions: «Visa ending 1111", 60s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("cashier shows payCard: «Visa ending 1111»", 60s)) << clientOutput();
     ASSERT_TRUE(click(*cashier, 290, 128));
     ASSERT_TRUE(waitForMovieText("game state statePaymentOptions ")) << clientOutput();
-    EXPECT_TRUE(waitForOutput("cashier shows balanceR: «250.00»", 30s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("cashier shows balanceR: «250.00»", 60s)) << clientOutput();
     std::this_thread::sleep_for(1s);
     shot("cashier-words");
     std::istringstream lines(clientOutput());
@@ -430,7 +426,7 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
     }
 
     ASSERT_TRUE(screen_->click(lobby->sx(11), lobby->y - 14));
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(waitForMovie(LOBBY_BAND, "lobby-again", SCREEN_WAIT)) << clientOutput();
     ASSERT_TRUE(click(*lobby, 565, 133));
     EXPECT_TRUE(waitForOutput("history shows entry_label: «No hand played yet", 60s)) << clientOutput();
     shot("viewer-empty");
@@ -441,7 +437,7 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
     const auto entryName = [](int slot) { return QPoint(2 + 88 * (slot - 1) + 30, 8); };
     // Back to the lobby by the name "Lobby" on the viewer's bar (not its edge).
     ASSERT_TRUE(click(barOver(*lobby), entryName(1).x(), entryName(1).y()));
-    ASSERT_TRUE(waitForOutput("arg=system action attention -1", 30s)) << clientOutput();
+    ASSERT_TRUE(waitForOutput("arg=system action attention -1", 60s)) << clientOutput();
     // Four casino games from the lobby's line and the quick start's table (the three video poker
     // games are one game of the site's), each in a window of its own over the lobby, which the
     // name "Lobby" on the window's bar brings back.

@@ -105,7 +105,7 @@ protected:
                 const auto said = screen_->run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
                 return said && said->find("window id") != std::string::npos;
             },
-            30s, 200ms))
+            60s, 200ms))
             << "the window manager did not start";
         return manager;
     }
@@ -133,7 +133,7 @@ protected:
         shot(step);
         ASSERT_TRUE(screen_->click(shown->x + LobbyOptionsWindow::DEFAULT_BUTTON_OK_X + 40,
                                    shown->y + PAGE + LobbyOptionsWindow::DEFAULT_BUTTON_OK_Y + 10));
-        EXPECT_TRUE(waitUntil([&] { return !dialog(); }, 30s, 300ms)) << "OK left the options dialog open";
+        EXPECT_TRUE(waitUntil([&] { return !dialog(); }, 60s, 300ms)) << "OK left the options dialog open";
     }
 
     // The client's top-level windows whose titles match, as large as a table, by their geometry.
@@ -200,20 +200,32 @@ protected:
 
     // What the table shows of a tournament: the tournament's line in place of the buy-in, and no
     // "Sit here" on any seat (the tournament seats its players).
+    // The screen is looked at until it shows all that, and the last look judged: the movie draws
+    // the tournament's line when it takes the table's start, whenever that comes.
     void expectTournamentTable(const Place& place, const std::string& step) {
-        std::this_thread::sleep_for(1s);
-        const QImage image = shot(step);
-        int sitFaces = 0;
-        for (const int y : table::SEAT_Y)
-            for (const int x : table::SEAT_X)
-                sitFaces +=
-                    pixelsOf(image, place, {x + table::SIT_DX, y + table::SIT_DY, table::SIT_W, table::SIT_H},
-                             QColor(0xdd, 0xdd, 0xdd));
-        EXPECT_LT(sitFaces, 20) << "a seat offers \"Sit here\" at a tournament's table";
-        EXPECT_LT(pixelsOf(image, place, table::BUY_IN_FIELD, QColor(0xff, 0xff, 0xff)), 30)
-            << "the buy-in's field is on a tournament's table";
-        EXPECT_GT(pixelsOf(image, place, table::TOURNAMENT_LINE, QColor(0xff, 0xff, 0xff)), 20)
-            << "no tournament's line";
+        const auto sitFaces = [&](const QImage& image) {
+            int n = 0;
+            for (const int y : table::SEAT_Y)
+                for (const int x : table::SEAT_X)
+                    n += pixelsOf(image, place,
+                                  {x + table::SIT_DX, y + table::SIT_DY, table::SIT_W, table::SIT_H},
+                                  QColor(0xdd, 0xdd, 0xdd));
+            return n;
+        };
+        const auto buyInField = [&](const QImage& image) {
+            return pixelsOf(image, place, table::BUY_IN_FIELD, QColor(0xff, 0xff, 0xff));
+        };
+        const auto tournamentLine = [&](const QImage& image) {
+            return pixelsOf(image, place, table::TOURNAMENT_LINE, QColor(0xff, 0xff, 0xff));
+        };
+        QImage image;
+        waitForScreen(step, [&](const QImage& now) {
+            image = now;
+            return sitFaces(now) < 20 && buyInField(now) < 30 && tournamentLine(now) > 20;
+        });
+        EXPECT_LT(sitFaces(image), 20) << "a seat offers \"Sit here\" at a tournament's table";
+        EXPECT_LT(buyInField(image), 30) << "the buy-in's field is on a tournament's table";
+        EXPECT_GT(tournamentLine(image), 20) << "no tournament's line";
         // Nor does it hold a buy-in's range, hidden or not.
         const auto fields = shown("pokergame");
         if (auto it = fields.find("buyinRange"); it != fields.end())
@@ -620,8 +632,10 @@ TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
             },
             60s))
             << clientOutput();
-        // The hands counted so far include any the table dealt before it closed.
-        std::this_thread::sleep_for(1s);
+        // The hands counted so far include any the table dealt before it closed: its movie is told
+        // nothing once the client has disposed of it.
+        EXPECT_TRUE(waitForOutput("Poker table " + std::to_string(joined->id) + " disposed", 60s))
+            << clientOutput();
         hands = std::max(hands, movieTexts("game state stateGamePlayersWin "));
     }
     EXPECT_EQ(clientOutput().find("No answer to the join"), std::string::npos) << clientOutput();
@@ -725,7 +739,7 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
                              : 0;
                 return n > checks;
             },
-            30s))
+            60s))
             << clientOutput();
     }
 
@@ -740,7 +754,7 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
     // The cashier's line of the table, queued for the cashier movie whether or not it is open.
     EXPECT_TRUE(waitForOutput(": game state stateGameBalance +1|" + joined->name + "|" +
                                   std::to_string(joined->id) + "|" + money(55 * bb) + "|",
-                              30s))
+                              60s))
         << clientOutput();
     EXPECT_TRUE(waitForMovieTexts("game state stateEndOfGame", 1)) << clientOutput();
     // The table's winner line reads each pot once, the main pot's first.
@@ -871,8 +885,10 @@ TEST_F(SwfPokerTablesTest, ASitAndGoCountsTheRegisteredPlayerAndItsTableShowsThe
     // and its grid waits; closed, the lobby lists the grid again.
     auto details = openDetails(*lobby, {2}, dash->name);
     ASSERT_TRUE(details) << "no details window of " << dash->name << "\n" << clientOutput();
-    ASSERT_TRUE(screen_->click(details->x + DETAILS_REGISTER_X, details->y + DETAILS_BUTTONS_Y));
-    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::REGISTER, 30s)) << clientOutput();
+    ASSERT_TRUE(clickUntil(
+        [&] { return screen_->click(details->x + DETAILS_REGISTER_X, details->y + DETAILS_BUTTONS_Y); },
+        [&] { return hasFunction(site_->router().received(), FunctionNameEnum::REGISTER); }))
+        << clientOutput();
     EXPECT_EQ(listedRegistered(dash->id), "2");
     std::this_thread::sleep_for(1s);
     int listings = countOf(clientOutput(), "Lobby grid 26 listed ");
@@ -884,8 +900,10 @@ TEST_F(SwfPokerTablesTest, ASitAndGoCountsTheRegisteredPlayerAndItsTableShowsThe
     // Deregistered before the table opens: the count goes back.
     details = openDetails(*lobby, {1, 2}, dash->name);
     ASSERT_TRUE(details) << clientOutput();
-    ASSERT_TRUE(screen_->click(details->x + DETAILS_DEREGISTER_X, details->y + DETAILS_BUTTONS_Y));
-    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::DEREGISTER, 30s)) << clientOutput();
+    ASSERT_TRUE(clickUntil(
+        [&] { return screen_->click(details->x + DETAILS_DEREGISTER_X, details->y + DETAILS_BUTTONS_Y); },
+        [&] { return hasFunction(site_->router().received(), FunctionNameEnum::DEREGISTER); }))
+        << clientOutput();
     EXPECT_EQ(listedRegistered(dash->id), "1");
     std::this_thread::sleep_for(1s);
     listings = countOf(clientOutput(), "Lobby grid 26 listed ");
@@ -901,16 +919,9 @@ TEST_F(SwfPokerTablesTest, ASitAndGoCountsTheRegisteredPlayerAndItsTableShowsThe
     s.fillPause = s.handPause;
     SandboxPokerTables::configure(s);
     const size_t registrations = received(FunctionNameEnum::REGISTER).size();
-    std::this_thread::sleep_for(2s);
-    ASSERT_TRUE(screen_->click(details->x + DETAILS_REGISTER_X, details->y + DETAILS_BUTTONS_Y));
-    ASSERT_TRUE(site_->router().waitFor(
-        [&](const auto& all) {
-            size_t n = 0;
-            for (const auto& r : all)
-                n += r.message && r.message->getFunctionName() == FunctionNameEnum::REGISTER ? 1 : 0;
-            return n > registrations;
-        },
-        30s))
+    ASSERT_TRUE(clickUntil(
+        [&] { return screen_->click(details->x + DETAILS_REGISTER_X, details->y + DETAILS_BUTTONS_Y); },
+        [&] { return received(FunctionNameEnum::REGISTER).size() > registrations; }))
         << clientOutput();
     // The sit-and-go's one table has a name of its own.
     const std::string table = SandboxPokerTables::SIT_AND_GO_TABLE_NAME;
@@ -1154,7 +1165,7 @@ TEST_F(SwfPokerTablesTest, TablesOpenedBehindTheOneShownStartThereAndComeForward
     const std::string current = "game state currentExtension " + sixth;
     const int sent = countOf(clientOutput(), current);
     ASSERT_TRUE(click(*place, 2 + 88 * 5 + 30, -20));
-    EXPECT_TRUE(waitUntil([&] { return countOf(clientOutput(), current) > sent; }, 30s, 200ms))
+    EXPECT_TRUE(waitUntil([&] { return countOf(clientOutput(), current) > sent; }, 60s, 200ms))
         << "the bar's sixth entry brought no table forward\n"
         << clientOutput();
     EXPECT_TRUE(waitUntil([&] { return shot("from-bar").copy(band) != before; }, 60s, 500ms))
@@ -1195,7 +1206,7 @@ TEST_F(SwfPokerTablesTest, ASeatOfferedWhileThePlayerIsInTheLobbyShowsThereAndTa
     const auto lobbyInFront = [&](const std::string& step) {
         return pixelsOf(shot(step), *lobby, QRect(300, 2, 100, 10), LOBBY_BAND) > 500;
     };
-    ASSERT_TRUE(waitUntil([&] { return lobbyInFront("back-in-lobby"); }, 30s, 300ms))
+    ASSERT_TRUE(waitUntil([&] { return lobbyInFront("back-in-lobby"); }, 60s, 300ms))
         << "the bar's Lobby did not bring the lobby in front\n"
         << clientOutput();
 
@@ -1223,7 +1234,7 @@ TEST_F(SwfPokerTablesTest, ASeatOfferedWhileThePlayerIsInTheLobbyShowsThereAndTa
             return pixelsOf(shot("offer-shown"), prompt, QRect(10, 10, 300, 90),
                             gaming::client::FlashConstants::STANDARD_BACKGROUND) > 300 * 90 / 2;
         },
-        30s, 300ms))
+        60s, 300ms))
         << "the prompt is hidden behind another window";
     // The lobby's window stays in front: the offer does not take him to the table.
     EXPECT_TRUE(lobbyInFront("offer-over-lobby")) << "the offer took the lobby from the front";
@@ -1232,7 +1243,7 @@ TEST_F(SwfPokerTablesTest, ASeatOfferedWhileThePlayerIsInTheLobbyShowsThereAndTa
     // sit" asks the site for that seat with the buy-in.
     const size_t joinsBefore = received(FunctionNameEnum::JOIN_GAME).size();
     ASSERT_TRUE(click(prompt, 80 + 40, 215 + 10));
-    EXPECT_TRUE(waitUntil([&] { return shownPrompts().empty(); }, 30s, 200ms))
+    EXPECT_TRUE(waitUntil([&] { return shownPrompts().empty(); }, 60s, 200ms))
         << "the prompt stays after Take seat";
     ASSERT_TRUE(waitForMovieTexts("game state displayBuyIn " + std::to_string(seat), 1)) << clientOutput();
     place = waitForMovie(TABLE_BAND, "table-forward");
@@ -1326,12 +1337,12 @@ TEST_F(SwfPokerTablesTest, LeaveInTheMiddleOfAHandAsksFirstUntilThePlayerTurnsTh
             EXPECT_FALSE(asked("left-at-once"));
             continue;
         }
-        EXPECT_TRUE(waitUntil([&] { return asked("leave-asked"); }, 30s, 300ms))
+        EXPECT_TRUE(waitUntil([&] { return asked("leave-asked"); }, 60s, 300ms))
             << "Leave in the middle of a hand asked nothing";
         std::this_thread::sleep_for(1s);
         EXPECT_EQ(left(), 0u) << "Leave left before the player answered";
         ASSERT_TRUE(click(*place, STAY_X, ANSWER_Y));
-        EXPECT_TRUE(waitUntil([&] { return !asked("stayed"); }, 30s, 300ms))
+        EXPECT_TRUE(waitUntil([&] { return !asked("stayed"); }, 60s, 300ms))
             << "the question stays after Stay";
         EXPECT_EQ(left(), 0u) << "Stay left the table";
 

@@ -91,7 +91,7 @@ TEST_F(TableRecoveryTest, RecoveredTablesAreWatchedAndOnlyThoseSatAtArePlayed) {
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         return ids;
     };
-    ASSERT_TRUE(await([&] { return watched().size() >= 2; }, 30s)) << watched().size();
+    ASSERT_TRUE(await([&] { return watched().size() >= 2; }, 60s)) << watched().size();
     EXPECT_EQ(watched(), (std::vector<int64_t>{SEATED, WATCHED}));
     auto windows = WindowMgr::getInstance();
     EXPECT_TRUE(windows->findFlashPanel(SEATED));
@@ -152,7 +152,7 @@ TEST_F(TableRecoveryTest, AJoinOfAnOpenTableReachesTheRouterOnlyWhenItStillStart
             auto ids = instancesOf(F::JOIN_GAME);
             return std::find(ids.begin(), ids.end(), LAST) != ids.end();
         },
-        30s));
+        60s));
     EXPECT_EQ(instancesOf(F::JOIN_GAME), expected);
     if (auto last = WindowMgr::getInstance()->findFlashPanel(LAST)) {
         WindowMgr::getInstance()->removeUnassignedFlashPanel(LAST);

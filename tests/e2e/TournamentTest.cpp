@@ -370,9 +370,9 @@ TEST_F(TournamentTest, DetailsBehindATableInTheLobbyWindowComeBackAsTheSiteHasTh
 
     WindowMgr::getInstance()->closeContainer(TABLE);
     ASSERT_TRUE(await([&] { return details()->isDisplayed() && !details()->getShell()->isHidden(); }));
-    EXPECT_TRUE(await([&] { return value("numRegistered") == "2"; }, 10s)) << value("numRegistered");
+    EXPECT_TRUE(await([&] { return value("numRegistered") == "2"; }, 60s)) << value("numRegistered");
     EXPECT_TRUE(
-        await([&] { return button("deregister")->isEnabled() && !button("register")->isEnabled(); }, 10s));
+        await([&] { return button("deregister")->isEnabled() && !button("register")->isEnabled(); }, 60s));
 }
 
 TEST_F(TournamentTest, TheLevelsWindowClosesAtOnceWithASilentGameListServer) {
@@ -405,7 +405,7 @@ TEST_F(TournamentTest, TheLevelsWindowClosesAtOnceWithASilentGameListServer) {
     details()->dispose();
     EXPECT_EQ(fetches(), 2);
     // The fetches end on their own once the client gives up on the server.
-    EXPECT_TRUE(await([&] { return fetches() == 0; }, 30s));
+    EXPECT_TRUE(await([&] { return fetches() == 0; }, 60s));
     EXPECT_GE(listRequests("W").size(), 2u);
 }
 

@@ -301,9 +301,10 @@ public:
     }
 
     // The window once it is shown and has stopped moving (a window may be mapped where its parent
-    // is before it is placed), or none after the time-out.
+    // is before it is placed), or none after the time-out: by default as long as a busy machine
+    // needs, as the client sets no time for it.
     std::optional<Rect> settledWindowOf(pid_t pid, const std::string& name,
-                                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
+                                        std::chrono::milliseconds timeout = std::chrono::seconds(60)) const {
         using namespace std::chrono_literals;
         const auto end = std::chrono::steady_clock::now() + timeout;
         std::optional<Rect> last;

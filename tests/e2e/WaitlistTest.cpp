@@ -79,7 +79,7 @@ TEST_F(SiteFixture, ClosingTheClientDeclinesTheSeatBeforeThePlayer) {
                     return true;
             return false;
         },
-        30s))
+        60s))
         << clientOutput();
 }
 

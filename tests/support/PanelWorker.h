@@ -19,7 +19,8 @@ bool runOnWorker(Panel& panel, std::function<void(Panel&)> step = {}) {
         if (step) step(panel);
         done->set_value();
     }));
-    return ran.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    // As long as a busy machine needs: the worker has no deadline of its own.
+    return ran.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
 }
 
 }  // namespace testsupport

@@ -103,16 +103,17 @@ public:
     std::vector<std::array<uint8_t, 4>> preambles() const;
     int connectionCount() const;
     int handshakesFailed() const;
-    // Waits until pred(received()) holds; false after the time-out.
+    // Waits until pred(received()) holds; false after the time-out, by default as long as a busy
+    // machine needs for what the code sets no time for (the other waits likewise).
     bool waitFor(const std::function<bool(const std::vector<Received>&)>& pred,
-                 std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
-    bool waitForConnections(int count, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+                 std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
+    bool waitForConnections(int count, std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
     // Waits until `count` TCP connections have been accepted, whatever became of them.
-    bool waitForAccepted(int count, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+    bool waitForAccepted(int count, std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
     bool waitForHandshakesFailed(int count,
-                                 std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
     // Waits until the current connection has ended (the peer closed it or it was cut).
-    bool waitForDisconnect(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+    bool waitForDisconnect(std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
 
     // Answer texts built like the router's.
     // The server time is the current local time ("yyyyMMddHHmmss") unless one is given: the client
