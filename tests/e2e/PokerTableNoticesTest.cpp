@@ -76,11 +76,22 @@ protected:
         InProcessLobby::TearDown();
     }
 
-    // The table started from the server's answer to the watch of a table of that money kind.
-    void start(bool realMoney) {
+    // The table started from the server's answer to the watch of a table of that money kind, with
+    // the players seated there (from seat 1 on).
+    void start(bool realMoney, const std::vector<std::string>& seated = {}) {
         auto m = tabletest::watchAnswer(TABLE, SERVER, 0, "Sandbox Hold'em");  // the table's first message
         auto& args = m->getFunction()->getArgument();
         args.push_back(Argument::data(ArgumentNameEnum::MINBET, "1.00"));
+        for (size_t i = 0; i < seated.size(); ++i) {
+            Argument player(ArgumentNameEnum::PLAYER_DETAILS);
+            const std::pair<int, std::string> values[] = {
+                {1, std::to_string(i + 1)}, {2, seated[i]}, {3, "50.00"}};
+            for (const auto& [k, v] : values) {
+                player.setCode(k, ArgumentCodeEnum::DATA);
+                player.setValue(k, v);
+            }
+            args.push_back(player);
+        }
         Argument money(ArgumentNameEnum::REAL_MONEY);
         money.setCode1(realMoney ? ArgumentCodeEnum::TRUE : ArgumentCodeEnum::FALSE);
         args.push_back(money);
@@ -327,7 +338,8 @@ TEST_F(PokerTableBesideTheLobby, AWatchAnswerTakesThePlayerOffAListTheLobbyKeeps
 // The movie's seat reservations go through the game processor to the router; its notes on a
 // player are kept by the client; its choice of accolade goes to the router too.
 TEST_F(PokerTableBesideTheLobby, ReservationsAndTheAccoladeReachTheRouterAndNotesTheClient) {
-    start(false);
+    // The movie's notes name players seated here: the client keeps notes only on them.
+    start(false, {"Ann", "Bob"});
     fromMovie("system action requestReserve 4");
     fromMovie("system action requestReserve");
     fromMovie("system action requestUnreserve");
