@@ -166,7 +166,13 @@ public:
     // An address the credit service gave that may be opened: http or https only.
     static bool isWebAddress(const std::string& address);
 
+protected:
+    // The movie started over: its start texts, the details, the balances and its sound again.
+    void movieStartedAgain() override;
+
 private:
+    // The two start texts: the movie's start and the player's nickname.
+    void queueStartTexts();
     // A movie command: the start of its text and what it does with the whole text.
     struct MovieCommand {
         const char* prefix;
@@ -239,6 +245,9 @@ private:
     std::optional<std::string> transferVerification;
     std::map<std::string, std::optional<std::string>> pageAddresses;
     std::shared_ptr<FlashTablePanel> historyTable;
+    // The personal details last shown, and whether they were locked after that.
+    std::optional<std::string> userDetailsShown;
+    bool userDetailsLocked = false;
 
     // Its movie texts go through the panel's queue.
     CashierWallet wallet{[this](const std::string& text) { addMessageToList(text); }};
