@@ -225,6 +225,17 @@ TEST_F(PokerTableOfAClient, LeavingGivesSomethingUpOnlyWhileThePlayerHoldsASeatO
                       },
                       true};
     const Step freed{[&](int64_t n) { return status(n).event(C::UNRESERVE, {{2, "4"}}); }, false};
+    // The watch answer of a table where seat 4 is held for `nick`.
+    const auto heldAtJoin = [](std::string nick, bool holds) {
+        return Step{[nick](int64_t n) {
+                        return Msg(MessageTypeEnum::RESPONSE, F::JOIN_GAME, n)
+                            .success()
+                            .event(C::JOIN_GAME, {{2, "-1"}})
+                            .arg(N::SEAT_RESERVED, {{1, "4"}, {2, nick}})
+                            .table();
+                    },
+                    holds};
+    };
     struct Case {
         const char* what;
         const GameType* type;
@@ -248,25 +259,8 @@ TEST_F(PokerTableOfAClient, LeavingGivesSomethingUpOnlyWhileThePlayerHoldsASeatO
            true}}},
         {"a table opened for the seat held, then seated",
          &GameType::TEXAS_HOLDEM,
-         {{[](int64_t n) {
-               return Msg(MessageTypeEnum::RESPONSE, F::JOIN_GAME, n)
-                   .success()
-                   .event(C::JOIN_GAME, {{2, "-1"}})
-                   .arg(N::SEAT_RESERVED, {{1, "4"}, {2, "me"}})
-                   .table();
-           },
-           true},
-          seated}},
-        {"a seat held for another player",
-         &GameType::TEXAS_HOLDEM,
-         {{[](int64_t n) {
-               return Msg(MessageTypeEnum::RESPONSE, F::JOIN_GAME, n)
-                   .success()
-                   .event(C::JOIN_GAME, {{2, "-1"}})
-                   .arg(N::SEAT_RESERVED, {{1, "4"}, {2, "Ann"}})
-                   .table();
-           },
-           false}}},
+         {heldAtJoin("me", true), seated}},
+        {"a seat held for another player", &GameType::TEXAS_HOLDEM, {heldAtJoin("Ann", false)}},
         {"the seat the player asked for, while he buys in",
          &GameType::TEXAS_HOLDEM,
          {{[](int64_t n) {
