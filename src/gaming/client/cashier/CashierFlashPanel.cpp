@@ -228,8 +228,13 @@ void CashierFlashPanel::movieStartedAgain() {
     if (details) addMessageToList(*details);
     if (locked) addMessageToList("game state disableUserDetails");
     for (const auto& text : wallet.heldTexts()) addMessageToList(text);
-    // A movie starts with its sound on: one behind the lobby's is muted again.
-    if (isOnTop()) {
+    // As the window last put it: in front, or behind with its sound off.
+    if (frontTold) tellFront(isOnTop());
+}
+
+void CashierFlashPanel::tellFront(bool on) {
+    frontTold = true;
+    if (on) {
         addMessageToList("game state mute -1");
         if (hub && !hub->userDetailsSupplied()) addMessageToList("game state stateGoToUserDetails");
     } else {
@@ -276,14 +281,8 @@ std::shared_ptr<FlashTablePanel> CashierFlashPanel::getHistoryTable() const {
 void CashierFlashPanel::onTop(bool on) {
     setOnTop(on);
     auto table = getHistoryTable();
-    if (on) {
-        if (table) table->show(historyTabVisible.load());
-        addMessageToList("game state mute -1");
-        if (hub && !hub->userDetailsSupplied()) addMessageToList("game state stateGoToUserDetails");
-    } else {
-        if (table) table->show(false);
-        addMessageToList("game state mute");
-    }
+    if (table) table->show(on && historyTabVisible.load());
+    tellFront(on);
 }
 
 void CashierFlashPanel::onFocus() {

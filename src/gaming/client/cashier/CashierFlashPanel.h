@@ -173,6 +173,8 @@ protected:
 private:
     // The two start texts: the movie's start and the player's nickname.
     void queueStartTexts();
+    // Tells the movie whether it is in front: its sound, and the details it must ask for.
+    void tellFront(bool on);
     // A movie command: the start of its text and what it does with the whole text.
     struct MovieCommand {
         const char* prefix;
@@ -233,6 +235,8 @@ private:
     std::atomic<int32_t> creditMessageID{0};
     std::atomic<bool> loading{true};
     std::atomic<bool> historyTabVisible{false};
+    // The window has put the panel in front or behind at least once.
+    std::atomic<bool> frontTold{false};
 
     // Guards the cached answers, the addresses and the history grid.
     mutable std::mutex stateLock;
