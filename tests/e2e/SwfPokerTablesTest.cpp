@@ -68,6 +68,7 @@ protected:
 
     void TearDown() override {
         endClient();
+        manager_.reset();
         keepShotsIfFailed();
         screen_.reset();
         SiteFixture::TearDown();
@@ -108,6 +109,17 @@ protected:
             30s, 200ms))
             << "the window manager did not start";
         return manager;
+    }
+
+    // Alice logged in on the site with its tables playing so, her client under a window manager
+    // (kept for the test) with her tables in windows of their own (`windowMode` "0") or in the
+    // lobby's ("1"): where her lobby is.
+    std::optional<Place> logInUnderAWindowManager(SandboxPokerTables::Settings settings,
+                                                  const std::string& windowMode) {
+        manager_ = startWindowManager();
+        if (HasFailure()) return std::nullopt;
+        start(std::move(settings), {{"alice_windowMode", windowMode}});
+        return logIn("alice");
     }
 
     // Turns the player's "Leave games without asking" over as he does it: the lobby's Options, the
@@ -512,6 +524,8 @@ protected:
         dismissNotice("^" + table->name + "$", step + "-ready");
         return std::make_pair(*table, *place);
     }
+
+    std::unique_ptr<sandbox::ChildProcess> manager_;
 };
 
 // A table of each ring grid opens, offering no seat before its start text and a buy-in from the
@@ -1375,10 +1389,7 @@ TEST_F(SwfPokerTablesTest, TheWindowManagersCloseAsksOnlyAPlayerWhoHoldsASeatUnt
     s.seed = 5;
     s.bots = 2;
     // The window manager's close box, as on the player's desktop.
-    const auto manager = startWindowManager();
-    ASSERT_FALSE(HasFailure());
-    start(s, {{"alice_windowMode", "0"}});
-    auto lobby = logIn("alice");
+    auto lobby = logInUnderAWindowManager(s, "0");
     ASSERT_TRUE(lobby);
 
     const auto windows = [&](const std::string& title, bool large) { return shownOfSize(title, large); };
@@ -1489,10 +1500,7 @@ TEST_F(SwfPokerTablesTest, ClosingTheLobbyWindowWithATableInFrontAsksOnlyAPlayer
     s.bots = 2;
     s.botPause = 400ms;
     s.handPause = 1500ms;
-    const auto manager = startWindowManager();
-    ASSERT_FALSE(HasFailure());
-    start(s, {{"alice_windowMode", "1"}});
-    auto lobby = logIn("alice");
+    auto lobby = logInUnderAWindowManager(s, "1");
     ASSERT_TRUE(lobby);
     const auto windows = [&](const std::string& title, bool large) { return shownOfSize(title, large); };
     const auto closeLobby = [&] {
@@ -1591,10 +1599,7 @@ TEST_F(SwfPokerTablesTest, AGameThePlayerAsksForFromTheLobbyComesInFrontOfIt) {
     SandboxPokerTables::Settings s;
     s.seed = 9;
     s.bots = 2;
-    const auto manager = startWindowManager();
-    ASSERT_FALSE(HasFailure());
-    start(s, {{"alice_windowMode", "0"}});
-    auto lobby = logIn("alice");
+    auto lobby = logInUnderAWindowManager(s, "0");
     ASSERT_TRUE(lobby);
     const auto lobbyWindows = shownOfSize("^Sandbox - alice", true);
     ASSERT_EQ(lobbyWindows.size(), 1u) << clientOutput();
