@@ -297,8 +297,22 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
                  enginetest::longText("user", "sandbox", NAME_CHUNK, NAME_DOUBLINGS))));
     // The lobby registers a callback "SetVariable" of its own that answers nothing, as the
     // sandbox's movies do; the client's own callback still tells its page the variable was taken.
+    // Once started it opens the hand-history viewer, as its History button does: on the volume
+    // the lobby is told once after the login, and not again when its movie starts over.
     putMovie(FlashConstants::LOBBY_MOVIE,
-             bytesOf(enginetest::siteMovie("lobby", LOBBY_FILL, {}, enginetest::ownSetVariableCallback())));
+             bytesOf(enginetest::siteMovie("lobby", LOBBY_FILL,
+                                           {Rule{{"system state adjustVolume"},
+                                                 {"game state received complete", "system action history"}}},
+                                           enginetest::ownSetVariableCallback())));
+    // The cashier, once started, hands the window back to the lobby, as its Leave does: after the
+    // renderer's end too, when the viewer is in front.
+    putMovie(FlashConstants::CASHIER_MOVIE,
+             bytesOf(enginetest::siteMovie(
+                 "cashier", {0x30, 0x70, 0x30},
+                 {Rule{{"game state stateInit"},
+                       {"game state received complete", "system action requestLeave"}}})));
+    putMovie(FlashConstants::HAND_HISTORY_MOVIE,
+             bytesOf(enginetest::siteMovie("history", {0x70, 0x30, 0x70}, {})));
     // The table movie sits down a while after the table is set up, calls and leaves after the hand.
     putMovie(FlashConstants::POKER_MOVIE,
              bytesOf(enginetest::siteMovie(
@@ -335,19 +349,40 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
     const size_t renderersWithLobby = renderers().size();
     EXPECT_EQ(renderersWithLobby, 1u) << "one renderer serves every movie";
 
-    // The renderer ends under the lobby and its bar: both start again on a new one, and each is
-    // given again what its panel holds (the lobby its start-up texts, the bar its entries).
+    // The renderer ends under the lobby, its bar, the cashier and the hand-history viewer: each
+    // starts again on a new one and is given again what its panel holds (the lobby its start-up
+    // texts, the bar its entries, the cashier its start and the player's name, the viewer the
+    // player's name and his days).
     const std::string lobbyStart = "-> Movie Sent : game state initdone";
     const std::string barStart = "-> Movie Sent : game action connectedDisplay";
-    const int lobbyStarts = countOf(clientOutput(), lobbyStart),
-              barStarts = countOf(clientOutput(), barStart);
-    EXPECT_GE(barStarts, 1) << clientOutput();
+    const std::string cashier = "Cashier (LobbyWindow:0) -> Movie Sent : game state ";
+    const std::vector<std::string> held = {
+        lobbyStart, barStart, cashier + "stateInit", cashier + "nickname ", "Hand History (",
+    };
+    const std::string viewerTold = ") -> Movie Sent : game state handHistory <hand-history";
+    ASSERT_TRUE(waitForOutput(viewerTold, 120s)) << "the lobby movie's History opened no viewer\n"
+                                                 << clientOutput();
+    std::map<std::string, int> before;
+    const auto told = [&](const std::string& text) {
+        const std::string out = clientOutput();
+        if (text != "Hand History (") return countOf(out, text);
+        // The viewer's window is its own: its menu sent, whichever window it is in.
+        int n = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+            n += out.compare(out.find(')', at), viewerTold.size(), viewerTold) == 0;
+        return n;
+    };
+    for (const auto& text : held) {
+        EXPECT_TRUE(waitUntil([&] { return told(text) >= 1; }, 120s, 200ms)) << text << "\n"
+                                                                             << clientOutput();
+        before[text] = told(text);
+    }
     for (pid_t renderer : renderers()) ::kill(renderer, SIGKILL);
     EXPECT_TRUE(waitForOutput("The engine's renderer ended", 60s)) << clientOutput();
-    EXPECT_TRUE(waitUntil([&] { return countOf(clientOutput(), lobbyStart) > lobbyStarts; }, 180s, 200ms))
-        << clientOutput();
-    EXPECT_TRUE(waitUntil([&] { return countOf(clientOutput(), barStart) > barStarts; }, 180s, 200ms))
-        << clientOutput();
+    for (const auto& text : held)
+        EXPECT_TRUE(waitUntil([&] { return told(text) > before[text]; }, 180s, 200ms))
+            << text << " was not told again\n"
+            << clientOutput();
     EXPECT_TRUE(waitForColourInAWindow(LOBBY_FILL, 60s)) << clientOutput();
 
     // A table opens in a window of its own; its movie draws, sits down, plays the hand and leaves.

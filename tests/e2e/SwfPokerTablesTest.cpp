@@ -68,6 +68,7 @@ protected:
 
     void TearDown() override {
         endClient();
+        manager_.reset();
         keepShotsIfFailed();
         screen_.reset();
         SiteFixture::TearDown();
@@ -110,6 +111,17 @@ protected:
         return manager;
     }
 
+    // Alice logged in on the site with its tables playing so, her client under a window manager
+    // (kept for the test) with her tables in windows of their own (`windowMode` "0") or in the
+    // lobby's ("1"): where her lobby is.
+    std::optional<Place> logInUnderAWindowManager(SandboxPokerTables::Settings settings,
+                                                  const std::string& windowMode) {
+        manager_ = startWindowManager();
+        if (HasFailure()) return std::nullopt;
+        start(std::move(settings), {{"alice_windowMode", windowMode}});
+        return logIn("alice");
+    }
+
     // Turns the player's "Leave games without asking" over as he does it: the lobby's Options, the
     // box on the dialog's first page, OK.
     void turnLeaveWithoutAskingOver(const Place& lobby, const std::string& step) {
@@ -134,6 +146,16 @@ protected:
         ASSERT_TRUE(screen_->click(shown->x + LobbyOptionsWindow::DEFAULT_BUTTON_OK_X + 40,
                                    shown->y + PAGE + LobbyOptionsWindow::DEFAULT_BUTTON_OK_Y + 10));
         EXPECT_TRUE(waitUntil([&] { return !dialog(); }, 60s, 300ms)) << "OK left the options dialog open";
+    }
+
+    // The client's windows on show with the title, as large as a table or smaller (a box).
+    std::vector<std::string> shownOfSize(const std::string& title, bool large) const {
+        std::vector<std::string> out;
+        for (const auto& id : shownWindows(title)) {
+            const auto shape = screen_->geometryOf(id);
+            if (shape && (shape->width >= 600) == large) out.push_back(id);
+        }
+        return out;
     }
 
     // The client's top-level windows whose titles match, as large as a table, by their geometry.
@@ -514,6 +536,8 @@ protected:
         dismissNotice("^" + table->name + "$", step + "-ready");
         return std::make_pair(*table, *place);
     }
+
+    std::unique_ptr<sandbox::ChildProcess> manager_;
 };
 
 // A table of each ring grid opens, offering no seat before its start text and a buy-in from the
@@ -1007,6 +1031,16 @@ std::vector<unsigned long> stackingOrder(const VirtualScreen& screen) {
     return ids;
 }
 
+// The client's windows as the window manager stacks them, from the bottom to the top, by X window
+// id (its _NET_CLIENT_LIST_STACKING).
+std::vector<unsigned long> managedStacking(const VirtualScreen& screen) {
+    std::vector<unsigned long> ids;
+    const std::string said = screen.run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}).value_or("");
+    for (size_t at = said.find("0x"); at != std::string::npos; at = said.find("0x", at + 2))
+        ids.push_back(std::stoul(said.substr(at), nullptr, 16));
+    return ids;
+}
+
 // A player whose saved options keep tables in windows of their own (as every run after the first
 // has them): the table opened from the grid gets a window of its own, wholly on the screen, and its
 // movie draws there rather than leaving the window black. When the player's turn comes while
@@ -1358,29 +1392,18 @@ TEST_F(SwfPokerTablesTest, LeaveInTheMiddleOfAHandAsksFirstUntilThePlayerTurnsTh
 }
 
 // Closing a table's own window from the window manager (its close box) leaves the table at once,
-// with no question, when the player only watches it. Seated he is asked first: Cancel keeps him at
-// the table, OK leaves it; once he turns "Leave games without asking" on in the options, he is
-// asked no more.
-TEST_F(SwfPokerTablesTest, TheWindowManagersCloseAsksOnlyASeatedPlayerUntilHeTurnsTheQuestionOff) {
+// with no question, when the player only watches it. Seated, or holding a seat the site keeps for
+// him from the waiting list while he buys in, he is asked first: Cancel keeps him at the table, OK
+// leaves it; once he turns "Leave games without asking" on in the options, he is asked no more.
+TEST_F(SwfPokerTablesTest, TheWindowManagersCloseAsksOnlyAPlayerWhoHoldsASeatUntilHeTurnsTheQuestionOff) {
     SandboxPokerTables::Settings s;
     s.seed = 5;
     s.bots = 2;
     // The window manager's close box, as on the player's desktop.
-    const auto manager = startWindowManager();
-    ASSERT_FALSE(HasFailure());
-    start(s, {{"alice_windowMode", "0"}});
-    auto lobby = logIn("alice");
+    auto lobby = logInUnderAWindowManager(s, "0");
     ASSERT_TRUE(lobby);
 
-    // The client's windows on show with the title, as large as a table or smaller (a box).
-    const auto windows = [&](const std::string& title, bool large) {
-        std::vector<std::string> out;
-        for (const auto& id : shownWindows(title)) {
-            const auto shape = screen_->geometryOf(id);
-            if (shape && (shape->width >= 600) == large) out.push_back(id);
-        }
-        return out;
-    };
+    const auto windows = [&](const std::string& title, bool large) { return shownOfSize(title, large); };
     // The question's titles in the installation's language file: a table's, and a window's of several.
     const auto questions = [&] {
         auto out = windows("^Leave game$", false);
@@ -1392,16 +1415,18 @@ TEST_F(SwfPokerTablesTest, TheWindowManagersCloseAsksOnlyASeatedPlayerUntilHeTur
     };
 
     // Seated first: a table only watched takes no buy-in, whose box the movie's trace follows.
+    enum class Holds { SEAT, HELD_SEAT, NOTHING };
     struct Case {
         const char* name;
-        bool seated;
+        Holds holds;
         bool leavesWithoutAsking;
     };
-    for (const Case& c : {Case{"seated", true, false}, Case{"watching", false, false},
-                          Case{"seated-without-asking", true, true}}) {
+    for (const Case& c :
+         {Case{"seated", Holds::SEAT, false}, Case{"watching", Holds::NOTHING, false},
+          Case{"held-seat", Holds::HELD_SEAT, false}, Case{"seated-without-asking", Holds::SEAT, true}}) {
         SCOPED_TRACE(c.name);
         const std::string step = c.name;
-        const bool asks = c.seated && !c.leavesWithoutAsking;
+        const bool asks = c.holds != Holds::NOTHING && !c.leavesWithoutAsking;
         lobby = waitForMovie(LOBBY_BAND, step + "-lobby");
         ASSERT_TRUE(lobby) << clientOutput();
         if (c.leavesWithoutAsking) turnLeaveWithoutAskingOver(*lobby, step + "-options");
@@ -1416,11 +1441,31 @@ TEST_F(SwfPokerTablesTest, TheWindowManagersCloseAsksOnlyASeatedPlayerUntilHeTur
             });
         };
         const auto leavesBefore = leaves(site_->router().received());
-        if (c.seated) {
+        if (c.holds == Holds::SEAT) {
             const int sits = movieTexts("game state statePlayerSits alice,");
             ASSERT_TRUE(typeBuyIn(place, table::BUY_IN_X, table::BUY_IN_Y, money(40 * listed.bigBlind)));
             ASSERT_TRUE(click(place, table::SIT_3_X, table::SIT_3_Y));
             ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", sits + 1)) << clientOutput();
+        } else if (c.holds == Holds::HELD_SEAT) {
+            // The site holds a seat for him from the waiting list; he takes it, and the table asks
+            // for his buy-in: the seat is his while he thinks about it.
+            const int seat = sandbox::SandboxWaitlist::SEAT;
+            const int offers = movieTexts("game state displayBuyIn " + std::to_string(seat));
+            site_->router().sendTexts(
+                {sandbox::SandboxWaitlist::seatReserved(listed.id, listed.server, seat)});
+            std::vector<std::string> prompt;
+            ASSERT_TRUE(
+                waitUntil([&] { return !(prompt = windows("^Seat Reserved$", false)).empty(); }, 60s, 200ms))
+                << "the seat held was never offered\n"
+                << clientOutput();
+            const auto box = screen_->geometryOf(prompt[0]);
+            ASSERT_TRUE(box);
+            shot(step + "-offered");
+            // "Take seat".
+            ASSERT_TRUE(screen_->click(box->x + 80 + 40, box->y + 215 + 10));
+            ASSERT_TRUE(waitForMovieTexts("game state displayBuyIn " + std::to_string(seat), offers + 1))
+                << clientOutput();
+            ASSERT_TRUE(waitUntil([&] { return windows("^Seat Reserved$", false).empty(); }, 30s, 200ms));
         }
         const auto tableWindow = windows(listed.name + "$", true);
         ASSERT_EQ(tableWindow.size(), 1u) << clientOutput();
@@ -1454,6 +1499,183 @@ TEST_F(SwfPokerTablesTest, TheWindowManagersCloseAsksOnlyASeatedPlayerUntilHeTur
         shot(step + "-closed");
         if (!asks) EXPECT_TRUE(questions().empty()) << "the player was asked";
         ASSERT_FALSE(client_->wait(0s)) << "the client closed with the table";
+    }
+}
+
+// With tables in the lobby window, closing that window while a table is in front follows the same
+// rule as a table's own window: a watcher leaves the table at once, also one of a sit-and-go he
+// does not play in; seated he is asked first, and the client stays whatever he answers.
+TEST_F(SwfPokerTablesTest, ClosingTheLobbyWindowWithATableInFrontAsksOnlyAPlayerWhoHoldsASeat) {
+    SandboxPokerTables::Settings s;
+    s.seed = 5;
+    s.bots = 2;
+    s.botPause = 400ms;
+    s.handPause = 1500ms;
+    auto lobby = logInUnderAWindowManager(s, "1");
+    ASSERT_TRUE(lobby);
+    const auto windows = [&](const std::string& title, bool large) { return shownOfSize(title, large); };
+    const auto closeLobby = [&] {
+        const auto lobbyWindow = windows("^Sandbox - alice", true);
+        return lobbyWindow.size() == 1 &&
+               askWindowManagerToClose(screen_->display(), static_cast<uint32_t>(std::stoul(lobbyWindow[0])));
+    };
+    // The leaves of a table in the router's record (its waits hand the record over: the router
+    // is not asked again from inside them).
+    const auto leavesIn = [](const auto& all, int64_t id) {
+        return std::count_if(all.begin(), all.end(), [&](const auto& r) {
+            return r.message && r.message->getFunctionName() == FunctionNameEnum::LEAVE_GAME &&
+                   r.message->getInstanceId() == id;
+        });
+    };
+    const auto leaves = [&](int64_t id) { return leavesIn(site_->router().received(), id); };
+    // The leave dialog, and a click on one of its two buttons (80 by 20 at 70,175 and 170,175).
+    const auto question = [&] { return windows("^Leave game$", false); };
+    const auto answer = [&](const std::string& dialog, int buttonX) {
+        const auto box = screen_->geometryOf(dialog);
+        return box && screen_->click(box->x + buttonX + 40, box->y + 175 + 10);
+    };
+    // Closed while the table is in front: the table is left and the lobby shows again; the client
+    // stays.
+    const auto expectLeftWithoutAsking = [&](int64_t id, const std::string& step) {
+        ASSERT_TRUE(closeLobby()) << clientOutput();
+        EXPECT_TRUE(site_->router().waitFor([&](const auto& all) { return leavesIn(all, id) > 0; }, 60s))
+            << "closing the lobby window did not leave the table\n"
+            << clientOutput();
+        shot(step + "-closed");
+        EXPECT_TRUE(question().empty()) << "a watcher was asked";
+        EXPECT_TRUE(waitForMovie(LOBBY_BAND, step + "-lobby-again")) << clientOutput();
+        ASSERT_FALSE(client_->wait(0s)) << "the client closed with the table";
+    };
+
+    // Watching a ring game.
+    auto opened = openDrawnTable(*lobby, "Harbour Lights", "watching");
+    ASSERT_TRUE(opened);
+    expectLeftWithoutAsking(opened->first.id, "watching");
+
+    // Seated: asked; Cancel keeps him at the table, OK leaves it.
+    lobby = waitForMovie(LOBBY_BAND, "seated-lobby");
+    ASSERT_TRUE(lobby);
+    opened = openDrawnTable(*lobby, "North Pier", "seated");
+    ASSERT_TRUE(opened);
+    const SandboxPokerTables::Listed seatedAt = opened->first;
+    const int sits = movieTexts("game state statePlayerSits alice,");
+    ASSERT_TRUE(typeBuyIn(opened->second, table::BUY_IN_X, table::BUY_IN_Y, money(40 * seatedAt.bigBlind)));
+    ASSERT_TRUE(click(opened->second, table::SIT_3_X, table::SIT_3_Y));
+    ASSERT_TRUE(waitForMovieTexts("game state statePlayerSits alice,", sits + 1)) << clientOutput();
+    for (const bool ok : {false, true}) {
+        ASSERT_TRUE(closeLobby()) << clientOutput();
+        std::vector<std::string> dialog;
+        ASSERT_TRUE(waitUntil([&] { return !(dialog = question()).empty(); }, 60s, 200ms))
+            << "closing the lobby window in front of his seat did not ask the player\n"
+            << clientOutput();
+        shot(ok ? "seated-asked-again" : "seated-asked");
+        EXPECT_EQ(leaves(seatedAt.id), 0) << "the table was left before the answer";
+        ASSERT_TRUE(answer(dialog[0], ok ? 70 : 170));
+        ASSERT_TRUE(waitUntil([&] { return question().empty(); }, 30s, 200ms)) << "the dialog stays";
+        if (!ok) {
+            std::this_thread::sleep_for(1s);
+            EXPECT_EQ(leaves(seatedAt.id), 0) << "Cancel left the table";
+        }
+    }
+    EXPECT_TRUE(site_->router().waitFor([&](const auto& all) { return leavesIn(all, seatedAt.id) > 0; }, 60s))
+        << "OK did not leave the table\n"
+        << clientOutput();
+    ASSERT_FALSE(client_->wait(0s)) << "the client closed with the table";
+
+    // A sit-and-go in progress, watched from its details: every table of it is a tournament's, and
+    // he has no place in it.
+    lobby = waitForMovie(LOBBY_BAND, "tournament-lobby");
+    ASSERT_TRUE(lobby);
+    const auto* turbo = SandboxPokerTables::sitAndGo(3002);
+    ASSERT_TRUE(turbo);
+    ASSERT_TRUE(showSitAndGos(*lobby));
+    ASSERT_TRUE(openDetails(*lobby, {1, 2}, turbo->name)) << clientOutput();
+    // Where the window's inside is: the window manager framed it.
+    const auto detailsWindows = shownWindows("^" + turbo->name + " \\(");
+    ASSERT_EQ(detailsWindows.size(), 1u) << clientOutput();
+    const auto details = screen_->geometryOf(*detailsWindows.begin());
+    ASSERT_TRUE(details);
+    const int inits = movieTexts("game state stateInit %");
+    ASSERT_TRUE(screen_->click(details->x + DETAILS_TABLE_X, details->y + DETAILS_TABLE_Y, 2));
+    ASSERT_TRUE(waitForMovieTexts("game state stateInit %", inits + 1, 90s)) << clientOutput();
+    ASSERT_TRUE(waitForMovie(TABLE_BAND, "tournament-table")) << clientOutput();
+    dismissNotice("^" + turbo->name + "$", "tournament-ready");
+    screen_->click(details->x + DETAILS_CLOSE_X, details->y + DETAILS_BUTTONS_Y);
+    expectLeftWithoutAsking(turbo->tableId(), "tournament");
+}
+
+// Under a window manager, a game the player asks for from the lobby opens in front of it, active:
+// quick start's table and Caribbean stud.
+TEST_F(SwfPokerTablesTest, AGameThePlayerAsksForFromTheLobbyComesInFrontOfIt) {
+    SandboxPokerTables::Settings s;
+    s.seed = 9;
+    s.bots = 2;
+    auto lobby = logInUnderAWindowManager(s, "0");
+    ASSERT_TRUE(lobby);
+    const auto lobbyWindows = shownOfSize("^Sandbox - alice", true);
+    ASSERT_EQ(lobbyWindows.size(), 1u) << clientOutput();
+    const unsigned long lobbyX = std::stoul(lobbyWindows[0]);
+    // The client's large windows on show other than the lobby's.
+    const auto games = [&] {
+        std::set<unsigned long> out;
+        for (const auto& id : shownOfSize(".", true))
+            if (std::stoul(id) != lobbyX) out.insert(std::stoul(id));
+        return out;
+    };
+    // The window is the active one and the manager stacks it above the lobby.
+    const auto inFront = [&](unsigned long window) {
+        const auto active = screen_->run({"xdotool", "getactivewindow"});
+        const auto order = managedStacking(*screen_);
+        const auto l = std::find(order.begin(), order.end(), lobbyX);
+        const auto w = std::find(order.begin(), order.end(), window);
+        return active && std::stoul(*active) == window && l != order.end() && w != order.end() && w > l;
+    };
+    struct Case {
+        const char* name;
+        int x, y;  // its button in the lobby movie
+    };
+    for (const Case& c : {Case{"quick-start", 650 + 70, 118 + 15}, Case{"caribbean", 404 + 47, 568 + 11}}) {
+        SCOPED_TRACE(c.name);
+        const std::string step = c.name;
+        // The lobby in front, as the player's click leaves it.
+        screen_->run({"xdotool", "windowactivate", "--sync", std::to_string(lobbyX)});
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return screen_->run({"xdotool", "getactivewindow"}).value_or("") ==
+                       std::to_string(lobbyX) + "\n";
+            },
+            30s, 200ms));
+        lobby = waitForMovie(LOBBY_BAND, step + "-lobby");
+        ASSERT_TRUE(lobby) << clientOutput();
+        const auto before = games();
+        const int readies = countOf(clientOutput(), " ready complete");
+        const size_t joins = clientOutput().size();
+        ASSERT_TRUE(click(*lobby, c.x, c.y));
+        std::optional<unsigned long> opened;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (unsigned long id : games())
+                    if (!before.count(id)) opened = id;
+                return opened.has_value();
+            },
+            90s, 300ms))
+            << "no window opened\n"
+            << clientOutput();
+        EXPECT_TRUE(waitUntil([&] { return inFront(*opened); }, 60s, 300ms))
+            << "the game asked for stays behind the lobby\n"
+            << clientOutput();
+        // Its movie started, the joining over: it is still the one in front.
+        ASSERT_TRUE(
+            waitUntil([&] { return countOf(clientOutput(), " ready complete") > readies; }, 90s, 300ms))
+            << clientOutput();
+        ASSERT_TRUE(waitUntil(
+            [&] { return clientOutput().find("Joining window closed", joins) != std::string::npos; }, 60s,
+            300ms))
+            << clientOutput();
+        EXPECT_TRUE(waitUntil([&] { return inFront(*opened); }, 30s, 300ms))
+            << "the lobby came back over the game asked for\n"
+            << clientOutput();
+        shot(step + "-started");
     }
 }
 

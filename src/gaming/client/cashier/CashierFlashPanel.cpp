@@ -209,10 +209,41 @@ void CashierFlashPanel::loadMovieAndTable(QWidget* shell) {
     historyTable = std::move(table);
 }
 
-void CashierFlashPanel::init() {
+void CashierFlashPanel::queueStartTexts() {
     addMessageToList("game state stateInit");
     std::shared_ptr<User> user = hub ? hub->getUser() : nullptr;
     addMessageToList(argumentText("nickname", user ? user->getNickName() : std::nullopt));
+}
+
+void CashierFlashPanel::movieStartedAgain() {
+    if (disposed) return;
+    queueStartTexts();
+    std::optional<std::string> details;
+    bool locked = false;
+    {
+        std::lock_guard g(stateLock);
+        details = userDetailsShown;
+        locked = userDetailsLocked;
+    }
+    if (details) addMessageToList(*details);
+    if (locked) addMessageToList("game state disableUserDetails");
+    for (const auto& text : wallet.heldTexts()) addMessageToList(text);
+    // As the window last put it: in front, or behind with its sound off.
+    if (frontTold) tellFront(isOnTop());
+}
+
+void CashierFlashPanel::tellFront(bool on) {
+    frontTold = true;
+    if (on) {
+        addMessageToList("game state mute -1");
+        if (hub && !hub->userDetailsSupplied()) addMessageToList("game state stateGoToUserDetails");
+    } else {
+        addMessageToList("game state mute");
+    }
+}
+
+void CashierFlashPanel::init() {
+    queueStartTexts();
     std::map<std::string, std::optional<std::string>> pages;
     for (const Link& link : LINKS) {
         auto property = pagePropertyOf(link.word);
@@ -250,14 +281,8 @@ std::shared_ptr<FlashTablePanel> CashierFlashPanel::getHistoryTable() const {
 void CashierFlashPanel::onTop(bool on) {
     setOnTop(on);
     auto table = getHistoryTable();
-    if (on) {
-        if (table) table->show(historyTabVisible.load());
-        addMessageToList("game state mute -1");
-        if (hub && !hub->userDetailsSupplied()) addMessageToList("game state stateGoToUserDetails");
-    } else {
-        if (table) table->show(false);
-        addMessageToList("game state mute");
-    }
+    if (table) table->show(on && historyTabVisible.load());
+    tellFront(on);
 }
 
 void CashierFlashPanel::onFocus() {
@@ -443,11 +468,21 @@ std::string CashierFlashPanel::userDetailsText(const User& u) {
 
 void CashierFlashPanel::updateUserDetails(const User& user) {
     if (disposed) return;
-    addMessageToList(userDetailsText(user));
+    const std::string text = userDetailsText(user);
+    {
+        std::lock_guard g(stateLock);
+        userDetailsShown = text;
+        userDetailsLocked = false;
+    }
+    addMessageToList(text);
 }
 
 void CashierFlashPanel::disableUserDetails() {
     if (disposed) return;
+    {
+        std::lock_guard g(stateLock);
+        userDetailsLocked = true;
+    }
     addMessageToList("game state disableUserDetails");
 }
 

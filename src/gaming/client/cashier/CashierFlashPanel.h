@@ -166,7 +166,15 @@ public:
     // An address the credit service gave that may be opened: http or https only.
     static bool isWebAddress(const std::string& address);
 
+protected:
+    // The movie started over: its start texts, the details, the balances and its sound again.
+    void movieStartedAgain() override;
+
 private:
+    // The two start texts: the movie's start and the player's nickname.
+    void queueStartTexts();
+    // Tells the movie whether it is in front: its sound, and the details it must ask for.
+    void tellFront(bool on);
     // A movie command: the start of its text and what it does with the whole text.
     struct MovieCommand {
         const char* prefix;
@@ -227,6 +235,8 @@ private:
     std::atomic<int32_t> creditMessageID{0};
     std::atomic<bool> loading{true};
     std::atomic<bool> historyTabVisible{false};
+    // The window has put the panel in front or behind at least once.
+    std::atomic<bool> frontTold{false};
 
     // Guards the cached answers, the addresses and the history grid.
     mutable std::mutex stateLock;
@@ -239,6 +249,9 @@ private:
     std::optional<std::string> transferVerification;
     std::map<std::string, std::optional<std::string>> pageAddresses;
     std::shared_ptr<FlashTablePanel> historyTable;
+    // The personal details last shown, and whether they were locked after that.
+    std::optional<std::string> userDetailsShown;
+    bool userDetailsLocked = false;
 
     // Its movie texts go through the panel's queue.
     CashierWallet wallet{[this](const std::string& text) { addMessageToList(text); }};

@@ -1,5 +1,7 @@
 #include "gaming/client/cashier/CashierWallet.h"
 
+#include <algorithm>
+
 #include "gaming/client/cashier/WalletListener.h"
 #include "gaming/client/flash/MovieText.h"
 #include "gaming/client/framework/LogMgr.h"
@@ -23,13 +25,16 @@ void CashierWallet::updateBalance(const std::optional<std::string>& balance, boo
     const auto amount = amountOf(balance, real);
     if (!amount) return;
     const std::string text = amount->toString();
+    const std::string movieText =
+        MovieText(MovieTexts::CASHIER_ENTRIES, "stateWalletBalance").own(text).own(real ? "R" : "P");
     Listeners listeners;
     {
         std::lock_guard g(lock);
         (real ? realBalance : playBalance) = *amount;
+        (real ? realText : playText) = movieText;
         listeners = real ? realListeners : playListeners;
     }
-    tellMovie(MovieText(MovieTexts::CASHIER_ENTRIES, "stateWalletBalance").own(text).own(real ? "R" : "P"));
+    tellMovie(movieText);
     for (const auto& weak : listeners) {
         auto listener = weak.lock();
         if (!listener) continue;
@@ -86,7 +91,30 @@ void CashierWallet::updateGameBalance(const std::optional<std::string>& change,
     std::string line(shape.head);
     for (const auto* value : {&change, &name, &id, &balance})
         line += MovieField::field(*value, "null", MovieField::Place::ENTRY, shape.separators) + "|";
-    tellMovie(line + (real ? "R" : "P"));
+    line += real ? "R" : "P";
+    {
+        std::lock_guard g(lock);
+        const std::string key = id.value_or("null") + (real ? "|R" : "|P");
+        auto held = std::find_if(gameLines.begin(), gameLines.end(),
+                                 [&](const auto& entry) { return entry.first == key; });
+        if (change == std::optional<std::string>("-1")) {
+            if (held != gameLines.end()) gameLines.erase(held);
+        } else if (held != gameLines.end()) {
+            held->second = line;
+        } else {
+            gameLines.emplace_back(key, line);
+        }
+    }
+    tellMovie(line);
+}
+
+std::vector<std::string> CashierWallet::heldTexts() const {
+    std::lock_guard g(lock);
+    std::vector<std::string> texts;
+    for (const auto* text : {&realText, &playText})
+        if (*text) texts.push_back(**text);
+    for (const auto& [key, line] : gameLines) texts.push_back(line);
+    return texts;
 }
 
 }  // namespace gaming::client

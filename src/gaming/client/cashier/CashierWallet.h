@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gaming/client/utils/Decimal.h"
@@ -49,6 +50,11 @@ public:
                            const std::optional<std::string>& id, const std::optional<std::string>& balance,
                            bool real);
 
+    // What the movie has been told and still holds for: the last balance of each kind, then the
+    // line of each game that holds money, in the order the games came. A movie that started over
+    // is told these again.
+    std::vector<std::string> heldTexts() const;
+
 private:
     using Listeners = std::vector<std::weak_ptr<WalletListener>>;
 
@@ -58,6 +64,10 @@ private:
     Decimal playBalance = Decimal::valueOf(0, 2);
     Listeners realListeners;
     Listeners playListeners;
+    // The texts heldTexts() gives, under the lock: each balance once told, and each game's line
+    // by its id and money kind, dropped when the game gives its money back.
+    std::optional<std::string> realText, playText;
+    std::vector<std::pair<std::string, std::string>> gameLines;
 };
 
 }  // namespace gaming::client

@@ -108,7 +108,28 @@ std::string HandHistoryFlashPanel::menuText(const std::string& menu) {
 }
 
 void HandHistoryFlashPanel::sendGameDetailsMessage(const std::string& text) {
+    {
+        std::lock_guard g(shownLock);
+        shownHand = text;
+    }
     addMessageToList(detailsText(text));
+}
+
+void HandHistoryFlashPanel::movieStartedAgain() {
+    if (disposed) return;
+    init();
+    std::optional<std::string> day, hand;
+    std::optional<std::pair<std::string, std::string>> table;
+    {
+        std::lock_guard g(shownLock);
+        day = shownDay;
+        table = shownTable;
+        hand = shownHand;
+    }
+    // Read from the files afresh: hands written since are in the lists.
+    if (auto list = getTableListMessage(day)) addMessageToList(menuText(*list));
+    if (table) addMessageToList(menuText(getGameListMessage(table->first, table->second, std::nullopt)));
+    if (hand) addMessageToList(detailsText(*hand));
 }
 
 std::string HandHistoryFlashPanel::detailsText(const std::string& hand) {
@@ -258,15 +279,25 @@ void HandHistoryFlashPanel::handleSocketCommand(const std::string& command, cons
         if (StringUtils::startsWithIgnoreCase(text, "game action handHistory")) {
             addMessageToList(menuText(getDateListMessage()));
         } else if (StringUtils::startsWithIgnoreCase(text, "system action dateHandHistory")) {
-            if (auto list = getTableListMessage(decodeMessage(text).getParam()))
+            const auto day = decodeMessage(text).getParam();
+            if (auto list = getTableListMessage(day)) {
+                {
+                    std::lock_guard g(shownLock);
+                    shownDay = day;
+                }
                 addMessageToList(menuText(*list));
+            }
         } else if (StringUtils::startsWithIgnoreCase(text, "system action tableHandHistory")) {
             // The day holds no comma ("yyyy/MM/dd|yyyyMMdd"): the table is all that follows it.
             const auto param = decodeMessage(text).getParam();
             const size_t comma = param ? param->find(',') : std::string::npos;
             if (comma == std::string::npos) return;
-            addMessageToList(menuText(
-                getGameListMessage(param->substr(0, comma), param->substr(comma + 1), std::nullopt)));
+            std::pair<std::string, std::string> table{param->substr(0, comma), param->substr(comma + 1)};
+            {
+                std::lock_guard g(shownLock);
+                shownTable = table;
+            }
+            addMessageToList(menuText(getGameListMessage(table.first, table.second, std::nullopt)));
         } else if (StringUtils::startsWithIgnoreCase(text, "system action gameHandHistory")) {
             // Day first, the hand last: a comma inside the table's file name stays with the table.
             const auto param = afterThirdWord(text);

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "gaming/client/flash/FlashPanel.h"
 
@@ -86,12 +88,22 @@ public:
     // A session folder's name as the menu's label ("yyyy/MM/dd"), "null" when it is no date.
     static std::string dateLabel(const std::string& session);
 
+protected:
+    // The movie started over: the menu as the player had opened it, and the hand he was shown.
+    void movieStartedAgain() override;
+
 private:
     std::string nickname() const;
 
     GameClient* const client;
     // The manager keeps the viewer; the viewer only looks the manager up.
     const std::weak_ptr<PlayerHistoryMgr> historyRef;
+    // What the player opened: the day and the table whose lists he was shown (as the movie named
+    // them), and the hand's text; the worker and the history's loading threads write them.
+    mutable std::mutex shownLock;
+    std::optional<std::string> shownDay;
+    std::optional<std::pair<std::string, std::string>> shownTable;
+    std::optional<std::string> shownHand;
 };
 
 }  // namespace gaming::client

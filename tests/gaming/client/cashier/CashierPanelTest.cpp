@@ -119,6 +119,30 @@ TEST_F(CashierPanel, WalletTellsTheMovieAndEachListenerOfItsKindOnce) {
     EXPECT_EQ(texts().back(), "game state stateGameBalance +1|Roulette|77|null|P");
 }
 
+// What a movie that started over is told again: the last balance of each kind, and the line of
+// each game that still holds money, its last one; a game that gave its money back has none.
+TEST_F(CashierPanel, TheWalletKeepsTheLastBalancesAndTheLinesOfTheGamesThatHoldMoney) {
+    EXPECT_TRUE(panel->getWallet().heldTexts().empty());
+    panel->updateWalletBalance(std::string("12.5"), true);
+    panel->updateWalletBalance(std::string("1234.5"), true);
+    panel->updateWalletBalance(std::string("3.00"), false);
+    panel->updateGameBalanceMsg(std::string("+1"), std::string("Table #3"), std::string("77"),
+                                std::string("10.00"), false);
+    panel->updateGameBalanceMsg(std::string("+1"), std::string("Sunday $1,000"), std::string("78"),
+                                std::string("5.00"), true);
+    panel->updateGameBalanceMsg(std::string("+1"), std::string("Table #3"), std::string("77"),
+                                std::string("8.50"), false);
+    // The same game's id in the other money kind is another line.
+    panel->updateGameBalanceMsg(std::string("+1"), std::string("Roulette"), std::string("78"),
+                                std::string("1.00"), false);
+    panel->updateGameBalanceMsg(std::string("-1"), std::string(), std::string("78"), std::string("0.00"),
+                                true);
+    EXPECT_EQ(panel->getWallet().heldTexts(),
+              (Strings{"game state stateWalletBalance 1234.50|R", "game state stateWalletBalance 3.00|P",
+                       "game state stateGameBalance +1|Table #3|77|8.50|P",
+                       "game state stateGameBalance +1|Roulette|78|1.00|P"}));
+}
+
 // A table's name is any player's choice: one that holds a separator of the movie's text keeps the
 // game line at its five entries, written null.
 TEST_F(CashierPanel, AGameLineKeepsItsEntriesWhateverTheNamesHold) {

@@ -129,8 +129,9 @@ std::optional<std::string> PokerFlashPanel::getPlayerSeat() const {
 }
 
 bool PokerFlashPanel::isPlayerInGame() const {
+    if (reserved) return true;
     std::lock_guard g(namesLock);
-    return playerSeat || (state.gameType && state.gameType->isTournament());
+    return playerSeat.has_value();
 }
 
 std::optional<ArgumentCodeEnum> PokerFlashPanel::getCurrentStateCode() const {

@@ -138,7 +138,8 @@ public:
     // --- Queries.
     std::optional<std::string> getGameName() const;
     std::optional<std::string> getPlayerSeat() const;
-    // A seat held, or a tournament's table (its player is moved between tables, never a mere watcher).
+    // The player holds something here that leaving gives up: a seat (at a tournament's table, his
+    // place in it) or a seat the site holds for him. A watcher holds nothing.
     bool isPlayerInGame() const override;
     std::optional<std::string> getViewType() const { return viewType; }
     std::shared_ptr<PokerPlayerHistory> getPlayer(const std::string& seat) const;
@@ -324,7 +325,9 @@ private:
     PokerTableState state;
     bool onWaitingList = false;
     bool waitingListDisplayed = false;
-    bool reserved = false;
+    // A seat the site holds for the player here (offered from the waiting list, or asked for):
+    // the window reads it, from the UI thread, to know whether closing gives something up.
+    std::atomic<bool> reserved{false};
     Text reservedSeat;
     int64_t tournamentId = -1;
     int64_t tournamentGameNumber = -1;

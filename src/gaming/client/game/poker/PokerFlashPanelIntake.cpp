@@ -319,12 +319,14 @@ void PokerFlashPanel::processSeatReserved(const std::shared_ptr<Message>& mp) {
     if (const Function* fn = m.getFunction())
         for (const Argument& a : fn->getArgument())
             if (a.getName() == N::FROM_SEAT_RESERVATION_MGR && a.getCode1() == C::TRUE) fromManager = true;
+    // The seat is the player's from the site's word on, while he is asked: closing the table
+    // then gives it up.
+    if (const Argument* seat = arg(m, N::SEAT)) reservedSeat = val(seat, 1);
+    reserved = true;
     // The game processor queues the seat with the reservation manager, tells the lobby and puts
     // the seat before the player itself; the table only shows that its seat is held.
     if (!fromManager) return;
     queue("game state stateWaitlistRemove");
-    if (const Argument* seat = arg(m, N::SEAT)) reservedSeat = val(seat, 1);
-    reserved = true;
     queue(TM::getShowWaitlistMsg(false, false));
     waitingListDisplayed = false;
 }

@@ -171,7 +171,11 @@ struct PokerStatus {
 
     static void reserve(P& p, Event& c) {
         p.queue(TM::getGameSeatReservedMsg(v(c.seat)));
-        if (c.response) p.queue(TM::getDisplayBuyInMsg(v(c.seat)));
+        if (!c.response) return;
+        // The seat the player asked for is held for him while he buys in.
+        p.reservedSeat = c.seat;
+        p.reserved = true;
+        p.queue(TM::getDisplayBuyInMsg(v(c.seat)));
     }
 
     static void unreserve(P& p, Event& c) {
@@ -917,6 +921,9 @@ struct PokerStatus {
         const auto nick = p.client ? p.client->getNickName() : std::nullopt;
         for (const Argument& s : FlashPanel::getArguments(t.m, N::SEAT_RESERVED)) {
             if (nick && s.getValue2() == nick) {
+                // The table was opened for the seat held: it is his until he sits or it is freed.
+                p.reservedSeat = s.getValue1();
+                p.reserved = true;
                 p.queue(TM::getDisplayBuyInMsg(v(s.getValue1())));
                 t.stop = true;
                 return;

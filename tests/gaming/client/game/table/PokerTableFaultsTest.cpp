@@ -211,4 +211,82 @@ TEST_F(PokerTableOfAClient, AFinalTableAnnouncedWhileItsPictureIsFetchedGetsTheP
     EXPECT_EQ(told, std::vector<std::string>{withPicture});
 }
 
+// Closing a table asks first only while the player holds something there that leaving gives up: a
+// seat (at a tournament's table, his place in it), or a seat the site holds for him, from the
+// waiting list or asked for; a watcher, also of a tournament's table, holds nothing.
+TEST_F(PokerTableOfAClient, LeavingGivesSomethingUpOnlyWhileThePlayerHoldsASeatOrASeatHeldForHim) {
+    using Step = std::pair<std::function<std::shared_ptr<Message>(int64_t)>, bool>;
+    auto status = [](int64_t n) { return Msg(MessageTypeEnum::NOTIFY, F::GAME_STATUS, n); };
+    const Step seated{[](int64_t n) {
+                          return Msg(MessageTypeEnum::RESPONSE, F::JOIN_GAME, n)
+                              .success()
+                              .event(C::JOIN_GAME, {{2, "6"}, {3, "me"}, {4, "100.00"}})
+                              .table();
+                      },
+                      true};
+    const Step freed{[&](int64_t n) { return status(n).event(C::UNRESERVE, {{2, "4"}}); }, false};
+    // The watch answer of a table where seat 4 is held for `nick`.
+    const auto heldAtJoin = [](std::string nick, bool holds) {
+        return Step{[nick](int64_t n) {
+                        return Msg(MessageTypeEnum::RESPONSE, F::JOIN_GAME, n)
+                            .success()
+                            .event(C::JOIN_GAME, {{2, "-1"}})
+                            .arg(N::SEAT_RESERVED, {{1, "4"}, {2, nick}})
+                            .table();
+                    },
+                    holds};
+    };
+    struct Case {
+        const char* what;
+        const GameType* type;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"watching a ring game", &GameType::TEXAS_HOLDEM, {}},
+        {"watching a tournament's table", &GameType::TEXAS_HOLDEM_MTT, {}},
+        {"a seat offered from the waiting list, then freed",
+         &GameType::TEXAS_HOLDEM,
+         {{[](int64_t n) { return Msg(MessageTypeEnum::NOTIFY, F::SEAT_RESERVED, n).data(N::SEAT, "4"); },
+           true},
+          freed}},
+        {"the offer handed back by the reservation manager",
+         &GameType::TEXAS_HOLDEM,
+         {{[](int64_t n) {
+               return Msg(MessageTypeEnum::NOTIFY, F::SEAT_RESERVED, n)
+                   .data(N::SEAT, "4")
+                   .code(N::FROM_SEAT_RESERVATION_MGR, C::TRUE);
+           },
+           true}}},
+        {"a table opened for the seat held, then seated",
+         &GameType::TEXAS_HOLDEM,
+         {heldAtJoin("me", true), seated}},
+        {"a seat held for another player", &GameType::TEXAS_HOLDEM, {heldAtJoin("Ann", false)}},
+        {"the seat the player asked for, while he buys in",
+         &GameType::TEXAS_HOLDEM,
+         {{[](int64_t n) {
+               return Msg(MessageTypeEnum::RESPONSE, F::RESERVE, n).success().event(C::RESERVE, {{2, "4"}});
+           },
+           true},
+          freed}},
+        {"a place in the tournament, until he is out",
+         &GameType::TEXAS_HOLDEM_MTT,
+         {seated,
+          {[&](int64_t n) {
+               return status(n).arg(N::PLAYER_OUT_OF_GAME, {{1, "6"}});
+           },
+           false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PanelDriver table(client.get(), c.type);
+        table.start(1);
+        EXPECT_FALSE(table.panel->isPlayerInGame());
+        int64_t n = 2;
+        for (const auto& [message, holds] : c.steps) {
+            table.send(message(n++));
+            EXPECT_EQ(table.panel->isPlayerInGame(), holds) << "after message " << n - 1;
+        }
+    }
+}
+
 }  // namespace
