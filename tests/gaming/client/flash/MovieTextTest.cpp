@@ -60,7 +60,7 @@ TEST(MovieField, ARefusedOrMissingValueTakesItsPlacesEmptyForm) {
 }
 
 TEST(MovieField, FreeTextKeepsItsWordsButNeitherMarksNorControlCharacters) {
-    EXPECT_EQ(MovieField::freeText("hi, 100% there\r\n"), "hi, 100\xEF\xBC\x85 there");
+    EXPECT_EQ(MovieField::freeText("hi, 100% there\r\n"), "hi, 100\xE2\x81\x92 there");
     EXPECT_EQ(MovieField::withoutControls(std::string("a\0b\tc", 5)), "abc");
     EXPECT_EQ(MovieField::printable(std::string(250, 'x') + "\n").size(), 203u);
 }
