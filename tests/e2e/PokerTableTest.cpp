@@ -159,7 +159,7 @@ TEST_F(PokerTableTest, PlayerTakesASeatPlaysAHandAndLeaves) {
     EXPECT_TRUE(told("game state stateGamePlayersWin"));
     EXPECT_TRUE(told("game state stateEndOfGame"));
     // A chat line's percent sign cannot end the movie's text field.
-    EXPECT_TRUE(told("game state stateChat Alice,%good luck, 100\xEF\xBC\x85 fun%")) << movie.size();
+    EXPECT_TRUE(told("game state stateChat Alice,%good luck, 100\xE2\x81\x92 fun%")) << movie.size();
 
     const std::string output = clientOutput();
     EXPECT_NE(output.find("Poker table 5001 opened in window "), std::string::npos) << output;
@@ -224,7 +224,7 @@ TEST_F(PokerTableTest, APlayerNameHoldingSeparatorsAddsNoFieldToTheTablesTexts) 
     }
     EXPECT_GE(details, 1) << clientOutput();
     // The player's chat line names no speaker; the line's own comma stays between its "%".
-    EXPECT_EQ(told("pokergame", "game state stateChat ,%good luck, 100\xEF\xBC\x85 fun%"), 1)
+    EXPECT_EQ(told("pokergame", "game state stateChat ,%good luck, 100\xE2\x81\x92 fun%"), 1)
         << clientOutput();
     EXPECT_NE(clientOutput().find("cannot carry is not written there: Eve,9%x"), std::string::npos)
         << clientOutput();

@@ -151,10 +151,10 @@ TEST_F(PokerTournamentTableTest, ASitesOwnNamesAntesAndNewsReachTheMoviesAsSent)
         "game state stateGameBalance +1|" + name + " - " + Tables::PLAYER_TABLE_NAME + "|9102|11.00|P", 60s))
         << trace();
 
-    // The ticker's two items: the second one's "~" reads as its full-width form.
+    // The ticker's two items: the second one's "~" shows as the tilde operator, which reads the same.
     const std::string news =
         "game state news 1|ticker|Welcome to the sandbox site|0||5000|1~"
-        "2|ticker|Sunday Million \xEF\xBD\x9E $1,000,000 guaranteed|0||5000|1";
+        "2|ticker|Sunday Million \xE2\x88\xBC $1,000,000 guaranteed|0||5000|1";
     EXPECT_TRUE(waitForTranscript("lobby", news, 60s)) << [&] {
         std::string told = "the lobby's news:\n";
         for (const auto& l : transcript("lobby"))

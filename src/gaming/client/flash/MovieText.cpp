@@ -39,11 +39,25 @@ bool refuses(std::string_view separators, MovieField::Place place, char c) {
            separatorsOf(place).find(c) != std::string_view::npos;
 }
 
-// The full-width form of a printable ASCII character (U+FF01 to U+FF5E), in UTF-8.
-std::string fullWidth(char c) {
-    const unsigned code = 0xFF00u + static_cast<unsigned char>(c) - 0x20u;
-    return {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
-            static_cast<char>(0x80 | (code & 0x3F))};
+// What free text shows for a separator of its text: a character that reads as it and that the
+// engine's own font draws (its subset of Noto Sans has no full-width forms, which showed as
+// nothing: "50% sure" read "50 sure").
+std::string_view standIn(char c) {
+    switch (c) {
+        case ',':
+            return "\xE2\x80\x9A";  // U+201A, a low single quotation mark
+        case '|':
+            return "\xC7\x80";  // U+01C0, a Latin letter drawn as a bar
+        case '#':
+            return "\xE2\x8B\x95";  // U+22D5, "equal and parallel to"
+        case '%':
+            return "\xE2\x81\x92";  // U+2052, the commercial minus sign
+        case '~':
+            return "\xE2\x88\xBC";  // U+223C, the tilde operator
+    }
+    // (The texts' separators are those above and the blank, which free text keeps: nothing else
+    // comes here; should it, it goes rather than part its text.)
+    return "";
 }
 
 }  // namespace
@@ -82,7 +96,7 @@ std::string MovieField::freeText(std::string_view text) {
     for (char c : text) {
         if (isControl(c)) continue;
         if (c == '%')
-            out += "\xEF\xBC\x85";  // U+FF05, the full-width percent sign
+            out += standIn(c);
         else
             out.push_back(c);
     }
@@ -95,7 +109,7 @@ std::string MovieField::freeText(std::string_view text, std::string_view separat
     for (char c : text) {
         if (isControl(c)) continue;
         if (separators.find(c) != std::string_view::npos && c != ' ')
-            out += fullWidth(c);
+            out += standIn(c);
         else
             out.push_back(c);
     }

@@ -48,7 +48,7 @@ public:
         // refuses the blank besides ",", "%" and control characters.
         WORD,
         // Free text between two "%" that the movie gives back as it was written (a saved name or
-        // password), so that it cannot take the full-width form: refuses only "%" and control
+        // password), so that it cannot take a stand-in for "%": refuses only "%" and control
         // characters.
         WRAPPED,
     };
@@ -68,12 +68,12 @@ public:
     // The value when it fits, else `empty`: the place's form for no value.
     static std::string field(const std::optional<std::string>& value, std::string_view empty, Place place,
                              std::string_view separators);
-    // Free text that the movie reads between two "%": each "%" becomes its full-width form and
-    // control characters go; everything else stays as written.
+    // Free text that the movie reads between two "%": each "%" becomes a character that reads as
+    // it and the movies' font draws, and control characters go; everything else stays as written.
     static std::string freeText(std::string_view text);
     // Free text that stands in a text of the given shape without marks around it (a news item):
-    // each separator of that text becomes its full-width form, which reads the same, and control
-    // characters go.
+    // each separator of that text (but the blank) becomes a character that reads as it and the
+    // movies' font draws (a "%" shows as U+2052), and control characters go.
     static std::string freeText(std::string_view text, const MovieTextShape& in) {
         return freeText(text, in.separators);
     }

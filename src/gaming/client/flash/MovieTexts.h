@@ -85,7 +85,7 @@ inline constexpr MovieTextShape LOGIN_START{"login", "game state stateInit ", "|
 // A page of the movie: its name, a blank, and its address, which runs to the end.
 inline constexpr MovieTextShape LOGIN_URL{"login", "game state url ", " ", ' '};
 // The saved profile: "1", the name and the password each between "%", and two flags. The movie
-// gives the name and password back as it shows them, so they cannot take the full-width "%".
+// gives the name and password back as it shows them, so they cannot take a stand-in for "%".
 inline constexpr MovieTextShape LOGIN_PROFILES{"login", "game state stateUserProfiles ", ",%"};
 // Its texts of one argument: the current profile's name, the minutes to maintenance.
 inline constexpr MovieTextShape LOGIN_ARGUMENT{"login", "game state ", ""};

@@ -37,7 +37,7 @@ std::string LobbyFlashPanel::announcementText() const {
         for (const std::string& item : found->second) {
             if (!text.empty()) text += "~";
             // The listing parts an announcement's five parts by "|"; a "~" in the site's words
-            // shows as its full-width form rather than start another announcement.
+            // shows as a stand-in that reads as it rather than start another announcement.
             text += MovieField::freeText(item, "~");
         }
     };

@@ -1,5 +1,5 @@
 // Every text of the table of movie texts, through the builder that makes it: what a real site sends
-// arrives as sent (or in the full-width form free text takes for a separator of its text), and a
+// arrives as sent (or with the stand-in free text takes for a separator of its text), and a
 // hostile value adds nothing that parts the text.
 #include <gtest/gtest.h>
 
@@ -43,8 +43,8 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-// U+FF5E, the full-width tilde a news text's "~" reads as.
-constexpr const char* WIDE_TILDE = "\xEF\xBD\x9E";
+// U+223C, the tilde operator a news text's "~" shows as (the movies' font has no full-width forms).
+constexpr const char* TILDE_STAND_IN = "\xE2\x88\xBC";
 
 std::string gameLine(const std::optional<std::string>& name, const std::optional<std::string>& balance) {
     std::string told;
@@ -191,7 +191,7 @@ std::vector<Row> legitimate() {
          "game state stateGamePlayerShowCards 3,As|Kd,1"},
         {&TABLE_CHAT,
          PokerTableMessages::getChatMsg("50%Club O'Brien #1", "gg, 50% & more ~ caf\xC3\xA9", false),
-         "game state stateChat 50%Club O'Brien #1,%gg, 50\xEF\xBC\x85 & more ~ caf\xC3\xA9%"},
+         "game state stateChat 50%Club O'Brien #1,%gg, 50\xE2\x81\x92 & more ~ caf\xC3\xA9%"},
         {&TABLE_FREE_TEXT, playerDetails("O'Brien #1 & co", "Caf\xC3\xA9 'regular'"),
          "game state stateUpdatePlayerDetails 1 O'Brien #1 & co,3,1500.00,,,,false,Caf\xC3\xA9#'regular'%"},
         {&TABLE_SEAT,
@@ -238,8 +238,8 @@ std::vector<Row> legitimate() {
         {&NEWS,
          newsList({news(1, "N", "Sunday Million ~ $1,000,000 guaranteed, 50% & more"),
                    news(2, "G", "Caf\xC3\xA9 #2 | opens")}),
-         std::string("game state news 1|N|Sunday Million ") + WIDE_TILDE +
-             " $1,000,000 guaranteed, 50% & more|T||0|R~2|G|Caf\xC3\xA9 #2 \xEF\xBD\x9C opens|T||0|R"},
+         std::string("game state news 1|N|Sunday Million ") + TILDE_STAND_IN +
+             " $1,000,000 guaranteed, 50% & more|T||0|R~2|G|Caf\xC3\xA9 #2 \xC7\x80 opens|T||0|R"},
         {&BLACKJACK_ACTIONS, blackjackActions("HIT,STAND,DOUBLE_DOWN"),
          "game state currentPlayerActions 1,HIT,STAND,DOUBLE_DOWN"},
         {&BLACKJACK_ACTIONS, blackjackActions("HIT|STAND"), "game state currentPlayerActions 1,HIT|STAND"},
@@ -318,7 +318,7 @@ std::vector<Row> legitimate() {
     };
 }
 
-// Values that would part their text: each is refused (or, in free text, takes its full-width form).
+// Values that would part their text: each is refused (or, in free text, takes its stand-in).
 std::vector<Row> hostile() {
     using namespace MovieTexts;
     using Accolade = std::pair<PokerTableMessages::Text, PokerTableMessages::Text>;
@@ -329,7 +329,7 @@ std::vector<Row> hostile() {
         // A name that a text cannot carry leaves its place empty: it is never written as another
         // name ("null") that the movie would file notes and ignores under.
         {&TABLE_CHAT, PokerTableMessages::getChatMsg("Eve,9", "hi%,game state x\n", false),
-         "game state stateChat ,%hi\xEF\xBC\x85,game state x%"},
+         "game state stateChat ,%hi\xE2\x81\x92,game state x%"},
         {&TABLE_FREE_TEXT, playerDetails("50%Club", "a%b"),
          "game state stateUpdatePlayerDetails 1 ,3,1500.00,,,,false,%"},
         {&TABLE_SEAT,
@@ -361,7 +361,7 @@ std::vector<Row> hostile() {
         // The nickname is a place of its own between ",": one that holds a "," cannot be carried.
         {&LOBBY_START, lobbyStart("Eve,1,1"), "game state stateInit 1,0,1,1,,,,0"},
         {&NEWS, newsList({news(1, "N~9|x", "a\x01~b")}),
-         std::string("game state news 1|null|a") + WIDE_TILDE + "b|T||0|R"},
+         std::string("game state news 1|null|a") + TILDE_STAND_IN + "b|T||0|R"},
         {&BLACKJACK_ACTIONS, blackjackActions("HIT\ngame state x"), "game state currentPlayerActions 1,"},
         {&HISTORY_NICKNAME, HandHistoryFlashPanel::nicknameText("Eve\ngame state details x"),
          "game state nickname "},

@@ -60,7 +60,20 @@ TEST(MovieField, ARefusedOrMissingValueTakesItsPlacesEmptyForm) {
 }
 
 TEST(MovieField, FreeTextKeepsItsWordsButNeitherMarksNorControlCharacters) {
-    EXPECT_EQ(MovieField::freeText("hi, 100% there\r\n"), "hi, 100\xEF\xBC\x85 there");
+    EXPECT_EQ(MovieField::freeText("hi, 100% there\r\n"), "hi, 100\xE2\x81\x92 there");
+    // Each separator of the text reads as a look-alike the movies' font draws; the blank stays, and
+    // what does not part this text stays as written.
+    EXPECT_EQ(MovieField::freeText("1,2|3#4%5~6 7\t", ",|#%~ "),
+              "1\xE2\x80\x9A"
+              "2\xC7\x80"
+              "3\xE2\x8B\x95"
+              "4\xE2\x81\x92"
+              "5\xE2\x88\xBC"
+              "6 7");
+    EXPECT_EQ(MovieField::freeText("1,2|3~4%", "~|"),
+              "1,2\xC7\x80"
+              "3\xE2\x88\xBC"
+              "4%");
     EXPECT_EQ(MovieField::withoutControls(std::string("a\0b\tc", 5)), "abc");
     EXPECT_EQ(MovieField::printable(std::string(250, 'x') + "\n").size(), 203u);
 }

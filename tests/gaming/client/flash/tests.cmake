@@ -36,3 +36,10 @@ target_include_directories(scripted_movie PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(scripted_movie PRIVATE Threads::Threads)
 set_target_properties(scripted_movie PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC OFF)
 add_dependencies(flash_link_test scripted_movie)
+
+include(${PROJECT_SOURCE_DIR}/tests/support/swf/swf.cmake)
+gc_add_test(free_text_glyphs_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FreeTextGlyphsTest.cpp ${GC_MOVIE_MESSAGE_MODEL}
+  MODULES ${GC_MOVIE_TEST_MODULES} movieengine
+  LIBS gc_swf_writer
+  QT_MAIN TIMEOUT 300 COST 8 LABELS engine ISOLATED)

@@ -77,8 +77,8 @@ public:
     // The whole argument of a text, which may hold "," and "|" as the server
     // wrote them: only control characters do not fit.
     static std::string_view restOrEmpty(const MovieTextShape& in, Text value);
-    // Free text between two "%": a "%" of the text becomes its full-width
-    // form and control characters go.
+    // Free text between two "%": a "%" of the text becomes a stand-in that
+    // reads as it and control characters go.
     static std::string wrapped(std::string_view text);
     // The text between "%", or `missing` there when there is none.
     static std::string wrappedOr(Text text, std::string_view missing) {

@@ -157,7 +157,7 @@ public:
     void sendMovieDelayCheckMsg();
 
     // Free text of a player or of the server for a field the movie reads between "%" marks (a
-    // chat line, the table's name): the mark itself becomes its full-width form, control
+    // chat line, the table's name): the mark itself becomes a stand-in that reads as it, control
     // characters go. Never a player's name: a name comes back from the movie as a key.
     static std::string movieText(const std::string& text);
     static std::optional<std::string> movieText(const std::optional<std::string>& text);

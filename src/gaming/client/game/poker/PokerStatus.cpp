@@ -1244,7 +1244,7 @@ void PokerFlashPanel::processEliminated(const std::vector<Argument>& list) {
         } catch (const std::exception&) {
             continue;
         }
-        // The line is free text: the whole of it takes the full-width "%" below.
+        // The line is free text: the whole of it takes the stand-in for "%" below.
         const std::string nick = *entry.getValue1();
         if (prize && *prize > CurrencyUtils::ZERO) {
             const int place = parseIntOr(entry.getValue2(), 0);

@@ -13,7 +13,7 @@ struct NewsData {
     // The item as the movies' ticker reads it: id, type, text, display type,
     // command, display time and real-play flag joined by "|"; an unset text
     // reads "null", except the command, which is left empty. The news text is
-    // the site's own words: a "~" or "|" in it shows as its full-width form
+    // the site's own words: a "~" or "|" in it shows as a stand-in that reads as it
     // rather than start an item or a field. The other members are codes, and
     // one that would start an item or a field is refused as an unset one.
     std::string toListItem() const {

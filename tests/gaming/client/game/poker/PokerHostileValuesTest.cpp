@@ -247,7 +247,7 @@ TEST(PokerHostileValuesTest, ListsTheServerGivesWholeKeepTheirSeparatorsAndCardL
     EXPECT_EQ(S::getSetPlayerNotesMsg("bob smith", "x"), std::nullopt);
     // A hand description's comma and a chat line's "%" stay inside their free text.
     EXPECT_EQ(T::getChatMsg("Eve,1", "50% off, now", false),
-              "game state stateChat ,%50\xEF\xBC\x85 off, now%");
+              "game state stateChat ,%50\xE2\x81\x92 off, now%");
     EXPECT_EQ(P::getUpdatePrizeListMsg("100.00", "1^50.00#2^30|x#3^20.00"),
               "game state stateUpdatePrizeList 100.00#1|50.00%2|%3|20.00");
 }

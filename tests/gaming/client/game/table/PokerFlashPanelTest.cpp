@@ -250,7 +250,7 @@ TEST_F(PokerTable, FreeTextCannotBreakTheMoviesTextFields) {
     start(1);
     send(chat(2, std::string("50% off\0!", 9) + "%"));
     ASSERT_EQ(chats().size(), 1u);
-    EXPECT_EQ(chats()[0], "Ann,%50\xEF\xBC\x85 off!\xEF\xBC\x85%");
+    EXPECT_EQ(chats()[0], "Ann,%50\xE2\x81\x92 off!\xE2\x81\x92%");
 }
 
 TEST(PokerTableBackground, OnlyPlainFileNamesFromTheServerNameAFileUnderExtension) {
