@@ -28,6 +28,7 @@
 #include "gaming/client/platform/movie/MoviePlaceholder.h"
 #include "gaming/client/platform/movie/MovieSocketBridge.h"
 #include "gaming/client/platform/movie/MovieVisibility.h"
+#include "gaming/client/platform/movie/RendererEnds.h"
 #include "gaming/client/platform/ole/OleControlSite.h"
 
 using namespace gaming::client;
@@ -651,6 +652,96 @@ TEST_F(EngineRuntimeTest, ANestedSpriteMovieIsRefusedAndAnEndedRendererStartsThe
     EXPECT_TRUE(waitFor([&] { return loaderRecorder->saw("movie|loader ready complete"); }));
     loader->dispose();
     (void)loader.release();
+}
+
+// A second player in the window with its own recorder, for a movie beside the first.
+struct SecondPlayer {
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::unique_ptr<FlashPlayer> player;
+    explicit SecondPlayer(QWidget& window) : player(std::make_unique<FlashPlayer>(&window, 0, recorder)) {
+        player->setGeometry(0, 0, 400, 300);
+        player->show();
+    }
+    ~SecondPlayer() {
+        player->dispose();
+        (void)player.release();
+    }
+};
+
+// A movie that makes a bitmap of 2880 x 2880 on every frame and keeps them all is stopped once it
+// holds too much: by the bound on its own memory in the engine, or by the bound on the renderer
+// every movie shares; the movie beside it plays on over its link, and the renderer does not end.
+struct EngineMemoryTest : EngineRuntimeTest, ::testing::WithParamInterface<const char*> {};
+TEST_P(EngineMemoryTest, AMovieThatTakesTooMuchMemoryIsStoppedAndTheOthersPlayOn) {
+    if (movie::MovieEngine::instance(ENGINE_DIR)->playerCount() > 0 || std::string(GetParam()) == "")
+        GTEST_SKIP() << "the engine has played in this process already: run the case alone, as ctest does";
+    const bool ownBound = std::string(GetParam()) == "its own";
+    ::setenv("GC_MOVIE_ENGINE_MAXMOVIEMEMORYMB", ownBound ? "256" : "4096", 1);
+    ::setenv("GC_MOVIE_ENGINE_MAXRENDERERMEMORYMB", ownBound ? "100000" : "1024", 1);
+    LinkEnd link;
+    ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "lobby"));
+    swf::Actions setup;
+    setup.push("n").push(0).setVariable();
+    swf::Actions every;  // n = n + 1; this["b" + n] = new flash.display.BitmapData(2880, 2880)
+    every.push("n").var("n").push(1).add().setVariable();
+    every.push("b").var("n").add();
+    every.push(2880).push(2880).push(2).var("flash").push("display").getMember().push("BitmapData");
+    every.op(swf::Op::NewMethod).setVariable();
+    SecondPlayer hog(window);
+    hog.player->loadMovie(
+        0, "file://" + write("hog.dat", enginetest::siteMovie("hog", enginetest::LINKED_FILL, {}, setup, 400,
+                                                              300, 8, every)));
+    ASSERT_TRUE(waitFor([&] { return hog.recorder->saw("movie|hog ready complete"); }));
+    const char* why = ownBound ? "MiB on a movie's memory" : "of the engine's renderer, which held";
+    EXPECT_TRUE(waitFor([&] { return warned(why); }, 120000)) << testing::PrintToString(warnings);
+    link.send("_quality");
+    EXPECT_EQ(link.next(), "HIGH") << "the movie beside stopped";
+    EXPECT_FALSE(warned("renderer ended")) << testing::PrintToString(warnings);
+    ::unsetenv("GC_MOVIE_ENGINE_MAXMOVIEMEMORYMB");
+    ::unsetenv("GC_MOVIE_ENGINE_MAXRENDERERMEMORYMB");
+}
+INSTANTIATE_TEST_SUITE_P(Bound, EngineMemoryTest, ::testing::Values("its own", "the renderer's"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "its own" ? "Own" : "Renderer";
+                         });
+
+// Ends of the renderer while no movie was busy (the system's, here a kill from outside) count
+// against no movie: the movie plays on after more of them than a movie may cause. Ends while one
+// movie alone was starting count against it, and it is not started again after too many.
+TEST_F(EngineRuntimeTest, OnlyAMovieShownToEndTheRendererIsChargedWithIt) {
+    LinkEnd link;
+    ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "lobby"));
+    auto* engine = movie::MovieEngine::instance(ENGINE_DIR);
+    auto killRenderer = [&] {
+        auto* view = player->findChild<QWebEngineView*>();
+        const qint64 pid = view ? view->page()->renderProcessPid() : 0;
+        if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+        return pid > 0;
+    };
+    for (int end = 0; end <= movie::RendererEnds::MAX_ENDS; ++end) {
+        SCOPED_TRACE(end);
+        ASSERT_TRUE(waitFor([&] { return engine->busyMovies() == 0; }, 60000));
+        recorder->commands.clear();
+        ASSERT_TRUE(killRenderer());
+        ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 90000))
+            << testing::PrintToString(warnings);
+        link = LinkEnd{listener.nextPendingConnection()};
+        ASSERT_EQ(link.next(), "-3");
+    }
+    link.send("_quality");
+    EXPECT_EQ(link.next(), "HIGH");
+    EXPECT_FALSE(warned("times within")) << testing::PrintToString(warnings);
+
+    // Now ended each time while it alone is starting.
+    replacePlayer();
+    player->loadMovie(0, "file://" + write("table.dat", enginetest::linkedMovie("table")));
+    for (int end = 0; end <= movie::RendererEnds::MAX_ENDS; ++end) {
+        SCOPED_TRACE(end);
+        ASSERT_TRUE(waitFor([&] { return engine->busyMovies() == 1 && killRenderer(); }, 90000))
+            << testing::PrintToString(warnings);
+        waitFor([&] { return !player->findChild<QWebEngineView*>() || warned("times within"); }, 30000);
+    }
+    EXPECT_TRUE(waitFor([&] { return warned("times within"); }, 60000)) << testing::PrintToString(warnings);
 }
 
 TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLine) {
