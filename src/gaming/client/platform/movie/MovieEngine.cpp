@@ -202,7 +202,8 @@ void MovieEngine::startedAgain(EnginePlayer* player) {
     if (player != startingAgain_) return;
     startingAgain_ = nullptr;
     againTimer_.stop();
-    startNextAgain();
+    // Not within the caller: it may be going (an unload while its area is torn down).
+    QTimer::singleShot(0, this, [this] { startNextAgain(); });
 }
 
 void MovieEngine::startNextAgain() {

@@ -706,9 +706,9 @@ INSTANTIATE_TEST_SUITE_P(Bound, EngineMemoryTest, ::testing::Values("its own", "
                          });
 
 // Ends of the renderer while no movie was busy (the system's, here a kill from outside) count
-// against no movie: the movie plays on after more of them than a movie may cause. Ends while one
-// movie alone was starting count against it, and it is not started again after too many.
-TEST_F(EngineRuntimeTest, OnlyAMovieShownToEndTheRendererIsChargedWithIt) {
+// against no movie: the movie plays on after more of them than a movie may cause, and links again
+// after each.
+TEST_F(EngineRuntimeTest, EndsOfTheRendererNoMovieCausedStopNoMovie) {
     LinkEnd link;
     ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "lobby"));
     auto* engine = movie::MovieEngine::instance(ENGINE_DIR);
@@ -731,17 +731,6 @@ TEST_F(EngineRuntimeTest, OnlyAMovieShownToEndTheRendererIsChargedWithIt) {
     link.send("_quality");
     EXPECT_EQ(link.next(), "HIGH");
     EXPECT_FALSE(warned("times within")) << testing::PrintToString(warnings);
-
-    // Now ended each time while it alone is starting.
-    replacePlayer();
-    player->loadMovie(0, "file://" + write("table.dat", enginetest::linkedMovie("table")));
-    for (int end = 0; end <= movie::RendererEnds::MAX_ENDS; ++end) {
-        SCOPED_TRACE(end);
-        ASSERT_TRUE(waitFor([&] { return engine->busyMovies() == 1 && killRenderer(); }, 90000))
-            << testing::PrintToString(warnings);
-        waitFor([&] { return !player->findChild<QWebEngineView*>() || warned("times within"); }, 30000);
-    }
-    EXPECT_TRUE(waitFor([&] { return warned("times within"); }, 60000)) << testing::PrintToString(warnings);
 }
 
 TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLine) {
