@@ -153,6 +153,10 @@ EnginePlayer::EnginePlayer(std::weak_ptr<EngineMovieControl> control, std::strin
       name_(movieName(path_)),
       prepare_(std::move(prepare)) {
     readyTimer_.setSingleShot(true);
+    // (Precise: the next movie starts when this one is no longer busy, not a little before.)
+    settleTimer_.setSingleShot(true);
+    settleTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&settleTimer_, &QTimer::timeout, this, [this] { settledAgain(); });
     connect(&readyTimer_, &QTimer::timeout, this, [this] {
         // (The bound runs only while the movie can be seen: a hidden page does not play.)
         QString why = QStringLiteral("it did not report ready within %1 ms on the screen")
@@ -375,10 +379,8 @@ void EnginePlayer::onReady() {
     auto pending = std::move(pending_);
     for (const auto& [name, value] : pending) sendVariable(name, value);
     activity_.ready(RendererEnds::Clock::now());
-    if (startingAgain_) {
-        // The next movie starts again once this one has settled.
-        QTimer::singleShot(RendererEnds::SETTLE, this, [this] { settledAgain(); });
-    }
+    // The next movie starts again once this one has settled.
+    if (startingAgain_) settleTimer_.start(RendererEnds::SETTLE);
     prepareSpareOnceSeen();
 }
 
@@ -455,6 +457,8 @@ void EnginePlayer::onRendererEnded(int code) {
     }
     readyTimer_.stop();
     readyLeftMs_ = -1;
+    // Settling after a start before this end, it now waits its turn anew.
+    settleTimer_.stop();
     if (page_) {
         page_->setWebChannel(nullptr);
         page_->deleteLater();
@@ -480,6 +484,7 @@ void EnginePlayer::onRendererEnded(int code) {
 }
 
 void EnginePlayer::settledAgain() {
+    settleTimer_.stop();
     if (!startingAgain_) return;
     startingAgain_ = false;
     MovieEngine::instance({})->startedAgain(this);

@@ -152,10 +152,11 @@ void MovieEngine::noteLoading(const QString& what, EnginePlayer* player, bool it
     }
 }
 
-int MovieEngine::busyMovies() const {
+QStringList MovieEngine::busyMovies() const {
     const RendererEnds::Clock::time_point now = RendererEnds::Clock::now();
-    int busy = 0;
-    for (const auto& p : players_) busy += p && p->activity().busyAt(now);
+    QStringList busy;
+    for (const auto& p : players_)
+        if (p && p->activity().busyAt(now)) busy.append(p->name());
     return busy;
 }
 
@@ -194,6 +195,13 @@ void MovieEngine::rendererEnded(int code) {
 }
 
 void MovieEngine::startAgain(EnginePlayer* player) {
+    // The one starting again when the renderer ended again waits its turn anew: the turn it had
+    // is over, and the movies behind it would otherwise wait for it until the bound on its ready
+    // report, with it among them.
+    if (player == startingAgain_) {
+        startingAgain_ = nullptr;
+        againTimer_.stop();
+    }
     againQueue_.append(player);
     if (!startingAgain_) QTimer::singleShot(0, this, [this] { startNextAgain(); });
 }
@@ -216,7 +224,11 @@ void MovieEngine::startNextAgain() {
         againTimer_.setSingleShot(true);
         againTimer_.start(host_ ? host_->readyTimeoutMs() : 60000);
         next->play();
-        return;
+        // Started (or failed, which handed the turn on): the others wait for it. One that was
+        // stopped or unloaded while it waited does not start, and holds nobody.
+        if (!next || startingAgain_ != next || next->isStarting()) return;
+        startingAgain_ = nullptr;
+        againTimer_.stop();
     }
 }
 

@@ -96,8 +96,8 @@ public:
     // The renderer that serves the pages ended: one line for the log, however many pages it
     // served; the spare pages it held go.
     void rendererEnded(int code);
-    // How many movies are busy now (RendererEnds::Activity).
-    int busyMovies() const;
+    // The names of the movies busy now (RendererEnds::Activity).
+    QStringList busyMovies() const;
     // Whether the renderer's last end counts against this movie (RendererEnds).
     bool lastEndCountsAgainst(const EnginePlayer* player) const;
     // After an end, the movies start again one at a time: each once the one before has settled
@@ -396,6 +396,7 @@ private:
     RendererEnds rendererEnds_;
     RendererEnds::Activity activity_;
     bool startingAgain_ = false;  // started again after an end, not settled yet
+    QTimer settleTimer_;          // from its ready report, started again, until it has settled
     // What of the movie's refusals was logged (addresses, kinds of script, commands), each once;
     // at most MAX_REFUSALS_LOGGED of them, each at most MAX_LOGGED_CHARS long.
     QSet<QString> refusalsLogged_;

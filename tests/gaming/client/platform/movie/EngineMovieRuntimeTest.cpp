@@ -15,6 +15,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWebSocket>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -205,10 +206,26 @@ struct EngineRuntimeTest : ::testing::Test {
         waitFor([&] { return out->has_value(); }, 10000);
         return out->value_or("no answer");
     }
-    bool warned(const std::string& part) {
-        for (const auto& w : warnings)
-            if (w.find(part) != std::string::npos) return true;
+    bool warned(const std::string& part) { return warnedTimes(part) > 0; }
+    int warnedTimes(const std::string& part) {
+        int times = 0;
+        for (const auto& w : warnings) times += w.find(part) != std::string::npos;
+        return times;
+    }
+    // Kills the renderer that serves the pages (of `in`, else of any movie in the window), as the
+    // system would; false when no page has one.
+    bool killRenderer(QWidget* in = nullptr) {
+        for (QWebEngineView* view : (in ? in : &window)->findChildren<QWebEngineView*>()) {
+            const qint64 pid = view->page() ? view->page()->renderProcessPid() : 0;
+            if (pid <= 0) continue;
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+            return true;
+        }
         return false;
+    }
+    // Closes the links the listener has not taken (of pages that are going).
+    void dropPendingLinks() {
+        while (listener.hasPendingConnections()) listener.nextPendingConnection()->abort();
     }
 };
 
@@ -712,25 +729,107 @@ TEST_F(EngineRuntimeTest, EndsOfTheRendererNoMovieCausedStopNoMovie) {
     LinkEnd link;
     ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "lobby"));
     auto* engine = movie::MovieEngine::instance(ENGINE_DIR);
-    auto killRenderer = [&] {
-        auto* view = player->findChild<QWebEngineView*>();
-        const qint64 pid = view ? view->page()->renderProcessPid() : 0;
-        if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
-        return pid > 0;
-    };
     for (int end = 0; end <= movie::RendererEnds::MAX_ENDS; ++end) {
         SCOPED_TRACE(end);
-        ASSERT_TRUE(waitFor([&] { return engine->busyMovies() == 0; }, 60000));
+        ASSERT_TRUE(waitFor([&] { return engine->busyMovies().isEmpty(); }, 60000));
         recorder->commands.clear();
         ASSERT_TRUE(killRenderer());
         ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 90000))
             << testing::PrintToString(warnings);
-        link = LinkEnd{listener.nextPendingConnection()};
+        link = LinkEnd{listener.nextPendingConnection(), {}};
         ASSERT_EQ(link.next(), "-3");
     }
     link.send("_quality");
     EXPECT_EQ(link.next(), "HIGH");
     EXPECT_FALSE(warned("times within")) << testing::PrintToString(warnings);
+}
+
+// A movie that alone was busy (starting) at each end of the renderer is charged with every one,
+// and past the bound it is not started again, with a log line; the movie beside it, settled at each
+// end, is charged with none: it starts again after each and plays on over its link.
+TEST_F(EngineRuntimeTest, AMovieAloneBusyAtEachEndIsStoppedAndTheOneBesidePlaysOn) {
+    // (A movie that waits its turn to start again does so only by its own ready report, never by
+    // the bound on it.)
+    ::setenv("GC_MOVIE_ENGINE_READYTIMEOUTMS", "600000", 1);
+    LinkEnd link;
+    ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "lobby"));
+    auto* engine = movie::MovieEngine::instance(ENGINE_DIR);
+    SecondPlayer table(window);
+    table.player->loadMovie(0, "file://" + write("table.dat", enginetest::linkedMovie("table")));
+    for (int end = 1; end <= movie::RendererEnds::MAX_ENDS + 1; ++end) {
+        SCOPED_TRACE(end);
+        ASSERT_TRUE(waitFor([&] {
+            if (engine->busyMovies() != QStringList{"table.dat"}) return false;
+            dropPendingLinks();
+            recorder->commands.clear();
+            return killRenderer(table.player.get());
+        })) << testing::PrintToString(warnings);
+        ASSERT_TRUE(waitFor([&] { return warnedTimes("busy: table.dat") == end; }, 30000))
+            << testing::PrintToString(warnings);
+    }
+    EXPECT_TRUE(waitFor([&] { return warned("times within"); }, 30000)) << testing::PrintToString(warnings);
+    EXPECT_EQ(warnedTimes("times within"), 1) << testing::PrintToString(warnings);
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|lobby ready complete"); }))
+        << testing::PrintToString(warnings);
+    ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+    link = LinkEnd{listener.nextPendingConnection(), {}};
+    EXPECT_EQ(link.next(), "-3");
+    link.send("_quality");
+    EXPECT_EQ(link.next(), "HIGH") << "the movie beside stopped";
+    EXPECT_FALSE(table.player->findChild<QWebEngineView*>()) << "the charged movie has a page still";
+}
+
+// After an end of the renderer from outside, every movie starts again and links again, however
+// many there are; also when the renderer ends again while the first of them is starting again
+// (which charges that one, once: it starts again too). No movie waits for the bound on another's
+// ready report.
+TEST_F(EngineRuntimeTest, AfterAnEndEveryMovieStartsAgainAndLinks) {
+    ::setenv("GC_MOVIE_ENGINE_READYTIMEOUTMS", "600000", 1);
+    LinkEnd link;
+    ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "lobby"));
+    auto* engine = movie::MovieEngine::instance(ENGINE_DIR);
+    std::vector<std::unique_ptr<SecondPlayer>> tables;
+    for (const char* id : {"-4", "-5"}) {
+        tables.push_back(std::make_unique<SecondPlayer>(window));
+        FlashPlayer& table = *tables.back()->player;
+        table.loadMovie(0, "file://" + write(std::string("table") + id + ".dat",
+                                             enginetest::variableMovie(std::string("table") + id)));
+        ASSERT_TRUE(waitFor([&] {
+            return tables.back()->recorder->saw("movie|table" + std::string(id) + " ready complete");
+        }));
+        table.setVariable("m_sInternalState", id + std::string(" ") + std::to_string(listener.serverPort()));
+        ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+        LinkEnd linked{listener.nextPendingConnection(), {}};
+        ASSERT_EQ(linked.next(), id);
+    }
+    ASSERT_TRUE(waitFor([&] { return engine->busyMovies().isEmpty(); }, 60000));
+    for (int firstStartingToo : {0, 1}) {
+        SCOPED_TRACE(firstStartingToo ? "ended again while the first starts again" : "one end");
+        dropPendingLinks();
+        ASSERT_TRUE(killRenderer());
+        if (firstStartingToo) {
+            ASSERT_TRUE(waitFor([&] { return engine->busyMovies().size() == 1 && killRenderer(); }))
+                << testing::PrintToString(warnings);
+        }
+        std::map<std::string, LinkEnd> links;
+        while (links.size() < 3) {
+            ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }))
+                << testing::PrintToString(warnings) << " " << links.size() << " linked";
+            LinkEnd again{listener.nextPendingConnection(), {}};
+            const std::optional<QByteArray> id = again.next();
+            ASSERT_TRUE(id);
+            links[id->toStdString()] = std::move(again);
+        }
+        for (auto& [id, end] : links) {
+            SCOPED_TRACE(id);
+            end.send("_quality");
+            EXPECT_EQ(end.next(), "HIGH");
+        }
+        EXPECT_EQ(links.count("-3") + links.count("-4") + links.count("-5"), 3u);
+        ASSERT_TRUE(waitFor([&] { return engine->busyMovies().isEmpty(); }, 60000));
+    }
+    EXPECT_FALSE(warned("times within")) << testing::PrintToString(warnings);
+    EXPECT_FALSE(warned("did not report ready")) << testing::PrintToString(warnings);
 }
 
 TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLine) {
