@@ -722,6 +722,101 @@ INSTANTIATE_TEST_SUITE_P(Bound, EngineMemoryTest, ::testing::Values("its own", "
                              return std::string(info.param) == "its own" ? "Own" : "Renderer";
                          });
 
+// The client process's resident memory now and at its peak since the peak was last reset, from
+// /proc; -1 when it cannot be read.
+int64_t ownMemory(const char* which) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(which)) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+bool resetPeakMemory() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// A movie that sends texts faster than they are taken (64 KiB texts, 2 MiB a tick, 512 MiB in
+// all) loses its link, with a log line, when the listener does not read them; when it does, the
+// link is closed as soon as the client falls behind the movie. Either way what the client holds of
+// them meanwhile stays within the bridge's bounds, and the movie beside plays on over its link.
+struct EngineFloodTest : EngineRuntimeTest, ::testing::WithParamInterface<bool> {};
+TEST_P(EngineFloodTest, AMovieThatOutrunsItsLinkLosesItAndTheClientHoldsNoMoreThanTheBounds) {
+    const bool listenerReads = GetParam();
+    constexpr int TEXT_BYTES = 64 << 10, PER_TICK = 32, TEXTS = 8192;
+    LinkEnd link;
+    ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "lobby"));
+
+    swf::Actions setup = enginetest::longText("big", "", std::string(1024, 'x'), 6);
+    setup.push("sent").push(0).setVariable();
+    swf::Actions
+        flood;  // once told "flood": PER_TICK texts a tick until TEXTS, then fscommand("flood", "done")
+    flood.var("matched0").not_().ifTrue("flood_end");
+    flood.var("done").ifTrue("flood_end");
+    flood.push("i").push(0).setVariable();
+    flood.label("flood_loop");
+    flood.var("i").push(PER_TICK).less().not_().ifTrue("flood_tick_end");
+    flood.var("big").push(1).var("s").push("send").callMethod().pop();
+    flood.push("i").var("i").push(1).add().setVariable();
+    flood.jump("flood_loop");
+    flood.label("flood_tick_end");
+    flood.push("sent").var("sent").push(PER_TICK).add().setVariable();
+    flood.var("sent").push(TEXTS).less().ifTrue("flood_end");
+    flood.push("done").pushBool(true).setVariable();
+    flood.fscommand("flood", "done");
+    flood.label("flood_end");
+    SecondPlayer flooder(window);
+    flooder.player->loadMovie(
+        0, "file://" + write("flood.dat",
+                             enginetest::siteMovie("flood", enginetest::LINKED_FILL,
+                                                   {{{"flood"}, {"flooding"}}}, setup, 400, 300, 8, flood)));
+    ASSERT_TRUE(waitFor([&] { return flooder.recorder->saw("movie|flood ready complete"); }));
+    flooder.player->setVariable("m_sInternalState", "-4 " + std::to_string(listener.serverPort()));
+    ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+    LinkEnd floodLink{listener.nextPendingConnection(), {}};
+    ASSERT_EQ(floodLink.next(), "-4");
+    // (A listener that does not read holds nothing of it in the client either.)
+    if (!listenerReads) floodLink.socket->setReadBufferSize(1);
+
+    const int64_t before = ownMemory("VmRSS:");
+    ASSERT_GT(before, 0);
+    ASSERT_TRUE(resetPeakMemory());
+    floodLink.send("flood");
+    const char* closed[] = {"faster than the client read them", "more than the client took"};
+    auto linkClosed = [&] { return warned(closed[0]) || warned(closed[1]); };
+    int64_t received = 0;
+    const int64_t all = int64_t{TEXTS} * (TEXT_BYTES + 1);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            if (listenerReads) received += floodLink.socket->readAll().size();
+            return linkClosed() || received >= all;
+        },
+        300000))
+        << received << " of " << all << " bytes read; " << testing::PrintToString(warnings);
+    const int64_t peak = ownMemory("VmHWM:");
+    if (!listenerReads) EXPECT_TRUE(linkClosed()) << testing::PrintToString(warnings);
+    if (linkClosed()) {
+        // (The listener's end learns it once it has read what came before.)
+        floodLink.socket->setReadBufferSize(0);
+        EXPECT_TRUE(waitFor([&] {
+            floodLink.socket->readAll();
+            return floodLink.socket->state() == QAbstractSocket::UnconnectedState;
+        }));
+        EXPECT_EQ(warnedTimes(closed[0]) + warnedTimes(closed[1]), 1) << testing::PrintToString(warnings);
+    }
+    // What the bridge lets wait for the listener and what it lets the page send unread, and what
+    // the pages themselves take in the client meanwhile.
+    constexpr int64_t PAGES = 64 << 20;
+    EXPECT_LT(peak - before,
+              movie::MovieSocketBridge::MAX_UNSENT_BYTES + movie::MovieSocketBridge::MAX_UNREAD_BYTES + PAGES)
+        << "the client grew by " << (peak - before) / (1 << 20) << " MiB";
+    link.send("_quality");
+    EXPECT_EQ(link.next(), "HIGH") << "the movie beside stopped";
+}
+INSTANTIATE_TEST_SUITE_P(Link, EngineFloodTest, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "ListenerReads" : "ListenerDoesNotRead";
+});
+
 // Ends of the renderer while no movie was busy (the system's, here a kill from outside) count
 // against no movie: the movie plays on after more of them than a movie may cause, and links again
 // after each.
