@@ -167,6 +167,8 @@ EnginePlayer::EnginePlayer(std::weak_ptr<EngineMovieControl> control, std::strin
 }
 
 EnginePlayer::~EnginePlayer() {
+    // Going while it starts again, it hands the turn on (not only at the bound on its ready report).
+    settledAgain();
     if (!id_.isEmpty()) MovieEngine::instance({})->remove(id_);
 }
 
