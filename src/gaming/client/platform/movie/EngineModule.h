@@ -119,6 +119,10 @@ public:
     // Why a file a movie loads may not reach the engine (SwfFile::loadedFileRefusal, with the
     // client's bound on a movie's length); empty when it may. Any thread.
     virtual std::string loadedFileRefusal(const QByteArray& file) = 0;
+    // The most memory one movie's instance of the engine may take, and the most the renderer that
+    // plays them all may take before the movie that holds the most is stopped; in bytes.
+    virtual int64_t movieMemoryBound() = 0;
+    virtual int64_t rendererMemoryBound() = 0;
 
 protected:
     ~EngineModuleHost() = default;

@@ -36,6 +36,8 @@ bool onUiThread() {
 
 // What the module reaches of the client.
 class ClientHost : public EngineModuleHost {
+    static constexpr int64_t MIB = 1024 * 1024;
+
 public:
     void log(const std::string& message, const std::string& why) override {
         LogMgr::writeToLog(message, std::make_exception_ptr(std::runtime_error(why)));
@@ -56,6 +58,16 @@ public:
     std::string loadedFileRefusal(const QByteArray& file) override {
         return SwfFile::loadedFileRefusal(
             file, ClientSettings::getInt(SwfFile::MAX_LENGTH_SETTING, SwfFile::DEFAULT_MAX_LENGTH));
+    }
+    int64_t movieMemoryBound() override {
+        return ClientSettings::getInt(EngineMovieRuntime::MOVIE_MEMORY_SETTING,
+                                      EngineMovieRuntime::DEFAULT_MOVIE_MEMORY_MB) *
+               MIB;
+    }
+    int64_t rendererMemoryBound() override {
+        return ClientSettings::getInt(EngineMovieRuntime::RENDERER_MEMORY_SETTING,
+                                      EngineMovieRuntime::DEFAULT_RENDERER_MEMORY_MB) *
+               MIB;
     }
     std::string siteFileRefusal(const std::string& url) override {
         const EngineMovieRuntime::SiteFileRoad road = siteFileRoad();

@@ -38,6 +38,15 @@ public:
     // start goes on after it either way.
     static constexpr const char* WARM_UP_HOLD_SETTING = "movie.engine.warmUpHoldMs";
     static constexpr int DEFAULT_WARM_UP_HOLD_MS = 2000;
+    // The most memory (MiB) one movie may take in the engine: an allocation past it stops that
+    // movie alone. The site's screens take a small part of it; a movie that decodes a picture of
+    // a gigabyte or makes hundreds of large bitmaps meets it.
+    static constexpr const char* MOVIE_MEMORY_SETTING = "movie.engine.maxMovieMemoryMB";
+    static constexpr int64_t DEFAULT_MOVIE_MEMORY_MB = 768;
+    // The most (MiB) the renderer that plays every movie may hold: past it, the movie that holds
+    // the most in it is stopped, and the others play on.
+    static constexpr const char* RENDERER_MEMORY_SETTING = "movie.engine.maxRendererMemoryMB";
+    static constexpr int64_t DEFAULT_RENDERER_MEMORY_MB = 3072;
 
     // The engine folder in use; empty when the engine is turned off.
     static std::filesystem::path engineDirectory();

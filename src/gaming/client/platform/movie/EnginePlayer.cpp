@@ -136,6 +136,12 @@ void EngineHost::fsCommandRefused(const QString& command, double length) {
 void EngineHost::codeArrived() {
     emit MovieEngine::instance({})->codeServed();
 }
+void EngineHost::stopped(const QString& why) {
+    if (player_) player_->fail("the engine stopped it: " + why);
+}
+void EngineHost::linkSent(int serial, double sent) {
+    if (player_) player_->onLinkSent(serial, static_cast<qint64>(sent));
+}
 void EngineHost::variableLost(const QString& name) {
     if (player_) player_->onVariableLost(name);
 }
@@ -147,6 +153,10 @@ EnginePlayer::EnginePlayer(std::weak_ptr<EngineMovieControl> control, std::strin
       name_(movieName(path_)),
       prepare_(std::move(prepare)) {
     readyTimer_.setSingleShot(true);
+    // (Precise: the next movie starts when this one is no longer busy, not a little before.)
+    settleTimer_.setSingleShot(true);
+    settleTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&settleTimer_, &QTimer::timeout, this, [this] { settledAgain(); });
     connect(&readyTimer_, &QTimer::timeout, this, [this] {
         // (The bound runs only while the movie can be seen: a hidden page does not play.)
         QString why = QStringLiteral("it did not report ready within %1 ms on the screen")
@@ -157,6 +167,8 @@ EnginePlayer::EnginePlayer(std::weak_ptr<EngineMovieControl> control, std::strin
 }
 
 EnginePlayer::~EnginePlayer() {
+    // Going while it starts again, it hands the turn on (not only at the bound on its ready report).
+    settledAgain();
     if (!id_.isEmpty()) MovieEngine::instance({})->remove(id_);
 }
 
@@ -300,6 +312,8 @@ QString EnginePlayer::config() {
     const QString fetch = QStringLiteral("%1://%2/fetch/%3").arg(MovieEngine::SCHEME, MovieEngine::HOST, id_);
     QJsonObject config{{"options", options},
                        {"background", colour},
+                       {"bridge", engine->bridge()->endpointUrl(id_)},
+                       {"memoryBound", static_cast<double>(MovieEngine::host()->movieMemoryBound())},
                        {"fetch", fetch},
                        {"sound", sound_},
                        {"ownFiles", QJsonArray{QString::fromLatin1(LINK_MOVIE_URL)}}};
@@ -366,6 +380,9 @@ void EnginePlayer::onReady() {
     }
     auto pending = std::move(pending_);
     for (const auto& [name, value] : pending) sendVariable(name, value);
+    activity_.ready(RendererEnds::Clock::now());
+    // The next movie starts again once this one has settled.
+    if (startingAgain_) settleTimer_.start(RendererEnds::SETTLE);
     prepareSpareOnceSeen();
 }
 
@@ -376,6 +393,26 @@ void EnginePlayer::onVariableLost(const QString& name) {
         ("Movie " + name_ + " did not take a variable").toStdString(),
         ("no callback took " + name + " (the page called " + variableCallback_ + ") [" + about_ + "]")
             .toStdString());
+}
+
+void EnginePlayer::onLinkSent(int serial, qint64 sent) {
+    if (!id_.isEmpty()) MovieEngine::instance({})->bridge()->pageSent(id_, serial, sent);
+}
+
+qint64 EnginePlayer::rendererPid() const {
+    return page_ && (state_ == State::Loading || state_ == State::Running) ? page_->renderProcessPid() : 0;
+}
+
+void EnginePlayer::measureMemory(std::function<void(int64_t)> answer) {
+    if (!page_ || state_ != State::Running) {
+        answer(-1);
+        return;
+    }
+    page_->runJavaScript("gcMemoryBytes()", [answer](const QVariant& bytes) {
+        bool ok = false;
+        const qint64 n = bytes.toLongLong(&ok);
+        answer(ok ? n : -1);
+    });
 }
 
 void EnginePlayer::setVariable(const QString& name, const QString& value) {
@@ -422,6 +459,8 @@ void EnginePlayer::onRendererEnded(int code) {
     }
     readyTimer_.stop();
     readyLeftMs_ = -1;
+    // Settling after a start before this end, it now waits its turn anew.
+    settleTimer_.stop();
     if (page_) {
         page_->setWebChannel(nullptr);
         page_->deleteLater();
@@ -440,13 +479,23 @@ void EnginePlayer::onRendererEnded(int code) {
     configTaken_ = false;
     state_ = State::Created;
     if (auto control = control_.lock()) control->setReadyState(EngineMovieControl::READYSTATE_LOADING);
-    // Once the old page has gone.
-    QTimer::singleShot(0, this, [this] { play(); });
+    // Once the old page has gone, and the movies before it have started again.
+    activity_.stopped();
+    startingAgain_ = true;
+    engine->startAgain(this);
+}
+
+void EnginePlayer::settledAgain() {
+    settleTimer_.stop();
+    if (!startingAgain_) return;
+    startingAgain_ = false;
+    MovieEngine::instance({})->startedAgain(this);
 }
 
 void EnginePlayer::fail(const QString& why) {
     if (state_ == State::Failed || state_ == State::Unloaded) return;
     state_ = State::Failed;
+    settledAgain();
     readyTimer_.stop();
     // What the movie held goes now, not with the control.
     served_ = QByteArray();
@@ -468,6 +517,7 @@ void EnginePlayer::fail(const QString& why) {
 void EnginePlayer::unload() {
     if (state_ == State::Unloaded) return;
     state_ = State::Unloaded;
+    settledAgain();
     readyTimer_.stop();
     if (page_) {
         page_->setWebChannel(nullptr);

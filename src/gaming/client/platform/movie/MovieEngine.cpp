@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -17,6 +19,7 @@
 #include <QWebEngineUrlScheme>
 
 #include "gaming/client/framework/StartTrace.h"
+#include "gaming/client/platform/movie/EngineCode.h"
 #include "gaming/client/platform/movie/MovieSocketBridge.h"
 
 namespace gaming::client::movie {
@@ -72,6 +75,12 @@ MovieEngine::MovieEngine(std::filesystem::path dir) : dir_(std::move(dir)) {
     connect(bridge_, &MovieSocketBridge::textFromMovie, this, [this](const QString& id) {
         if (EnginePlayer* player = find(id)) player->onLinkAnswer();
     });
+    connect(bridge_, &MovieSocketBridge::linkClosed, this, [this](const QString& id, const QString& why) {
+        const EnginePlayer* player = find(id);
+        if (host_)
+            host_->log("The link of movie " + (player ? player->name() : id).toStdString() + " is closed",
+                       why.toStdString());
+    });
 
     // Off the record: nothing of the movies is written to disk.
     profile_ = new QWebEngineProfile(this);
@@ -87,6 +96,11 @@ MovieEngine::MovieEngine(std::filesystem::path dir) : dir_(std::move(dir)) {
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     s->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+
+    // The renderer's memory is looked at while movies play.
+    connect(&againTimer_, &QTimer::timeout, this, [this] { startedAgain(startingAgain_); });
+    memoryCheck_.setInterval(MEMORY_CHECK_MS);
+    connect(&memoryCheck_, &QTimer::timeout, this, &MovieEngine::checkRendererMemory);
 
     // Pages go before their profile.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MovieEngine::closeAll);
@@ -128,26 +142,40 @@ void MovieEngine::prepareSpare() {
     startSpare();
 }
 
-void MovieEngine::noteLoading(const QString& what, EnginePlayer* player) {
+void MovieEngine::noteLoading(const QString& what, EnginePlayer* player, bool itsMovie) {
     loading_ = what;
-    loadingPlayer_ = player;
-    loadingAt_ = RendererEnds::Clock::now();
+    if (!player) return;
+    if (itsMovie) {
+        player->activity().started();
+    } else {
+        player->activity().asked(RendererEnds::Clock::now());
+    }
+}
+
+QStringList MovieEngine::busyMovies() const {
+    const RendererEnds::Clock::time_point now = RendererEnds::Clock::now();
+    QStringList busy;
+    for (const auto& p : players_)
+        if (p && p->activity().busyAt(now)) busy.append(p->name());
+    return busy;
 }
 
 bool MovieEngine::lastEndCountsAgainst(const EnginePlayer* player) const {
-    return RendererEnds::countsAgainst(endLoadingAt_, endLoadingPlayer_ && endLoadingPlayer_ == player,
-                                       endAt_);
+    return RendererEnds::countsAgainst(endBusy_.contains(player), static_cast<int>(endBusy_.size()));
 }
 
 void MovieEngine::rendererEnded(int code) {
     if (rendererEndLogged_) return;
     rendererEndLogged_ = true;
-    // Who was loading when it ended; the pages that start again now ask anew.
-    endAt_ = RendererEnds::Clock::now();
-    endLoadingPlayer_ = loadingPlayer_;
-    endLoadingAt_ = loadingAt_;
-    loadingPlayer_ = nullptr;
-    loadingAt_.reset();
+    // Which movies were busy when it ended; the pages that start again are busy anew.
+    const RendererEnds::Clock::time_point end = RendererEnds::Clock::now();
+    endBusy_.clear();
+    QStringList busy;
+    for (const auto& p : players_) {
+        if (!p || !p->activity().busyAt(end)) continue;
+        endBusy_.append(p.data());
+        busy.append(p->name());
+    }
     // Every page the renderer served says so at once: a later end is another renderer's.
     QTimer::singleShot(0, this, [this] { rendererEndLogged_ = false; });
     if (host_)
@@ -155,11 +183,135 @@ void MovieEngine::rendererEnded(int code) {
             QStringLiteral("The engine's renderer ended (%1); the movies that were playing start again")
                 .arg(code)
                 .toStdString(),
-            ("it was loading " + (loading_.isEmpty() ? QStringLiteral("nothing") : loading_)).toStdString());
+            ("it was loading " + (loading_.isEmpty() ? QStringLiteral("nothing") : loading_) + "; " +
+             (busy.isEmpty() ? QStringLiteral("no movie was busy")
+                             : QStringLiteral("busy: ") + busy.join(QStringLiteral(", "))))
+                .toStdString());
+    loading_.clear();
     for (const Spare& spare : spares_) {
         if (spare.page) spare.page->deleteLater();
     }
     spares_.clear();
+}
+
+void MovieEngine::startAgain(EnginePlayer* player) {
+    // The one starting again when the renderer ended again waits its turn anew: the turn it had
+    // is over, and the movies behind it would otherwise wait for it until the bound on its ready
+    // report, with it among them.
+    if (player == startingAgain_) {
+        startingAgain_ = nullptr;
+        againTimer_.stop();
+    }
+    againQueue_.append(player);
+    if (!startingAgain_) QTimer::singleShot(0, this, [this] { startNextAgain(); });
+}
+
+void MovieEngine::startedAgain(EnginePlayer* player) {
+    if (player != startingAgain_) return;
+    startingAgain_ = nullptr;
+    againTimer_.stop();
+    // Not within the caller: it may be going (an unload while its area is torn down).
+    QTimer::singleShot(0, this, [this] { startNextAgain(); });
+}
+
+void MovieEngine::startNextAgain() {
+    if (startingAgain_) return;
+    while (!againQueue_.isEmpty()) {
+        QPointer<EnginePlayer> next = againQueue_.takeFirst();
+        if (!next) continue;
+        startingAgain_ = next;
+        // One that never reports ready holds the others no longer than the bound on that.
+        againTimer_.setSingleShot(true);
+        againTimer_.start(host_ ? host_->readyTimeoutMs() : 60000);
+        next->play();
+        // Started (or failed, which handed the turn on): the others wait for it. One that was
+        // stopped or unloaded while it waited does not start, and holds nobody.
+        if (!next || startingAgain_ != next || next->isStarting()) return;
+        startingAgain_ = nullptr;
+        againTimer_.stop();
+    }
+}
+
+QByteArray MovieEngine::engineCode(const QString& name) {
+    if (auto it = code_.find(name); it != code_.end()) return *it;
+    QFile file(QString::fromStdString((dir_ / name.toStdString()).string()));
+    QByteArray code;
+    if (file.open(QIODevice::ReadOnly)) {
+        const int64_t bound = host_ ? host_->movieMemoryBound() : 0;
+        if (auto bounded = EngineCode::withMemoryBound(file.readAll(), static_cast<uint64_t>(bound)))
+            code = std::move(*bounded);
+    }
+    if (code.isEmpty() && host_)
+        host_->log(
+            "The engine's code " + name.toStdString() + " is served without a bound on a movie's memory",
+            "its memory could not be found in it");
+    code_.insert(name, code);
+    return code;
+}
+
+int64_t MovieEngine::residentBytes(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || !status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("VmRSS:")) continue;
+        bool ok = false;
+        const int64_t kib = line.mid(6).trimmed().split(' ').value(0).toLongLong(&ok);
+        return ok ? kib * 1024 : -1;
+    }
+    return -1;
+}
+
+void MovieEngine::checkRendererMemory() {
+    if (measuring_ || !host_ || QDateTime::currentMSecsSinceEpoch() < settledAt_) return;
+    QList<QPointer<EnginePlayer>> playing;
+    qint64 pid = 0;
+    for (const auto& p : players_) {
+        if (!p) continue;
+        playing.append(p);
+        if (!pid) pid = p->rendererPid();
+    }
+    const int64_t resident = residentBytes(pid);
+    const int64_t bound = host_->rendererMemoryBound();
+    if (resident < 0 || resident <= bound) return;
+    // Past the bound: the movie whose engine holds the most is stopped. Each page answers on its
+    // own; one that does not within the wait (frozen, gone) is passed over.
+    measuring_ = true;
+    struct Round {
+        QPointer<EnginePlayer> largest;
+        int64_t largestBytes = -1;
+        int waiting = 0;
+        bool over = false;
+    };
+    auto round = std::make_shared<Round>();
+    round->waiting = static_cast<int>(playing.size());
+    QPointer<MovieEngine> self(this);
+    auto finish = [self, round, resident, bound] {
+        if (round->over || !self) return;
+        round->over = true;
+        self->measuring_ = false;
+        if (!round->largest) return;
+        constexpr int64_t MIB = 1024 * 1024;
+        // What it held goes with its page, which the renderer gives back over the next seconds:
+        // no other movie is stopped for the same excess meanwhile.
+        self->settledAt_ = QDateTime::currentMSecsSinceEpoch() + MEMORY_SETTLE_MS;
+        round->largest->fail(
+            QStringLiteral("it held %1 MiB of the engine's renderer, which held %2 MiB, more "
+                           "than its bound of %3 MiB")
+                .arg(round->largestBytes / MIB)
+                .arg(resident / MIB)
+                .arg(bound / MIB));
+    };
+    for (const QPointer<EnginePlayer>& p : playing) {
+        p->measureMemory([round, p, finish](int64_t bytes) {
+            if (round->over) return;
+            if (p && bytes > round->largestBytes) {
+                round->largest = p;
+                round->largestBytes = bytes;
+            }
+            if (--round->waiting == 0) finish();
+        });
+    }
+    QTimer::singleShot(MEMORY_ANSWER_MS, this, finish);
 }
 
 void MovieEngine::startSpare() {
@@ -277,11 +429,13 @@ bool MovieEngine::isSpare(const QString& id) const {
 QString MovieEngine::add(EnginePlayer* player) {
     QString id = QString::number(++nextId_);
     players_.insert(id, player);
+    if (!memoryCheck_.isActive()) memoryCheck_.start();
     return id;
 }
 
 void MovieEngine::remove(const QString& id) {
     players_.remove(id);
+    if (players_.isEmpty()) memoryCheck_.stop();
     for (auto it = pageAliases_.begin(); it != pageAliases_.end();)
         it = it.value() == id ? pageAliases_.erase(it) : ++it;
 }

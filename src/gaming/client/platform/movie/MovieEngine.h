@@ -13,6 +13,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlSchemeHandler>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,12 +91,30 @@ public:
     // What a page of the engine was given last (a movie, a file beside one, a file fetched for
     // one), for the log line when the renderer ends while it loads.
     // `player` is the movie it was for, if any.
-    void noteLoading(const QString& what, EnginePlayer* player = nullptr);
+    // `itsMovie`: the player's own movie, which starts it.
+    void noteLoading(const QString& what, EnginePlayer* player = nullptr, bool itsMovie = false);
     // The renderer that serves the pages ended: one line for the log, however many pages it
     // served; the spare pages it held go.
     void rendererEnded(int code);
+    // The names of the movies busy now (RendererEnds::Activity).
+    QStringList busyMovies() const;
     // Whether the renderer's last end counts against this movie (RendererEnds).
     bool lastEndCountsAgainst(const EnginePlayer* player) const;
+    // After an end, the movies start again one at a time: each once the one before has settled
+    // after its ready report (or failed, or gone, or not reported ready within the bound).
+    void startAgain(EnginePlayer* player);
+    // The player that started again has settled (or will not): the next one starts.
+    void startedAgain(EnginePlayer* player);
+
+    // An engine code file (a .wasm) as the pages get it: with the bound on each movie's memory
+    // (EngineCode); empty when it cannot be read or bounded (it is then served as it is, logged).
+    QByteArray engineCode(const QString& name);
+    // Checks the renderer's memory now: past its bound, the movie that holds the most in it is
+    // stopped. (A timer does it every MEMORY_CHECK_MS while movies play.)
+    void checkRendererMemory();
+    static constexpr int MEMORY_CHECK_MS = 1000;
+    // The renderer's resident memory in bytes, from /proc; -1 when it cannot be read.
+    static int64_t residentBytes(qint64 pid);
 
     // The web engine's compositing for this machine, as switches for its processes
     // (MovieScreen.cpp).
@@ -147,13 +166,20 @@ private:
     QMap<QString, QString> pageAliases_;  // a spare page's id -> the player that took it
     uint64_t nextId_ = 0;
     QString loading_;
-    QPointer<EnginePlayer> loadingPlayer_;  // what loading_ was for, when a movie
-    std::optional<RendererEnds::Clock::time_point> loadingAt_;
-    // Who asked for a file last before the renderer's last end, and when: none, when no page had.
-    QPointer<EnginePlayer> endLoadingPlayer_;
-    std::optional<RendererEnds::Clock::time_point> endLoadingAt_;
-    RendererEnds::Clock::time_point endAt_;
+    // The movies busy when the renderer ended last (RendererEnds::Activity).
+    QList<const EnginePlayer*> endBusy_;
+    // The movies waiting to start again, first first, and the one starting again now.
+    QList<QPointer<EnginePlayer>> againQueue_;
+    QPointer<EnginePlayer> startingAgain_;
+    QTimer againTimer_;
+    void startNextAgain();
     bool rendererEndLogged_ = false;  // for the renderer that just ended
+    QMap<QString, QByteArray> code_;  // engine code files as served, by name
+    QTimer memoryCheck_;
+    bool measuring_ = false;  // the pages were asked what their movies hold
+    qint64 settledAt_ = 0;    // no check before this (ms since the epoch): a stopped movie's memory goes
+    static constexpr int MEMORY_ANSWER_MS = 3000;
+    static constexpr int MEMORY_SETTLE_MS = 10000;
     static EngineModuleHost* host_;
 };
 
@@ -218,6 +244,10 @@ public slots:
     void ready();
     void drawn();
     void failed(const QString& why);
+    // The engine stopped the movie as it played (it ran past its memory, or the engine gave it up).
+    void stopped(const QString& why);
+    // The page has sent `sent` bytes so far on its link `serial` (MovieSocketBridge::pageSent).
+    void linkSent(int serial, double sent);
     void variableLost(const QString& name);
     // The movie's request to an address of a scheme the page fetches nothing from.
     void addressRefused(const QString& address);
@@ -258,6 +288,15 @@ public:
     void attachScreen(const EngineMovieControl::PlayOptions& options);
     void onDrawn();
     void prepareSpareOnceSeen();
+    // Its page has sent so much on its link of this serial.
+    void onLinkSent(int serial, qint64 sent);
+    // The renderer under its page, or 0 when it has none.
+    qint64 rendererPid() const;
+    // Asks its page how much memory its movie holds in the engine; `answer` gets the bytes (-1
+    // for no answer). Once the movie runs.
+    void measureMemory(std::function<void(int64_t)> answer);
+    RendererEnds::Activity& activity() { return activity_; }
+    const RendererEnds::Activity& activity() const { return activity_; }
     // Its page is loading the engine or the movie: it has not reported ready yet.
     bool isStarting() const { return state_ == State::Loading; }
     void onSeenChanged(bool seen);
@@ -323,6 +362,8 @@ public:
 
 private:
     void prepared(PreparedMovie movie);
+    // Started again after an end, it has settled (or failed, or gone): the next one starts.
+    void settledAgain();
     void sendVariable(const QString& name, const QString& value);
     // Logs a refusal of the movie's, the first time its key comes and while the bound allows.
     void logRefusal(const QString& key, const QString& message, const QString& why);
@@ -353,6 +394,9 @@ private:
     std::vector<std::pair<QString, QString>> pending_;
     std::vector<std::pair<QString, QString>> given_;  // set after its load, in order
     RendererEnds rendererEnds_;
+    RendererEnds::Activity activity_;
+    bool startingAgain_ = false;  // started again after an end, not settled yet
+    QTimer settleTimer_;          // from its ready report, started again, until it has settled
     // What of the movie's refusals was logged (addresses, kinds of script, commands), each once;
     // at most MAX_REFUSALS_LOGGED of them, each at most MAX_LOGGED_CHARS long.
     QSet<QString> refusalsLogged_;

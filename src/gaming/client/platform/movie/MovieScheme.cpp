@@ -90,6 +90,14 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
+        if (file.endsWith(".wasm")) {
+            // The engine's code with a bound on each movie's memory.
+            const QByteArray code = engine_->engineCode(file);
+            if (!code.isEmpty()) {
+                replyWith("application/wasm", code);
+                return;
+            }
+        }
         auto* f =
             new QFile(QString::fromStdString((engine_->directory() / file.toStdString()).string()), job);
         if (!f->open(QIODevice::ReadOnly)) {
@@ -115,7 +123,7 @@ void MovieSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         f.open(QIODevice::ReadOnly);
         replyWith("text/javascript", f.readAll());
     } else if (parts.size() == 2 && file == "movie.swf") {
-        if (player) engine_->noteLoading("movie " + player->name(), player);
+        if (player) engine_->noteLoading("movie " + player->name(), player, true);
         replyWith("application/octet-stream", spare ? MovieEngine::blankMovie() : player->served());
     } else if (player) {
         engine_->noteLoading(parts.mid(1).join('/') + " beside movie " + player->name(), player);

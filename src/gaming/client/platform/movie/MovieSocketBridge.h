@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QWebSocketServer;
 
@@ -45,14 +47,27 @@ public:
     // closes the pair, as the listener would.
     static constexpr qsizetype MAX_PENDING_BYTES = 64 << 20;
     // The most of the movie's texts held while the listener has not taken them; a movie that
-    // sends on past it loses its link (a web socket cannot be told to stop reading).
+    // sends on past it loses its link (a web socket cannot be told to stop reading). The same
+    // bound holds for the listener's texts the movie has not taken.
     static constexpr qint64 MAX_UNSENT_BYTES = 64 << 20;
+    // The most of what a movie's page has sent on a link that may be on its way to the bridge,
+    // not yet read by it: the web engine's network side holds whatever the bridge has not read,
+    // without a bound, in the client's process. A page says how much it has sent every
+    // SENT_REPORT_BYTES (MoviePage.html); past this bound the link is closed.
+    static constexpr qint64 MAX_UNREAD_BYTES = 16 << 20;
+    static constexpr qint64 SENT_REPORT_BYTES = 1 << 20;
+
+    // The page of the movie of this id has sent `sent` bytes so far on its link `serial` (as its
+    // address named them). UI thread.
+    void pageSent(const QString& movieId, int serial, qint64 sent);
 
 signals:
     // A text of the listener has gone to the movie of this id (as its page's address named it).
     void textToMovie(const QString& movieId);
     // The movie of this id has sent a text to the listener.
     void textFromMovie(const QString& movieId);
+    // The link of the movie of this id was closed by the bridge, for this reason.
+    void linkClosed(const QString& movieId, const QString& why);
 
 private:
     void onNewConnection();
@@ -63,6 +78,13 @@ private:
     QString secret_;
     std::atomic<uint64_t> joined_{0};
     std::atomic<uint64_t> refused_{0};
+    // The links whose pages name them, by "<movie id>/<serial>": what the bridge has read of the
+    // page, and how to close the link.
+    struct Link {
+        std::shared_ptr<qint64> read;
+        std::function<void(const QString&)> close;
+    };
+    QHash<QString, Link> links_;
 };
 
 }  // namespace gaming::client::movie

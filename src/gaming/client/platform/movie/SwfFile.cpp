@@ -21,6 +21,7 @@ constexpr int TAG_SHOW_FRAME = 1;
 constexpr int TAG_DO_ACTION = 12;
 constexpr int TAG_FILE_ATTRIBUTES = 69;
 constexpr int TAG_DEFINE_SPRITE = 39;
+constexpr int TAG_DEFINE_BINARY_DATA = 87;
 // The tags that hold or start a sound.
 constexpr int SOUND_TAGS[] = {14 /* DefineSound */,
                               15 /* StartSound */,
@@ -284,21 +285,35 @@ std::string SwfFile::loadedFileRefusal(const QByteArray& file, qint64 maxLength)
     std::string why;
     const std::optional<QByteArray> movie = uncompressed(file, maxLength, &why);
     if (!movie) return why;
-    return contentRefusal(*movie);
+    return contentRefusal(*movie, maxLength);
 }
 
 namespace {
 bool overBound(std::pair<uint32_t, uint32_t> size);
 }  // namespace
 
-std::string SwfFile::contentRefusal(const QByteArray& movie) {
+std::string SwfFile::contentRefusal(const QByteArray& movie, qint64 maxLength, int depth) {
     if (spriteNesting(movie) > MAX_SPRITE_NESTING)
         return "its sprites nest more than " + std::to_string(MAX_SPRITE_NESTING) + " deep";
-    if (const auto bitmap = largestBitmap(movie); bitmap && overBound(*bitmap)) {
-        const auto [width, height] = *bitmap;
+    const Bitmaps found = bitmaps(movie);
+    if (found.largest && overBound(*found.largest)) {
+        const auto [width, height] = *found.largest;
         return "it holds a bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
                " pixels, more than " + std::to_string(MAX_BITMAP_SIDE) + " a side or " +
                std::to_string(MAX_BITMAP_PIXELS) + " in all";
+    }
+    if (found.totalPixels > MAX_BITMAP_TOTAL_PIXELS)
+        return "its bitmaps hold " + std::to_string(found.totalPixels) + " pixels together, more than " +
+               std::to_string(MAX_BITMAP_TOTAL_PIXELS);
+    for (const QByteArray& inner : found.movies) {
+        if (!version(inner)) continue;  // data of its own, not a movie
+        if (depth >= MAX_MOVIES_INSIDE)
+            return "it holds movies inside movies more than " + std::to_string(MAX_MOVIES_INSIDE) + " deep";
+        std::string why;
+        const std::optional<QByteArray> held = uncompressed(inner, maxLength, &why);
+        if (!held) return "a movie it holds: " + why;
+        why = contentRefusal(*held, maxLength, depth + 1);
+        if (!why.empty()) return "a movie it holds: " + why;
     }
     return {};
 }
@@ -376,31 +391,44 @@ void pictureSize(const QByteArray& d, qsizetype at, qsizetype end, std::optional
 
 }  // namespace
 
-std::optional<std::pair<uint32_t, uint32_t>> SwfFile::largestBitmap(const QByteArray& movie) {
+SwfFile::Bitmaps SwfFile::bitmaps(const QByteArray& movie) {
     constexpr int DEFINE_BITS = 6, JPEG_TABLES = 8, DEFINE_BITS_JPEG2 = 21, DEFINE_BITS_JPEG3 = 35,
                   DEFINE_BITS_JPEG4 = 90, DEFINE_BITS_LOSSLESS = 20, DEFINE_BITS_LOSSLESS2 = 36;
-    std::optional<Size> largest;
-    if (movie.size() < 9) return largest;
+    Bitmaps found;
+    if (movie.size() < 9) return found;
     qsizetype at = firstTagAt(movie);
-    // Bitmaps are defined at the top level; a sprite's tags are not looked into.
-    while (const std::optional<Tag> tag = tagAt(movie, at, movie.size())) {
+    // A sprite's tags are looked into as well: the engine decodes a bitmap wherever it stands.
+    // (Called once the nesting is known to be bounded.)
+    std::vector<qsizetype> ends{movie.size()};
+    while (!ends.empty()) {
+        const std::optional<Tag> tag = tagAt(movie, at, ends.back());
+        if (!tag || tag->code == TAG_END) {
+            // The end of this sprite (or of the movie): on after the sprite's tag.
+            at = ends.back();
+            ends.pop_back();
+            continue;
+        }
         const int code = tag->code;
         at = tag->body;
-        if (code == TAG_END) break;
-        const qsizetype end = std::min<qsizetype>(movie.size(), at + tag->length);
+        const qsizetype end = std::min<qsizetype>(ends.back(), at + tag->length);
+        if (code == TAG_DEFINE_SPRITE) {
+            at += 4;  // the sprite's id and frame count
+            ends.push_back(end);
+            continue;
+        }
+        std::optional<Size> size;
         switch (code) {
             case DEFINE_BITS_LOSSLESS:
             case DEFINE_BITS_LOSSLESS2:
                 // Its id, its format, then its width and height.
-                if (end - at >= 7)
-                    keepLarger(largest, {littleEndian16(movie, at + 3), littleEndian16(movie, at + 5)});
+                if (end - at >= 7) size = Size{littleEndian16(movie, at + 3), littleEndian16(movie, at + 5)};
                 break;
             case JPEG_TABLES:
-                pictureSize(movie, at, end, largest);
+                pictureSize(movie, at, end, size);
                 break;
             case DEFINE_BITS:
             case DEFINE_BITS_JPEG2:
-                pictureSize(movie, at + 2, end, largest);
+                pictureSize(movie, at + 2, end, size);
                 break;
             case DEFINE_BITS_JPEG3:
             case DEFINE_BITS_JPEG4: {
@@ -409,15 +437,28 @@ std::optional<std::pair<uint32_t, uint32_t>> SwfFile::largestBitmap(const QByteA
                 const qsizetype head = code == DEFINE_BITS_JPEG3 ? 6 : 8;
                 if (end - at < head) break;
                 const qsizetype picture = static_cast<qsizetype>(readU32(movie, static_cast<int>(at + 2)));
-                pictureSize(movie, at + head, std::min(end, at + head + picture), largest);
+                pictureSize(movie, at + head, std::min(end, at + head + picture), size);
                 break;
             }
+            case TAG_DEFINE_BINARY_DATA:
+                // Its id, four reserved bytes, then the data: a movie held so is played with the
+                // movie's own bytes (Loader.loadBytes), past every check a loaded file gets.
+                if (end - at > 6) found.movies.push_back(movie.mid(at + 6, end - at - 6));
+                break;
             default:
                 break;
         }
+        if (size) {
+            keepLarger(found.largest, *size);
+            found.totalPixels += static_cast<uint64_t>(size->first) * size->second;
+        }
         at = end;
     }
-    return largest;
+    return found;
+}
+
+std::optional<std::pair<uint32_t, uint32_t>> SwfFile::largestBitmap(const QByteArray& movie) {
+    return bitmaps(movie).largest;
 }
 
 bool SwfFile::isActionScript3(const QByteArray& movie) {
@@ -469,7 +510,7 @@ SwfFile::Prepared SwfFile::prepare(const QByteArray& file, qint64 maxLength,
     std::optional<QByteArray> movie = uncompressed(file, maxLength, &p.refused);
     if (!movie) return p;
     p.refused.clear();
-    p.refused = contentRefusal(*movie);
+    p.refused = contentRefusal(*movie, maxLength);
     if (!p.refused.empty()) return p;
     p.sound = makesSound(*movie);
     if (p.version < FIRST_VERSION_WITH_LINK_MOVIE) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace gaming::client::movie {
 
@@ -89,13 +90,29 @@ public:
     // screen-sized; these are the limits of the player the movies were made for.
     static constexpr uint32_t MAX_BITMAP_SIDE = 8191;
     static constexpr uint64_t MAX_BITMAP_PIXELS = 16'777'215;
+    // All the bitmaps of one movie together, at every depth (four of the largest, 256 MiB as the
+    // engine decodes them): a hundred pictures each within the bound took the renderer past 1.7 GB.
+    static constexpr uint64_t MAX_BITMAP_TOTAL_PIXELS = 1ULL << 26;
+    // A movie may hold movies as data (played with Loader.loadBytes), each checked as a movie; so
+    // many levels of them and no more.
+    static constexpr int MAX_MOVIES_INSIDE = 4;
+    struct Bitmaps {
+        // The first over MAX_BITMAP_SIDE or MAX_BITMAP_PIXELS, or else the largest (by pixels).
+        std::optional<std::pair<uint32_t, uint32_t>> largest;
+        uint64_t totalPixels = 0;
+        std::vector<QByteArray> movies;  // the data of its binary-data tags
+    };
+    // The bitmaps an uncompressed movie holds at every depth of its sprites, and the data it holds
+    // that may be a movie. Its sprites must nest no deeper than MAX_SPRITE_NESTING.
+    static Bitmaps bitmaps(const QByteArray& movie);
     // The width and height of the first bitmap over those bounds that an uncompressed movie holds,
-    // or else of its largest (by pixels); none when it holds none whose size could be read.
+    // or else of its largest (by pixels), at every depth; none when it holds none whose size could
+    // be read.
     static std::optional<std::pair<uint32_t, uint32_t>> largestBitmap(const QByteArray& movie);
     // Why a file a movie loads (beside itself or from the site's file server) may not reach the
     // engine: a SWF movie that is too long once decompressed, does not decompress, whose sprites
-    // nest too deep or that holds too large a bitmap; empty when it may (also for a file that is
-    // no SWF movie).
+    // nest too deep, that holds too large a bitmap or too many pixels of them, or a movie as data
+    // that would be refused so; empty when it may (also for a file that is no SWF movie).
     static std::string loadedFileRefusal(const QByteArray& file, qint64 maxLength);
 
     // The movie with the callback action first in its first frame; the data unchanged and the
@@ -112,8 +129,8 @@ public:
 
 private:
     // Why an uncompressed movie may not reach the engine for what it holds (its sprites'
-    // nesting, its bitmaps); empty when it may.
-    static std::string contentRefusal(const QByteArray& movie);
+    // nesting, its bitmaps, the movies it holds as data, `depth` levels down); empty when it may.
+    static std::string contentRefusal(const QByteArray& movie, qint64 maxLength, int depth = 0);
     // The uncompressed movie with a DoAction of `code` first in its first frame (after the
     // file attributes); empty with the reason when the header is damaged.
     static QByteArray withFirstAction(const QByteArray& movie, const QByteArray& code, std::string* why);

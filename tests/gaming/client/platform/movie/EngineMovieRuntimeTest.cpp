@@ -15,6 +15,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWebSocket>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -28,6 +29,7 @@
 #include "gaming/client/platform/movie/MoviePlaceholder.h"
 #include "gaming/client/platform/movie/MovieSocketBridge.h"
 #include "gaming/client/platform/movie/MovieVisibility.h"
+#include "gaming/client/platform/movie/RendererEnds.h"
 #include "gaming/client/platform/ole/OleControlSite.h"
 
 using namespace gaming::client;
@@ -204,10 +206,26 @@ struct EngineRuntimeTest : ::testing::Test {
         waitFor([&] { return out->has_value(); }, 10000);
         return out->value_or("no answer");
     }
-    bool warned(const std::string& part) {
-        for (const auto& w : warnings)
-            if (w.find(part) != std::string::npos) return true;
+    bool warned(const std::string& part) { return warnedTimes(part) > 0; }
+    int warnedTimes(const std::string& part) {
+        int times = 0;
+        for (const auto& w : warnings) times += w.find(part) != std::string::npos;
+        return times;
+    }
+    // Kills the renderer that serves the pages (of `in`, else of any movie in the window), as the
+    // system would; false when no page has one.
+    bool killRenderer(QWidget* in = nullptr) {
+        for (QWebEngineView* view : (in ? in : &window)->findChildren<QWebEngineView*>()) {
+            const qint64 pid = view->page() ? view->page()->renderProcessPid() : 0;
+            if (pid <= 0) continue;
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+            return true;
+        }
         return false;
+    }
+    // Closes the links the listener has not taken (of pages that are going).
+    void dropPendingLinks() {
+        while (listener.hasPendingConnections()) listener.nextPendingConnection()->abort();
     }
 };
 
@@ -651,6 +669,262 @@ TEST_F(EngineRuntimeTest, ANestedSpriteMovieIsRefusedAndAnEndedRendererStartsThe
     EXPECT_TRUE(waitFor([&] { return loaderRecorder->saw("movie|loader ready complete"); }));
     loader->dispose();
     (void)loader.release();
+}
+
+// A second player in the window with its own recorder, for a movie beside the first.
+struct SecondPlayer {
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::unique_ptr<FlashPlayer> player;
+    explicit SecondPlayer(QWidget& window) : player(std::make_unique<FlashPlayer>(&window, 0, recorder)) {
+        player->setGeometry(0, 0, 400, 300);
+        player->show();
+    }
+    ~SecondPlayer() {
+        player->dispose();
+        (void)player.release();
+    }
+};
+
+// A movie that makes a bitmap of 2880 x 2880 on every frame and keeps them all is stopped once it
+// holds too much: by the bound on its own memory in the engine, or by the bound on the renderer
+// every movie shares; the movie beside it plays on over its link, and the renderer does not end.
+struct EngineMemoryTest : EngineRuntimeTest, ::testing::WithParamInterface<const char*> {};
+TEST_P(EngineMemoryTest, AMovieThatTakesTooMuchMemoryIsStoppedAndTheOthersPlayOn) {
+    if (movie::MovieEngine::instance(ENGINE_DIR)->playerCount() > 0 || std::string(GetParam()) == "")
+        GTEST_SKIP() << "the engine has played in this process already: run the case alone, as ctest does";
+    const bool ownBound = std::string(GetParam()) == "its own";
+    ::setenv("GC_MOVIE_ENGINE_MAXMOVIEMEMORYMB", ownBound ? "256" : "4096", 1);
+    ::setenv("GC_MOVIE_ENGINE_MAXRENDERERMEMORYMB", ownBound ? "100000" : "1024", 1);
+    LinkEnd link;
+    ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "lobby"));
+    swf::Actions setup;
+    setup.push("n").push(0).setVariable();
+    swf::Actions every;  // n = n + 1; this["b" + n] = new flash.display.BitmapData(2880, 2880)
+    every.push("n").var("n").push(1).add().setVariable();
+    every.push("b").var("n").add();
+    every.push(2880).push(2880).push(2).var("flash").push("display").getMember().push("BitmapData");
+    every.op(swf::Op::NewMethod).setVariable();
+    SecondPlayer hog(window);
+    hog.player->loadMovie(
+        0, "file://" + write("hog.dat", enginetest::siteMovie("hog", enginetest::LINKED_FILL, {}, setup, 400,
+                                                              300, 8, every)));
+    ASSERT_TRUE(waitFor([&] { return hog.recorder->saw("movie|hog ready complete"); }));
+    const char* why = ownBound ? "MiB on a movie's memory" : "of the engine's renderer, which held";
+    EXPECT_TRUE(waitFor([&] { return warned(why); }, 120000)) << testing::PrintToString(warnings);
+    link.send("_quality");
+    EXPECT_EQ(link.next(), "HIGH") << "the movie beside stopped";
+    EXPECT_FALSE(warned("renderer ended")) << testing::PrintToString(warnings);
+    ::unsetenv("GC_MOVIE_ENGINE_MAXMOVIEMEMORYMB");
+    ::unsetenv("GC_MOVIE_ENGINE_MAXRENDERERMEMORYMB");
+}
+INSTANTIATE_TEST_SUITE_P(Bound, EngineMemoryTest, ::testing::Values("its own", "the renderer's"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "its own" ? "Own" : "Renderer";
+                         });
+
+// The client process's resident memory now and at its peak since the peak was last reset, from
+// /proc; -1 when it cannot be read.
+int64_t ownMemory(const char* which) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(which)) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+bool resetPeakMemory() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// A movie that sends texts faster than they are taken (64 KiB texts, 2 MiB a tick, 512 MiB in
+// all) loses its link, with a log line, when the listener does not read them; when it does, the
+// link is closed as soon as the client falls behind the movie. Either way what the client holds of
+// them meanwhile stays within the bridge's bounds, and the movie beside plays on over its link.
+struct EngineFloodTest : EngineRuntimeTest, ::testing::WithParamInterface<bool> {};
+TEST_P(EngineFloodTest, AMovieThatOutrunsItsLinkLosesItAndTheClientHoldsNoMoreThanTheBounds) {
+    const bool listenerReads = GetParam();
+    constexpr int TEXT_BYTES = 64 << 10, PER_TICK = 32, TEXTS = 8192;
+    LinkEnd link;
+    ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "lobby"));
+
+    swf::Actions setup = enginetest::longText("big", "", std::string(1024, 'x'), 6);
+    setup.push("sent").push(0).setVariable();
+    swf::Actions
+        flood;  // once told "flood": PER_TICK texts a tick until TEXTS, then fscommand("flood", "done")
+    flood.var("matched0").not_().ifTrue("flood_end");
+    flood.var("done").ifTrue("flood_end");
+    flood.push("i").push(0).setVariable();
+    flood.label("flood_loop");
+    flood.var("i").push(PER_TICK).less().not_().ifTrue("flood_tick_end");
+    flood.var("big").push(1).var("s").push("send").callMethod().pop();
+    flood.push("i").var("i").push(1).add().setVariable();
+    flood.jump("flood_loop");
+    flood.label("flood_tick_end");
+    flood.push("sent").var("sent").push(PER_TICK).add().setVariable();
+    flood.var("sent").push(TEXTS).less().ifTrue("flood_end");
+    flood.push("done").pushBool(true).setVariable();
+    flood.fscommand("flood", "done");
+    flood.label("flood_end");
+    SecondPlayer flooder(window);
+    flooder.player->loadMovie(
+        0, "file://" + write("flood.dat",
+                             enginetest::siteMovie("flood", enginetest::LINKED_FILL,
+                                                   {{{"flood"}, {"flooding"}}}, setup, 400, 300, 8, flood)));
+    ASSERT_TRUE(waitFor([&] { return flooder.recorder->saw("movie|flood ready complete"); }));
+    flooder.player->setVariable("m_sInternalState", "-4 " + std::to_string(listener.serverPort()));
+    ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+    LinkEnd floodLink{listener.nextPendingConnection(), {}};
+    ASSERT_EQ(floodLink.next(), "-4");
+    // (A listener that does not read holds nothing of it in the client either.)
+    if (!listenerReads) floodLink.socket->setReadBufferSize(1);
+
+    const int64_t before = ownMemory("VmRSS:");
+    ASSERT_GT(before, 0);
+    ASSERT_TRUE(resetPeakMemory());
+    floodLink.send("flood");
+    const char* closed[] = {"faster than the client read them", "more than the client took"};
+    auto linkClosed = [&] { return warned(closed[0]) || warned(closed[1]); };
+    int64_t received = 0;
+    const int64_t all = int64_t{TEXTS} * (TEXT_BYTES + 1);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            if (listenerReads) received += floodLink.socket->readAll().size();
+            return linkClosed() || received >= all;
+        },
+        300000))
+        << received << " of " << all << " bytes read; " << testing::PrintToString(warnings);
+    const int64_t peak = ownMemory("VmHWM:");
+    if (!listenerReads) EXPECT_TRUE(linkClosed()) << testing::PrintToString(warnings);
+    if (linkClosed()) {
+        // (The listener's end learns it once it has read what came before.)
+        floodLink.socket->setReadBufferSize(0);
+        EXPECT_TRUE(waitFor([&] {
+            floodLink.socket->readAll();
+            return floodLink.socket->state() == QAbstractSocket::UnconnectedState;
+        }));
+        EXPECT_EQ(warnedTimes(closed[0]) + warnedTimes(closed[1]), 1) << testing::PrintToString(warnings);
+    }
+    // What the bridge lets wait for the listener and what it lets the page send unread, and what
+    // the pages themselves take in the client meanwhile.
+    constexpr int64_t PAGES = 64 << 20;
+    EXPECT_LT(peak - before,
+              movie::MovieSocketBridge::MAX_UNSENT_BYTES + movie::MovieSocketBridge::MAX_UNREAD_BYTES + PAGES)
+        << "the client grew by " << (peak - before) / (1 << 20) << " MiB";
+    link.send("_quality");
+    EXPECT_EQ(link.next(), "HIGH") << "the movie beside stopped";
+}
+INSTANTIATE_TEST_SUITE_P(Link, EngineFloodTest, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "ListenerReads" : "ListenerDoesNotRead";
+});
+
+// Ends of the renderer while no movie was busy (the system's, here a kill from outside) count
+// against no movie: the movie plays on after more of them than a movie may cause, and links again
+// after each.
+TEST_F(EngineRuntimeTest, EndsOfTheRendererNoMovieCausedStopNoMovie) {
+    LinkEnd link;
+    ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "lobby"));
+    auto* engine = movie::MovieEngine::instance(ENGINE_DIR);
+    for (int end = 0; end <= movie::RendererEnds::MAX_ENDS; ++end) {
+        SCOPED_TRACE(end);
+        ASSERT_TRUE(waitFor([&] { return engine->busyMovies().isEmpty(); }, 60000));
+        recorder->commands.clear();
+        ASSERT_TRUE(killRenderer());
+        ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 90000))
+            << testing::PrintToString(warnings);
+        link = LinkEnd{listener.nextPendingConnection(), {}};
+        ASSERT_EQ(link.next(), "-3");
+    }
+    link.send("_quality");
+    EXPECT_EQ(link.next(), "HIGH");
+    EXPECT_FALSE(warned("times within")) << testing::PrintToString(warnings);
+}
+
+// A movie that alone was busy (starting) at each end of the renderer is charged with every one,
+// and past the bound it is not started again, with a log line; the movie beside it, settled at each
+// end, is charged with none: it starts again after each and plays on over its link.
+TEST_F(EngineRuntimeTest, AMovieAloneBusyAtEachEndIsStoppedAndTheOneBesidePlaysOn) {
+    // (A movie that waits its turn to start again does so only by its own ready report, never by
+    // the bound on it.)
+    ::setenv("GC_MOVIE_ENGINE_READYTIMEOUTMS", "600000", 1);
+    LinkEnd link;
+    ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "lobby"));
+    auto* engine = movie::MovieEngine::instance(ENGINE_DIR);
+    SecondPlayer table(window);
+    table.player->loadMovie(0, "file://" + write("table.dat", enginetest::linkedMovie("table")));
+    for (int end = 1; end <= movie::RendererEnds::MAX_ENDS + 1; ++end) {
+        SCOPED_TRACE(end);
+        ASSERT_TRUE(waitFor([&] {
+            if (engine->busyMovies() != QStringList{"table.dat"}) return false;
+            dropPendingLinks();
+            recorder->commands.clear();
+            return killRenderer(table.player.get());
+        })) << testing::PrintToString(warnings);
+        ASSERT_TRUE(waitFor([&] { return warnedTimes("busy: table.dat") == end; }, 30000))
+            << testing::PrintToString(warnings);
+    }
+    EXPECT_TRUE(waitFor([&] { return warned("times within"); }, 30000)) << testing::PrintToString(warnings);
+    EXPECT_EQ(warnedTimes("times within"), 1) << testing::PrintToString(warnings);
+    ASSERT_TRUE(waitFor([&] { return recorder->saw("movie|lobby ready complete"); }))
+        << testing::PrintToString(warnings);
+    ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+    link = LinkEnd{listener.nextPendingConnection(), {}};
+    EXPECT_EQ(link.next(), "-3");
+    link.send("_quality");
+    EXPECT_EQ(link.next(), "HIGH") << "the movie beside stopped";
+    EXPECT_FALSE(table.player->findChild<QWebEngineView*>()) << "the charged movie has a page still";
+}
+
+// After an end of the renderer from outside, every movie starts again and links again, however
+// many there are; also when the renderer ends again while the first of them is starting again
+// (which charges that one, once: it starts again too). No movie waits for the bound on another's
+// ready report.
+TEST_F(EngineRuntimeTest, AfterAnEndEveryMovieStartsAgainAndLinks) {
+    ::setenv("GC_MOVIE_ENGINE_READYTIMEOUTMS", "600000", 1);
+    LinkEnd link;
+    ASSERT_NO_FATAL_FAILURE(linkVariableMovie(link, "lobby"));
+    auto* engine = movie::MovieEngine::instance(ENGINE_DIR);
+    std::vector<std::unique_ptr<SecondPlayer>> tables;
+    for (const char* id : {"-4", "-5"}) {
+        tables.push_back(std::make_unique<SecondPlayer>(window));
+        FlashPlayer& table = *tables.back()->player;
+        table.loadMovie(0, "file://" + write(std::string("table") + id + ".dat",
+                                             enginetest::variableMovie(std::string("table") + id)));
+        ASSERT_TRUE(waitFor([&] {
+            return tables.back()->recorder->saw("movie|table" + std::string(id) + " ready complete");
+        }));
+        table.setVariable("m_sInternalState", id + std::string(" ") + std::to_string(listener.serverPort()));
+        ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }, 30000));
+        LinkEnd linked{listener.nextPendingConnection(), {}};
+        ASSERT_EQ(linked.next(), id);
+    }
+    ASSERT_TRUE(waitFor([&] { return engine->busyMovies().isEmpty(); }, 60000));
+    for (int firstStartingToo : {0, 1}) {
+        SCOPED_TRACE(firstStartingToo ? "ended again while the first starts again" : "one end");
+        dropPendingLinks();
+        ASSERT_TRUE(killRenderer());
+        if (firstStartingToo) {
+            ASSERT_TRUE(waitFor([&] { return engine->busyMovies().size() == 1 && killRenderer(); }))
+                << testing::PrintToString(warnings);
+        }
+        std::map<std::string, LinkEnd> links;
+        while (links.size() < 3) {
+            ASSERT_TRUE(waitFor([&] { return listener.hasPendingConnections(); }))
+                << testing::PrintToString(warnings) << " " << links.size() << " linked";
+            LinkEnd again{listener.nextPendingConnection(), {}};
+            const std::optional<QByteArray> id = again.next();
+            ASSERT_TRUE(id);
+            links[id->toStdString()] = std::move(again);
+        }
+        for (auto& [id, end] : links) {
+            SCOPED_TRACE(id);
+            end.send("_quality");
+            EXPECT_EQ(end.next(), "HIGH");
+        }
+        EXPECT_EQ(links.count("-3") + links.count("-4") + links.count("-5"), 3u);
+        ASSERT_TRUE(waitFor([&] { return engine->busyMovies().isEmpty(); }, 60000));
+    }
+    EXPECT_FALSE(warned("times within")) << testing::PrintToString(warnings);
+    EXPECT_FALSE(warned("did not report ready")) << testing::PrintToString(warnings);
 }
 
 TEST_F(EngineRuntimeTest, MoviesTheEngineCannotPlayKeepThePlaceholderWithALogLine) {

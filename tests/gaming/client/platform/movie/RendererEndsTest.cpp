@@ -1,6 +1,8 @@
 // Which ends of the renderer every movie shares count against a movie, and for how long.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "gaming/client/platform/movie/RendererEnds.h"
 
 using gaming::client::movie::RendererEnds;
@@ -8,21 +10,58 @@ using namespace std::chrono_literals;
 
 namespace {
 
-TEST(RendererEnds, AnEndCountsAgainstTheMovieThatWasLoadingOrEveryMovieWhenNoneWas) {
-    const RendererEnds::Clock::time_point end{100min};
+// An end counts against a movie only when it was the one movie busy then: starting (until a while
+// after its ready report) or loading a file it asked for. An end while no movie was busy (the
+// system's), or while several were, counts against none.
+TEST(RendererEnds, AnEndCountsOnlyAgainstTheOneMovieBusyThen) {
+    using Clock = RendererEnds::Clock;
+    const Clock::time_point t{100min};
     struct Case {
         const char* what;
-        std::optional<RendererEnds::Clock::time_point> lastRequest;
-        bool itsOwn;
-        bool counts;
+        std::function<void(RendererEnds::Activity&)> before;
+        Clock::time_point end;
+        bool busy;
     } cases[] = {
-        {"it was loading", end - 2s, true, true},
-        {"another movie was loading", end - 2s, false, false},
-        {"another asked a while before", end - RendererEnds::LOADING_FOR - 1s, false, true},
-        {"nobody asked since the last end", std::nullopt, false, true},
+        {"never started", [](auto&) {}, t, false},
+        {"starting, not ready yet", [](auto& a) { a.started(); }, t + 1h, true},
+        {"ready a moment before",
+         [&](auto& a) {
+             a.started();
+             a.ready(t);
+         },
+         t + RendererEnds::SETTLE, true},
+        {"ready a while before",
+         [&](auto& a) {
+             a.started();
+             a.ready(t);
+         },
+         t + RendererEnds::SETTLE + 1s, false},
+        {"asked for a file", [&](auto& a) { a.asked(t); }, t + RendererEnds::LOADING_FOR, true},
+        {"asked for a file a while before", [&](auto& a) { a.asked(t); }, t + RendererEnds::LOADING_FOR + 1s,
+         false},
+        {"asked, then ready: the later holds",
+         [&](auto& a) {
+             a.asked(t);
+             a.started();
+             a.ready(t + 1s);
+         },
+         t + 20s, true},
+        {"stopped for a start again",
+         [&](auto& a) {
+             a.started();
+             a.stopped();
+         },
+         t, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(RendererEnds::countsAgainst(c.lastRequest, c.itsOwn, end), c.counts) << c.what;
+    for (const Case& c : cases) {
+        RendererEnds::Activity a;
+        c.before(a);
+        EXPECT_EQ(a.busyAt(c.end), c.busy) << c.what;
+    }
+    EXPECT_TRUE(RendererEnds::countsAgainst(true, 1));
+    EXPECT_FALSE(RendererEnds::countsAgainst(true, 2)) << "another movie was busy too";
+    EXPECT_FALSE(RendererEnds::countsAgainst(false, 1)) << "another movie was busy";
+    EXPECT_FALSE(RendererEnds::countsAgainst(false, 0)) << "no movie was busy: the system's end";
 }
 
 TEST(RendererEnds, OnlyEndsWithinTheWindowStopAMovie) {

@@ -401,3 +401,80 @@ TEST(SwfFileTest, BitmapsOverTheBoundAreRefused) {
         }
     }
 }
+
+namespace {
+
+// A sprite (id 9, one frame) holding these tags, each as (code, body), then its end.
+std::vector<uint8_t> sprite(const std::vector<std::pair<int, std::vector<uint8_t>>>& tags) {
+    std::vector<uint8_t> out = joined({u16le(9), u16le(1)});
+    for (const auto& [code, body] : tags) {
+        out = joined({out, u16le(static_cast<uint32_t>(code) << 6 | 0x3F), u16le(body.size() & 0xFFFF),
+                      u16le(static_cast<uint32_t>(body.size() >> 16)), body});
+    }
+    return joined({out, u16le(0)});
+}
+// A binary-data tag's body (id 7, four reserved bytes) holding these bytes.
+std::vector<uint8_t> binaryData(const QByteArray& data) {
+    return joined({u16le(7), {0, 0, 0, 0}, std::vector<uint8_t>(data.begin(), data.end())});
+}
+// A movie holding one tag.
+QByteArray movieWith(int tag, const std::vector<uint8_t>& body) {
+    swf::Movie m = sample(10);
+    m.rawTag(tag, body);
+    return bytesOf(m);
+}
+
+}  // namespace
+
+// What the engine decodes wherever it stands in a movie is bounded as at the top: a bitmap inside
+// a sprite, the bitmaps of a movie together, and a movie the movie holds as data (which it plays
+// from its own bytes) with all of that again. The site's movies (many screen-sized pictures, data
+// that is no movie, a small movie inside) pass.
+TEST(SwfFileTest, EveryDepthOfAMovieIsBounded) {
+    auto many = [](int count, uint32_t side) {
+        swf::Movie m = sample(10);
+        for (int i = 0; i < count; ++i) m.rawTag(36, lossless(side, side));
+        return bytesOf(m);
+    };
+    const QByteArray deepSprite = movieWith(39, sprite({{39, sprite({{36, lossless(16000, 16000)}})}}));
+    const QByteArray fine = movieWith(39, sprite({{36, lossless(1024, 768)}}));
+    struct Case {
+        const char* what;
+        QByteArray movie;
+        const char* refusal;  // empty: passes
+    } cases[] = {
+        {"a screen-sized bitmap in a sprite", fine, ""},
+        {"a bitmap of 16000 x 16000 in a sprite", movieWith(39, sprite({{36, lossless(16000, 16000)}})),
+         "it holds a bitmap of 16000 x 16000"},
+        {"a JPEG over the bound two sprites down", deepSprite, "it holds a bitmap of 16000 x 16000"},
+        {"sixty screen-sized pictures", many(60, 1024), ""},
+        {"a hundred of 2880 x 2880", many(100, 2880), "its bitmaps hold 829440000 pixels together"},
+        {"data that is no movie", movieWith(87, binaryData(QByteArray(5000, 'x'))), ""},
+        {"a small movie as data", movieWith(87, binaryData(compressed(fine))), ""},
+        {"a movie as data with a bitmap over the bound in a sprite",
+         movieWith(87, binaryData(compressed(deepSprite))), "a movie it holds: it holds a bitmap of 16000"},
+        {"a movie as data with too many pixels", movieWith(87, binaryData(many(100, 2880))),
+         "a movie it holds: its bitmaps hold"},
+        {"a movie as data that does not decompress",
+         movieWith(87, binaryData(QByteArray("CWS\x0A\x00\x00\x10\x00garbage", 15))), "a movie it holds: "},
+    };
+    // Movies inside movies, one level more than allowed.
+    QByteArray nested = fine;
+    for (int level = 0; level <= SwfFile::MAX_MOVIES_INSIDE; ++level)
+        nested = movieWith(87, binaryData(nested));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string loaded =
+            SwfFile::loadedFileRefusal(compressed(c.movie), SwfFile::DEFAULT_MAX_LENGTH);
+        const SwfFile::Prepared p = SwfFile::prepare(c.movie, SwfFile::DEFAULT_MAX_LENGTH, "x.swf");
+        if (*c.refusal == '\0') {
+            EXPECT_EQ(loaded, "");
+            EXPECT_EQ(p.refused, "");
+        } else {
+            EXPECT_EQ(loaded.rfind(c.refusal, 0), 0u) << loaded;
+            EXPECT_EQ(p.refused, loaded);
+        }
+    }
+    EXPECT_NE(SwfFile::loadedFileRefusal(nested, SwfFile::DEFAULT_MAX_LENGTH).find("more than 4 deep"),
+              std::string::npos);
+}
