@@ -176,6 +176,7 @@ void MovieEngine::rendererEnded(int code) {
         endBusy_.append(p.data());
         busy.append(p->name());
     }
+    oneAtATime_ = endBusy_.size() > 1 || startingAgain_ || !againQueue_.isEmpty();
     // Every page the renderer served says so at once: a later end is another renderer's.
     QTimer::singleShot(0, this, [this] { rendererEndLogged_ = false; });
     if (host_)
@@ -201,6 +202,11 @@ void MovieEngine::startAgain(EnginePlayer* player) {
     if (player == startingAgain_) {
         startingAgain_ = nullptr;
         againTimer_.stop();
+    }
+    if (!oneAtATime_) {
+        // Not within the caller, which is still taking its old page down.
+        QTimer::singleShot(0, player, [player] { player->play(); });
+        return;
     }
     againQueue_.append(player);
     if (!startingAgain_) QTimer::singleShot(0, this, [this] { startNextAgain(); });
