@@ -253,13 +253,17 @@ struct SandboxPokerTables::State {
 
     State(testsupport::TestRouter* r, std::shared_ptr<SandboxCashier> c)
         : router(r), cashier(std::move(c)), worker([this] { run(); }) {}
-    ~State() {
+    ~State() { end(); }
+
+    // Ends the dealing: the worker sends nothing after this returns. The router's own thread may
+    // still answer the player through the responders until the router ends.
+    void end() {
         {
             std::lock_guard g(lock);
             stop = true;
         }
         wake.notify_all();
-        worker.join();
+        if (worker.joinable()) worker.join();
     }
 
     static const Listed* listed(int64_t id) {
@@ -1384,6 +1388,10 @@ int SandboxPokerTables::registered(const ListedSitAndGo& g, int listed) {
     if (!state) return listed;
     std::lock_guard l(state->lock);
     return std::min(g.seats, listed + (state->waitingFor(g) ? 1 : 0));
+}
+
+void SandboxPokerTables::stop() {
+    state_->end();
 }
 
 testsupport::TestRouter::Responder SandboxPokerTables::responder() {
