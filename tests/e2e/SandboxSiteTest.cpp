@@ -2,7 +2,7 @@
 // as fast as its bots can act, and a seat the waiting list is about to reserve, to a player
 // connected on the router; the site ends as the fixture's TearDown and a stopped scripts/run end
 // it, and nothing it frees may still be written to (the sanitizer build fails on a write after
-// the router's end).
+// the router's end). The files its manifest lists: the installation's, not the player's.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
@@ -137,6 +137,28 @@ TEST_F(SandboxSiteTest, TheSiteEndsWhileItsTablesDealAndItsWaitingListsReserve) 
     // The site ends under the dealing, the player still connected.
     site_.reset();
     player.reset();
+}
+
+TEST_F(SandboxSiteTest, TheManifestListsTheInstallationsFilesNotThePlayers) {
+    // What an earlier client left in the copy: the last nickname, an account just made, the
+    // player's login and notes.
+    site_.reset();
+    const std::vector<std::string> players{"ln.dat", "cu.dat", "user.dat", "notes.dat"};
+    for (const auto& file : players) std::ofstream(dir_ / "client" / file) << "gina\n";
+    site_ = std::make_unique<sandbox::SandboxSite>(scriptedSite());
+
+    std::ifstream in(dir_ / "update" / "files" / "manifest.txt");
+    std::set<std::string> targets;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string f; std::getline(parts, f, '|');) fields.push_back(f);
+        if (fields.size() > 4) targets.insert(fields[4]);
+    }
+    EXPECT_TRUE(targets.count("client.exe") == 0 &&
+                targets.count(std::string(GameClientConstants::STARTUP_PROPS)) == 1)
+        << "the installation's data files are listed, its programs are not";
+    for (const auto& file : players) EXPECT_EQ(targets.count(file), 0u) << file;
 }
 
 }  // namespace

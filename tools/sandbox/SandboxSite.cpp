@@ -386,7 +386,12 @@ void SandboxSite::writeManifest() {
         const std::string first = rel.begin()->string();
         if (isProgram(entry.path()) || rel == "client.settings" || first == SCRIPT_FOLDER ||
             rel.string() == TRUST_STORE || rel.extension() == ".log" || rel.extension() == ".jex" ||
+            // The player's own files, which the client writes as he plays: his login, his notes,
+            // the account just made and the last nickname logged in. Listed, a login under another
+            // name would make the next start take the site's old copy for an update.
             rel.filename() == "user.dat" || rel.filename() == "notes.dat" ||
+            rel.filename() == std::string(GameClientConstants::CREATE_USER_PROPS) ||
+            rel.filename() == "ln.dat" ||
             // What the client of an earlier run left: the player's hands, a download not yet
             // put in place.
             first == "history" || rel.filename().string().rfind("_tmp_", 0) == 0 ||
