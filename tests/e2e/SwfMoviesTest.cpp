@@ -187,7 +187,7 @@ TEST_F(SwfMoviesTest, TheLoginScreenIsTitledAndLogsInAutomaticallyOnlyWhenTicked
 }
 
 TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {
-    start();
+    start({"GC_MOVIE_ENGINE_TRACE=1"});
     auto lobby = logIn("bob");
     ASSERT_TRUE(lobby);
 
@@ -245,6 +245,9 @@ TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {
     EXPECT_EQ(boxes("^Deposit$"), 1);
     EXPECT_EQ(boxes("^Notification$"), 0);
     dismissNotice("^Deposit$", "deposit-box");
+    // The cashier's own line says what became of it: made, as the balance and history say.
+    EXPECT_TRUE(waitForShownIn("cashier", "status", "Your deposit is made: the balance above shows it"))
+        << clientOutput();
 
     // The history lists the deposit.
     ASSERT_TRUE(click(*cashier, 480, 128));
