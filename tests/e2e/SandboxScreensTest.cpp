@@ -1,7 +1,8 @@
 // The sandbox site as a person meets it through client.exe and its movie engine on a virtual
 // screen, worked with the mouse: starts in a row, an update that restarts the client through its
-// updater, the hand just played in the viewer, and a window destroyed under the client (the casino
-// games of the lobby have their own test, CasinoScreensTest).
+// updater, the hand just played in the viewer, the contacts and games the lobby's buttons show,
+// and a window destroyed under the client (the casino games of the lobby have their own test,
+// CasinoScreensTest).
 #include "SandboxTables.h"
 #include "SwfMoviesFixture.h"
 #include "gaming/client/game/GameType.h"
@@ -245,6 +246,24 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
         },
         60s, 300ms);
     EXPECT_TRUE(scrolled) << "the hand did not scroll";
+}
+
+// The lobby's own buttons put the player's contacts, then his games, in the column at the left.
+TEST_F(SandboxScreensTest, TheLobbysButtonsShowTheContactsAndTheGamesInTheLeftColumn) {
+    start();
+    auto lobby = logIn("hana");
+    ASSERT_TRUE(lobby);
+    const auto toldByLobby = [this](const std::string& action) {
+        return waitUntil(
+            [&] { return clientOutput().find("arg=system action " + action) != std::string::npos; }, 60s,
+            200ms);
+    };
+    ASSERT_TRUE(click(*lobby, 730, 57));
+    EXPECT_TRUE(toldByLobby("showTableContacts")) << clientOutput();
+    shot("contacts-shown");
+    ASSERT_TRUE(click(*lobby, 610, 57));
+    EXPECT_TRUE(toldByLobby("showTableMyGames")) << clientOutput();
+    shot("games-shown");
 }
 
 TEST_F(SandboxScreensTest, AClientWhoseWindowIsDestroyedUnderItEndsAsWhenClosed) {
