@@ -51,7 +51,8 @@
 //                                       and ENTRY_label_1..ENTRY_label_8 the entries of that
 //                                       level, newest first (empty past the last)
 //   scroll NAME N                       scrolls the named field N lines down (up when negative)
-//   show NAME / hide NAME               shows or hides the named button or field
+//   show NAME / hide NAME               shows or hides the named button or field (NAME may be a
+//                                       template)
 //   showif NAME VAR                     shows it while VAR is not empty, hides it otherwise
 //   ack TEMPLATE                        answers the command with this text instead of the usual
 //                                       "game state received complete"
@@ -382,7 +383,10 @@ public:
                 a_.push(number(at, v[1])).add().setMember();
             } else if (verb == "show" || verb == "hide") {
                 if (w[1].empty()) fail(at, verb + " needs a name");
-                a_.var("_root").push(w[1]).getMember().push("_visible").pushBool(verb == "show").setMember();
+                // The name may be a template ("note_{me_1}"): a name that names nothing changes nothing.
+                a_.var("_root");
+                pushTemplate(w[1], at);
+                a_.getMember().push("_visible").pushBool(verb == "show").setMember();
             } else if (verb == "showif") {
                 const std::vector<std::string> v = words(w[1], 2);
                 if (v[1].empty() || !v[2].empty()) fail(at, "showif needs a name and a variable");
