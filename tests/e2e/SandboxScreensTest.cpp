@@ -186,7 +186,7 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
     }
     // The table by its name, game, stakes and limit.
     EXPECT_TRUE(waitForOutput("history shows menu: «", 60s));
-    EXPECT_NE(clientOutput().find("<table label=\"Gull Rock - Texas Hold'em $1.00/$2.00 Pot Limit\""),
+    EXPECT_NE(clientOutput().find("<table label=\"Gull Rock - Texas Hold'em $1/$2 Pot Limit\""),
               std::string::npos)
         << clientOutput();
     const std::vector<std::string> hands = handsListed();

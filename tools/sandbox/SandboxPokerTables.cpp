@@ -546,11 +546,15 @@ struct SandboxPokerTables::State {
         return b;
     }
 
-    // The stakes as the lobby lists them and the limit in words: the client names a table's hands
-    // by them in the viewer, where the game's name alone does not tell the limit.
+    // The stakes as the lobby's grid writes them and the limit in words: the client names a table's
+    // hands by them in the viewer, where the game's name alone does not tell the limit. A fixed
+    // limit game goes by its small and big bet ("$4/$8 Limit", blinds of $2 and $4), the others by
+    // their blinds; whole amounts without their cents, as in the grid.
     static std::string stakesText(const Listed& l) {
-        const char* limit = l.limit == "F" ? "Limit" : l.limit == "P" ? "Pot Limit" : "No Limit";
-        return "$" + money(l.smallBlind) + "/$" + money(l.bigBlind) + " " + limit;
+        const auto shortMoney = [](Cents c) { return c % 100 == 0 ? std::to_string(c / 100) : money(c); };
+        if (l.limit == "F") return "$" + shortMoney(l.bigBlind) + "/$" + shortMoney(l.maxBet) + " Limit";
+        const char* limit = l.limit == "P" ? "Pot Limit" : "No Limit";
+        return "$" + shortMoney(l.smallBlind) + "/$" + shortMoney(l.bigBlind) + " " + limit;
     }
 
     void tableArguments(Table& t, GameServerMessage& b) {
