@@ -102,11 +102,15 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
     auto table = waitForMovie(TABLE_BAND, "table-drawn");
     ASSERT_TRUE(table) << clientOutput();
     ASSERT_TRUE(waitForMovieText("game state stateInit ")) << clientOutput();
+    // The quick start's table plays for play money, and says so.
+    EXPECT_TRUE(waitForShownIn("pokergame", "title", "play money")) << clientOutput();
     dismissNotice(std::string("^") + SandboxTables::TABLE_NAME + "$", "table-ready");
     ASSERT_TRUE(typeBuyIn(*table, 115, 41, "40"));
     ASSERT_TRUE(click(*table, 433, 146));
     ASSERT_TRUE(waitForMovieText("game state stateGameCurrentPlayer 3,")) << clientOutput();
+    // Call, or Check where nothing is to be called: the table shows only the one he may use.
     ASSERT_TRUE(click(*table, 220, 455));
+    ASSERT_TRUE(click(*table, 135, 455));
     ASSERT_TRUE(waitForMovieText("game state stateGamePlayersWin ")) << clientOutput();
     shot("hand-played");
     // Two more hands' ends (the first end told may be of a hand dealt before the player sat), the
@@ -123,6 +127,7 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
         if (told("game state stateGameCurrentPlayer 3,") > answered) {
             answered = told("game state stateGameCurrentPlayer 3,");
             click(*table, 220, 455);
+            click(*table, 135, 455);
         }
         std::this_thread::sleep_for(300ms);
     }

@@ -683,6 +683,10 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
     // The amount box starts at the least raise, to 4 big blinds. A raise typed below it is refused
     // for its amount: the box holds the least again, and the table says what it takes.
     EXPECT_TRUE(waitForShown("pokergame", "amount", money(4 * bb))) << clientOutput();
+    // His turn shows the buttons he may use: a raise is open, a bet is to be called.
+    EXPECT_TRUE(waitForShown("pokergame", "raiseButton button", "Raise")) << clientOutput();
+    EXPECT_TRUE(waitForShown("pokergame", "callButton button", "Call")) << clientOutput();
+    EXPECT_EQ(shown("pokergame")["checkButton button"], "");
     shot("player-to-act");
     ASSERT_TRUE(typeInto(*place, table::AMOUNT_X, table::BUTTONS_Y, money(3 * bb + bb / 2)));
     ASSERT_TRUE(click(*place, table::RAISE_X, table::BUTTONS_Y));
@@ -764,8 +768,10 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
     std::this_thread::sleep_for(1s);
     shot("hand-won");
 
-    // After the hand the betting buttons do nothing: a press of Check asks for nothing (the order
-    // below has no fourth check).
+    // After the hand the betting buttons are gone: a press where Check was asks for nothing (the
+    // order below has no fourth check).
+    EXPECT_EQ(shown("pokergame")["checkButton button"], "");
+    EXPECT_EQ(shown("pokergame")["foldButton button"], "");
     ASSERT_TRUE(click(*place, table::CHECK_X, table::BUTTONS_Y));
     std::this_thread::sleep_for(1500ms);
 
