@@ -232,13 +232,13 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
     waitUntil(
         [&] {
             handPixels =
-                pixelsOf(shot("viewer-hand"), *viewer, {10, 226, 780, 330}, QColor(0xff, 0xff, 0x99));
+                pixelsOf(shot("viewer-hand"), *viewer, {10, 306, 780, 250}, QColor(0xff, 0xff, 0x99));
             return handPixels >= 200;
         },
         60s, 500ms);
     EXPECT_GE(handPixels, 200) << "no hand drawn in the viewer";
     // A hand longer than the field reads on with "Down": its first lines give way to later ones.
-    const QRect firstLines(10, 226, 780, 60);
+    const QRect firstLines(10, 306, 780, 60);
     const QImage before = shot("viewer-hand-top");
     ASSERT_TRUE(click(*viewer, 740, 183));
     const bool scrolled = waitUntil(

@@ -37,7 +37,7 @@
 //                                       without blanks): the die of a move from point A to B
 //   toggle VAR                          VAR flips between "0" and "1"; VAR_mark shows "[x]"/"[ ]"
 //   slot LIST KEY NAME / unslot LIST KEY / mark LIST KEY
-//                                       a list of eight entries LIST_1..LIST_8 (what fields show)
+//                                       a list of twelve entries LIST_1..LIST_12 (what fields show)
 //                                       kept by key: add or rename, remove, mark the current one
 //   replay VAR                          VAR = the hand in the arguments (the viewer's XML of one
 //                                       game) as lines of play: when it was played (in words),
@@ -47,8 +47,8 @@
 //                                       a line, indented by level, the hands of a table last
 //                                       first and named "Hand N" (N counts from the table's
 //                                       first); ENTRY = the callback of the newest entry of the
-//                                       deepest level, ENTRY_label its label; ENTRY_1..ENTRY_8
-//                                       and ENTRY_label_1..ENTRY_label_8 the entries of that
+//                                       deepest level, ENTRY_label its label; ENTRY_1..ENTRY_12
+//                                       and ENTRY_label_1..ENTRY_label_12 the entries of that
 //                                       level, newest first (empty past the last)
 //   scroll NAME N                       scrolls the named field N lines down (up when negative)
 //   show NAME / hide NAME               shows or hides the named button or field (NAME may be a
@@ -171,7 +171,7 @@ swf::Rgb colour(const Line& at, const std::string& hex) {
 // Assembles actions and templates; labels are numbered apart.
 class Code {
 public:
-    static constexpr int SLOTS = 8;
+    static constexpr int SLOTS = 12;
     swf::Actions& out() { return a_; }
     std::string fresh() { return "l" + std::to_string(next_++); }
 
