@@ -3,6 +3,8 @@
 // updater, the hand just played in the viewer, the contacts and games the lobby's buttons show,
 // and a window destroyed under the client (the casino games of the lobby have their own test,
 // CasinoScreensTest).
+#include <regex>
+
 #include "SandboxTables.h"
 #include "SwfMoviesFixture.h"
 #include "gaming/client/game/GameType.h"
@@ -225,8 +227,11 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
         << clientOutput();
     EXPECT_EQ(countOf(clientOutput(), "game state details <game id=\"" + hands[count - 1] + "\""), 0)
         << clientOutput();
-    // The hand is told by when it was played, not by the site's id for it.
+    // The hand is told by when it was played, not by the site's id for it, and its cards in words.
     EXPECT_TRUE(waitForOutput("history shows hand: «Hand played ", 30s)) << clientOutput();
+    const std::regex inWords(
+        "(hole|community): (Ace|King|Queen|Jack|10|[2-9]) of (clubs|diamonds|hearts|spades)");
+    EXPECT_TRUE(std::regex_search(clientOutput(), inWords)) << clientOutput();
     // The hand drawn in the viewer's lower part.
     int handPixels = 0;
     waitUntil(

@@ -611,6 +611,31 @@ public:
         a_.push("_").push(1).pushRegister(1).push("split").callMethod().storeRegister(1);
         a_.push(" ").push(1).pushRegister(1).push("join").callMethod();
     }
+    // Pushes the attribute's cards ("Ac,Th") in words: "Ace of clubs, 10 of hearts".
+    void pushCardWords(const std::string& name) {
+        pushAttr(name);
+        a_.op(swf::Op::ToString).push(",").stringAdd().storeRegister(1);
+        // Each card ends with "," now: its suit to a sign, the sign to words (no letter of which
+        // a later step reads), the rank before " of", and the cards joined by ", ".
+        static const std::pair<const char*, const char*> words[] = {
+            {"c,", "♣,"},          {"d,", "♦,"},
+            {"h,", "♥,"},          {"s,", "♠,"},
+            {"C,", "♣,"},          {"D,", "♦,"},
+            {"H,", "♥,"},          {"S,", "♠,"},
+            {"♣,", " of clubs|"},  {"♦,", " of diamonds|"},
+            {"♥,", " of hearts|"}, {"♠,", " of spades|"},
+            {"A of", "Ace of"},    {"K of", "King of"},
+            {"Q of", "Queen of"},  {"J of", "Jack of"},
+            {"T of", "10 of"},     {"|", ", "}};
+        for (const auto& [from, to] : words) {
+            a_.push(to).push(1);
+            a_.push(from).push(1).pushRegister(1).push("split").callMethod();
+            a_.push("join").callMethod().storeRegister(1);
+        }
+        // Less the ", " after the last card (or the "," after no card at all).
+        a_.pushRegister(1).push("length").getMember().push(2).op(swf::Op::Subtract);
+        a_.push(0).push(2).pushRegister(1).push("substr").callMethod();
+    }
     // Pushes who the element's "player" seat is, followed by a blank; "" for no player.
     void pushWho() {
         const std::string none = fresh(), named = fresh(), end = fresh();
@@ -695,8 +720,8 @@ public:
                   attr("text")});
         });
         when("cards", [this] {
-            line({[this] { pushWho(); }, [this] { pushWords("type"); }, text(": "), attr("cards"), text(" "),
-                  attr("hand")});
+            line({[this] { pushWho(); }, [this] { pushWords("type"); }, text(": "),
+                  [this] { pushCardWords("cards"); }, text(" "), attr("hand")});
         });
         when("winner", [this] {
             line({[this] { pushWho(); }, text("wins "), attr("amount"), text(" "), attr("hand")});
