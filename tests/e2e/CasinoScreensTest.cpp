@@ -165,77 +165,98 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
     // Video poker (tools/sandbox/movies/videopoker.movie): Buy in 190,456; Deal 500,406; the Hold
     // buttons under the cards from 60,234 every 148, and in a double-up the Pick buttons under the
     // four face down from 208,234; Draw 595,406; Collect 690,406; Double up 500,456; Leave 690,456.
-    auto videoPoker = [this](const Place& at) {
-        ASSERT_TRUE(waitForSent("game state currentConstraints ")) << clientOutput();
-        ASSERT_TRUE(click(at, 240, 472));  // buy in for the 20 shown
-        ASSERT_TRUE(waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::JOIN_GAME));
-        ASSERT_TRUE(waitForShown("videopoker", "balance", "Balance 20.00")) << clientOutput();
-        ASSERT_TRUE(click(at, 545, 422));  // deal five coins of 1.00
-        ASSERT_TRUE(waitForShown("videopoker", "suit_5", "spades")) << clientOutput();
-        const auto deal = lastRequest(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::DEAL);
-        ASSERT_TRUE(deal);
-        EXPECT_EQ(value(*deal, ArgumentNameEnum::BET_AMOUNT), "1.00");
-        EXPECT_EQ(value(*deal, ArgumentNameEnum::NUMBER_COINS), "5");
-        auto cards = shown("videopoker");
-        EXPECT_EQ(cards["card_1"] + " " + cards["suit_1"], "A hearts");
-        EXPECT_EQ(cards["card_2"] + " " + cards["suit_2"], "K hearts");
-        EXPECT_EQ(cards["card_3"] + " " + cards["suit_3"], "7 clubs");
-        shot("video-poker-dealt");
-        // The pair of sevens held, by the buttons under them, which show while the hand may be
-        // drawn to.
-        ASSERT_TRUE(waitForShown("videopoker", "may", "You may draw")) << clientOutput();
-        ASSERT_TRUE(click(at, 396, 247));
-        ASSERT_TRUE(click(at, 544, 247));
-        ASSERT_TRUE(waitForShown("videopoker", "held_4", "HELD")) << clientOutput();
-        ASSERT_TRUE(click(at, 640, 422));  // draw
-        ASSERT_TRUE(waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::REDEAL));
-        EXPECT_EQ(value(*lastRequest(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::REDEAL),
-                        ArgumentNameEnum::HELD_CARDS),
-                  "00110");
-        ASSERT_TRUE(waitForShown("videopoker", "won", "You win 125.00")) << clientOutput();
-        EXPECT_TRUE(waitForShown("videopoker", "card_1", "7") &&
-                    waitForShown("videopoker", "suit_1", "hearts"));
-        EXPECT_TRUE(waitForShown("videopoker", "handName", "Four of a kind  —  a winning hand"))
-            << clientOutput();
-        EXPECT_TRUE(waitForShown("videopoker", "paytable", "Four of a kind 25")) << clientOutput();
-        // The hand drawn, in the client's words ("8,SEVEN" from the server).
-        EXPECT_TRUE(waitForSent("game state redeal 7H|7S|7C|7D|2S,Four of a kind — Sevens,W"))
-            << clientOutput();
-        EXPECT_TRUE(waitForShown("videopoker", "hand", "Four of a kind — Sevens")) << clientOutput();
-        EXPECT_TRUE(waitForShown("videopoker", "balance", "Balance 140.00")) << clientOutput();
+    // What each machine makes of the same deal by its own rules: the pair of sevens held draws
+    // four sevens at jacks or better, five with the wild deuce at deuces wild, four with the
+    // joker at joker poker; each pays by its own table.
+    struct Machine {
+        const char* title;
+        const char* drawn;     // the hand drawn, as the client tells it
+        const char* handName;  // what the movie names it
+        const char* pays;      // its line of the paytable
+        const char *won, *balance, *doubled, *doubledBalance;
+    };
+    auto videoPoker = [this](const Machine& m) {
+        return [this, m](const Place& at) {
+            ASSERT_TRUE(waitForShown("videopoker", "title", m.title)) << clientOutput();
+            ASSERT_TRUE(waitForSent("game state currentConstraints ")) << clientOutput();
+            ASSERT_TRUE(click(at, 240, 472));  // buy in for the 20 shown
+            ASSERT_TRUE(waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::JOIN_GAME));
+            ASSERT_TRUE(waitForShown("videopoker", "balance", "Balance 20.00")) << clientOutput();
+            ASSERT_TRUE(click(at, 545, 422));  // deal five coins of 1.00
+            ASSERT_TRUE(waitForShown("videopoker", "suit_5", "diamonds")) << clientOutput();
+            const auto deal = lastRequest(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::DEAL);
+            ASSERT_TRUE(deal);
+            EXPECT_EQ(value(*deal, ArgumentNameEnum::BET_AMOUNT), "1.00");
+            EXPECT_EQ(value(*deal, ArgumentNameEnum::NUMBER_COINS), "5");
+            auto cards = shown("videopoker");
+            EXPECT_EQ(cards["card_1"] + " " + cards["suit_1"], "A hearts");
+            EXPECT_EQ(cards["card_2"] + " " + cards["suit_2"], "K hearts");
+            EXPECT_EQ(cards["card_3"] + " " + cards["suit_3"], "7 clubs");
+            shot("video-poker-dealt");
+            // The pair of sevens held, by the buttons under them, which show while the hand may be
+            // drawn to.
+            ASSERT_TRUE(waitForShown("videopoker", "may", "You may draw")) << clientOutput();
+            ASSERT_TRUE(click(at, 396, 247));
+            ASSERT_TRUE(click(at, 544, 247));
+            ASSERT_TRUE(waitForShown("videopoker", "held_4", "HELD")) << clientOutput();
+            ASSERT_TRUE(click(at, 640, 422));  // draw
+            ASSERT_TRUE(waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::REDEAL));
+            EXPECT_EQ(value(*lastRequest(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::REDEAL),
+                            ArgumentNameEnum::HELD_CARDS),
+                      "00110");
+            ASSERT_TRUE(waitForShown("videopoker", "won", std::string("You win ") + m.won)) << clientOutput();
+            EXPECT_TRUE(waitForShown("videopoker", "card_1", "7") &&
+                        waitForShown("videopoker", "suit_1", "hearts"));
+            EXPECT_TRUE(
+                waitForShown("videopoker", "handName", std::string(m.handName) + "  —  a winning hand"))
+                << clientOutput();
+            EXPECT_TRUE(waitForShown("videopoker", "paytable", m.pays)) << clientOutput();
+            // The hand drawn, in the client's words ("8,SEVEN" from the server).
+            EXPECT_TRUE(waitForSent(std::string("game state redeal ") + m.drawn + ",W")) << clientOutput();
+            EXPECT_TRUE(waitForShown("videopoker", "hand", std::string(m.drawn).substr(15)))
+                << clientOutput();
+            EXPECT_TRUE(waitForShown("videopoker", "balance", std::string("Balance ") + m.balance))
+                << clientOutput();
 
-        // The win doubled up: the dealer shows the 6 of diamonds, the player picks the third of
-        // the four cards face down, the queen of hearts, and doubles the 125.00 (the balance of
-        // 140.00 held it: 265.00 after).
-        ASSERT_TRUE(waitForShown("videopoker", "may", "You may double up / collect")) << clientOutput();
-        ASSERT_TRUE(click(at, 550, 472));  // double up
-        ASSERT_TRUE(waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::DOUBLE_UP_DEAL));
-        ASSERT_TRUE(waitForSent("game state doubleUpDealerCard 6D")) << clientOutput();
-        ASSERT_TRUE(waitForShown("videopoker", "hand", "Beat the dealer's 6 of diamonds")) << clientOutput();
-        EXPECT_TRUE(waitForShown("videopoker", "handName", "Double up")) << clientOutput();
-        ASSERT_TRUE(waitForShown("videopoker", "may", "You may pick a card")) << clientOutput();
-        cards = shown("videopoker");
-        EXPECT_EQ(cards["card_1"] + " " + cards["suit_1"] + " / " + cards["card_4"] + " " + cards["suit_4"],
-                  "6 diamonds / ? face down");
-        shot("video-poker-double-up");
-        ASSERT_TRUE(click(at, 544, 247));  // the Pick button over the third card face down
-        ASSERT_TRUE(waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::DOUBLE_UP_SELECT));
-        EXPECT_EQ(value(*lastRequest(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::DOUBLE_UP_SELECT),
-                        ArgumentNameEnum::PLAYER),
-                  "3");
-        ASSERT_TRUE(waitForSent("game state doubleUpRedealtHand 6D|9S|3C|QH|4D,QH")) << clientOutput();
-        ASSERT_TRUE(waitForShown("videopoker", "won", "You win 250.00")) << clientOutput();
-        EXPECT_TRUE(waitForShown("videopoker", "handName", "Your Queen of hearts")) << clientOutput();
-        EXPECT_TRUE(waitForShown("videopoker", "hand", "against the dealer's 6 of diamonds"))
-            << clientOutput();
-        EXPECT_TRUE(waitForShown("videopoker", "balance", "Balance 265.00")) << clientOutput();
-        EXPECT_TRUE(waitForShown("videopoker", "suit_4", "hearts")) << clientOutput();
-        shot("video-poker-doubled");
-        // Collected: the machine waits for the next deal.
-        ASSERT_TRUE(waitForShown("videopoker", "may", "You may double up / collect")) << clientOutput();
-        ASSERT_TRUE(click(at, 740, 422));
-        ASSERT_TRUE(waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::DOUBLE_UP_REFUSE));
-        EXPECT_TRUE(waitForShown("videopoker", "state", "Place your bet and deal")) << clientOutput();
+            // The win doubled up: the dealer shows the 6 of diamonds, the player picks the third of
+            // the four cards face down, the queen of hearts, and doubles the 125.00 (the balance of
+            // 140.00 held it: 265.00 after).
+            ASSERT_TRUE(waitForShown("videopoker", "may", "You may double up / collect")) << clientOutput();
+            ASSERT_TRUE(click(at, 550, 472));  // double up
+            ASSERT_TRUE(waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::DOUBLE_UP_DEAL));
+            ASSERT_TRUE(waitForSent("game state doubleUpDealerCard 6D")) << clientOutput();
+            ASSERT_TRUE(waitForShown("videopoker", "hand", "Beat the dealer's 6 of diamonds"))
+                << clientOutput();
+            EXPECT_TRUE(waitForShown("videopoker", "handName", "Double up")) << clientOutput();
+            ASSERT_TRUE(waitForShown("videopoker", "may", "You may pick a card")) << clientOutput();
+            cards = shown("videopoker");
+            EXPECT_EQ(
+                cards["card_1"] + " " + cards["suit_1"] + " / " + cards["card_4"] + " " + cards["suit_4"],
+                "6 diamonds / ? face down");
+            shot("video-poker-double-up");
+            ASSERT_TRUE(click(at, 544, 247));  // the Pick button over the third card face down
+            ASSERT_TRUE(
+                waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::DOUBLE_UP_SELECT));
+            EXPECT_EQ(value(*lastRequest(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::DOUBLE_UP_SELECT),
+                            ArgumentNameEnum::PLAYER),
+                      "3");
+            ASSERT_TRUE(waitForSent("game state doubleUpRedealtHand 6D|9S|3C|QH|4D,QH")) << clientOutput();
+            ASSERT_TRUE(waitForShown("videopoker", "won", std::string("You win ") + m.doubled))
+                << clientOutput();
+            EXPECT_TRUE(waitForShown("videopoker", "handName", "Your Queen of hearts")) << clientOutput();
+            EXPECT_TRUE(waitForShown("videopoker", "hand", "against the dealer's 6 of diamonds"))
+                << clientOutput();
+            EXPECT_TRUE(waitForShown("videopoker", "balance", std::string("Balance ") + m.doubledBalance))
+                << clientOutput();
+            EXPECT_TRUE(waitForShown("videopoker", "suit_4", "hearts")) << clientOutput();
+            shot("video-poker-doubled");
+            // Collected: the machine waits for the next deal.
+            ASSERT_TRUE(waitForShown("videopoker", "may", "You may double up / collect")) << clientOutput();
+            ASSERT_TRUE(click(at, 740, 422));
+            ASSERT_TRUE(
+                waitForGameFunction(SandboxCasino::VIDEO_POKER_ID, FunctionNameEnum::DOUBLE_UP_REFUSE));
+            EXPECT_TRUE(waitForShown("videopoker", "state", "Place your bet and deal")) << clientOutput();
+        };
     };
 
     struct Round {
@@ -355,13 +376,16 @@ TEST_F(CasinoScreensTest, EachCasinoGameOpensFromTheLobbyAndPlaysARoundShownInWo
          }},
         {{"jacks or better", "videopoker", 548, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, 740,
           472},
-         videoPoker},
+         videoPoker({"Jacks or better", "7H|7S|7C|7D|2S,Four of a kind — Sevens", "Four of a kind",
+                     "Four of a kind 25", "125.00", "140.00", "250.00", "265.00"})},
         {{"deuces wild", "videopoker", 645, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, 740,
           472},
-         videoPoker},
+         videoPoker({"Deuces wild", "7H|7S|7C|7D|2S,Five of a kind — Sevens", "Five of a kind",
+                     "Five of a kind 15", "75.00", "90.00", "150.00", "165.00"})},
         {{"joker poker", "videopoker", 742, QColor(0x02, 0x3e, 0x8a), SandboxCasino::VIDEO_POKER_ID, 740,
           472},
-         videoPoker},
+         videoPoker({"Joker poker", "7H|9S|7C|7D|JK,Four of a kind — Sevens", "Four of a kind",
+                     "Four of a kind 20", "100.00", "115.00", "200.00", "215.00"})},
         // Backgammon (backgammon.movie), a game of the lobby's backgammon grid: the moves' Play
         // buttons four a row from 130,322, 195 apart, rows 24 apart; Roll 10,414; Double 105,414; Finish
         // 200,414; Take back 295,414;

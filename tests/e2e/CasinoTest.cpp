@@ -134,9 +134,13 @@ TEST_F(CasinoTest, EachCasinoGameOpensFromTheLobbyPlaysARoundAndLeaves) {
                                                 ",null,0\\.25\\|0\\.50\\|1\\.00,0\\.25,1,1,5,false$"));
     EXPECT_TRUE(transcriptHas("videopoker", "^game state currentConstraints " + typeId +
                                                 ",null,0\\.25\\|0\\.50\\|1\\.00,0\\.25,1,1,5,true$"));
+    // Jacks or better's own table, each hand a group of its own.
     EXPECT_TRUE(transcriptHas("videopoker",
-                              "^game state gamePaytable 8,FOUR_KIND,25\\|8,FOUR_KIND_ACES,80#2,PAIR,1$"));
-    EXPECT_TRUE(transcriptHas("videopoker", "^game state deal AH\\|KH\\|7C\\|7D\\|2S,$"));
+                              "^game state gamePaytable 11,ROYAL_FLUSH,800#9,STRAIGHT_FLUSH,50#"
+                              "8,FOUR_KIND,25#7,FULL_HOUSE,9#6,FLUSH,6#5,STRAIGHT,4#"
+                              "4,THREE_KIND,3#3,TWO_PAIR,2#20,JACKS_OR_BETTER,1$"))
+        << dump("videopoker");
+    EXPECT_TRUE(transcriptHas("videopoker", "^game state deal AH\\|KH\\|7C\\|7D\\|9D,$"));
     EXPECT_TRUE(transcriptHas("videopoker", "^game state gameId VP-1$"));
     // The hand is described in the client's words, its comma no field of the text's own.
     EXPECT_TRUE(

@@ -8,6 +8,7 @@
 // transcripts what they were told.
 #include <iostream>
 #include <set>
+#include <sstream>
 
 #include "SandboxCashier.h"
 #include "SandboxPokerTables.h"
@@ -16,6 +17,7 @@
 #include "gaming/client/extensionbar/ExtensionBarFlashPanel.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/game/GameType.h"
+#include "gaming/client/game/GameTypeUtils.h"
 #include "gaming/client/table/TableConstants.h"
 #include "gaming/client/table/TableData.h"
 #include "gaming/client/table/TableDefinitions.h"
@@ -329,6 +331,26 @@ TEST_F(SandboxDealingTest, AFixedLimitTableRaisesByItsOneSizeAndCapsARound) {
                     "send system action requestBet 9\n");
     auto client = openTable(tide);
     ASSERT_TRUE(waitForRequest(tide.id, FunctionNameEnum::BET, 120s)) << clientOutput();
+    // The table's stakes agree with its row of the grid, which the client builds from the listing:
+    // a fixed limit game by its small and big bet.
+    std::vector<std::string> fields;
+    std::istringstream listing(sandbox::SandboxLobby::ringGames("Texas Holdem Fixed Limit"));
+    for (std::string f; std::getline(listing, f, '|');) fields.push_back(f);
+    std::string grid;
+    for (size_t i = 1; i + 18 <= fields.size(); i += 18)
+        if (fields[i] == std::to_string(tide.id))
+            grid = gaming::client::GameTypeUtils::buildCashGameStakes(
+                       fields[i + 15], fields[i + 5], fields[i + 6], fields[i + 7], fields[i + 8],
+                       fields[i + 17], false, false, false)
+                       .value_or("");
+    ASSERT_EQ(grid, " $" + std::to_string(tide.bigBlind / 100) + "/$" + std::to_string(tide.maxBet / 100));
+    const auto init = told("pokergame", "game state stateInit ");
+    ASSERT_FALSE(init.empty());
+    std::vector<std::string> initFields;
+    std::istringstream record(init.front().substr(std::string("game state stateInit ").size()));
+    for (std::string f; std::getline(record, f, ',');) initFields.push_back(f);
+    ASSERT_GT(initFields.size(), 7u) << init.front();
+    EXPECT_EQ(initFields[7].rfind("%" + grid.substr(1) + " ", 0), 0u) << init.front();
     ASSERT_TRUE(waitForTranscriptCount("pokergame", "game state stateGamePlayerBets 3,", 1, 60s))
         << clientOutput();
     const auto bets = told("pokergame", "game state stateGamePlayerBets 3,");

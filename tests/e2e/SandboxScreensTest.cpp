@@ -1,7 +1,10 @@
 // The sandbox site as a person meets it through client.exe and its movie engine on a virtual
 // screen, worked with the mouse: starts in a row, an update that restarts the client through its
-// updater, the hand just played in the viewer, and a window destroyed under the client (the casino
-// games of the lobby have their own test, CasinoScreensTest).
+// updater, the hand just played in the viewer, the contacts and games the lobby's buttons show,
+// and a window destroyed under the client (the casino games of the lobby have their own test,
+// CasinoScreensTest).
+#include <regex>
+
 #include "SandboxTables.h"
 #include "SwfMoviesFixture.h"
 #include "gaming/client/game/GameType.h"
@@ -139,11 +142,15 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
     auto table = waitForMovie(TABLE_BAND, "table-drawn");
     ASSERT_TRUE(table) << clientOutput();
     ASSERT_TRUE(waitForMovieText("game state stateInit ")) << clientOutput();
+    // The quick start's table plays for play money, and says so.
+    EXPECT_TRUE(waitForShownIn("pokergame", "title", "play money")) << clientOutput();
     dismissNotice(std::string("^") + SandboxTables::TABLE_NAME + "$", "table-ready");
     ASSERT_TRUE(typeBuyIn(*table, 115, 41, "40"));
     ASSERT_TRUE(click(*table, 433, 146));
     ASSERT_TRUE(waitForMovieText("game state stateGameCurrentPlayer 3,")) << clientOutput();
+    // Call, or Check where nothing is to be called: the table shows only the one he may use.
     ASSERT_TRUE(click(*table, 220, 455));
+    ASSERT_TRUE(click(*table, 135, 455));
     ASSERT_TRUE(waitForMovieText("game state stateGamePlayersWin ")) << clientOutput();
     shot("hand-played");
     // Two more hands' ends (the first end told may be of a hand dealt before the player sat), the
@@ -160,6 +167,7 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
         if (told("game state stateGameCurrentPlayer 3,") > answered) {
             answered = told("game state stateGameCurrentPlayer 3,");
             click(*table, 220, 455);
+            click(*table, 135, 455);
         }
         std::this_thread::sleep_for(300ms);
     }
@@ -223,7 +231,7 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
     }
     // The table by its name, game, stakes and limit.
     EXPECT_TRUE(waitForOutput("history shows menu: «", 60s));
-    EXPECT_NE(clientOutput().find("<table label=\"Gull Rock - Texas Hold'em $1.00/$2.00 Pot Limit\""),
+    EXPECT_NE(clientOutput().find("<table label=\"Gull Rock - Texas Hold'em $1/$2 Pot Limit\""),
               std::string::npos)
         << clientOutput();
     const std::vector<std::string> hands = handsListed();
@@ -257,20 +265,23 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
         << clientOutput();
     EXPECT_EQ(countOf(clientOutput(), "game state details <game id=\"" + hands[count - 1] + "\""), 0)
         << clientOutput();
-    // The hand is told by when it was played, not by the site's id for it.
+    // The hand is told by when it was played, not by the site's id for it, and its cards in words.
     EXPECT_TRUE(waitForOutput("history shows hand: «Hand played ", 60s)) << clientOutput();
+    const std::regex inWords(
+        "(hole|community): (Ace|King|Queen|Jack|10|[2-9]) of (clubs|diamonds|hearts|spades)");
+    EXPECT_TRUE(std::regex_search(clientOutput(), inWords)) << clientOutput();
     // The hand drawn in the viewer's lower part.
     int handPixels = 0;
     waitUntil(
         [&] {
             handPixels =
-                pixelsOf(shot("viewer-hand"), *viewer, {10, 226, 780, 330}, QColor(0xff, 0xff, 0x99));
+                pixelsOf(shot("viewer-hand"), *viewer, {10, 306, 780, 250}, QColor(0xff, 0xff, 0x99));
             return handPixels >= 200;
         },
         60s, 500ms);
     EXPECT_GE(handPixels, 200) << "no hand drawn in the viewer";
     // A hand longer than the field reads on with "Down": its first lines give way to later ones.
-    const QRect firstLines(10, 226, 780, 60);
+    const QRect firstLines(10, 306, 780, 60);
     const QImage before = shot("viewer-hand-top");
     ASSERT_TRUE(click(*viewer, 740, 183));
     const bool scrolled = waitUntil(
@@ -283,6 +294,24 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
         },
         60s, 300ms);
     EXPECT_TRUE(scrolled) << "the hand did not scroll";
+}
+
+// The lobby's own buttons put the player's contacts, then his games, in the column at the left.
+TEST_F(SandboxScreensTest, TheLobbysButtonsShowTheContactsAndTheGamesInTheLeftColumn) {
+    start();
+    auto lobby = logIn("hana");
+    ASSERT_TRUE(lobby);
+    const auto toldByLobby = [this](const std::string& action) {
+        return waitUntil(
+            [&] { return clientOutput().find("arg=system action " + action) != std::string::npos; }, 60s,
+            200ms);
+    };
+    ASSERT_TRUE(click(*lobby, 730, 57));
+    EXPECT_TRUE(toldByLobby("showTableContacts")) << clientOutput();
+    shot("contacts-shown");
+    ASSERT_TRUE(click(*lobby, 610, 57));
+    EXPECT_TRUE(toldByLobby("showTableMyGames")) << clientOutput();
+    shot("games-shown");
 }
 
 TEST_F(SandboxScreensTest, AClientWhoseWindowIsDestroyedUnderItEndsAsWhenClosed) {

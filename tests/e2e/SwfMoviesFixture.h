@@ -63,6 +63,21 @@ protected:
         return out;
     }
 
+    // Waits for a field of the movie to show a text holding `part` (the client traced with
+    // GC_MOVIE_ENGINE_TRACE).
+    bool waitForShownIn(const std::string& movie, const std::string& field, const std::string& part,
+                        std::chrono::seconds timeout = std::chrono::seconds(60)) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        do {
+            const auto fields = shownIn(clientOutput(), movie);
+            if (auto it = fields.find(field);
+                it != fields.end() && it->second.find(part) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
     // The virtual screen and the folder its pictures go to.
     void openScreen() {
         screen_ = std::make_unique<VirtualScreen>(dir_);

@@ -21,9 +21,10 @@ TEST_F(SwfMoviesTest, APersonLogsInSitsWithATypedBuyInCallsSeesTheWinnerAndLeave
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
 
-    // The hold'em tab asks the game-list servers for its games.
+    // The hold'em tab asks the game-list servers for its games, every hold'em table of every
+    // limit: the no-limit, fixed-limit and pot-limit lists together.
     ASSERT_TRUE(click(*lobby, 75, 57));
-    EXPECT_TRUE(waitForOutput("Lobby grid 2 listed", 60s)) << clientOutput();
+    EXPECT_TRUE(waitForOutput("Lobby grid 5 listed 9 rows", 60s)) << clientOutput();
     shot("lobby-grid");
 
     // The site seats the player at its table (the table that plays hands); the table movie opens.
@@ -113,12 +114,13 @@ TEST_F(SwfMoviesTest, APersonLogsInSitsWithATypedBuyInCallsSeesTheWinnerAndLeave
                                                     FunctionNameEnum::LEAVE_GAME}));
 
     // Back in the lobby: a row of the grid (the client's own, laid over the movie at its design
-    // place, the first row 35 below its top) and the movie's "Open table" join that table.
+    // place, the first row 35 below its top) and the movie's "Open table" join that table. The
+    // first row is a private table, which asks for its password first: the second, an open one.
     lobby = waitForMovie(LOBBY_BAND, "lobby-again");
     ASSERT_TRUE(lobby) << clientOutput();
     const auto before = site_->router().received().size();
-    const auto row = waitForGridRow(*lobby, 1, "lobby-grid");
-    ASSERT_TRUE(row) << "the grid's first row is not drawn\n" << clientOutput();
+    const auto row = waitForGridRow(*lobby, 2, "lobby-grid");
+    ASSERT_TRUE(row) << "the grid's second row is not drawn\n" << clientOutput();
     ASSERT_TRUE(click(*lobby, row->x(), row->y()));
     shot("lobby-row-picked");
     ASSERT_TRUE(click(*lobby, 85, 133));
@@ -184,7 +186,7 @@ TEST_F(SwfMoviesTest, TheLoginScreenIsTitledAndLogsInAutomaticallyOnlyWhenTicked
 }
 
 TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {
-    start();
+    start({"GC_MOVIE_ENGINE_TRACE=1"});
     auto lobby = logIn("bob");
     ASSERT_TRUE(lobby);
 
@@ -240,6 +242,9 @@ TEST_F(SwfMoviesTest, APersonDepositsATypedAmountInTheCashierMovie) {
     EXPECT_EQ(boxes("^Deposit$"), 1);
     EXPECT_EQ(boxes("^Notification$"), 0);
     dismissNotice("^Deposit$", "deposit-box");
+    // The cashier's own line says what became of it: made, as the balance and history say.
+    EXPECT_TRUE(waitForShownIn("cashier", "status", "Your deposit is made: the balance above shows it"))
+        << clientOutput();
 
     // The history lists the deposit.
     ASSERT_TRUE(click(*cashier, 480, 128));
@@ -316,7 +321,7 @@ TEST_F(SwfMoviesTest, TheLobbyFillsItsWindowAndFollowsItsSize) {
     auto lobby = logIn("frank");
     ASSERT_TRUE(lobby);
     ASSERT_TRUE(click(*lobby, 75, 57));  // the hold'em grid
-    ASSERT_TRUE(waitForOutput("Lobby grid 2 listed", 60s)) << clientOutput();
+    ASSERT_TRUE(waitForOutput("Lobby grid 5 listed", 60s)) << clientOutput();
     const std::string title = "^Sandbox - ";
     const auto normal = screen_->settledWindowOf(client_->pid(), title);
     ASSERT_TRUE(normal) << clientOutput();
@@ -386,7 +391,7 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
     start({"GC_MOVIE_ENGINE_TRACE=1"});
     auto lobby = logIn("dora");
     ASSERT_TRUE(lobby);
-    EXPECT_TRUE(waitForOutput("Lobby grid 2 listed", 60s)) << "no grid without a tab clicked\n"
+    EXPECT_TRUE(waitForOutput("Lobby grid 5 listed", 60s)) << "no grid without a tab clicked\n"
                                                            << clientOutput();
     // The site's news items, as the ticker fetched them, in the lobby's top band.
     EXPECT_TRUE(waitForOutput("-> Movie Sent : game state news 1|ticker|Welcome to the sandbox site|", 60s))

@@ -37,9 +37,10 @@ constexpr int SIT_3_X = 433, SIT_3_Y = 146;
 constexpr int BUTTONS_Y = 455;
 constexpr int CHECK_X = 135, RAISE_X = 390, LEAVE_X = 745;
 constexpr int AMOUNT_X = 545;
-// Seat 1's "Note", and the note box's line: its text, "Next tag" and "Keep".
-constexpr int NOTE_1_X = 36, NOTE_1_Y = 147;
-constexpr int NOTE_Y = 574, NOTE_TEXT_X = 325, NOTE_TAG_X = 535, NOTE_KEEP_X = 707;
+// Seat 1's "Note", right of its chips, and the note box's line: its text, "Ignore",
+// "Next tag" and "Keep".
+constexpr int NOTE_1_X = 128, NOTE_1_Y = 103;
+constexpr int NOTE_Y = 574, NOTE_TEXT_X = 265, NOTE_IGNORE_X = 442, NOTE_TAG_X = 535, NOTE_KEEP_X = 707;
 // The seats' boxes (140 by 100) and, inside each, where its "Sit here" is.
 constexpr int SEAT_X[] = {10, 170, 330, 490, 650};
 constexpr int SEAT_Y[] = {60, 330};
@@ -597,7 +598,18 @@ TEST_F(SwfPokerTablesTest, ATableOpenedFromEachRingGridDealsAHand) {
             ASSERT_TRUE(typeInto(*place, table::NOTE_TEXT_X, table::NOTE_Y, "calls light"));
             ASSERT_TRUE(click(*place, table::NOTE_TAG_X, table::NOTE_Y));
             ASSERT_TRUE(waitForShown("pokergame", "noteTagShown", "Tag 1")) << clientOutput();
+            // His chat ignored from the same box: the client keeps him on its ignore list.
+            ASSERT_TRUE(waitForShown("pokergame", "noteIgnoredMark", "[ ]")) << clientOutput();
+            ASSERT_TRUE(click(*place, table::NOTE_IGNORE_X, table::NOTE_Y));
+            ASSERT_TRUE(waitForShown("pokergame", "noteIgnoredMark", "[x]")) << clientOutput();
             ASSERT_TRUE(click(*place, table::NOTE_KEEP_X, table::NOTE_Y));
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    return clientOutput().find("system action updatePlayerNotes " + noted +
+                                               " tag1 true calls light") != std::string::npos;
+                },
+                60s, 200ms))
+                << clientOutput();
             ASSERT_TRUE(site_->router().waitFor(
                 [](const auto& all) {
                     for (const auto& r : all)
@@ -709,6 +721,10 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
     // The amount box starts at the least raise, to 4 big blinds. A raise typed below it is refused
     // for its amount: the box holds the least again, and the table says what it takes.
     EXPECT_TRUE(waitForShown("pokergame", "amount", money(4 * bb))) << clientOutput();
+    // His turn shows the buttons he may use: a raise is open, a bet is to be called.
+    EXPECT_TRUE(waitForShown("pokergame", "raiseButton button", "Raise")) << clientOutput();
+    EXPECT_TRUE(waitForShown("pokergame", "callButton button", "Call")) << clientOutput();
+    EXPECT_EQ(shown("pokergame")["checkButton button"], "");
     shot("player-to-act");
     ASSERT_TRUE(typeInto(*place, table::AMOUNT_X, table::BUTTONS_Y, money(3 * bb + bb / 2)));
     ASSERT_TRUE(click(*place, table::RAISE_X, table::BUTTONS_Y));
@@ -790,8 +806,10 @@ TEST_F(SwfPokerTablesTest, AHandWithARaiseAnAllInAndASidePotPaysTheWinnersStackA
     std::this_thread::sleep_for(1s);
     shot("hand-won");
 
-    // After the hand the betting buttons do nothing: a press of Check asks for nothing (the order
-    // below has no fourth check).
+    // After the hand the betting buttons are gone: a press where Check was asks for nothing (the
+    // order below has no fourth check).
+    EXPECT_EQ(shown("pokergame")["checkButton button"], "");
+    EXPECT_EQ(shown("pokergame")["foldButton button"], "");
     ASSERT_TRUE(click(*place, table::CHECK_X, table::BUTTONS_Y));
     std::this_thread::sleep_for(1500ms);
 

@@ -8,6 +8,7 @@
 
 #include "SandboxCashier.h"
 #include "SandboxMessages.h"
+#include "SandboxVideoPoker.h"
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/messaging/Argument.h"
 #include "gaming/client/messaging/Function.h"
@@ -56,6 +57,16 @@ std::optional<Kind> kindOfType(int32_t typeId) {
     return std::nullopt;
 }
 
+// The machine a video poker game type is.
+videopoker::Rules rulesOf(int32_t typeId) {
+    auto is = [typeId](const GameType& t) {
+        return typeId == t.getRealMoneyGameTypeId() || typeId == t.getPlayMoneyGameTypeId();
+    };
+    if (is(GameType::DEUCES_WILD)) return videopoker::Rules::DeucesWild;
+    if (is(GameType::JOKER_POKER)) return videopoker::Rules::JokerPoker;
+    return videopoker::Rules::JacksOrBetter;
+}
+
 std::optional<Kind> kindOfInstance(int64_t id) {
     if (id == SandboxCasino::VIDEO_POKER_ID) return Kind::VideoPoker;
     if (id == SandboxCasino::ROULETTE_ID) return Kind::Roulette;
@@ -71,6 +82,12 @@ int rankOf(const std::string& card) {
     static const std::string ranks = "23456789TJQKA";
     const size_t at = card.empty() ? std::string::npos : ranks.find(card[0]);
     return at == std::string::npos ? -1 : static_cast<int>(at);
+}
+
+std::string joined(const std::vector<std::string>& cards) {
+    std::string out;
+    for (const std::string& c : cards) out += (out.empty() ? "" : ",") + c;
+    return out;
 }
 
 int64_t instanceOf(Kind kind) {
@@ -98,7 +115,11 @@ struct SandboxCasino::State {
         Decimal balance = CurrencyUtils::ZERO;
         C state = C::WATCHING;
         int round = 0;
-        // Video poker.
+        // Video poker: the machine, the round's deck, the hand dealt and then drawn, and its score.
+        videopoker::Rules rules = videopoker::Rules::JacksOrBetter;
+        std::vector<std::string> deck;
+        std::vector<std::string> hand;
+        videopoker::Score score;
         Decimal coinValue = CurrencyUtils::ZERO;
         int coins = 0;
         Decimal winnings = CurrencyUtils::ZERO;
@@ -141,6 +162,7 @@ testsupport::TestRouter::Responder SandboxCasino::responder() {
                 game = State::Game();
                 const GameType* type = GameType::fromID(std::stoi(*typeId));
                 game.realMoney = type && type->isRealMoneyGameTypeId(std::stoi(*typeId));
+                game.rules = rulesOf(std::stoi(*typeId));
             }
             return std::vector<std::string>{a.text()};
         }
@@ -220,10 +242,18 @@ testsupport::TestRouter::Responder SandboxCasino::responder() {
                 game.winnings = CurrencyUtils::ZERO;
                 game.picked.clear();
                 ++game.round;
-                a.data(N::HAND, "AH,KH,7C,7D,2S");
+                game.deck = videopoker::deck(game.rules, game.round);
+                game.hand.assign(game.deck.begin(), game.deck.begin() + 5);
+                a.data(N::HAND, joined(game.hand));
             } else if (*f == F::REDEAL) {
-                game.winnings =
-                    CurrencyUtils::multiply(game.coinValue, CurrencyUtils::create(int32_t{game.coins * 25}));
+                // Each card not held is replaced by the next of the deck, in order.
+                const std::string held = value(m, N::HELD_CARDS).value_or("");
+                size_t next = 5;
+                for (size_t i = 0; i < game.hand.size() && next < game.deck.size(); ++i)
+                    if (i >= held.size() || held[i] != '1') game.hand[i] = game.deck[next++];
+                game.score = videopoker::score(game.rules, game.hand);
+                game.winnings = CurrencyUtils::multiply(
+                    game.coinValue, CurrencyUtils::create(int32_t{game.coins * game.score.pays}));
                 game.balance = game.balance + game.winnings;
                 game.state = C::REDEALT;
             } else if (*f == F::DOUBLE_UP_DEAL) {
@@ -248,7 +278,7 @@ testsupport::TestRouter::Responder SandboxCasino::responder() {
                 game.state = C::WAITING_FOR_DEAL;
             }
             a.data(N::COIN_VALUES, "0.25|0.50|1.00").data(N::MAX_COINS, "5").data(N::NUMBER_HANDS, "1");
-            a.data(N::GAME_PAYTABLE, "8,FOUR_KIND,25|8,FOUR_KIND_ACES,80|2,PAIR,1");
+            a.data(N::GAME_PAYTABLE, videopoker::payTableText(game.rules));
             if (game.round > 0) {
                 a.data(N::GAME_ID, "VP-" + std::to_string(game.round));
                 a.data(N::BET_AMOUNT, game.coinValue.toString())
@@ -258,10 +288,11 @@ testsupport::TestRouter::Responder SandboxCasino::responder() {
             if (game.state == C::REDEALT || doublingUp || *f == F::DOUBLE_UP_REFUSE) {
                 Argument hand(N::REDEALT_HAND);
                 hand.setCode1(C::DATA);
-                hand.setValue1("7H,7S,7C,7D,2S");
+                hand.setValue1(joined(game.hand));
                 hand.setCode2(C::DATA);
-                hand.setValue2("8,SEVEN");
-                hand.setCode3(C::WINNING_HAND);
+                hand.setValue2(game.score.text());
+                // A losing hand carries no third code.
+                if (game.score.pays > 0) hand.setCode3(C::WINNING_HAND);
                 a.add(hand).data(N::PLAYER_WINNINGS, game.winnings.toString());
             }
             if (doublingUp) a.data(N::DEALER, DOUBLE_UP_CARDS[0]);

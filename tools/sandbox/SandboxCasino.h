@@ -4,7 +4,9 @@
 // game type, then the game), joined to watch, bought into, and played round by round; every
 // answer carries the whole state the panel shows, so a game reopened with UPDATE_PLAYER replays.
 //
-// Video poker deals A♥ K♥ 7♣ 7♦ 2♠ and, whatever is held, redeals four sevens (25 for 1); a
+// Video poker plays by its machine's rules (SandboxVideoPoker.h: jacks or better, deuces wild or
+// joker poker), dealing A♥ K♥ 7♣ 7♦ 9♦ first and drawing the cards not held from the rest of its
+// deck in order; a hand pays per coin by its machine's table; a
 // double-up stakes the win on one of four cards face down (9♠ 3♣ Q♥ 4♦) against the dealer's 6♦:
 // a higher card doubles it, a lower one loses it;
 // roulette's ball always lands on 17 (black, odd, low, second dozen, second column); Caribbean

@@ -253,13 +253,17 @@ struct SandboxPokerTables::State {
 
     State(testsupport::TestRouter* r, std::shared_ptr<SandboxCashier> c)
         : router(r), cashier(std::move(c)), worker([this] { run(); }) {}
-    ~State() {
+    ~State() { end(); }
+
+    // Ends the dealing: the worker sends nothing after this returns. The router's own thread may
+    // still answer the player through the responders until the router ends.
+    void end() {
         {
             std::lock_guard g(lock);
             stop = true;
         }
         wake.notify_all();
-        worker.join();
+        if (worker.joinable()) worker.join();
     }
 
     static const Listed* listed(int64_t id) {
@@ -542,11 +546,15 @@ struct SandboxPokerTables::State {
         return b;
     }
 
-    // The stakes as the lobby lists them and the limit in words: the client names a table's hands
-    // by them in the viewer, where the game's name alone does not tell the limit.
+    // The stakes as the lobby's grid writes them and the limit in words: the client names a table's
+    // hands by them in the viewer, where the game's name alone does not tell the limit. A fixed
+    // limit game goes by its small and big bet ("$4/$8 Limit", blinds of $2 and $4), the others by
+    // their blinds; whole amounts without their cents, as in the grid.
     static std::string stakesText(const Listed& l) {
-        const char* limit = l.limit == "F" ? "Limit" : l.limit == "P" ? "Pot Limit" : "No Limit";
-        return "$" + money(l.smallBlind) + "/$" + money(l.bigBlind) + " " + limit;
+        const auto shortMoney = [](Cents c) { return c % 100 == 0 ? std::to_string(c / 100) : money(c); };
+        if (l.limit == "F") return "$" + shortMoney(l.bigBlind) + "/$" + shortMoney(l.maxBet) + " Limit";
+        const char* limit = l.limit == "P" ? "Pot Limit" : "No Limit";
+        return "$" + shortMoney(l.smallBlind) + "/$" + shortMoney(l.bigBlind) + " " + limit;
     }
 
     void tableArguments(Table& t, GameServerMessage& b) {
@@ -1384,6 +1392,10 @@ int SandboxPokerTables::registered(const ListedSitAndGo& g, int listed) {
     if (!state) return listed;
     std::lock_guard l(state->lock);
     return std::min(g.seats, listed + (state->waitingFor(g) ? 1 : 0));
+}
+
+void SandboxPokerTables::stop() {
+    state_->end();
 }
 
 testsupport::TestRouter::Responder SandboxPokerTables::responder() {

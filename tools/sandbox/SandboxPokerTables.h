@@ -172,6 +172,9 @@ public:
 
     // The router's responder for the tables' messages.
     testsupport::TestRouter::Responder responder();
+    // Ends the tables' dealer thread, which sends on the router: before the router ends, since
+    // the responders keep the tables alive until then. Once stopped, the bots act no more.
+    void stop();
     // The router's part that keeps the tables' waiting lists: it notes the player's joining and
     // leaving one, and his giving back a seat reserved for him, and leaves the answer to the parts
     // after it (the site's waiting lists). A seat comes free for him at the table a while after he

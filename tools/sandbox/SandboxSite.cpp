@@ -169,14 +169,15 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
     router_->addResponder(SandboxCashier::responder(cashier_));
     // The lobby's tables and sit-and-gos, their buy-ins and cash-outs through the cashier's
     // balances; they keep who waits for them, which the waiting lists answer.
-    SandboxPokerTables tables(router_.get(), cashier_);
-    router_->addResponder(tables.waitingLists());
+    senders_.tables = std::make_unique<SandboxPokerTables>(router_.get(), cashier_);
+    router_->addResponder(senders_.tables->waitingLists());
     // The lobby's tables reserve their seats themselves, when one comes free.
-    router_->addResponder(SandboxWaitlist::responder(std::make_shared<SandboxWaitlist>(
-        router_.get(), std::chrono::milliseconds(1500), &SandboxPokerTables::reservesItsSeats)));
+    senders_.waitlist = std::make_shared<SandboxWaitlist>(router_.get(), std::chrono::milliseconds(1500),
+                                                          &SandboxPokerTables::reservesItsSeats);
+    router_->addResponder(SandboxWaitlist::responder(senders_.waitlist));
     router_->addResponder(&SandboxMyGames::answerRouter);
     // Last: the tables deal what the parts above leave to them.
-    router_->addResponder(tables.responder());
+    router_->addResponder(senders_.tables->responder());
     master_ = std::make_unique<testsupport::GameListServer>();
     backup_ = std::make_unique<testsupport::GameListServer>();
     master_->setResponder(SandboxQuickStart::withRandomGames(&SandboxMyGames::answer));
@@ -241,6 +242,13 @@ SandboxSite::SandboxSite(Options options) : options_(std::move(options)) {
 }
 
 SandboxSite::~SandboxSite() = default;
+
+SandboxSite::Senders::Senders() = default;
+
+SandboxSite::Senders::~Senders() {
+    if (tables) tables->stop();
+    if (waitlist) waitlist->stop();
+}
 
 std::string SandboxSite::propertiesUrl() const {
     return propertiesServer_->url("/properties");
@@ -378,7 +386,12 @@ void SandboxSite::writeManifest() {
         const std::string first = rel.begin()->string();
         if (isProgram(entry.path()) || rel == "client.settings" || first == SCRIPT_FOLDER ||
             rel.string() == TRUST_STORE || rel.extension() == ".log" || rel.extension() == ".jex" ||
+            // The player's own files, which the client writes as he plays: his login, his notes,
+            // the account just made and the last nickname logged in. Listed, a login under another
+            // name would make the next start take the site's old copy for an update.
             rel.filename() == "user.dat" || rel.filename() == "notes.dat" ||
+            rel.filename() == std::string(GameClientConstants::CREATE_USER_PROPS) ||
+            rel.filename() == "ln.dat" ||
             // What the client of an earlier run left: the player's hands, a download not yet
             // put in place.
             first == "history" || rel.filename().string().rfind("_tmp_", 0) == 0 ||

@@ -22,6 +22,8 @@
 namespace sandbox {
 
 class SandboxCashier;
+class SandboxPokerTables;
+class SandboxWaitlist;
 
 class SandboxSite {
 public:
@@ -124,6 +126,15 @@ private:
     std::vector<std::string> extraManifestLines_;
     std::unique_ptr<testsupport::TestRouter> router_;
     std::shared_ptr<SandboxCashier> cashier_;
+    // The parts whose threads send on the router. The router's responders keep them alive until
+    // the router's own end, which frees what they write to: declared after the router, they stop
+    // before it, also when the constructor throws.
+    struct Senders {
+        std::unique_ptr<SandboxPokerTables> tables;
+        std::shared_ptr<SandboxWaitlist> waitlist;
+        Senders();
+        ~Senders();
+    } senders_;
     std::unique_ptr<testsupport::GameListServer> master_;
     std::unique_ptr<testsupport::GameListServer> backup_;
     std::unique_ptr<testsupport::NginxServer> updateServer_;

@@ -69,12 +69,16 @@ SandboxWaitlist::SandboxWaitlist(testsupport::TestRouter* router, std::chrono::m
       thread_([this] { reserveLater(); }) {}
 
 SandboxWaitlist::~SandboxWaitlist() {
+    stop();
+}
+
+void SandboxWaitlist::stop() {
     {
         std::lock_guard g(lock_);
         stop_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 testsupport::TestRouter::Responder SandboxWaitlist::responder(std::shared_ptr<SandboxWaitlist> service) {

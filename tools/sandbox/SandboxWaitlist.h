@@ -41,6 +41,9 @@ public:
     SandboxWaitlist& operator=(const SandboxWaitlist&) = delete;
 
     static testsupport::TestRouter::Responder responder(std::shared_ptr<SandboxWaitlist> service);
+    // Ends the thread that sends the reserved seats on the router; the router's responders keep
+    // this object until the router ends, so its owner stops it first.
+    void stop();
 
     std::optional<std::vector<std::string>> answer(const gaming::client::Message& request);
 

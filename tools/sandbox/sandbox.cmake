@@ -12,6 +12,7 @@ add_library(sandbox_site_core STATIC
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxBlackjack.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCashier.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxCasino.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxVideoPoker.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxTournaments.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxWaitlist.cpp
   ${PROJECT_SOURCE_DIR}/tools/sandbox/SandboxMyGames.cpp

@@ -37,7 +37,7 @@
 //                                       without blanks): the die of a move from point A to B
 //   toggle VAR                          VAR flips between "0" and "1"; VAR_mark shows "[x]"/"[ ]"
 //   slot LIST KEY NAME / unslot LIST KEY / mark LIST KEY
-//                                       a list of eight entries LIST_1..LIST_8 (what fields show)
+//                                       a list of twelve entries LIST_1..LIST_12 (what fields show)
 //                                       kept by key: add or rename, remove, mark the current one
 //   replay VAR                          VAR = the hand in the arguments (the viewer's XML of one
 //                                       game) as lines of play: when it was played (in words),
@@ -47,11 +47,12 @@
 //                                       a line, indented by level, the hands of a table last
 //                                       first and named "Hand N" (N counts from the table's
 //                                       first); ENTRY = the callback of the newest entry of the
-//                                       deepest level, ENTRY_label its label; ENTRY_1..ENTRY_8
-//                                       and ENTRY_label_1..ENTRY_label_8 the entries of that
+//                                       deepest level, ENTRY_label its label; ENTRY_1..ENTRY_12
+//                                       and ENTRY_label_1..ENTRY_label_12 the entries of that
 //                                       level, newest first (empty past the last)
 //   scroll NAME N                       scrolls the named field N lines down (up when negative)
-//   show NAME / hide NAME               shows or hides the named button or field
+//   show NAME / hide NAME               shows or hides the named button or field (NAME may be a
+//                                       template)
 //   showif NAME VAR                     shows it while VAR is not empty, hides it otherwise
 //   ack TEMPLATE                        answers the command with this text instead of the usual
 //                                       "game state received complete"
@@ -170,7 +171,7 @@ swf::Rgb colour(const Line& at, const std::string& hex) {
 // Assembles actions and templates; labels are numbered apart.
 class Code {
 public:
-    static constexpr int SLOTS = 8;
+    static constexpr int SLOTS = 12;
     swf::Actions& out() { return a_; }
     std::string fresh() { return "l" + std::to_string(next_++); }
 
@@ -382,7 +383,10 @@ public:
                 a_.push(number(at, v[1])).add().setMember();
             } else if (verb == "show" || verb == "hide") {
                 if (w[1].empty()) fail(at, verb + " needs a name");
-                a_.var("_root").push(w[1]).getMember().push("_visible").pushBool(verb == "show").setMember();
+                // The name may be a template ("note_{me_1}"): a name that names nothing changes nothing.
+                a_.var("_root");
+                pushTemplate(w[1], at);
+                a_.getMember().push("_visible").pushBool(verb == "show").setMember();
             } else if (verb == "showif") {
                 const std::vector<std::string> v = words(w[1], 2);
                 if (v[1].empty() || !v[2].empty()) fail(at, "showif needs a name and a variable");
@@ -607,6 +611,31 @@ public:
         a_.push("_").push(1).pushRegister(1).push("split").callMethod().storeRegister(1);
         a_.push(" ").push(1).pushRegister(1).push("join").callMethod();
     }
+    // Pushes the attribute's cards ("Ac,Th") in words: "Ace of clubs, 10 of hearts".
+    void pushCardWords(const std::string& name) {
+        pushAttr(name);
+        a_.op(swf::Op::ToString).push(",").stringAdd().storeRegister(1);
+        // Each card ends with "," now: its suit to a sign, the sign to words (no letter of which
+        // a later step reads), the rank before " of", and the cards joined by ", ".
+        static const std::pair<const char*, const char*> words[] = {
+            {"c,", "♣,"},          {"d,", "♦,"},
+            {"h,", "♥,"},          {"s,", "♠,"},
+            {"C,", "♣,"},          {"D,", "♦,"},
+            {"H,", "♥,"},          {"S,", "♠,"},
+            {"♣,", " of clubs|"},  {"♦,", " of diamonds|"},
+            {"♥,", " of hearts|"}, {"♠,", " of spades|"},
+            {"A of", "Ace of"},    {"K of", "King of"},
+            {"Q of", "Queen of"},  {"J of", "Jack of"},
+            {"T of", "10 of"},     {"|", ", "}};
+        for (const auto& [from, to] : words) {
+            a_.push(to).push(1);
+            a_.push(from).push(1).pushRegister(1).push("split").callMethod();
+            a_.push("join").callMethod().storeRegister(1);
+        }
+        // Less the ", " after the last card (or the "," after no card at all).
+        a_.pushRegister(1).push("length").getMember().push(2).op(swf::Op::Subtract);
+        a_.push(0).push(2).pushRegister(1).push("substr").callMethod();
+    }
     // Pushes who the element's "player" seat is, followed by a blank; "" for no player.
     void pushWho() {
         const std::string none = fresh(), named = fresh(), end = fresh();
@@ -691,8 +720,8 @@ public:
                   attr("text")});
         });
         when("cards", [this] {
-            line({[this] { pushWho(); }, [this] { pushWords("type"); }, text(": "), attr("cards"), text(" "),
-                  attr("hand")});
+            line({[this] { pushWho(); }, [this] { pushWords("type"); }, text(": "),
+                  [this] { pushCardWords("cards"); }, text(" "), attr("hand")});
         });
         when("winner", [this] {
             line({[this] { pushWho(); }, text("wins "), attr("amount"), text(" "), attr("hand")});
