@@ -176,7 +176,7 @@ void MovieEngine::rendererEnded(int code) {
         endBusy_.append(p.data());
         busy.append(p->name());
     }
-    oneAtATime_ = endBusy_.size() > 1 || startingAgain_ || !againQueue_.isEmpty();
+    oneAtATime_ = !endBusy_.isEmpty() || startingAgain_ || !againQueue_.isEmpty();
     // Every page the renderer served says so at once: a later end is another renderer's.
     QTimer::singleShot(0, this, [this] { rendererEndLogged_ = false; });
     if (host_)

@@ -170,9 +170,9 @@ private:
     QList<const EnginePlayer*> endBusy_;
     // The movies waiting to start again, first first, and the one starting again now.
     QList<QPointer<EnginePlayer>> againQueue_;
-    // Whether the movies start again one at a time after the last end: only when it found several
-    // movies busy, or came while they started again, so that the one that ends it is soon alone.
-    // An end no movie could have caused, or one charged to one movie, brings them all back at once:
+    // Whether the movies start again one at a time after the last end: when it found a movie busy,
+    // or came while they started again, so that a movie that ends it as it starts is alone when it
+    // does so again. An end no movie could have caused (the system's) brings them all back at once:
     // a player's tables would otherwise wait for each other's start, their news piling up.
     bool oneAtATime_ = false;
     QPointer<EnginePlayer> startingAgain_;
