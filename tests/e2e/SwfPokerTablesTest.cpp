@@ -1481,15 +1481,14 @@ TEST_F(SwfPokerTablesTest, EightTablesDealingBehindTheOneShownKeepUpOnABusyMachi
 
     auto lobby = logIn("alice");
     ASSERT_TRUE(lobby);
-    const auto first = openTable(*lobby, 75, "Harbour Lights", "first");
-    ASSERT_TRUE(first) << clientOutput();
-    auto place = waitForMovie(TABLE_BAND, "first-table");
-    ASSERT_TRUE(place) << clientOutput();
-    dismissNotice("^" + first->name + "$", "first-ready");
+    const auto opened = openDrawnTable(*lobby, "Harbour Lights", "first");
+    ASSERT_TRUE(opened);
+    const SandboxPokerTables::Listed first = opened->first;
+    std::optional<Place> place = opened->second;
 
     // Seven more ring tables, each of another name (the client's trace tells the tables apart by
     // their names), opened behind the first as the site seats the player at each.
-    std::vector<SandboxPokerTables::Listed> tables{*first};
+    std::vector<SandboxPokerTables::Listed> tables{first};
     const auto add = [&](const SandboxPokerTables::Listed& t) {
         if (tables.size() < 8 &&
             std::none_of(tables.begin(), tables.end(), [&](const auto& o) { return o.name == t.name; }))
