@@ -1454,11 +1454,11 @@ TEST_F(SwfPokerTablesTest, TheWindowManagersCloseAsksOnlyASeatedPlayerUntilHeTur
 // not be started, and every movie has taken its table's last hand. Tables brought forward from the
 // bar show there, drawn, with nothing left to take.
 TEST_F(SwfPokerTablesTest, EightTablesDealingBehindTheOneShownKeepUpOnABusyMachine) {
-    constexpr int HANDS = 6;
+    // At the site's own pace each table sends a few texts a second while it deals: more than a
+    // hidden movie given a frame a second takes, well below what one given its own frames takes.
+    constexpr int HANDS = 8;
     SandboxPokerTables::Settings s;
     s.seed = 29;
-    s.botPause = 300ms;
-    s.handPause = 1s;
     s.hands = HANDS;
     // Two of the cores the test may use: the client and its web processes start there, beside two
     // loops that keep both busy for as long as the client runs.
@@ -1521,7 +1521,7 @@ TEST_F(SwfPokerTablesTest, EightTablesDealingBehindTheOneShownKeepUpOnABusyMachi
     };
     for (const auto& t : tables) {
         SCOPED_TRACE(t.name);
-        EXPECT_TRUE(waitUntil([&] { return takenAll(t.name); }, 300s, 1s))
+        EXPECT_TRUE(waitUntil([&] { return takenAll(t.name); }, 420s, 1s))
             << "the table's movie did not take its table's hands\n"
             << clientOutput();
     }
