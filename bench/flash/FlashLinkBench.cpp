@@ -1,5 +1,5 @@
-// Texts per second through one movie link with immediate acknowledgement,
-// and the cost of the pending list under four producer threads.
+// Texts per second through one movie link with immediate acknowledgement, beside the floor of
+// plain loopback sockets, and the cost of the pending list under four producer threads.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "CpuTime.h"
+#include "LoopbackFloor.h"
 #include "gaming/client/flash/FlashListener.h"
 #include "gaming/client/flash/MovieTestHub.h"
 #include "support/MovieLink.h"
@@ -103,30 +105,73 @@ struct LinkedPanel {
     }
 };
 
+// Texts through the link, one in flight as the flow control has it: a batch is queued, and the
+// waiter sleeps until the movie has had the last of them (as the client's threads sleep between
+// texts; a waiter that spins would hide a wake-up per text). Every text the movie gets is checked.
+// Each batch is followed by as many round trips through the floor of plain blocking sockets, in
+// this process; the processor time per text is the whole process's during the link's batches.
 void BM_LinkRoundTrip(benchmark::State& state) {
     LinkedPanel linked(1);
     const std::shared_ptr<TestPanel>& panel = linked.panel;
-    std::atomic<size_t> received{0};
-    linked.link.setOnText([&](const std::string&) {
-        ++received;
+    const std::string text = "game state bench text";
+    std::mutex lock;
+    std::condition_variable arrived;
+    size_t received = 0, wrong = 0;
+    linked.link.setOnText([&](const std::string& got) {
+        {
+            std::lock_guard g(lock);
+            ++received;
+            if (got != text) ++wrong;
+        }
+        arrived.notify_one();
         linked.link.send("game state ok complete");
     });
     linked.connect();
+    benchfloor::LoopbackFloor floor;
+    if (!floor.ok()) {
+        state.SkipWithError("no loopback socket");
+        return;
+    }
 
     constexpr int batch = 100;  // stays below the lag bound
     size_t expected = 0;
+    double linkSeconds = 0, floorSeconds = 0, linkCpu = 0;
     const Switches switchesBefore = contextSwitches();
     for (auto _ : state) {
-        for (int i = 0; i < batch; ++i) panel->addMessageToList(std::string("game state bench text"));
+        const double cpu = cputime::processSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < batch; ++i) panel->addMessageToList(text);
         expected += batch;
-        while (received.load() < expected) std::this_thread::yield();
+        {
+            std::unique_lock g(lock);
+            if (!arrived.wait_for(g, std::chrono::seconds(30), [&] { return received >= expected; })) {
+                state.SkipWithError("the movie did not get every text");
+                return;
+            }
+        }
+        linkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        linkCpu += cputime::processSeconds() - cpu;
+        const auto floorStart = std::chrono::steady_clock::now();
+        for (int i = 0; i < batch; ++i) {
+            if (!floor.round(text, 1)) {
+                state.SkipWithError("the floor got no answer");
+                return;
+            }
+        }
+        floorSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - floorStart).count();
     }
+    if (wrong > 0) state.SkipWithError("the movie got texts it was not sent");
     state.SetItemsProcessed(static_cast<int64_t>(expected));
-    // Steadier than the rate on a shared machine: what each text costs in thread switches.
     if (expected > 0) {
+        const double n = static_cast<double>(expected);
+        state.counters["texts_per_s"] = n / linkSeconds;
+        state.counters["floor_texts_per_s"] = n / floorSeconds;
+        state.counters["of_floor"] = floorSeconds / linkSeconds;
+        state.counters["cpu_us_per_text"] = linkCpu / n * 1e6;
+        // Steadier than the rate on a shared machine: what each text costs in thread switches.
         const Switches after = contextSwitches();
-        state.counters["sleeps_per_text"] = (after.slept - switchesBefore.slept) / expected;
-        state.counters["preempted_per_text"] = (after.preempted - switchesBefore.preempted) / expected;
+        state.counters["sleeps_per_text"] = (after.slept - switchesBefore.slept) / n;
+        state.counters["preempted_per_text"] = (after.preempted - switchesBefore.preempted) / n;
     }
 }
 BENCHMARK(BM_LinkRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();

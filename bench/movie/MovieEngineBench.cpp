@@ -1,8 +1,8 @@
 // The SWF engine runtime: time from loadMovie to the movie's ready report (the first movie of
 // the process, which compiles the engine, and later ones, also by SWF version and compression),
 // memory (PSS) of the whole process tree with 1, 4 and 8 movies playing, and texts per second over the
-// bridged link (movie in the engine, WebSocket, bridge, TCP) against the bridge alone and the floor of
-// plain blocking loopback sockets.
+// bridged link (movie in the engine, WebSocket, bridge, TCP), seen and hidden, against the bridge
+// alone, each beside the floor of plain blocking loopback sockets.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebSocket>
 #include <QWidget>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include <sstream>
 #include <thread>
 
+#include "LoopbackFloor.h"
 #include "gaming/client/flashplayer/FlashPlayer.h"
 #include "gaming/client/platform/movie/EngineTestMovies.h"
 #include "gaming/client/platform/movie/MovieEngine.h"
@@ -223,38 +225,78 @@ void BM_TreePss(benchmark::State& state) {
 }
 BENCHMARK(BM_TreePss)->Arg(1)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Texts per second, one in flight (as the client's flow control has it): the listener sends a
-// text, the movie answers "echo:" and the text.
+// Texts per second over the link, each answered "echo:" and the text: a text goes, the waiter
+// sleeps until its answer comes (as the client's link does; a waiter that spins would hide a
+// wake-up per text), the answer is checked. Besides the rate: the processor time per text of the
+// whole tree (this process, the engine's processes), and the floor of plain blocking sockets
+// measured in the same process, round by round, beside it.
 constexpr int ROUND_TRIPS = 200;
+
+// Processor time of a process tree so far, in microseconds (the engine's processes are children
+// of this one and are not reaped while they run, so their own counts are read).
+double treeCpuMicros(pid_t root) {
+    static const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    double total = 0;
+    for (pid_t p : treeOf(root)) {
+        std::ifstream stat("/proc/" + std::to_string(p) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        std::string field;
+        // Fields 14 and 15 of the line (user and system time); the rest starts at field 3.
+        double user = 0, system = 0;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i == 14) user = std::stod(field);
+            if (i == 15) system = std::stod(field);
+        }
+        total += (user + system) / tick * 1e6;
+    }
+    return total;
+}
 
 struct ListenerEnd {
     QTcpSocket* socket = nullptr;
     QByteArray buffer;
+    // Sleeps in the event loop until a whole text has come (or 30 s have passed).
     bool next(QByteArray* out) {
-        bool got = false;
-        pump(
-            [&] {
-                if (got) return true;
-                buffer += socket->readAll();
-                qsizetype nul = buffer.indexOf('\0');
-                if (nul < 0) return false;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.start(30000);
+        for (;;) {
+            buffer += socket->readAll();
+            const qsizetype nul = buffer.indexOf('\0');
+            if (nul >= 0) {
                 *out = buffer.left(nul);
                 buffer.remove(0, nul + 1);
-                return got = true;
-            },
-            30000);
-        return got;
+                return true;
+            }
+            if (waited.elapsed() >= 30000) return false;
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
     }
 };
 
-// state.range(0) texts in flight at a time: 1 as the client's flow control has it, or many,
-// to see what the way itself carries.
+// state.range(0) texts in flight at a time: 1 as the client's flow control has it, or many, to
+// see what the way itself carries. Each round of texts through the link is followed by as many
+// through the floor.
 void pingPong(benchmark::State& state, ListenerEnd& end) {
     const QByteArray text = "game state bench text with some words in it";
+    const QByteArray answer = "echo:" + text;
     const int inFlight = static_cast<int>(state.range(0));
+    benchfloor::LoopbackFloor floor;
+    if (!floor.ok()) {
+        state.SkipWithError("no loopback socket");
+        return;
+    }
     QByteArray got;
     int64_t n = 0;
+    double linkUs = 0, floorUs = 0, linkCpuUs = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
+        const double cpu = treeCpuMicros(::getpid());
+        clock.start();
         for (int i = 0; i < ROUND_TRIPS; i += inFlight) {
             for (int k = 0; k < inFlight; ++k) end.socket->write(text + QByteArray(1, '\0'));
             for (int k = 0; k < inFlight; ++k) {
@@ -262,31 +304,123 @@ void pingPong(benchmark::State& state, ListenerEnd& end) {
                     state.SkipWithError("no answer");
                     return;
                 }
+                if (got != answer) {
+                    state.SkipWithError(("a wrong answer: " + got.left(80)).constData());
+                    return;
+                }
             }
         }
+        linkUs += static_cast<double>(clock.nsecsElapsed()) / 1000.0;
+        linkCpuUs += treeCpuMicros(::getpid()) - cpu;
+        clock.start();
+        for (int i = 0; i < ROUND_TRIPS; i += inFlight) {
+            if (!floor.round(text.toStdString(), inFlight)) {
+                state.SkipWithError("the floor got no answer");
+                return;
+            }
+        }
+        floorUs += static_cast<double>(clock.nsecsElapsed()) / 1000.0;
         n += ROUND_TRIPS;
     }
     state.SetItemsProcessed(n);
+    if (n > 0) {
+        state.counters["texts_per_s"] = static_cast<double>(n) / linkUs * 1e6;
+        state.counters["floor_texts_per_s"] = static_cast<double>(n) / floorUs * 1e6;
+        state.counters["of_floor"] = floorUs / linkUs;
+        state.counters["cpu_us_per_text"] = linkCpuUs / static_cast<double>(n);
+    }
 }
 
-void BM_BridgedLinkTexts(benchmark::State& state) {
+// The link of a movie in the engine; range(1): 1 when nothing of the movie can be seen (its
+// window hidden, as a table opened behind another), 0 when it is on the screen.
+void bridgedTexts(benchmark::State& state, const std::string& file) {
     app();
     QTcpServer listener;
     listener.listen(QHostAddress::LocalHost, 0);
     movie::movieLinkPort() = listener.serverPort();
     QWidget host;
     host.show();
-    Movie m(&host);
+    Movie m(&host, file);
     pump([&] { return m.listener->isReady(); });
     m.player->setVariable("m_sInternalState", "1 " + std::to_string(listener.serverPort()));
     pump([&] { return listener.hasPendingConnections(); });
     ListenerEnd end;
     end.socket = listener.nextPendingConnection();
     QByteArray id;
-    end.next(&id);
+    if (!end.socket || !end.next(&id)) {
+        state.SkipWithError("the movie did not link");
+        return;
+    }
+    if (state.range(1) != 0) {
+        host.hide();
+        // Its page is told so once the hiding has settled; then it rests a while, as a table
+        // behind another does between hands.
+        QElapsedTimer t;
+        t.start();
+        pump([&] { return t.elapsed() > 4000; });
+    }
     pingPong(state, end);
 }
-BENCHMARK(BM_BridgedLinkTexts)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BridgedLinkTexts(benchmark::State& state) {
+    bridgedTexts(state, movieFile());
+}
+BENCHMARK(BM_BridgedLinkTexts)
+    ->ArgsProduct({{1, 100}, {0, 1}})
+    ->ArgNames({"in_flight", "hidden"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A movie that takes its texts as a table's may: on its frames, one a frame (range(2) frames a
+// second: the sandbox's tables run 4), whatever it is sent meanwhile.
+const std::string& frameMovieFile(int framesPerSecond) {
+    static QTemporaryDir dir;
+    static std::map<int, std::string> files;
+    std::string& path = files[framesPerSecond];
+    if (!path.empty()) return path;
+    swf::Movie movie(400, 300, 8, framesPerSecond);
+    movie.setBackground({0x10, 0x10, 0x10});
+    movie.placeBox({0, 0, 400, 300}, enginetest::LINKED_FILL);
+    swf::Actions answer;  // if (pend != undefined) { s.send("echo:" + pend); pend = undefined; }
+    answer.var("pend").pushUndefined().equals().ifTrue("none");
+    answer.push("echo:").var("pend").add().push(1).var("s").push("send").callMethod().pop();
+    answer.push("pend").pushUndefined().setVariable();
+    answer.label("none");
+    swf::Actions first;
+    first.var("reported").ifTrue("skip");
+    first.push("reported").pushBool(true).setVariable();
+    first.fscommand("movie", std::string("bench ready complete"));
+    first.label("skip");
+    first.append(answer);
+    movie.doAction(first);
+    movie.showFrame();
+    swf::Actions onConnect;  // s.send(parts[0])
+    onConnect.var("parts").push(0).getMember().push(1).var("s").push("send").callMethod().pop();
+    swf::Actions onData;  // pend = d
+    onData.push("pend").var("d").setVariable();
+    swf::Actions wait;
+    wait.var("started").ifTrue("end");
+    wait.var("m_sInternalState").pushUndefined().equals().ifTrue("end");
+    wait.push("started").pushBool(true).setVariable();
+    enginetest::openLink(wait, onConnect, onData);
+    wait.label("end");
+    wait.append(answer);
+    movie.doAction(wait);
+    movie.showFrame();
+    path = dir.filePath(QStringLiteral("frames-%1.dat").arg(framesPerSecond)).toStdString();
+    movie.writeFile(path);
+    return path;
+}
+
+void BM_BridgedFrameTexts(benchmark::State& state) {
+    bridgedTexts(state, frameMovieFile(static_cast<int>(state.range(2))));
+}
+BENCHMARK(BM_BridgedFrameTexts)
+    ->ArgsProduct({{1}, {0, 1}, {4, 24}})
+    ->ArgNames({"in_flight", "hidden", "fps"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The bridge alone: a WebSocket peer in this process, as the engine's page is, answers through
 // the bridge; no engine.
@@ -305,94 +439,11 @@ void BM_BridgeOnlyTexts(benchmark::State& state) {
     end.socket = listener.nextPendingConnection();
     pingPong(state, end);
 }
-BENCHMARK(BM_BridgeOnlyTexts)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The floor under both links: the same exchange over loopback TCP between plain blocking sockets,
-// the peer on its own thread answering each text as it arrives; nothing polls, each side sleeps in
-// the kernel until its bytes come.
-bool sendAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Blocking reads until `buffer` holds a whole text (up to its NUL); the text, without it, in `out`.
-bool readText(int fd, std::string& buffer, std::string* out) {
-    char chunk[4096];
-    for (size_t nul; (nul = buffer.find('\0')) == std::string::npos;) {
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0) return false;
-        buffer.append(chunk, static_cast<size_t>(n));
-    }
-    const size_t nul = buffer.find('\0');
-    if (out) *out = buffer.substr(0, nul);
-    buffer.erase(0, nul + 1);
-    return true;
-}
-
-void BM_DirectLinkTexts(benchmark::State& state) {
-    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(server, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(server, 1) != 0 ||
-        ::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        state.SkipWithError("no loopback socket");
-        ::close(server);
-        return;
-    }
-    std::thread peer([address] {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            const int one = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            // Every text that came in one read is answered in one write, as a buffered socket
-            // that writes out when its thread is done with the read does.
-            std::string buffer, answers;
-            char chunk[65536];
-            for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) {
-                buffer.append(chunk, static_cast<size_t>(n));
-                answers.clear();
-                for (size_t nul; (nul = buffer.find('\0')) != std::string::npos; buffer.erase(0, nul + 1))
-                    answers += "echo:" + buffer.substr(0, nul + 1);
-                if (!sendAll(fd, answers.data(), answers.size())) break;
-            }
-        }
-        ::close(fd);
-    });
-    const int fd = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
-    ::close(server);
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    const std::string text = std::string("game state bench text with some words in it") + '\0';
-    const int inFlight = static_cast<int>(state.range(0));
-    // The texts in flight go out in one write, as the listener's buffered socket sends them.
-    std::string batch;
-    for (int k = 0; k < inFlight; ++k) batch += text;
-    std::string buffer;
-    int64_t n = 0;
-    bool failed = fd < 0;
-    for (auto _ : state) {
-        for (int i = 0; i < ROUND_TRIPS && !failed; i += inFlight) {
-            failed = !sendAll(fd, batch.data(), batch.size());
-            for (int k = 0; k < inFlight && !failed; ++k) failed = !readText(fd, buffer, nullptr);
-        }
-        if (failed) {
-            state.SkipWithError("no answer");
-            break;
-        }
-        n += ROUND_TRIPS;
-    }
-    state.SetItemsProcessed(n);
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
-    peer.join();
-}
-BENCHMARK(BM_DirectLinkTexts)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BridgeOnlyTexts)
+    ->Arg(1)
+    ->Arg(100)
+    ->ArgNames({"in_flight"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

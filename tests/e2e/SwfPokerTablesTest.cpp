@@ -6,6 +6,8 @@
 // words. The router's record says what the person asked for, the client's trace what the movies
 // were told, and the movies' own account of their fields what the person reads. A picture of the
 // screen is taken at every step and kept when a step fails.
+#include <sched.h>
+
 #include <QRect>
 #include <algorithm>
 #include <map>
@@ -1695,6 +1697,123 @@ TEST_F(SwfPokerTablesTest, AGameThePlayerAsksForFromTheLobbyComesInFrontOfIt) {
             << clientOutput();
         shot(step + "-started");
     }
+}
+
+// Eight tables deal while the player watches one of them, on two cores that two busy loops keep
+// busy beside the client: the seven opened behind it, which nobody sees, take their tables' texts
+// as they come, so none falls behind until it is reset, no box tells the player that a game could
+// not be started, and every movie has taken its table's last hand. Tables brought forward from the
+// bar show there, drawn, with nothing left to take.
+TEST_F(SwfPokerTablesTest, EightTablesDealingBehindTheOneShownKeepUpOnABusyMachine) {
+    // At the site's own pace each table sends a few texts a second while it deals: more than a
+    // hidden movie given a frame a second takes, well below what one given its own frames takes.
+    constexpr int HANDS = 8;
+    SandboxPokerTables::Settings s;
+    s.seed = 29;
+    s.hands = HANDS;
+    // Two of the cores the test may use: the client and its web processes start there, beside two
+    // loops that keep both busy for as long as the client runs.
+    cpu_set_t allowed, pinned;
+    CPU_ZERO(&pinned);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &pinned);
+            ++taken;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof pinned, &pinned), 0);
+    std::vector<std::unique_ptr<sandbox::ChildProcess>> busy;
+    for (int i = 0; i < 2; ++i)
+        busy.push_back(std::make_unique<sandbox::ChildProcess>(
+            std::vector<std::string>{"/bin/sh", "-c", "while :; do :; done"}, dir_));
+    start(s);
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    if (HasFatalFailure()) return;
+
+    auto lobby = logIn("alice");
+    ASSERT_TRUE(lobby);
+    const auto opened = openDrawnTable(*lobby, "Harbour Lights", "first");
+    ASSERT_TRUE(opened);
+    const SandboxPokerTables::Listed first = opened->first;
+    std::optional<Place> place = opened->second;
+
+    // Seven more ring tables, each of another name (the client's trace tells the tables apart by
+    // their names), opened behind the first as the site seats the player at each.
+    std::vector<SandboxPokerTables::Listed> tables{first};
+    const auto add = [&](const SandboxPokerTables::Listed& t) {
+        if (tables.size() < 8 &&
+            std::none_of(tables.begin(), tables.end(), [&](const auto& o) { return o.name == t.name; }))
+            tables.push_back(t);
+    };
+    for (const auto& t : SandboxPokerTables::listedTables())
+        if (!t.realMoney) add(t);
+    for (const auto& t : SandboxPokerTables::listedTables())
+        if (t.realMoney) add(t);
+    ASSERT_EQ(tables.size(), 8u) << "the sandbox lists too few ring tables";
+    for (size_t i = 1; i < tables.size(); ++i)
+        site_->router().sendTexts(
+            {sandbox::seatNotice(tables[i].id, tables[i].server, tables[i].gameType, tables[i].name)});
+    EXPECT_TRUE(waitUntil(
+        [&] { return countOf(clientOutput(), " opened in window LobbyWindow:0; open games: ") >= 8; }, 120s,
+        500ms))
+        << "eight tables did not open\n"
+        << clientOutput();
+
+    // Every table deals its hands; each movie has then been sent the start of each of them and has
+    // answered the last text it was sent.
+    const auto takenAll = [&](const std::string& name) {
+        const std::string out = clientOutput();
+        const std::string sent = name + " (LobbyWindow:0) -> Movie Sent : ";
+        if (countOf(out, sent + "game state stateNewGame") < HANDS) return false;
+        const size_t last = out.rfind(sent);
+        return out.find(
+                   "Movie -> " + name + " (LobbyWindow:0) : command=update, arg=game state received complete",
+                   last) != std::string::npos;
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.name);
+        EXPECT_TRUE(waitUntil([&] { return takenAll(t.name); }, 420s, 1s))
+            << "the table's movie did not take its table's hands\n"
+            << clientOutput();
+    }
+    shot("all-dealt");
+    const std::string out = clientOutput();
+    EXPECT_EQ(out.find("Message Queue lagged"), std::string::npos) << "a table fell behind and was reset";
+    EXPECT_TRUE(shownWindows("^Error$").empty()) << "a box told the player a game could not be started";
+
+    // The bar's entries, each added by a text of its own: Lobby, Cashier, then the tables in the
+    // order they opened; those it has room for come forward, each drawn and with every text taken.
+    const auto entries = [&] {
+        const std::string log = clientOutput();
+        const std::string added = "ExtensionBar (LobbyWindow:0) -> Movie Sent : game state newExtension ";
+        // The bar is filled again from its first entry when its movie starts over.
+        std::vector<std::string> ids;
+        for (size_t at = log.rfind(added + "-1,"); at != std::string::npos; at = log.find(added, at + 1)) {
+            const std::string id = log.substr(at + added.size(), log.find(',', at) - at - added.size());
+            if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        }
+        return ids;
+    }();
+    ASSERT_GE(entries.size(), 8u) << clientOutput();
+    for (size_t entry = 3; entry < 8; ++entry) {
+        const std::string step = "bar-" + std::to_string(entry);
+        const std::string& id = entries[entry];
+        const auto table = std::find_if(tables.begin(), tables.end(),
+                                        [&](const auto& t) { return std::to_string(t.id) == id; });
+        ASSERT_NE(table, tables.end()) << "the bar's entry " << entry << " is " << id;
+        SCOPED_TRACE(table->name);
+        const std::string current = "game state currentExtension " + id;
+        const int before = countOf(clientOutput(), current);
+        ASSERT_TRUE(click(*place, 2 + 88 * static_cast<int>(entry) + 30, -20));
+        EXPECT_TRUE(waitUntil([&] { return countOf(clientOutput(), current) > before; }, 60s, 200ms))
+            << "the bar's entry brought no table forward\n"
+            << clientOutput();
+        place = waitForMovie(TABLE_BAND, step);
+        ASSERT_TRUE(place) << clientOutput();
+        EXPECT_TRUE(waitUntil([&] { return takenAll(table->name); }, 60s, 500ms)) << clientOutput();
+    }
+    EXPECT_EQ(clientOutput().find("Message Queue lagged"), std::string::npos);
+    EXPECT_TRUE(shownWindows("^Error$").empty());
 }
 
 }  // namespace

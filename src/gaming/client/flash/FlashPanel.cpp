@@ -157,7 +157,13 @@ void FlashPanel::completeMessage() {
 
 void FlashPanel::restartGame() {
     if (!requestsStateOnLag()) return;
-    parent->sendUpdatePlayer(getId(), getServerId(), true, std::nullopt);
+    // A table still open is brought back by the server's snapshot, which replaces everything its
+    // movie had not taken yet: the player sees the table as it is now and has nothing to do, so no
+    // box tells him that the game could not be started. Only one that has ended cannot come back.
+    if (!gameShutdown) {
+        parent->sendUpdatePlayer(getId(), getServerId(), true, std::nullopt);
+        return;
+    }
     std::string text =
         StringUtils::replaceAll(LanguageMgr::text("00373"), std::string_view("%game_name%"),
                                 std::string_view(getName() + " (" + std::to_string(getId()) + ")"));

@@ -262,9 +262,8 @@ TEST_F(FlashLinkTest, MovieThatFallsBehindIsResetAndGetsTheNewText) {
     ASSERT_TRUE(waitFor([&] { return movie->received().size() == 2; }));
     EXPECT_EQ(movie->received().back(), "fresh");
     EXPECT_TRUE(panel->getPendingMessages().empty());
-    auto calls = hub.calls();
-    EXPECT_EQ(calls.at(0), "updatePlayer 44 9 watching");
-    EXPECT_EQ(calls.at(1), "lobbyMessage 00141 [00373]");
+    // The table is still open: the server's state brings it back, and no box says otherwise.
+    EXPECT_EQ(hub.calls(), std::vector<std::string>{"updatePlayer 44 9 watching"});
     panel->dispose();
 }
 

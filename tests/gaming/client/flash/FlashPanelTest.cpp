@@ -400,25 +400,35 @@ TEST_F(FlashQueueTest, AMovieStartedOverIsGivenWhatItsPanelHoldsBeforeTheTextsTh
     }
 }
 
+// Past the bound the list goes and the text that found it full is sent at once. A game panel
+// asks the server for the whole state, which brings its table back as it is: a box saying that
+// the game could not be started comes only for a game that has ended and cannot come back.
 TEST_F(FlashQueueTest, LagResetEmptiesTheListAndSendsTheNewText) {
-    for (bool lagReset : {true, false}) {
+    struct Case {
+        bool lagReset;
+        bool ended;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {true, false, {"updatePlayer 42 9 watching"}},
+        {true, true, {"lobbyMessage 00141 [00373]"}},
+        {false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lagReset " << c.lagReset << ", ended " << c.ended);
         hub.clear();
-        auto p = makePanel(lagReset);
+        auto p = makePanel(c.lagReset);
         readyReport(*p);
         ASSERT_TRUE(waitFor([&] { return !p->isInitialMessage(); }));
         p->addMessageToList(std::string("in flight"));
         EXPECT_EQ(sent(*p), std::vector<std::string>{"in flight"});
         for (int i = 0; i < 250; ++i) p->addMessageToList("old " + std::to_string(i));
         EXPECT_EQ(p->getPendingMessages().size(), 250u);
+        if (c.ended) p->endGame();
         p->addMessageToList(std::string("new"));
         EXPECT_TRUE(p->getPendingMessages().empty());
         EXPECT_EQ(sent(*p), std::vector<std::string>{"new"});
-        if (lagReset) {
-            EXPECT_EQ(hub.calls(),
-                      (std::vector<std::string>{"updatePlayer 42 9 watching", "lobbyMessage 00141 [00373]"}));
-        } else {
-            EXPECT_TRUE(hub.calls().empty());
-        }
+        EXPECT_EQ(hub.calls(), c.calls);
         p->shutdown();
     }
 }

@@ -210,6 +210,8 @@ public:
 
     bool initDone_ = true;
     std::atomic<int> disposeCalls{0};
+    // The game has ended on the server (as a shut-down notice ends it).
+    void endGame() { gameShutdown = true; }
     // What the panel holds for a movie that starts over.
     std::vector<std::string> heldTexts;
 

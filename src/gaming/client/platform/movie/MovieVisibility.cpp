@@ -7,6 +7,7 @@
 #include <QWebEngineView>
 #include <QWidget>
 #include <QWindow>
+#include <cmath>
 
 namespace gaming::client::movie {
 
@@ -17,6 +18,9 @@ MovieVisibility::MovieVisibility(QWebEngineView* view, QWebEnginePage* page,
       page_(page),
       changed_(std::move(changed)),
       mayFreeze_(std::move(mayFreeze)) {
+    pace_.setSingleShot(true);
+    pace_.setTimerType(Qt::PreciseTimer);
+    connect(&pace_, &QTimer::timeout, this, [this] { pace(); });
     freeze_.setSingleShot(true);
     freeze_.setInterval(FREEZE_AFTER_MS);
     connect(&freeze_, &QTimer::timeout, this, [this] {
@@ -138,10 +142,25 @@ void MovieVisibility::wakeForText() {
         page_->setLifecycleState(QWebEnginePage::LifecycleState::Active);
     if (!unanswered_.isValid()) unanswered_.start();
     freeze_.start();
+    // The text's own arrival runs a frame in the page; the frames after it come from here.
+    if (!pace_.isActive()) pace_.start(0);
 }
 
 void MovieVisibility::answered() {
     unanswered_.invalidate();
+    // Nothing waits for the movie now: it rests until the next text.
+    pace_.stop();
+}
+
+void MovieVisibility::pace() {
+    if (seen_ || !page_ || !loaded_ || !unanswered_.isValid() || unanswered_.elapsed() >= MAX_WAKE_MS) return;
+    page_->runJavaScript(
+        QStringLiteral("gcHiddenTick()"), [self = QPointer<MovieVisibility>(this)](const QVariant& due) {
+            if (!self || self->seen_ || !self->unanswered_.isValid() || self->pace_.isActive()) return;
+            bool ok = false;
+            const double ms = due.toDouble(&ok);
+            self->pace_.start(ok && ms >= 0 ? static_cast<int>(std::ceil(ms)) : PACE_IDLE_MS);
+        });
 }
 
 void MovieVisibility::apply(bool seen) {
@@ -149,12 +168,14 @@ void MovieVisibility::apply(bool seen) {
     if (page_ && loaded_) {
         if (seen) {
             freeze_.stop();
+            pace_.stop();
             if (page_->lifecycleState() != QWebEnginePage::LifecycleState::Active)
                 page_->setLifecycleState(QWebEnginePage::LifecycleState::Active);
             if (!page_->isVisible()) page_->setVisible(true);
         } else {
             if (page_->isVisible()) page_->setVisible(false);
             freeze_.start();
+            if (unanswered_.isValid()) pace_.start(0);
         }
     }
     if (changed_) changed_(seen);

@@ -36,6 +36,9 @@ public:
     // A text has come for the movie: a page frozen while it cannot be seen runs (still hidden)
     // until it has answered and FREEZE_AFTER_MS have passed without another text, so that the
     // movie answers its link as one shown would (the client sends it nothing more until it has).
+    // Until it has answered, its frames come at its own rate as if it were seen: a hidden page
+    // gets no display frames, and its timers wake at most once a second, which would hold a table
+    // dealing behind another to a text a second while its texts pile up.
     void wakeForText();
     // The movie has sent a text over its link: woken for a text, it has taken it.
     void answered();
@@ -55,6 +58,8 @@ private:
     void recheck();
     void postRecheck();
     void apply(bool seen);
+    // Gives a hidden page with a text unanswered the frame that is due, and comes back for the next.
+    void pace();
 
     QPointer<QWebEngineView> view_;
     QPointer<QWebEnginePage> page_;
@@ -62,6 +67,9 @@ private:
     std::function<bool()> mayFreeze_;
     QList<QPointer<QObject>> watched_;
     QTimer freeze_;
+    QTimer pace_;
+    // While the page says no frame is asked for, how soon it is asked again.
+    static constexpr int PACE_IDLE_MS = 50;
     // Woken for a text the movie has not answered yet: it stays awake until it has, or until
     // MAX_WAKE_MS, however slowly a busy renderer runs it.
     QElapsedTimer unanswered_;
