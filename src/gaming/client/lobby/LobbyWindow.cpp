@@ -138,7 +138,10 @@ LobbyWindow::LobbyWindow(GameClient* hub, int width, int height)
     auto* note =
         new QLabel(QString::fromStdString(LanguageMgr::text(LanguageConstants::MSG_00405) + "..."), pages);
     note->setObjectName("loadingNote");
-    note->setAlignment(Qt::AlignCenter);
+    // Along the pages' foot, as a status line: the middle is where a movie's area writes the name
+    // of a movie it cannot play.
+    note->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    note->setContentsMargins(0, 0, 0, LOADING_NOTE_MARGIN);
     note->setAttribute(Qt::WA_TransparentForMouseEvents);
     note->setStyleSheet("color: #ffffff; font-size: 20px; background: transparent;");
     note->hide();

@@ -46,6 +46,8 @@ class LobbyWindow : public Window,
                     public ExtensionBarListener {
 public:
     static constexpr int32_t WINDOW_ID = 0;
+    // How far above the pages' foot the note that their movie is loading stands.
+    static constexpr int LOADING_NOTE_MARGIN = 40;
 
     // Builds the window (not shown), connects its shell to the window manager,
     // registers it there, creates the login panel, the tray icon and the
