@@ -141,9 +141,10 @@ LobbyWindow::LobbyWindow(GameClient* hub, int width, int height)
     // Along the pages' foot, as a status line: the middle is where a movie's area writes the name
     // of a movie it cannot play.
     note->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    note->setContentsMargins(0, 0, 0, LOADING_NOTE_MARGIN);
     note->setAttribute(Qt::WA_TransparentForMouseEvents);
-    note->setStyleSheet("color: #ffffff; font-size: 20px; background: transparent;");
+    note->setStyleSheet(
+        QString("color: #ffffff; font-size: 20px; background: transparent; padding-bottom: %1px;")
+            .arg(LOADING_NOTE_MARGIN));
     note->hide();
     cell->addWidget(note, 0, 0);
     loadingNote = note;
