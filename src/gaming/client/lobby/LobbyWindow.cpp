@@ -211,6 +211,8 @@ void LobbyWindow::fitPage(QWidget* page) {
 }
 
 LobbyWindow::~LobbyWindow() {
+    // The shell outlives this object until its deletion comes round: its stack no longer calls in.
+    if (stack && loadingNote) QObject::disconnect(stack, nullptr, loadingNote.data(), nullptr);
     if (barListener)
         if (auto bars = ExtensionBarMgr::getInstance()) bars->removeListener(this);
     if (shell) shell->deleteLater();
