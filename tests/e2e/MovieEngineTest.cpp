@@ -17,6 +17,7 @@
 #include "VirtualScreen.h"
 #include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/game/GameType.h"
+#include "gaming/client/lobby/LobbyWindow.h"
 #include "gaming/client/lobby/options/LobbyOptionsWindow.h"
 #include "gaming/client/platform/movie/EngineModule.h"
 #include "gaming/client/platform/movie/EngineMovieRuntime.h"
@@ -413,7 +414,8 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
 // the engine has their pages ready, and wait for them. Meanwhile each area shows its movie's own
 // colour, never the movie's file name ("lobby.rcs" and "extensionbar.dat" showed there for
 // seconds). The screen is looked at from the login until the lobby has drawn; in every look, an
-// area in the movies' colour holds no mark (a letter of a name) of another colour.
+// area in the movies' colour holds no mark (a letter of a name) of another colour, but for the
+// lobby window's own note that its movie is loading, along the foot of its pages.
 TEST_F(MovieEngineTest, LobbyMoviesOnTheirWayShowTheirColourNotTheirNames) {
     const swf::Rgb movieColour{0x10, 0x10, 0x10};  // every test movie's own background
     const swf::Rgb barFill{0x60, 0x20, 0x80};
@@ -427,11 +429,20 @@ TEST_F(MovieEngineTest, LobbyMoviesOnTheirWayShowTheirColourNotTheirNames) {
     // A pixel far from the movies' colour with that colour 14 pixels above and below it and 100
     // to either side: a letter in the middle of a movie's area. The areas' edges, the window's
     // other parts and the drawn movies (plain boxes) have none.
+    // Where the lobby window writes that note: the middle of the last lines of its inside.
+    auto noteBand = [&]() -> std::optional<QRect> {
+        const auto window = screen_->shownWindowOfSize(client_->pid(), 800, 600);  // its inside
+        if (!window) return std::nullopt;
+        const int foot = window->y + window->height;
+        const int line = gaming::client::LobbyWindow::LOADING_NOTE_MARGIN;
+        return QRect(window->x + window->width / 2 - 150, foot - line - 40, 300, line + 40);
+    };
     auto markIn = [&](const Screenshot& shot) -> std::optional<std::pair<int, int>> {
         auto isColour = [&](int x, int y) {
             auto p = shot.at(x, y);
             return p && near(*p, movieColour);
         };
+        const std::optional<QRect> note = noteBand();
         for (int y = 14; y + 14 < shot.height; y += 2)
             for (int x = 100; x + 100 < shot.width; ++x) {
                 auto p = shot.at(x, y);
@@ -439,6 +450,7 @@ TEST_F(MovieEngineTest, LobbyMoviesOnTheirWayShowTheirColourNotTheirNames) {
                         std::abs(p->b - movieColour.b) <=
                     60)
                     continue;
+                if (note && note->contains(x, y)) continue;
                 if (isColour(x, y - 14) && isColour(x, y + 14) && isColour(x - 100, y) &&
                     isColour(x + 100, y))
                     return std::make_pair(x, y);

@@ -1816,5 +1816,61 @@ TEST_F(SwfPokerTablesTest, EightTablesDealingBehindTheOneShownKeepUpOnABusyMachi
     EXPECT_TRUE(shownWindows("^Error$").empty());
 }
 
+// A player who logs in by himself at start sees, from the lobby window's first show to his lobby,
+// a movie or the word that one is loading: never a window empty but for its colour, which the
+// engine's first movies left him for seconds.
+TEST_F(SwfPokerTablesTest, AnAutomaticLoginShowsThatTheLobbyIsLoadingUntilItIsDrawn) {
+    manager_ = startWindowManager();
+    ASSERT_FALSE(HasFailure());
+    start({}, {{"username", "alice"},
+               {"alice_autoLogin", "true"},
+               {"alice_savePassword", "false"},
+               {"alice_password", "sandbox"}});
+    // Where the lobby window's pages are, once it is on show: its inside below the bar's strip.
+    const auto pages = [&]() -> std::optional<QRect> {
+        const auto windows = shownOfSize("^Sandbox", true);
+        if (windows.size() != 1) return std::nullopt;
+        const auto inside = screen_->geometryOf(windows[0]);
+        if (!inside) return std::nullopt;
+        return QRect(inside->x, inside->y + 40, inside->width, inside->height - 50);
+    };
+    // Every pixel of the pages one colour: nothing but the background.
+    const auto empty = [](const QImage& image, const QRect& area) {
+        const QRect r = area.intersected(image.rect());
+        if (r.isEmpty()) return false;
+        const QRgb first = image.pixel(r.topLeft()) & 0xffffff;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = r.left(); x <= r.right(); ++x)
+                if ((line[x] & 0xffffff) != first) return false;
+        }
+        return true;
+    };
+    // A window is painted a moment after the manager shows it: an empty look counts when the
+    // pages stay empty for a second on end, as long as a person takes to see it.
+    std::optional<std::chrono::steady_clock::time_point> emptySince;
+    bool drawn = false;
+    const auto end = std::chrono::steady_clock::now() + MOVIE_READY + SCREEN_WAIT;
+    while (!drawn && std::chrono::steady_clock::now() < end) {
+        const auto area = pages();
+        const QImage image = shot("auto-login");
+        drawn = waitForMovie(LOBBY_BAND, "auto-login", 0s).has_value();
+        if (!area || drawn || !empty(image, *area)) {
+            emptySince.reset();
+        } else if (!emptySince) {
+            emptySince = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - *emptySince >= 1s) {
+            ADD_FAILURE() << "the lobby window shows nothing but its colour\n" << clientOutput();
+            break;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(drawn) << "the lobby movie is not drawn\n" << clientOutput();
+    // Logged in by the client, the password the one it kept.
+    const auto logins = received(FunctionNameEnum::LOGIN_USER);
+    ASSERT_EQ(logins.size(), 1u) << clientOutput();
+    EXPECT_EQ(value(*logins[0], ArgumentNameEnum::USER_NAME), "alice");
+}
+
 }  // namespace
 }  // namespace e2e

@@ -293,6 +293,11 @@ void FlashPanel::onSocketCommand(const std::string&, const std::string&) {
 
 // --- Control notifications.
 
+void FlashPanel::onReadyStateChange(int32_t state) {
+    if (state != FlashPlayer::READYSTATE_COMPLETE) return;
+    if (FlashWindow* w = getWindow()) w->moviePlaying(getId());
+}
+
 void FlashPanel::onFSCommand(const std::string& command, const std::string& arg) {
     execute(std::make_shared<PanelTask>(shared_from_this(), "FlashPanel FSCommand",
                                         [command, arg](FlashPanel& p) { p.fsCommandTask(command, arg); }));

@@ -131,8 +131,9 @@ public:
 
     // --- Control notifications (UI thread).
     void onFSCommand(const std::string& command, const std::string& arg) override;
-    void onProgress(int32_t) override {}          // loading is shown by the movie
-    void onReadyStateChange(int32_t) override {}  // the link tells when it is ready
+    void onProgress(int32_t) override {}  // loading is shown by the movie
+    // The link tells when the movie is ready for texts; the window learns when it shows.
+    void onReadyStateChange(int32_t state) override;
 
     // Creates the control on the container and loads the movie (UI thread),
     // telling the player of a failure with the usual boxes; false then.

@@ -19,6 +19,9 @@ public:
     // The window as its owners share it, or null for a window not held by a shared pointer: a
     // panel's worker holds it through this while it uses it.
     virtual std::shared_ptr<FlashWindow> sharedFlashWindow() { return nullptr; }
+    // The panel's movie plays: it has loaded and runs its frames (UI thread, or any thread for a
+    // movie played by an external runtime). Only the lobby window shows anything before that.
+    virtual void moviePlaying(int64_t) {}  // a game window's table draws its own "Loading..."
 };
 
 }  // namespace gaming::client

@@ -1,6 +1,8 @@
 #include "gaming/client/lobby/LobbyWindow.h"
 
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QStackedLayout>
 #include <QUrl>
@@ -31,6 +33,7 @@
 #include "gaming/client/game/GameType.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/handhistory/PlayerHistoryMgr.h"
+#include "gaming/client/lang/LanguageConstants.h"
 #include "gaming/client/lang/LanguageMgr.h"
 #include "gaming/client/lobby/LobbyFlashPanel.h"
 #include "gaming/client/lobby/LobbyRefreshProcessor.h"
@@ -99,6 +102,7 @@ std::shared_ptr<LobbyWindow> LobbyWindow::create(GameClient* hub, FlashHub* flas
     if (auto mgr = WindowMgr::getInstance()) mgr->addWindow(window);
     window->flashHub = flashHub;
     if (flashHub && authHub) window->createLoginPanel(flashHub, authHub);
+    window->updateLoadingNote();
     if (notificationHub) NotificationMgr::init(notificationHub, window->getShell());
     window->setChatWindow(std::make_shared<LobbyChatWindow>(window.get()));
     window->refreshThread = std::make_shared<LobbyRefreshProcessor>(
@@ -123,8 +127,27 @@ LobbyWindow::LobbyWindow(GameClient* hub, int width, int height)
     outer->addWidget(extensionBarStrip);
     auto* pages = new QWidget(shell);
     outer->addWidget(pages, 1);
-    stack = new QStackedLayout(pages);
+    // The pages, and the note over them while the page on show waits for its movie: one cell
+    // holds both, the note above, so that it always covers the pages' whole area.
+    auto* cell = new QGridLayout(pages);
+    cell->setContentsMargins(0, 0, 0, 0);
+    auto* stackHost = new QWidget(pages);
+    cell->addWidget(stackHost, 0, 0);
+    stack = new QStackedLayout(stackHost);
     stack->setContentsMargins(0, 0, 0, 0);
+    auto* note =
+        new QLabel(QString::fromStdString(LanguageMgr::text(LanguageConstants::MSG_00405) + "..."), pages);
+    note->setObjectName("loadingNote");
+    // Along the pages' foot, as a status line: the middle is where a movie's area writes the name
+    // of a movie it cannot play.
+    note->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    note->setStyleSheet(
+        QString("color: #ffffff; font-size: 20px; background: transparent; padding-bottom: %1px;")
+            .arg(LOADING_NOTE_MARGIN));
+    note->hide();
+    cell->addWidget(note, 0, 0);
+    loadingNote = note;
     loginContainer = new QWidget(shell);
     loginContainer->setObjectName("loginContainer");
     lobbyContainer = new QWidget(shell);
@@ -134,6 +157,7 @@ LobbyWindow::LobbyWindow(GameClient* hub, int width, int height)
     cashierContainer = new QWidget(shell);
     cashierContainer->setObjectName("cashierContainer");
     stack->addWidget(cashierContainer);
+    QObject::connect(stack, &QStackedLayout::currentChanged, note, [this](int) { updateLoadingNote(); });
     if (width > 0 && height > 0) {
         const bool fullScreenOnly = width == 800 && height == 600;
         setShellDecorated(!fullScreenOnly);
@@ -187,6 +211,8 @@ void LobbyWindow::fitPage(QWidget* page) {
 }
 
 LobbyWindow::~LobbyWindow() {
+    // The shell outlives this object until its deletion comes round: its stack no longer calls in.
+    if (stack && loadingNote) QObject::disconnect(stack, nullptr, loadingNote.data(), nullptr);
     if (barListener)
         if (auto bars = ExtensionBarMgr::getInstance()) bars->removeListener(this);
     if (shell) shell->deleteLater();
@@ -281,6 +307,31 @@ void LobbyWindow::dispose() {
         shell->hide();
         shell->deleteLater();
     }
+}
+
+void LobbyWindow::moviePlaying(int64_t panelId) {
+    if (panelId != FlashConstants::LOGIN_ID && panelId != FlashConstants::LOBBY_ID) return;
+    std::weak_ptr<Window> self = weak_from_this();
+    GameClient::runAsAsync("LobbyWindow moviePlaying", [self, panelId] {
+        auto w = std::static_pointer_cast<LobbyWindow>(self.lock());
+        if (!w || w->disposed.load()) return;
+        w->playingMovies.insert(panelId);
+        w->updateLoadingNote();
+    });
+}
+
+void LobbyWindow::updateLoadingNote() {
+    if (!loadingNote || !stack) return;
+    bool waiting = false;
+    {
+        std::lock_guard g(panelLock);
+        // A page whose movie has not started yet shows only its colour.
+        if (stack->currentWidget() == loginContainer.data())
+            waiting = login && !playingMovies.count(FlashConstants::LOGIN_ID);
+        else if (stack->currentWidget() == lobbyContainer.data())
+            waiting = lobbyFlashPanel && !playingMovies.count(FlashConstants::LOBBY_ID);
+    }
+    loadingNote->setVisible(waiting);
 }
 
 void LobbyWindow::initLogin() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "gaming/client/extensionbar/ExtensionBarListener.h"
@@ -45,6 +46,8 @@ class LobbyWindow : public Window,
                     public ExtensionBarListener {
 public:
     static constexpr int32_t WINDOW_ID = 0;
+    // How far above the pages' foot the note that their movie is loading stands.
+    static constexpr int LOADING_NOTE_MARGIN = 40;
 
     // Builds the window (not shown), connects its shell to the window manager,
     // registers it there, creates the login panel, the tray icon and the
@@ -82,6 +85,8 @@ public:
     void initLogin();
     void loadLobby();
     void updateClientTitle();
+    // The login's or the lobby's movie plays: the note over its page goes (any thread).
+    void moviePlaying(int64_t panelId) override;
     // The start-up update's signals: the title says what the update does,
     // the login movie shows its progress and, at the end, that a restart is
     // due ("game state updateStatus ...", "game state restartRequired").
@@ -206,6 +211,12 @@ private:
     // Places the shell at its normal bounds on a screen of that size.
     void placeNormally(int screenWidth, int screenHeight);
     QPointer<QWidget> cashierContainer;
+    // "Loading..." over the login's or the lobby's page until its movie plays: the engine takes
+    // seconds to start its first movies, and a player logged in by himself would meanwhile see
+    // an empty window.
+    QPointer<QWidget> loadingNote;
+    std::set<int64_t> playingMovies;  // UI thread
+    void updateLoadingNote();
     PanelPtr currentlyDisplayedPanel;  // under panelLock
     PanelPtr lastDisplayedPanel;       // under panelLock
     // Guards the panel pointers, which other threads read.
