@@ -717,8 +717,8 @@ TEST_F(MovieFlowTest, TextsEndingInCompleteAcknowledgeAndOnlyTheTableGamesRestar
             ASSERT_EQ(waiting(), 0u) << text;
         }
 
-        // A lagging movie: the queue is emptied; only the table games ask the server for the state
-        // and tell the player, the others ask for nothing.
+        // A lagging movie: the queue is emptied; only the table games ask the server for the state,
+        // the others ask for nothing; none tells the player, whose game is still there.
         const size_t requestsBefore = hub.routed.size();
         for (size_t i = 0; i <= FlashPanel::MAX_PENDING_MESSAGES; ++i)
             panel->walletUpdated(std::to_string(i));
@@ -729,7 +729,7 @@ TEST_F(MovieFlowTest, TextsEndingInCompleteAcknowledgeAndOnlyTheTableGamesRestar
             boxes += call.rfind("lobbyMessage 00141", 0) == 0;
         }
         EXPECT_EQ(updates, game.restartsOnLag ? 1u : 0u);
-        EXPECT_EQ(boxes, game.restartsOnLag ? 1u : 0u);
+        EXPECT_EQ(boxes, 0u);
         EXPECT_EQ(hub.routed.size(), requestsBefore);
         panel->dispose();
         waitFor([] { return false; }, std::chrono::milliseconds(20));
