@@ -58,8 +58,11 @@ TEST_F(SwfMoviesTest, APersonLogsInSitsWithATypedBuyInCallsSeesTheWinnerAndLeave
     // The player's turn: call.
     ASSERT_TRUE(waitForMovieText("game state stateGameCurrentPlayer 3,")) << clientOutput();
     shot("table-turn");
-    ASSERT_TRUE(click(*table, 220, 455));
-    ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::CALL, 60s)) << clientOutput();
+    // The Call button shows once the movie has taken the turn, which a busy machine draws later
+    // than the text came: a click before it lands on nothing, and the player clicks again.
+    ASSERT_TRUE(clickUntil([&] { return click(*table, 220, 455); },
+                           [&] { return waitForFunction(*site_, FunctionNameEnum::CALL, 0s); }))
+        << clientOutput();
 
     // The winner's line is drawn.
     ASSERT_TRUE(waitForMovieText("game state stateGamePlayersWin ")) << clientOutput();
