@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -497,6 +498,8 @@ TEST(RefitterRun, AJournalThatCannotBeReadOrRemovedIsReportedOnceAndTheClientSta
         std::vector<std::string> around;  // what the updater runs under
         int code;
     };
+    const char* asanOptions = std::getenv("ASAN_OPTIONS");
+    const std::string leakCheckOff = std::string(asanOptions ? asanOptions : "") + ":detect_leaks=0";
     const std::vector<Case> cases{
         {"a directory",
          [](const Installation& i) { fs::create_directories(i / ".refitter-journal/x"); },
@@ -510,7 +513,10 @@ TEST(RefitterRun, AJournalThatCannotBeReadOrRemovedIsReportedOnceAndTheClientSta
          [](const Installation& i) {
              writeFile(i / ".refitter-journal", std::string("_tmp_x.dat") + '\0' + "x.dat" + '\0');
          },
-         {"/usr/bin/strace", "-qq", "-o", "/dev/null", "-e", "inject=unlink,unlinkat:error=EPERM"},
+         // The leak checker of a sanitizer build refuses to run under a tracer and ends the
+         // program: it stays off there.
+         {"/usr/bin/env", "ASAN_OPTIONS=" + leakCheckOff, "/usr/bin/strace", "-qq", "-o", "/dev/null", "-e",
+          "inject=unlink,unlinkat:error=EPERM"},
          Refitter::EXIT_DELETE_FAILED},
     };
     for (const auto& c : cases) {
