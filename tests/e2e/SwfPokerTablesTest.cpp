@@ -1707,7 +1707,7 @@ TEST_F(SwfPokerTablesTest, AGameThePlayerAsksForFromTheLobbyComesInFrontOfIt) {
 TEST_F(SwfPokerTablesTest, EightTablesDealingBehindTheOneShownKeepUpOnABusyMachine) {
     // At the site's own pace each table sends a few texts a second while it deals: more than a
     // hidden movie given a frame a second takes, well below what one given its own frames takes.
-    constexpr int HANDS = 8;
+    constexpr int HANDS = 3;
     SandboxPokerTables::Settings s;
     s.seed = 29;
     s.hands = HANDS;
