@@ -49,6 +49,12 @@ std::vector<SeenProcess> processTreeOf(pid_t root) {
     return out;
 }
 
+// Where the viewer's controls are (tools/sandbox/movies/history.movie): its first entry to pick
+// (those below it 19 apart), "Open", "Down", the hand.
+const QRect VIEWER_PICK(330, 70, 290, 18);
+const QPoint VIEWER_OPEN(669, 149), VIEWER_DOWN(751, 189);
+const QRect VIEWER_HAND(10, 306, 780, 250);
+
 class SandboxScreensTest : public SwfMoviesTest {
 protected:
     // Files the client downloaded and has not put in place.
@@ -223,10 +229,15 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
     for (int level = 2; level <= 3 && handsListed().empty(); ++level) {
         const int sent = menusSent();
         ASSERT_TRUE(waitUntil([&] { return menusShown() >= sent; }, 60s)) << clientOutput();
-        // And looks at it before he clicks.
+        // And looks at it before he clicks: the newest entry's name, a table's with its game and
+        // stakes, reads whole on its button, its end clear of the button's edge.
         std::this_thread::sleep_for(1s);
-        shot("viewer-level");
-        ASSERT_TRUE(click(*viewer, 630, 133));
+        const std::string newest = shownIn(clientOutput(), "history")["entry_label_1"];
+        EXPECT_EQ(newest.find("\u2026"), std::string::npos) << newest;
+        const auto text = textIn(shot("viewer-level"), *viewer, VIEWER_PICK, QColor(0x1a, 0x1a, 0x2e));
+        EXPECT_GT(text.end, 0) << "no name on the first entry";
+        EXPECT_LT(text.end, VIEWER_PICK.width() - 8) << "the entry's name «" << newest << "» is cut";
+        ASSERT_TRUE(click(*viewer, VIEWER_OPEN.x(), VIEWER_OPEN.y()));
         ASSERT_TRUE(waitUntil([&] { return menusSent() > sent; }, 60s)) << clientOutput();
     }
     // The table by its name, game, stakes and limit.
@@ -252,7 +263,7 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
         [&] {
             if (clientOutput().find(picked) != std::string::npos) return true;
             if (std::chrono::steady_clock::now() - clicked >= 3s) {
-                EXPECT_TRUE(click(*viewer, 480, 98));
+                EXPECT_TRUE(click(*viewer, VIEWER_PICK.center().x(), VIEWER_PICK.center().y() + 19));
                 clicked = std::chrono::steady_clock::now();
             }
             return false;
@@ -260,7 +271,7 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
         60s))
         << clientOutput();
     shot("viewer-picked");
-    ASSERT_TRUE(click(*viewer, 630, 133));
+    ASSERT_TRUE(click(*viewer, VIEWER_OPEN.x(), VIEWER_OPEN.y()));
     ASSERT_TRUE(waitForMovieText("game state details <game id=\"" + hands[count - 2] + "\"", 60s))
         << clientOutput();
     EXPECT_EQ(countOf(clientOutput(), "game state details <game id=\"" + hands[count - 1] + "\""), 0)
@@ -274,26 +285,28 @@ TEST_F(SandboxScreensTest, TheHandJustPlayedIsShownInTheViewerAsLinesOfPlay) {
     int handPixels = 0;
     waitUntil(
         [&] {
-            handPixels =
-                pixelsOf(shot("viewer-hand"), *viewer, {10, 306, 780, 250}, QColor(0xff, 0xff, 0x99));
+            handPixels = pixelsOf(shot("viewer-hand"), *viewer, VIEWER_HAND, QColor(0xff, 0xff, 0x99));
             return handPixels >= 200;
         },
         60s, 500ms);
     EXPECT_GE(handPixels, 200) << "no hand drawn in the viewer";
-    // A hand longer than the field reads on with "Down": its first lines give way to later ones.
-    const QRect firstLines(10, 306, 780, 60);
-    const QImage before = shot("viewer-hand-top");
-    ASSERT_TRUE(click(*viewer, 740, 183));
-    const bool scrolled = waitUntil(
-        [&] {
-            const QImage after = shot("viewer-hand-scrolled");
-            const QRect on(viewer->sx(firstLines.left()), viewer->sy(firstLines.top()),
-                           static_cast<int>(firstLines.width() * viewer->scaleX),
-                           static_cast<int>(firstLines.height() * viewer->scaleY));
-            return before.copy(on) != after.copy(on);
-        },
-        60s, 300ms);
-    EXPECT_TRUE(scrolled) << "the hand did not scroll";
+    // A hand longer than the field reads on with the mouse wheel over it, and back up the same way:
+    // its first lines give way to later ones, then come back.
+    const QRect firstLines(VIEWER_HAND.left(), VIEWER_HAND.top(), VIEWER_HAND.width(), 60);
+    const QRect on(viewer->sx(firstLines.left()), viewer->sy(firstLines.top()),
+                   static_cast<int>(firstLines.width() * viewer->scaleX),
+                   static_cast<int>(firstLines.height() * viewer->scaleY));
+    const QImage top = shot("viewer-hand-top").copy(on);
+    const auto shows = [&](const std::string& step, bool topLines) {
+        return waitUntil([&] { return (shot(step).copy(on) == top) == topLines; }, 60s, 300ms);
+    };
+    ASSERT_TRUE(wheel(*viewer, VIEWER_HAND.center().x(), VIEWER_HAND.center().y(), 2));
+    EXPECT_TRUE(shows("viewer-hand-wheeled", false)) << "the wheel did not scroll the hand";
+    ASSERT_TRUE(wheel(*viewer, VIEWER_HAND.center().x(), VIEWER_HAND.center().y(), -2));
+    EXPECT_TRUE(shows("viewer-hand-wheeled-back", true)) << "the wheel did not scroll the hand back";
+    // And with "Down".
+    ASSERT_TRUE(click(*viewer, VIEWER_DOWN.x(), VIEWER_DOWN.y()));
+    EXPECT_TRUE(shows("viewer-hand-scrolled", false)) << "the hand did not scroll";
 }
 
 // The lobby's own buttons put the player's contacts, then his games, in the column at the left.

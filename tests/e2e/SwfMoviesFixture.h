@@ -199,18 +199,40 @@ protected:
         return waitUntil([&] { return seen(shot(step)); }, timeout, 250ms);
     }
 
+    static bool near(const QColor& c, const QColor& colour, int within = 60) {
+        return std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                   std::abs(c.blue() - colour.blue()) <
+               within;
+    }
+
     // Pixels near the colour inside a box of the movie: text drawn in that colour is there.
     static int pixelsOf(const QImage& image, const Place& at, QRect box, const QColor& colour) {
         int n = 0;
         for (int y = at.sy(box.top()); y < at.sy(box.bottom()); ++y)
-            for (int x = at.sx(box.left()); x < at.sx(box.right()); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-                        std::abs(c.blue() - colour.blue()) <
-                    60)
-                    ++n;
-            }
+            for (int x = at.sx(box.left()); x < at.sx(box.right()); ++x)
+                if (near(image.pixelColor(x, y), colour)) ++n;
         return n;
+    }
+
+    // The right end of the text drawn in the colour inside a box of the movie, in the movie's
+    // pixels from the box's left, and how many rows of the movie it takes from its top to its
+    // bottom; an end of -1 when none is drawn there. Small letters, drawn only in part in their
+    // colour, want a wider `within`.
+    struct TextExtent {
+        int end = -1;
+        int rows = 0;
+    };
+    static TextExtent textIn(const QImage& image, const Place& at, QRect box, const QColor& colour,
+                             int within = 60) {
+        int end = -1, top = -1, bottom = -1;
+        for (int y = at.sy(box.top()); y < at.sy(box.bottom()); ++y)
+            for (int x = at.sx(box.left()); x < at.sx(box.right()); ++x)
+                if (near(image.pixelColor(x, y), colour, within)) {
+                    end = std::max(end, static_cast<int>((x - at.sx(box.left())) / at.scaleX));
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+        return {end, top < 0 ? 0 : static_cast<int>((bottom - top + 1) / at.scaleY)};
     }
 
     // Waits until a row of the lobby's grid (the client's own, laid over the lobby movie from
@@ -231,6 +253,9 @@ protected:
 
     bool click(const Place& at, int movieX, int movieY, int count = 1) {
         return screen_->click(at.sx(movieX), at.sy(movieY), count);
+    }
+    bool wheel(const Place& at, int movieX, int movieY, int turns) {
+        return screen_->wheel(at.sx(movieX), at.sy(movieY), turns);
     }
     // Clicks a field, replaces its text with the typed one.
     bool typeInto(const Place& at, int movieX, int movieY, const std::string& text) {

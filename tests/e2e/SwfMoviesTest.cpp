@@ -4,6 +4,7 @@
 // when a step fails.
 #include <sstream>
 
+#include "SandboxRefusals.h"
 #include "SandboxTables.h"
 #include "SwfMoviesFixture.h"
 #include "gaming/client/GameClientConstants.h"
@@ -387,9 +388,10 @@ TEST_F(SwfMoviesTest, TheLobbyFillsItsWindowAndFollowsItsSize) {
 // shows the site's news, the bar shows both balances, the cashier names its balances and the card
 // to pay with, has the payment option at once and tells no site code (a pending deposit of "-1" is
 // none), and the viewer says there is no hand yet instead of an empty entry. With eight screens
-// open (the lobby, the cashier, the viewer and five casino games, each in a window of its own) the
-// bar shows every entry whole beside the balances, and a click on an entry's name brings its
-// screen forward.
+// open (the lobby, the cashier, the viewer, four casino games and a table, each in a window of its
+// own) the bar shows every entry whole beside the balances, on one line, a name too long for it
+// shortened, and a click on an entry's name brings its screen forward. A ninth screen's entry comes
+// into view with the bar's ">", and brings it forward too.
 TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
     start({"GC_MOVIE_ENGINE_TRACE=1"});
     auto lobby = logIn("dora");
@@ -440,9 +442,13 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
     shot("viewer-empty");
 
     // The bar of a window lies over its movie, 28 high across its width. Its entry N is a button
-    // from x 2 + 88 (N - 1), 86 wide, with the name over it; the balances take the right end.
+    // from x 2 + 84 (N - 1), 82 wide, with the name over it; "<" and ">" follow the eighth, the
+    // balances take the right end.
     const auto barOver = [](const Place& movie) { return Place{movie.x, movie.y - 28, movie.scaleX, 1}; };
-    const auto entryName = [](int slot) { return QPoint(2 + 88 * (slot - 1) + 30, 8); };
+    const auto entryName = [](int slot) { return QPoint(2 + 84 * (slot - 1) + 30, 8); };
+    const QPoint barNext(697, 14);
+    // The names' colour, which small letters draw only in part.
+    const QColor BAR_TEXT(0x1a, 0x1a, 0x2e);
     // Back to the lobby by the name "Lobby" on the viewer's bar (not its edge).
     ASSERT_TRUE(click(barOver(*lobby), entryName(1).x(), entryName(1).y()));
     ASSERT_TRUE(waitForOutput("arg=system action attention -1", 60s)) << clientOutput();
@@ -457,7 +463,21 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
                  {451, 571, QColor(0x5a, 0x18, 0x9a)},
                  {548, 571, QColor(0x02, 0x3e, 0x8a)},
                  {720, 133, TABLE_BAND}};
-    int attentions = countOf(clientOutput(), "arg=system action attention -1");
+    // A click that a bar answers once it has drawn what is clicked, which a busy machine may take a
+    // while to do: made again, a few seconds apart, until what it does is seen.
+    const auto clickUntil = [&](const Place& at, QPoint point, const std::function<bool()>& done) {
+        auto clicked = std::chrono::steady_clock::time_point{};
+        return waitUntil(
+            [&] {
+                if (done()) return true;
+                if (std::chrono::steady_clock::now() - clicked >= 3s) {
+                    EXPECT_TRUE(click(at, point.x(), point.y()));
+                    clicked = std::chrono::steady_clock::now();
+                }
+                return false;
+            },
+            60s);
+    };
     for (const auto& game : games) {
         lobby = waitForMovie(LOBBY_BAND, "lobby-forward");
         ASSERT_TRUE(lobby) << clientOutput();
@@ -468,21 +488,11 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
             ASSERT_TRUE(waitForMovieText("game state stateInit ")) << clientOutput();
             dismissNotice(std::string("^") + SandboxTables::TABLE_NAME + "$", "table-ready");
         }
-        // The game's bar answers once the game's entry is on it, which a busy machine may take a
-        // while to draw: the click is made again, a few seconds apart, until the lobby is asked for.
-        attentions = countOf(clientOutput(), "arg=system action attention -1");
-        auto clicked = std::chrono::steady_clock::time_point{};
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                if (countOf(clientOutput(), "arg=system action attention -1") > attentions) return true;
-                if (std::chrono::steady_clock::now() - clicked >= 3s) {
-                    EXPECT_TRUE(click(barOver(*at), entryName(1).x(), entryName(1).y()));
-                    clicked = std::chrono::steady_clock::now();
-                }
-                return false;
-            },
-            60s))
-            << clientOutput();
+        // "Lobby" on the game's bar, until the lobby is asked for.
+        const int attentions = countOf(clientOutput(), "arg=system action attention -1");
+        ASSERT_TRUE(clickUntil(barOver(*at), entryName(1), [&] {
+            return countOf(clientOutput(), "arg=system action attention -1") > attentions;
+        })) << clientOutput();
     }
     lobby = waitForMovie(LOBBY_BAND, "lobby-with-eight-screens");
     ASSERT_TRUE(lobby) << clientOutput();
@@ -506,7 +516,7 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
         [&] {
             image = shot("bar-with-eight-screens");
             for (int slot = 1; slot <= 8; ++slot)
-                if (face(image, {4 + 88 * (slot - 1), 3, 80, 22}) <= 300) return false;
+                if (face(image, {4 + 84 * (slot - 1), 3, 78, 22}) <= 300) return false;
             return true;
         },
         60s, 500ms);
@@ -514,6 +524,51 @@ TEST_F(SwfMoviesTest, TheLobbyCashierAndViewerSayWhatTheyShowInWords) {
     // (The balances' pale yellow text is too near the face under the mouse to tell apart.)
     EXPECT_EQ(pixelsOf(image, barOver(*lobby), {708, 0, 90, 28}, QColor(0xdd, 0xdd, 0xdd)), 0)
         << "an entry runs under the balances";
+    for (int slot = 1; slot <= 8; ++slot) {
+        const auto text = textIn(image, barOver(*lobby), {4 + 84 * (slot - 1), 3, 78, 22}, BAR_TEXT, 250);
+        EXPECT_GT(text.end, 0) << "entry " << slot << " has no name";
+        EXPECT_LE(text.rows, 14) << "entry " << slot << " takes more than a line";
+    }
+
+    // A ninth screen, whose name is longer than an entry: a table the site seats the player at,
+    // which opens behind the lobby.
+    const int64_t ninth = sandbox::SandboxRefusals::BROKE_TABLE_ID;
+    const std::string ninthName = sandbox::SandboxRefusals::BROKE_TABLE_NAME;
+    site_->router().sendTexts(
+        {sandbox::SandboxRefusals::seatNotice(ninth, GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
+    ASSERT_TRUE(waitForOutput(
+        "ExtensionBar (LobbyWindow:0) -> Movie Sent : game state newExtension " + std::to_string(ninth) + ",",
+        60s))
+        << clientOutput();
+    // The lobby's bar offers ">" for the entry past its eighth; the entry then shows, and its name
+    // brings the table forward.
+    ASSERT_TRUE(waitForOutput("extensionbar shows ext_next button: «>»", 60s)) << clientOutput();
+    shot("bar-with-nine-screens");
+    // The name's start, and "…" for the rest, on one line.
+    const std::string ninthShown = "extensionbar shows ext_8: «" + ninthName.substr(0, 10);
+    const int shownBefore = countOf(clientOutput(), ninthShown);
+    ASSERT_TRUE(clickUntil(barOver(*lobby), barNext, [&] {
+        return countOf(clientOutput(), ninthShown) > shownBefore;
+    })) << clientOutput();
+    const std::string out = clientOutput();
+    const size_t from = out.rfind(ninthShown) + ninthShown.size() - 10;
+    const std::string shortened = out.substr(from, out.find("»", from) - from);
+    const std::string ellipsis = "\u2026";
+    ASSERT_GT(shortened.size(), ellipsis.size()) << shortened;
+    EXPECT_EQ(shortened.substr(shortened.size() - ellipsis.size()), ellipsis) << shortened;
+    EXPECT_EQ(ninthName.rfind(shortened.substr(0, shortened.size() - ellipsis.size()), 0), 0u) << shortened;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto text =
+                textIn(shot("bar-scrolled"), barOver(*lobby), {4 + 84 * 7, 3, 78, 22}, BAR_TEXT, 250);
+            return text.end > 0 && text.rows <= 14;
+        },
+        60s, 500ms))
+        << "the ninth entry's name does not show on one line";
+    const std::string attention = "arg=system action attention " + std::to_string(ninth);
+    ASSERT_TRUE(click(barOver(*lobby), entryName(8).x(), entryName(8).y()));
+    EXPECT_TRUE(waitForOutput(attention, 60s)) << clientOutput();
+    EXPECT_TRUE(waitForMovie(TABLE_BAND, "ninth-forward")) << clientOutput();
 }
 
 }  // namespace

@@ -327,6 +327,14 @@ public:
             .has_value();
     }
 
+    // Turns of the mouse wheel with the pointer at a point of the screen: down (towards the
+    // person) when `turns` is positive, up when negative.
+    bool wheel(int x, int y, int turns) const {
+        return run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click",
+                    "--repeat", std::to_string(std::abs(turns)), "--delay", "80", turns > 0 ? "5" : "4"})
+            .has_value();
+    }
+
     // A grid's header as one row of pixels near its top shows it, above its labels: where its
     // inside begins and ends (the header shades along its height only, so its inside is light from
     // end to end), and the x of each line drawn at the right end of a section, a pixel darker than

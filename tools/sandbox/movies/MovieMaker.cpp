@@ -27,6 +27,11 @@
 //                                       left over
 //   include FILE                        the macros of FILE ("<name>.macros" beside the description,
 //                                       which holds only macro and comment lines)
+//   fit VAR                             the field of one line that shows VAR shortens a text wider
+//                                       than itself to what fits and "…"; VAR_whole holds the text
+//                                       as it was set
+//   wheel NAME                          the mouse wheel scrolls the named field (a field's name is
+//                                       "VAR_field") while the pointer is over it
 // ACTIONS are separated by " ; ":
 //   send TEMPLATE                       sends the text to the client
 //   set VAR TEMPLATE                    VAR = the text (VAR may itself be a template)
@@ -36,9 +41,13 @@
 //   subtract VAR A B                    VAR = the number A less the number B (A and B are templates
 //                                       without blanks): the die of a move from point A to B
 //   toggle VAR                          VAR flips between "0" and "1"; VAR_mark shows "[x]"/"[ ]"
-//   slot LIST KEY NAME / unslot LIST KEY / mark LIST KEY
-//                                       a list of twelve entries LIST_1..LIST_12 (what fields show)
-//                                       kept by key: add or rename, remove, mark the current one
+//   slot LIST KEY NAME / unslot LIST KEY / mark LIST KEY / page LIST N
+//                                       a list of entries kept by key in the order they came: add
+//                                       or rename, remove, mark the current one (and show it), show
+//                                       the next (N 1) or the last (N -1) entries that fit; the
+//                                       fields LIST_1..LIST_V show V of them, LIST_key_1..LIST_key_V
+//                                       hold their keys, LIST_before and LIST_after are "1" while
+//                                       entries lie before or after those shown
 //   replay VAR                          VAR = the hand in the arguments (the viewer's XML of one
 //                                       game) as lines of play: when it was played (in words),
 //                                       players, rounds, actions, cards,
@@ -98,6 +107,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/swf/SwfWriter.h"
@@ -171,7 +181,8 @@ swf::Rgb colour(const Line& at, const std::string& hex) {
 // Assembles actions and templates; labels are numbered apart.
 class Code {
 public:
-    static constexpr int SLOTS = 12;
+    // The entries of a menu level to pick from (menu ENTRY: ENTRY_1 .. ENTRY_12).
+    static constexpr int MENU_ENTRIES = 12;
     swf::Actions& out() { return a_; }
     std::string fresh() { return "l" + std::to_string(next_++); }
 
@@ -357,7 +368,7 @@ public:
                 a_.op(swf::Op::ToString).storeRegister(1);
                 a_.push(v[2]).push(1).pushRegister(1).push("split").callMethod().push(0).getMember();
                 a_.setVariable();
-            } else if (verb == "slot" || verb == "unslot" || verb == "mark") {
+            } else if (verb == "slot" || verb == "unslot" || verb == "mark" || verb == "page") {
                 slotAction(verb, w[1], at);
             } else if (verb == "replay") {
                 if (w[1].empty()) fail(at, "replay needs a variable");
@@ -524,7 +535,7 @@ public:
         a_.label(written);
     }
 
-    // The movie's slot lists: the prefixes used, so that their keys start empty.
+    // The movie's slot lists: the prefixes used, so that each starts empty with its view.
     static std::set<std::string>& slotPrefixes() {
         static std::set<std::string> used;
         return used;
@@ -574,7 +585,7 @@ public:
             a.push(entry).var("h_entry").setVariable();
             a.push(entry + "_label").var("h_entryLabel").setVariable();
             // The deepest level's entries came oldest first: the newest is the last.
-            for (int i = 1; i <= Code::SLOTS; ++i)
+            for (int i = 1; i <= Code::MENU_ENTRIES; ++i)
                 for (const auto& [list, name] :
                      {std::pair<std::string, std::string>{"h_cbs", entry + "_" + std::to_string(i)},
                       {"h_lbls", entry + "_label_" + std::to_string(i)}}) {
@@ -777,66 +788,130 @@ public:
     }
 
 private:
-    // A list of SLOTS entries named PREFIX_1 .. PREFIX_SLOTS (what a field shows), each with a key
-    // (PREFIX_key_N) and a name (PREFIX_name_N):
-    //   slot PREFIX KEY NAME   puts the entry into the slot with that key, or into the first free one
-    //   unslot PREFIX KEY      empties the slot with that key
-    //   mark PREFIX KEY        marks the slot with that key with "* " and unmarks the others
+    // A list of entries, each a key (PREFIX_keys) and a name (PREFIX_names), in the order they came;
+    // its fields PREFIX_1 .. PREFIX_V show V of them from PREFIX_first on (listCode):
+    //   slot PREFIX KEY NAME   renames the entry with that key, or adds it at the end
+    //   unslot PREFIX KEY      removes the entry with that key: those after it move up
+    //   mark PREFIX KEY        marks the entry with that key with "* " (the others not) and shows it
+    //   page PREFIX N          shows the next V entries (the V before when N is -1)
     void slotAction(const std::string& verb, const std::string& rest, const Line& at) {
         const std::vector<std::string> v = words(rest, verb == "slot" ? 2 : 1);
         const std::string& prefix = v[0];
-        const std::string keyTemplate = v[1];
-        if (prefix.empty() || keyTemplate.empty()) fail(at, verb + " needs a list and a key");
+        if (prefix.empty() || v[1].empty()) fail(at, verb + " needs a list and a key");
         slotPrefixes().insert(prefix);
-        auto slotVar = [&prefix](const std::string& part, int i) {
-            return prefix + (part.empty() ? "" : "_" + part) + "_" + std::to_string(i);
-        };
-        pushTemplate(keyTemplate, at);
-        a_.storeRegister(2);
-        const std::string done = fresh();
-        if (verb == "slot") {
-            // An entry already there keeps its slot; a new one takes the first free slot.
-            for (const bool lookingForFree : {false, true}) {
-                for (int i = 1; i <= SLOTS; ++i) {
-                    const std::string next = fresh();
-                    a_.var(slotVar("key", i));
-                    if (lookingForFree) {
-                        a_.push("");
-                    } else {
-                        a_.pushRegister(2);
-                    }
-                    a_.equals().not_().ifTrue(next);
-                    a_.push(slotVar("key", i)).pushRegister(2).setVariable();
-                    a_.push(slotVar("name", i));
-                    pushTemplate(v[2], at);
-                    a_.setVariable();
-                    a_.push(slotVar("", i)).var(slotVar("name", i)).setVariable();
-                    a_.jump(done);
-                    a_.label(next);
-                }
-            }
+        if (verb == "page") {
+            const int pages = number(at, v[1]);
+            a_.push(prefix + "_first").var(prefix + "_first").op(swf::Op::ToNumber);
+            a_.var(prefix + "_visible").push(pages).op(swf::Op::Multiply).add().setVariable();
         } else {
-            for (int i = 1; i <= SLOTS; ++i) {
-                const std::string other = fresh(), next = fresh();
-                a_.var(slotVar("key", i)).pushRegister(2).equals().not_().ifTrue(other);
-                if (verb == "unslot") {
-                    a_.setVar(slotVar("key", i), "")
-                        .setVar(slotVar("name", i), "")
-                        .setVar(slotVar("", i), "");
-                    a_.jump(next);
-                    a_.label(other);
+            pushTemplate(v[1], at);
+            a_.storeRegister(2);
+            if (verb == "mark") {
+                a_.push(prefix + "_current").pushRegister(2).setVariable();
+                a_.push(prefix + "_reveal").pushBool(true).setVariable();
+            } else {
+                findKey(prefix, [this] { a_.pushRegister(2); });
+                const std::string absent = fresh(), done = fresh();
+                a_.var(prefix + "_at").push(0).less().ifTrue(absent);
+                if (verb == "slot") {
+                    a_.var(prefix + "_names").var(prefix + "_at");
+                    pushTemplate(v[2], at);
+                    a_.setMember().jump(done);
+                    a_.label(absent);
+                    a_.pushRegister(2).push(1).var(prefix + "_keys").push("push").callMethod().pop();
+                    pushTemplate(v[2], at);
+                    a_.push(1).var(prefix + "_names").push("push").callMethod().pop();
                 } else {
-                    a_.push(slotVar("", i)).push("* ").var(slotVar("name", i)).stringAdd().setVariable();
-                    a_.jump(next);
-                    a_.label(other);
-                    a_.push(slotVar("", i)).var(slotVar("name", i)).setVariable();
+                    for (const char* list : {"_keys", "_names"})
+                        a_.push(1)
+                            .var(prefix + "_at")
+                            .push(2)
+                            .var(prefix + list)
+                            .push("splice")
+                            .callMethod()
+                            .pop();
+                    a_.label(absent);
                 }
-                a_.label(next);
+                a_.label(done);
             }
         }
+        a_.push(0).push(prefix + "_view").callFunction().pop();
+    }
+
+public:
+    // PREFIX_at = the place among PREFIX_keys of the key `pushKey` pushes, -1 when none holds it.
+    void findKey(const std::string& prefix, const std::function<void()>& pushKey) {
+        const std::string loop = fresh(), none = fresh(), done = fresh();
+        a_.push(prefix + "_at").push(0).setVariable();
+        a_.label(loop);
+        a_.var(prefix + "_at").var(prefix + "_keys").push("length").getMember().less().not_().ifTrue(none);
+        a_.var(prefix + "_keys").var(prefix + "_at").getMember();
+        pushKey();
+        a_.equals().ifTrue(done);
+        a_.push(prefix + "_at").var(prefix + "_at").op(swf::Op::Increment).setVariable();
+        a_.jump(loop);
+        a_.label(none).push(prefix + "_at").push(-1).setVariable();
         a_.label(done);
     }
 
+    // The function PREFIX_view: puts the V entries from PREFIX_first on into the fields' variables
+    // (PREFIX_N the name, PREFIX_key_N the key, both empty past the last), after it moved
+    // PREFIX_first so that the entry just marked shows and no field is left empty while entries
+    // lie before the first shown. PREFIX_before and PREFIX_after are "1" while entries lie before
+    // and after those shown, "" otherwise.
+    void listView(const std::string& prefix, int visible) {
+        const std::string first = prefix + "_first", len = prefix + "_len", at = prefix + "_at";
+        a_.push(len).var(prefix + "_keys").push("length").getMember().setVariable();
+        const std::string revealed = fresh(), late = fresh();
+        a_.var(prefix + "_reveal").not_().ifTrue(revealed);
+        a_.push(prefix + "_reveal").pushBool(false).setVariable();
+        findKey(prefix, [&] { a_.var(prefix + "_current"); });
+        a_.var(at).push(0).less().ifTrue(revealed);
+        a_.var(at).var(first).less().not_().ifTrue(late);
+        a_.push(first).var(at).setVariable();
+        a_.label(late);
+        a_.var(at).var(first).push(visible).add().less().ifTrue(revealed);
+        a_.push(first).var(at).push(visible - 1).op(swf::Op::Subtract).setVariable();
+        a_.label(revealed);
+        // first = max(0, min(first, len - visible))
+        const std::string notPast = fresh(), notBefore = fresh();
+        a_.var(first)
+            .var(len)
+            .push(visible)
+            .op(swf::Op::Subtract)
+            .op(swf::Op::Greater)
+            .not_()
+            .ifTrue(notPast);
+        a_.push(first).var(len).push(visible).op(swf::Op::Subtract).setVariable();
+        a_.label(notPast);
+        a_.var(first).push(0).less().not_().ifTrue(notBefore);
+        a_.push(first).push(0).setVariable();
+        a_.label(notBefore);
+        for (int i = 1; i <= visible; ++i) {
+            const std::string n = std::to_string(i), present = fresh(), plain = fresh(), done = fresh();
+            a_.push(at).var(first).push(i - 1).add().setVariable();
+            a_.var(at).var(len).less().ifTrue(present);
+            a_.setVar(prefix + "_key_" + n, "").setVar(prefix + "_" + n, "").jump(done);
+            a_.label(present);
+            a_.push(prefix + "_key_" + n).var(prefix + "_keys").var(at).getMember().setVariable();
+            a_.push(prefix + "_" + n).var(prefix + "_names").var(at).getMember();
+            a_.var(prefix + "_key_" + n).var(prefix + "_current").equals().not_().ifTrue(plain);
+            a_.pop().push("* ").var(prefix + "_names").var(at).getMember().stringAdd();
+            a_.label(plain).setVariable();
+            a_.label(done);
+        }
+        const std::string noneBefore = fresh(), noneAfter = fresh(), before = fresh(), after = fresh();
+        a_.push(prefix + "_before").push(0).var(first).less().ifTrue(before);
+        a_.push("").setVariable().jump(noneBefore);
+        a_.label(before).push("1").setVariable();
+        a_.label(noneBefore);
+        a_.push(prefix + "_after").var(first).push(visible).add().var(len).less().ifTrue(after);
+        a_.push("").setVariable().jump(noneAfter);
+        a_.label(after).push("1").setVariable();
+        a_.label(noneAfter);
+    }
+
+private:
     swf::Actions a_;
     int next_ = 0;
 };
@@ -857,6 +932,14 @@ struct Description {
     // has no name the movie's code can reach; a field has).
     std::vector<std::pair<std::string, swf::Rgb>> grounds;
     bool keepSize = false;
+    // Where each named field, input and box lies, by its name.
+    std::map<std::string, swf::Box> placed;
+    // The fields whose text shows on one line, shortened to their width ("fit"), by variable.
+    std::vector<std::string> fits;
+    // The fields of one line, by variable.
+    std::set<std::string> oneLine;
+    // The named fields that the mouse wheel scrolls while the pointer is over them.
+    std::vector<std::string> wheels;
 };
 
 // The movie at its own size, or smaller to fit, whatever the stage's size: the host stretches its
@@ -919,6 +1002,28 @@ swf::Actions shownCode(const Description& d) {
             .op(swf::Op::Trace);
         x.label(same);
     };
+    // A field that shows its text on one line ("fit") loses the end of a text wider than it, letter
+    // by letter, to "…": the text then ends where the person can see that it goes on. VAR_whole
+    // keeps the text as it was set, VAR_fitted what the field was given for it.
+    for (const std::string& var : d.fits) {
+        const std::string same = b.fresh(), loop = b.fresh(), done = b.fresh();
+        const int room = d.placed.at(var + "_field").width - 6;
+        x.var(var).var(var + "_fitted").strictEquals().ifTrue(same);
+        x.push(var + "_whole").var(var).setVariable();
+        x.push("fitText").var(var).op(swf::Op::ToString).setVariable();
+        x.label(loop);
+        x.var("_root").push(var + "_field").getMember().push("textWidth").getMember();
+        x.push(room).op(swf::Op::Greater).not_().ifTrue(done);
+        x.var("fitText").push("length").getMember().push(2).less().ifTrue(done);
+        x.push("fitText");
+        x.var("fitText").push("length").getMember().op(swf::Op::Decrement).push(0).push(2);
+        x.var("fitText").push("substr").callMethod().setVariable();
+        x.push(var).var("fitText").push("\u2026").stringAdd().setVariable();
+        x.jump(loop);
+        x.label(done);
+        x.push(var + "_fitted").var(var).setVariable();
+        x.label(same);
+    }
     for (const std::string& field : d.fields) traceChange(field, field);
     // A named button: its label while it shows, nothing while it is hidden.
     for (const auto& [name, label] : d.buttons) {
@@ -932,6 +1037,42 @@ swf::Actions shownCode(const Description& d) {
         traceChange("buttonNow", name + " button");
     }
     return x;
+}
+
+// The mouse wheel scrolls the named fields ("wheel") while the pointer is over them: the engine
+// scrolls only a field that can be selected, which a field to read is not. Three lines a turn of
+// the wheel, whatever distance the browser gives it.
+void wheelCode(const Description& d, swf::Actions& a) {
+    Code b;
+    swf::Actions& x = b.out();
+    const std::string still = b.fresh(), down = b.fresh(), step = b.fresh();
+    x.var("delta").op(swf::Op::ToNumber).push(0).equals().ifTrue(still);
+    x.var("delta").push(0).less().ifTrue(down);
+    x.push("wheelLines").push(-3).setVariable().jump(step);
+    x.label(down).push("wheelLines").push(3).setVariable();
+    x.label(step);
+    for (const std::string& name : d.wheels) {
+        const swf::Box& box = d.placed.at(name);
+        const std::string outside = b.fresh();
+        // Outside when x < left, x >= right, y < top or y >= bottom.
+        for (const auto& [axis, from, to] :
+             {std::tuple<const char*, int, int>{"_xmouse", box.x, box.x + box.width},
+              {"_ymouse", box.y, box.y + box.height}}) {
+            x.var("_root").push(axis).getMember().push(from).less().ifTrue(outside);
+            x.var("_root").push(axis).getMember().push(to).less().not_().ifTrue(outside);
+        }
+        x.var("_root").push(name).getMember().push("scroll");
+        x.var("_root").push(name).getMember().push("scroll").getMember();
+        x.var("wheelLines").add().setMember();
+        x.label(outside);
+    }
+    x.label(still);
+    // Mouse.addListener({onMouseWheel: function (delta) { ... }})
+    a.push(0).push("Object").newObject().storeRegister(3);
+    a.pushRegister(3).push("onMouseWheel");
+    a.defineFunction("", {"delta"}, x);
+    a.setMember();
+    a.pushRegister(3).push(1).var("Mouse").push("addListener").callMethod().pop();
 }
 
 // The movie's link and dispatch, run once in its first frame.
@@ -951,11 +1092,26 @@ swf::Actions linkCode(const Description& d) {
     a.stop();
     if (d.keepSize) keepSizeCode(d, a);
     for (const auto& [var, value] : d.initial) a.setVar(var, value);
-    for (const std::string& prefix : Code::slotPrefixes())
-        for (int i = 1; i <= Code::SLOTS; ++i) {
-            a.setVar(prefix + "_key_" + std::to_string(i), "");
-            a.setVar(prefix + "_name_" + std::to_string(i), "");
-        }
+    for (const std::string& prefix : Code::slotPrefixes()) {
+        // As many entries show at a time as the list has fields.
+        int visible = 0;
+        while (std::find(d.fields.begin(), d.fields.end(), prefix + "_" + std::to_string(visible + 1)) !=
+               d.fields.end())
+            ++visible;
+        if (visible == 0)
+            throw std::runtime_error(d.name + ": the list " + prefix + " has no field " + prefix + "_1");
+        a.push(prefix + "_keys").push(0).op(swf::Op::InitArray).setVariable();
+        a.push(prefix + "_names").push(0).op(swf::Op::InitArray).setVariable();
+        a.push(prefix + "_first").push(0).setVariable();
+        a.push(prefix + "_visible").push(visible).setVariable();
+        a.setVar(prefix + "_current", "");
+        a.push(prefix + "_reveal").pushBool(false).setVariable();
+        Code view;
+        view.listView(prefix, visible);
+        a.defineFunction(prefix + "_view", {}, view.out());
+        a.push(0).push(prefix + "_view").callFunction().pop();
+    }
+    if (!d.wheels.empty()) wheelCode(d, a);
     for (const auto& [name, c] : d.grounds) {
         a.var("_root").push(name).getMember().push("background").pushBool(true).setMember();
         a.var("_root")
@@ -1140,6 +1296,10 @@ swf::Movie build(const std::string& file) {
             d.hidden.push_back(w[1]);
         } else if (w[0] == "keepsize") {
             d.keepSize = true;
+        } else if (w[0] == "fit") {
+            d.fits.push_back(w[1]);
+        } else if (w[0] == "wheel") {
+            d.wheels.push_back(w[1]);
         } else {
             drawing.emplace_back(at, text);
         }
@@ -1162,6 +1322,7 @@ swf::Movie build(const std::string& file) {
             swf::TextField f;
             f.bounds = {number(line, v[0]), number(line, v[1]), number(line, v[2]), number(line, v[3])};
             d.grounds.emplace_back(w[0].substr(4), colour(line, v[4]));
+            d.placed[w[0].substr(4)] = f.bounds;
             movie.placeText(f, w[0].substr(4));
         } else if (w[0] == "label" || w[0] == "field") {
             const bool isField = w[0] == "field";
@@ -1179,6 +1340,8 @@ swf::Movie build(const std::string& file) {
                 d.initial[f.variable] = f.text;
                 d.fields.push_back(f.variable);
             }
+            if (isField) d.placed[f.variable + "_field"] = f.bounds;
+            if (isField && !f.multiline) d.oneLine.insert(f.variable);
             movie.placeText(f, isField ? f.variable + "_field" : std::string());
         } else if (w[0] == "input") {
             auto v = words(w[1], 5);
@@ -1198,6 +1361,7 @@ swf::Movie build(const std::string& file) {
             if (!f.password) d.fields.push_back(f.variable);
             // The border gives the field its white ground too, so that "hide VAR_input" takes the
             // whole field away.
+            d.placed[f.variable + "_input"] = f.bounds;
             movie.placeText(f, f.variable + "_input");
         } else if (w[0] == "button" || w[0].rfind("button:", 0) == 0) {
             const size_t bar = w[1].find(" | ");
@@ -1216,6 +1380,11 @@ swf::Movie build(const std::string& file) {
             fail(line, "unknown line: " + w[0]);
         }
     }
+    for (const std::string& var : d.fits)
+        if (!d.oneLine.count(var))
+            throw std::runtime_error(file + ": fit names no field of one line: " + var);
+    for (const std::string& name : d.wheels)
+        if (!d.placed.count(name)) throw std::runtime_error(file + ": wheel names nothing placed: " + name);
     movie.doAction(linkCode(d));
     movie.showFrame();
     return movie;
