@@ -10,6 +10,7 @@
 #include "InProcessLobby.h"
 #include "SandboxPokerTables.h"
 #include "SandboxWaitlist.h"
+#include "gaming/client/flash/FlashConstants.h"
 #include "gaming/client/game/poker/PokerFlashPanel.h"
 #include "gaming/client/lobby/GamePlayerTablePanel.h"
 #include "gaming/client/lobby/LobbyTablePanel.h"
@@ -74,6 +75,20 @@ protected:
                 },
                 2s);
         });
+    }
+    // The tables open with their movie, from the working folder as installed.
+    void installTableMovie() {
+        std::filesystem::create_directories(movies.path / "extension");
+        std::ofstream(movies.path / "extension" / "pokergame.dat") << "movie";
+        folder.emplace(movies.path);
+    }
+    // Whether the grid draws the table's row as one the player plays at.
+    static bool drawnAsPlaying(const std::shared_ptr<TablePanel>& grid, const std::string& name) {
+        GridView* table = grid->getTable();
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->text(r, 0).toStdString() == name)
+                return table->gridModel()->rowAt(r)->foreground == FlashConstants::COLOR_BLUE;
+        return false;
     }
     static void select(const std::shared_ptr<TablePanel>& grid, const std::string& name) {
         GridView* view = grid->getTable();
@@ -140,6 +155,87 @@ TEST_F(LobbyListingsTest, SeatAndWaitingCountsAndThePlayerListAreTheTables) {
     EXPECT_TRUE(listedSo(grid, "Copper Kettle", "9/9", "1")) << rowOf(grid, "Copper Kettle")[5];
 }
 
+// A table the player leaves stops being his in the lobby as soon as the client has closed it: its
+// row is no longer drawn as his and the player list under the grid no longer names him, without the
+// grid or the list being fetched again, which the lobby does only every so often. His name is one
+// a site gives, with a comma, a hash, a per cent sign and an apostrophe.
+TEST_F(LobbyListingsTest, ATableLeftIsNoLongerThePlayersInTheGridAndItsPlayerList) {
+    const std::string nick = "O'Hara, #1 at 100%";
+    sandbox::PlayerName::set(nick);
+    hub->setNickName(nick);
+    hub->getUser()->setNickName(nick);
+    sandbox::SandboxPokerTables::Settings settings;
+    settings.seatPause = std::chrono::minutes(10);
+    openSite(settings);
+    registerLobbyWindow();
+    installTableMovie();
+    constexpr int64_t HARBOUR = 1001;
+
+    auto grid = holdemGrid();
+    ASSERT_TRUE(grid);
+    ASSERT_FALSE(rowOf(grid, "Harbour Lights").empty());
+    std::shared_ptr<FlashPanel> game;
+    processor->joinGame(HARBOUR, 1, GameType::fromID(1), -1, -1);
+    ASSERT_TRUE(await([&] { return (game = flashHub->findFlashPanel(HARBOUR)) && game->initDone(); }, 60s));
+    auto table = std::dynamic_pointer_cast<PokerFlashPanel>(game);
+    ASSERT_TRUE(table);
+    // The seat a table that is not full keeps free for the player.
+    table->onSocketCommand("action", "system action requestJoin 3,40.00");
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::JOIN_GAME, 2));
+    EXPECT_EQ(value(*received(FunctionNameEnum::JOIN_GAME)[1], ArgumentNameEnum::SEAT),
+              std::optional<std::string>("3"));
+    const auto seated = [&] {
+        const auto players = sandbox::SandboxPokerTables::playersAt(HARBOUR);
+        return players &&
+               std::any_of(players->begin(), players->end(), [&](const auto& p) { return p.name == nick; });
+    };
+    ASSERT_TRUE(await(seated));
+    // The table's movie is told that he sits there.
+    EXPECT_TRUE(await([&] {
+        testsupport::runOnWorker<FlashPanel>(*game);
+        const auto told = game->getPendingMessages();
+        return std::any_of(told.begin(), told.end(), [](const std::string& text) {
+            return text.rfind("game state statePlayerSits ", 0) == 0 && text.find(",3,") != std::string::npos;
+        });
+    }));
+
+    // Fetched again, the grid draws the table as his and its player list names him.
+    ASSERT_TRUE(await([&] {
+        grid->setLastUpdated(0);
+        panel->refreshTable(grid);
+        return await([&] { return drawnAsPlaying(grid, "Harbour Lights"); }, 2s);
+    }));
+    select(grid, "Harbour Lights");
+    auto list = panel->getPlayerList();
+    ASSERT_TRUE(list);
+    const auto listed = [&] {
+        const auto names = column(list->getTable(), 0);
+        return std::find(names.begin(), names.end(), nick) != names.end();
+    };
+    ASSERT_TRUE(await([&] {
+        list->setLastUpdated(0);
+        panel->refreshGamePlayerList();
+        return await(listed, 2s);
+    }));
+    const size_t bots = column(list->getTable(), 0).size() - 1;
+    const size_t gridFetches = listRequests("P").size();
+    const size_t listFetches = listRequests("D").size();
+
+    // He leaves the table from its movie; the site takes him off it and the client closes it.
+    table->onSocketCommand("action", "system action requestQuit");
+    ASSERT_TRUE(awaitReceived(FunctionNameEnum::LEAVE_GAME, 1));
+    EXPECT_EQ(received(FunctionNameEnum::LEAVE_GAME)[0]->getInstanceId(), HARBOUR);
+    ASSERT_TRUE(await([&] { return !flashHub->findFlashPanel(HARBOUR); }));
+    EXPECT_FALSE(seated());
+    EXPECT_TRUE(await([&] { return !drawnAsPlaying(grid, "Harbour Lights"); }))
+        << "the row of the table left is still drawn as the player's";
+    EXPECT_TRUE(await([&] { return !listed(); })) << "the player list still names the player";
+    // The bots stay listed, and nothing was fetched for it.
+    EXPECT_EQ(column(list->getTable(), 0).size(), bots);
+    EXPECT_EQ(listRequests("P").size(), gridFetches);
+    EXPECT_EQ(listRequests("D").size(), listFetches);
+}
+
 // The player joins a full table's waiting list from the lobby; a bot stands up there, the seat is
 // offered under the table's own name, and taking it seats the player there with his buy-in: at a
 // table he does not have open, taking the seat joins it at that seat and the table asks for the
@@ -155,10 +251,7 @@ protected:
         registerLobbyWindow();
         WaitingListMgr::init(hub.get());
         SeatReservationMgr::init(hub.get());
-        // The table opens with its movie, from the working folder as installed.
-        std::filesystem::create_directories(movies.path / "extension");
-        std::ofstream(movies.path / "extension" / "pokergame.dat") << "movie";
-        folder.emplace(movies.path);
+        installTableMovie();
 
         auto grid = holdemGrid();
         ASSERT_TRUE(grid);

@@ -357,6 +357,12 @@ private:
     void openLimitCheckedCasinoGame(const FlashData& data, const std::string& title);
     // The lists beside the grid.
     void clearPlayerList();
+    // The player's games as the grids draw them: a grid marks the player's tables and waiting
+    // lists when its listing arrives, which is only every so often; a change the client knows of
+    // reaches every grid at once (UI thread, posted).
+    void markPlayersTables();
+    // The player list stops naming the player at a table he has left.
+    void dropPlayerFromPlayerList(int64_t instanceId);
     // Opening tables.
     void openPrivateOrJoin(int64_t instanceId, int32_t serverId, const GameType* type,
                            const std::optional<std::string>& viewType, bool privateGame, int windowMode,

@@ -44,10 +44,20 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 // The same libraries free some objects with a size other than the one they were made with, which
-// the address checker would stop the process for.
+// the address checker would stop the process for. The checker keeps what is freed aside before it
+// reuses it (256 MiB of it by default), which the flood case would count as what the client holds:
+// it keeps a quarter of that, and the case allows for it.
 extern "C" const char* __asan_default_options() {
-    return "new_delete_type_mismatch=0";
+    return "new_delete_type_mismatch=0:quarantine_size_mb=64";
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GC_ADDRESS_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GC_ADDRESS_CHECKER 1
+#endif
+#endif
 
 namespace {
 
@@ -807,8 +817,14 @@ TEST_P(EngineFloodTest, AMovieThatOutrunsItsLinkLosesItAndTheClientHoldsNoMoreTh
     // What the bridge lets wait for the listener and what it lets the page send unread, and what
     // the pages themselves take in the client meanwhile.
     constexpr int64_t PAGES = 64 << 20;
-    EXPECT_LT(peak - before,
-              movie::MovieSocketBridge::MAX_UNSENT_BYTES + movie::MovieSocketBridge::MAX_UNREAD_BYTES + PAGES)
+#ifdef GC_ADDRESS_CHECKER
+    constexpr int64_t FREED_HELD_BY_THE_CHECKER = 64 << 20;
+#else
+    constexpr int64_t FREED_HELD_BY_THE_CHECKER = 0;
+#endif
+    EXPECT_LT(peak - before, movie::MovieSocketBridge::MAX_UNSENT_BYTES +
+                                 movie::MovieSocketBridge::MAX_UNREAD_BYTES + PAGES +
+                                 FREED_HELD_BY_THE_CHECKER)
         << "the client grew by " << (peak - before) / (1 << 20) << " MiB";
     link.send("_quality");
     EXPECT_EQ(link.next(), "HIGH") << "the movie beside stopped";
