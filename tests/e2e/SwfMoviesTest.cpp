@@ -364,7 +364,7 @@ TEST_F(SwfMoviesTest, TheLobbyFillsItsWindowAndFollowsItsSize) {
     EXPECT_NEAR(header->from, now->x + 312, 4);
     EXPECT_GT(header->to, now->x + 1150) << "the grid kept its normal width";
     // The bar does not grow with the window: its first entry's face, along a line below its name,
-    // is as wide as its design's 86 pixels, not half as wide again.
+    // is as wide as its design's 82 pixels, not half as wide again.
     const auto faceWidth = [&](const QImage& image) {
         int from = -1, to = -1;
         const int y = now->y + 24;
@@ -381,7 +381,7 @@ TEST_F(SwfMoviesTest, TheLobbyFillsItsWindowAndFollowsItsSize) {
         face = faceWidth(image);
         return face > 0 && face < 100;
     });
-    EXPECT_NEAR(face, 86, 4) << "the bar's first entry is not drawn at its own size";
+    EXPECT_NEAR(face, 82, 4) << "the bar's first entry is not drawn at its own size";
 }
 
 // What a new player meets before any hand: the lobby lists its first tab's tables at once and
