@@ -259,7 +259,8 @@ function(gc_program_needs_moc out)
 endfunction()
 
 # gc_add_test(name SOURCES ... [MODULES ...] [LIBS ...] [QT_MAIN] [OWN_MAIN] [NO_UNITY]
-#             [TIMEOUT s] [COST s] [LABELS ...] [ISOLATED] [CASES_PER_PROCESS n])
+#             [TIMEOUT s] [COST s] [LABELS ...] [ISOLATED] [CASES_PER_PROCESS n]
+#             [SERIAL_CASES filter])
 # A GoogleTest program on the offscreen Qt platform. QT_MAIN gives the program a QApplication;
 # OWN_MAIN means the sources bring their own main(). The program's own sources
 # are compiled in batches of eight, each batch one compilation: the headers
@@ -272,9 +273,10 @@ endfunction()
 # its own, a CTest test named Suite.Case: for cases that start whole clients, and share nothing.
 # TIMEOUT bounds one case, or twice that one group. COST is about how long one of the
 # program's cases takes: ctest starts the costliest tests first, so that a long one does not
-# begin when the rest are done (after a first run ctest knows the times itself).
+# begin when the rest are done (after a first run ctest knows the times itself). SERIAL_CASES
+# (a gtest filter, with ISOLATED) names cases that ctest runs with no other test beside them.
 function(gc_add_test name)
-  cmake_parse_arguments(T "QT_MAIN;OWN_MAIN;REFITTER;NO_UNITY;ISOLATED" "TIMEOUT;COST;CASES_PER_PROCESS"
+  cmake_parse_arguments(T "QT_MAIN;OWN_MAIN;REFITTER;NO_UNITY;ISOLATED" "TIMEOUT;COST;CASES_PER_PROCESS;SERIAL_CASES"
                         "SOURCES;MODULES;LIBS;LABELS" ${ARGN})
   add_executable(${name})
   gc_program_sources(${name} ${T_SOURCES})
@@ -330,10 +332,23 @@ function(gc_add_test name)
     if(T_COST)
       list(APPEND properties COST ${T_COST})
     endif()
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 30
-      PROPERTIES ${properties})
+    if(T_SERIAL_CASES)
+      gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 30
+        TEST_FILTER "-${T_SERIAL_CASES}"
+        PROPERTIES ${properties})
+      gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 30
+        TEST_FILTER "${T_SERIAL_CASES}"
+        PROPERTIES ${properties} RUN_SERIAL TRUE)
+    else()
+      gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 30
+        PROPERTIES ${properties})
+    endif()
   else()
     # The cases are listed once the program is linked, beside the rest of the build, rather than
     # one program after another when ctest starts. The listing is no test run: leaks are not

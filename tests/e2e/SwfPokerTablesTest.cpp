@@ -1218,7 +1218,7 @@ TEST_F(SwfPokerTablesTest, TablesOpenedBehindTheOneShownStartThereAndComeForward
     // The bar's own request, and the window's answer: the entry made current on the bar.
     const std::string current = "game state currentExtension " + sixth;
     const int sent = countOf(clientOutput(), current);
-    ASSERT_TRUE(click(*place, 2 + 88 * 5 + 30, -20));
+    ASSERT_TRUE(click(*place, 2 + 84 * 5 + 30, -20));
     EXPECT_TRUE(waitUntil([&] { return countOf(clientOutput(), current) > sent; }, 60s, 200ms))
         << "the bar's sixth entry brought no table forward\n"
         << clientOutput();
@@ -1770,11 +1770,14 @@ TEST_F(SwfPokerTablesTest, EightTablesDealingBehindTheOneShownKeepUpOnABusyMachi
                    "Movie -> " + name + " (LobbyWindow:0) : command=update, arg=game state received complete",
                    last) != std::string::npos;
     };
+    // A table reset for lagging has lost texts of its hands for good: that ends the wait.
+    const auto lagged = [&] { return clientOutput().find("Message Queue lagged") != std::string::npos; };
     for (const auto& t : tables) {
         SCOPED_TRACE(t.name);
-        EXPECT_TRUE(waitUntil([&] { return takenAll(t.name); }, 420s, 1s))
+        EXPECT_TRUE(waitUntil([&] { return takenAll(t.name) || lagged(); }, 420s, 1s))
             << "the table's movie did not take its table's hands\n"
             << clientOutput();
+        ASSERT_FALSE(lagged()) << "a table fell behind and was reset\n" << clientOutput();
     }
     shot("all-dealt");
     const std::string out = clientOutput();
@@ -1804,7 +1807,7 @@ TEST_F(SwfPokerTablesTest, EightTablesDealingBehindTheOneShownKeepUpOnABusyMachi
         SCOPED_TRACE(table->name);
         const std::string current = "game state currentExtension " + id;
         const int before = countOf(clientOutput(), current);
-        ASSERT_TRUE(click(*place, 2 + 88 * static_cast<int>(entry) + 30, -20));
+        ASSERT_TRUE(click(*place, 2 + 84 * static_cast<int>(entry) + 30, -20));
         EXPECT_TRUE(waitUntil([&] { return countOf(clientOutput(), current) > before; }, 60s, 200ms))
             << "the bar's entry brought no table forward\n"
             << clientOutput();

@@ -38,7 +38,10 @@ gc_add_test(e2e_engine_test
           ${CMAKE_CURRENT_LIST_DIR}/SwfPokerTablesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/SandboxScreensTest.cpp ${CMAKE_CURRENT_LIST_DIR}/CasinoScreensTest.cpp
   LIBS sandbox_site_core gc_swf_writer xcb xcb-shm
-  TIMEOUT 600 COST 20 LABELS engine NO_UNITY ISOLATED)
+  TIMEOUT 600 COST 20 LABELS engine NO_UNITY ISOLATED
+  # The eight tables' case keeps two cores busy with loops of its own beside the client: with
+  # other cases on those cores too, it would ask of the client more than any player's machine.
+  SERIAL_CASES "SwfPokerTablesTest.EightTablesDealingBehindTheOneShownKeepUpOnABusyMachine")
 add_dependencies(e2e_engine_test client sandbox_movies)
 target_compile_definitions(e2e_engine_test PRIVATE GC_SANDBOX_MOVIES="${GC_SANDBOX_MOVIE_DIR}")
 
