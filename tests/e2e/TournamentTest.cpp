@@ -219,16 +219,26 @@ TEST_F(TournamentTest, ATournamentInPlayShowsItsTablesPlayersAndLevels) {
     EXPECT_FALSE(button("register")->isEnabled());
     EXPECT_EQ(details()->getTournamentsPlaying().count(std::to_string(Tournaments::PLAYING_ID)), 0u);
 
-    // The levels window fetches the level structure and lists it.
-    QTimer::singleShot(0, [&] {
-        auto levels = details()->getLevelsWindow();
-        await([&] { return levels->getTournamentLevels()->getTable()->rowCount() == 3; });
-        EXPECT_EQ(levels->getTournamentLevels()->getTable()->rowCount(), 3);
-        EXPECT_EQ(column(levels->getTournamentLevels()->getTable(), 2),
-                  (std::vector<std::string>{"10", "15", "25"}));
-        levels->getShell()->close();
+    // The levels window fetches the level structure and lists it. The rows are watched from the
+    // window's own loop, where the player reads them, by a timer that neither waits nor runs a
+    // loop of its own: a wait inside a posted task (a zero-delay single shot) runs a nested loop
+    // that, under the glib event dispatcher, delivers no event posted before that task began, and
+    // the grid's rows, handed over by then, stayed away for the whole wait.
+    auto levels = details()->getLevelsWindow();
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (levels->getTournamentLevels()->getTable()->rowCount() == 3 ||
+            std::chrono::steady_clock::now() > giveUp)
+            levels->getShell()->close();
     });
+    watch.start(10);
     details()->openLevels();
+    watch.stop();
+    EXPECT_FALSE(levels->isDisplayed());
+    EXPECT_EQ(levels->getTournamentLevels()->getTable()->rowCount(), 3);
+    EXPECT_EQ(column(levels->getTournamentLevels()->getTable(), 2),
+              (std::vector<std::string>{"10", "15", "25"}));
     ASSERT_FALSE(listRequests("W").empty());
     EXPECT_EQ(listRequests("W")[0][4], std::to_string(Tournaments::LEVEL_STRUCTURE));
     // A double click on a player's row watches his table; a result's row opens nothing.
