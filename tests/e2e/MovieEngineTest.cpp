@@ -251,8 +251,8 @@ protected:
         return out;
     }
 
-    // Waits (bounded) until a visible window of the client shows the colour at its centre.
-    bool waitForColourInAWindow(swf::Rgb colour, std::chrono::seconds timeout) {
+    // Waits (bounded) until a visible window of the client shows one of the colours at its centre.
+    bool waitForColourInAWindow(std::initializer_list<swf::Rgb> colours, std::chrono::seconds timeout) {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             watch();
@@ -271,7 +271,9 @@ protected:
                             v[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
                     if (v["WIDTH"] < 100 || v["HEIGHT"] < 100) continue;
                     auto pixel = shot->at(v["X"] + v["WIDTH"] / 2, v["Y"] + v["HEIGHT"] / 2);
-                    if (pixel && near(*pixel, colour)) return true;
+                    if (pixel && std::any_of(colours.begin(), colours.end(),
+                                             [&](const swf::Rgb& colour) { return near(*pixel, colour); }))
+                        return true;
                 }
             }
             std::this_thread::sleep_for(300ms);
@@ -312,8 +314,8 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
                  "cashier", {0x30, 0x70, 0x30},
                  {Rule{{"game state stateInit"},
                        {"game state received complete", "system action requestLeave"}}})));
-    putMovie(FlashConstants::HAND_HISTORY_MOVIE,
-             bytesOf(enginetest::siteMovie("history", {0x70, 0x30, 0x70}, {})));
+    const swf::Rgb HISTORY_FILL{0x70, 0x30, 0x70};
+    putMovie(FlashConstants::HAND_HISTORY_MOVIE, bytesOf(enginetest::siteMovie("history", HISTORY_FILL, {})));
     // The table movie sits down a while after the table is set up, calls and leaves after the hand.
     putMovie(FlashConstants::POKER_MOVIE,
              bytesOf(enginetest::siteMovie(
@@ -331,7 +333,7 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
 
     // The login movie draws in its window, reports ready, takes the link-up variable, links and
     // asks to log in with the long name.
-    EXPECT_TRUE(waitForColourInAWindow(LOGIN_FILL, 120s)) << clientOutput();
+    EXPECT_TRUE(waitForColourInAWindow({LOGIN_FILL}, 120s)) << clientOutput();
     ASSERT_TRUE(site_->router().waitFor(
         [&](const auto& received) {
             watch();
@@ -345,8 +347,10 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
         << clientOutput();
 
     // The lobby movie takes its start-up texts one after another, each acknowledged, and draws.
+    // Its History brings the viewer in front of it as soon as it has them: the window shows the
+    // one or, from then on, the other (the lobby is seen drawn again below, with no viewer coming).
     EXPECT_TRUE(waitForOutput("-> Movie Sent : game state initdone", 120s)) << clientOutput();
-    EXPECT_TRUE(waitForColourInAWindow(LOBBY_FILL, 60s)) << clientOutput();
+    EXPECT_TRUE(waitForColourInAWindow({LOBBY_FILL, HISTORY_FILL}, 60s)) << clientOutput();
     const size_t renderersWithLobby = renderers().size();
     EXPECT_EQ(renderersWithLobby, 1u) << "one renderer serves every movie";
 
@@ -384,11 +388,11 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
         EXPECT_TRUE(waitUntil([&] { return told(text) > before[text]; }, 180s, 200ms))
             << text << " was not told again\n"
             << clientOutput();
-    EXPECT_TRUE(waitForColourInAWindow(LOBBY_FILL, 60s)) << clientOutput();
+    EXPECT_TRUE(waitForColourInAWindow({LOBBY_FILL}, 60s)) << clientOutput();
 
     // A table opens in a window of its own; its movie draws, sits down, plays the hand and leaves.
     site_->router().sendTexts({SandboxTables::seatNotice(GameType::TEXAS_HOLDEM.getPlayMoneyGameTypeId())});
-    EXPECT_TRUE(waitForColourInAWindow(TABLE_FILL, 120s)) << clientOutput();
+    EXPECT_TRUE(waitForColourInAWindow({TABLE_FILL}, 120s)) << clientOutput();
     EXPECT_TRUE(waitForFunction(*site_, FunctionNameEnum::LEAVE_GAME, 120s)) << clientOutput();
     EXPECT_LE(renderers().size(), renderersWithLobby);
     // One end of the renderer stops no movie.
