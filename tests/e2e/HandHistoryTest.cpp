@@ -6,6 +6,7 @@
 #include <chrono>
 #include <regex>
 
+#include "SandboxMessages.h"
 #include "SandboxTables.h"
 #include "SiteFixture.h"
 #include "gaming/client/game/GameType.h"
@@ -86,9 +87,7 @@ protected:
 // numbers and opens each. A site numbers its hands once over all its tables and runs, so a number
 // is never one that an earlier run of the site gave (they follow the clock).
 TEST_F(HandHistoryTest, ViewerListsEveryHandOfTheDayAndReplaysEach) {
-    const int64_t before = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
+    const int64_t before = std::stoll(sandbox::HandIds::next());
     auto client = startClient();
     ASSERT_TRUE(waitForFunction(*site_, FunctionNameEnum::GET_NOTIFICATIONS, 120s)) << clientOutput();
     ASSERT_TRUE(waitForTranscript("lobby", "game state initdone", 60s)) << clientOutput();

@@ -59,14 +59,19 @@ private:
 // player's day of hand histories is read by these numbers: a number given again would hide a hand
 // in the viewer. The numbers follow the clock in milliseconds (a hand takes far longer to deal than
 // a millisecond), so a sandbox started again later goes on above every number it gave before.
+// They count from 2026 rather than 1970: the client's traces hide every run of 13 to 19 digits that
+// could be a card number, which the clock's thirteen digits were one time in ten, and a hand whose
+// number is hidden cannot be told from another there.
 class HandIds {
 public:
     static std::string next() {
         static std::mutex m;
         static int64_t last = 0;
+        constexpr int64_t FROM_2026 = 1767225600000;  // 2026-01-01 00:00 UTC, in milliseconds
         const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::system_clock::now().time_since_epoch())
-                                .count();
+                                .count() -
+                            FROM_2026;
         std::lock_guard g(m);
         last = std::max(last + 1, now);
         return std::to_string(last);
