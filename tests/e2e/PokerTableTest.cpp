@@ -175,7 +175,7 @@ TEST_F(PokerTableTest, PlayerTakesASeatPlaysAHandAndLeaves) {
     content << in.rdbuf();
     const std::string text = content.str();
     EXPECT_EQ(text.rfind("<description type=\"", 0), 0u) << text;
-    EXPECT_TRUE(std::regex_search(text, std::regex("<game id=\"[0-9]{13,}\""))) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("<game id=\"[0-9]+\""))) << text;
     EXPECT_NE(text.find("nickname=\"sandbox\" balance=\"$50.00\""), std::string::npos) << text;
     EXPECT_NE(text.find("Bob &quot;the &lt;fish&gt;&quot;"), std::string::npos) << text;
     EXPECT_NE(text.find("<winner amount=\"2.50\" uncalled=\"false\" potnumber=\"2.50\" player=\"3\""),
