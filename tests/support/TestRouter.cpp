@@ -82,6 +82,7 @@ TestRouter::~TestRouter() {
     wake(wakeFd_);
     thread_.join();
     if (listenFd_ >= 0) ::close(listenFd_);
+    if (heldFd_ >= 0) ::close(heldFd_);
     ::close(wakeFd_);
     SSL_CTX_free(trustedCtx_);
     SSL_CTX_free(untrustedCtx_);
@@ -103,6 +104,47 @@ void TestRouter::listenOn(int port) {
     getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     port_ = ntohs(addr.sin_port);
     listenFd_ = fd;
+    boundByNumber_ = port != 0;
+}
+
+// A refused connection finds the port bound but nobody listening there, and the port is never
+// given up meanwhile: a port let go while the client retried could be taken by another program's
+// socket (the tests run many at once), and the router could not listen on it again.
+void TestRouter::stopListening() {
+    if (boundByNumber_) {
+        // A socket bound by number keeps its port when it stops listening, and can listen again.
+        ::shutdown(listenFd_, SHUT_RDWR);
+        heldFd_ = listenFd_;
+    } else {
+        // The first listening socket took a port the system chose, which it gives up: another
+        // takes its place, by number, at once.
+        ::close(listenFd_);
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int one = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(port_));
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+            heldFd_ = fd;
+        } else {
+            ::close(fd);
+        }
+    }
+    listenFd_ = -1;
+}
+
+void TestRouter::listenAgain() {
+    if (heldFd_ >= 0 && ::listen(heldFd_, 8) == 0) {
+        listenFd_ = heldFd_;
+        heldFd_ = -1;
+        boundByNumber_ = true;
+        return;
+    }
+    if (heldFd_ >= 0) ::close(heldFd_);
+    heldFd_ = -1;
+    listenOn(port_);
 }
 
 void TestRouter::setScript(Script script) {
@@ -305,11 +347,10 @@ void TestRouter::serve() {
             std::unique_lock lock(mutex_);
             if (stop_) return;
             if (refuse_ && listenFd_ >= 0) {
-                ::close(listenFd_);
-                listenFd_ = -1;
+                stopListening();
                 changed_.notify_all();
             } else if (!refuse_ && listenFd_ < 0) {
-                listenOn(port_);
+                listenAgain();
                 changed_.notify_all();
             }
         }

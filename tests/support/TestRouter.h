@@ -126,6 +126,9 @@ private:
         Delivery delivery;
     };
     void listenOn(int port);
+    // Stops listening and starts again on the same port, holding the port between (see .cpp).
+    void stopListening();
+    void listenAgain();
     void serve();
     void handleConnection(int fd);
     std::vector<std::string> answer(const gaming::client::Message& m);
@@ -133,6 +136,11 @@ private:
 
     Options options_;
     int listenFd_ = -1;
+    // While connections are refused: the socket that keeps the port bound, not listening.
+    int heldFd_ = -1;
+    // Whether the listening socket was bound to its port by number: only such a socket keeps its
+    // port once it stops listening.
+    bool boundByNumber_ = false;
     int port_ = 0;
     int wakeFd_ = -1;
     SSL_CTX* trustedCtx_ = nullptr;
