@@ -88,7 +88,9 @@ TestRouter::~TestRouter() {
     SSL_CTX_free(untrustedCtx_);
 }
 
-void TestRouter::listenOn(int port) {
+namespace {
+// A socket bound to the loopback address's port (0: one the system chooses); -1 when it cannot be.
+int boundSocket(int port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -96,10 +98,21 @@ void TestRouter::listenOn(int port) {
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+}  // namespace
+
+void TestRouter::listenOn(int port) {
+    const int fd = boundSocket(port);
+    if (fd < 0 || ::listen(fd, 8) != 0) {
+        if (fd >= 0) ::close(fd);
         throw std::runtime_error("test router cannot listen");
     }
+    sockaddr_in addr{};
     socklen_t len = sizeof addr;
     getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     port_ = ntohs(addr.sin_port);
@@ -119,18 +132,7 @@ void TestRouter::stopListening() {
         // The first listening socket took a port the system chose, which it gives up: another
         // takes its place, by number, at once.
         ::close(listenFd_);
-        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int one = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(static_cast<uint16_t>(port_));
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-            heldFd_ = fd;
-        } else {
-            ::close(fd);
-        }
+        heldFd_ = boundSocket(port_);
     }
     listenFd_ = -1;
 }
