@@ -1705,12 +1705,17 @@ TEST_F(SwfPokerTablesTest, AGameThePlayerAsksForFromTheLobbyComesInFrontOfIt) {
 // not be started, and every movie has taken its table's last hand. Tables brought forward from the
 // bar show there, drawn, with nothing left to take.
 TEST_F(SwfPokerTablesTest, EightTablesDealingBehindTheOneShownKeepUpOnABusyMachine) {
-    // At the site's own pace each table sends a few texts a second while it deals: more than a
-    // hidden movie given a frame a second takes, well below what one given its own frames takes.
     constexpr int HANDS = 3;
     SandboxPokerTables::Settings s;
     s.seed = 29;
     s.hands = HANDS;
+    // The sandbox's movies run four frames a second and take one text a frame, shown or hidden.
+    // At the site's own pace a full table sends about five texts a second, more than even the
+    // table in front takes there, and on two busy cores under the sanitizer the hidden ones fell
+    // behind by that alone. A bot acting every three seconds sends about one and a half: three
+    // times what a hidden movie given a frame a second took, well within what one given its own
+    // frames takes on such cores (about two a second, measured beside the two loops).
+    s.botPause = std::chrono::milliseconds(3000);
     // Two of the cores the test may use: the client and its web processes start there, beside two
     // loops that keep both busy for as long as the client runs.
     cpu_set_t allowed, pinned;
