@@ -1710,11 +1710,11 @@ TEST_F(SwfPokerTablesTest, EightTablesDealingBehindTheOneShownKeepUpOnABusyMachi
     s.seed = 29;
     s.hands = HANDS;
     // The sandbox's movies run four frames a second and take one text a frame, shown or hidden.
-    // At the site's own pace a full table sends about five texts a second, more than even the
-    // table in front takes there, and on two busy cores under the sanitizer the hidden ones fell
-    // behind by that alone. A bot acting every three seconds sends about one and a half: three
-    // times what a hidden movie given a frame a second took, well within what one given its own
-    // frames takes on such cores (about two a second, measured beside the two loops).
+    // A bot's move is three texts: at the site's own pace (a move every 0.9 s, with the deal and
+    // the showdown) a full table sends about five a second, more than even the table in front
+    // took on two busy cores under the sanitizer, and the hidden ones fell behind by the pace
+    // alone. A move every three seconds makes it about one and a half: more than a hidden movie
+    // given a frame a second takes, within what one given its own frames takes on such cores.
     s.botPause = std::chrono::milliseconds(3000);
     // Two of the cores the test may use: the client and its web processes start there, beside two
     // loops that keep both busy for as long as the client runs.
