@@ -384,10 +384,22 @@ TEST_F(MovieEngineTest, LoginLobbyAndTableMoviesPlayInTheEngine) {
     }
     for (pid_t renderer : renderers()) ::kill(renderer, SIGKILL);
     EXPECT_TRUE(waitForOutput("The engine's renderer ended", 60s)) << clientOutput();
+    // The movies' steps since the end, for a failure to tell which one did not come back and where
+    // it stopped.
+    const auto stepsSinceTheEnd = [&] {
+        std::ifstream in(dir_ / "start.trace");
+        std::string out = "the movies' steps since the end:\n";
+        bool ended = false;
+        for (std::string line; std::getline(in, line);) {
+            ended = ended || line.find("to start again") != std::string::npos;
+            if (ended && line.find("movie") != std::string::npos) out += "  " + line + "\n";
+        }
+        return out;
+    };
     for (const auto& text : held)
         EXPECT_TRUE(waitUntil([&] { return told(text) > before[text]; }, 180s, 200ms))
             << text << " was not told again\n"
-            << clientOutput();
+            << stepsSinceTheEnd() << clientOutput();
     EXPECT_TRUE(waitForColourInAWindow({LOBBY_FILL}, 60s)) << clientOutput();
 
     // A table opens in a window of its own; its movie draws, sits down, plays the hand and leaves.

@@ -482,6 +482,7 @@ void EnginePlayer::onRendererEnded(int code) {
     // Once the old page has gone, and the movies before it have started again.
     activity_.stopped();
     startingAgain_ = true;
+    startTrace("movie waits to start again", name_.toStdString());
     engine->startAgain(this);
 }
 

@@ -229,6 +229,7 @@ void MovieEngine::startNextAgain() {
         // One that never reports ready holds the others no longer than the bound on that.
         againTimer_.setSingleShot(true);
         againTimer_.start(host_ ? host_->readyTimeoutMs() : 60000);
+        startTrace("movie's turn to start again", next->name().toStdString());
         next->play();
         // Started (or failed, which handed the turn on): the others wait for it. One that was
         // stopped or unloaded while it waited does not start, and holds nobody.
