@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <charconv>
 #include <chrono>
 #include <stdexcept>
 
@@ -133,7 +134,11 @@ void GameListServer::run() {
 void GameListServer::serve(int fd) {
     Request req;
     if (!readExactly(fd, req.lengthField, 6, stop_)) return;
-    size_t total = std::stoul(req.lengthField);
+    // A peer that is no client (a stray connection from another program on this machine) sends
+    // anything: what is no length ends the connection, not the server.
+    size_t total = 0;
+    const char* end = req.lengthField.data() + req.lengthField.size();
+    if (std::from_chars(req.lengthField.data(), end, total).ptr != end) return;
     if (total < 6 || total > 999999) return;
     if (!readExactly(fd, req.text, total - 6, stop_)) return;
     size_t start = 0;

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -33,15 +35,32 @@ int freePort() {
     return ntohs(a.sin_port);
 }
 
-bool accepts(int port) {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    return ok;
+// Whether the process holds the socket that listens on 127.0.0.1:`port`. A port found free may be
+// taken by another program before nginx binds it (suites running side by side on one machine):
+// that program then answers on it while nginx gives up, and the client under test would talk to
+// it.
+bool listensOn(pid_t pid, int port) {
+    char local[32];
+    std::snprintf(local, sizeof local, "0100007F:%04X", static_cast<unsigned>(port));
+    std::set<std::string> inodes;
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, address, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> address >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
+            inode;
+        if (address == local && state == "0A") inodes.insert("socket:[" + inode + "]");
+    }
+    if (inodes.empty()) return false;
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code unreadable;
+        const auto target = std::filesystem::read_symlink(fd.path(), unreadable);
+        if (!unreadable && inodes.count(target.string())) return true;
+    }
+    return false;
 }
 
 void replaceAll(std::string& s, const std::string& from, const std::string& to) {
@@ -112,7 +131,7 @@ bool NginxServer::startOnce() {
     if (pid < 0) return false;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (accepts(port_) && (!https_ || accepts(tlsPort_))) {
+        if (listensOn(pid, port_) && (!https_ || listensOn(pid, tlsPort_))) {
             pid_ = pid;
             return true;
         }

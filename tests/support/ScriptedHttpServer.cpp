@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace testsupport {
@@ -160,7 +161,8 @@ ScriptedHttpServer::Request ScriptedHttpServer::handle(int fd) {
             if (headEnd != std::string::npos) {
                 std::string head = lower(data.substr(0, headEnd));
                 size_t cl = head.find("content-length:");
-                need = cl == std::string::npos ? 0 : std::stoul(head.substr(cl + 15));
+                // A length that is no number (a stray peer's) counts as none.
+                need = cl == std::string::npos ? 0 : std::strtoul(head.c_str() + cl + 15, nullptr, 10);
             }
         }
         if (headEnd != std::string::npos && data.size() >= headEnd + 4 + need) break;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 #include "gaming/client/messaging/GameListException.h"
 #include "gaming/client/messaging/GameListProcessor.h"
@@ -85,6 +86,27 @@ TEST(GameListExchange, ServerReceivesTheFrameAndTheAnswerFollowsTheLength) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].lengthField, "000022");
     EXPECT_EQ(got[0].text, "Q|7|P|12|1|2|3,4");
+}
+
+// Suites side by side on one machine reuse each other's ports: a client of another one may reach
+// this server with its own protocol. The server drops it and goes on serving.
+TEST(GameListExchange, AStrayPeersBytesLeaveTheServerServing) {
+    GameListServer server;
+    for (const char* stray : {"GET /files/manifest.txt HTTP/1.1\r\n\r\n", "-12345", "0x0010"}) {
+        SCOPED_TRACE(stray);
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(server.port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ASSERT_GT(::send(fd, stray, std::strlen(stray), 0), 0);
+        char byte;
+        EXPECT_LE(::recv(fd, &byte, 1, 0), 0) << "the server answered a stray peer";
+        ::close(fd);
+    }
+    GameListProcessor processor(std::string("127.0.0.1"), server.port());
+    EXPECT_TRUE(processor.sendMessageToGameListServer(0, "Y", 0, {}, std::nullopt));
 }
 
 TEST(GameListExchange, MissingHostMeansLoopback) {
