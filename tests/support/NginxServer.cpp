@@ -190,7 +190,17 @@ std::vector<std::string> NginxServer::bodies() const {
 }
 
 int NginxServer::closedPort() {
-    return freePort();
+    // Bound and never listening, the socket refuses every connection, and no program beside the
+    // test can take its port; it stays open until the test ends.
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        return freePort();
+    return ntohs(a.sin_port);
 }
 
 }  // namespace testsupport
